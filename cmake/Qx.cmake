@@ -1,0 +1,96 @@
+# Build helpers shared by every module: one way to declare a library, a test, a benchmark and a fuzzer.
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+if(QX_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+find_program(QX_CCACHE ccache)
+if(QX_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QX_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QX_CCACHE})
+endif()
+
+set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Standard headers precompiled into every target; Qt headers only for targets that use Qt.
+set(QX_PCH_STD <algorithm> <array> <atomic> <cstdint> <cstring> <functional> <map> <memory>
+               <mutex> <optional> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+set(QX_PCH_QT <QtCore/QObject> <QtCore/QString> <QtWidgets/QWidget>)
+
+function(qx_pch target)
+  cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
+  set(headers ${QX_PCH_STD})
+  if(ARG_QT)
+    list(APPEND headers ${QX_PCH_QT})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT])
+# Headers are included as "<module folder>/<file>.h" from the source root.
+function(qx_library name kind)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(kind STREQUAL "INTERFACE")
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  if(ARG_QT)
+    qx_pch(${name} QT)
+  else()
+    qx_pch(${name})
+  endif()
+endfunction()
+
+# qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...])
+# One executable per module's tests; CTest runs the executables side by side.
+function(qx_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  if(ARG_QT)
+    qx_pch(${name} QT)
+  else()
+    qx_pch(${name})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    LABELS "${ARG_LABELS}")
+  if(ARG_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+endfunction()
+
+# qx_benchmark(<name> SOURCES ... [DEPS ...]); `./qx bench` runs every benchmark executable.
+function(qx_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT QX_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_property(GLOBAL APPEND PROPERTY QX_BENCHMARKS ${name})
+endfunction()
+
+# qx_fuzzer(<name> SOURCES ... [DEPS ...]); built only in the clang fuzz build (`./qx fuzz`).
+function(qx_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT QX_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
