@@ -89,9 +89,9 @@ std::uint32_t FinalValue(int j)
 
 std::uint32_t Allowable(int j) { return detail::AllowableFast(j); }
 
-void ElsEncoder::Start(ByteSink& sink)
+void ElsEncoder::Start(std::vector<std::uint8_t>& output)
 {
-    sink_ = &sink;
+    output_ = &output;
     low_ = 0;
     j_ = kJotsPerByte;
     hasHeldByte_ = false;
@@ -115,9 +115,9 @@ void ElsEncoder::ShiftOut(std::uint32_t top)
     }
     const auto carry = static_cast<std::uint8_t>(top >> 8);
     if (hasHeldByte_)
-        sink_->Put(static_cast<std::uint8_t>(heldByte_ + carry));
+        output_->push_back(static_cast<std::uint8_t>(heldByte_ + carry));
     for (; heldFFs_ > 0; --heldFFs_)
-        sink_->Put(static_cast<std::uint8_t>(0xFF + carry));
+        output_->push_back(static_cast<std::uint8_t>(0xFF + carry));
     heldByte_ = static_cast<std::uint8_t>(top);
     hasHeldByte_ = true;
 }

@@ -9,7 +9,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace qx::archive {
 
@@ -26,14 +26,6 @@ extern const std::array<Rung, 255> kLadder;
 
 // allowable(j) for j = -754..754.
 std::uint32_t Allowable(int j);
-
-class ByteSink {
-public:
-    virtual void Put(std::uint8_t byte) = 0;
-
-protected:
-    ~ByteSink() = default;
-};
 
 class ByteSource {
 public:
@@ -53,18 +45,18 @@ std::uint32_t FinalValue(int j);
 
 class ElsEncoder {
 public:
-    void Start(ByteSink& sink);
+    // A new file; its coded bytes are appended to output.
+    void Start(std::vector<std::uint8_t>& output);
+    // Later bytes of the same file go to another buffer; bytes held back for a carry follow them.
+    void SetOutput(std::vector<std::uint8_t>& output) { output_ = &output; }
     void EncodeBit(std::uint8_t& state, unsigned bit)
     {
+        // Without branches on the bit: coded bits are hard to predict.
         const Rung& rung = kLadder[state];
-        if (bit) {
-            low_ += detail::AllowableFast(j_ - rung.d0);
-            j_ -= rung.d1;
-            state = rung.next1;
-        } else {
-            j_ -= rung.d0;
-            state = rung.next0;
-        }
+        const std::uint32_t mask = 0u - bit;
+        low_ += detail::AllowableFast(j_ - rung.d0) & mask;
+        j_ -= bit ? rung.d1 : rung.d0;
+        state = bit ? rung.next1 : rung.next0;
         if (j_ <= 0)
             ByteBoundary();
     }
@@ -74,7 +66,7 @@ private:
     void ByteBoundary();
     void ShiftOut(std::uint32_t top);
 
-    ByteSink* sink_ = nullptr;
+    std::vector<std::uint8_t>* output_ = nullptr;
     std::uint32_t low_ = 0;  // the two open byte places of M, with the carry above them
     int j_ = kJotsPerByte;
     bool hasHeldByte_ = false;

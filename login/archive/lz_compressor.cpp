@@ -30,7 +30,7 @@ std::uint32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::uin
 LzCompressor::LzCompressor()
     : window_(new std::uint8_t[kWindowSize + kSlack]()),
       head_(new std::uint16_t[kWindowSize]()),
-      prev_(new std::uint16_t[kWindowSize]())
+      links_(new ChainLinks[kWindowSize]())
 {
     SetLevel(0);
 }
@@ -40,6 +40,17 @@ void LzCompressor::SetLevel(int level)
     level_ = std::clamp(level, 0, kMaxLevel);
     chainLimitFirst_ = level_ == kMaxLevel ? 65535u : 2u << level_;
     chainLimitAfter_ = 1u << level_;
+}
+
+void LzCompressor::Insert(std::uint32_t position, std::uint32_t hash)
+{
+    const std::uint16_t first = head_[hash];
+    const ChainLinks following = links_[first];
+    ChainLinks& links = links_[position];
+    links.next[0] = first;
+    for (int k = 1; k < kLinks; ++k)
+        links.next[k] = following.next[k - 1];
+    head_[hash] = static_cast<std::uint16_t>(position);
 }
 
 // Candidates are valid while they lie, cyclically, between the oldest byte still in the window and
@@ -54,25 +65,33 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     const std::uint8_t* current = window + position;
     const std::uint32_t oldest = wrapped ? (position + available) & kIndexMask : 0;
     std::uint32_t lastAge = (position - oldest) & kIndexMask;
-    std::uint32_t candidate = prev_[position];
-    for (unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_; chain > 0; --chain) {
-        const std::uint32_t age = (candidate - oldest) & kIndexMask;
-        if (age >= lastAge)
-            break;
-        const std::uint8_t* start = window + candidate;
-        if (start[best] == current[best]) {
-            const std::uint32_t length = MatchLength(start, current, available);
-            if (length > best) {
-                best = length;
-                matchPosition = candidate;
-                if (length == available)
-                    break;
+    unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
+    std::uint64_t links;
+    std::memcpy(&links, &links_[position], sizeof links);
+    for (;;) {
+        const std::uint32_t last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
+        __builtin_prefetch(&links_[last]);
+        for (int k = 0; k < kLinks; ++k, links >>= 16) {
+            if (chain-- == 0)
+                return best;
+            const std::uint32_t candidate = links & 0xFFFF;
+            const std::uint32_t age = (candidate - oldest) & kIndexMask;
+            if (age >= lastAge)
+                return best;
+            const std::uint8_t* start = window + candidate;
+            if (start[best] == current[best]) {
+                const std::uint32_t length = MatchLength(start, current, available);
+                if (length > best) {
+                    best = length;
+                    matchPosition = candidate;
+                    if (length == available)
+                        return best;
+                }
             }
+            lastAge = age;
         }
-        lastAge = age;
-        candidate = prev_[candidate];
+        std::memcpy(&links, &links_[last], sizeof links);
     }
-    return best;
 }
 
 void LzCompressor::Compress(Owner& owner)
@@ -104,8 +123,7 @@ void LzCompressor::Compress(Owner& owner)
         for (std::uint32_t k = 0; k < step; ++k) {
             position = (position + 1) & kIndexMask;
             hash = ((hash << 6) ^ window[position + 2]) & kIndexMask;
-            prev_[position] = head_[hash];
-            head_[hash] = static_cast<std::uint16_t>(position);
+            Insert(position, hash);
         }
 
         std::uint32_t matchPosition = 0;

@@ -39,11 +39,23 @@ private:
     std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
                             std::uint32_t& matchPosition) const;
 
+    // The next kLinks positions of a position's hash chain, taken when it is inserted: one load yields
+    // several candidates, so the walk is not held up by one dependent load per candidate. A copied
+    // link can only go out of date when its slot was reused by a newer position, and that position
+    // fails the age test before anything after it is used, so the walk visits what a walk of single
+    // links would.
+    static constexpr int kLinks = 4;
+    struct ChainLinks {
+        std::uint16_t next[kLinks];
+    };
+    static_assert(sizeof(ChainLinks) == sizeof(std::uint64_t));
+    void Insert(std::uint32_t position, std::uint32_t hash);
+
     std::unique_ptr<std::uint8_t[]> window_;
     // Both survive from file to file: every candidate is checked against the window, so stale
     // entries cost time, never correctness.
     std::unique_ptr<std::uint16_t[]> head_;
-    std::unique_ptr<std::uint16_t[]> prev_;
+    std::unique_ptr<ChainLinks[]> links_;
     unsigned chainLimitFirst_ = 0;  // until the window first wraps
     unsigned chainLimitAfter_ = 0;
     int level_ = 0;

@@ -11,7 +11,7 @@ void ParityRing::Add(std::span<const std::uint8_t, kSectorSize> sector)
     ++count_;
 }
 
-void ParityRing::Add(std::span<const std::uint8_t> sectors)
+void ParityRing::AddSectors(std::span<const std::uint8_t> sectors)
 {
     for (std::size_t offset = 0; offset + kSectorSize <= sectors.size(); offset += kSectorSize)
         Add(sectors.subspan(offset).first<kSectorSize>());

@@ -18,7 +18,7 @@ public:
     void Reset() { *this = ParityRing(); }
     void Add(std::span<const std::uint8_t, kSectorSize> sector);
     // n whole sectors that lie one after another.
-    void Add(std::span<const std::uint8_t> sectors);
+    void AddSectors(std::span<const std::uint8_t> sectors);
 
     std::uint32_t Count() const { return count_; }
     // The slots that hold anything: min(count, 20).

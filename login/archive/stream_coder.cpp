@@ -6,32 +6,109 @@ namespace {
 constexpr std::uint32_t kIndexMask = LzCompressor::kWindowSize - 1;
 }
 
+namespace {
+constexpr std::uint32_t kMatchSymbol = 0x80000000u;
+}
+
 StreamCompressor::StreamCompressor(int level) : model_(std::make_unique<SymbolModel>())
 {
     lz_.SetLevel(level);
+    for (auto& block : blocks_)
+        block.symbols.reserve(kSymbolsPerBlock);
+    coder_ = std::thread([this] { RunCoder(); });
+}
+
+StreamCompressor::~StreamCompressor()
+{
+    blocks_[filling_].exit = true;
+    toCoder_.release();
+    coder_.join();
 }
 
 void StreamCompressor::Compress(InputReader& input, ByteSink& output)
 {
     input_ = &input;
-    model_->Reset();
-    encoder_.Start(output);
-    lz_.Compress(*this);
-    encoder_.Flush();
-    input_ = nullptr;
+    output_ = &output;
+    firstOfFile_ = true;
+    try {
+        lz_.Compress(*this);
+        Submit(true);
+        while (inFlight_ > 0)
+            CollectOldest(true);
+    } catch (...) {
+        while (inFlight_ > 0)
+            CollectOldest(false);
+        blocks_[filling_].symbols.clear();
+        throw;
+    }
 }
 
 void StreamCompressor::EmitLiteral(std::uint8_t byte, std::uint8_t previous)
 {
-    EncodeLiteral(encoder_, *model_, byte, previous);
+    auto& symbols = blocks_[filling_].symbols;
+    symbols.push_back(static_cast<std::uint32_t>(previous) << 8 | byte);
+    if (symbols.size() == kSymbolsPerBlock)
+        Submit(false);
 }
 
 void StreamCompressor::EmitMatch(unsigned lengthCode, unsigned distanceCode)
 {
-    EncodeMatch(encoder_, *model_, lengthCode, distanceCode);
+    auto& symbols = blocks_[filling_].symbols;
+    symbols.push_back(kMatchSymbol | lengthCode << 16 | distanceCode);
+    if (symbols.size() == kSymbolsPerBlock)
+        Submit(false);
 }
 
 std::size_t StreamCompressor::ReadInput(std::uint8_t* into, std::size_t count) { return input_->Read(into, count); }
+
+void StreamCompressor::Submit(bool lastOfFile)
+{
+    SymbolBlock& block = blocks_[filling_];
+    block.firstOfFile = firstOfFile_;
+    block.lastOfFile = lastOfFile;
+    firstOfFile_ = false;
+    ++inFlight_;
+    toCoder_.release();
+    filling_ = (filling_ + 1) % kBlocks;
+    if (inFlight_ == kBlocks)
+        CollectOldest(true);
+}
+
+void StreamCompressor::CollectOldest(bool forward)
+{
+    fromCoder_.acquire();
+    SymbolBlock& block = blocks_[oldest_];
+    oldest_ = (oldest_ + 1) % kBlocks;
+    --inFlight_;
+    block.symbols.clear();
+    if (forward)
+        output_->Write(block.coded);
+}
+
+void StreamCompressor::RunCoder()
+{
+    for (std::size_t index = 0;; index = (index + 1) % kBlocks) {
+        toCoder_.acquire();
+        SymbolBlock& block = blocks_[index];
+        if (block.exit)
+            return;
+        block.coded.clear();
+        if (block.firstOfFile) {
+            model_->Reset();
+            encoder_.Start(block.coded);
+        }
+        encoder_.SetOutput(block.coded);
+        for (const std::uint32_t symbol : block.symbols) {
+            if (symbol & kMatchSymbol)
+                EncodeMatch(encoder_, *model_, symbol >> 16 & 0x1FF, symbol & 0xFFFF);
+            else
+                EncodeLiteral(encoder_, *model_, static_cast<std::uint8_t>(symbol), static_cast<std::uint8_t>(symbol >> 8));
+        }
+        if (block.lastOfFile)
+            encoder_.Flush();
+        fromCoder_.release();
+    }
+}
 
 StreamDecompressor::StreamDecompressor()
     : window_(new std::uint8_t[LzCompressor::kWindowSize]()), model_(std::make_unique<SymbolModel>())

@@ -6,9 +6,14 @@
 #include "login/archive/els_coder.h"
 #include "login/archive/lz_compressor.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <semaphore>
+#include <span>
+#include <thread>
+#include <vector>
 
 namespace qx::archive {
 
@@ -21,23 +26,66 @@ protected:
     ~InputReader() = default;
 };
 
+class ByteSink {
+public:
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// The parse runs on the caller's thread and the bit coding on a thread of the compressor's own, so
+// that the two halves of the work overlap; the input and the sink are only used on the caller's
+// thread. The coded bytes are exactly those of a coder that runs in line.
 class StreamCompressor : private LzCompressor::Owner {
 public:
     explicit StreamCompressor(int level = 7);
+    ~StreamCompressor();
+    StreamCompressor(const StreamCompressor&) = delete;
+    StreamCompressor& operator=(const StreamCompressor&) = delete;
+
     void SetLevel(int level) { lz_.SetLevel(level); }
 
-    // Codes one whole file; the coded bytes leave through output one at a time.
+    // Codes one whole file. An exception from the input or the sink leaves the compressor ready for
+    // the next file.
     void Compress(InputReader& input, ByteSink& output);
 
 private:
+    // Literals and matches on their way to the coder, one 32-bit word each.
+    struct SymbolBlock {
+        std::vector<std::uint32_t> symbols;
+        std::vector<std::uint8_t> coded;
+        bool firstOfFile = false;
+        bool lastOfFile = false;
+        bool exit = false;
+    };
+    static constexpr std::size_t kBlocks = 3;
+    static constexpr std::size_t kSymbolsPerBlock = 16384;
+
     void EmitLiteral(std::uint8_t byte, std::uint8_t previous) override;
     void EmitMatch(unsigned lengthCode, unsigned distanceCode) override;
     std::size_t ReadInput(std::uint8_t* into, std::size_t count) override;
 
+    void Submit(bool lastOfFile);
+    void CollectOldest(bool forward);
+    void RunCoder();
+
     LzCompressor lz_;
+    InputReader* input_ = nullptr;
+    ByteSink* output_ = nullptr;
+
+    std::array<SymbolBlock, kBlocks> blocks_;
+    std::size_t filling_ = 0;   // the block the parse writes into
+    std::size_t oldest_ = 0;    // the oldest block handed to the coder
+    std::size_t inFlight_ = 0;
+    bool firstOfFile_ = false;
+    std::counting_semaphore<kBlocks> toCoder_{0};
+    std::counting_semaphore<kBlocks> fromCoder_{0};
+
+    // Owned by the coder thread.
     std::unique_ptr<SymbolModel> model_;
     ElsEncoder encoder_;
-    InputReader* input_ = nullptr;
+    std::thread coder_;
 };
 
 class StreamDecompressor {

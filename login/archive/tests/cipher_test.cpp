@@ -71,7 +71,8 @@ TEST(ArchiveCipher, RestartRepeatsTheKeystreamAndDecipheringIsEnciphering)
 TEST(PasswordVerifier, IsThePasswordRaisedToTheExponentModuloTheModulus)
 {
     // "hasło" in windows-1250, computed apart from this code with the same e and N.
-    EXPECT_EQ(std::vector<std::uint8_t>(PasswordVerifier("has\xB3o").begin(), PasswordVerifier("has\xB3o").end()),
+    const auto verifier = PasswordVerifier("has\xB3o");
+    EXPECT_EQ(std::vector<std::uint8_t>(verifier.begin(), verifier.end()),
               Hex("cc37bc8a6db5e6d8b0e8b06c727885698eb7fd65155fbfcd4439c280c6e840bf"
                   "b5e027a2c8f81cba5b9547689a076ea6b7963cdd07cb3b7c2bd6497056526a9e"));
 

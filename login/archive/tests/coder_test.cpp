@@ -32,7 +32,7 @@ private:
 
 class MemorySink : public ByteSink {
 public:
-    void Put(std::uint8_t byte) override { bytes.push_back(byte); }
+    void Write(std::span<const std::uint8_t> more) override { bytes.insert(bytes.end(), more.begin(), more.end()); }
     std::vector<std::uint8_t> bytes;
 };
 
@@ -137,7 +137,7 @@ TEST(StreamCoder, RoundTripsAcrossTheWindowWrap)
     std::copy_n(farRepeat.begin() + 100, 4000, farRepeat.begin() + 65535 + 50);
 
     StreamDecompressor decompressor;  // one reader for all, as the window survives between files
-    for (const auto* input : {&longRun, &mixed, &farRepeat, &noise}) {
+    for (const auto* input : std::initializer_list<const std::vector<std::uint8_t>*>{&longRun, &mixed, &farRepeat, &noise}) {
         for (int level : {0, 7}) {
             const auto coded = Compress(*input, level);
             const Decoded decoded = Decompress(decompressor, coded, input->size());
@@ -217,6 +217,50 @@ TEST(StreamCoder, DamagedDataIsReportedAndNeverOverrunsTheFile)
     auto truncated = coded;
     truncated.resize(coded.size() / 2);
     EXPECT_FALSE(Decompress(decompressor, truncated, input.size()).intact);
+}
+
+} // namespace
+} // namespace qx::archive
+
+namespace qx::archive {
+namespace {
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const std::uint8_t byte : bytes)
+        hash = (hash ^ byte) * 0x100000001B3ull;
+    return hash;
+}
+
+// The parse is pinned down, not only its decodability: these digests were taken from the plain
+// chain walk (one candidate per step), and any faster walk must find exactly the same matches.
+// One compressor codes the files in turn, so tables left over from earlier files take part.
+TEST(StreamCoder, ParseFindsExactlyTheSpecifiedMatches)
+{
+    const std::vector<std::vector<std::uint8_t>> files = {
+        TextLike(150000, 11), Noise(3000, 12), TextLike(70000, 13), std::vector<std::uint8_t>(66000, 'z'),
+        TextLike(400000, 14),
+    };
+    const struct {
+        int level;
+        std::vector<std::uint64_t> digests;
+    } cases[] = {
+        {0, {0x8101A4A175611482ull, 0x55461250800536F0ull, 0xB9309381AD119E73ull, 0x36FE3C5326E3ECDDull, 0xA408C213612B5725ull}},
+        {7, {0x31BD41BDF8215E93ull, 0x55461250800536F0ull, 0x5EBFF81D3092A6C6ull, 0x36FE3C5326E3ECDDull, 0xD6D1B675F94CC894ull}},
+        {12, {0x3CC0439288B0B6A9ull, 0x55461250800536F0ull, 0x8E96AE073CAEAAF5ull, 0x36FE3C5326E3ECDDull, 0xD514C4434E042371ull}},
+    };
+    for (const auto& c : cases) {
+        StreamCompressor compressor(c.level);
+        std::vector<std::uint64_t> digests;
+        for (const auto& file : files) {
+            MemoryReader reader(file);
+            MemorySink sink;
+            compressor.Compress(reader, sink);
+            digests.push_back(Fnv1a(sink.bytes));
+        }
+        EXPECT_EQ(digests, c.digests) << "level " << c.level;
+    }
 }
 
 } // namespace
