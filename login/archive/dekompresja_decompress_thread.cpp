@@ -17,6 +17,7 @@ void CDekompresjaDecompressThread::Run()
     try {
         job_.CheckStop();
         ReadText();  // the folder the files came from; a restore always names its own target
+        std::uint64_t announced = 0;
         for (;;) {
             job_.cipher.Restart();
             FileRecord& slot = job_.records.ProducerAcquire();
@@ -24,6 +25,10 @@ void CDekompresjaDecompressThread::Run()
             if (!ReadRecord(slot))
                 break;
             const std::uint64_t size = slot.size;
+            // A sound archive's files together are never larger than its header says.
+            if (size > job_.header.TotalSize() - announced)
+                throw ArchiveError(ArchiveMessage::Damaged);
+            announced += size;
             job_.records.ProducerCommit();
             DecodeFile(size);
         }

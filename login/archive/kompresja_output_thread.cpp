@@ -207,19 +207,7 @@ void CKompresjaOutputThread::WriteTrailer()
         throw ArchiveError(ArchiveMessage::TooManyVolumes);
     job_.header.SetVolumeNumber(job_.header.VolumeNumber(), true);
 
-    std::vector<std::uint8_t> content(job_.header.Bytes().begin(), job_.header.Bytes().end());
-    for (int k = 0; k < 4; ++k)
-        content.push_back(static_cast<std::uint8_t>(parity_.Count() >> (8 * k)));
-    for (std::size_t slot = 0; slot < parity_.UsedSlots(); ++slot)
-        content.insert(content.end(), parity_.Slot(slot).begin(), parity_.Slot(slot).end());
-
-    const std::size_t count = (content.size() + kSectorPayload - 1) / kSectorPayload;
-    std::vector<std::uint8_t> sectors(count * kSectorSize, 0);
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t n = std::min(kSectorPayload, content.size() - k * kSectorPayload);
-        std::memcpy(&sectors[k * kSectorSize], &content[k * kSectorPayload], n);
-        SealSector(std::span<std::uint8_t, kSectorSize>(&sectors[k * kSectorSize], kSectorSize));
-    }
+    const std::vector<std::uint8_t> sectors = CutIntoSectors(TrailerContent(job_.header.Bytes(), parity_));
     advanceVolume_ = false;
     CreateNextVolume();
     try {

@@ -17,4 +17,14 @@ void ParityRing::AddSectors(std::span<const std::uint8_t> sectors)
         Add(sectors.subspan(offset).first<kSectorSize>());
 }
 
+std::vector<std::uint8_t> TrailerContent(std::span<const std::uint8_t> header, const ParityRing& parity)
+{
+    std::vector<std::uint8_t> content(header.begin(), header.end());
+    for (int k = 0; k < 4; ++k)
+        content.push_back(static_cast<std::uint8_t>(parity.Count() >> (8 * k)));
+    for (std::size_t slot = 0; slot < parity.UsedSlots(); ++slot)
+        content.insert(content.end(), parity.Slot(slot).begin(), parity.Slot(slot).end());
+    return content;
+}
+
 } // namespace qx::archive

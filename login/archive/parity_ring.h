@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace qx::archive {
 
@@ -30,5 +31,9 @@ private:
     std::size_t index_ = 0;
     std::uint32_t count_ = 0;
 };
+
+// What the trailer volume carries: the header, the count of data sectors (32-bit) and the used
+// parity slots in slot order.
+std::vector<std::uint8_t> TrailerContent(std::span<const std::uint8_t> header, const ParityRing& parity);
 
 } // namespace qx::archive

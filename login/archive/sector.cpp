@@ -1,5 +1,6 @@
 #include "login/archive/sector.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qx::archive {
@@ -40,6 +41,18 @@ bool CheckSector(std::span<const std::uint8_t, kSectorSize> sector)
 {
     const std::uint16_t crc = Crc16(sector.first<kSectorPayload>());
     return sector[510] == (crc & 0xFF) && sector[511] == (crc >> 8);
+}
+
+std::vector<std::uint8_t> CutIntoSectors(std::span<const std::uint8_t> content)
+{
+    const std::size_t count = (content.size() + kSectorPayload - 1) / kSectorPayload;
+    std::vector<std::uint8_t> sectors(count * kSectorSize, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto payload = content.subspan(k * kSectorPayload, std::min(kSectorPayload, content.size() - k * kSectorPayload));
+        std::copy(payload.begin(), payload.end(), sectors.begin() + static_cast<std::ptrdiff_t>(k * kSectorSize));
+        SealSector(std::span<std::uint8_t, kSectorSize>(&sectors[k * kSectorSize], kSectorSize));
+    }
+    return sectors;
 }
 
 } // namespace qx::archive

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace qx::archive {
 
@@ -19,5 +20,8 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = kCr
 // Computes the CRC of bytes 0-509 and stores it in 510-511.
 void SealSector(std::span<std::uint8_t, kSectorSize> sector);
 bool CheckSector(std::span<const std::uint8_t, kSectorSize> sector);
+
+// The content cut into 510-byte payloads, the last one padded with zero bytes, every sector sealed.
+std::vector<std::uint8_t> CutIntoSectors(std::span<const std::uint8_t> content);
 
 } // namespace qx::archive

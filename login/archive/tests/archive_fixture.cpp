@@ -130,21 +130,9 @@ void Reseal(const ArchiveFolder& folder, const std::string& name)
         }
         WriteFile(path, volume);
     }
-    // The trailer: header, count, parity slots, cut into sectors again.
-    Bytes volume = ReadFile(trailer);
+    const Bytes volume = ReadFile(trailer);
     const std::size_t headerLength = ArchiveHeader::FromSector(volume).Length();
-    Bytes content(volume.begin(), volume.begin() + static_cast<std::ptrdiff_t>(headerLength));
-    for (int k = 0; k < 4; ++k)
-        content.push_back(static_cast<std::uint8_t>(parity.Count() >> (8 * k)));
-    for (std::size_t slot = 0; slot < parity.UsedSlots(); ++slot)
-        content.insert(content.end(), parity.Slot(slot).begin(), parity.Slot(slot).end());
-    Bytes sectors((content.size() + kSectorPayload - 1) / kSectorPayload * kSectorSize, 0);
-    for (std::size_t k = 0; k * kSectorPayload < content.size(); ++k) {
-        const std::size_t n = std::min(kSectorPayload, content.size() - k * kSectorPayload);
-        std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(k * kSectorPayload), n, sectors.begin() + static_cast<std::ptrdiff_t>(k * kSectorSize));
-        SealSector(std::span<std::uint8_t, kSectorSize>(&sectors[k * kSectorSize], kSectorSize));
-    }
-    WriteFile(trailer, sectors);
+    WriteFile(trailer, CutIntoSectors(TrailerContent(std::span(volume).first(headerLength), parity)));
 }
 
 } // namespace qx::archive::testing
