@@ -99,13 +99,6 @@ void ElsEncoder::Start(std::vector<std::uint8_t>& output)
     heldFFs_ = 0;
 }
 
-void ElsEncoder::ByteBoundary()
-{
-    j_ += kJotsPerByte;
-    ShiftOut(low_ >> 8);
-    low_ = (low_ & 0xFF) << 8;
-}
-
 // top is the byte that leaves the open places, with a carry into the held bytes above bit 7.
 void ElsEncoder::ShiftOut(std::uint32_t top)
 {

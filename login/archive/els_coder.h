@@ -63,7 +63,22 @@ public:
     void Flush();
 
 private:
-    void ByteBoundary();
+    // M gains a byte place: the top byte of the open places leaves them. A byte is sent once no carry
+    // can reach it any more; 0xFF bytes wait, since a carry would turn them into 0x00.
+    void ByteBoundary()
+    {
+        j_ += kJotsPerByte;
+        const std::uint32_t top = low_ >> 8;
+        low_ = (low_ & 0xFF) << 8;
+        if (top == 0xFF) {
+            ++heldFFs_;
+        } else if (heldFFs_ == 0 && hasHeldByte_) {
+            output_->push_back(static_cast<std::uint8_t>(heldByte_ + (top >> 8)));
+            heldByte_ = static_cast<std::uint8_t>(top);
+        } else {
+            ShiftOut(top);
+        }
+    }
     void ShiftOut(std::uint32_t top);
 
     std::vector<std::uint8_t>* output_ = nullptr;

@@ -114,18 +114,28 @@ void CKompresjaCompressThread::Write(std::span<const std::uint8_t> bytes)
     }
 }
 
+// Called for every step of the parse, often for one byte: the shared counter grows a piece at a
+// time, as pieces are taken.
 std::size_t CKompresjaCompressThread::Read(std::uint8_t* into, std::size_t count)
 {
+    if (count <= inputLength_ - inputPosition_) {
+        std::memcpy(into, inputPiece_ + inputPosition_, count);
+        inputPosition_ += count;
+        return count;
+    }
     std::size_t copied = 0;
     while (copied < count) {
         if (inputPosition_ == inputLength_) {
-            if (inputLength_ != kFilePieceSize)
-                break;  // the file's last piece is behind us
+            if (inputLength_ != kFilePieceSize) {
+                inputLength_ = inputPosition_ = 0;  // the file's last piece is behind us
+                break;
+            }
             job_.input.ConsumerRelease();
             inputPiece_ = job_.input.ConsumerAcquire();
             job_.CheckStop();
             inputLength_ = job_.input.ConsumerLength();
             inputPosition_ = 0;
+            job_.bytesRead.fetch_add(inputLength_, std::memory_order_relaxed);
             continue;
         }
         const std::size_t n = std::min(count - copied, inputLength_ - inputPosition_);
@@ -133,7 +143,6 @@ std::size_t CKompresjaCompressThread::Read(std::uint8_t* into, std::size_t count
         inputPosition_ += n;
         copied += n;
     }
-    job_.bytesRead.fetch_add(copied, std::memory_order_relaxed);
     return copied;
 }
 

@@ -1,5 +1,8 @@
 #include "login/archive/stream_coder.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qx::archive {
 
 namespace {
@@ -151,7 +154,21 @@ std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
                 continue;
             }
         }
-        // Byte by byte: an overlapping copy repeats the bytes it has just written.
+        // In one piece when neither side wraps and no byte is written before it is read; else byte by
+        // byte, so that a copy that overlaps itself repeats the bytes it has just written.
+        const std::uint32_t span = static_cast<std::uint32_t>(std::min<std::size_t>(copyLeft_, capacity - produced));
+        const std::uint32_t distance = (position_ - copyFrom_) & kIndexMask;
+        if (distance >= span && copyFrom_ + span <= LzCompressor::kWindowSize &&
+            position_ + span <= LzCompressor::kWindowSize) {
+            std::memcpy(out + produced, window + copyFrom_, span);
+            std::memmove(window + position_, window + copyFrom_, span);
+            copyFrom_ = (copyFrom_ + span) & kIndexMask;
+            position_ = (position_ + span) & kIndexMask;
+            produced += span;
+            copyLeft_ -= span;
+            remaining_ -= span;
+            continue;
+        }
         while (copyLeft_ > 0 && produced < capacity) {
             const std::uint8_t byte = window[copyFrom_];
             window[position_] = byte;
