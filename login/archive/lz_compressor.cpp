@@ -66,30 +66,36 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     const std::uint32_t oldest = wrapped ? (position + available) & kIndexMask : 0;
     std::uint32_t lastAge = (position - oldest) & kIndexMask;
     unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
+    // Only a candidate that agrees at the byte just past the best match so far can beat it.
+    const std::uint8_t* probe = window + best;
+    std::uint8_t target = current[best];
     std::uint64_t links;
     std::memcpy(&links, &links_[position], sizeof links);
     for (;;) {
         const std::uint32_t last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
         __builtin_prefetch(&links_[last]);
-        for (int k = 0; k < kLinks; ++k, links >>= 16) {
-            if (chain-- == 0)
-                return best;
+        const unsigned count = chain < kLinks ? chain : kLinks;
+        for (unsigned k = 0; k < count; ++k, links >>= 16) {
             const std::uint32_t candidate = links & 0xFFFF;
             const std::uint32_t age = (candidate - oldest) & kIndexMask;
             if (age >= lastAge)
                 return best;
-            const std::uint8_t* start = window + candidate;
-            if (start[best] == current[best]) {
-                const std::uint32_t length = MatchLength(start, current, available);
-                if (length > best) {
-                    best = length;
-                    matchPosition = candidate;
-                    if (length == available)
-                        return best;
-                }
-            }
             lastAge = age;
+            if (probe[candidate] != target)
+                continue;
+            const std::uint32_t length = MatchLength(window + candidate, current, available);
+            if (length > best) {
+                best = length;
+                matchPosition = candidate;
+                if (length == available)
+                    return best;
+                probe = window + best;
+                target = current[best];
+            }
         }
+        if (chain <= kLinks)
+            return best;
+        chain -= kLinks;
         std::memcpy(&links, &links_[last], sizeof links);
     }
 }
