@@ -5,14 +5,6 @@
 
 namespace qx::archive {
 
-namespace {
-constexpr std::uint32_t kIndexMask = LzCompressor::kWindowSize - 1;
-}
-
-namespace {
-constexpr std::uint32_t kMatchSymbol = 0x80000000u;
-}
-
 StreamCompressor::StreamCompressor(int level) : model_(std::make_unique<SymbolModel>())
 {
     lz_.SetLevel(level);
@@ -45,24 +37,6 @@ void StreamCompressor::Compress(InputReader& input, ByteSink& output)
         throw;
     }
 }
-
-void StreamCompressor::EmitLiteral(std::uint8_t byte, std::uint8_t previous)
-{
-    auto& symbols = blocks_[filling_].symbols;
-    symbols.push_back(static_cast<std::uint32_t>(previous) << 8 | byte);
-    if (symbols.size() == kSymbolsPerBlock)
-        Submit(false);
-}
-
-void StreamCompressor::EmitMatch(unsigned lengthCode, unsigned distanceCode)
-{
-    auto& symbols = blocks_[filling_].symbols;
-    symbols.push_back(kMatchSymbol | lengthCode << 16 | distanceCode);
-    if (symbols.size() == kSymbolsPerBlock)
-        Submit(false);
-}
-
-std::size_t StreamCompressor::ReadInput(std::uint8_t* into, std::size_t count) { return input_->Read(into, count); }
 
 void StreamCompressor::Submit(bool lastOfFile)
 {
@@ -138,7 +112,7 @@ std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
             if (DecodeFlag(decoder_, *model_)) {
                 const std::uint32_t length = DecodeLengthCode(decoder_, *model_) + LzCompressor::kMinMatch;
                 const std::uint32_t distance = DecodeDistanceCode(decoder_, *model_) + 1;
-                copyFrom_ = (position_ - distance) & kIndexMask;
+                copyFrom_ = (position_ - distance) & LzCompressor::kWindowMask;
                 copyLeft_ = length;
                 if (length > remaining_) {
                     // Only damaged data asks for more than the file holds; never write past its size.
@@ -146,9 +120,9 @@ std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
                     copyLeft_ = static_cast<std::uint32_t>(remaining_);
                 }
             } else {
-                const std::uint8_t byte = DecodeLiteral(decoder_, *model_, window[(position_ - 1) & kIndexMask]);
+                const std::uint8_t byte = DecodeLiteral(decoder_, *model_, window[(position_ - 1) & LzCompressor::kWindowMask]);
                 window[position_] = byte;
-                position_ = (position_ + 1) & kIndexMask;
+                position_ = (position_ + 1) & LzCompressor::kWindowMask;
                 out[produced++] = byte;
                 --remaining_;
                 continue;
@@ -157,13 +131,13 @@ std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
         // In one piece when neither side wraps and no byte is written before it is read; else byte by
         // byte, so that a copy that overlaps itself repeats the bytes it has just written.
         const std::uint32_t span = static_cast<std::uint32_t>(std::min<std::size_t>(copyLeft_, capacity - produced));
-        const std::uint32_t distance = (position_ - copyFrom_) & kIndexMask;
+        const std::uint32_t distance = (position_ - copyFrom_) & LzCompressor::kWindowMask;
         if (distance >= span && copyFrom_ + span <= LzCompressor::kWindowSize &&
             position_ + span <= LzCompressor::kWindowSize) {
             std::memcpy(out + produced, window + copyFrom_, span);
             std::memmove(window + position_, window + copyFrom_, span);
-            copyFrom_ = (copyFrom_ + span) & kIndexMask;
-            position_ = (position_ + span) & kIndexMask;
+            copyFrom_ = (copyFrom_ + span) & LzCompressor::kWindowMask;
+            position_ = (position_ + span) & LzCompressor::kWindowMask;
             produced += span;
             copyLeft_ -= span;
             remaining_ -= span;
@@ -172,8 +146,8 @@ std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
         while (copyLeft_ > 0 && produced < capacity) {
             const std::uint8_t byte = window[copyFrom_];
             window[position_] = byte;
-            copyFrom_ = (copyFrom_ + 1) & kIndexMask;
-            position_ = (position_ + 1) & kIndexMask;
+            copyFrom_ = (copyFrom_ + 1) & LzCompressor::kWindowMask;
+            position_ = (position_ + 1) & LzCompressor::kWindowMask;
             out[produced++] = byte;
             --copyLeft_;
             --remaining_;

@@ -37,7 +37,7 @@ protected:
 // The parse runs on the caller's thread and the bit coding on a thread of the compressor's own, so
 // that the two halves of the work overlap; the input and the sink are only used on the caller's
 // thread. The coded bytes are exactly those of a coder that runs in line.
-class StreamCompressor : private LzCompressor::Owner {
+class StreamCompressor {
 public:
     explicit StreamCompressor(int level = 7);
     ~StreamCompressor();
@@ -61,10 +61,22 @@ private:
     };
     static constexpr std::size_t kBlocks = 3;
     static constexpr std::size_t kSymbolsPerBlock = 16384;
+    static constexpr std::uint32_t kMatchSymbol = 0x80000000u;
 
-    void EmitLiteral(std::uint8_t byte, std::uint8_t previous) override;
-    void EmitMatch(unsigned lengthCode, unsigned distanceCode) override;
-    std::size_t ReadInput(std::uint8_t* into, std::size_t count) override;
+    friend class LzCompressor;
+    void EmitLiteral(std::uint8_t byte, std::uint8_t previous)
+    {
+        blocks_[filling_].symbols.push_back(static_cast<std::uint32_t>(previous) << 8 | byte);
+        if (blocks_[filling_].symbols.size() == kSymbolsPerBlock)
+            Submit(false);
+    }
+    void EmitMatch(unsigned lengthCode, unsigned distanceCode)
+    {
+        blocks_[filling_].symbols.push_back(kMatchSymbol | lengthCode << 16 | distanceCode);
+        if (blocks_[filling_].symbols.size() == kSymbolsPerBlock)
+            Submit(false);
+    }
+    std::size_t ReadInput(std::uint8_t* into, std::size_t count) { return input_->Read(into, count); }
 
     void Submit(bool lastOfFile);
     void CollectOldest(bool forward);

@@ -150,15 +150,15 @@ TEST(StreamCoder, RoundTripsAcrossTheWindowWrap)
     EXPECT_LT(Compress(mixed).size(), mixed.size() / 2);
 }
 
-class SymbolRecorder : public LzCompressor::Owner {
+class SymbolRecorder {
 public:
     explicit SymbolRecorder(const std::vector<std::uint8_t>& input) : reader_(input) {}
-    void EmitLiteral(std::uint8_t, std::uint8_t) override { ++literals; }
-    void EmitMatch(unsigned lengthCode, unsigned distanceCode) override
+    void EmitLiteral(std::uint8_t, std::uint8_t) { ++literals; }
+    void EmitMatch(unsigned lengthCode, unsigned distanceCode)
     {
         matches.push_back({lengthCode + 3, distanceCode + 1});
     }
-    std::size_t ReadInput(std::uint8_t* into, std::size_t count) override { return reader_.Read(into, count); }
+    std::size_t ReadInput(std::uint8_t* into, std::size_t count) { return reader_.Read(into, count); }
 
     struct Match {
         unsigned length, distance;
