@@ -2,11 +2,11 @@
 
 #include "platform/ado/local_server.h"
 #include "platform/ado/session_statement.h"
+#include "platform/base/machine.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 
 namespace qx::ado {
@@ -25,20 +25,12 @@ bool equalsAsciiNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string computerName()
-{
-    std::array<char, 256> name{};
-    if (gethostname(name.data(), name.size() - 1) != 0)
-        return {};
-    return name.data();
-}
-
 // "(local)", ".", empty and this computer's own name (what the log-in makes of "(local)") all mean
 // the local server.
 bool namesLocalServer(std::string_view dataSource)
 {
     return dataSource.empty() || dataSource == "." || equalsAsciiNoCase(dataSource, "(local)") ||
-           equalsAsciiNoCase(dataSource, computerName());
+           equalsAsciiNoCase(dataSource, base::computerName());
 }
 
 std::string operatingSystemUser()

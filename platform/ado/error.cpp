@@ -105,7 +105,7 @@ std::string trimmedCause(std::string_view message)
 
 } // namespace
 
-DbException::DbException(Error error) : std::runtime_error(error.description), error_(std::move(error)) {}
+DbException::DbException(ado::Error error) : qx::base::Error(error.number, error.description), error_(std::move(error)) {}
 
 std::string_view describe(ErrorClass errorClass) { return info(errorClass).text; }
 

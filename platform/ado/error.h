@@ -3,9 +3,9 @@
 // on), the HRESULT the original provider gave for it (callers and stored logic compare numbers), the
 // provider's native number where the system tests one, and a Polish text with the server's cause.
 
+#include "platform/base/error.h"
 #include "platform/base/hresult.h"
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -68,16 +68,15 @@ struct Error {
     long nativeError = 0;
 };
 
-class DbException : public std::runtime_error {
+class DbException : public qx::base::Error {
 public:
-    explicit DbException(Error error);
+    explicit DbException(ado::Error error);
 
-    HRESULT hr() const { return error_.number; }
     ErrorClass errorClass() const { return error_.errorClass; }
-    const Error& error() const { return error_; }
+    const ado::Error& error() const { return error_; }
 
 private:
-    Error error_;
+    ado::Error error_;
 };
 
 // A failure of the layer itself (no server involved), with the class's HRESULT and Polish text;
