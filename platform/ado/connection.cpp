@@ -130,6 +130,7 @@ void Connection::open(std::string_view connectionString, std::string_view userId
     transactionLevel_ = 0;
     appliedCommandTimeout_ = -1;
     lockTimeoutSql_.reset();
+    citextType_.reset();
 }
 
 PgConnPtr Connection::connect(const ConnectionString& target) const
@@ -310,6 +311,7 @@ void Connection::useDatabase(const std::string& name)
     }
     conn_ = std::move(replacement);
     descriptor_ = std::move(target);
+    citextType_.reset();
     appliedCommandTimeout_ = -1;
     applySession();
 }
@@ -346,6 +348,15 @@ void Connection::rollbackTrans()
     --transactionLevel_; // a lost connection has rolled back already
     runBatch(transactionLevel_ == 0 ? std::string("ROLLBACK")
                                     : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
+}
+
+Oid Connection::citextType()
+{
+    if (!citextType_) {
+        const auto result = run("SELECT coalesce(to_regtype('citext')::oid, 0)", {}, false);
+        citextType_ = static_cast<Oid>(std::strtoul(PQgetvalue(result.get(), 0, 0), nullptr, 10));
+    }
+    return *citextType_;
 }
 
 std::string Connection::defaultDatabase() const { return PQdb(handle()); }

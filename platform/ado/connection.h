@@ -70,6 +70,8 @@ public:
     // Several statements in the simple protocol; every result, in order.
     std::vector<PgResultPtr> runBatch(std::string_view sql);
     PGconn* handle() const;
+    // The database's case-insensitive text type, 0 when it has none (looked up once per database).
+    Oid citextType();
 
 private:
     Connection() = default;
@@ -89,6 +91,7 @@ private:
     long appliedCommandTimeout_ = -1;
     std::optional<std::string> lockTimeoutSql_;
     long transactionLevel_ = 0;
+    std::optional<Oid> citextType_;
     std::vector<Error> errors_;
 };
 
