@@ -76,18 +76,22 @@ ComPtr<IErrorInfo> takeErrorInfo()
     return ComPtr<IErrorInfo>::adopt(currentErrorInfo.detach());
 }
 
-HRESULT reportError(HRESULT hr, std::string_view description, REFIID iid, REFCLSID source)
+HRESULT reportError(HRESULT hr, std::string_view description, REFIID iid, REFCLSID source) noexcept
 {
-    ComPtr<ICreateErrorInfo> created;
-    if (FAILED(createErrorInfo(created.put()))) return hr;
-    created->SetDescription(std::string(description).c_str());
-    created->SetGUID(iid);
-    if (!(source == GUID_NULL)) {
-        Bstr progId;
-        if (FAILED(progIdFromClsid(source, &progId))) progId = qx::base::formatGuid(source);
-        created->SetSource(progId.c_str());
+    try {
+        ComPtr<ICreateErrorInfo> created;
+        if (FAILED(createErrorInfo(created.put()))) return hr;
+        created->SetDescription(std::string(description).c_str());
+        created->SetGUID(iid);
+        if (!(source == GUID_NULL)) {
+            Bstr progId;
+            if (FAILED(progIdFromClsid(source, &progId))) progId = qx::base::formatGuid(source);
+            created->SetSource(progId.c_str());
+        }
+        setErrorInfo(created.as<IErrorInfo>().get());
+    } catch (...) {
+        // Without memory for the description the caller still gets the HRESULT.
     }
-    setErrorInfo(created.as<IErrorInfo>().get());
     return hr;
 }
 

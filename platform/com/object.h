@@ -43,6 +43,8 @@ public:
         }
         return left;
     }
+    // For diagnostics only: other threads may change it at any moment.
+    ULONG referenceCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
 
 protected:
     ObjectRoot() = default;
