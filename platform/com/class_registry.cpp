@@ -1,5 +1,7 @@
 #include "platform/com/class_registry.h"
 
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "platform/base/textcase.h"
 #include "platform/com/activation.h"
 #include "platform/com/error_info.h"
@@ -63,18 +65,18 @@ private:
         const std::string path = library_.string();
         std::error_code ignored;
         if (!fs::is_regular_file(library_, ignored))
-            return reportError(CO_E_DLLNOTFOUND, "Nie znaleziono biblioteki wtyczki " + inQuotes(path) + ".");
+            return reportError(CO_E_DLLNOTFOUND, "Nie znaleziono biblioteki wtyczki " + qx::base::quotedPath(library_) + ".");
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* reason = dlerror();
-            return reportError(CO_E_ERRORINDLL, "Nie można załadować biblioteki wtyczki " + inQuotes(path) + ": " +
+            return reportError(CO_E_ERRORINDLL, "Nie można załadować biblioteki wtyczki " + qx::base::quotedPath(library_) + ": " +
                                                     (reason ? reason : "nieznana przyczyna") + ".");
         }
         auto getClassObject = reinterpret_cast<DllGetClassObjectEntry>(dlsym(handle, "DllGetClassObject"));
         if (!getClassObject) {
             dlclose(handle);
             return reportError(CO_E_ERRORINDLL,
-                               "Biblioteka wtyczki " + inQuotes(path) + " nie udostępnia funkcji DllGetClassObject.");
+                               "Biblioteka wtyczki " + qx::base::quotedPath(library_) + " nie udostępnia funkcji DllGetClassObject.");
         }
         handle_ = handle;
         getClassObject_ = getClassObject;
@@ -212,10 +214,12 @@ private:
             }
             return result;
         }
-        std::error_code error;
-        const fs::path program = fs::read_symlink("/proc/self/exe", error);
-        if (error) return {};
-        return {program.parent_path().parent_path() / "plugins"};
+        try {
+            return {qx::base::executableFolder().parent_path() / "plugins"};
+        } catch (const qx::base::Error& e) {
+            std::cerr << "qx: " << e.what() << '\n';
+            return {};
+        }
     }
 
     void scanOnce()
@@ -236,7 +240,7 @@ private:
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
             if (it->path().extension() == manifestExtension) manifests.push_back(it->path());
         if (error && error != std::errc::no_such_file_or_directory)
-            problems_.push_back("Nie można przeczytać folderu wtyczek " + inQuotes(folder.string()) + ": " + error.message());
+            problems_.push_back("Nie można przeczytać folderu wtyczek " + qx::base::quotedPath(folder) + ": " + error.message());
         std::sort(manifests.begin(), manifests.end());
         for (const auto& manifest : manifests) {
             try {
@@ -253,13 +257,13 @@ private:
         for (const auto& entry : manifest.classes) {
             if (manifestClasses_.count(entry.clsid)) {
                 problems_.push_back("Klasa " + qx::base::formatGuid(entry.clsid) + " z manifestu " +
-                                    inQuotes(file.string()) + " jest już zgłoszona w innym manifeście.");
+                                    qx::base::quotedPath(file) + " jest już zgłoszona w innym manifeście.");
                 continue;
             }
             manifestClasses_[entry.clsid] = {plugin, entry.progIds.empty() ? std::string() : entry.progIds.front()};
             for (const auto& progId : entry.progIds)
                 if (!manifestProgIds_.emplace(progId, entry.clsid).second)
-                    problems_.push_back("ProgID " + inQuotes(progId) + " z manifestu " + inQuotes(file.string()) +
+                    problems_.push_back("ProgID " + inQuotes(progId) + " z manifestu " + qx::base::quotedPath(file) +
                                         " jest już zgłoszony w innym manifeście.");
         }
     }

@@ -1,9 +1,8 @@
 #include "platform/com/plugin_manifest.h"
 
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace qx::com {
 namespace {
@@ -107,14 +106,12 @@ std::string formatManifest(const PluginManifest& manifest)
 
 PluginManifest readManifest(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || !in.is_open())
-        throw qx::base::Error(REGDB_E_READREGDB, "Nie można odczytać manifestu wtyczki „" + file.string() + "”.");
+    const auto text = qx::base::readFileIfExists(file);
+    if (!text) throw qx::base::Error(STG_E_FILENOTFOUND, "Nie ma manifestu wtyczki " + qx::base::quotedPath(file) + ".");
     try {
-        return parseManifest(text);
+        return parseManifest(*text);
     } catch (const qx::base::Error& e) {
-        throw qx::base::Error(e.hr(), "Manifest wtyczki „" + file.string() + "”, " + e.what() + ".");
+        throw qx::base::Error(e.hr(), "Manifest wtyczki " + qx::base::quotedPath(file) + ", " + e.what() + ".");
     }
 }
 

@@ -4,14 +4,13 @@
 // the build.
 
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/com/plugin.h"
 #include "platform/com/plugin_manifest.h"
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 
@@ -54,17 +53,6 @@ qx::com::PluginManifest manifestOf(const fs::path& plugin)
     return manifest;
 }
 
-// Written beside the target and renamed, so that a failed build never leaves half a manifest.
-void writeAtomically(const fs::path& target, const std::string& text)
-{
-    const fs::path temporary = target.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !(out.flush())) throw Error(E_FAIL, "cannot write " + temporary.string());
-    }
-    fs::rename(temporary, target);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,7 +62,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        writeAtomically(argv[2], qx::com::formatManifest(manifestOf(argv[1])));
+        // Replaced whole, so that a failed build never leaves half a manifest.
+        qx::base::writeFileAtomically(argv[2], qx::com::formatManifest(manifestOf(argv[1])), 0644);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "qx_plugin_manifest: " << argv[1] << ": " << e.what() << '\n';

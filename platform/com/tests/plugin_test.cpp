@@ -1,3 +1,4 @@
+#include "platform/base/paths.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/plugin_manifest.h"
@@ -19,7 +20,7 @@ namespace {
 fs::path testData()
 {
     const char* binary = std::getenv("QX_BINARY_DIR");
-    const fs::path root = binary ? fs::path(binary) : fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const fs::path root = binary ? fs::path(binary) : qx::base::executableFolder().parent_path();
     return root / "testdata" / "com";
 }
 
@@ -186,6 +187,5 @@ TEST(PluginFolders, ComeFromTheEnvironmentOrBesideTheProgram)
     EXPECT_EQ(pluginFolders(), (std::vector<fs::path>{"/opt/a", "/opt/b"}));
     unsetenv("QX_PLUGIN_PATH");
     useDefaultPluginFolders();
-    const fs::path program = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(pluginFolders(), (std::vector<fs::path>{program.parent_path().parent_path() / "plugins"}));
+    EXPECT_EQ(pluginFolders(), (std::vector<fs::path>{qx::base::executableFolder().parent_path() / "plugins"}));
 }
