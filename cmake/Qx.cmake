@@ -113,6 +113,16 @@ function(qx_test name)
   endif()
 endfunction()
 
+# qx_database_fixture(<tool>): the fixture "qx_database" that tests name in FIXTURES. <tool> start
+# creates and starts one private PostgreSQL cluster for the whole test run, <tool> stop ends it.
+function(qx_database_fixture tool)
+  set(env "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  add_test(NAME qx_database_start COMMAND ${tool} start)
+  add_test(NAME qx_database_stop COMMAND ${tool} stop)
+  set_tests_properties(qx_database_start PROPERTIES FIXTURES_SETUP qx_database ENVIRONMENT "${env}")
+  set_tests_properties(qx_database_stop PROPERTIES FIXTURES_CLEANUP qx_database ENVIRONMENT "${env}")
+endfunction()
+
 # qx_benchmark(<name> SOURCES ... [DEPS ...]); `./qx bench` runs every benchmark executable.
 function(qx_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
