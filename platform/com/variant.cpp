@@ -1,15 +1,11 @@
 #include "platform/com/variant.h"
 
 #include "platform/base/error.h"
+#include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 
 
 namespace qx::com {
-
-Variant::Reference::~Reference()
-{
-    if (object_)
-        object_->Release();
-}
 
 Variant Variant::null() { return Variant(VT_NULL, Storage()); }
 
@@ -27,17 +23,12 @@ Variant::Variant(double value) : Variant(make<VT_R8>(value)) {}
 Variant::Variant(const Currency& amount) : Variant(make<VT_CY>(amount)) {}
 Variant::Variant(const OleDateTime& date) : Variant(make<VT_DATE>(date.value())) {}
 Variant::Variant(const Decimal& value) : Variant(make<VT_DECIMAL>(value)) {}
-Variant::Variant(const char* text) : Variant(std::string(text ? text : "")) {}
-Variant::Variant(std::string_view text) : Variant(std::string(text)) {}
-Variant::Variant(std::string text) : vt_(VT_BSTR), value_(std::optional<std::string>(std::move(text))) {}
-
-Variant Variant::nullString() { return Variant(VT_BSTR, Storage(std::optional<std::string>())); }
-
-Variant::Variant(IUnknown* object, VARTYPE kind) : vt_(kind), value_(Reference(object))
-{
-    if (kind != VT_UNKNOWN && kind != VT_DISPATCH)
-        throw base::Error(E_INVALIDARG, "Wskaźnik obiektu może być tylko wariantem VT_UNKNOWN lub VT_DISPATCH.");
-}
+Variant::Variant(Bstr text) : vt_(VT_BSTR), value_(std::move(text)) {}
+Variant::Variant(const char* text) : Variant(Bstr(text)) {}
+Variant::Variant(std::string_view text) : Variant(Bstr(text)) {}
+Variant::Variant(std::string text) : Variant(Bstr(std::move(text))) {}
+Variant::Variant(IUnknown* object) : Variant(make<VT_UNKNOWN>(object)) {}
+Variant::Variant(IDispatch* object) : Variant(make<VT_DISPATCH>(object)) {}
 
 Variant::Variant(ByteArray bytes)
     : vt_(VT_ARRAY | VT_UI1), value_(std::make_shared<const ByteArray>(std::move(bytes)))
@@ -49,7 +40,7 @@ Variant::Variant(VariantArray array)
 {
 }
 
-bool Variant::isNullString() const { return vt_ == VT_BSTR && !stored<std::optional<std::string>>(); }
+bool Variant::isNullString() const { return vt_ == VT_BSTR && stored<Bstr>().isNull(); }
 
 void Variant::expect(VARTYPE vt) const
 {
@@ -70,15 +61,16 @@ Variant Variant::converted(VARTYPE target, unsigned short flags, const Locale& l
     if (FAILED(hr)) {
         const char* reason = hr == DISP_E_OVERFLOW ? "wartość spoza zakresu typu docelowego"
                                                    : "tej wartości nie da się przekształcić do typu docelowego";
-        throw base::Error(hr, "Nie można zamienić wartości typu " + std::to_string(vt_) + " na typ " +
-                                  std::to_string(target) + ": " + reason + ".");
+        reportError(hr, "Nie można zamienić wartości typu " + std::to_string(vt_) + " na typ " +
+                            std::to_string(target) + ": " + reason + ".");
+        throwComErrorWithInfo(hr);
     }
     return result;
 }
 
 std::string Variant::toText(const Locale& locale) const
 {
-    return std::string(converted(VT_BSTR, 0, locale).get<VT_BSTR>());
+    return converted(VT_BSTR, 0, locale).get<VT_BSTR>().str();
 }
 
 std::optional<bool> exactlyEqual(const Variant& a, const Variant& b)
@@ -105,7 +97,7 @@ std::optional<bool> exactlyEqual(const Variant& a, const Variant& b)
     case VT_DATE: return a.get<VT_DATE>() == b.get<VT_DATE>();
     case VT_CY: return a.get<VT_CY>().tenThousandths() == b.get<VT_CY>().tenThousandths();
     case VT_DECIMAL: return a.get<VT_DECIMAL>().sameBits(b.get<VT_DECIMAL>());
-    case VT_BSTR: return a.get<VT_BSTR>() == b.get<VT_BSTR>();
+    case VT_BSTR: return a.get<VT_BSTR>().view() == b.get<VT_BSTR>().view(); // null and "" alike
     case VT_UNKNOWN: return a.get<VT_UNKNOWN>() == b.get<VT_UNKNOWN>();
     case VT_DISPATCH: return a.get<VT_DISPATCH>() == b.get<VT_DISPATCH>();
     default: return std::nullopt;

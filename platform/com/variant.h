@@ -1,12 +1,15 @@
 #pragma once
 // The OLE VARIANT: one value tagged with its VT_ type. Typed values are built with the constructors
 // or make<VT_...>() and read with get<VT_...>(), which insists on the exact type; changeType converts
-// by OLE's rules (ranges, half-to-even rounding, text in a locale). Strings keep a null string apart
-// from an empty one. Interface pointers are held with a reference. Arrays (bytes, or variants with a
-// lower bound) are immutable once built, so copies share them.
+// by OLE's rules (ranges, half-to-even rounding, text in a locale). Strings are Bstr, which keeps a
+// null string apart from an empty one. Interface pointers are held with a reference of their own.
+// Arrays (bytes, or variants with a lower bound) are immutable once built, so copies share them.
 
+#include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/currency.h"
 #include "platform/com/decimal.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/locale.h"
 #include "platform/com/oleauto.h"
 #include "platform/com/oledatetime.h"
@@ -53,9 +56,9 @@ template <> struct VariantValue<VT_CY> { using type = Currency; };
 template <> struct VariantValue<VT_BOOL> { using type = VARIANT_BOOL; };
 template <> struct VariantValue<VT_ERROR> { using type = SCODE; };
 template <> struct VariantValue<VT_DECIMAL> { using type = Decimal; };
-template <> struct VariantValue<VT_BSTR> { using type = std::string_view; };
+template <> struct VariantValue<VT_BSTR> { using type = const Bstr&; };
 template <> struct VariantValue<VT_UNKNOWN> { using type = IUnknown*; };
-template <> struct VariantValue<VT_DISPATCH> { using type = IUnknown*; };
+template <> struct VariantValue<VT_DISPATCH> { using type = IDispatch*; };
 template <> struct VariantValue<VT_ARRAY | VT_UI1> { using type = const ByteArray&; };
 template <> struct VariantValue<VT_ARRAY | VT_VARIANT> { using type = const VariantArray&; };
 
@@ -78,12 +81,13 @@ public:
     Variant(const Currency& amount);     // VT_CY; the amount's status is not kept
     Variant(const OleDateTime& date);    // VT_DATE; the date's status is not kept
     Variant(const Decimal& value);
-    Variant(const char* text);           // VT_BSTR
+    Variant(Bstr text);                  // VT_BSTR; Bstr() is the null string
+    Variant(const char* text);           // nullptr gives the null string
     Variant(std::string_view text);
     Variant(std::string text);
-    static Variant nullString();         // VT_BSTR holding no string at all
-    // VT_UNKNOWN or VT_DISPATCH; takes a reference of its own.
-    Variant(IUnknown* object, VARTYPE kind = VT_UNKNOWN);
+    // Each takes a reference of its own.
+    Variant(IUnknown* object);           // VT_UNKNOWN
+    Variant(IDispatch* object);          // VT_DISPATCH
     Variant(ByteArray bytes);
     Variant(VariantArray array);
 
@@ -96,8 +100,8 @@ public:
     bool isNull() const { return vt_ == VT_NULL; }
     bool isNullString() const;
 
-    // The value of a variant of exactly that type (a null string reads as empty); any other type
-    // throws, as reading the wrong member of a VARIANT is a fault of the caller.
+    // The value of a variant of exactly that type; any other type throws, as reading the wrong
+    // member of a VARIANT is a fault of the caller.
     template <VARTYPE kind> typename VariantValue<kind>::type get() const;
 
     void clear() { *this = Variant(); }
@@ -107,35 +111,13 @@ public:
     // DISP_E_OVERFLOW (out of the target's range), DISP_E_BADVARTYPE (no such target type),
     // E_NOINTERFACE (an object without the dispatch interface).
     HRESULT changeType(VARTYPE target, unsigned short flags = 0, const Locale& locale = userLocale());
-    // The converted value; a failure throws qx::base::Error with the HRESULT and a Polish text.
+    // The converted value; a failure throws ComError with the HRESULT and a Polish description.
     Variant converted(VARTYPE target, unsigned short flags = 0, const Locale& locale = userLocale()) const;
     std::string toText(const Locale& locale = userLocale()) const;
 
 private:
-    class Reference {
-    public:
-        explicit Reference(IUnknown* object) : object_(object) { addRef(); }
-        Reference(const Reference& other) : object_(other.object_) { addRef(); }
-        Reference(Reference&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-        Reference& operator=(Reference other) noexcept
-        {
-            std::swap(object_, other.object_);
-            return *this;
-        }
-        ~Reference();
-        IUnknown* get() const { return object_; }
-
-    private:
-        void addRef() const
-        {
-            if (object_)
-                object_->AddRef();
-        }
-        IUnknown* object_;
-    };
-
     using Storage = std::variant<std::monostate, std::int64_t, std::uint64_t, double, Decimal,
-                                 std::optional<std::string>, Reference, std::shared_ptr<const ByteArray>,
+                                 Bstr, ComPtr<IUnknown>, std::shared_ptr<const ByteArray>,
                                  std::shared_ptr<const VariantArray>>;
 
     Variant(VARTYPE vt, Storage value) : vt_(vt), value_(std::move(value)) {}
@@ -167,10 +149,10 @@ template <VARTYPE kind> Variant Variant::make(typename VariantValue<kind>::type 
         return Variant(kind, Storage(value.tenThousandths()));
     else if constexpr (std::is_same_v<T, Decimal>)
         return Variant(kind, Storage(value));
-    else if constexpr (std::is_same_v<T, std::string_view>)
-        return Variant(kind, Storage(std::optional<std::string>(std::string(value))));
-    else if constexpr (std::is_same_v<T, IUnknown*>)
-        return Variant(kind, Storage(Reference(value)));
+    else if constexpr (std::is_same_v<T, const Bstr&>)
+        return Variant(kind, Storage(value));
+    else if constexpr (std::is_pointer_v<T>)
+        return Variant(kind, Storage(ComPtr<IUnknown>(value)));
     else if constexpr (std::is_same_v<T, const ByteArray&>)
         return Variant(kind, Storage(std::make_shared<const ByteArray>(value)));
     else if constexpr (std::is_same_v<T, const VariantArray&>)
@@ -191,11 +173,10 @@ template <VARTYPE kind> typename VariantValue<kind>::type Variant::get() const
         return Currency::fromTenThousandths(stored<std::int64_t>());
     else if constexpr (std::is_same_v<T, Decimal>)
         return stored<Decimal>();
-    else if constexpr (std::is_same_v<T, std::string_view>)
-        return stored<std::optional<std::string>>() ? std::string_view(*stored<std::optional<std::string>>())
-                                                    : std::string_view();
-    else if constexpr (std::is_same_v<T, IUnknown*>)
-        return stored<Reference>().get();
+    else if constexpr (std::is_same_v<T, const Bstr&>)
+        return stored<Bstr>();
+    else if constexpr (std::is_pointer_v<T>)
+        return static_cast<T>(stored<ComPtr<IUnknown>>().get()); // built from that very type
     else if constexpr (std::is_same_v<T, const ByteArray&>)
         return *stored<std::shared_ptr<const ByteArray>>();
     else if constexpr (std::is_same_v<T, const VariantArray&>)

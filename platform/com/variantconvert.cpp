@@ -13,8 +13,6 @@ namespace qx::com {
 
 namespace {
 
-constexpr IID IID_IDispatch = qx::base::guid("{00020400-0000-0000-C000-000000000046}");
-
 // The numeric value of a source.
 struct Quantity {
     bool isReal = false;
@@ -223,22 +221,22 @@ HRESULT toText(const Variant& v, unsigned short flags, const Locale& locale, Var
 HRESULT toObject(const Variant& source, VARTYPE target, Variant& out)
 {
     if (source.vt() == VT_EMPTY) {
-        out = Variant(static_cast<IUnknown*>(nullptr), target);
+        out = target == VT_UNKNOWN ? Variant(static_cast<IUnknown*>(nullptr)) : Variant(static_cast<IDispatch*>(nullptr));
         return S_OK;
     }
     if (source.vt() != VT_UNKNOWN && source.vt() != VT_DISPATCH)
         return DISP_E_TYPEMISMATCH;
-    IUnknown* object = source.vt() == VT_UNKNOWN ? source.get<VT_UNKNOWN>() : source.get<VT_DISPATCH>();
-    if (target == VT_UNKNOWN || !object) {
-        out = Variant(object, target);
+    const ComPtr<IUnknown> object =
+        source.vt() == VT_UNKNOWN ? ComPtr<IUnknown>(source.get<VT_UNKNOWN>()) : ComPtr<IUnknown>(source.get<VT_DISPATCH>());
+    if (target == VT_UNKNOWN) {
+        out = Variant(object.get());
         return S_OK;
     }
-    void* dispatch = nullptr;
-    const HRESULT hr = object->QueryInterface(IID_IDispatch, &dispatch);
+    HRESULT hr = S_OK;
+    const ComPtr<IDispatch> dispatch = object ? object.tryAs<IDispatch>(&hr) : nullptr;
     if (FAILED(hr))
         return hr;
-    out = Variant(static_cast<IUnknown*>(dispatch), VT_DISPATCH);
-    static_cast<IUnknown*>(dispatch)->Release();
+    out = Variant(dispatch.get());
     return S_OK;
 }
 
@@ -274,7 +272,7 @@ HRESULT convert(const Variant& source, VARTYPE target, unsigned short flags, con
     if (target == VT_BSTR)
         return toText(source, flags, locale, out);
     if (from == VT_BSTR)
-        return fromText(source.get<VT_BSTR>(), target, flags, locale, out);
+        return fromText(source.get<VT_BSTR>().view(), target, flags, locale, out);
     return fromQuantity(quantityOf(source), target, out);
 }
 

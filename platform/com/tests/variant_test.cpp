@@ -1,6 +1,7 @@
 #include "platform/com/variant.h"
 
 #include "platform/base/error.h"
+#include "platform/com/com_error.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,12 @@ using namespace qx::com;
 
 namespace {
 
-constexpr IID dispatchIid = qx::base::guid("{00020400-0000-0000-C000-000000000046}");
-
-// Counts its references; answers for IUnknown, and for the dispatch interface when asked to.
-struct CountedObject : IUnknown {
+// Counts its references; answers for IUnknown, and for IDispatch when built to.
+struct CountedObject : IDispatch {
     explicit CountedObject(bool dispatch = false) : dispatch(dispatch) {}
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
-        if (iid == IID_IUnknown || (dispatch && iid == dispatchIid)) {
+        if (iid == IID_IUnknown || (dispatch && iid == IDispatch::iid)) {
             *out = this;
             AddRef();
             return S_OK;
@@ -31,6 +30,8 @@ struct CountedObject : IUnknown {
 
     bool dispatch;
     ULONG references = 1;
+
+    IUnknown* unknown() { return this; }
 };
 
 Variant decimal(UInt128 magnitude, int scale, bool negative = false)
@@ -43,7 +44,7 @@ std::string describe(const Variant& v)
 {
     Variant text = v;
     const bool readable = SUCCEEDED(text.changeType(VT_BSTR, 0, Locale::invariant()));
-    return "vt " + std::to_string(v.vt()) + (readable ? " " + std::string(text.get<VT_BSTR>()) : "");
+    return "vt " + std::to_string(v.vt()) + (readable ? " " + text.get<VT_BSTR>().str() : "");
 }
 
 } // namespace
@@ -67,7 +68,7 @@ TEST(Variant, HoldsEachTypeAndReadsOnlyThatType)
     EXPECT_EQ(Variant(Currency(12, 3400)).get<VT_CY>(), Currency(12, 3400));
     EXPECT_EQ(Variant(OleDateTime(-1.25)).get<VT_DATE>(), -1.25);
     EXPECT_EQ(Variant(Decimal(42)).get<VT_DECIMAL>(), Decimal(42));
-    EXPECT_EQ(Variant("zł").get<VT_BSTR>(), "zł");
+    EXPECT_EQ(Variant("zł").get<VT_BSTR>(), Bstr("zł"));
     EXPECT_EQ(Variant::make<VT_INT>(5).vt(), VT_INT);
     EXPECT_EQ(Variant::make<VT_UINT>(5).get<VT_UINT>(), 5u);
     EXPECT_EQ(Variant::make<VT_ERROR>(DISP_E_PARAMNOTFOUND).get<VT_ERROR>(), DISP_E_PARAMNOTFOUND);
@@ -83,12 +84,13 @@ TEST(Variant, HoldsEachTypeAndReadsOnlyThatType)
 
 TEST(Variant, KeepsANullStringApartFromAnEmptyOne)
 {
-    const Variant none = Variant::nullString();
+    const Variant none{Bstr()};
     const Variant empty("");
     EXPECT_EQ(none.vt(), VT_BSTR);
     EXPECT_TRUE(none.isNullString());
     EXPECT_FALSE(empty.isNullString());
-    EXPECT_EQ(none.get<VT_BSTR>(), "");
+    EXPECT_EQ(none.get<VT_BSTR>().view(), "");
+    EXPECT_TRUE(Variant(static_cast<const char*>(nullptr)).isNullString());
     Variant copy = none;
     EXPECT_TRUE(copy.isNullString());
     EXPECT_EQ(copy.changeType(VT_BSTR), S_OK);
@@ -101,7 +103,8 @@ TEST(Variant, HoldsAReferenceToItsObject)
 {
     CountedObject object;
     {
-        Variant held(&object);
+        Variant held(object.unknown());
+        EXPECT_EQ(held.vt(), VT_UNKNOWN);
         EXPECT_EQ(object.references, 2u);
         Variant copy = held;
         EXPECT_EQ(object.references, 3u);
@@ -110,17 +113,22 @@ TEST(Variant, HoldsAReferenceToItsObject)
         EXPECT_EQ(object.references, 2u);
         Variant moved = std::move(held);
         EXPECT_EQ(object.references, 2u);
-        EXPECT_EQ(moved.get<VT_UNKNOWN>(), &object);
+        EXPECT_EQ(moved.get<VT_UNKNOWN>(), object.unknown());
         EXPECT_EQ(moved.changeType(VT_DISPATCH), E_NOINTERFACE);
     }
     EXPECT_EQ(object.references, 1u);
 
     CountedObject dispatch(true);
     {
-        Variant held(&dispatch);
+        Variant held(dispatch.unknown());
         ASSERT_EQ(held.changeType(VT_DISPATCH), S_OK);
-        EXPECT_EQ(held.vt(), VT_DISPATCH);
+        EXPECT_EQ(held.get<VT_DISPATCH>(), &dispatch);
         EXPECT_EQ(dispatch.references, 2u);
+        Variant direct(&dispatch);
+        EXPECT_EQ(direct.vt(), VT_DISPATCH);
+        EXPECT_EQ(held.changeType(VT_UNKNOWN), S_OK);
+        EXPECT_EQ(exactlyEqual(held, Variant(dispatch.unknown())), true);
+        EXPECT_EQ(dispatch.references, 3u);
         EXPECT_EQ(held.changeType(VT_I4), DISP_E_TYPEMISMATCH);
     }
     EXPECT_EQ(dispatch.references, 1u);
@@ -134,13 +142,13 @@ TEST(Variant, HoldsArraysOfBytesAndOfVariants)
 
     CountedObject object;
     {
-        const Variant values(VariantArray{1, {Variant(5), Variant("a"), Variant(&object)}});
+        const Variant values(VariantArray{1, {Variant(5), Variant("a"), Variant(object.unknown())}});
         EXPECT_EQ(values.vt(), VT_ARRAY | VT_VARIANT);
         const Variant copy = values;
         const VariantArray& array = copy.get<VT_ARRAY | VT_VARIANT>();
         EXPECT_EQ(array.lowerBound, 1);
         ASSERT_EQ(array.elements.size(), 3u);
-        EXPECT_EQ(array.elements[1].get<VT_BSTR>(), "a");
+        EXPECT_EQ(array.elements[1].get<VT_BSTR>().view(), "a");
         EXPECT_EQ(object.references, 2u);
         Variant converted = values;
         EXPECT_EQ(converted.changeType(VT_BSTR), DISP_E_TYPEMISMATCH);
@@ -242,7 +250,7 @@ TEST(Variant, ChangesTypeByOleRules)
         {Variant(), VT_I4, S_OK, Variant(0)},
         {Variant(), VT_BSTR, S_OK, Variant("")},
         {Variant(), VT_DATE, S_OK, Variant::make<VT_DATE>(0.0)},
-        {Variant(), VT_DISPATCH, S_OK, Variant(static_cast<IUnknown*>(nullptr), VT_DISPATCH)},
+        {Variant(), VT_DISPATCH, S_OK, Variant(static_cast<IDispatch*>(nullptr))},
         {Variant::null(), VT_I4, DISP_E_TYPEMISMATCH, {}},
         {Variant::null(), VT_BSTR, DISP_E_TYPEMISMATCH, {}},
         {Variant::null(), VT_EMPTY, S_OK, Variant()},
@@ -275,8 +283,9 @@ TEST(Variant, ConvertedThrowsTheConversionError)
     try {
         Variant(300).converted(VT_UI1);
         FAIL() << "300 became a byte";
-    } catch (const qx::base::Error& error) {
+    } catch (const ComError& error) {
         EXPECT_EQ(error.hr(), DISP_E_OVERFLOW);
+        EXPECT_NE(std::string(error.what()).find("spoza zakresu"), std::string::npos) << error.what();
     }
     try {
         Variant::null().toText();
@@ -313,12 +322,13 @@ TEST(Variant, ComparesExactlyByTypeAndValue)
         {Variant("abc"), Variant("abc"), true},
         {Variant("Abc"), Variant("abc"), false},
         {Variant("abc "), Variant("abc"), false},
-        {Variant::nullString(), Variant(""), true},
+        {Variant(Bstr()), Variant(""), true},
         {Variant(true), Variant::make<VT_BOOL>(1), false},
         {Variant(true), Variant(true), true},
+        {Variant(one.unknown()), Variant(one.unknown()), true},
+        {Variant(one.unknown()), Variant(other.unknown()), false},
+        {Variant(one.unknown()), Variant(&one), false},
         {Variant(&one), Variant(&one), true},
-        {Variant(&one), Variant(&other), false},
-        {Variant(&one), Variant(&one, VT_DISPATCH), false},
         {Variant(ByteArray{1}), Variant(ByteArray{1}), std::nullopt},
         {Variant(ByteArray{1}), Variant(), false},
         {Variant(VariantArray{}), Variant(ByteArray{}), false},
