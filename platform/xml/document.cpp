@@ -25,10 +25,6 @@ struct ParserContextFree {
     void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
 };
 
-struct BufferFree {
-    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
-};
-
 [[noreturn]] void failParse(std::string_view source, const detail::ErrorCapture& error)
 {
     const std::string reason = error.reason();
@@ -91,7 +87,7 @@ Document Document::parse(std::string_view bytes, std::string_view source)
 std::string Document::serialize() const
 {
     xmlDocPtr doc = data().doc;
-    std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+    detail::XmlBuffer buffer(xmlBufferCreate());
     if (!buffer)
         throw std::bad_alloc();
     // A document without a declared encoding is written as UTF-8, and says so.

@@ -1,9 +1,11 @@
 #pragma once
 // Internal: what every part of the layer needs of libxml2 beside the tree itself.
 
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,15 @@ void ensureInitialized();
 std::string toString(const xmlChar* text);
 std::string toString(const xmlChar* text, int length);
 inline const xmlChar* toXml(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+
+struct XmlFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+using XmlText = std::unique_ptr<xmlChar, XmlFree>;
+using XmlBuffer = std::unique_ptr<xmlBuffer, XmlFree>;
+using OwnedDoc = std::unique_ptr<xmlDoc, XmlFree>;
 
 // While it lives, what libxml2 and libxslt report on this thread comes here instead of standard
 // error: the first error in full, and every message as text.

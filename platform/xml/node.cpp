@@ -15,16 +15,8 @@ namespace {
 
 using detail::toString;
 using detail::toXml;
-
-struct BufferFree {
-    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
-};
-using Buffer = std::unique_ptr<xmlBuffer, BufferFree>;
-
-struct XmlFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-using XmlText = std::unique_ptr<xmlChar, XmlFree>;
+using detail::XmlBuffer;
+using detail::XmlText;
 
 [[noreturn]] void failWrongKind()
 {
@@ -50,6 +42,12 @@ std::string qualifiedName(xmlNodePtr node)
 bool isNamespaceDeclaration(std::string_view name)
 {
     return name == "xmlns" || name.starts_with("xmlns:");
+}
+
+// The prefix an "xmlns" or "xmlns:p" attribute declares; empty for the default namespace.
+std::string declaredPrefix(std::string_view declaration)
+{
+    return declaration == "xmlns" ? std::string() : std::string(declaration.substr(6));
 }
 
 xmlNsPtr findDeclaration(xmlNodePtr element, const std::string& prefix)
@@ -244,7 +242,7 @@ void Node::setText(std::string_view text)
 std::string Node::xml() const
 {
     xmlNodePtr node = raw();
-    Buffer buffer(xmlBufferCreate());
+    XmlBuffer buffer(xmlBufferCreate());
     if (!buffer)
         throw std::bad_alloc();
     // UTF-8 named explicitly: without an encoding libxml2 writes every non-ASCII character as a
@@ -273,9 +271,7 @@ std::optional<std::string> Node::attribute(std::string_view name) const
     if (element->type != XML_ELEMENT_NODE)
         return std::nullopt;
     if (isNamespaceDeclaration(name)) {
-        const xmlNsPtr ns = findDeclaration(element, splitQualifiedName(name).second == "xmlns"
-                                                         ? std::string()
-                                                         : splitQualifiedName(name).second);
+        const xmlNsPtr ns = findDeclaration(element, declaredPrefix(name));
         return ns != nullptr ? std::optional(toString(ns->href)) : std::nullopt;
     }
     xmlAttrPtr attr = findAttribute(element, name);
@@ -291,7 +287,7 @@ void Node::setAttribute(std::string_view name, std::string_view value)
     const auto [prefix, local] = splitQualifiedName(name);
     const std::string text(value);
     if (isNamespaceDeclaration(name)) {
-        const std::string declared = name == "xmlns" ? std::string() : local;
+        const std::string declared = declaredPrefix(name);
         if (xmlNsPtr ns = findDeclaration(element, declared)) {
             xmlFree(const_cast<xmlChar*>(ns->href));
             ns->href = xmlStrdup(toXml(text));
@@ -306,7 +302,7 @@ void Node::setAttribute(std::string_view name, std::string_view value)
     }
     // A prefix declared in scope puts the attribute into that namespace, as a DOM parser would.
     xmlNsPtr ns = prefix.empty() ? nullptr : xmlSearchNs(element->doc, element, toXml(prefix));
-    const std::string& attrName = ns != nullptr ? local : std::string(name);
+    const std::string attrName = ns != nullptr ? local : std::string(name);
     if (xmlNewNsProp(element, ns, toXml(attrName), toXml(text)) == nullptr)
         throw std::bad_alloc();
 }
@@ -436,8 +432,9 @@ Node Node::insertBefore(const Node& child, const Node& reference)
     child.raw();
     if (reference)
         requireChildOf(parent, reference.raw());
-    if (parent->type == XML_DOCUMENT_NODE && child.raw()->type == XML_ELEMENT_NODE &&
-        xmlDocGetRootElement(doc_->doc) != nullptr)
+    const xmlNodePtr root = xmlDocGetRootElement(doc_->doc);
+    if (parent->type == XML_DOCUMENT_NODE && child.raw()->type == XML_ELEMENT_NODE && root != nullptr &&
+        root != child.node_)
         throw Error(E_FAIL, "Dokument XML może mieć tylko jeden element główny.");
     if (reference == child)
         return child;

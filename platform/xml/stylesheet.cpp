@@ -14,21 +14,12 @@
 namespace qx::xml {
 namespace {
 
-struct DocFree {
-    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
-using OwnedDoc = std::unique_ptr<xmlDoc, DocFree>;
-
 struct TransformContextFree {
     void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
 };
 
 struct SecurityPrefsFree {
     void operator()(xsltSecurityPrefsPtr prefs) const { xsltFreeSecurityPrefs(prefs); }
-};
-
-struct XmlFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
 };
 
 } // namespace
@@ -44,14 +35,13 @@ Stylesheet::Stylesheet(const Document& stylesheet)
     if (!stylesheet.root())
         throw Error(E_FAIL, "Arkusz stylów XSLT jest pusty.");
     // libxslt takes the document over and rearranges it, so it gets a copy of its own.
-    xmlDocPtr copy = xmlCopyDoc(stylesheet.data().doc, 1);
-    if (copy == nullptr)
+    detail::OwnedDoc copy(xmlCopyDoc(stylesheet.data().doc, 1));
+    if (!copy)
         throw std::bad_alloc();
-    style_.reset(xsltParseStylesheetDoc(copy));
-    if (!style_) {
-        xmlFreeDoc(copy);
+    style_.reset(xsltParseStylesheetDoc(copy.get()));
+    if (!style_)
         throw Error(E_FAIL, "Nieprawidłowy arkusz stylów XSLT: " + capture.report() + ".");
-    }
+    copy.release();  // the stylesheet owns it now
     // The result is handed out as UTF-8 text, so it is written, and declares itself, as UTF-8.
     xmlFree(style_->encoding);
     style_->encoding = xmlStrdup(BAD_CAST "UTF-8");
@@ -65,10 +55,10 @@ std::string Stylesheet::transform(const Document& source) const
 {
     detail::ErrorCapture capture;
     // The transformation stamps and strips the tree it reads, so it reads a private copy.
-    OwnedDoc input(xmlCopyDoc(source.data().doc, 1));
+    detail::OwnedDoc input(xmlCopyDoc(source.data().doc, 1));
+    std::unique_ptr<xsltSecurityPrefs, SecurityPrefsFree> prefs(xsltNewSecurityPrefs());
     std::unique_ptr<xsltTransformContext, TransformContextFree> context(
         input ? xsltNewTransformContext(style_.get(), input.get()) : nullptr);
-    std::unique_ptr<xsltSecurityPrefs, SecurityPrefsFree> prefs(xsltNewSecurityPrefs());
     if (!context || !prefs)
         throw std::bad_alloc();
     for (xsltSecurityOption forbidden : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
@@ -76,7 +66,7 @@ std::string Stylesheet::transform(const Document& source) const
         xsltSetSecurityPrefs(prefs.get(), forbidden, xsltSecurityForbid);
     xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
 
-    OwnedDoc result(xsltApplyStylesheetUser(style_.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
+    detail::OwnedDoc result(xsltApplyStylesheetUser(style_.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)
         throw Error(E_FAIL, "Przekształcenie XSLT nie powiodło się: " + capture.report() + ".");
 
@@ -84,7 +74,7 @@ std::string Stylesheet::transform(const Document& source) const
     int length = 0;
     if (xsltSaveResultToString(&text, &length, result.get(), style_.get()) != 0)
         throw Error(E_FAIL, "Nie można zapisać wyniku przekształcenia XSLT.");
-    std::unique_ptr<xmlChar, XmlFree> owned(text);
+    detail::XmlText owned(text);
     return detail::toString(text, length);
 }
 
