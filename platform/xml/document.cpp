@@ -1,16 +1,21 @@
 #include "platform/xml/document.h"
 
+#include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/xml/document_data.h"
 #include "platform/xml/error.h"
-#include "platform/xml/file_io.h"
 #include "platform/xml/libxml.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace qx::xml {
 namespace {
@@ -62,7 +67,17 @@ Document::Document()
 
 Document Document::load(const std::filesystem::path& path)
 {
-    return parse(detail::readFile(path), path.string());
+    std::optional<std::string> bytes;
+    try {
+        bytes = base::readFileIfExists(path);
+    } catch (const base::Error& e) {
+        throw Error(e.hr(), e.what());
+    }
+    if (!bytes) {
+        const std::string what = "Nie można otworzyć pliku XML " + base::quotedPath(path);
+        throw Error(base::hresultFromErrno(ENOENT), base::describeErrno(what, ENOENT) + ".");
+    }
+    return parse(*bytes, path.string());
 }
 
 Document Document::parse(std::string_view bytes, std::string_view source)
@@ -103,7 +118,16 @@ std::string Document::serialize() const
 
 void Document::save(const std::filesystem::path& path) const
 {
-    detail::replaceFile(path, serialize());
+    // A file written again keeps its permissions; a new one is readable by all, as files the user
+    // makes usually are.
+    struct stat existing {};
+    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
+    const std::string bytes = serialize();
+    try {
+        base::writeFileAtomically(path, bytes, mode);
+    } catch (const base::Error& e) {
+        throw Error(e.hr(), e.what());
+    }
 }
 
 std::string Document::encoding() const

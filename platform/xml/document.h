@@ -32,7 +32,7 @@ public:
     // The document's bytes in its declared encoding, declaration included.
     std::string serialize() const;
     // Writes serialize() to the file through a temporary beside it, so a failed write leaves the
-    // old file whole.
+    // old file whole. Missing folders on the way are created.
     void save(const std::filesystem::path& path) const;
 
     // The encoding named by the declaration as written there; empty for none (UTF-8).

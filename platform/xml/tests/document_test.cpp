@@ -162,7 +162,6 @@ TEST(Document, AFailedSaveLeavesNoFileBehind)
     const Document doc = Document::parse("<a/>");
     std::filesystem::create_directory(folder.file("taken"));
 
-    EXPECT_THROW(doc.save(folder.file("no such folder") / "a.xml"), Error);
     try {
         doc.save(folder.file("taken"));  // a folder cannot be replaced by a file
         ADD_FAILURE() << "saved";
