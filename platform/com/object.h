@@ -43,6 +43,9 @@ public:
         }
         return left;
     }
+    // The object's IUnknown (its first map entry), without a reference: what to pass where a caller
+    // wants the object itself, as a class with several interfaces cannot convert to IUnknown alone.
+    IUnknown* identity() { return findInterface(IID_IUnknown); }
     // For diagnostics only: other threads may change it at any moment.
     ULONG referenceCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
 
