@@ -59,8 +59,8 @@ private:
     std::atomic<ULONG> refs_{0};
 };
 
-// An entry of an interface map in which another part of the object answers: `AnsweredBy<IOleWindow,
-// IFlgServiceView>` lets the IFlgServiceView implementation answer queries for IOleWindow.
+// An entry of an interface map in which another part of the object answers: `AnsweredBy<ISequentialStream,
+// IStream>` lets the IStream implementation answer queries for the interface it derives from.
 template <class Interface, class Part>
 struct AnsweredBy {};
 
