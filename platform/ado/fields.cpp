@@ -27,7 +27,7 @@ long Field::actualSize() const
     switch (current.vt()) {
     case VT_EMPTY:
     case VT_NULL: return 0;
-    case VT_BSTR: return static_cast<long>(current.get<VT_BSTR>().size());
+    case VT_BSTR: return static_cast<long>(current.get<VT_BSTR>().str().size());
     case VT_ARRAY | VT_UI1: return static_cast<long>(current.get<VT_ARRAY | VT_UI1>().size());
     default: return definedSize();
     }

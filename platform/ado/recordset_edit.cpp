@@ -260,7 +260,7 @@ void Recordset::requery()
     sourceParams_ = std::move(params);
     if (!sort.empty())
         setSort(sort);
-    if (!(filter.vt() == VT_BSTR && filter.get<VT_BSTR>().empty()))
+    if (!(filter.vt() == VT_BSTR && filter.get<VT_BSTR>().str().empty()))
         setFilter(filter);
 }
 
@@ -287,7 +287,7 @@ void Recordset::appendChunk(std::size_t field, const Variant& data)
             joined.insert(joined.end(), more.begin(), more.end());
             piece = Variant(std::move(joined));
         } else if (piece.vt() == VT_BSTR && before.vt() == VT_BSTR) {
-            piece = Variant(std::string(before.get<VT_BSTR>()) + std::string(piece.get<VT_BSTR>()));
+            piece = Variant(before.get<VT_BSTR>().str() + piece.get<VT_BSTR>().str());
         }
     }
     editBuffer()[field] = std::move(piece);
@@ -314,7 +314,7 @@ Variant Recordset::getChunk(std::size_t field, long length)
         return Variant(std::move(piece));
     }
     if (value.vt() == VT_BSTR) {
-        const std::string_view text = value.get<VT_BSTR>();
+        const std::string_view text = value.get<VT_BSTR>().str();
         if (offset >= text.size())
             return Variant::null();
         const std::size_t count = std::min(text.size() - offset, static_cast<std::size_t>(std::max(length, 0L)));

@@ -57,7 +57,7 @@ bool test(const Variant& value, const Comparison& clause, const Variant& wanted)
     if (missing)
         return false;
     if (clause.op == CompareOp::Like) {
-        const std::string text = value.vt() == VT_BSTR ? std::string(value.get<VT_BSTR>())
+        const std::string text = value.vt() == VT_BSTR ? std::string(value.get<VT_BSTR>().str())
                                                         : value.toText(com::Locale::invariant());
         const std::string& pattern = clause.value.text;
         switch (clause.like) {
@@ -213,7 +213,7 @@ void Recordset::setFilter(const Variant& filter)
     FilterState state;
     std::string text;
     if (filter.vt() == VT_BSTR) {
-        text = std::string(filter.get<VT_BSTR>());
+        text = std::string(filter.get<VT_BSTR>().str());
         if (!trimmed(text).empty()) {
             std::vector<std::vector<ResolvedClause>> groups;
             for (const auto& group : parseCriteria(text).anyOf) {

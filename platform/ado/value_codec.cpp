@@ -324,7 +324,7 @@ BoundValue encodeValue(const FieldInfo& field, const Variant& value)
         break;
     case VT_ARRAY | VT_UI1: bound.text = hexOf(typed.get<VT_ARRAY | VT_UI1>()); break;
     case VT_BSTR: {
-        std::string text(typed.get<VT_BSTR>());
+        std::string text(typed.get<VT_BSTR>().str());
         if (field.type == adGUID && text.size() == 38 && text.front() == '{' && text.back() == '}')
             text = text.substr(1, 36);
         bound.text = std::move(text);

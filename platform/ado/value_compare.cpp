@@ -54,7 +54,7 @@ std::partial_ordering compareValues(const Variant& a, const Variant& b)
         return aMissing == bMissing ? std::partial_ordering::equivalent
                                     : (aMissing ? std::partial_ordering::less : std::partial_ordering::greater);
     if (isText(a) && isText(b))
-        return compareText(a.get<VT_BSTR>(), b.get<VT_BSTR>());
+        return compareText(a.get<VT_BSTR>().str(), b.get<VT_BSTR>().str());
     if (a.vt() == VT_CY && b.vt() == VT_CY)
         return a.get<VT_CY>() <=> b.get<VT_CY>();
     if (a.vt() == VT_DECIMAL && b.vt() == VT_DECIMAL)

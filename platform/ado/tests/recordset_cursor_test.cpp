@@ -188,11 +188,11 @@ TEST(RecordsetCursor, AddNewUpdateCancelAndFabricatedStructure)
     rs->fields()["name"].setValue(Variant("Zmieniony"));
     EXPECT_EQ(rs->editMode(), adEditInProgress);
     rs->cancelUpdate();
-    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>(), "Łucja");
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Łucja");
     rs->fields()["name"].setValue(Variant("Zmieniony"));
     rs->moveNext(); // an edit in progress is kept by moving on
     rs->movePrevious();
-    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>(), "Zmieniony");
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Zmieniony");
     EXPECT_TRUE(rs->fields()["name"].originalValue().isEmpty()); // never written: no original value
     EXPECT_EQ(rs->status(), adRecNew);
 

@@ -108,7 +108,7 @@ TEST(RecordsetValues, LongDataInChunks)
     rs->fields()["memo"].appendChunk(Variant("ć"));
     rs->update();
     EXPECT_EQ(blob.value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2, 3}));
-    EXPECT_EQ(rs->fields()["memo"].value().get<VT_BSTR>(), "abć");
+    EXPECT_EQ(rs->fields()["memo"].value().get<VT_BSTR>().str(), "abć");
     EXPECT_EQ(blob.getChunk(2).get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2}));
     EXPECT_EQ(blob.getChunk(2).get<VT_ARRAY | VT_UI1>(), (com::ByteArray{3}));
     EXPECT_TRUE(blob.getChunk(2).isNull());
