@@ -32,7 +32,8 @@ endfunction()
 # Headers are included as "<module folder>/<file>.h" from the source root.
 function(qx_library name kind)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  if(kind STREQUAL "INTERFACE")
+  # A module whose sources are all headers so far is an interface library until its first .cpp lands.
+  if(kind STREQUAL "INTERFACE" OR (NOT ARG_SOURCES AND kind STREQUAL "STATIC"))
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
