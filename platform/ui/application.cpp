@@ -112,7 +112,8 @@ bool Application::preTranslate(QObject* receiver, QEvent* event)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    if (endsIdle(event))
+    // What idle processing itself sends does not count as activity.
+    if (!inIdle_ && endsIdle(event))
         wakeIdle();
     try {
         if (preTranslate(receiver, event))

@@ -17,7 +17,7 @@ namespace {
 // The one event filter of a widget with a chain.
 class ChainHost : public QObject {
 public:
-    ChainHost(QWidget* widget, Behaviour* head) : widget_(widget), head_(head)
+    ChainHost(QWidget* widget, Behaviour* head) : head_(head), widget_(widget)
     {
         widget->installEventFilter(this);
         connect(widget, &QObject::destroyed, this, [this] { windowDestroyed(); });
