@@ -5,6 +5,8 @@
 
 #include "controls/core/subclasswnd.h"
 
+#include <QtCore/QRect>
+
 #include <string>
 #include <vector>
 

@@ -251,7 +251,11 @@ QWidget* createWindow(const std::string& className, const std::string& text, DWO
     setWindowStyle(widget, style);
     if (!text.empty())
         setWindowText(widget, text);
-    widget->setGeometry(rect);
+    QRect geometry = rect;
+    // A combo box's height in a template includes its drop-down list.
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        geometry.setHeight(std::min(rect.height(), combo->sizeHint().height()));
+    widget->setGeometry(geometry);
     if (parent && (style & WS_CHILD) && !(style & WS_VISIBLE))
         widget->hide();
     return widget;
