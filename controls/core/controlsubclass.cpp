@@ -84,8 +84,11 @@ bool CViewportSubclass::HookWindow(QWidget* window)
 {
     const bool result = CSubclassWnd::HookWindow(window);
     if (window)
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(window); area && !m_pRelay)
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(window); area && !m_pRelay) {
+            // Windows controls see every mouse move over them.
+            area->viewport()->setMouseTracking(true);
             m_pRelay = new Relay(this, area->viewport());
+        }
     return result;
 }
 
@@ -117,9 +120,8 @@ std::string CListboxSubclass::ItemTipText(int item) const
     if (!list || item < 0 || item >= list->count())
         return {};
     const QString text = list->item(item)->text();
-    const QRect row = list->visualItemRect(list->item(item));
-    // A text that fits its row needs no tip.
-    return list->fontMetrics().horizontalAdvance(text) + 2 * cueMarginX <= row.width() ? std::string()
+    // A text that fits its row (as wide as the client area) needs no tip.
+    return list->fontMetrics().horizontalAdvance(text) + 2 * cueMarginX <= list->viewport()->width() ? std::string()
                                                                                        : text.toStdString();
 }
 

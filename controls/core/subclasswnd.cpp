@@ -115,7 +115,7 @@ class FirstDelivery {
 public:
     bool isRepeat(QObject* watched, QEvent* event)
     {
-        const bool repeat = event == event_ && receiver_ && watched->isWidgetType() &&
+        const bool repeat = event == event_ && receiver_ && watched != receiver_ && watched->isWidgetType() &&
                             static_cast<QWidget*>(watched)->isAncestorOf(receiver_);
         event_ = event;
         receiver_ = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
