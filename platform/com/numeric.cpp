@@ -117,9 +117,7 @@ std::strong_ordering compareNumbers(const ParsedNumber& a, const ParsedNumber& b
     if (aNegative != bNegative)
         return bNegative <=> aNegative;
     if (a.digits.empty() || b.digits.empty())
-        return a.digits.empty() == b.digits.empty() ? std::strong_ordering::equal
-                                                    : (a.digits.empty() ? std::strong_ordering::less
-                                                                        : std::strong_ordering::greater);
+        return !a.digits.empty() <=> !b.digits.empty(); // zero lies below every positive number
     // Normalised digits: the one with more digits before the point is larger; otherwise the digits
     // decide from the left.
     const long long aPoint = static_cast<long long>(a.digits.size()) + a.exponent;
@@ -265,7 +263,9 @@ std::string formatDouble(double value, int significantDigits, const Locale& loca
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits).ptr;
     std::string text;
     for (const char* p = buffer; p != end; ++p) {
-        if (*p == '.')
+        if (*p == '-' && p == buffer)
+            text += locale.negativeSign;
+        else if (*p == '.')
             text += locale.decimalSeparator;
         else
             text += *p == 'e' ? 'E' : *p;
@@ -296,7 +296,7 @@ std::string formatScaled(UInt128 magnitude, bool negative, int scale, const Loca
     if (static_cast<int>(fraction.size()) < format.minDecimals)
         fraction.append(format.minDecimals - fraction.size(), '0');
 
-    std::string text = negative && magnitude != 0 ? "-" : "";
+    std::string text(negative && magnitude != 0 ? locale.negativeSign : "");
     for (std::size_t i = 0; i < integer.size(); ++i) {
         if (format.grouping && i != 0 && (integer.size() - i) % 3 == 0)
             text += locale.groupSeparator;

@@ -41,8 +41,7 @@ std::strong_ordering compareNumbers(const ParsedNumber& a, const ParsedNumber& b
 // the currency symbol before or after. Anything else makes the text no number.
 std::optional<ParsedNumber> parseNumber(std::string_view text, const Locale& locale);
 
-// The magnitude of the number times 10^scale, rounded half to even; nullopt when it needs more
-// than 127 bits.
+// The magnitude of the number times 10^scale, rounded half to even; nullopt beyond 38 digits.
 std::optional<UInt128> scaledMagnitude(const ParsedNumber& number, int scale);
 
 // The same with its sign.
