@@ -6,6 +6,7 @@
 #include "controls/core/visualstyles.h"
 #include "controls/views/stock.h"
 #include "controls/views/tooltip.h"
+#include "platform/ui/standardprocedure.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/window.h"
 
@@ -21,7 +22,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 
-#include <cstring>
 
 namespace qx::controls {
 
@@ -33,20 +33,6 @@ constexpr int cueMarginY = 2;
 int scrollBarWidth(const QWidget* w)
 {
     return w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
-}
-
-// Copies at most size − 1 bytes of the text without cutting a UTF-8 character and terminates
-// the buffer; returns the bytes copied.
-std::size_t copyText(const std::string& text, char* buffer, std::size_t size)
-{
-    if (size == 0 || !buffer)
-        return 0;
-    std::size_t n = std::min(text.size(), size - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return n;
 }
 
 } // namespace
@@ -329,7 +315,7 @@ bool CEditSubclass::windowProc(QEvent* event)
         m->result = 0;
         return true;
     case WM_VEL_GETCUE:
-        m->result = static_cast<LRESULT>(copyText(m_strCue, qx::ui::fromLParam<char>(m->lParam), m->wParam));
+        m->result = static_cast<LRESULT>(qx::ui::copyTextToBuffer(m_strCue, qx::ui::fromLParam<char>(m->lParam), m->wParam));
         return true;
     case WM_VEL_GETCUELENGTH:
         m->result = static_cast<LRESULT>(m_strCue.size());

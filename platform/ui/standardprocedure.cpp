@@ -86,23 +86,25 @@ bool textProcedure(QWidget* widget, MessageEvent& m)
         return answer(m, 1);
     case WM_GETTEXTLENGTH:
         return answer(m, static_cast<LRESULT>(windowText(widget).size()));
-    case WM_GETTEXT: {
-        if (m.wParam == 0 || !m.lParam)
-            return answer(m, 0);
-        const std::string text = windowText(widget);
-        std::size_t n = std::min<std::size_t>(text.size(), m.wParam - 1);
-        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-        char* buffer = fromLParam<char>(m.lParam);
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = '\0';
-        return answer(m, static_cast<LRESULT>(n));
-    }
+    case WM_GETTEXT:
+        return answer(m, static_cast<LRESULT>(copyTextToBuffer(windowText(widget), fromLParam<char>(m.lParam), m.wParam)));
     }
     return false;
 }
 
 } // namespace
+
+std::size_t copyTextToBuffer(std::string_view text, char* buffer, std::size_t size)
+{
+    if (size == 0 || !buffer)
+        return 0;
+    std::size_t n = std::min(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
 
 void standardProcedure(QWidget* widget, MessageEvent& message)
 {
