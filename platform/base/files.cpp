@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
