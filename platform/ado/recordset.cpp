@@ -91,6 +91,8 @@ void Recordset::open(std::string_view source, std::shared_ptr<Connection> connec
 {
     if (open_)
         fail(ErrorClass::ObjectOpen);
+    if (options > 0 && (options & adCmdFile))
+        return openFile(std::filesystem::path(std::string(source)));
     if (!connection)
         connection = connection_;
     if (source.empty() && !connection)

@@ -8,7 +8,10 @@
 #include "platform/ado/enums.h"
 #include "platform/ado/filter_criteria.h"
 #include "platform/ado/row_store.h"
+#include "platform/com/stream.h"
 #include "platform/com/variant.h"
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -149,6 +152,16 @@ public:
               const com::Variant& start = {});
 
     std::shared_ptr<Recordset> clone(LockTypeEnum lockType = adLockUnspecified);
+
+    // Persistence in the XML rowset format: the rows the filter shows, with their pending changes.
+    // The binary format (adPersistADTG) is not available.
+    std::string saveXml();
+    void save(const std::filesystem::path& file, PersistFormatEnum format = adPersistXML);
+    void save(IStream* stream, PersistFormatEnum format = adPersistXML);
+    // Opens a saved recordset: disconnected, batch-optimistic when it was updatable, read-only otherwise.
+    void openXml(std::string_view xml);
+    void openFile(const std::filesystem::path& file);
+    void open(IStream* stream);
 
 private:
     friend class Field;
