@@ -1,6 +1,7 @@
 #include "platform/base/files.h"
 
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 
 #include <cerrno>
 #include <utility>
@@ -44,7 +45,7 @@ void writeAll(int fd, std::string_view data, const std::filesystem::path& file)
 
 std::string quotedPath(const std::filesystem::path& path)
 {
-    return "„" + path.string() + "”";
+    return inQuotes(path.string());
 }
 
 std::optional<std::string> readFileIfExists(const std::filesystem::path& file)
