@@ -58,11 +58,17 @@ HRESULT readableState(ado::Field& field)
     return field.actualSize() <= 0 ? S_FALSE : S_OK;
 }
 
-ado::Field* fieldNamed(const RecordsetPtr& recordset, std::string_view name)
+// The name forms: the field looked up by name, then the field form; a failed look-up is the result.
+template <class FieldForm>
+HRESULT withNamedField(const RecordsetPtr& recordset, std::string_view name, FieldForm&& fieldForm)
 {
-    if (!recordset)
-        com::throwComError(E_POINTER);
-    return &recordset->fields()[name];
+    ado::Field* field = nullptr;
+    const HRESULT hr = com::guarded([&] {
+        if (!recordset)
+            com::throwComError(E_POINTER);
+        field = &recordset->fields()[name];
+    });
+    return FAILED(hr) ? hr : fieldForm(field);
 }
 
 xml::Node typedElement(xml::Document& document, xml::Node& parent, std::string_view name, std::string_view type,
@@ -109,9 +115,7 @@ HRESULT StreamToRs(com::ComPtr<IStream> stream, ado::Field* field)
 
 HRESULT StreamToRs(com::ComPtr<IStream> stream, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : StreamToRs(std::move(stream), field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return StreamToRs(std::move(stream), field); });
 }
 
 HRESULT StreamFromRs(com::ComPtr<IStream>& stream, ado::Field* field)
@@ -137,9 +141,7 @@ HRESULT StreamFromRs(com::ComPtr<IStream>& stream, ado::Field* field)
 
 HRESULT StreamFromRs(com::ComPtr<IStream>& stream, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : StreamFromRs(stream, field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return StreamFromRs(stream, field); });
 }
 
 HRESULT XMLToRs(const xml::Document& document, ado::Field* field)
@@ -154,9 +156,7 @@ HRESULT XMLToRs(const xml::Document& document, ado::Field* field)
 
 HRESULT XMLToRs(const xml::Document& document, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : XMLToRs(document, field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return XMLToRs(document, field); });
 }
 
 HRESULT XMLFromRs(xml::Document& document, ado::Field* field)
@@ -184,9 +184,7 @@ HRESULT XMLFromRs(xml::Document& document, ado::Field* field)
 
 HRESULT XMLFromRs(xml::Document& document, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : XMLFromRs(document, field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return XMLFromRs(document, field); });
 }
 
 HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field)
