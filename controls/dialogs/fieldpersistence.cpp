@@ -50,12 +50,20 @@ std::vector<std::uint8_t> fieldBytes(ado::Field& field)
     return {};
 }
 
-// E_INVALIDARG for a type that is not read, S_FALSE for a field without data, S_OK otherwise.
-HRESULT readableState(ado::Field& field)
+// The readers: the field's bytes handed to `write`, unless the field is missing (E_POINTER), of a type
+// that is not read (E_INVALIDARG) or without data (S_FALSE).
+template <class Writer>
+HRESULT readField(ado::Field* field, Writer&& write)
 {
-    if (!isReadable(field.type()))
-        return E_INVALIDARG;
-    return field.actualSize() <= 0 ? S_FALSE : S_OK;
+    if (!field)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        if (!isReadable(field->type()))
+            return E_INVALIDARG;
+        if (field->actualSize() <= 0)
+            return S_FALSE;
+        return write(fieldBytes(*field));
+    });
 }
 
 // The name forms: the field looked up by name, then the field form; a failed look-up is the result.
@@ -120,13 +128,7 @@ HRESULT StreamToRs(com::ComPtr<IStream> stream, RecordsetPtr recordset, std::str
 
 HRESULT StreamFromRs(com::ComPtr<IStream>& stream, ado::Field* field)
 {
-    if (!field)
-        return E_POINTER;
-    return com::guarded([&]() -> HRESULT {
-        const HRESULT state = readableState(*field);
-        if (state != S_OK)
-            return state;
-        const std::vector<std::uint8_t> bytes = fieldBytes(*field);
+    return readField(field, [&](const std::vector<std::uint8_t>& bytes) -> HRESULT {
         if (!stream) {
             stream = com::createMemoryStream(bytes);
         } else {
@@ -210,13 +212,7 @@ HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field)
 
 HRESULT RsToFile(const std::filesystem::path& path, ado::Field* field)
 {
-    if (!field)
-        return E_POINTER;
-    return com::guarded([&]() -> HRESULT {
-        const HRESULT state = readableState(*field);
-        if (state != S_OK)
-            return state;
-        const std::vector<std::uint8_t> bytes = fieldBytes(*field);
+    return readField(field, [&](const std::vector<std::uint8_t>& bytes) -> HRESULT {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out)
             return com::reportError(E_FAIL, base::describeErrno("Nie można utworzyć pliku " + path.string(), errno));
