@@ -38,8 +38,11 @@ TEST(Connection, SqlLogInByPasswordNeverShowsThePassword)
     const std::string base = "Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=" + db.name() + ";User ID=qx_test_clerk;";
 
     auto wrong = Connection::create();
-    EXPECT_EQ(failureClass([&] { wrong->open(base + "Password=zle;"); }), ErrorClass::LoginRefused);
+    EXPECT_EQ(failureClass([&] { wrong->open(base + "Password=ZłeHasło;"); }), ErrorClass::LoginRefused);
     EXPECT_EQ(wrong->state(), adStateClosed);
+    ASSERT_EQ(wrong->errors().size(), 1u);
+    EXPECT_EQ(wrong->errors()[0].number, static_cast<HRESULT>(0x80040E4Du));
+    EXPECT_EQ(wrong->errors()[0].description.find("ZłeHasło"), std::string::npos);
 
     auto right = Connection::create();
     right->open(base + "Password=Hasło1;");
@@ -75,9 +78,8 @@ TEST(Connection, BadTargetsFailWithTheirClass)
         auto connection = Connection::create();
         EXPECT_EQ(failureClass([&] { connection->open(c.text); }), c.errorClass) << c.name;
         EXPECT_EQ(connection->state(), adStateClosed) << c.name;
-        if (c.errorClass != ErrorClass::BadConnectionString) {
-            ASSERT_EQ(connection->errors().size(), 0u) << c.name; // log-in failures raise before the session exists
-        }
+        ASSERT_EQ(connection->errors().size(), 1u) << c.name;
+        EXPECT_EQ(connection->errors()[0].errorClass, c.errorClass) << c.name;
     }
 }
 
