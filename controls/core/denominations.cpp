@@ -1,5 +1,8 @@
 #include "controls/core/denominations.h"
 
+#include "platform/ado/recordset.h"
+#include "platform/com/variant.h"
+
 namespace qx::controls {
 
 namespace {
@@ -18,6 +21,17 @@ void RozbicieKwotyNaNominaly(const com::Currency& amount, LiczbyNominalow& count
         counts[i] += rest / nominalyGroszy[i];
         rest %= nominalyGroszy[i];
     }
+}
+
+HRESULT RozbicieNaNominaly(ado::Recordset& recordset, std::string_view field, LiczbyNominalow& counts)
+{
+    counts.fill(0);
+    for (; !recordset.eof(); recordset.moveNext()) {
+        com::Variant amount;
+        if (com::changeType(amount, recordset.fields()[field].value(), VT_CY) == S_OK)
+            RozbicieKwotyNaNominaly(amount.get<VT_CY>(), counts);
+    }
+    return S_OK;
 }
 
 } // namespace qx::controls

@@ -2,10 +2,16 @@
 // How many notes and coins of each Polish denomination pay out amounts: the payroll's cash list.
 
 #include "controls/core/export.h"
+#include "platform/base/hresult.h"
 #include "platform/com/currency.h"
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+
+namespace qx::ado {
+class Recordset;
+}
 
 namespace qx::controls {
 
@@ -19,5 +25,10 @@ using LiczbyNominalow = std::array<std::int64_t, nominalyGroszy.size()>;
 // grosz is cut off. A negative amount takes its denominations away. An amount that is not valid or
 // reaches 20 000 000 zł counts for nothing.
 QV_EXPORT void RozbicieKwotyNaNominaly(const com::Currency& amount, LiczbyNominalow& counts);
+
+// The counts for the amounts of a column, from the current row to the end (where the recordset is
+// left); they start from zero. Values that are no amount are skipped. Failures of the recordset
+// raise its exceptions, the counts keeping what was added so far.
+QV_EXPORT HRESULT RozbicieNaNominaly(ado::Recordset& recordset, std::string_view field, LiczbyNominalow& counts);
 
 } // namespace qx::controls
