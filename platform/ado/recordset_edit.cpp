@@ -64,9 +64,10 @@ void Recordset::setFieldValue(std::size_t field, Variant value)
 {
     requireUpdatable();
     const FieldInfo& info = store_->fields[field];
-    if (!(info.attributes & (adFldUpdatable | adFldUnknownUpdatable)))
+    // Fields made in memory take any value; a server column only when it may be written.
+    if (info.pgType != 0 && !(info.attributes & (adFldUpdatable | adFldUnknownUpdatable)))
         fail(ErrorClass::IllegalOperation, "Pola „" + info.name + "” nie można zmieniać.");
-    if (value.isNull() && !(info.attributes & adFldIsNullable) && store_->fields[field].pgType != 0)
+    if (value.isNull() && !(info.attributes & adFldIsNullable) && info.pgType != 0)
         fail(ErrorClass::DataConversion, "Pole „" + info.name + "” nie może być puste.");
     editBuffer()[field] = coerceToField(info, value);
 }
