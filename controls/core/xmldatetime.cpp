@@ -2,6 +2,7 @@
 
 #include "platform/base/format.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -52,29 +53,35 @@ bool zoneToEnd(std::string_view text, std::size_t pos)
     return hours && colon && minutes && *hours <= 14 && *minutes < 60 && pos == text.size();
 }
 
+// Three numbers with a separator between them, the first of `firstDigits` digits and the others of
+// two: "2024-03-05", "07:08:09".
+std::optional<std::array<int, 3>> threeNumbers(std::string_view text, std::size_t& pos, std::size_t firstDigits,
+                                               char separator)
+{
+    const auto first = number(text, pos, firstDigits);
+    const bool separator1 = literal(text, pos, separator);
+    const auto second = number(text, pos, 2);
+    const bool separator2 = literal(text, pos, separator);
+    const auto third = number(text, pos, 2);
+    if (!first || !separator1 || !second || !separator2 || !third)
+        return std::nullopt;
+    return std::array<int, 3>{*first, *second, *third};
+}
+
 std::optional<com::CivilDateTime> readDateTime(std::string_view text)
 {
-    com::CivilDateTime c;
     std::size_t pos = 0;
-    const auto year = number(text, pos, 4);
-    const bool dash1 = literal(text, pos, '-');
-    const auto month = number(text, pos, 2);
-    const bool dash2 = literal(text, pos, '-');
-    const auto day = number(text, pos, 2);
-    if (!year || !dash1 || !month || !dash2 || !day)
+    const auto date = threeNumbers(text, pos, 4, '-');
+    if (!date)
         return std::nullopt;
-    c = {*year, *month, *day, 0, 0, 0};
+    com::CivilDateTime c{(*date)[0], (*date)[1], (*date)[2], 0, 0, 0};
     if (literal(text, pos, 'T')) {
-        const auto hour = number(text, pos, 2);
-        const bool colon1 = literal(text, pos, ':');
-        const auto minute = number(text, pos, 2);
-        const bool colon2 = literal(text, pos, ':');
-        const auto second = number(text, pos, 2);
-        if (!hour || !colon1 || !minute || !colon2 || !second)
+        const auto time = threeNumbers(text, pos, 2, ':');
+        if (!time)
             return std::nullopt;
-        c.hour = *hour;
-        c.minute = *minute;
-        c.second = *second;
+        c.hour = (*time)[0];
+        c.minute = (*time)[1];
+        c.second = (*time)[2];
         // Fractions of a second are below what a date keeps.
         if (literal(text, pos, '.') && !number(text, pos, 1))
             return std::nullopt;
