@@ -179,6 +179,8 @@ private:
     };
     using FilterState = std::variant<std::monostate, std::vector<std::vector<ResolvedClause>>, FilterGroupEnum>;
 
+    // Opened on the rows of store_: no filter, no sort, on the first row.
+    void startCursor();
     void requireOpen() const;
     void requireUpdatable() const;
     bool forwardOnly() const;

@@ -8,6 +8,7 @@
 #include "platform/base/textcase.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace qx::ado {
 
@@ -154,7 +155,8 @@ void Recordset::ensureView()
 
 void Recordset::rebuildView()
 {
-    static std::uint64_t generation = 0;
+    // Marks tell the rows of the new view from the rest; recordsets on other threads count too.
+    static std::atomic<std::uint64_t> generation{0};
     const std::uint64_t mark = ++generation;
     const bool wasAfterEnd = position_ >= static_cast<long>(view_.size()) && !view_.empty();
     Row* const previous = !onRemovedRow_ && position_ >= 0 && position_ < static_cast<long>(view_.size())
