@@ -117,6 +117,17 @@ TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
     EXPECT_EQ(cell("SELECT name FROM client WHERE id = 2"), "Klient dwa");
 }
 
+TEST_F(RecordsetWrite, TimestampsFinerThanAnOleDateAreNoConflict)
+{
+    connection_->executeNoRecords("CREATE TABLE stamp (id int PRIMARY KEY, at timestamp);"
+                                  "INSERT INTO stamp VALUES (1, '2024-05-06 07:08:09.123456')");
+    auto rs = Recordset::create();
+    rs->open("SELECT * FROM stamp", connection_, adOpenStatic, adLockBatchOptimistic);
+    rs->fields()["at"].setValue(Variant(com::OleDateTime(2024, 5, 7)));
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT at FROM stamp"), "2024-05-07 00:00:00");
+}
+
 TEST_F(RecordsetWrite, OptimisticLocksWriteEachUpdateAtOnce)
 {
     auto rs = openClients(adLockOptimistic);
