@@ -162,6 +162,7 @@ void Recordset::startCursor()
     sortKeys_.clear();
     sortText_.clear();
     onRemovedRow_ = false;
+    removedRow_ = nullptr;
     viewDirty_ = true;
     position_ = 0;
     ensureView();
@@ -174,6 +175,7 @@ void Recordset::close()
         cancelUpdate();
     store_ = std::make_shared<RowStore>(store_->fields);
     open_ = false;
+    removedRow_ = nullptr;
     view_.clear();
     position_ = -1;
     filter_ = {};
@@ -285,6 +287,7 @@ void Recordset::positionAt(long index)
     ensureView();
     position_ = std::clamp(index, -1L, static_cast<long>(view_.size()));
     onRemovedRow_ = false;
+    removedRow_ = nullptr;
 }
 
 void Recordset::moveFirst()

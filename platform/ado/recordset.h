@@ -219,6 +219,7 @@ private:
     bool viewDirty_ = true;
     long position_ = -1; // index into view_; -1 before the first row, view_.size() after the last
     bool onRemovedRow_ = false; // the current row left the view; the next row already stands at position_
+    const Row* removedRow_ = nullptr; // that row, while it is still the current one
     FilterState filter_;
     std::string filterText_;
     std::string sortText_;

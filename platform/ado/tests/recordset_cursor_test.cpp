@@ -143,6 +143,7 @@ TEST(RecordsetCursor, ClonesShareRowsAndDeletions)
     clone->setFilter(Variant("id > 5"));
     rs->setAbsolutePosition(7);
     rs->deleteRecords();
+    EXPECT_EQ(rs->status(), adRecDeleted);
     EXPECT_EQ(testing::failureClass([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
     EXPECT_EQ(ids(*clone), (std::vector<std::int32_t>{6, 8, 9, 10}));
     // Walking on from the deleted row lands on the row that followed it.
