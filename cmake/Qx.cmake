@@ -14,18 +14,50 @@ endif()
 
 set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# Standard headers precompiled into every target; Qt headers only for targets that use Qt.
-set(QX_PCH_STD <algorithm> <array> <atomic> <cstdint> <cstring> <functional> <map> <memory>
+# Precompiled headers: four shared sets (standard headers; with Qt Widgets; with GoogleTest; with
+# both), each compiled once in an object library of its own and reused by every target that asks for
+# it, instead of once per target. A precompiled header holds only with the flags it was made with, so
+# every target compiles with -fPIC (executables too, in place of -fPIE). A target whose flags still
+# differ in a way that matters parses the headers instead, and -Winvalid-pch says so.
+set(QX_PCH_STD <algorithm> <array> <atomic> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
                <mutex> <optional> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
 set(QX_PCH_QT <QtCore/QObject> <QtCore/QString> <QtWidgets/QWidget>)
+set(QX_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
-function(qx_pch target)
-  cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
-  set(headers ${QX_PCH_STD})
-  if(ARG_QT)
-    list(APPEND headers ${QX_PCH_QT})
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+set(QX_PCH_ANCHOR ${CMAKE_BINARY_DIR}/generated/qx_pch_anchor.cpp)
+if(NOT EXISTS ${QX_PCH_ANCHOR})
+  file(WRITE ${QX_PCH_ANCHOR} "// The one source of the precompiled-header libraries.\n")
+endif()
+
+function(qx_pch_set name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${QX_PCH_ANCHOR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+qx_pch_set(qx_pch_std HEADERS ${QX_PCH_STD})
+qx_pch_set(qx_pch_qt HEADERS ${QX_PCH_STD} ${QX_PCH_QT} DEPS Qt6::Widgets)
+qx_pch_set(qx_pch_test HEADERS ${QX_PCH_STD} ${QX_PCH_TEST} DEPS GTest::gtest GTest::gmock)
+qx_pch_set(qx_pch_qt_test HEADERS ${QX_PCH_STD} ${QX_PCH_QT} ${QX_PCH_TEST} DEPS Qt6::Widgets GTest::gtest GTest::gmock)
+
+# qx_pch(<target> <uses Qt> [TEST]): the target reuses the matching set; a Qt target links Qt Widgets,
+# whose headers its set holds.
+function(qx_pch target qt)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  set(set qx_pch)
+  if(qt)
+    string(APPEND set _qt)
+    target_link_libraries(${target} PRIVATE Qt6::Widgets)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(ARG_TEST)
+    string(APPEND set _test)
+  elseif(NOT qt)
+    string(APPEND set _std)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${set})
 endfunction()
 
 # qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT])
@@ -43,11 +75,45 @@ function(qx_library name kind)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  if(ARG_QT)
-    qx_pch(${name} QT)
-  else()
-    qx_pch(${name})
+  qx_pch(${name} "${ARG_QT}")
+endfunction()
+
+# qx_program(<name> SOURCES ... [DEPS ...] [QT]): an executable in build/bin.
+function(qx_program name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  qx_pch(${name} "${ARG_QT}")
+endfunction()
+
+# qx_plugin(<name> SOURCES ... [DEPS ...] [QT] [FOLDER <dir>]): a plug-in library <name>.so in
+# build/plugins (or <dir>), and beside it the manifest <name>.qxplugin that qx_plugin_manifest writes
+# from the library's own class table after every link. Only the plug-in entries are exported, so the
+# plug-in's copies of static libraries and templates never mix with the program's.
+set(QX_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+function(qx_plugin name)
+  cmake_parse_arguments(ARG "QT" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  set(folder ${QX_PLUGIN_DIR})
+  if(ARG_FOLDER)
+    set(folder ${ARG_FOLDER})
   endif()
+  set(qt)
+  if(ARG_QT)
+    set(qt QT)
+  endif()
+  qx_library(${name} MODULE SOURCES ${ARG_SOURCES} DEPS qx_com ${ARG_DEPS} ${qt})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
+  if(NOT QX_FUZZ)
+    # The sanitizer runtime lives in the program, so sanitized plug-ins keep undefined symbols.
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND qx_plugin_manifest $<TARGET_FILE:${name}> ${folder}/${name}.qxplugin
+    VERBATIM)
+  add_dependencies(${name} qx_plugin_manifest)
 endfunction()
 
 # qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...])
@@ -57,11 +123,7 @@ function(qx_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  if(ARG_QT)
-    qx_pch(${name} QT)
-  else()
-    qx_pch(${name})
-  endif()
+  qx_pch(${name} "${ARG_QT}" TEST)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}"
@@ -69,6 +131,16 @@ function(qx_test name)
   if(ARG_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
+endfunction()
+
+# qx_database_fixture(<tool>): the fixture "qx_database" that tests name in FIXTURES. <tool> start
+# creates and starts one private PostgreSQL cluster for the whole test run, <tool> stop ends it.
+function(qx_database_fixture tool)
+  set(env "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  add_test(NAME qx_database_start COMMAND ${tool} start)
+  add_test(NAME qx_database_stop COMMAND ${tool} stop)
+  set_tests_properties(qx_database_start PROPERTIES FIXTURES_SETUP qx_database ENVIRONMENT "${env}")
+  set_tests_properties(qx_database_stop PROPERTIES FIXTURES_CLEANUP qx_database ENVIRONMENT "${env}")
 endfunction()
 
 # qx_benchmark(<name> SOURCES ... [DEPS ...]); `./qx bench` runs every benchmark executable.
