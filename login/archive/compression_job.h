@@ -29,14 +29,10 @@ inline constexpr std::size_t kStreamPieceSize = 37230;
 inline constexpr std::uint64_t kMaxArchiveInput = std::uint64_t{1} << 40;
 
 struct CompressionJob : JobState {
-    CompressionJob(const ArchiveParams& params, JobControl& control, std::optional<std::string> passwordBytes);
+    CompressionJob(const ArchiveParams& params, JobControl* control);
     ~CompressionJob();
 
-    const ArchiveParams& params;
     std::optional<std::string> password;  // windows-1250 bytes; none for an unprotected archive
-    std::atomic<std::uint64_t> bytesRead{0};
-    std::atomic<std::uint64_t> bytesCoded{0};
-    std::atomic<std::uint64_t> totalSize{0};
     ArchiveHeader header;  // the volume byte is the output stage's alone
     FileRecordQueue records{kQueueSlots};
     PieceQueue input{kQueueSlots, kFilePieceSize, true};
@@ -48,8 +44,6 @@ struct CompressionJob : JobState {
     // Held while a volume is created (with retention) and while the input stage screens a found
     // file, so that a volume being made is never taken for a file to archive. Taken before volumeLock.
     std::mutex creationLock;
-    // Written by the output stage; removed when the job fails, since they make no whole archive.
-    std::vector<std::string> writtenVolumes;
 };
 
 // Packs the files into volumes; throws qx::base::Error when it fails or is aborted, after removing the

@@ -20,25 +20,19 @@
 namespace qx::archive {
 
 struct DecompressionJob : JobState {
-    DecompressionJob(const ArchiveParams& params, JobControl& control);
+    DecompressionJob(const ArchiveParams& params, JobControl* control);
     ~DecompressionJob();
 
-    const ArchiveParams& params;
     std::string password;          // windows-1250 bytes; empty when none was given
     bool passwordUnusable = false;  // it holds characters no archive password can hold
     PieceQueue pieces{kQueueSlots, kStreamPieceSize, true};
     PieceQueue outputs{kQueueSlots, kFilePieceSize, false};
     FileRecordQueue records{kQueueSlots};
-    std::atomic<std::uint64_t> outputCount{0};
-    std::atomic<std::uint64_t> totalSize{0};
     // Set by the input stage from volume 1 before it hands on any data.
     ArchiveHeader header;
     ArchiveCipher cipher;
     ParityRing parity;
     std::string targetFolder;
-    // Written by the output stage; removed when the job fails, so that no half-restored or unverified
-    // file is left to be taken for a good one.
-    std::vector<std::string> restoredFiles;
 };
 
 // Restores the archive volumesFolder/archiveName.iar (and its further volumes) into

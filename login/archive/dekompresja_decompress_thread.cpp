@@ -110,7 +110,7 @@ void CDekompresjaDecompressThread::DecodeFile(std::uint64_t size)
     while (decompressor_.Remaining() > 0) {
         const std::size_t produced = decompressor_.Produce(buffer + fill, kFilePieceSize - fill);
         fill += produced;
-        job_.outputCount.fetch_add(produced, std::memory_order_relaxed);
+        job_.processed.fetch_add(produced, std::memory_order_relaxed);
         if (ended_)
             throw ArchiveError(ArchiveMessage::Damaged);
         if (fill == kFilePieceSize) {

@@ -51,7 +51,7 @@ void CDekompresjaOutputThread::WriteFile(const FileRecord& record)
             throw ArchiveError(ArchiveMessage::FileExists, path);
         file.SetLength(0);
     }
-    job_.restoredFiles.push_back(path);
+    job_.createdFiles.push_back(path);
 
     std::uint64_t written = 0;
     for (;;) {

@@ -1,13 +1,23 @@
 #include "login/archive/job_state.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <semaphore>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qx::archive {
+
+JobState::JobState(const ArchiveParams& parameters, JobControl* control)
+    : params(parameters), control_(control ? *control : ownControl_)
+{
+    if (params.archiveName.empty() || params.archiveName.find('/') != std::string::npos)
+        throw ArchiveError(ArchiveMessage::NoFolder, "nazwa archiwum");
+    control_.Reset();
+}
 
 void JobState::Fail(qx::base::Error error)
 {
@@ -50,7 +60,19 @@ bool JobState::Pause(std::chrono::milliseconds pause) const
 }
 
 void JobState::Run(const std::function<void()> (&stages)[3], std::chrono::milliseconds interval,
-                   const std::function<void()>& poll)
+                   const ProgressCallback& progress)
+{
+    try {
+        RunStages(stages, interval, progress);
+    } catch (...) {
+        for (const std::string& file : createdFiles)
+            ::unlink(file.c_str());
+        throw;
+    }
+}
+
+void JobState::RunStages(const std::function<void()> (&stages)[3], std::chrono::milliseconds interval,
+                         const ProgressCallback& progress)
 {
     // The stages start together once all threads exist; when one cannot be made, the others start
     // stopped and leave at their first check instead of waiting for a neighbour that never comes.
@@ -74,10 +96,11 @@ void JobState::Run(const std::function<void()> (&stages)[3], std::chrono::millis
     start.release(static_cast<std::ptrdiff_t>(threads.size()));
 
     auto report = [&] {
-        if (!poll)
+        const std::uint64_t total = totalSize.load();
+        if (!progress || total == 0)
             return;
         try {
-            poll();
+            progress(static_cast<int>(std::min<std::uint64_t>(processed.load() * 100 / total, 100)));
         } catch (...) {
             FailWithCurrentException();
         }

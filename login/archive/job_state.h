@@ -3,14 +3,19 @@
 // failure, bounded waits, and the driver that runs the stages and reports progress.
 
 #include "login/archive/archive_messages.h"
+#include "login/archive/archive_params.h"
 #include "login/archive/job_control.h"
 
 #include "platform/base/error.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace qx::archive {
 
@@ -21,7 +26,16 @@ using ProgressCallback = std::function<void(int percent)>;
 
 class JobState {
 public:
-    explicit JobState(JobControl& control) : control_(control) {}
+    // control, when given, lets the caller abort; it starts afresh with this job.
+    JobState(const ArchiveParams& params, JobControl* control);
+
+    const ArchiveParams& params;
+    // Progress: the bytes of all files, and those read (compression) or restored (decompression).
+    std::atomic<std::uint64_t> totalSize{0};
+    std::atomic<std::uint64_t> processed{0};
+    // The files the job wrote (volumes, or restored files); removed when it fails, since they make
+    // no whole archive and no verified restore. Kept by the output stage alone.
+    std::vector<std::string> createdFiles;
 
     JobControl& Control() { return control_; }
     void CheckStop() const
@@ -36,12 +50,17 @@ public:
     // Sleeps for the pause unless the job stops first; false when it stopped.
     bool Pause(std::chrono::milliseconds pause) const;
 
-    // Runs the stages on threads of their own and waits for them, calling poll at every interval on
-    // the caller's thread. Throws the job's failure, or the abort, once all stages have ended.
+    // Runs the stages on threads of their own and waits for them, reporting the percentage done at
+    // every interval on the caller's thread. Once all stages have ended it throws the job's failure,
+    // or the abort, after removing the files the job wrote.
     void Run(const std::function<void()> (&stages)[3], std::chrono::milliseconds interval,
-             const std::function<void()>& poll);
+             const ProgressCallback& progress);
 
 private:
+    void RunStages(const std::function<void()> (&stages)[3], std::chrono::milliseconds interval,
+                   const ProgressCallback& progress);
+
+    JobControl ownControl_;
     JobControl& control_;
     std::mutex failureLock_;
     std::optional<qx::base::Error> failure_;

@@ -101,7 +101,6 @@ void CKompresjaCompressThread::WritePlain(std::span<const std::uint8_t> bytes)
 
 void CKompresjaCompressThread::Write(std::span<const std::uint8_t> bytes)
 {
-    job_.bytesCoded.fetch_add(bytes.size(), std::memory_order_relaxed);
     while (!bytes.empty()) {
         if (outputPosition_ == kStreamPieceSize)
             NextOutputPiece();
@@ -135,7 +134,7 @@ std::size_t CKompresjaCompressThread::Read(std::uint8_t* into, std::size_t count
             job_.CheckStop();
             inputLength_ = job_.input.ConsumerLength();
             inputPosition_ = 0;
-            job_.bytesRead.fetch_add(inputLength_, std::memory_order_relaxed);
+            job_.processed.fetch_add(inputLength_, std::memory_order_relaxed);
             continue;
         }
         const std::size_t n = std::min(count - copied, inputLength_ - inputPosition_);

@@ -113,7 +113,7 @@ void CKompresjaOutputThread::WriteBatch()
         CloseVolume();
         if (empty) {
             ::unlink(path.c_str());
-            std::erase(job_.writtenVolumes, path);
+            std::erase(job_.createdFiles, path);
         }
         advanceVolume_ = !empty;
         WaitForRetry(ArchiveMessage::DiskFull, path);
@@ -189,7 +189,7 @@ bool CKompresjaOutputThread::TryCreateVolume(const std::string& path, ArchiveMes
     }
     std::lock_guard guard(job_.volumeLock);
     job_.currentVolume = path;
-    job_.writtenVolumes.push_back(path);
+    job_.createdFiles.push_back(path);
     sectorsInVolume_ = 0;
     return true;
 }
