@@ -46,8 +46,8 @@ constexpr MessageEntry kMessages[] = {
      "Hasło zawiera znaki, których nie można zapisać w archiwum; należy użyć liter polskiego alfabetu, cyfr "
      "i znaków przestankowych."},
     {ArchiveMessage::NoFolder, E_INVALIDARG, "Nie podano folderu (%s)."},
-    {ArchiveMessage::ReadFailed, STG_E_READFAULT, "Nie można odczytać pliku \"%s\"."},
-    {ArchiveMessage::WriteFailed, STG_E_WRITEFAULT, "Nie można zapisać pliku \"%s\"."},
+    {ArchiveMessage::FileChanged, STG_E_READFAULT,
+     "Plik \"%s\" zmienił się w trakcie archiwizacji; należy powtórzyć archiwizację."},
     {ArchiveMessage::NameNotStorable, E_INVALIDARG,
      "Nazwy pliku \"%s\" nie można zapisać w archiwum (zawiera znaki spoza polskiego alfabetu)."},
 };
@@ -71,9 +71,14 @@ std::string MessageText(ArchiveMessage message, std::string_view file)
 
 HRESULT MessageResult(ArchiveMessage message) { return Find(message).result; }
 
-qx::base::Error ArchiveError(ArchiveMessage message, std::string_view file)
+qx::base::Error ArchiveError(ArchiveMessage message, std::string_view file, int systemError)
 {
-    return qx::base::Error(MessageResult(message), MessageText(message, file));
+    std::string text = MessageText(message, file);
+    if (systemError != 0) {
+        text.pop_back();  // the period: the cause follows
+        text = qx::base::describeErrno(text, systemError) + ".";
+    }
+    return qx::base::Error(MessageResult(message), text);
 }
 
 } // namespace qx::archive

@@ -30,8 +30,7 @@ enum class ArchiveMessage {
     ArchiveTooLarge,
     PasswordNotStorable,
     NoFolder,
-    ReadFailed,
-    WriteFailed,
+    FileChanged,
     NameNotStorable,
 };
 
@@ -39,7 +38,8 @@ enum class ArchiveMessage {
 std::string MessageText(ArchiveMessage message, std::string_view file = {});
 HRESULT MessageResult(ArchiveMessage message);
 
-// The failure of an archive job as it reaches the caller.
-qx::base::Error ArchiveError(ArchiveMessage message, std::string_view file = {});
+// The failure of an archive job as it reaches the caller; with a system error number, its cause is
+// added to the text.
+qx::base::Error ArchiveError(ArchiveMessage message, std::string_view file = {}, int systemError = 0);
 
 } // namespace qx::archive

@@ -127,7 +127,7 @@ void CKompresjaInputThread::SendData(CVelFile& file, std::uint64_t size)
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kFilePieceSize));
         const std::size_t read = file.Read(piece, wanted);
         if (read != wanted)
-            throw ArchiveError(ArchiveMessage::ReadFailed, file.GetFilePath());
+            throw ArchiveError(ArchiveMessage::FileChanged, file.GetFilePath());
         remaining -= read;
         job_.input.ProducerCommit(read);
         if (read < kFilePieceSize)

@@ -145,10 +145,10 @@ std::size_t CKompresjaOutputThread::WriteSectors(const std::uint8_t* sectors, st
     return written;
 }
 
-void CKompresjaOutputThread::WaitForRetry(ArchiveMessage reason, const std::string& path)
+void CKompresjaOutputThread::WaitForRetry(ArchiveMessage reason, const std::string& path, int systemError)
 {
     if (++failedAttempts_ >= job_.params.retry.attempts)
-        throw ArchiveError(reason, path);
+        throw ArchiveError(reason, path, systemError);
     if (!job_.Pause(job_.params.retry.pause))
         throw JobStopped();
 }
@@ -162,20 +162,20 @@ void CKompresjaOutputThread::CreateNextVolume()
         volumesFolder_ + job_.params.archiveName + VolumeExtension(job_.header.VolumeNumber() - 1);
     for (;;) {
         ArchiveMessage refusal = ArchiveMessage::VolumeNotCreated;
-        if (TryCreateVolume(path, refusal))
+        int error = 0;
+        if (TryCreateVolume(path, refusal, error))
             return;
-        WaitForRetry(refusal, path);
+        WaitForRetry(refusal, path, error);
     }
 }
 
-bool CKompresjaOutputThread::TryCreateVolume(const std::string& path, ArchiveMessage& refusal)
+bool CKompresjaOutputThread::TryCreateVolume(const std::string& path, ArchiveMessage& refusal, int& systemError)
 {
     std::lock_guard creation(job_.creationLock);
     DeleteOldArchives(job_, volumesFolder_, job_.header, job_.params.retentionDays);
-    int error = 0;
     if (!volume_.Open(path, CVelFile::modeReadWrite | CVelFile::modeCreate | CVelFile::modeNoTruncate |
                                 CVelFile::shareExclusive,
-                      &error)) {
+                      &systemError)) {
         refusal = ArchiveMessage::VolumeNotCreated;
         return false;
     }

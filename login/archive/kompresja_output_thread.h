@@ -30,12 +30,12 @@ private:
     // many sectors reached the volume.
     std::size_t WriteSectors(const std::uint8_t* sectors, std::size_t count);
     void CreateNextVolume();
-    bool TryCreateVolume(const std::string& path, ArchiveMessage& refusal);
+    bool TryCreateVolume(const std::string& path, ArchiveMessage& refusal, int& systemError);
     void CloseVolume();
     void WriteTrailer();
     // Between two attempts at a volume: the pause, with the stop check; an error once the
     // attempts are used up.
-    void WaitForRetry(ArchiveMessage reason, const std::string& path);
+    void WaitForRetry(ArchiveMessage reason, const std::string& path, int systemError = 0);
 
     CompressionJob& job_;
     std::unique_ptr<std::uint8_t[]> batch_;

@@ -211,6 +211,21 @@ TEST(VolumeNames, EachDataVolumeHoldsTheSectorLimitExceptTheLast)
     EXPECT_EQ(header.VolumeNumber(), static_cast<int>(volumes.size()));
 }
 
+TEST(VolumeNames, AVolumeThatCannotBeCreatedEndsTheJobWithItsCause)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(100, 1));
+    ArchiveParams params = folder.CompressParams();
+    params.volumesFolder = folder.Root().string() + "/brak/";
+    try {
+        CompressArchive(params);
+        ADD_FAILURE() << "wrote into a folder that does not exist";
+    } catch (const qx::base::Error& error) {
+        EXPECT_EQ(error.hr(), STG_E_WRITEFAULT);
+        EXPECT_NE(std::string(error.what()).find("nie istnieje"), std::string::npos) << error.what();
+    }
+}
+
 TEST(Retention, OtherArchivesGoWhenTheyAreOldEnoughAndWritable)
 {
     const struct {
