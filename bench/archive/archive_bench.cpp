@@ -114,7 +114,7 @@ void Report(benchmark::State& state, const Input& input, std::uint64_t compresse
 
 // The backup of a database packs at level 7; other levels show what the choice costs and gains.
 constexpr int kBackupLevel = 7;
-constexpr int kLevels[] = {kBackupLevel, 6, 5, 3};
+constexpr int kLevels[] = {kBackupLevel, 6, 5, 4, 3};
 
 ArchiveParams Params(const Input& input, int level)
 {
