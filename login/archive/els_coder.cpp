@@ -81,13 +81,11 @@ const std::array<std::uint32_t, 2 * kJotsPerByte + 1> kAllowable = MakeAllowable
 
 std::uint32_t FinalValue(int j)
 {
-    const std::uint64_t width = j == kJotsPerByte ? 65536 : AllowableFast(j);
+    const std::uint64_t width = j == kJotsPerByte ? 65536 : Allowable(j);
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(j - 1) * width / kJotsPerByte);
 }
 
 } // namespace detail
-
-std::uint32_t Allowable(int j) { return detail::AllowableFast(j); }
 
 void ElsEncoder::Start(std::vector<std::uint8_t>& output)
 {

@@ -24,9 +24,6 @@ struct Rung {
 
 extern const std::array<Rung, 255> kLadder;
 
-// allowable(j) for j = -754..754.
-std::uint32_t Allowable(int j);
-
 class ByteSource {
 public:
     // 0 once the stream has ended.
@@ -38,7 +35,9 @@ protected:
 
 namespace detail {
 extern const std::array<std::uint32_t, 2 * kJotsPerByte + 1> kAllowable;
-inline std::uint32_t AllowableFast(int j) { return kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
+// allowable(j) for j = -754..754: 256 * 2^(8j/754) rounded for j >= 0, a 256th of allowable(j + 754)
+// rounded up below 0, and 65536 at 754.
+inline std::uint32_t Allowable(int j) { return kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
 // The flush value: floor((j - 1) * W / 754), W = allowable(j) or 65536 when j = 754.
 std::uint32_t FinalValue(int j);
 } // namespace detail
@@ -54,7 +53,7 @@ public:
         // Without branches on the bit: coded bits are hard to predict.
         const Rung& rung = kLadder[state];
         const std::uint32_t mask = 0u - bit;
-        low_ += detail::AllowableFast(j_ - rung.d0) & mask;
+        low_ += detail::Allowable(j_ - rung.d0) & mask;
         j_ -= bit ? rung.d1 : rung.d0;
         state = bit ? rung.next1 : rung.next0;
         if (j_ <= 0)
@@ -95,7 +94,7 @@ public:
     unsigned DecodeBit(std::uint8_t& state)
     {
         const Rung& rung = kLadder[state];
-        const std::uint32_t threshold = detail::AllowableFast(j_ - rung.d0);
+        const std::uint32_t threshold = detail::Allowable(j_ - rung.d0);
         unsigned bit;
         if (value_ < threshold) {
             bit = 0;

@@ -16,7 +16,6 @@ class ParityRing {
 public:
     static constexpr std::size_t kSlots = 20;
 
-    void Reset() { *this = ParityRing(); }
     void Add(std::span<const std::uint8_t, kSectorSize> sector);
     // n whole sectors that lie one after another.
     void AddSectors(std::span<const std::uint8_t> sectors);

@@ -21,8 +21,6 @@ class PieceQueue {
 public:
     PieceQueue(std::size_t slots, std::size_t pieceSize, bool consumerHoldsPiece);
 
-    std::size_t PieceSize() const { return pieceSize_; }
-
     // Producer: waits for a free slot and returns its buffer (length 0).
     std::uint8_t* ProducerAcquire();
     void ProducerCommit(std::size_t length);

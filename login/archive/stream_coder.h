@@ -44,8 +44,6 @@ public:
     StreamCompressor(const StreamCompressor&) = delete;
     StreamCompressor& operator=(const StreamCompressor&) = delete;
 
-    void SetLevel(int level) { lz_.SetLevel(level); }
-
     // Codes one whole file. An exception from the input or the sink leaves the compressor ready for
     // the next file.
     void Compress(InputReader& input, ByteSink& output);

@@ -127,12 +127,6 @@ void CVelFile::SetLength(std::uint64_t length)
     Seek(static_cast<std::int64_t>(length), 0);
 }
 
-void CVelFile::Flush()
-{
-    if (fd_ >= 0 && ::fsync(fd_) != 0)
-        Fail("Zapis na dysk pliku");
-}
-
 void CVelFile::Close()
 {
     if (fd_ < 0)

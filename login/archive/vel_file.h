@@ -54,7 +54,6 @@ public:
     std::uint64_t GetLength() const;
     struct stat Status() const;
     void SetLength(std::uint64_t length);
-    void Flush();
     // Nothing when no file is open.
     void Close();
 
