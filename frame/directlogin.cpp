@@ -20,7 +20,10 @@ constexpr const char* kMissingRights =
     "SELECT qupr_Id, qupr_Nazwa FROM qpd_Uprawnienie WHERE qupr_Id NOT IN "
     "(SELECT quup_IdUprawnienie FROM qpd_UzytkUpraw WHERE quup_IdUzytkownik = ?)";
 constexpr const char* kUser =
-    "SELECT quz_Id, quz_Haslo FROM qpd_Uzytkownik WHERE quz_Identyfikator = ? AND quz_Status";
+    "SELECT quz_Id, quz_Identyfikator, quz_Haslo FROM qpd_Uzytkownik WHERE quz_Identyfikator = ? AND quz_Status";
+constexpr const char* kHeadUser =
+    "SELECT quz_Id, quz_Identyfikator, quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ? AND quz_Status";
+constexpr std::int32_t kHeadUserId = 1;
 
 std::shared_ptr<qx::ado::Recordset> query(const std::shared_ptr<qx::ado::Connection>& connection, const char* sql,
                                           qx::ado::DataTypeEnum type, qx::com::Variant value)
@@ -80,7 +83,9 @@ void logIn(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connectio
     const auto login = hostPointer.as<IFlgLoginInfo>();
     qx::com::Bstr userName;
     qx::com::check(login->get_UserName(&userName));
-    const auto user = query(connection, kUser, qx::ado::adVarChar, userName.str());
+    // A session that names no user is the head user's, the owner of the office.
+    const auto user = userName.empty() ? query(connection, kHeadUser, qx::ado::adInteger, kHeadUserId)
+                                       : query(connection, kUser, qx::ado::adVarChar, userName.str());
     if (user->eof())
         throw qx::base::Error(E_ACCESSDENIED, "Nie ma aktywnego użytkownika programu " + qx::base::inQuotes(userName.str()) +
                                                   ".");
@@ -91,6 +96,7 @@ void logIn(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connectio
                                                   " ma hasło, a logowanie z hasłem wymaga modułu logowania.");
     const auto userId = user->fields()["quz_Id"].value().converted(VT_I4).get<VT_I4>();
     qx::com::check(login->put_UserId(userId));
+    qx::com::check(login->put_UserName(user->fields()["quz_Identyfikator"].value().toText().c_str()));
     qx::com::check(login->put_Database(connection->defaultDatabase().c_str()));
     qx::com::check(login->put_CompanyName(connection->defaultDatabase().c_str()));
     const auto rights = query(connection, kMissingRights, qx::ado::adInteger, userId);

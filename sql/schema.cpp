@@ -10,6 +10,12 @@
 
 #include <algorithm>
 
+// Resources of a static library are registered only when asked for by name.
+static void registerOfficeScripts()
+{
+    Q_INIT_RESOURCE(office_scripts);
+}
+
 namespace qx::sql {
 
 namespace {
@@ -47,6 +53,8 @@ std::string quotedIdentifier(const std::string& name)
 
 std::vector<SchemaScript> officeScripts()
 {
+    static const bool registered = (registerOfficeScripts(), true);
+    (void)registered;
     std::vector<SchemaScript> scripts;
     const QDir folder(":/sql/office");
     for (const QString& name : folder.entryList({"*.sql"}, QDir::Files, QDir::Name)) {

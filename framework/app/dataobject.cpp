@@ -8,6 +8,15 @@ Transaction::Transaction(std::shared_ptr<qx::ado::Connection> connection) : conn
 {
     if (!connection_) throw qx::base::Error(E_FAIL, "Brak połączenia z bazą danych.");
     connection_->beginTrans();
+    // Rows of one object refer to each other in both directions (details to their parent, a parent to
+    // a referenced record): deferrable foreign keys are checked at the commit, whatever the order of
+    // the writes.
+    try {
+        connection_->executeNoRecords("SET CONSTRAINTS ALL DEFERRED");
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 void Transaction::commit()

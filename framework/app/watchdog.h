@@ -35,6 +35,8 @@ std::optional<RestartRequest> decodeRestart(std::string_view payload);
 class CRtWatchdog {
 public:
     CRtWatchdog() = default;
+    // Talks over a socket already connected to a watchdog.
+    explicit CRtWatchdog(int socket) : m_fd(socket) {}
     // Closing the socket tells the watchdog the program ended normally.
     ~CRtWatchdog();
     CRtWatchdog(const CRtWatchdog&) = delete;
