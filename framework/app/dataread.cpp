@@ -83,7 +83,7 @@ void makeWorkingRecordset(qx::ado::Recordset& read, qx::ado::Recordset& working,
     copyRows(read, working, extras);
 }
 
-void CRtDataFactory::readDefinition(IFlgDataSetup* object, long n, const FLG_DATA_DEF& record, std::int32_t rootKey)
+std::shared_ptr<qx::ado::Recordset> CRtDataFactory::readBase(IFlgDataSetup* object, long n, std::int32_t rootKey)
 {
     std::string sql;
     qx::com::check(MakeSelectSql(object, n, rootKey, sql));
@@ -92,6 +92,12 @@ void CRtDataFactory::readDefinition(IFlgDataSetup* object, long n, const FLG_DAT
     base->open(sql, requireConnection(MainConnection()), qx::ado::adOpenStatic, qx::ado::adLockBatchOptimistic,
                qx::ado::adCmdText);
     base->setActiveConnection(nullptr);
+    return base;
+}
+
+void CRtDataFactory::readDefinition(IFlgDataSetup* object, long n, const FLG_DATA_DEF& record, std::int32_t rootKey)
+{
+    const auto base = readBase(object, n, rootKey);
     auto working = qx::ado::Recordset::create();
     makeWorkingRecordset(*base, *working, record);
     checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(base).get()), "nie przyjął zestawu rekordów");
@@ -144,17 +150,20 @@ HRESULT CRtDataFactory::OpenRecordset(IFlgDataSetup* object, long n)
     });
 }
 
+// The base recordsets are read again by the object's key as it is now (-1 before its first save): a
+// recordset read for a new object would otherwise go on selecting by -1 after the object was stored.
 HRESULT CRtDataFactory::RequeryData(IFlgDataSetup* object)
 {
     if (!object) return E_INVALIDARG;
     return qx::com::guarded([&] {
         const long count = definitionCount(object);
+        qx::com::Variant key;
+        checkObject(object->GetKey(&key), "brak klucza");
+        const std::int32_t rootKey = key.isEmpty() || key.isNull() ? -1 : key.converted(VT_I4).get<VT_I4>();
         for (long n = 0; n < count; ++n) {
             if (!isLoaded(object, n)) continue;
-            const auto base = baseRecordset(object, n);
-            base->setActiveConnection(requireConnection(MainConnection()));
-            base->requery();
-            base->setActiveConnection(nullptr);
+            checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(readBase(object, n, rootKey)).get()),
+                        "nie przyjął zestawu rekordów");
         }
     });
 }

@@ -137,10 +137,11 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         run.collect(isNew);
         checkObject(callbacks->OnDataStage1(), "etap zapisu 1");
         changedBase = true;
-        for (auto& definition : run.definitions) {
-            qx::com::check(AssignIdentifiers(object, definition.n, run.saveMap));
+        // Every identifier first: a referenced record's identifier goes into its parent's rows, which
+        // must not have reached their base recordset before.
+        for (auto& definition : run.definitions) qx::com::check(AssignIdentifiers(object, definition.n, run.saveMap));
+        for (auto& definition : run.definitions)
             ApplyWorkingRows(*definition.base, *definition.working, *definition.record);
-        }
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         for (auto& definition : run.definitions) {
             definition.base->setActiveConnection(main);
@@ -168,7 +169,8 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     const auto info = qx::com::takeErrorInfo();
     if (transaction) transaction->rollback();
     for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
-    if (changedBase && SUCCEEDED(RequeryData(object))) object->SetRequeryOnFailure(0);
+    if (changedBase && SUCCEEDED(RequeryData(object)))
+        object->SetRequeryOnFailure(0);
     qx::com::guarded([&] { RestoreTemporaryKeys(object, run.saveMap); });
     qx::com::guarded([&] { run.restoreViews(); });
     if (info) qx::com::setErrorInfo(info.get());

@@ -5,18 +5,14 @@
 
 #include "platform/com/object.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace qx::app {
 namespace {
 
-// An application object for one test, not started.
-struct TestApplication {
-    int argc = 1;
-    char name[8] = "qx_test";
-    char* argv[2] = {name, nullptr};
-    CRtWinApp app{argc, argv};
-};
+using TestApplication = testing::TestHost;
 
 // In memory Data1 is little-endian, so the byte order of these keys (00…01, 00…02, 01…) is not the
 // order of their Data1 values (0x01000000, 0x02000000, 0x00000001).
@@ -124,7 +120,6 @@ TEST(HostObjects, TextProfileIdleAndSwitches)
 TEST(HostObjects, LoginInfoReadsAndWritesTheSession)
 {
     TestApplication test;
-    test.app.m_pInfo = std::make_unique<CRtInfo>();
     const auto login = qx::com::ComPtr<IFlgInstance>(test.app.Instance()).as<IFlgLoginInfo>();
     EXPECT_EQ(login->put_Server("SERWER"), S_OK);
     EXPECT_EQ(login->put_UserId(42), S_OK);
