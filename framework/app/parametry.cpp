@@ -127,9 +127,11 @@ HRESULT CRtParamSQL::GetRecordset(std::shared_ptr<qx::ado::Connection> connectio
                 const auto rows = m_pRecordset->recordset();
                 rows->setActiveConnection(connection);
                 rows->requery();
-                m_bStale = 0;
             }
-            m_pRecordset->recordset()->setActiveConnection(nullptr);
+            m_bStale = 0;
+            const auto rows = m_pRecordset->recordset();
+            rows->setActiveConnection(nullptr);
+            if (!(rows->bof() && rows->eof())) rows->moveFirst();
         }
         *recordset = m_pRecordset.get();
         (*recordset)->AddRef();
