@@ -32,7 +32,8 @@ endfunction()
 # Headers are included as "<module folder>/<file>.h" from the source root.
 function(qx_library name kind)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  if(kind STREQUAL "INTERFACE")
+  # A module whose sources are all headers so far is an interface library until its first .cpp lands.
+  if(kind STREQUAL "INTERFACE" OR (NOT ARG_SOURCES AND kind STREQUAL "STATIC"))
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
@@ -47,6 +48,48 @@ function(qx_library name kind)
   else()
     qx_pch(${name})
   endif()
+endfunction()
+
+# qx_program(<name> SOURCES ... [DEPS ...] [QT]): an executable in build/bin.
+function(qx_program name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  if(ARG_QT)
+    qx_pch(${name} QT)
+  else()
+    qx_pch(${name})
+  endif()
+endfunction()
+
+# qx_plugin(<name> SOURCES ... [DEPS ...] [QT] [FOLDER <dir>]): a plug-in library <name>.so in
+# build/plugins (or <dir>), and beside it the manifest <name>.qxplugin that qx_plugin_manifest writes
+# from the library's own class table after every link. Only the plug-in entries are exported, so the
+# plug-in's copies of static libraries and templates never mix with the program's.
+set(QX_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+function(qx_plugin name)
+  cmake_parse_arguments(ARG "QT" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  set(folder ${QX_PLUGIN_DIR})
+  if(ARG_FOLDER)
+    set(folder ${ARG_FOLDER})
+  endif()
+  set(qt)
+  if(ARG_QT)
+    set(qt QT)
+  endif()
+  qx_library(${name} MODULE SOURCES ${ARG_SOURCES} DEPS qx_com ${ARG_DEPS} ${qt})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
+  if(NOT QX_FUZZ)
+    # The sanitizer runtime lives in the program, so sanitized plug-ins keep undefined symbols.
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND qx_plugin_manifest $<TARGET_FILE:${name}> ${folder}/${name}.qxplugin
+    VERBATIM)
+  add_dependencies(${name} qx_plugin_manifest)
 endfunction()
 
 # qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...])
@@ -68,6 +111,16 @@ function(qx_test name)
   if(ARG_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
+endfunction()
+
+# qx_database_fixture(<tool>): the fixture "qx_database" that tests name in FIXTURES. <tool> start
+# creates and starts one private PostgreSQL cluster for the whole test run, <tool> stop ends it.
+function(qx_database_fixture tool)
+  set(env "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  add_test(NAME qx_database_start COMMAND ${tool} start)
+  add_test(NAME qx_database_stop COMMAND ${tool} stop)
+  set_tests_properties(qx_database_start PROPERTIES FIXTURES_SETUP qx_database ENVIRONMENT "${env}")
+  set_tests_properties(qx_database_stop PROPERTIES FIXTURES_CLEANUP qx_database ENVIRONMENT "${env}")
 endfunction()
 
 # qx_benchmark(<name> SOURCES ... [DEPS ...]); `./qx bench` runs every benchmark executable.

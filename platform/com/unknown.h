@@ -8,6 +8,8 @@
 #include <cstdint>
 
 using ULONG = std::uint32_t;
+using DWORD = std::uint32_t;
+using BOOL = std::int32_t;
 
 struct IUnknown {
     static constexpr IID iid = qx::base::guid("{00000000-0000-0000-C000-000000000046}");

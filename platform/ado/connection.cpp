@@ -1,0 +1,355 @@
+#include "platform/ado/connection.h"
+
+#include "platform/ado/local_server.h"
+#include "platform/ado/session_statement.h"
+#include "platform/base/machine.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace qx::ado {
+
+namespace {
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsAsciiNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// "(local)", ".", empty and this computer's own name (what the log-in makes of "(local)") all mean
+// the local server.
+bool namesLocalServer(std::string_view dataSource)
+{
+    return dataSource.empty() || dataSource == "." || equalsAsciiNoCase(dataSource, "(local)") ||
+           equalsAsciiNoCase(dataSource, base::computerName());
+}
+
+std::string operatingSystemUser()
+{
+    const passwd* entry = getpwuid(geteuid());
+    return entry ? entry->pw_name : std::to_string(geteuid());
+}
+
+// host[:port] or host,port (the original's form); a leading '/' names a socket folder.
+void splitHostPort(const std::string& dataSource, std::string& host, std::string& port)
+{
+    host = dataSource;
+    if (dataSource.starts_with('/'))
+        return;
+    const std::size_t separator = dataSource.find_last_of(":,");
+    if (separator == std::string::npos)
+        return;
+    const std::string digits = dataSource.substr(separator + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        fail(ErrorClass::BadConnectionString, "Nieprawidłowy port serwera \"" + digits + "\".");
+    host = dataSource.substr(0, separator);
+    port = digits;
+}
+
+// The original's server-wide database has no counterpart; the maintenance database stands for it.
+std::string databaseName(const std::string& catalog)
+{
+    return catalog.empty() || equalsAsciiNoCase(catalog, "master") ? std::string("postgres") : catalog;
+}
+
+struct Keywords {
+    std::vector<std::string> storage;
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+
+    void add(const char* key, std::string value)
+    {
+        keys.push_back(key);
+        storage.push_back(std::move(value));
+    }
+    void finish()
+    {
+        for (const auto& value : storage)
+            values.push_back(value.c_str());
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connection>(new Connection()); }
+
+Connection::~Connection() = default;
+
+void Connection::setConnectionString(std::string_view text)
+{
+    if (conn_)
+        fail(ErrorClass::ObjectOpen);
+    descriptor_ = ConnectionString::parse(text);
+}
+
+std::string Connection::connectionString() const { return descriptor_.format(); }
+
+void Connection::setConnectionTimeout(long seconds)
+{
+    if (seconds < 0)
+        fail(ErrorClass::InvalidArgument);
+    connectionTimeout_ = seconds;
+}
+
+void Connection::setCommandTimeout(long seconds)
+{
+    if (seconds < 0)
+        fail(ErrorClass::InvalidArgument);
+    commandTimeout_ = seconds;
+}
+
+void Connection::open(std::string_view connectionString, std::string_view userId, std::string_view password)
+{
+    if (conn_)
+        fail(ErrorClass::ObjectOpen);
+    errors_.clear();
+    ConnectionString target = descriptor_;
+    try {
+        if (!connectionString.empty())
+            target = ConnectionString::parse(connectionString);
+    } catch (const DbException& e) {
+        raise(e.error());
+    }
+    if (!userId.empty())
+        target.userId = std::string(userId);
+    if (!password.empty())
+        target.password = std::string(password);
+    conn_ = connect(target);
+    descriptor_ = std::move(target);
+    transactionLevel_ = 0;
+    appliedCommandTimeout_ = -1;
+    lockTimeoutSql_.reset();
+}
+
+PgConnPtr Connection::connect(const ConnectionString& target) const
+{
+    Keywords keywords;
+    std::string host;
+    std::string port;
+    if (namesLocalServer(target.dataSource)) {
+        const LocalServer server(LocalServer::current());
+        server.ensureRunning();
+        host = server.location().socketDir.string();
+        port = std::to_string(server.location().port);
+    } else {
+        splitHostPort(target.dataSource, host, port);
+    }
+    keywords.add("host", host);
+    if (!port.empty())
+        keywords.add("port", port);
+    keywords.add("dbname", databaseName(target.catalog));
+    keywords.add("user", target.trusted || target.userId.empty() ? operatingSystemUser() : target.userId);
+    if (!target.trusted && !target.password.empty())
+        keywords.add("password", target.password);
+    const long timeout = target.connectTimeout.value_or(connectionTimeout_);
+    if (timeout > 0)
+        keywords.add("connect_timeout", std::to_string(std::max(timeout, 2L)));
+    keywords.add("client_encoding", "UTF8");
+    if (!target.applicationName.empty())
+        keywords.add("application_name", target.applicationName);
+    keywords.finish();
+
+    PgConnPtr conn(PQconnectdbParams(keywords.keys.data(), keywords.values.data(), 0));
+    if (!conn)
+        throw std::bad_alloc();
+    if (PQstatus(conn.get()) == CONNECTION_OK)
+        return conn;
+    const std::string message = PQerrorMessage(conn.get());
+    const char* pingKeys[] = {"host", "port", "connect_timeout", nullptr};
+    const std::string pingPort = port.empty() ? std::string("5432") : port;
+    const char* pingValues[] = {host.c_str(), pingPort.c_str(), "5", nullptr};
+    const bool answered = PQpingParams(pingKeys, pingValues, 0) == PQPING_OK;
+    throw DbException(classifyConnectFailure(message, answered));
+}
+
+void Connection::close()
+{
+    if (!conn_)
+        fail(ErrorClass::ObjectClosed);
+    conn_.reset();
+    transactionLevel_ = 0;
+}
+
+void Connection::requireOpen() const
+{
+    if (!conn_)
+        fail(ErrorClass::ObjectClosed);
+}
+
+PGconn* Connection::handle() const
+{
+    requireOpen();
+    return conn_.get();
+}
+
+void Connection::raise(Error error)
+{
+    errors_.assign(1, error);
+    throw DbException(std::move(error));
+}
+
+void Connection::checkResult(const PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string text = message ? message : PQerrorMessage(conn_.get());
+    if (const char* detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr)
+        text += std::string(" ") + detail;
+    const bool lost = PQstatus(conn_.get()) != CONNECTION_OK;
+    Error error = classifyServerError(lost ? "" : (state ? state : ""), text, false);
+    if (lost)
+        error.sqlState = state ? state : "08006";
+    raise(std::move(error));
+}
+
+void Connection::applyCommandTimeout()
+{
+    if (appliedCommandTimeout_ == commandTimeout_)
+        return;
+    const std::string sql = "SET statement_timeout = " + std::to_string(commandTimeout_ * 1000);
+    PgResultPtr result(PQexec(conn_.get(), sql.c_str()));
+    checkResult(result.get());
+    appliedCommandTimeout_ = commandTimeout_;
+}
+
+PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>& params, bool binary)
+{
+    requireOpen();
+    errors_.clear();
+    applyCommandTimeout();
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    for (const auto& param : params) {
+        types.push_back(param.type);
+        values.push_back(param.text ? param.text->c_str() : nullptr);
+    }
+    const std::string text(sql);
+    PgResultPtr result(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(params.size()), types.data(),
+                                    values.data(), nullptr, nullptr, binary ? 1 : 0));
+    checkResult(result.get());
+    return result;
+}
+
+std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
+{
+    requireOpen();
+    errors_.clear();
+    applyCommandTimeout();
+    const std::string text(sql);
+    if (!PQsendQuery(conn_.get(), text.c_str()))
+        checkResult(nullptr);
+    std::vector<PgResultPtr> results;
+    std::optional<Error> failure;
+    while (PGresult* raw = PQgetResult(conn_.get())) {
+        PgResultPtr result(raw);
+        if (!failure) {
+            try {
+                checkResult(result.get());
+                results.push_back(std::move(result));
+            } catch (const DbException& e) {
+                failure = e.error(); // the rest of the batch is drained before the error is raised
+            }
+        }
+    }
+    if (failure)
+        raise(std::move(*failure));
+    if (PQstatus(conn_.get()) != CONNECTION_OK)
+        checkResult(nullptr);
+    return results;
+}
+
+long Connection::executeNoRecords(std::string_view sql)
+{
+    requireOpen();
+    if (const auto statement = parseSessionStatement(sql)) {
+        if (const auto* use = std::get_if<UseDatabase>(&*statement)) {
+            useDatabase(use->name);
+        } else {
+            lockTimeoutSql_ = lockTimeoutSql(std::get<LockTimeout>(*statement));
+            runBatch(*lockTimeoutSql_);
+        }
+        return -1;
+    }
+    long affected = 0;
+    bool counted = false;
+    for (const auto& result : runBatch(sql)) {
+        const char* tuples = PQcmdTuples(result.get());
+        if (tuples && *tuples) {
+            affected += std::strtol(tuples, nullptr, 10);
+            counted = true;
+        }
+    }
+    return counted ? affected : -1;
+}
+
+void Connection::useDatabase(const std::string& name)
+{
+    if (transactionLevel_ > 0)
+        raise(makeError(ErrorClass::IllegalOperation, "Nie można zmienić bazy danych w trakcie transakcji."));
+    ConnectionString target = descriptor_;
+    target.catalog = name;
+    PgConnPtr replacement;
+    try {
+        replacement = connect(target);
+    } catch (const DbException& e) {
+        raise(e.error()); // the connection stays on its database
+    }
+    conn_ = std::move(replacement);
+    descriptor_ = std::move(target);
+    appliedCommandTimeout_ = -1;
+    applySession();
+}
+
+void Connection::applySession()
+{
+    if (lockTimeoutSql_)
+        runBatch(*lockTimeoutSql_);
+}
+
+long Connection::beginTrans()
+{
+    const long level = transactionLevel_ + 1;
+    runBatch(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level));
+    transactionLevel_ = level;
+    return level;
+}
+
+void Connection::commitTrans()
+{
+    if (transactionLevel_ == 0)
+        raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
+    const std::string sql = transactionLevel_ == 1 ? std::string("COMMIT")
+                                                   : "RELEASE SAVEPOINT qx_level_" + std::to_string(transactionLevel_);
+    --transactionLevel_; // a failed commit has ended the transaction too
+    runBatch(sql);
+}
+
+void Connection::rollbackTrans()
+{
+    if (transactionLevel_ == 0)
+        raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
+    const std::string savepoint = "qx_level_" + std::to_string(transactionLevel_);
+    --transactionLevel_; // a lost connection has rolled back already
+    runBatch(transactionLevel_ == 0 ? std::string("ROLLBACK")
+                                    : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
+}
+
+std::string Connection::defaultDatabase() const { return PQdb(handle()); }
+
+int Connection::serverProcessId() const { return PQbackendPID(handle()); }
+
+} // namespace qx::ado

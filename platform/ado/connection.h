@@ -1,0 +1,95 @@
+#pragma once
+// A connection to a PostgreSQL server, opened from the system's connection string. One object is
+// shared by everything that holds it: when "use [db]" moves it to another database, every holder
+// (commands, recordsets, the data factory's kinds) works on the new database.
+
+#include "platform/ado/connection_string.h"
+#include "platform/ado/enums.h"
+#include "platform/ado/error.h"
+#include "platform/ado/pg_handles.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::ado {
+
+// One parameter value on its way to the server: PostgreSQL's type (0 lets the server infer it from
+// the statement, which keeps comparisons with case-insensitive columns case-insensitive) and the
+// text form; no value is SQL NULL.
+struct BoundValue {
+    Oid type = 0;
+    std::optional<std::string> text;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static std::shared_ptr<Connection> create();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens with the given string, or the one set before. A user and password given here win over
+    // the string's. Throws DbException: BadConnectionString, ServerUnreachable, LoginRefused,
+    // DatabaseNotAccessible.
+    void open(std::string_view connectionString = {}, std::string_view userId = {}, std::string_view password = {});
+    void close();
+    ObjectStateEnum state() const { return conn_ ? adStateOpen : adStateClosed; }
+
+    // The string without the password (an in-process handle stands for it).
+    std::string connectionString() const;
+    void setConnectionString(std::string_view text);
+
+    long connectionTimeout() const { return connectionTimeout_; }
+    void setConnectionTimeout(long seconds);
+    long commandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(long seconds); // 0: no limit
+
+    // Runs the text (one statement or several) for its effect; the rows it touched.
+    long executeNoRecords(std::string_view sql);
+
+    // Nesting level after the call (1 for the outermost transaction).
+    long beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    long transactionLevel() const { return transactionLevel_; }
+
+    // The current database.
+    std::string defaultDatabase() const;
+    // The server process of this session (the original's @@spid).
+    int serverProcessId() const;
+
+    // The errors of the last failed operation.
+    const std::vector<Error>& errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+
+    // For the layer's own objects. One statement with parameters; `binary` asks for binary rows.
+    PgResultPtr run(std::string_view sql, const std::vector<BoundValue>& params, bool binary);
+    // Several statements in the simple protocol; every result, in order.
+    std::vector<PgResultPtr> runBatch(std::string_view sql);
+    PGconn* handle() const;
+
+private:
+    Connection() = default;
+
+    PgConnPtr connect(const ConnectionString& target) const;
+    void useDatabase(const std::string& name);
+    void applySession();
+    void applyCommandTimeout();
+    void checkResult(const PGresult* result);
+    [[noreturn]] void raise(Error error);
+    void requireOpen() const;
+
+    ConnectionString descriptor_;
+    PgConnPtr conn_;
+    long connectionTimeout_ = 15;
+    long commandTimeout_ = 30;
+    long appliedCommandTimeout_ = -1;
+    std::optional<std::string> lockTimeoutSql_;
+    long transactionLevel_ = 0;
+    std::vector<Error> errors_;
+};
+
+} // namespace qx::ado

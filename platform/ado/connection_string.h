@@ -1,0 +1,33 @@
+#pragma once
+// The system's connection strings ("Provider=SQLOLEDB.1;Data Source=…;Initial Catalog=…;User ID=…;
+// Password=…;" and the "Trusted_Connection=Yes" form), read into what a PostgreSQL log-in needs.
+// The password never leaves this descriptor as text: the string handed back to callers carries an
+// opaque in-process handle instead, which opens the same log-in again.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::ado {
+
+struct ConnectionString {
+    std::string provider;
+    std::string dataSource;  // "(local)", "", the computer's name, host[:port] or a socket folder
+    std::string catalog;     // empty: the server's default database
+    std::string userId;
+    std::string password;    // kept here only; see format()
+    bool trusted = false;    // the operating-system user, no password
+    std::string workstation; // "Workstation ID", kept for the callers that read it back
+    std::string applicationName;
+    std::optional<long> connectTimeout;
+
+    // Throws DbException(BadConnectionString) naming the first unknown key or malformed pair.
+    static ConnectionString parse(std::string_view text);
+
+    // The string as the connection shows it: the password replaced by its handle.
+    std::string format() const;
+    // The same with the password masked, for logs and messages.
+    std::string formatForDisplay() const;
+};
+
+} // namespace qx::ado

@@ -1,0 +1,180 @@
+#include "platform/ado/error.h"
+
+#include <array>
+
+namespace qx::ado {
+
+namespace {
+
+struct ClassInfo {
+    ErrorClass errorClass;
+    HRESULT number;
+    long nativeError; // the original server's number where the system tests one
+    std::string_view text;
+};
+
+constexpr std::array kClasses{
+    ClassInfo{ErrorClass::Other, E_FAIL, 0, "Błąd bazy danych."},
+    ClassInfo{ErrorClass::LoginRefused, hr::kAuthFailed, 18456,
+              "Serwer odrzucił logowanie: nieprawidłowa nazwa użytkownika lub hasło."},
+    ClassInfo{ErrorClass::DatabaseNotAccessible, E_FAIL, 4060, "Baza danych nie istnieje lub jest niedostępna."},
+    ClassInfo{ErrorClass::ServerUnreachable, E_FAIL, 17, "Nie można połączyć się z serwerem baz danych."},
+    ClassInfo{ErrorClass::ConnectionLost, E_FAIL, 10054, "Połączenie z serwerem baz danych zostało przerwane."},
+    ClassInfo{ErrorClass::UniqueViolation, hr::kIntegrityViolation, 2627,
+              "Naruszenie unikalności: taki rekord już istnieje."},
+    ClassInfo{ErrorClass::IntegrityViolation, hr::kIntegrityViolation, 547, "Naruszenie więzów integralności danych."},
+    ClassInfo{ErrorClass::LockTimeout, E_FAIL, 1222, "Upłynął czas oczekiwania na blokadę danych."},
+    ClassInfo{ErrorClass::Deadlock, E_FAIL, 1205,
+              "Transakcja została przerwana z powodu zakleszczenia; należy ją powtórzyć."},
+    ClassInfo{ErrorClass::CommandTimeout, hr::kCommandTimeout, 0, "Upłynął limit czasu wykonania polecenia."},
+    ClassInfo{ErrorClass::Syntax, hr::kErrorsInCommand, 102, "Błąd w poleceniu SQL."},
+    ClassInfo{ErrorClass::BadConnectionString, hr::kInvalidConnection, 0, "Nieprawidłowy opis połączenia."},
+    ClassInfo{ErrorClass::BadCriteria, hr::kInvalidArgument, 0, "Nieprawidłowy warunek wyszukiwania."},
+    ClassInfo{ErrorClass::Conflict, hr::kRowNotLocated, 0,
+              "Nie można odnaleźć wiersza do zapisu: dane zmienił lub usunął inny użytkownik."},
+    ClassInfo{ErrorClass::ItemNotFound, hr::kItemNotFound, 0, "Nie znaleziono elementu o podanej nazwie lub numerze."},
+    ClassInfo{ErrorClass::NoCurrentRecord, hr::kNoCurrentRecord, 0, "Brak bieżącego rekordu."},
+    ClassInfo{ErrorClass::ObjectClosed, hr::kObjectClosed, 0, "Operacja niedozwolona, gdy obiekt jest zamknięty."},
+    ClassInfo{ErrorClass::ObjectOpen, hr::kObjectOpen, 0, "Operacja niedozwolona, gdy obiekt jest otwarty."},
+    ClassInfo{ErrorClass::InvalidArgument, hr::kInvalidArgument, 0, "Nieprawidłowy argument."},
+    ClassInfo{ErrorClass::IllegalOperation, hr::kIllegalOperation, 0, "Operacja niedozwolona w tym kontekście."},
+    ClassInfo{ErrorClass::DataConversion, hr::kDataConversion, 0, "Nie można przekształcić wartości do typu pola."},
+    ClassInfo{ErrorClass::FeatureNotAvailable, hr::kFeatureNotAvailable, 0,
+              "Obiekt lub dostawca nie obsługuje tej operacji."},
+};
+
+const ClassInfo& info(ErrorClass errorClass)
+{
+    for (const auto& entry : kClasses)
+        if (entry.errorClass == errorClass)
+            return entry;
+    return kClasses.front();
+}
+
+struct StateRule {
+    std::string_view prefix; // a whole SQLSTATE or its two-character class
+    ErrorClass errorClass;
+    HRESULT number = 0; // 0: the class's own
+    long nativeError = -1; // -1: the class's own
+};
+
+// Most specific first. Connection exceptions (08) and shutdowns (57P0x) are told apart below.
+constexpr std::array kStateRules{
+    StateRule{"28P01", ErrorClass::LoginRefused},
+    StateRule{"28000", ErrorClass::LoginRefused},
+    StateRule{"3D000", ErrorClass::DatabaseNotAccessible},
+    StateRule{"23505", ErrorClass::UniqueViolation},
+    StateRule{"23", ErrorClass::IntegrityViolation},
+    StateRule{"55P03", ErrorClass::LockTimeout},
+    StateRule{"40P01", ErrorClass::Deadlock},
+    StateRule{"40001", ErrorClass::Deadlock},
+    StateRule{"57014", ErrorClass::CommandTimeout},
+    StateRule{"42P01", ErrorClass::Syntax, hr::kNoTable, 208},
+    StateRule{"42703", ErrorClass::Syntax, 0, 207},
+    StateRule{"42", ErrorClass::Syntax},
+    StateRule{"22", ErrorClass::DataConversion, hr::kCantConvertValue, 8114},
+};
+
+bool connectionFailure(std::string_view state)
+{
+    return state.empty() || state.starts_with("08") || state.starts_with("57P");
+}
+
+struct MessageRule {
+    std::string_view fragment;
+    ErrorClass errorClass;
+    long nativeError;
+};
+
+// Refusals of an answering server, by the server's own words; anything else is a refused log-in.
+constexpr std::array kConnectRules{
+    MessageRule{"does not exist", ErrorClass::DatabaseNotAccessible, 4060},
+    MessageRule{"permission denied for database", ErrorClass::DatabaseNotAccessible, 916},
+    MessageRule{"too many", ErrorClass::ServerUnreachable, 17},
+    MessageRule{"starting up", ErrorClass::ServerUnreachable, 17},
+    MessageRule{"shutting down", ErrorClass::ServerUnreachable, 17},
+};
+
+std::string trimmedCause(std::string_view message)
+{
+    std::string text(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? text : "(" + text + ")";
+}
+
+} // namespace
+
+DbException::DbException(ado::Error error) : qx::base::Error(error.number, error.description), error_(std::move(error)) {}
+
+std::string_view describe(ErrorClass errorClass) { return info(errorClass).text; }
+
+HRESULT hresultOf(ErrorClass errorClass) { return info(errorClass).number; }
+
+Error makeError(ErrorClass errorClass, std::string_view detail)
+{
+    const auto& entry = info(errorClass);
+    Error error;
+    error.number = entry.number;
+    error.errorClass = errorClass;
+    error.nativeError = entry.nativeError;
+    error.description = std::string(entry.text);
+    if (!detail.empty()) {
+        error.description += ' ';
+        error.description += detail;
+    }
+    error.source = "qx.ado";
+    return error;
+}
+
+void fail(ErrorClass errorClass, std::string_view detail) { throw DbException(makeError(errorClass, detail)); }
+
+Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect)
+{
+    const std::string cause = trimmedCause(serverMessage);
+
+    Error error;
+    if (connectionFailure(sqlState)) {
+        error = makeError(atConnect ? ErrorClass::ServerUnreachable : ErrorClass::ConnectionLost, cause);
+    } else if (atConnect && sqlState == "42501") {
+        // A role without the right to connect: the original answered with its native 916.
+        error = makeError(ErrorClass::DatabaseNotAccessible, cause);
+        error.nativeError = 916;
+    } else {
+        error = makeError(ErrorClass::Other, cause);
+        for (const auto& rule : kStateRules) {
+            if (!sqlState.starts_with(rule.prefix))
+                continue;
+            error = makeError(rule.errorClass, cause);
+            if (rule.number != 0)
+                error.number = rule.number;
+            if (rule.nativeError >= 0)
+                error.nativeError = rule.nativeError;
+            break;
+        }
+    }
+    error.sqlState = std::string(sqlState);
+    error.source = "PostgreSQL";
+    return error;
+}
+
+Error classifyConnectFailure(std::string_view message, bool serverAnswered)
+{
+    const std::string cause = trimmedCause(message);
+    if (!serverAnswered)
+        return makeError(ErrorClass::ServerUnreachable, cause);
+    // "role ... does not exist" is a refused log-in, not a missing database.
+    const bool aboutRole = message.find("role \"") != std::string_view::npos;
+    for (const auto& rule : kConnectRules) {
+        if (message.find(rule.fragment) == std::string_view::npos)
+            continue;
+        if (aboutRole && rule.errorClass == ErrorClass::DatabaseNotAccessible)
+            break;
+        Error error = makeError(rule.errorClass, cause);
+        error.nativeError = rule.nativeError;
+        return error;
+    }
+    return makeError(ErrorClass::LoginRefused, cause);
+}
+
+} // namespace qx::ado

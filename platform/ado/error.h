@@ -1,0 +1,99 @@
+#pragma once
+// Failures of the data-access layer. Every failure carries a portable class (what the caller can act
+// on), the HRESULT the original provider gave for it (callers and stored logic compare numbers), the
+// provider's native number where the system tests one, and a Polish text with the server's cause.
+
+#include "platform/base/error.h"
+#include "platform/base/hresult.h"
+
+#include <string>
+#include <string_view>
+
+namespace qx::ado {
+
+enum class ErrorClass {
+    Other,
+    LoginRefused,
+    DatabaseNotAccessible,
+    ServerUnreachable,
+    ConnectionLost,
+    UniqueViolation,
+    IntegrityViolation,
+    LockTimeout,
+    Deadlock,
+    CommandTimeout,
+    Syntax,
+    BadConnectionString,
+    BadCriteria,
+    Conflict,
+    ItemNotFound,
+    NoCurrentRecord,
+    ObjectClosed,
+    ObjectOpen,
+    InvalidArgument,
+    IllegalOperation,
+    DataConversion,
+    FeatureNotAvailable,
+};
+
+// HRESULTs of the original provider and of ADO itself (0x800A0000 | ADO error number).
+namespace hr {
+inline constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14u);
+inline constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2Fu);
+inline constexpr HRESULT kCommandTimeout = static_cast<HRESULT>(0x80040E31u);
+inline constexpr HRESULT kNoTable = static_cast<HRESULT>(0x80040E37u);
+inline constexpr HRESULT kRowNotLocated = static_cast<HRESULT>(0x80040E38u);
+inline constexpr HRESULT kAuthFailed = static_cast<HRESULT>(0x80040E4Du);
+inline constexpr HRESULT kErrorsOccurred = static_cast<HRESULT>(0x80040E21u);
+inline constexpr HRESULT kCantConvertValue = static_cast<HRESULT>(0x80040E07u);
+inline constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x800A0BB9u);
+inline constexpr HRESULT kNoCurrentRecord = static_cast<HRESULT>(0x800A0BCDu);
+inline constexpr HRESULT kIllegalOperation = static_cast<HRESULT>(0x800A0C93u);
+inline constexpr HRESULT kInTransaction = static_cast<HRESULT>(0x800A0CAEu);
+inline constexpr HRESULT kFeatureNotAvailable = static_cast<HRESULT>(0x800A0CB3u);
+inline constexpr HRESULT kItemNotFound = static_cast<HRESULT>(0x800A0CC1u);
+inline constexpr HRESULT kDataConversion = static_cast<HRESULT>(0x800A0D5Du);
+inline constexpr HRESULT kObjectClosed = static_cast<HRESULT>(0x800A0E78u);
+inline constexpr HRESULT kObjectOpen = static_cast<HRESULT>(0x800A0E79u);
+inline constexpr HRESULT kInvalidConnection = static_cast<HRESULT>(0x800A0E7Du);
+} // namespace hr
+
+// One entry of a connection's error collection, as the original's Error object describes it.
+struct Error {
+    HRESULT number = E_FAIL;
+    ErrorClass errorClass = ErrorClass::Other;
+    std::string description; // Polish, with the server's cause; never holds a credential
+    std::string source;
+    std::string sqlState;
+    long nativeError = 0;
+};
+
+class DbException : public qx::base::Error {
+public:
+    explicit DbException(ado::Error error);
+
+    ErrorClass errorClass() const { return error_.errorClass; }
+    const ado::Error& error() const { return error_; }
+
+private:
+    ado::Error error_;
+};
+
+// A failure of the layer itself (no server involved), with the class's HRESULT and Polish text;
+// `detail` is appended as the cause.
+[[noreturn]] void fail(ErrorClass errorClass, std::string_view detail = {});
+Error makeError(ErrorClass errorClass, std::string_view detail = {});
+
+// A server failure classified by its SQLSTATE. `atConnect` tells failures of the log-in apart:
+// there a refused right on the database means the database is not accessible.
+Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect);
+
+// A log-in that failed. libpq gives no SQLSTATE for it, so the server's answer is read by its text;
+// `serverAnswered` (a ping got through) tells an unreachable server from a refused log-in.
+Error classifyConnectFailure(std::string_view message, bool serverAnswered);
+
+// The Polish sentence of a class, without a cause.
+std::string_view describe(ErrorClass errorClass);
+HRESULT hresultOf(ErrorClass errorClass);
+
+} // namespace qx::ado

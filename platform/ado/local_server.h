@@ -1,0 +1,51 @@
+#pragma once
+// The server "(local)": a private PostgreSQL cluster of the operating-system user, created and started
+// on demand, listening only on a Unix socket in a folder nobody else may enter. Databases use the ICU
+// Polish locale and have the citext type, which stands for text the original compared without case.
+// When the program runs as root the cluster runs as an unprivileged system user.
+
+#include <filesystem>
+#include <string>
+
+namespace qx::ado {
+
+struct ClusterLocation {
+    std::filesystem::path dataDir;   // the cluster's files
+    std::filesystem::path socketDir; // private folder of the socket
+    std::string runAs;               // system user that runs the server; empty: this process's user
+    std::string superuser;           // role of the operating-system user, logged in by peer check
+    int port = 5432;                 // names the socket file only
+    bool durable = true;             // false for throw-away clusters: no fsync
+};
+
+class LocalServer {
+public:
+    explicit LocalServer(ClusterLocation location);
+
+    // The cluster of the user running this process: under the XDG data folder, or under
+    // /var/lib/velmora-qx and /run/velmora-qx for root, run by the system user "postgres".
+    static ClusterLocation userLocation();
+
+    // The location "(local)" resolves to in this process (userLocation() unless replaced).
+    static ClusterLocation current();
+    static void replaceCurrent(ClusterLocation location);
+
+    // Creates the cluster when it has no files and starts it when it does not answer. Safe against
+    // other processes doing the same at once. Throws DbException(ServerUnreachable) with the cause.
+    void ensureRunning() const;
+    void stop() const;
+    bool isRunning() const;
+    // Stops the cluster and removes its files.
+    void destroy() const;
+
+    const ClusterLocation& location() const { return location_; }
+
+private:
+    void create() const;
+    void start() const;
+    void prepareTemplate() const;
+
+    ClusterLocation location_;
+};
+
+} // namespace qx::ado

@@ -1,0 +1,39 @@
+#pragma once
+// Databases for tests: one private cluster per test run (started by the qx_database fixture), and a
+// fresh database per test that asks for one, dropped when the test ends.
+
+#include "platform/ado/connection.h"
+#include "platform/ado/local_server.h"
+
+#include <memory>
+#include <string>
+
+namespace qx::ado::testing {
+
+// The cluster of this test run, from the build folder the tests run in (QX_BINARY_DIR).
+ClusterLocation testClusterLocation();
+
+// Makes "(local)" in this process resolve to the test run's cluster.
+void useTestCluster();
+
+class TestDatabase {
+public:
+    // Creates a database with a unique name and makes "(local)" the test cluster.
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return name_; }
+    // "Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=<name>;Trusted_Connection=Yes;"
+    std::string connectionString() const;
+    // A new open connection to the database.
+    std::shared_ptr<Connection> connect() const;
+    // Runs statements as the cluster's superuser (set-up of tables and roles).
+    void exec(const std::string& sql) const;
+
+private:
+    std::string name_;
+};
+
+} // namespace qx::ado::testing

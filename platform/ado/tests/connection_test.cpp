@@ -1,0 +1,186 @@
+#include "platform/ado/connection.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qx::ado {
+namespace {
+
+using testing::TestDatabase;
+
+ErrorClass classOfFailure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DbException& e) {
+        return e.errorClass();
+    }
+    ADD_FAILURE() << "no failure";
+    return ErrorClass::Other;
+}
+
+long countOf(Connection& connection, const std::string& sql)
+{
+    const auto result = connection.run(sql, {}, false);
+    return std::strtol(PQgetvalue(result.get(), 0, 0), nullptr, 10);
+}
+
+TEST(Connection, OpensTheLocalServerForTheOperatingSystemUser)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    EXPECT_EQ(connection->state(), adStateOpen);
+    EXPECT_EQ(connection->defaultDatabase(), db.name());
+    EXPECT_GT(connection->serverProcessId(), 0);
+    EXPECT_EQ(countOf(*connection, "SELECT pg_backend_pid()"), connection->serverProcessId());
+    connection->close();
+    EXPECT_EQ(connection->state(), adStateClosed);
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ObjectClosed);
+}
+
+TEST(Connection, SqlLogInByPasswordNeverShowsThePassword)
+{
+    TestDatabase db;
+    db.exec("DROP ROLE IF EXISTS qx_test_clerk; CREATE ROLE qx_test_clerk LOGIN PASSWORD 'Hasło1'");
+    const std::string base = "Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=" + db.name() + ";User ID=qx_test_clerk;";
+
+    auto wrong = Connection::create();
+    EXPECT_EQ(classOfFailure([&] { wrong->open(base + "Password=zle;"); }), ErrorClass::LoginRefused);
+    EXPECT_EQ(wrong->state(), adStateClosed);
+
+    auto right = Connection::create();
+    right->open(base + "Password=Hasło1;");
+    const std::string shown = right->connectionString();
+    EXPECT_EQ(shown.find("Hasło1"), std::string::npos);
+
+    // The shown string opens the same log-in again, as the data factory's extra connections do.
+    auto extra = Connection::create();
+    extra->open(shown);
+    EXPECT_EQ(extra->defaultDatabase(), db.name());
+    extra.reset();
+    right.reset();
+    db.exec("DROP OWNED BY qx_test_clerk; DROP ROLE qx_test_clerk");
+}
+
+TEST(Connection, BadTargetsFailWithTheirClass)
+{
+    TestDatabase db;
+    const struct {
+        const char* name;
+        std::string text;
+        ErrorClass errorClass;
+    } cases[] = {
+        {"missing database", "Data Source=(local);Initial Catalog=qx_no_such_db;Trusted_Connection=Yes;",
+         ErrorClass::DatabaseNotAccessible},
+        {"server down (socket)", "Data Source=/tmp/qx-no-server-here;Trusted_Connection=Yes;",
+         ErrorClass::ServerUnreachable},
+        {"server down (port)", "Data Source=127.0.0.1:1;User ID=sa;Password=x;Connect Timeout=2;",
+         ErrorClass::ServerUnreachable},
+        {"unknown key", "Data Source=(local);Colour=blue;", ErrorClass::BadConnectionString},
+    };
+    for (const auto& c : cases) {
+        auto connection = Connection::create();
+        EXPECT_EQ(classOfFailure([&] { connection->open(c.text); }), c.errorClass) << c.name;
+        EXPECT_EQ(connection->state(), adStateClosed) << c.name;
+        if (c.errorClass != ErrorClass::BadConnectionString) {
+            ASSERT_EQ(connection->errors().size(), 0u) << c.name; // log-in failures raise before the session exists
+        }
+    }
+}
+
+TEST(Connection, UseSwitchesTheDatabaseForEveryHolder)
+{
+    TestDatabase first;
+    TestDatabase second;
+    const auto connection = first.connect();
+    const std::shared_ptr<Connection> holder = connection;
+    connection->executeNoRecords("use [" + second.name() + "]");
+    EXPECT_EQ(holder->defaultDatabase(), second.name());
+
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("use [qx_no_such_db]"); }),
+              ErrorClass::DatabaseNotAccessible);
+    EXPECT_EQ(holder->state(), adStateOpen);
+    EXPECT_EQ(holder->defaultDatabase(), second.name());
+}
+
+TEST(Connection, ServerFailuresKeepTheirClass)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, name citext)");
+    connection->executeNoRecords("INSERT INTO t VALUES (1, 'a')");
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("INSERT INTO t VALUES (1, 'b')"); }),
+              ErrorClass::UniqueViolation);
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELEC 1"); }), ErrorClass::Syntax);
+    ASSERT_EQ(connection->errors().size(), 1u);
+    EXPECT_EQ(connection->errors()[0].sqlState, "42601");
+
+    connection->setCommandTimeout(1);
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELECT pg_sleep(5)"); }), ErrorClass::CommandTimeout);
+    connection->setCommandTimeout(0);
+
+    // "SET LOCK_TIMEOUT 0" means "do not wait", also after a switch of database.
+    const auto locker = db.connect();
+    locker->beginTrans();
+    locker->executeNoRecords("UPDATE t SET name = 'x' WHERE id = 1");
+    connection->executeNoRecords("SET LOCK_TIMEOUT 0");
+    connection->executeNoRecords("use [" + db.name() + "]");
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("UPDATE t SET name = 'y' WHERE id = 1"); }),
+              ErrorClass::LockTimeout);
+    locker->rollbackTrans();
+}
+
+TEST(Connection, TransactionsNestAndRollBack)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int)");
+    EXPECT_EQ(connection->beginTrans(), 1);
+    connection->executeNoRecords("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(connection->beginTrans(), 2);
+    connection->executeNoRecords("INSERT INTO t VALUES (2)");
+    connection->rollbackTrans();
+    connection->commitTrans();
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t"), 1);
+    EXPECT_EQ(connection->executeNoRecords("UPDATE t SET id = id + 1"), 1);
+    EXPECT_EQ(classOfFailure([&] { connection->commitTrans(); }), ErrorClass::IllegalOperation);
+}
+
+TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int); INSERT INTO t SELECT generate_series(1, 100)");
+    const auto failure = classOfFailure([&] {
+        connection->run("SELECT i, CASE WHEN i = 5000 THEN pg_terminate_backend(pg_backend_pid()) END "
+                        "FROM generate_series(1, 10000) i",
+                        {}, false);
+    });
+    EXPECT_EQ(failure, ErrorClass::ConnectionLost);
+    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
+    EXPECT_EQ(countOf(*db.connect(), "SELECT count(*) FROM t"), 100);
+}
+
+// Text the original compared without case is citext: =, LIKE and ORDER BY behave as Polish_CI_AS did,
+// also for values bound as parameters.
+TEST(Connection, CaseInsensitiveTextComparesAsTheOriginalDid)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords(
+        "CREATE TABLE t (name citext); INSERT INTO t VALUES ('Łódź'),('b'),('A'),('ą'),('z'),('ł'),('L'),('ć'),"
+        "('C'),('é'),('e'),('Ź'),('ż')");
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t WHERE name = 'ŁÓDŹ'"), 1);
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t WHERE name = 'Lodz'"), 0); // accents count
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t WHERE name LIKE 'łÓ%'"), 1);
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t WHERE name = 'E'"), 1);
+    const auto bound = connection->run("SELECT count(*) FROM t WHERE name = $1", {BoundValue{0, "ł"}}, false);
+    EXPECT_STREQ(PQgetvalue(bound.get(), 0, 0), "1");
+    const auto ordered = connection->run("SELECT string_agg(name::text, ' ' ORDER BY name) FROM t", {}, false);
+    EXPECT_STREQ(PQgetvalue(ordered.get(), 0, 0), "A ą b C ć e é L ł Łódź z Ź ż");
+}
+
+} // namespace
+} // namespace qx::ado

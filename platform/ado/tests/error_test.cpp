@@ -1,0 +1,60 @@
+#include "platform/ado/error.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::ado {
+namespace {
+
+TEST(ErrorClassification, ServerStatesMapToTheOriginalsCodes)
+{
+    const struct {
+        const char* state;
+        ErrorClass errorClass;
+        HRESULT number;
+        long native;
+    } cases[] = {
+        {"23505", ErrorClass::UniqueViolation, hr::kIntegrityViolation, 2627},
+        {"23503", ErrorClass::IntegrityViolation, hr::kIntegrityViolation, 547},
+        {"55P03", ErrorClass::LockTimeout, E_FAIL, 1222},
+        {"40P01", ErrorClass::Deadlock, E_FAIL, 1205},
+        {"42601", ErrorClass::Syntax, hr::kErrorsInCommand, 102},
+        {"42P01", ErrorClass::Syntax, hr::kNoTable, 208},
+        {"57014", ErrorClass::CommandTimeout, hr::kCommandTimeout, 0},
+        {"08006", ErrorClass::ConnectionLost, E_FAIL, 10054},
+        {"XX000", ErrorClass::Other, E_FAIL, 0},
+    };
+    for (const auto& c : cases) {
+        const Error error = classifyServerError(c.state, "cause\n", false);
+        EXPECT_EQ(error.errorClass, c.errorClass) << c.state;
+        EXPECT_EQ(error.number, c.number) << c.state;
+        EXPECT_EQ(error.nativeError, c.native) << c.state;
+        EXPECT_EQ(error.sqlState, c.state);
+        EXPECT_NE(error.description.find("(cause)"), std::string::npos) << error.description;
+    }
+}
+
+TEST(ErrorClassification, LogInFailuresByTheServersAnswer)
+{
+    const struct {
+        const char* message;
+        bool answered;
+        ErrorClass errorClass;
+        long native;
+    } cases[] = {
+        {"connection to server failed: No such file or directory", false, ErrorClass::ServerUnreachable, 17},
+        {"FATAL:  password authentication failed for user \"sa\"", true, ErrorClass::LoginRefused, 18456},
+        {"FATAL:  role \"nobody\" does not exist", true, ErrorClass::LoginRefused, 18456},
+        {"FATAL:  database \"brak\" does not exist", true, ErrorClass::DatabaseNotAccessible, 4060},
+        {"FATAL:  permission denied for database \"x\"", true, ErrorClass::DatabaseNotAccessible, 916},
+        {"FATAL:  sorry, too many clients already", true, ErrorClass::ServerUnreachable, 17},
+    };
+    for (const auto& c : cases) {
+        const Error error = classifyConnectFailure(c.message, c.answered);
+        EXPECT_EQ(error.errorClass, c.errorClass) << c.message;
+        EXPECT_EQ(error.nativeError, c.native) << c.message;
+    }
+    EXPECT_EQ(classifyConnectFailure("x", true).number, hr::kAuthFailed);
+}
+
+} // namespace
+} // namespace qx::ado

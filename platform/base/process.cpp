@@ -1,0 +1,197 @@
+#include "platform/base/process.h"
+
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace qx::base {
+
+namespace {
+
+class Pipe {
+public:
+    Pipe()
+    {
+        if (::pipe2(fds_.data(), O_CLOEXEC) != 0) throw systemError("Nie można utworzyć potoku", errno);
+    }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    int read() const { return fds_[0]; }
+    int write() const { return fds_[1]; }
+    void closeRead() { closeEnd(0); }
+    void closeWrite() { closeEnd(1); }
+
+private:
+    void closeEnd(int i)
+    {
+        if (fds_[i] >= 0) ::close(fds_[i]);
+        fds_[i] = -1;
+    }
+    std::array<int, 2> fds_{-1, -1};
+};
+
+// The whole input goes into the pipe before the child starts, so writing can neither block on a
+// child that does not read nor raise SIGPIPE on one that has ended.
+void fillInputPipe(Pipe& pipe, std::string_view input)
+{
+    if (input.size() > 65536 && ::fcntl(pipe.write(), F_SETPIPE_SZ, static_cast<int>(input.size())) < 0)
+        throw systemError("Zbyt duże dane wejściowe dla uruchamianego programu", errno);
+    while (!input.empty()) {
+        const ssize_t n = ::write(pipe.write(), input.data(), input.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw systemError("Nie można przekazać danych uruchamianemu programowi", errno);
+        input.remove_prefix(static_cast<std::size_t>(n));
+    }
+    pipe.closeWrite();
+}
+
+class SpawnActions {
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    void dup(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
+    void openNull(int target) { posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", O_RDONLY, 0); }
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+void attachInput(SpawnActions& actions, std::optional<Pipe>& input, const ProcessOptions& options)
+{
+    if (!options.input) {
+        actions.openNull(STDIN_FILENO);
+        return;
+    }
+    input.emplace();
+    fillInputPipe(*input, *options.input);
+    actions.dup(input->read(), STDIN_FILENO);
+}
+
+pid_t spawn(const std::filesystem::path& program, std::span<const std::string> arguments,
+            const SpawnActions& actions)
+{
+    std::vector<char*> argv;
+    std::string name = program.string();
+    argv.push_back(name.data());
+    std::vector<std::string> copies(arguments.begin(), arguments.end());
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const bool searchPath = name.find('/') == std::string::npos;
+    const int error = searchPath ? posix_spawnp(&pid, name.c_str(), actions.get(), nullptr, argv.data(), environ)
+                                 : posix_spawn(&pid, name.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (error != 0) throw systemError("Nie można uruchomić programu " + quotedPath(program), error);
+    return pid;
+}
+
+int exitCodeOf(int status)
+{
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw systemError("Nie można poczekać na zakończenie programu", errno);
+    }
+    return exitCodeOf(status);
+}
+
+// Reads both output pipes until the child closes them.
+void collect(Pipe& out, Pipe& err, ProcessResult& result)
+{
+    std::array<pollfd, 2> fds{{{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}}};
+    std::array<std::string*, 2> targets{&result.output, &result.errors};
+    int open = 2;
+    char buffer[65536];
+    while (open > 0) {
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            throw systemError("Nie można odczytać wyników uruchomionego programu", errno);
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                targets[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Process Process::start(const std::filesystem::path& program, std::span<const std::string> arguments,
+                       const ProcessOptions& options)
+{
+    SpawnActions actions;
+    std::optional<Pipe> input;
+    attachInput(actions, input, options);
+    return Process(spawn(program, arguments, actions));
+}
+
+Process::~Process()
+{
+    if (pid_ > 0 && !exitCode_) std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+}
+
+Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1)), exitCode_(other.exitCode_) {}
+
+int Process::wait()
+{
+    if (!exitCode_) exitCode_ = waitFor(pid_);
+    return *exitCode_;
+}
+
+ProcessResult runProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
+                         const ProcessOptions& options)
+{
+    SpawnActions actions;
+    std::optional<Pipe> input;
+    attachInput(actions, input, options);
+    Pipe out, err;
+    actions.dup(out.write(), STDOUT_FILENO);
+    actions.dup(err.write(), STDERR_FILENO);
+    const pid_t pid = spawn(program, arguments, actions);
+    input.reset();
+    out.closeWrite();
+    err.closeWrite();
+    ProcessResult result;
+    try {
+        collect(out, err, result);
+    } catch (...) {
+        waitFor(pid);
+        throw;
+    }
+    result.exitCode = waitFor(pid);
+    return result;
+}
+
+} // namespace qx::base

@@ -1,0 +1,88 @@
+#include "platform/base/error.h"
+#include "platform/base/process.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx::base;
+
+namespace {
+
+std::vector<std::string> splitAtNul(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    return parts;
+}
+
+} // namespace
+
+TEST(Process, PassesEveryArgumentUnchangedAndUninterpreted)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"dwa słowa", "\"w cudzysłowie\"", "'apostrofy'", "a\\b"},
+        {"$(touch /tmp/qx-never)", "`id`", "; rm -rf /", "| cat", "> plik", "*", "~", "$HOME"},
+        {"", "wiersz\nnowy", " spacje na brzegach ", "%s %d", "--help"},
+    };
+    for (const auto& arguments : cases) {
+        std::vector<std::string> printfArguments{"%s\\0"};
+        printfArguments.insert(printfArguments.end(), arguments.begin(), arguments.end());
+        const auto result = runProcess("printf", printfArguments);
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(splitAtNul(result.output), arguments);
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/qx-never"));
+}
+
+TEST(Process, ReportsHowTheProgramEnded)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {{"-c", "exit 0"}, 0, ""},
+        {{"-c", "echo błąd >&2; exit 3"}, 3, "błąd\n"},
+        {{"-c", "kill -TERM $$"}, 128 + 15, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = runProcess("/bin/sh", c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back();
+        EXPECT_EQ(result.errors, c.errors);
+    }
+}
+
+TEST(Process, FeedsSecretsThroughStandardInput)
+{
+    const std::string password = "hasło z \"cudzysłowem\" i spacją\n";
+    EXPECT_EQ(runProcess("cat", {}, {.input = password}).output, password);
+    EXPECT_EQ(runProcess("cat", {}).output, ""); // no input: empty, not the caller's terminal
+
+    // More than a pipe holds by default, to a child that reads only after a while.
+    const std::string large(300000, 'x');
+    const std::vector<std::string> slowCat{"-c", "sleep 0.2; cat"};
+    EXPECT_EQ(runProcess("/bin/sh", slowCat, {.input = large}).output.size(), large.size());
+
+    // A started process that ignores its input does not block the caller.
+    const std::vector<std::string> check{"-c", "read line; test \"$line\" = 'tajne'"};
+    auto reader = Process::start("/bin/sh", check, {.input = "tajne\n"});
+    auto ignorer = Process::start("true", {}, {.input = large});
+    EXPECT_EQ(reader.wait(), 0);
+    EXPECT_EQ(ignorer.wait(), 0);
+    EXPECT_EQ(reader.wait(), 0); // a second wait answers the same
+}
+
+TEST(Process, AMissingProgramIsAnErrorNamingIt)
+{
+    for (const char* program : {"/nie/ma/takiego-programu", "nie-ma-takiego-programu-qx"}) {
+        try {
+            Process::start(program, {});
+            ADD_FAILURE() << program;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.hr(), HRESULT_FROM_WIN32(2));
+            EXPECT_NE(std::string(e.what()).find(program), std::string::npos) << e.what();
+        }
+    }
+}

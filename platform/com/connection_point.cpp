@@ -1,0 +1,133 @@
+#include "platform/com/connection_point.h"
+
+#include <algorithm>
+
+namespace qx::com {
+
+HRESULT ConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** points)
+{
+    if (points) *points = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT ConnectionPointContainer::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
+{
+    if (!point) return E_POINTER;
+    *point = nullptr;
+    const auto found = std::find_if(points_.begin(), points_.end(), [&](auto* p) { return p->sinkIid() == iid; });
+    if (found == points_.end()) return CONNECT_E_NOCONNECTION;
+    (*found)->AddRef();
+    *point = *found;
+    return S_OK;
+}
+
+ConnectionPointBase::ConnectionPointBase(ConnectionPointContainer& container, REFIID sinkIid)
+    : container_(container), sinkIid_(sinkIid)
+{
+    container.points_.push_back(this);
+}
+
+HRESULT ConnectionPointBase::QueryInterface(REFIID iid, void** object)
+{
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!(iid == IID_IUnknown) && !(iid == IConnectionPoint::iid)) return E_NOINTERFACE;
+    AddRef();
+    *object = static_cast<IConnectionPoint*>(this);
+    return S_OK;
+}
+
+HRESULT ConnectionPointBase::GetConnectionInterface(IID* iid)
+{
+    if (!iid) return E_POINTER;
+    *iid = sinkIid_;
+    return S_OK;
+}
+
+HRESULT ConnectionPointBase::GetConnectionPointContainer(IConnectionPointContainer** container)
+{
+    if (!container) return E_POINTER;
+    container_.AddRef();
+    *container = &container_;
+    return S_OK;
+}
+
+HRESULT ConnectionPointBase::Advise(IUnknown* sink, DWORD* cookie)
+{
+    if (!cookie) return E_POINTER;
+    *cookie = 0;
+    if (!sink) return E_POINTER;
+    void* sinkInterface = nullptr;
+    if (FAILED(sink->QueryInterface(sinkIid_, &sinkInterface))) return CONNECT_E_CANNOTCONNECT;
+    auto held = ComPtr<IUnknown>::adopt(static_cast<IUnknown*>(sinkInterface));
+    std::lock_guard lock(mutex_);
+    DWORD lowestFree = 1;
+    for (const auto& [used, unused] : sinks_) {
+        if (used != lowestFree) break;
+        ++lowestFree;
+    }
+    sinks_.emplace(lowestFree, std::move(held));
+    *cookie = lowestFree;
+    return S_OK;
+}
+
+HRESULT ConnectionPointBase::Unadvise(DWORD cookie)
+{
+    ComPtr<IUnknown> released; // after the lock: the sink's teardown may call back
+    std::lock_guard lock(mutex_);
+    const auto found = sinks_.find(cookie);
+    if (found == sinks_.end()) return CONNECT_E_NOCONNECTION;
+    released = std::move(found->second);
+    sinks_.erase(found);
+    return S_OK;
+}
+
+HRESULT ConnectionPointBase::EnumConnections(IEnumConnections** connections)
+{
+    if (connections) *connections = nullptr;
+    return E_NOTIMPL;
+}
+
+bool ConnectionPointBase::hasSinks() const
+{
+    std::lock_guard lock(mutex_);
+    return !sinks_.empty();
+}
+
+std::vector<ComPtr<IUnknown>> ConnectionPointBase::sinks() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<ComPtr<IUnknown>> result;
+    result.reserve(sinks_.size());
+    for (const auto& [cookie, sink] : sinks_) result.push_back(sink);
+    return result;
+}
+
+namespace {
+
+HRESULT findPoint(IUnknown* source, REFIID sinkIid, ComPtr<IConnectionPoint>& point)
+{
+    if (!source) return E_INVALIDARG;
+    ComPtr<IConnectionPointContainer> container;
+    if (const HRESULT hr = source->QueryInterface(IConnectionPointContainer::iid, container.putVoid()); FAILED(hr))
+        return hr;
+    return container->FindConnectionPoint(sinkIid, point.put());
+}
+
+} // namespace
+
+HRESULT advise(IUnknown* source, IUnknown* sink, REFIID sinkIid, DWORD* cookie)
+{
+    ComPtr<IConnectionPoint> point;
+    if (const HRESULT hr = findPoint(source, sinkIid, point); FAILED(hr)) return hr;
+    return point->Advise(sink, cookie);
+}
+
+HRESULT unadvise(IUnknown* source, REFIID sinkIid, DWORD cookie)
+{
+    ComPtr<IConnectionPoint> point;
+    if (const HRESULT hr = findPoint(source, sinkIid, point); FAILED(hr)) return hr;
+    return point->Unadvise(cookie);
+}
+
+} // namespace qx::com

@@ -1,0 +1,44 @@
+#include "platform/com/locale.h"
+
+namespace qx::com {
+
+namespace {
+
+// Polish has no AM/PM of its own; a pattern that asks for a 12-hour clock still gets a marker.
+const CalendarNames polishNames{
+    {"styczeń", "luty", "marzec", "kwiecień", "maj", "czerwiec", "lipiec", "sierpień", "wrzesień",
+     "październik", "listopad", "grudzień"},
+    {"stycznia", "lutego", "marca", "kwietnia", "maja", "czerwca", "lipca", "sierpnia", "września",
+     "października", "listopada", "grudnia"},
+    {"sty", "lut", "mar", "kwi", "maj", "cze", "lip", "sie", "wrz", "paź", "lis", "gru"},
+    {"niedziela", "poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota"},
+    {"niedz.", "pon.", "wt.", "śr.", "czw.", "pt.", "sob."},
+};
+
+const CalendarNames englishNames{
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+     "November", "December"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+     "November", "December"},
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
+    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+};
+
+// Amounts are grouped with a plain space on output, as the system shows them; typed or pasted text
+// may carry the no-break spaces that other programs put there.
+const Locale polishLocale{
+    ",", " ", {" ", "\u00A0", "\u202F"}, "zł", "Prawda", "Fałsz",
+    DateOrder::dayMonthYear, ".", "AM", "PM", polishNames,
+};
+
+const Locale invariantLocale{
+    ".", ",", {}, "", "True", "False", DateOrder::yearMonthDay, "-", "AM", "PM", englishNames,
+};
+
+} // namespace
+
+const Locale& Locale::polish() { return polishLocale; }
+const Locale& Locale::invariant() { return invariantLocale; }
+
+} // namespace qx::com

@@ -1,0 +1,42 @@
+#pragma once
+// The locale data that OLE conversions between values and text depend on. Only two locales exist:
+// the user's (Polish, as the system's users are) and an invariant one for values that programs
+// exchange (SQL literals, XML, files), which reads and writes like the US English locale of the
+// original platform but with ISO dates. Nothing here reads the process's C locale.
+
+#include <array>
+#include <string_view>
+
+namespace qx::com {
+
+struct CalendarNames {
+    std::array<std::string_view, 12> months;         // the nominative, standing alone: "styczeń 2024"
+    std::array<std::string_view, 12> monthsGenitive; // with a day: "5 stycznia 2024"
+    std::array<std::string_view, 12> monthsShort;
+    std::array<std::string_view, 7> days; // Sunday first, as day-of-week numbers count
+    std::array<std::string_view, 7> daysShort;
+};
+
+enum class DateOrder { dayMonthYear, yearMonthDay };
+
+struct Locale {
+    std::string_view decimalSeparator;
+    std::string_view groupSeparator;                  // written when an amount is grouped
+    std::array<std::string_view, 3> groupSeparatorsRead; // accepted between digits on input
+    std::string_view currencySymbol;
+    std::string_view trueName;
+    std::string_view falseName;
+    DateOrder dateOrder;
+    std::string_view dateSeparator;
+    std::string_view amName;
+    std::string_view pmName;
+    const CalendarNames& names;
+
+    static const Locale& polish();
+    static const Locale& invariant();
+};
+
+// The user's default locale.
+inline const Locale& userLocale() { return Locale::polish(); }
+
+} // namespace qx::com
