@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -195,6 +196,11 @@ std::int64_t COVMemFile::Write(const ov_string& fileName, int mustExist)
         return 0;
     if (mustExist && !FilePtr(std::fopen(path.c_str(), "r+b")))
         return 0;
+    // A report file goes only into a folder that exists.
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
+        return 0;
     try {
         base::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(m_buffer.data()),
                                                          static_cast<std::size_t>(m_size)), 0644);
@@ -217,13 +223,13 @@ std::int64_t COVMemFile::SetMem(const void* data, std::int64_t count)
     return count;
 }
 
-int COVMemFile::Read(void* data, std::int64_t count)
+int COVMemFile::ReadBytes(void* data, std::int64_t count)
 {
     Get(data, count);
     return 1;
 }
 
-int COVMemFile::Write(const void* data, std::int64_t count)
+int COVMemFile::WriteBytes(const void* data, std::int64_t count)
 {
     Put(data, count);
     return 1;

@@ -66,8 +66,8 @@ public:
     std::int64_t Write(const ov_string& fileName, int mustExist);
     std::int64_t SetMem(const void* data, std::int64_t count);
     void GetMem(void* data, std::int64_t count) { Get(data, count); }
-    int Read(void* data, std::int64_t count);
-    int Write(const void* data, std::int64_t count);
+    int ReadBytes(void* data, std::int64_t count);
+    int WriteBytes(const void* data, std::int64_t count);
     int Clear();
     std::int64_t Flush() const { return m_size; }
 

@@ -332,10 +332,13 @@ ov_string ov_number::InsertRangeSeparators(const char* text) const
 
 std::string ov_number::WithSeparators(std::string text) const
 {
-    text = std::string(InsertRangeSeparators(text.c_str()).View());
     const std::size_t point = text.find('.');
+    const std::size_t before = text.size();
+    text = std::string(InsertRangeSeparators(text.c_str()).View());
+    // Groups go in before the point only, so it moved by what went in: a '.' group symbol is
+    // never taken for the decimal point.
     if (point != std::string::npos)
-        text[point] = m_currency ? Settings().curCommaSymbol : Settings().commaSymbol;
+        text[point + text.size() - before] = m_currency ? Settings().curCommaSymbol : Settings().commaSymbol;
     return text;
 }
 

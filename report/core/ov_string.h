@@ -120,11 +120,6 @@ public:
     // The highest span index SetSubExprInfo accepts; beyond it the call is refused.
     static constexpr int kMaxSpanIndex = 1 << 16;
 
-    friend bool operator==(const ov_string& a, const ov_string& b);
-    friend bool operator==(const ov_string& a, const char* b);
-    friend std::strong_ordering operator<=>(const ov_string& a, const ov_string& b);
-    friend std::strong_ordering operator<=>(const ov_string& a, const char* b);
-
 private:
     static string_data* NewData(std::size_t n);
     void Hold(string_data* data);
@@ -137,6 +132,12 @@ private:
 
     string_data* m_data = nullptr;
 };
+
+// Comparisons of the texts by string_compare: an empty string equals a null pointer.
+SCRIVEL_EXPORT bool operator==(const ov_string& a, const ov_string& b);
+SCRIVEL_EXPORT bool operator==(const ov_string& a, const char* b);
+SCRIVEL_EXPORT std::strong_ordering operator<=>(const ov_string& a, const ov_string& b);
+SCRIVEL_EXPORT std::strong_ordering operator<=>(const ov_string& a, const char* b);
 
 SCRIVEL_EXPORT int string_len(const char* text);
 SCRIVEL_EXPORT int string_compare(const char* a, const char* b);

@@ -3,6 +3,7 @@
 // and parameters, the groups (bands), the cells that print, the cell styles, tab stops, script
 // modules and a few further lists. It loads and saves itself as a sectioned report file.
 
+#include "report/core/exeption.h"
 #include "report/core/memfile.h"
 #include "report/core/ov_array.h"
 #include "report/core/ov_string.h"
