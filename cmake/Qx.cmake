@@ -14,18 +14,50 @@ endif()
 
 set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# Standard headers precompiled into every target; Qt headers only for targets that use Qt.
-set(QX_PCH_STD <algorithm> <array> <atomic> <cstdint> <cstring> <functional> <map> <memory>
+# Precompiled headers: four shared sets (standard headers; with Qt Widgets; with GoogleTest; with
+# both), each compiled once in an object library of its own and reused by every target that asks for
+# it, instead of once per target. A precompiled header holds only with the flags it was made with, so
+# every target compiles with -fPIC (executables too, in place of -fPIE). A target whose flags still
+# differ in a way that matters parses the headers instead, and -Winvalid-pch says so.
+set(QX_PCH_STD <algorithm> <array> <atomic> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
                <mutex> <optional> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
 set(QX_PCH_QT <QtCore/QObject> <QtCore/QString> <QtWidgets/QWidget>)
+set(QX_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
-function(qx_pch target)
-  cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
-  set(headers ${QX_PCH_STD})
-  if(ARG_QT)
-    list(APPEND headers ${QX_PCH_QT})
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+set(QX_PCH_ANCHOR ${CMAKE_BINARY_DIR}/generated/qx_pch_anchor.cpp)
+if(NOT EXISTS ${QX_PCH_ANCHOR})
+  file(WRITE ${QX_PCH_ANCHOR} "// The one source of the precompiled-header libraries.\n")
+endif()
+
+function(qx_pch_set name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${QX_PCH_ANCHOR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+qx_pch_set(qx_pch_std HEADERS ${QX_PCH_STD})
+qx_pch_set(qx_pch_qt HEADERS ${QX_PCH_STD} ${QX_PCH_QT} DEPS Qt6::Widgets)
+qx_pch_set(qx_pch_test HEADERS ${QX_PCH_STD} ${QX_PCH_TEST} DEPS GTest::gtest GTest::gmock)
+qx_pch_set(qx_pch_qt_test HEADERS ${QX_PCH_STD} ${QX_PCH_QT} ${QX_PCH_TEST} DEPS Qt6::Widgets GTest::gtest GTest::gmock)
+
+# qx_pch(<target> <uses Qt> [TEST]): the target reuses the matching set; a Qt target links Qt Widgets,
+# whose headers its set holds.
+function(qx_pch target qt)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  set(set qx_pch)
+  if(qt)
+    string(APPEND set _qt)
+    target_link_libraries(${target} PRIVATE Qt6::Widgets)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(ARG_TEST)
+    string(APPEND set _test)
+  elseif(NOT qt)
+    string(APPEND set _std)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${set})
 endfunction()
 
 # qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT])
@@ -43,11 +75,7 @@ function(qx_library name kind)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  if(ARG_QT)
-    qx_pch(${name} QT)
-  else()
-    qx_pch(${name})
-  endif()
+  qx_pch(${name} "${ARG_QT}")
 endfunction()
 
 # qx_program(<name> SOURCES ... [DEPS ...] [QT]): an executable in build/bin.
@@ -56,11 +84,7 @@ function(qx_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  if(ARG_QT)
-    qx_pch(${name} QT)
-  else()
-    qx_pch(${name})
-  endif()
+  qx_pch(${name} "${ARG_QT}")
 endfunction()
 
 # qx_plugin(<name> SOURCES ... [DEPS ...] [QT] [FOLDER <dir>]): a plug-in library <name>.so in
@@ -99,11 +123,7 @@ function(qx_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  if(ARG_QT)
-    qx_pch(${name} QT)
-  else()
-    qx_pch(${name})
-  endif()
+  qx_pch(${name} "${ARG_QT}" TEST)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}"

@@ -1,6 +1,7 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/local_server.h"
+#include "platform/ado/recordset.h"
 #include "platform/ado/session_statement.h"
 #include "platform/base/machine.h"
 
@@ -130,6 +131,7 @@ void Connection::open(std::string_view connectionString, std::string_view userId
     transactionLevel_ = 0;
     appliedCommandTimeout_ = -1;
     lockTimeoutSql_.reset();
+    citextType_.reset();
 }
 
 PgConnPtr Connection::connect(const ConnectionString& target) const
@@ -272,6 +274,60 @@ std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
     return results;
 }
 
+std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& statements)
+{
+    constexpr std::size_t kPiece = 256;
+    requireOpen();
+    errors_.clear();
+    applyCommandTimeout();
+    PGconn* conn = conn_.get();
+    if (!PQenterPipelineMode(conn))
+        checkResult(nullptr);
+    std::vector<PgResultPtr> results;
+    std::optional<Error> failure;
+    for (std::size_t start = 0; start < statements.size() && !failure; start += kPiece) {
+        const std::size_t end = std::min(start + kPiece, statements.size());
+        for (std::size_t i = start; i < end; ++i) {
+            std::vector<const char*> values;
+            std::vector<Oid> types;
+            for (const auto& param : statements[i].params) {
+                types.push_back(param.type);
+                values.push_back(param.text ? param.text->c_str() : nullptr);
+            }
+            if (!PQsendQueryParams(conn, statements[i].sql.c_str(), static_cast<int>(values.size()), types.data(),
+                                   values.data(), nullptr, nullptr, 0))
+                break;
+        }
+        PQsendFlushRequest(conn);
+        while (PQflush(conn) > 0) {
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            PgResultPtr result(PQgetResult(conn));
+            while (PGresult* extra = PQgetResult(conn))
+                PQclear(extra);
+            if (!failure) {
+                try {
+                    checkResult(result.get());
+                } catch (const DbException& e) {
+                    failure = e.error();
+                }
+            }
+            results.push_back(std::move(result));
+        }
+    }
+    PQpipelineSync(conn);
+    while (PGresult* raw = PQgetResult(conn)) {
+        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    if (failure)
+        raise(std::move(*failure));
+    return results;
+}
+
 long Connection::executeNoRecords(std::string_view sql)
 {
     requireOpen();
@@ -296,6 +352,34 @@ long Connection::executeNoRecords(std::string_view sql)
     return counted ? affected : -1;
 }
 
+std::shared_ptr<Recordset> Connection::execute(std::string_view sql, long* recordsAffected, long options)
+{
+    const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
+    if (noRecords || parseSessionStatement(sql)) {
+        const long affected = executeNoRecords(sql);
+        if (recordsAffected)
+            *recordsAffected = affected;
+        return nullptr;
+    }
+    auto results = runBatch(sql);
+    long affected = -1;
+    PgResultPtr rows;
+    for (auto& result : results) {
+        const char* tuples = PQcmdTuples(result.get());
+        if (tuples && *tuples && PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+            affected = (affected < 0 ? 0 : affected) + std::strtol(tuples, nullptr, 10);
+        if (!rows && PQresultStatus(result.get()) == PGRES_TUPLES_OK)
+            rows = std::move(result);
+    }
+    if (recordsAffected)
+        *recordsAffected = affected;
+    auto recordset = Recordset::create();
+    recordset->setCursorLocation(adUseClient);
+    if (rows)
+        recordset->openResult(std::move(rows), shared_from_this(), std::string(sql), adOpenStatic, adLockReadOnly);
+    return recordset;
+}
+
 void Connection::useDatabase(const std::string& name)
 {
     if (transactionLevel_ > 0)
@@ -310,6 +394,7 @@ void Connection::useDatabase(const std::string& name)
     }
     conn_ = std::move(replacement);
     descriptor_ = std::move(target);
+    citextType_.reset();
     appliedCommandTimeout_ = -1;
     applySession();
 }
@@ -346,6 +431,15 @@ void Connection::rollbackTrans()
     --transactionLevel_; // a lost connection has rolled back already
     runBatch(transactionLevel_ == 0 ? std::string("ROLLBACK")
                                     : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
+}
+
+Oid Connection::citextType()
+{
+    if (!citextType_) {
+        const auto result = run("SELECT coalesce(to_regtype('citext')::oid, 0)", {}, false);
+        citextType_ = static_cast<Oid>(std::strtoul(PQgetvalue(result.get(), 0, 0), nullptr, 10));
+    }
+    return *citextType_;
 }
 
 std::string Connection::defaultDatabase() const { return PQdb(handle()); }

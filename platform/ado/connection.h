@@ -16,6 +16,8 @@
 
 namespace qx::ado {
 
+class Recordset;
+
 // One parameter value on its way to the server: PostgreSQL's type (0 lets the server infer it from
 // the statement, which keeps comparisons with case-insensitive columns case-insensitive) and the
 // text form; no value is SQL NULL.
@@ -49,6 +51,10 @@ public:
 
     // Runs the text (one statement or several) for its effect; the rows it touched.
     long executeNoRecords(std::string_view sql);
+    // Runs the text; with adExecuteNoRecords no recordset is made (nullptr), otherwise the rows of the
+    // first statement that returns rows, in a static read-only recordset.
+    std::shared_ptr<Recordset> execute(std::string_view sql, long* recordsAffected = nullptr,
+                                       long options = adOptionUnspecified);
 
     // Nesting level after the call (1 for the outermost transaction).
     long beginTrans();
@@ -67,9 +73,19 @@ public:
 
     // For the layer's own objects. One statement with parameters; `binary` asks for binary rows.
     PgResultPtr run(std::string_view sql, const std::vector<BoundValue>& params, bool binary);
+    struct Statement {
+        std::string sql;
+        std::vector<BoundValue> params;
+    };
+    // Statements with parameters sent without waiting for each answer (libpq's pipeline), in pieces
+    // small enough that neither side's buffers fill. The first failure stops the rest, which the
+    // server skips, and is raised; the results otherwise, in order.
+    std::vector<PgResultPtr> runPipeline(const std::vector<Statement>& statements);
     // Several statements in the simple protocol; every result, in order.
     std::vector<PgResultPtr> runBatch(std::string_view sql);
     PGconn* handle() const;
+    // The database's case-insensitive text type, 0 when it has none (looked up once per database).
+    Oid citextType();
 
 private:
     Connection() = default;
@@ -89,6 +105,7 @@ private:
     long appliedCommandTimeout_ = -1;
     std::optional<std::string> lockTimeoutSql_;
     long transactionLevel_ = 0;
+    std::optional<Oid> citextType_;
     std::vector<Error> errors_;
 };
 

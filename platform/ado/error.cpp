@@ -41,6 +41,7 @@ constexpr std::array kClasses{
     ClassInfo{ErrorClass::DataConversion, hr::kDataConversion, 0, "Nie można przekształcić wartości do typu pola."},
     ClassInfo{ErrorClass::FeatureNotAvailable, hr::kFeatureNotAvailable, 0,
               "Obiekt lub dostawca nie obsługuje tej operacji."},
+    ClassInfo{ErrorClass::BadPersistedRowset, E_FAIL, 0, "Zapisany zestaw rekordów jest niekompletny lub uszkodzony."},
 };
 
 const ClassInfo& info(ErrorClass errorClass)

@@ -34,6 +34,7 @@ enum class ErrorClass {
     IllegalOperation,
     DataConversion,
     FeatureNotAvailable,
+    BadPersistedRowset,
 };
 
 // HRESULTs of the original provider and of ADO itself (0x800A0000 | ADO error number).

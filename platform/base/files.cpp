@@ -1,8 +1,10 @@
 #include "platform/base/files.h"
 
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,7 +45,7 @@ void writeAll(int fd, std::string_view data, const std::filesystem::path& file)
 
 std::string quotedPath(const std::filesystem::path& path)
 {
-    return "„" + path.string() + "”";
+    return inQuotes(path.string());
 }
 
 std::optional<std::string> readFileIfExists(const std::filesystem::path& file)

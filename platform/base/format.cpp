@@ -50,6 +50,11 @@ std::string format(const char* pattern, ...)
     return out;
 }
 
+std::string inQuotes(std::string_view text)
+{
+    return "„" + std::string(text) + "”";
+}
+
 namespace {
 
 struct Escape {

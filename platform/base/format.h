@@ -16,6 +16,9 @@ namespace qx::base {
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string formatV(const char* pattern, std::va_list args) __attribute__((format(printf, 1, 0)));
 
+// A name or value inside a Polish message, in Polish quotation marks: „text”.
+std::string inQuotes(std::string_view text);
+
 // One insert of a message text: text or a number.
 class MessageArg {
 public:

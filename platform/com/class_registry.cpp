@@ -45,6 +45,9 @@ public:
         const HRESULT hr = entry(clsid, iid, object);
         std::lock_guard lock(mutex_);
         --callsInProgress_;
+        if (hr == CLASS_E_CLASSNOTAVAILABLE)
+            return reportError(hr, "Biblioteka wtyczki " + qx::base::quotedPath(library_) + " nie udostępnia klasy " +
+                                       qx::base::formatGuid(clsid) + ", którą podaje jej manifest.");
         return hr;
     }
 
@@ -324,6 +327,8 @@ HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object)
 {
     if (!object) return E_INVALIDARG;
     *object = nullptr;
+    // What a failure leaves describes this request: no earlier description may pass for it.
+    setErrorInfo(nullptr);
     const auto source = Registry::instance().find(clsid);
     if (!source) return classNotRegistered(clsid);
     if (source->factory) return source->factory->QueryInterface(iid, object);
@@ -336,8 +341,6 @@ HRESULT createInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** objec
     *object = nullptr;
     ComPtr<IClassFactory> factory;
     if (const HRESULT hr = getClassObject(clsid, IClassFactory::iid, factory.putVoid()); FAILED(hr)) return hr;
-    // What the factory leaves is its own: no earlier description may pass for it.
-    setErrorInfo(nullptr);
     return factory->CreateInstance(outer, iid, object);
 }
 

@@ -121,9 +121,10 @@ Currency Currency::parse(std::string_view text, const Locale& locale)
     const auto number = parseNumber(text, locale);
     if (!number)
         return invalidAmount();
-    const auto scaled = scaledMagnitude(*number, 4);
-    const auto value = scaled ? signedAmount(*scaled, number->negative) : std::nullopt;
-    return value ? fromTenThousandths(*value) : invalidAmount();
+    const auto value = scaledValue(*number, 4);
+    if (!value || *value < std::numeric_limits<std::int64_t>::min() || *value > std::numeric_limits<std::int64_t>::max())
+        return invalidAmount();
+    return fromTenThousandths(static_cast<std::int64_t>(*value));
 }
 
 std::string Currency::format(const Locale& locale) const { return format(FixedFormat{}, locale); }

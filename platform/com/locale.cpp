@@ -4,7 +4,6 @@ namespace qx::com {
 
 namespace {
 
-// Polish has no AM/PM of its own; a pattern that asks for a 12-hour clock still gets a marker.
 const CalendarNames polishNames{
     {"styczeń", "luty", "marzec", "kwiecień", "maj", "czerwiec", "lipiec", "sierpień", "wrzesień",
      "październik", "listopad", "grudzień"},
@@ -28,12 +27,36 @@ const CalendarNames englishNames{
 // Amounts are grouped with a plain space on output, as the system shows them; typed or pasted text
 // may carry the no-break spaces that other programs put there.
 const Locale polishLocale{
-    ",", " ", {" ", "\u00A0", "\u202F"}, "zł", "Prawda", "Fałsz",
-    DateOrder::dayMonthYear, ".", "AM", "PM", polishNames,
+    .decimalSeparator = ",",
+    .groupSeparator = " ",
+    .groupSeparatorsRead = {" ", "\u00A0", "\u202F"},
+    .negativeSign = "-",
+    .currencySymbol = "zł",
+    .currencyDigits = 2,
+    .trueName = "Prawda",
+    .falseName = "Fałsz",
+    .dateOrder = DateOrder::dayMonthYear,
+    .dateSeparator = ".",
+    // Polish has no AM/PM of its own; a pattern that asks for a 12-hour clock still gets a marker.
+    .amName = "AM",
+    .pmName = "PM",
+    .names = polishNames,
 };
 
 const Locale invariantLocale{
-    ".", ",", {}, "", "True", "False", DateOrder::yearMonthDay, "-", "AM", "PM", englishNames,
+    .decimalSeparator = ".",
+    .groupSeparator = ",",
+    .groupSeparatorsRead = {},
+    .negativeSign = "-",
+    .currencySymbol = "",
+    .currencyDigits = 2,
+    .trueName = "True",
+    .falseName = "False",
+    .dateOrder = DateOrder::yearMonthDay,
+    .dateSeparator = "-",
+    .amName = "AM",
+    .pmName = "PM",
+    .names = englishNames,
 };
 
 } // namespace

@@ -23,7 +23,9 @@ struct Locale {
     std::string_view decimalSeparator;
     std::string_view groupSeparator;                  // written when an amount is grouped
     std::array<std::string_view, 3> groupSeparatorsRead; // accepted between digits on input
+    std::string_view negativeSign;
     std::string_view currencySymbol;
+    int currencyDigits; // decimals an amount is shown with
     std::string_view trueName;
     std::string_view falseName;
     DateOrder dateOrder;

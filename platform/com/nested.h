@@ -5,7 +5,7 @@
 // the others and keeps the host alive.
 //
 //     class Application : public qx::com::ObjectRoot {
-//         class XText : public qx::com::NestedInterface<IFlgText> { ... };
+//         class XText : public qx::com::NestedInterface<IText> { ... };
 //         XText text_{*this};
 //         IUnknown* findInterface(REFIID iid) override { return qx::com::interfaceFromMembers(iid, instance_, text_); }
 //     };

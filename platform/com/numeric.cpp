@@ -24,20 +24,6 @@ bool consume(std::string_view& text, std::string_view prefix)
     return true;
 }
 
-void trimBlanks(std::string_view& text)
-{
-    skipBlanks(text);
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (std::string_view blank : blanks)
-            if (text.ends_with(blank)) {
-                text.remove_suffix(blank.size());
-                moved = true;
-            }
-    }
-}
-
 // A group separator counts only between two digits, so "12 zł" is a number and a unit.
 bool consumeGroupSeparator(std::string_view& text, const Locale& locale)
 {
@@ -102,9 +88,49 @@ void skipBlanks(std::string_view& text)
         text.remove_prefix(length);
 }
 
+std::string_view trimBlanks(std::string_view text)
+{
+    skipBlanks(text);
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (std::string_view blank : blanks)
+            if (text.ends_with(blank)) {
+                text.remove_suffix(blank.size());
+                moved = true;
+            }
+    }
+    return text;
+}
+
+ParsedNumber makeNumber(UInt128 magnitude, bool negative, int exponent)
+{
+    ParsedNumber number{negative, formatUnsigned(magnitude), exponent};
+    normalize(number);
+    return number;
+}
+
+std::strong_ordering compareNumbers(const ParsedNumber& a, const ParsedNumber& b)
+{
+    const bool aNegative = a.negative && !a.digits.empty();
+    const bool bNegative = b.negative && !b.digits.empty();
+    if (aNegative != bNegative)
+        return bNegative <=> aNegative;
+    if (a.digits.empty() || b.digits.empty())
+        return !a.digits.empty() <=> !b.digits.empty(); // zero lies below every positive number
+    // Normalised digits: the one with more digits before the point is larger; otherwise the digits
+    // decide from the left.
+    const long long aPoint = static_cast<long long>(a.digits.size()) + a.exponent;
+    const long long bPoint = static_cast<long long>(b.digits.size()) + b.exponent;
+    std::strong_ordering magnitude = aPoint <=> bPoint;
+    if (magnitude == 0)
+        magnitude = a.digits.compare(b.digits) <=> 0;
+    return aNegative ? 0 <=> magnitude : magnitude;
+}
+
 std::optional<ParsedNumber> parseNumber(std::string_view text, const Locale& locale)
 {
-    trimBlanks(text);
+    text = trimBlanks(text);
     if (consume(text, locale.currencySymbol))
         skipBlanks(text);
     ParsedNumber number;
@@ -169,6 +195,15 @@ std::optional<UInt128> scaledMagnitude(const ParsedNumber& number, int scale)
     return up ? value + 1 : value;
 }
 
+std::optional<Int128> scaledValue(const ParsedNumber& number, int scale)
+{
+    const auto magnitude = scaledMagnitude(number, scale);
+    if (!magnitude)
+        return std::nullopt;
+    const auto value = static_cast<Int128>(*magnitude);
+    return number.negative ? -value : value;
+}
+
 std::optional<double> toDouble(const ParsedNumber& number)
 {
     if (number.digits.empty())
@@ -228,7 +263,9 @@ std::string formatDouble(double value, int significantDigits, const Locale& loca
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits).ptr;
     std::string text;
     for (const char* p = buffer; p != end; ++p) {
-        if (*p == '.')
+        if (*p == '-' && p == buffer)
+            text += locale.negativeSign;
+        else if (*p == '.')
             text += locale.decimalSeparator;
         else
             text += *p == 'e' ? 'E' : *p;
@@ -259,7 +296,7 @@ std::string formatScaled(UInt128 magnitude, bool negative, int scale, const Loca
     if (static_cast<int>(fraction.size()) < format.minDecimals)
         fraction.append(format.minDecimals - fraction.size(), '0');
 
-    std::string text = negative && magnitude != 0 ? "-" : "";
+    std::string text(negative && magnitude != 0 ? locale.negativeSign : "");
     for (std::size_t i = 0; i < integer.size(); ++i) {
         if (format.grouping && i != 0 && (integer.size() - i) % 3 == 0)
             text += locale.groupSeparator;

@@ -5,6 +5,7 @@
 
 #include "platform/com/locale.h"
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,11 +14,13 @@
 namespace qx::com {
 
 using UInt128 = unsigned __int128;
+using Int128 = __int128;
 
 // The blanks that typed or pasted text may carry: spaces, tabs and no-break spaces. blankLength
 // gives the byte length of the blank that starts the text, 0 when it starts with none.
 std::size_t blankLength(std::string_view text);
 void skipBlanks(std::string_view& text);
+std::string_view trimBlanks(std::string_view text);
 
 // A number read from text: digits × 10^exponent. The digits carry no leading or trailing zeros, so
 // zero has no digits at all.
@@ -27,14 +30,22 @@ struct ParsedNumber {
     int exponent = 0;
 };
 
+// magnitude × 10^exponent with its sign, normalised.
+ParsedNumber makeNumber(UInt128 magnitude, bool negative, int exponent = 0);
+
+// Compares the values of two numbers (zero has no sign).
+std::strong_ordering compareNumbers(const ParsedNumber& a, const ParsedNumber& b);
+
 // Reads a number as OLE reads one in a locale: blanks around it, an optional leading sign, digits
 // with the locale's group separators between them, the decimal separator, an exponent (E+3), and
 // the currency symbol before or after. Anything else makes the text no number.
 std::optional<ParsedNumber> parseNumber(std::string_view text, const Locale& locale);
 
-// The magnitude of the number times 10^scale, rounded half to even; nullopt when it needs more
-// than 127 bits.
+// The magnitude of the number times 10^scale, rounded half to even; nullopt beyond 38 digits.
 std::optional<UInt128> scaledMagnitude(const ParsedNumber& number, int scale);
+
+// The same with its sign.
+std::optional<Int128> scaledValue(const ParsedNumber& number, int scale);
 
 // The nearest double; nullopt when the number is beyond the double range.
 std::optional<double> toDouble(const ParsedNumber& number);

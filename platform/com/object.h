@@ -36,11 +36,7 @@ public:
     ULONG internalRelease()
     {
         const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) {
-            // A reference for the teardown, so that an AddRef/Release pair inside it cannot end it twice.
-            refs_.store(1, std::memory_order_relaxed);
-            onLastRelease();
-        }
+        if (left == 0) onLastRelease();
         return left;
     }
     // The object's IUnknown (its first map entry), without a reference: what to pass where a caller
@@ -63,8 +59,8 @@ private:
     std::atomic<ULONG> refs_{0};
 };
 
-// An entry of an interface map in which another part of the object answers: `AnsweredBy<IOleWindow,
-// IFlgServiceView>` lets the IFlgServiceView implementation answer queries for IOleWindow.
+// An entry of an interface map in which another part of the object answers: `AnsweredBy<ISequentialStream,
+// IStream>` lets the IStream implementation answer queries for the interface it derives from.
 template <class Interface, class Part>
 struct AnsweredBy {};
 
@@ -122,7 +118,12 @@ public:
     ULONG Release() override { return this->internalRelease(); }
 
 private:
-    void onLastRelease() override { delete this; }
+    void onLastRelease() override
+    {
+        // A reference for the teardown, so that an AddRef/Release pair inside it cannot end it twice.
+        this->internalAddRef();
+        delete this;
+    }
 };
 
 // A new object holding the caller's one reference.

@@ -1,8 +1,8 @@
 #pragma once
 // What a plug-in library exports. A plug-in lists its classes once:
 //
-//     QX_PLUGIN_CLASSES(qx::com::pluginClass<CoKlienci>("Tarvik.Klienci.1", "Tarvik.Klienci"),
-//                       qx::com::pluginClass<CoBazy>("Tarvik.Bazy.1"))
+//     QX_PLUGIN_CLASSES(qx::com::pluginClass<CoReport>("Maker.Report.1", "Maker.Report"),
+//                       qx::com::pluginClass<CoPrinter>("Maker.Printer.1"))
 //
 // which defines the three entries the loader looks up: DllGetClassObject (the class object of one of
 // the classes), DllCanUnloadNow (S_OK while no object and no server lock of the plug-in lives) and

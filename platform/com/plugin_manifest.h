@@ -3,8 +3,8 @@
 // serves, so that a class can be found without loading every plug-in. A text file in UTF-8:
 //
 //     # comment
-//     library=qx_clients.so
-//     class={8D1F0A52-3C4B-4E21-9A7C-2B5D6E7F8091} Tarvik.Klienci.1 Tarvik.Klienci
+//     library=reports.so
+//     class={8D1F0A52-3C4B-4E21-9A7C-2B5D6E7F8091} Maker.Report.1 Maker.Report
 //
 // `library` names a file in the manifest's own folder (a plain file name, never a path); each `class`
 // line gives a class identifier and its ProgIDs, the first being the one reported for the class.

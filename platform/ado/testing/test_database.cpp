@@ -28,6 +28,17 @@ std::shared_ptr<Connection> maintenanceConnection()
 
 } // namespace
 
+ClusterLocation throwawayClusterLocation(const std::filesystem::path& root)
+{
+    ClusterLocation location;
+    location.dataDir = root / "data";
+    location.socketDir = root;
+    location.runAs = geteuid() == 0 ? "postgres" : "";
+    location.superuser = superuserName();
+    location.durable = false;
+    return location;
+}
+
 ClusterLocation testClusterLocation()
 {
     const char* binaryDir = std::getenv("QX_BINARY_DIR");
@@ -35,14 +46,7 @@ ClusterLocation testClusterLocation()
         throw std::runtime_error("QX_BINARY_DIR is not set: run the tests through ctest");
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016zx", std::hash<std::string>{}(binaryDir));
-    ClusterLocation location;
-    const std::filesystem::path root = std::filesystem::path("/tmp") / (std::string("qx-test-cluster-") + suffix);
-    location.dataDir = root / "data";
-    location.socketDir = root;
-    location.runAs = geteuid() == 0 ? "postgres" : "";
-    location.superuser = superuserName();
-    location.durable = false;
-    return location;
+    return throwawayClusterLocation(std::filesystem::path("/tmp") / (std::string("qx-test-cluster-") + suffix));
 }
 
 void useTestCluster() { LocalServer::replaceCurrent(testClusterLocation()); }

@@ -10,6 +10,10 @@
 
 namespace qx::ado::testing {
 
+// A cluster for one run of a test or benchmark program, under `root` (data and socket), without
+// fsync, run as "postgres" under root.
+ClusterLocation throwawayClusterLocation(const std::filesystem::path& root);
+
 // The cluster of this test run, from the build folder the tests run in (QX_BINARY_DIR).
 ClusterLocation testClusterLocation();
 

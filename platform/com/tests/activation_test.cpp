@@ -1,6 +1,6 @@
 #include "platform/com/activation.h"
 #include "platform/com/class_registry.h"
-#include "platform/com/tests/test_interfaces.h"
+#include "platform/com/tests/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,35 +1,9 @@
-#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
-#include "platform/com/object.h"
-#include "platform/com/tests/test_interfaces.h"
+#include "platform/com/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace qx::com;
-
-namespace {
-
-class Counted : public Implements<IFirst> {
-public:
-    explicit Counted(int& destroyed) : destroyed_(destroyed) {}
-    ~Counted() override { ++destroyed_; }
-    int first() override { return 1; }
-
-private:
-    int& destroyed_;
-};
-
-HRESULT raised(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const ComError& e) {
-        return e.error();
-    }
-    return S_OK;
-}
-
-} // namespace
 
 TEST(ComPtr, ReleasesOnScopeExitAndOnReassignment)
 {
@@ -51,15 +25,15 @@ TEST(ComPtr, FailedQueriesAndEmptyPointersRaise)
 {
     int destroyed = 0;
     ComPtr<IFirst> first = makeObject<Counted>(destroyed);
-    EXPECT_EQ(raised([&] { first.as<ISecond>(); }), E_NOINTERFACE);
+    EXPECT_EQ(raisedBy([&] { first.as<ISecond>(); })->error(), E_NOINTERFACE);
     HRESULT hr = S_OK;
     EXPECT_EQ(first.tryAs<ISecond>(&hr), nullptr);
     EXPECT_EQ(hr, E_NOINTERFACE);
     EXPECT_EQ(first.as<IUnknown>().get(), static_cast<IUnknown*>(first.get()));
 
     ComPtr<IFirst> empty;
-    EXPECT_EQ(raised([&] { empty->first(); }), E_POINTER);
-    EXPECT_EQ(raised([&] { empty.as<IUnknown>(); }), E_POINTER);
+    EXPECT_EQ(raisedBy([&] { empty->first(); })->error(), E_POINTER);
+    EXPECT_EQ(raisedBy([&] { empty.as<IUnknown>(); })->error(), E_POINTER);
 }
 
 TEST(ComPtr, FailedCreationRaisesWithTheReason)
@@ -75,12 +49,9 @@ TEST(ComPtr, FailedCreationRaisesWithTheReason)
         {"", CO_E_CLASSSTRING, "„”"},
     };
     for (const auto& c : cases) {
-        try {
-            ComPtr<IFirst>::create(c.classText);
-            ADD_FAILURE() << c.classText;
-        } catch (const ComError& e) {
-            EXPECT_EQ(e.error(), c.expected) << c.classText;
-            EXPECT_NE(e.description().find(c.inDescription), std::string::npos) << e.description();
-        }
+        const auto error = raisedBy([&] { ComPtr<IFirst>::create(c.classText); });
+        ASSERT_TRUE(error) << c.classText;
+        EXPECT_EQ(error->error(), c.expected) << c.classText;
+        EXPECT_NE(error->description().find(c.inDescription), std::string::npos) << error->description();
     }
 }

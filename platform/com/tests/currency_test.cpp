@@ -57,6 +57,10 @@ TEST(CurrencyArithmetic, DividesExactlyAtFourDecimals)
         {minAmount, 10000, half, minAmount},
         {minAmount, -10000, half, std::nullopt},
         {maxAmount, 1, half, std::nullopt},
+        // the exact quotient lies between 2^63 - 0.5 and 2^63: rounding it up leaves the range
+        {211215219643974366, 229, half, std::nullopt},
+        {211215219643974366, 229, cut, maxAmount},
+        {-211215219643974366, 229, half, minAmount},
     };
     for (const Case& c : cases)
         EXPECT_EQ(divideAmounts(c.a, c.b, c.rounding), c.quotient) << c.a << " ÷ " << c.b;

@@ -1,7 +1,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
-#include "platform/com/tests/test_interfaces.h"
+#include "platform/com/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -76,14 +76,11 @@ TEST(ErrorInfo, TravelsFromTheCalleeThroughTheMiddleToTheCaller)
 TEST(ErrorInfo, IsIgnoredForAnInterfaceTheObjectDoesNotVouchFor)
 {
     ComPtr<ISecond> callee = makeObject<Failing>();
-    try {
-        check(callee->second(), callee.get(), ISecond::iid);
-        FAIL() << "no exception";
-    } catch (const ComError& e) {
-        EXPECT_EQ(e.error(), E_ACCESSDENIED);
-        EXPECT_EQ(e.errorInfo(), nullptr);
-        EXPECT_EQ(e.description(), errorText(E_ACCESSDENIED));
-    }
+    const auto error = raisedBy([&] { check(callee->second(), callee.get(), ISecond::iid); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->error(), E_ACCESSDENIED);
+    EXPECT_EQ(error->errorInfo(), nullptr);
+    EXPECT_EQ(error->description(), errorText(E_ACCESSDENIED));
     takeErrorInfo();
 }
 

@@ -1,27 +1,12 @@
 #include "platform/com/activation.h"
 #include "platform/com/interface_table.h"
-#include "platform/com/object.h"
-#include "platform/com/tests/test_interfaces.h"
+#include "platform/com/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 using namespace qx::com;
-
-namespace {
-
-class Instance : public Implements<IFirst> {
-public:
-    explicit Instance(int& destroyed) : destroyed_(destroyed) {}
-    ~Instance() override { ++destroyed_; }
-    int first() override { return 5; }
-
-private:
-    int& destroyed_;
-};
-
-} // namespace
 
 TEST(InterfaceTable, HandsTheRegisteredObjectToAnyThreadUntilRevoked)
 {
@@ -32,7 +17,7 @@ TEST(InterfaceTable, HandsTheRegisteredObjectToAnyThreadUntilRevoked)
     int destroyed = 0;
     DWORD cookie = 0;
     {
-        ComPtr<IFirst> instance = makeObject<Instance>(destroyed);
+        ComPtr<IFirst> instance = makeObject<Counted>(destroyed, 5);
         ASSERT_EQ(table->RegisterInterfaceInGlobal(instance.get(), IID_IUnknown, &cookie), S_OK);
         EXPECT_NE(cookie, 0u);
     }
@@ -57,7 +42,7 @@ TEST(InterfaceTable, HandsTheRegisteredObjectToAnyThreadUntilRevoked)
 TEST(InterfaceTable, RefusesWhatItCannotHold)
 {
     int destroyed = 0;
-    ComPtr<IFirst> instance = makeObject<Instance>(destroyed);
+    ComPtr<IFirst> instance = makeObject<Counted>(destroyed, 5);
     DWORD cookie = 7;
     EXPECT_EQ(interfaceTable().RegisterInterfaceInGlobal(instance.get(), ISecond::iid, &cookie), E_NOINTERFACE);
     EXPECT_EQ(cookie, 0u);

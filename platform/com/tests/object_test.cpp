@@ -1,6 +1,6 @@
 #include "platform/com/nested.h"
 #include "platform/com/object.h"
-#include "platform/com/tests/test_interfaces.h"
+#include "platform/com/tests/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/plugin_manifest.h"
 #include "platform/com/tests/plugin/test_plugin.h"
+#include "platform/com/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -87,21 +88,19 @@ TEST_F(Plugins, CarryErrorInformationAcrossTheCall)
     setPluginFolders({testData()});
     auto greeter = ComPtr<ITestGreeter>::create(testGreeterProgId);
     Bstr greeting;
-    try {
-        check(greeter->Greet(nullptr, &greeting), greeter.get(), ITestGreeter::iid);
-        FAIL() << "no exception";
-    } catch (const ComError& e) {
-        EXPECT_EQ(e.error(), E_INVALIDARG);
-        EXPECT_EQ(e.description(), "Nie podano imienia.");
-        EXPECT_EQ(e.source(), testGreeterProgId);
-        EXPECT_EQ(e.guid(), ITestGreeter::iid);
-    }
+    const auto error = raisedBy([&] { check(greeter->Greet(nullptr, &greeting), greeter.get(), ITestGreeter::iid); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->error(), E_INVALIDARG);
+    EXPECT_EQ(error->description(), "Nie podano imienia.");
+    EXPECT_EQ(error->source(), testGreeterProgId);
+    EXPECT_EQ(error->guid(), ITestGreeter::iid);
 }
 
 TEST_F(Plugins, BrokenLibrariesGiveAClearErrorEach)
 {
     TemporaryFolder folder;
     fs::copy_file(testData() / "qx_com_test_no_entry.so", folder.path() / "no_entry.so");
+    fs::copy_file(testData() / "qx_com_test_plugin.so", folder.path() / "other.so");
     writeFile(folder.path() / "garbage.so", "to nie jest biblioteka");
     const struct {
         const char* library;
@@ -112,6 +111,7 @@ TEST_F(Plugins, BrokenLibrariesGiveAClearErrorEach)
         {"missing.so", "{C1E536DC-A56E-44CA-B615-9C483320D90F}", CO_E_DLLNOTFOUND, "Nie znaleziono"},
         {"garbage.so", "{23BC0ABC-BA53-4332-A689-9DB47C484B6D}", CO_E_ERRORINDLL, "Nie można załadować"},
         {"no_entry.so", "{7A8D041A-3DD5-4462-90DF-5C6518772AC5}", CO_E_ERRORINDLL, "DllGetClassObject"},
+        {"other.so", "{D59653B9-3349-4800-9CDF-B6F757B258F3}", CLASS_E_CLASSNOTAVAILABLE, "nie udostępnia klasy"},
     };
     for (const auto& c : cases)
         writeFile(folder.path() / (std::string(c.library) + ".qxplugin"),
@@ -119,14 +119,11 @@ TEST_F(Plugins, BrokenLibrariesGiveAClearErrorEach)
     setPluginFolders({folder.path()});
 
     for (const auto& c : cases) {
-        try {
-            ComPtr<IUnknown>::create(c.clsid);
-            ADD_FAILURE() << c.library;
-        } catch (const ComError& e) {
-            EXPECT_EQ(e.error(), c.expected) << c.library;
-            EXPECT_NE(e.description().find(c.inDescription), std::string::npos) << e.description();
-            EXPECT_NE(e.description().find(c.library), std::string::npos) << e.description();
-        }
+        const auto error = raisedBy([&] { ComPtr<IUnknown>::create(c.clsid); });
+        ASSERT_TRUE(error) << c.library;
+        EXPECT_EQ(error->error(), c.expected) << c.library;
+        EXPECT_NE(error->description().find(c.inDescription), std::string::npos) << error->description();
+        EXPECT_NE(error->description().find(c.library), std::string::npos) << error->description();
     }
 }
 

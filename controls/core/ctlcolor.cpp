@@ -1,0 +1,48 @@
+#include "controls/core/ctlcolor.h"
+
+#include "controls/views/stock.h"
+
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QWidget>
+
+namespace qx::controls {
+
+CtlColors QueryCtlColors(QWidget* control, UINT message, QWidget* askWindow)
+{
+    const bool windowColours = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    CtlColors colours{CVelStock::GetColorBrush(windowColours ? VEL_COLOR_WINDOW : VEL_COLOR_BTNFACE),
+                      CVelStock::GetColor(windowColours ? VEL_COLOR_WINDOWTEXT : VEL_COLOR_BTNTEXT),
+                      CVelStock::GetColor(windowColours ? VEL_COLOR_WINDOW : VEL_COLOR_BTNFACE)};
+    QWidget* parent = askWindow ? askWindow : (control ? control->parentWidget() : nullptr);
+    if (!parent)
+        return colours;
+    CtlColorDC dc;
+    const LRESULT brush = qx::ui::sendMessage(parent, message, reinterpret_cast<WPARAM>(&dc), qx::ui::toLParam(control));
+    if (brush)
+        colours.brush = *qx::ui::fromLParam<const QBrush>(brush);
+    if (dc.text)
+        colours.text = *dc.text;
+    if (dc.background)
+        colours.background = *dc.background;
+    else if (brush)
+        colours.background = colours.brush.color();
+    return colours;
+}
+
+void ApplyCtlColors(QWidget* control, UINT message)
+{
+    const CtlColors colours = QueryCtlColors(control, message);
+    QPalette palette = control->palette();
+    const bool windowColours = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    const QPalette::ColorRole back = windowColours ? QPalette::Base : QPalette::Window;
+    const QPalette::ColorRole fore = windowColours ? QPalette::Text : QPalette::WindowText;
+    if (palette.color(back) == colours.background && palette.color(fore) == colours.text &&
+        palette.color(QPalette::ButtonText) == colours.text)
+        return;
+    palette.setColor(back, colours.background);
+    palette.setColor(fore, colours.text);
+    palette.setColor(QPalette::ButtonText, colours.text);
+    control->setPalette(palette);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,114 @@
+#pragma once
+// Error information of failed COM-like calls and the messages that show it: which errors are
+// the system's own and where their texts live (an exchangeable informator), message formatting
+// over those texts, the capture of a failed call's description, and balloon messages.
+
+#include "controls/core/export.h"
+#include "platform/base/guid.h"
+#include "platform/base/hresult.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/error_info.h"
+#include "platform/ui/message.h"
+
+#include <QtCore/QPoint>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace qx::controls {
+
+class QV_EXPORT CVelErrorInfo {
+public:
+    virtual ~CVelErrorInfo() = default;
+    // The message table that holds the error's text.
+    virtual std::string DllFile(HRESULT hr) = 0;
+    virtual bool IsVelError(HRESULT hr) = 0;
+};
+
+class QV_EXPORT CStrakeErrorInformator : public CVelErrorInfo {
+public:
+    std::string DllFile(HRESULT hr) override;
+    // 0x80040F00 ≤ hr < 0x8004133E as signed values.
+    bool IsVelError(HRESULT hr) override;
+};
+
+class QV_EXPORT CVelErrorInformator {
+public:
+    // Takes the informator over; null brings the default back on next use.
+    static void SetInformator(std::unique_ptr<CVelErrorInfo> info);
+    static std::string DllFile(HRESULT hr);
+    static bool IsVelError(HRESULT hr);
+    static void Free();
+
+private:
+    static CVelErrorInfo& Informator();
+};
+
+QV_EXPORT bool IsVelError(HRESULT hr);
+
+constexpr std::uint32_t FORMAT_MESSAGE_FROM_STRING = 0x400;
+constexpr std::uint32_t FORMAT_MESSAGE_FROM_HMODULE = 0x800;
+constexpr std::uint32_t FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+
+// A message formatted from the text of an error in a message table (falling back to the
+// standard table) or from a source text, with %1… inserts.
+class QV_EXPORT CVelSmartMessage {
+public:
+    CVelSmartMessage();
+    explicit CVelSmartMessage(std::string library);
+
+    // Characters of the result; 0 when no table has the message.
+    std::size_t FormatMessage(std::uint32_t flags, HRESULT messageId, const std::vector<std::string>& inserts);
+    std::size_t FormatMessage(std::uint32_t flags, const std::string& source, const std::vector<std::string>& inserts);
+
+    // The formatted text; null when empty.
+    operator const char*() const { return m_bHasText ? m_strText.c_str() : nullptr; }
+    const std::string& Text() const { return m_strText; }
+
+private:
+    std::string m_strLibrary;
+    std::string m_strText;
+    bool m_bHasText = false;
+};
+
+// A failed call with its description: the failing object's error information when it leaves
+// some for the interface, else the message table's text of the HRESULT.
+class QV_EXPORT CGetErrorInfo {
+public:
+    // Raises ComError when asking the object for its error support fails for another reason
+    // than a missing interface.
+    CGetErrorInfo(HRESULT hr, IUnknown* object, REFIID iid);
+
+    HRESULT Error() const { return m_hr; }
+    bool IsVelError() const { return qx::controls::IsVelError(m_hr); }
+    const std::string& Description() const { return m_strDescription; }
+    // The description; null without one.
+    operator const char*() const { return m_bHasDescription ? m_strDescription.c_str() : nullptr; }
+    IErrorInfo* ErrorInfo() const { return m_pInfo.get(); }
+    std::string Source() const;
+    std::string HelpFile() const;
+    DWORD HelpContext() const;
+    GUID Guid() const;
+    // Makes the captured error the thread's current error information again.
+    void ResetErrorInfo() const;
+
+private:
+    qx::com::ComPtr<IErrorInfo> m_pInfo;
+    std::string m_strDescription;
+    bool m_bHasDescription = false;
+    HRESULT m_hr;
+};
+
+// The Polish text of an HRESULT: the system's table for its own errors, else the standard one.
+QV_EXPORT std::string VelErrorText(HRESULT hr);
+
+// A message as a balloon at a window or a screen point; the MB_ICON flags choose the icon.
+QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, const std::string& text, UINT flags);
+QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags);
+// The icon resource of the balloon for the flags (IDI_EXCLAMATION, IDI_HAND or IDI_ASTERISK).
+QV_EXPORT UINT TipIconOf(UINT flags);
+
+} // namespace qx::controls

@@ -1,0 +1,299 @@
+#include "controls/core/hooksupp.h"
+
+#include "controls/core/controlsubclass.h"
+#include "controls/core/state.h"
+#include "controls/core/themedsubclass.h"
+#include "controls/views/infobtn.h"
+#include "platform/ui/creationhook.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QWidget>
+
+static void initControlResources()
+{
+    Q_INIT_RESOURCE(core);
+}
+
+namespace qx::controls {
+
+bool CHookSupp::m_bInitialized = false;
+
+namespace {
+
+// Hooks new, self-deleting objects in the order given; each goes to the head of the chain.
+template <class First, class... Rest>
+void hookAll(QWidget* window)
+{
+    (new First)->HookWindow(window);
+    if constexpr (sizeof...(Rest) > 0)
+        hookAll<Rest...>(window);
+}
+
+template <class... Objects>
+void subclassProc(QWidget* window, void*)
+{
+    hookAll<Objects...>(window);
+}
+
+// The library's own controls get their objects with their Parts; until then they carry the
+// companions every such control has.
+void libraryEditProc(QWidget* window, void*)
+{
+    hookAll<CDefBorderVSSubclass, CEditSubclass, CInfoBtnImpl>(window);
+}
+
+void currencyEditProc(QWidget* window, void* createStruct)
+{
+    CSubclassWndMap::UnhookAll(window);
+    libraryEditProc(window, createStruct);
+}
+
+struct ClassEntry {
+    const char* name;
+    SubclassProc proc;
+};
+
+// The default map, in the order the entries are made.
+const ClassEntry defaultProcs[] = {
+    {"#32770", DialogSubclassProc},
+    {"Edit", EditSubclassProc},
+    {"Button", ButtonSubclassProc},
+    {"ListBox", ListboxSubclassProc},
+    {"gxcombobox", ComboboxSubclassProc},
+    {"ComboBox", ComboboxSubclassProc},
+    {"SysListView32", subclassProc<CListviewSubclass, CDefBorderVSSubclass>},
+    {"SysTreeView32", subclassProc<CTreeviewSubclass, CDefBorderVSSubclass>},
+    {"SysTabControl32", TabctrlSubclassProc},
+    {"SysIPAddress32", subclassProc<CIpAddressSubclass, CDefBorderVSSubclass>},
+    {"msctls_progress32", subclassProc<CProgressbarSubclass, CDefBorderVSSubclass>},
+    {"msctls_trackbar32", subclassProc<CTrackbarSubclass>},
+    {"msctls_updown32", subclassProc<CSubclassWnd>},
+    {"Static", StaticSubclassProc},
+    {"msctls_hotkey32", subclassProc<CHotkeySubclass, CDefBorderVSSubclass>},
+    {"ScrollBar", subclassProc<CScrollbarSubclass>},
+    {"SysHeader32", subclassProc<CHeaderSubclass>},
+    {"ToolbarWindow32", subclassProc<CToolbarSubclass>},
+    {"ReBarWindow32", subclassProc<CRebarSubclass>},
+    {"msctls_statusbar32", subclassProc<CStatusbarSubclass>},
+    {"vel_calculator", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+    {"vel_calendar", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+    {"vel_curredit", currencyEditProc},
+    {"vel_dateedit", libraryEditProc},
+    {"vel_colorpicker", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+    {"vel_colorpopup", subclassProc<CVelBorderVSSubclass>},
+    {"vel_infoframe", subclassProc<CSubclassWnd>},
+    {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
+    {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
+    {"vel_hyperlink", subclassProc<CInfoBtnImpl>},
+    {"vel_bmpbutton", subclassProc<CSubclassWnd>},
+    {"vel_wwwedit", libraryEditProc},
+    {"vel_mailedit", libraryEditProc},
+    {"vel_folderedit", libraryEditProc},
+    {"vel_fileedit", libraryEditProc},
+    {"vel_combohyperlink", subclassProc<CInfoBtnImpl>},
+    {"vel_bkgnd", subclassProc<CSubclassWnd>},
+    {"vel_addbtn", subclassProc<CSubclassWnd>},
+    {"vel_editbtn", subclassProc<CSubclassWnd>},
+    {"vel_listbtn", subclassProc<CSubclassWnd>},
+    {"vel_deletebtn", subclassProc<CSubclassWnd>},
+    {"vel_paramedit", libraryEditProc},
+    {"vel_numeredit", libraryEditProc},
+    {"vel_gridcnt", subclassProc<CInfoBtnImpl>},
+    {"vel_nipedit", libraryEditProc},
+    {"vel_rbedit", libraryEditProc},
+    {"vel_peseledit", libraryEditProc},
+    {"vel_regonedit", libraryEditProc},
+    {"vel_eyes", subclassProc<CSubclassWnd>},
+    {"ComboLBox", ListboxSubclassProc},
+    {"vel_piepercent", subclassProc<CInfoBtnImpl>},
+    {"vel_analitykaedit", libraryEditProc},
+    {"vel_planner", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+};
+
+// The library's window classes: their own (plain widgets whose behaviour comes from the
+// subclass objects) and the edit-based copies of "Edit".
+struct VelClass {
+    const char* name;
+    bool windowBackground;   // COLOR_WINDOW+1 or the info colour as class background
+};
+
+constexpr VelClass ownClasses[] = {
+    {"vel_addbtn", false},     {"vel_editbtn", false},     {"vel_listbtn", false},  {"vel_deletebtn", false},
+    {"vel_bkgnd", false},      {"vel_bmpbutton", true},    {"vel_hyperlink", false}, {"vel_combohyperlink", false},
+    {"vel_htmlctrl", false},   {"vel_htmlcnt", false},     {"vel_infoframe", true}, {"vel_calculator", true},
+    {"vel_calendar", true},    {"vel_colorpicker", true},  {"vel_colorpopup", true}, {"vel_gridcnt", true},
+    {"vel_eyes", false},       {"vel_piepercent", false},  {"vel_planner", false},
+};
+
+constexpr const char* editClasses[] = {"vel_numeredit", "vel_paramedit", "vel_dateedit", "vel_curredit",
+                                       "vel_wwwedit",   "vel_mailedit",  "vel_folderedit", "vel_fileedit",
+                                       "vel_nipedit",   "vel_rbedit",    "vel_peseledit", "vel_regonedit",
+                                       "vel_analitykaedit"};
+
+void registerCopy(const std::string& name, const std::string& base)
+{
+    const qx::ui::WindowClassInfo* source = qx::ui::findWindowClass(base);
+    if (!source)
+        return;
+    qx::ui::WindowClassInfo copy = *source;
+    copy.baseClass = base;
+    qx::ui::registerWindowClass(name, std::move(copy));
+}
+
+} // namespace
+
+CSubProcMap& CSubProcMap::GetTheMap()
+{
+    static CSubProcMap map;
+    return map;
+}
+
+void CHookSupp::InitCtrlsDll()
+{
+    initControlResources();
+}
+
+void CHookSupp::InitVelControls()
+{
+    for (const VelClass& vc : ownClasses) {
+        const bool background = vc.windowBackground;
+        qx::ui::registerWindowClass(vc.name, qx::ui::WindowClassInfo{{}, 0, [background](QWidget* parent, DWORD) {
+                                                                       auto* w = new QWidget(parent);
+                                                                       w->setAutoFillBackground(background);
+                                                                       if (background)
+                                                                           w->setBackgroundRole(QPalette::Base);
+                                                                       return w;
+                                                                   }});
+    }
+    for (const char* name : editClasses)
+        registerCopy(name, "Edit");
+}
+
+void CHookSupp::InitSubclass()
+{
+    m_bInitialized = true;
+    InitDefSubProcMap();
+}
+
+void CHookSupp::InitDefSubProcMap()
+{
+    for (const ClassEntry& entry : defaultProcs)
+        CSubProcMap::GetTheMap()[entry.name] = entry.proc;
+}
+
+void CHookSupp::InstallUIHook()
+{
+    if (m_bInitialized)
+        SetCbtFilter();
+}
+
+void CHookSupp::RemoveUIHook()
+{
+    RemoveCbtFilter();
+}
+
+void CHookSupp::SetCbtFilter()
+{
+    _PLD_THREAD_STATE* state = PldGetThreadState();
+    if (!m_bInitialized || !state || state->m_hCbtHook)
+        return;
+    state->m_hCbtHook = new qx::ui::CreationHook([](QWidget* window) { SubclassByClassName(window, nullptr); });
+}
+
+void CHookSupp::RemoveCbtFilter()
+{
+    _PLD_THREAD_STATE* state = PldGetThreadState();
+    if (!state)
+        return;
+    delete state->m_hCbtHook;
+    state->m_hCbtHook = nullptr;
+    delete state->m_hWndToolTip;
+    state->m_hWndToolTip = nullptr;
+}
+
+void CHookSupp::InitGrid()
+{
+    const std::pair<const char*, const char*> gridClasses[] = {
+        {"gxedit", "Edit"}, {"gxcombobox", "ComboBox"}, {"gxlistbox", "ListBox"}};
+    for (const auto& [name, base] : gridClasses)
+        if (!qx::ui::isWindowClassRegistered(name))
+            registerCopy(name, base);
+}
+
+void CHookSupp::TerminateGrid() {}
+
+void CHookSupp::AddSubclassProc(const std::string& className, SubclassProc proc)
+{
+    CSubProcMap::GetTheMap()[className] = proc;
+}
+
+void CHookSupp::RemoveSubclassProc(const std::string& className)
+{
+    CSubProcMap::GetTheMap().erase(className);
+}
+
+void CHookSupp::RemoveSubclassProc(SubclassProc proc)
+{
+    auto& map = CSubProcMap::GetTheMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it->second == proc) {
+            map.erase(it);
+            return;
+        }
+}
+
+void CHookSupp::SetVisualStyle(QWidget* window, VEL_VISUAL_STYLE style)
+{
+    for (CSubclassWnd* object = CSubclassWndMap::Lookup(window); object; object = object->GetNextHook())
+        object->SetVisualStyle(style);
+}
+
+VEL_VISUAL_STYLE CHookSupp::GetVisualStyle(QWidget* window)
+{
+    return CSubclassWndMap::Lookup(window) ? qx::ui::visualStyle(window) : 0;
+}
+
+void CHookSupp::SubclassByClassName(QWidget* window, void* createStruct)
+{
+    const auto& map = CSubProcMap::GetTheMap();
+    const auto it = map.find(qx::ui::windowClass(window));
+    if (it != map.end())
+        it->second(window, createStruct);
+}
+
+void DialogSubclassProc(QWidget* window, void*)
+{
+    hookAll<CDialogSubclass>(window);
+}
+
+void EditSubclassProc(QWidget* window, void*)
+{
+    hookAll<CDefBorderVSSubclass, CEditSubclass, CInfoBtnImpl>(window);
+}
+
+void ButtonSubclassProc(QWidget* window, void*)
+{
+    hookAll<CButtonSubclass, CInfoBtnImpl>(window);
+}
+
+void ListboxSubclassProc(QWidget* window, void*)
+{
+    hookAll<CListboxSubclass, CInfoBtnImpl, CDefBorderVSSubclass>(window);
+}
+
+void ComboboxSubclassProc(QWidget* window, void*)
+{
+    hookAll<CComboboxSubclass, CInfoBtnImpl>(window);
+}
+
+void TabctrlSubclassProc(QWidget* window, void*)
+{
+    hookAll<CTabctrlSubclass>(window);
+}
+
+void StaticSubclassProc(QWidget* window, void*)
+{
+    hookAll<CStaticSubclass, CInfoBtnImpl>(window);
+}
+
+} // namespace qx::controls

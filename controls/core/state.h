@@ -1,0 +1,32 @@
+#pragma once
+// The control library's process state (the host's interface-table cookie) and the state of each
+// thread that uses it (its window-creation hook and its shared tooltip window).
+
+#include "controls/core/export.h"
+
+#include <cstdint>
+
+class QWidget;
+
+namespace qx::ui {
+class CreationHook;
+}
+
+namespace qx::controls {
+
+struct QV_EXPORT _PLD_PROCESS_STATE {
+    // Cookie under which the host registered its instance object; 0 when none is registered.
+    std::uint32_t m_dwGitCookie = 0;
+};
+
+struct QV_EXPORT _PLD_THREAD_STATE {
+    qx::ui::CreationHook* m_hCbtHook = nullptr;
+    QWidget* m_hWndToolTip = nullptr;
+};
+
+// The one process object, created on first call.
+QV_EXPORT _PLD_PROCESS_STATE* PldGetProcessState();
+// The calling thread's object, created on the thread's first call and freed at thread exit.
+QV_EXPORT _PLD_THREAD_STATE* PldGetThreadState();
+
+} // namespace qx::controls

@@ -1,0 +1,265 @@
+#include "controls/core/themedsubclass.h"
+
+#include "controls/core/ctlcolor.h"
+#include "controls/core/drawing.h"
+#include "controls/core/visualstyles.h"
+#include "controls/views/stock.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QWidget>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr UINT WM_VEL_DIALOGMOVED = 0x800B;
+
+struct ColorEntry {
+    UINT message;
+    int background;
+    int text;   // -1: the text colour stays
+};
+
+// Colours a dialog gives its controls.
+constexpr ColorEntry dialogColors[] = {
+    {WM_CTLCOLOREDIT, VEL_COLOR_EDITBKGND, VEL_COLOR_WINDOWTEXT},
+    {WM_CTLCOLORLISTBOX, VEL_COLOR_LISTBKGND, VEL_COLOR_WINDOWTEXT},
+    {WM_CTLCOLORBTN, VEL_COLOR_BTNFACE, VEL_COLOR_BTNTEXT},
+    {WM_CTLCOLORSCROLLBAR, VEL_COLOR_SCROLLBAR, -1},
+    {WM_VEL_BKGNDCOLOR, VEL_COLOR_BLEND, -1},
+};
+
+// The class name is read six characters deep, so "#32770" and longer names that begin with it
+// count as dialogs.
+bool isDialogClass(const QWidget* window)
+{
+    return QString::fromStdString(qx::ui::windowClass(window)).left(6).compare("#32770", Qt::CaseInsensitive) == 0;
+}
+
+bool hasFrameStyle(const QWidget* window)
+{
+    return (qx::ui::windowStyle(window) & WS_BORDER) || (qx::ui::windowExStyle(window) & WS_EX_CLIENTEDGE);
+}
+
+} // namespace
+
+// ---- CDialogSubclass
+
+bool CDialogSubclass::windowProc(QEvent* event)
+{
+    if (event->type() == QEvent::Move) {
+        qx::ui::sendMessageToChildren(window(), WM_VEL_DIALOGMOVED);
+        return CSubclassWnd::windowProc(event);
+    }
+    auto* m = qx::ui::asMessage(event);
+    if (!m)
+        return CSubclassWnd::windowProc(event);
+    if (m->message == WM_VEL_DIALOGMOVED) {
+        qx::ui::sendMessageToChildren(window(), WM_VEL_DIALOGMOVED);
+        m->result = 0;
+        return true;
+    }
+    for (const ColorEntry& entry : dialogColors) {
+        if (entry.message != m->message)
+            continue;
+        std::optional<QColor> text;
+        if (entry.text >= 0)
+            text = !window()->isEnabled() ? QApplication::palette().color(QPalette::Disabled, QPalette::Text)
+                                          : CVelStock::GetColor(entry.text);
+        m->result = CtlColorAnswer(m->wParam, CVelStock::GetColorBrush(entry.background),
+                                   CVelStock::GetColor(entry.background), text);
+        return true;
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+void CDialogSubclass::SetVisualStyle(VEL_VISUAL_STYLE style)
+{
+    CSubclassWnd::SetVisualStyle(style);
+    SetChildrenVisualStyle(window(), style);
+}
+
+void CDialogSubclass::SetChildrenVisualStyle(QWidget* window, VEL_VISUAL_STYLE style)
+{
+    for (QWidget* child : qx::ui::childWindows(window)) {
+        if (isDialogClass(child))
+            continue;
+        for (CSubclassWnd* object = CSubclassWndMap::Lookup(child); object; object = object->GetNextHook())
+            object->SetVisualStyle(style);
+    }
+}
+
+// ---- CButtonSubclass
+
+bool CButtonSubclass::HookWindow(QWidget* window)
+{
+    const bool result = CSubclassWnd::HookWindow(window);
+    if (window) {
+        if ((qx::ui::windowStyle(window) & BS_TYPEMASK) == BS_GROUPBOX || qobject_cast<QGroupBox*>(window))
+            m_bGroupBox = true;
+        else if (qx::ui::windowStyle(window) & BS_FLAT)
+            CVisualStylesXP::SetWindowTheme(window, nullptr, "");
+    }
+    return result;
+}
+
+bool CButtonSubclass::windowProc(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (m_bGroupBox) {
+            DrawGroupBox();
+            return true;
+        }
+        ApplyCtlColors(window(), WM_CTLCOLORBTN);
+        break;
+    case QEvent::EnabledChange:
+        if (m_bGroupBox) {
+            const bool handled = CSubclassWnd::windowProc(event);
+            window()->update();
+            return handled;
+        }
+        break;
+    default:
+        break;
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+std::string CButtonSubclass::StripMnemonics(const std::string& caption)
+{
+    std::string result;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                result += '&';
+                ++i;
+            }
+            continue;
+        }
+        result += caption[i];
+    }
+    return result;
+}
+
+void CButtonSubclass::DrawGroupBox()
+{
+    QWidget* w = window();
+    QPainter p(w);
+    std::string caption = " " + GetWindowText() + " ";
+    // Qt underlines mnemonics only when the style says so (Alt held on some platforms).
+    if (!w->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, w))
+        caption = StripMnemonics(caption);
+    const CtlColors colours = QueryCtlColors(w, WM_CTLCOLORBTN);
+    const QRect r = w->rect();
+    p.fillRect(r, colours.brush);
+    p.setFont(w->font());
+    const int h = p.fontMetrics().boundingRect(QStringLiteral("Qq")).height();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r.left() + 0.5, r.top() + h / 2 + 0.5, r.width() - 1.0, r.height() - h / 2 - 1.0), 3, 3);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The caption is drawn opaque over the frame line, which leaves it broken behind the text.
+    const QRect textRect(r.left() + 10, r.top(), r.width() - 20, h + 2);
+    const QString shown = p.fontMetrics().elidedText(QString::fromStdString(caption), Qt::ElideRight, textRect.width());
+    QRect used = p.fontMetrics().boundingRect(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    p.fillRect(used, colours.background);
+    p.setPen(w->isEnabled() ? colours.text : w->palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+}
+
+// ---- CStaticSubclass
+
+bool CStaticSubclass::windowProc(QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return CSubclassWnd::windowProc(event);
+    ApplyCtlColors(window(), WM_CTLCOLORSTATIC);
+    const bool handled = CSubclassWnd::windowProc(event);
+    if (GetVisualStyle() == VEL_VS_FLATDOTTED && hasFrameStyle(window())) {
+        QPainter p(window());
+        const CtlColors colours = QueryCtlColors(window(), WM_CTLCOLORSTATIC);
+        p.setBrush(colours.brush);
+        p.setBackground(colours.background);
+        const int bw = GetHBorderWidth(window());
+        const int bh = GetVBorderWidth(window());
+        DrawNoneFrame(p, window()->rect(), bh, bw, false);
+        p.setPen(CVelStock::GetColor(VEL_COLOR_SHADOW));
+        DrawDotFrame(p, window()->rect(), bh, bw);
+    }
+    return handled;
+}
+
+// ---- CHeaderSubclass
+
+void CHeaderSubclass::SetVisualStyle(VEL_VISUAL_STYLE style)
+{
+    CSubclassWnd::SetVisualStyle(style);
+    if (style != VEL_VS_FLATDOTTED || CVisualStylesXP::IsAppThemed())
+        return;
+    SetStyle(GetStyle() & ~HDS_BUTTONS);
+    if (auto* header = qobject_cast<QHeaderView*>(window()))
+        header->setSectionsClickable(false);
+}
+
+// ---- CDefBorderVSSubclass, CVelBorderVSSubclass
+
+bool CDefBorderVSSubclass::windowProc(QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return CSubclassWnd::windowProc(event);
+    const bool handled = CSubclassWnd::windowProc(event);
+    DrawBorder();
+    return handled;
+}
+
+void CDefBorderVSSubclass::DrawBorder()
+{
+    if (CVisualStylesXP::IsAppThemed() || !hasFrameStyle(window()))
+        return;
+    DrawFlatBorder();
+}
+
+void CDefBorderVSSubclass::DrawFlatBorder()
+{
+    QWidget* w = window();
+    QPainter p(w);
+    const QRect r = w->rect();
+    ExcludeClipRect(p, r.adjusted(2, 2, -2, -2));
+    const CtlColors colours = QueryCtlColors(w, WM_CTLCOLOREDIT);
+    p.fillRect(r, colours.brush);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 1.5, 1.5);
+}
+
+void CVelBorderVSSubclass::DrawBorder()
+{
+    if (!CVisualStylesXP::IsAppThemed()) {
+        CDefBorderVSSubclass::DrawBorder();
+        return;
+    }
+    QWidget* w = window();
+    if (!(qx::ui::windowStyle(w) & WS_BORDER) && !(qx::ui::windowExStyle(w) & WS_EX_CLIENTEDGE))
+        return;
+    HTHEME theme = CVisualStylesXP::OpenThemeData(w, "Edit");
+    QPainter p(w);
+    ExcludeClipRect(p, w->rect().adjusted(2, 2, -2, -2));
+    CVisualStylesXP::DrawThemeBackground(theme, &p, EP_EDITTEXT, w->isEnabled() ? ETS_NORMAL : ETS_DISABLED, w->rect());
+    CVisualStylesXP::CloseThemeData(theme);
+}
+
+void CListviewSubclass::SetVisualStyle(VEL_VISUAL_STYLE style)
+{
+    CSubclassWnd::SetVisualStyle(style);
+    CDialogSubclass::SetChildrenVisualStyle(window(), style);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,77 @@
+#pragma once
+// The themed subclasses of the standard controls: flat frames and lines in the shadow colour
+// where a style would draw 3-D edges, colours from the library's stock, group boxes drawn as
+// rounded frames, and for windows of visual style 1 the flat dotted form look. Where theming is
+// on, most of them leave the Qt style's drawing alone.
+
+#include "controls/core/subclasswnd.h"
+
+namespace qx::controls {
+
+constexpr UINT WM_VEL_BKGNDCOLOR = 0x800E;
+
+class QV_EXPORT CDialogSubclass : public CSubclassWnd {
+public:
+    bool windowProc(QEvent* event) override;
+    // Sets the style on the dialog and on every object of each child's chain, child dialogs
+    // excepted.
+    void SetVisualStyle(VEL_VISUAL_STYLE style) override;
+    static void SetChildrenVisualStyle(QWidget* window, VEL_VISUAL_STYLE style);
+};
+
+class QV_EXPORT CButtonSubclass : public CSubclassWnd {
+public:
+    bool HookWindow(QWidget* window) override;
+    bool windowProc(QEvent* event) override;
+    bool IsGroupBox() const { return m_bGroupBox; }
+    // The caption with every '&' removed that marks a mnemonic ("&&" keeps one '&').
+    static std::string StripMnemonics(const std::string& caption);
+
+private:
+    void DrawGroupBox();
+    bool m_bGroupBox = false;
+};
+
+class QV_EXPORT CStaticSubclass : public CSubclassWnd {
+public:
+    bool windowProc(QEvent* event) override;
+};
+
+class QV_EXPORT CHeaderSubclass : public CSubclassWnd {
+public:
+    // Style 1 without theming makes the headers flat and unclickable; another style later does
+    // not make them clickable again.
+    void SetVisualStyle(VEL_VISUAL_STYLE style) override;
+};
+
+class QV_EXPORT CDefBorderVSSubclass : public CSubclassWnd {
+public:
+    bool windowProc(QEvent* event) override;
+    // Draws the frame over the control after it painted itself.
+    virtual void DrawBorder();
+
+protected:
+    void DrawFlatBorder();
+};
+
+class QV_EXPORT CVelBorderVSSubclass : public CDefBorderVSSubclass {
+public:
+    void DrawBorder() override;
+};
+
+// Markers: they give the window a chain (so visual styles reach it) and pass everything on.
+class QV_EXPORT CListviewSubclass : public CSubclassWnd {
+public:
+    void SetVisualStyle(VEL_VISUAL_STYLE style) override;
+};
+class QV_EXPORT CTreeviewSubclass : public CSubclassWnd {};
+class QV_EXPORT CIpAddressSubclass : public CSubclassWnd {};
+class QV_EXPORT CProgressbarSubclass : public CSubclassWnd {};
+class QV_EXPORT CHotkeySubclass : public CSubclassWnd {};
+class QV_EXPORT CTrackbarSubclass : public CSubclassWnd {};
+class QV_EXPORT CScrollbarSubclass : public CSubclassWnd {};
+class QV_EXPORT CToolbarSubclass : public CSubclassWnd {};
+class QV_EXPORT CRebarSubclass : public CSubclassWnd {};
+class QV_EXPORT CStatusbarSubclass : public CSubclassWnd {};
+
+} // namespace qx::controls

@@ -1,0 +1,146 @@
+#include "controls/core/visualstyles.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPalette>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+#include <QtWidgets/QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qx::controls {
+
+struct ThemeData {
+    QWidget* window;
+    std::string classList;
+};
+
+namespace {
+
+constexpr const char* unthemedProperty = "qxUnthemed";
+
+struct ThemeState {
+    bool enabled;
+    std::uint32_t appProperties = 0;
+    ThemeState()
+    {
+        const char* env = std::getenv("QX_THEMED");
+        enabled = env && std::strcmp(env, "1") == 0;
+    }
+};
+
+ThemeState& state()
+{
+    static ThemeState s;
+    return s;
+}
+
+} // namespace
+
+void CVisualStylesXP::EnableTheming(bool enable)
+{
+    state().enabled = enable;
+}
+
+HTHEME CVisualStylesXP::OpenThemeData(QWidget* window, const std::string& classList)
+{
+    if (!IsAppThemed())
+        return nullptr;
+    return new ThemeData{window, classList};
+}
+
+HRESULT CVisualStylesXP::CloseThemeData(HTHEME theme)
+{
+    if (!theme)
+        return E_FAIL;
+    delete theme;
+    return S_OK;
+}
+
+HTHEME CVisualStylesXP::GetWindowTheme(QWidget* window)
+{
+    return IsWindowThemed(window) ? OpenThemeData(window, "Window") : nullptr;
+}
+
+HRESULT CVisualStylesXP::DrawThemeBackground(HTHEME theme, QPainter* painter, int part, int stateId, const QRect& rect,
+                                             const QRect* clip)
+{
+    if (!theme || !painter || !IsAppThemed())
+        return E_FAIL;
+    QWidget* w = theme->window;
+    QStyle* style = w ? w->style() : nullptr;
+    if (!style)
+        return E_FAIL;
+    painter->save();
+    if (clip)
+        painter->setClipRect(*clip, Qt::IntersectClip);
+    HRESULT hr = S_OK;
+    if (theme->classList == "Edit" && part == EP_EDITTEXT) {
+        QStyleOptionFrame option;
+        option.initFrom(w);
+        option.rect = rect;
+        option.lineWidth = 1;
+        if (stateId == ETS_DISABLED)
+            option.state &= ~QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_FrameLineEdit, &option, painter, w);
+    } else if (theme->classList == "Button" && part == BP_PUSHBUTTON) {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        option.rect = rect;
+        style->drawControl(QStyle::CE_PushButtonBevel, &option, painter, w);
+    } else {
+        hr = E_FAIL;
+    }
+    painter->restore();
+    return hr;
+}
+
+bool CVisualStylesXP::IsThemePartDefined(HTHEME theme, int part, int)
+{
+    return theme && ((theme->classList == "Edit" && part == EP_EDITTEXT) ||
+                     (theme->classList == "Button" && part == BP_PUSHBUTTON));
+}
+
+bool CVisualStylesXP::IsThemeActive()
+{
+    return state().enabled;
+}
+
+bool CVisualStylesXP::IsAppThemed()
+{
+    return state().enabled;
+}
+
+HRESULT CVisualStylesXP::SetWindowTheme(QWidget* window, const char*, const char* idList)
+{
+    if (!IsAppThemed() || !window)
+        return E_FAIL;
+    window->setProperty(unthemedProperty, idList && *idList == '\0');
+    return S_OK;
+}
+
+QColor CVisualStylesXP::GetThemeSysColor(HTHEME theme, int)
+{
+    if (!theme || !IsAppThemed())
+        return QColor(0xFF, 0xFF, 0xFF);
+    return theme->window ? theme->window->palette().color(QPalette::Window) : QColor(0xFF, 0xFF, 0xFF);
+}
+
+std::uint32_t CVisualStylesXP::GetThemeAppProperties()
+{
+    return IsAppThemed() ? state().appProperties : 0;
+}
+
+void CVisualStylesXP::SetThemeAppProperties(std::uint32_t flags)
+{
+    if (IsAppThemed())
+        state().appProperties = flags;
+}
+
+bool CVisualStylesXP::IsWindowThemed(const QWidget* window)
+{
+    return IsAppThemed() && window && !window->property(unthemedProperty).toBool();
+}
+
+} // namespace qx::controls

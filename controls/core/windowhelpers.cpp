@@ -1,0 +1,150 @@
+#include "controls/core/windowhelpers.h"
+
+#include "controls/views/infobtn.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QWidget>
+
+#include <map>
+
+namespace qx::controls {
+
+LRESULT NotifyWnd(QWidget* sender, QWidget* receiver, UINT code)
+{
+    NMHDR header;
+    return NotifyWnd(sender, receiver, code, &header);
+}
+
+LRESULT NotifyWnd(QWidget* sender, QWidget* receiver, UINT code, NMHDR* header)
+{
+    header->hwndFrom = sender;
+    header->idFrom = static_cast<std::uintptr_t>(qx::ui::controlId(sender));
+    header->code = code;
+    return qx::ui::sendMessage(receiver, WM_NOTIFY, header->idFrom, qx::ui::toLParam(header));
+}
+
+LRESULT NotifyParent(QWidget* sender, UINT code)
+{
+    return NotifyWnd(sender, sender ? sender->parentWidget() : nullptr, code);
+}
+
+LRESULT CmdNotifyWnd(QWidget* sender, QWidget* receiver, std::uint16_t code)
+{
+    return qx::ui::sendMessage(receiver, WM_COMMAND, MAKEWPARAM(qx::ui::controlId(sender), code),
+                               qx::ui::toLParam(sender));
+}
+
+namespace {
+std::map<UINT, std::function<void(QMenu*)>>& menuResources()
+{
+    static std::map<UINT, std::function<void(QMenu*)>> resources;
+    return resources;
+}
+} // namespace
+
+void RegisterMenuResource(UINT id, std::function<void(QMenu*)> builder)
+{
+    menuResources()[id] = std::move(builder);
+}
+
+QMenu* LoadMenuA(UINT id)
+{
+    const auto it = menuResources().find(id);
+    if (it == menuResources().end())
+        return nullptr;
+    auto* menu = new QMenu;
+    it->second(menu);
+    return menu;
+}
+
+int GetMenuItemPos(const QWidget* menu, UINT id)
+{
+    return qx::ui::menuItemPosition(menu, id);
+}
+
+void PldInsertMenu(QWidget* target, int position, const QWidget* source)
+{
+    if (target && source)
+        qx::ui::copyMenuItems(target, position, source);
+}
+
+bool CompareClassName(const QWidget* window, const char* className)
+{
+    return window && className &&
+           QString::fromStdString(qx::ui::windowClass(window)).compare(QString::fromUtf8(className), Qt::CaseInsensitive) == 0;
+}
+
+QRect GetRectForLayout(const QWidget* parent, const QWidget* child)
+{
+    const QRect client = parent->rect();
+    if (!child)
+        return client;
+    const QPoint topLeft = child->mapTo(parent, QPoint(0, 0));
+    return QRect(topLeft, client.bottomRight());
+}
+
+QRect GetDropDownRect(const QRect& anchor, QSize size, bool alignLeft, const QRect& screen)
+{
+    QRect r(alignLeft ? anchor.left() : anchor.right() + 1 - size.width(), anchor.bottom() + 1, size.width(),
+            size.height());
+    if (r.bottom() + 1 > screen.height())
+        r.moveBottom(anchor.top() - 1);
+    if (r.right() + 1 > screen.width())
+        r.moveRight(anchor.right());
+    if (r.top() < 0)
+        r.moveTop(0);
+    return r;
+}
+
+QRect GetDropDownRect(const QRect& anchor, QSize size, bool alignLeft)
+{
+    const QScreen* screen = QApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QApplication::primaryScreen();
+    return GetDropDownRect(anchor, size, alignLeft, screen ? screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15));
+}
+
+int PldLineLayout(QWidget* first, QWidget* stop, const QRect& rect, int gap)
+{
+    if (!first || !first->parentWidget())
+        return 0;
+    const auto siblings = qx::ui::childWindows(first->parentWidget());
+    auto it = std::find(siblings.begin(), siblings.end(), first);
+    int x = rect.left();
+    for (; it != siblings.end() && *it != stop; ++it) {
+        QWidget* control = *it;
+        if (control->isHidden())
+            continue;
+        const QRect own = control->geometry();
+        if (std::abs(own.top() - rect.top()) > 4)
+            break;
+        int width = static_cast<int>(qx::ui::sendMessage(control, WM_VEL_WIDTHWANTED));
+        if (width == 0)
+            width = control->fontMetrics().horizontalAdvance(QString::fromStdString(qx::ui::windowText(control)));
+        control->setGeometry(x, own.top(), width, own.height());
+        control->repaint();
+        x += width + gap;
+    }
+    return 0;
+}
+
+void ShowInfoIcon(QWidget* window, const char* title, const char* text, UINT icon, std::uint32_t value, int first,
+                  int second, int openTip)
+{
+    VEL_TIP_TEXT tip{title, text, icon & 0xFFFFu};
+    qx::ui::sendMessage(window, WM_VEL_SETTIPTEXT, 0, qx::ui::toLParam(&tip));
+    qx::ui::sendMessage(window, WM_VEL_INFOVALUE, value, 0);
+    qx::ui::sendMessage(window, WM_VEL_ERRORMARK, 1, openTip);
+    qx::ui::sendMessage(window, WM_VEL_INFOVALUES, reinterpret_cast<WPARAM>(&first), qx::ui::toLParam(&second));
+}
+
+void HideInfoIcon(QWidget* window)
+{
+    qx::ui::sendMessage(window, WM_VEL_ERRORMARK, 0, 0);
+}
+
+} // namespace qx::controls

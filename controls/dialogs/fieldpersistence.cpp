@@ -1,0 +1,267 @@
+#include "controls/dialogs/fieldpersistence.h"
+
+#include "platform/base/error.h"
+#include "platform/com/com_error.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <vector>
+
+namespace qx::controls {
+
+using com::Variant;
+
+namespace {
+
+constexpr std::size_t kPiece = 0xFFFF;
+constexpr std::string_view kDataTypes = "urn:schemas-microsoft-com:datatypes";
+
+bool isReadable(ado::DataTypeEnum type)
+{
+    return type == ado::adBinary || type == ado::adLongVarBinary || type == ado::adLongVarChar;
+}
+
+bool isText(ado::DataTypeEnum type)
+{
+    return type == ado::adLongVarChar || type == ado::adVarChar || type == ado::adChar ||
+           type == ado::adLongVarWChar || type == ado::adVarWChar || type == ado::adWChar;
+}
+
+// One piece as AppendChunk takes it: bytes for binary fields, the same bytes as text for text fields.
+void appendPiece(ado::Field& field, const std::uint8_t* data, std::size_t size)
+{
+    if (isText(field.type()))
+        field.appendChunk(Variant(std::string(reinterpret_cast<const char*>(data), size)));
+    else
+        field.appendChunk(Variant(com::ByteArray(data, data + size)));
+}
+
+// The field's content as bytes: the text's bytes of a long text, the array of a binary value.
+std::vector<std::uint8_t> fieldBytes(ado::Field& field)
+{
+    const Variant value = field.value();
+    if (value.vt() == VT_BSTR) {
+        const std::string& text = value.get<VT_BSTR>().str();
+        return {text.begin(), text.end()};
+    }
+    if (value.vt() == (VT_ARRAY | VT_UI1))
+        return value.get<VT_ARRAY | VT_UI1>();
+    return {};
+}
+
+// E_INVALIDARG for a type that is not read, S_FALSE for a field without data, S_OK otherwise.
+HRESULT readableState(ado::Field& field)
+{
+    if (!isReadable(field.type()))
+        return E_INVALIDARG;
+    return field.actualSize() <= 0 ? S_FALSE : S_OK;
+}
+
+ado::Field* fieldNamed(const RecordsetPtr& recordset, std::string_view name)
+{
+    if (!recordset)
+        com::throwComError(E_POINTER);
+    return &recordset->fields()[name];
+}
+
+xml::Node typedElement(xml::Document& document, xml::Node& parent, std::string_view name, std::string_view type,
+                       std::string_view text)
+{
+    xml::Node element = document.createElement(name);
+    element.setAttribute("dt:dt", type, kDataTypes);
+    element.setText(text);
+    return parent.appendChild(element);
+}
+
+xml::Node requiredElement(const xml::Node& parent, std::string_view name)
+{
+    const xml::Node node = parent.selectSingleNode(name);
+    if (!node)
+        com::throwComError(E_POINTER);
+    return node;
+}
+
+} // namespace
+
+HRESULT StreamToRs(com::ComPtr<IStream> stream, ado::Field* field)
+{
+    if (!stream || !field)
+        return E_POINTER;
+    return com::guarded([&] {
+        std::uint64_t position = 0;
+        stream->Seek(0, STREAM_SEEK_CUR, &position);
+        stream->Seek(0, STREAM_SEEK_SET, nullptr);
+        std::vector<std::uint8_t> piece(kPiece);
+        std::size_t total = 0;
+        for (;;) {
+            ULONG read = 0;
+            if (FAILED(stream->Read(piece.data(), static_cast<ULONG>(piece.size()), &read)) || read == 0)
+                break;
+            total += read;
+            appendPiece(*field, piece.data(), read);
+        }
+        stream->Seek(static_cast<std::int64_t>(position), STREAM_SEEK_SET, nullptr);
+        if (total == 0)
+            field->setValue(Variant::null());
+    });
+}
+
+HRESULT StreamToRs(com::ComPtr<IStream> stream, RecordsetPtr recordset, std::string_view fieldName)
+{
+    ado::Field* field = nullptr;
+    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
+    return FAILED(hr) ? hr : StreamToRs(std::move(stream), field);
+}
+
+HRESULT StreamFromRs(com::ComPtr<IStream>& stream, ado::Field* field)
+{
+    if (!field)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        const HRESULT state = readableState(*field);
+        if (state != S_OK)
+            return state;
+        const std::vector<std::uint8_t> bytes = fieldBytes(*field);
+        if (!stream) {
+            stream = com::createMemoryStream(bytes);
+        } else {
+            com::check(stream->SetSize(bytes.size()));
+            com::check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
+            com::check(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr));
+        }
+        com::check(stream->Seek(0, STREAM_SEEK_SET, nullptr));
+        return S_OK;
+    });
+}
+
+HRESULT StreamFromRs(com::ComPtr<IStream>& stream, RecordsetPtr recordset, std::string_view fieldName)
+{
+    ado::Field* field = nullptr;
+    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
+    return FAILED(hr) ? hr : StreamFromRs(stream, field);
+}
+
+HRESULT XMLToRs(const xml::Document& document, ado::Field* field)
+{
+    std::string text;
+    const HRESULT hr = com::guarded([&] { text = document.serialize(); });
+    if (FAILED(hr))
+        return hr;
+    return StreamToRs(com::createMemoryStream(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+                      field);
+}
+
+HRESULT XMLToRs(const xml::Document& document, RecordsetPtr recordset, std::string_view fieldName)
+{
+    ado::Field* field = nullptr;
+    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
+    return FAILED(hr) ? hr : XMLToRs(document, field);
+}
+
+HRESULT XMLFromRs(xml::Document& document, ado::Field* field)
+{
+    if (!field)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        const long size = field->actualSize();
+        if (size == 0)
+            return kEmptyFieldResult;
+        const Variant chunk = field->getChunk(size);
+        std::string text;
+        if (chunk.vt() == VT_BSTR)
+            text = chunk.get<VT_BSTR>().str();
+        else if (chunk.vt() == (VT_ARRAY | VT_UI1))
+            text.assign(chunk.get<VT_ARRAY | VT_UI1>().begin(), chunk.get<VT_ARRAY | VT_UI1>().end());
+        try {
+            document = xml::Document::parse(text);
+        } catch (const base::Error& e) {
+            return com::reportError(E_FAIL, e.what());
+        }
+        return S_OK;
+    });
+}
+
+HRESULT XMLFromRs(xml::Document& document, RecordsetPtr recordset, std::string_view fieldName)
+{
+    ado::Field* field = nullptr;
+    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
+    return FAILED(hr) ? hr : XMLFromRs(document, field);
+}
+
+HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field)
+{
+    if (!field)
+        return E_POINTER;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return com::reportError(E_FAIL, base::describeErrno("Nie można otworzyć pliku " + path.string(), errno));
+    return com::guarded([&] {
+        std::vector<std::uint8_t> piece(kPiece);
+        for (;;) {
+            in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+            const auto read = static_cast<std::size_t>(in.gcount());
+            if (read == 0)
+                break;
+            appendPiece(*field, piece.data(), read);
+        }
+        if (in.bad())
+            throw base::Error(STG_E_READFAULT, "Błąd odczytu pliku " + path.string() + ".");
+    });
+}
+
+HRESULT RsToFile(const std::filesystem::path& path, ado::Field* field)
+{
+    if (!field)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        const HRESULT state = readableState(*field);
+        if (state != S_OK)
+            return state;
+        const std::vector<std::uint8_t> bytes = fieldBytes(*field);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return com::reportError(E_FAIL, base::describeErrno("Nie można utworzyć pliku " + path.string(), errno));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+            return com::reportError(STG_E_WRITEFAULT, "Błąd zapisu pliku " + path.string() + ".");
+        return S_OK;
+    });
+}
+
+void Into(xml::Document& document, xml::Node& parent, std::string_view name, std::uint32_t value)
+{
+    typedElement(document, parent, name, "ui4", std::to_string(value));
+}
+
+void Into(xml::Document& document, xml::Node& parent, std::string_view name, std::string_view value)
+{
+    typedElement(document, parent, name, "string", value);
+}
+
+void Into(xml::Document& document, xml::Node& parent, std::string_view name, int value)
+{
+    typedElement(document, parent, name, "boolean", value == 1 ? "1" : "0");
+}
+
+void From(const xml::Node& parent, std::string_view name, int& value)
+{
+    const std::string text = requiredElement(parent, name).text();
+    value = text == "1" || text == "true" || text == "-1" ? 1 : 0;
+}
+
+void From(const xml::Node& parent, std::string_view name, std::uint32_t& value)
+{
+    const std::string text = requiredElement(parent, name).text();
+    std::uint32_t read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    value = read;
+}
+
+void From(const xml::Node& parent, std::string_view name, com::Bstr& value)
+{
+    value = com::Bstr(requiredElement(parent, name).text());
+}
+
+} // namespace qx::controls

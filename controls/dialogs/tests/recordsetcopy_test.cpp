@@ -1,0 +1,120 @@
+#include "controls/dialogs/recordsetcopy.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+using com::Variant;
+
+// id, name (varchar of size 0), a second "name", a GUID; three rows.
+RecordsetPtr source()
+{
+    auto rs = ado::Recordset::create();
+    rs->fields().append("id", ado::adInteger, 4);
+    rs->fields().append("name", ado::adVarChar, 0);
+    rs->fields().append("code", ado::adGUID, 16);
+    rs->open();
+    for (int i = 1; i <= 3; ++i) {
+        rs->addNew();
+        rs->fields()["id"].setValue(Variant(i));
+        rs->fields()["name"].setValue(Variant("n" + std::to_string(i)));
+        rs->fields()["code"].setValue(Variant("{A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A1" + std::to_string(i) + "}"));
+        rs->update();
+    }
+    rs->moveFirst();
+    return rs;
+}
+
+TEST(RecordsetCopy, StructureWithFurtherFields)
+{
+    const RS_Field_Data extra[] = {{"flag", ado::adBoolean, 2, ado::adFldUpdatable | ado::adFldIsNullable}};
+    RecordsetPtr destination;
+    ExCopyRsStructure(source(), destination, extra, 1, false);
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->state(), ado::adStateClosed);
+    ASSERT_EQ(destination->fields().count(), 4);
+    EXPECT_EQ(destination->fields()["name"].definedSize(), 1); // a varchar of size 0 becomes 1
+    EXPECT_EQ(destination->fields()[3L].name(), "flag");
+
+    // An open destination is closed and rebuilt.
+    destination->open();
+    ExCopyRsStructure(source(), destination, nullptr, 0, true);
+    EXPECT_EQ(destination->state(), ado::adStateOpen);
+    EXPECT_EQ(destination->fields().count(), 3);
+}
+
+TEST(RecordsetCopy, DuplicateNames)
+{
+    ado::testing::TestDatabase db;
+    RecordsetPtr query;
+    ASSERT_EQ(OpenRS(db.connect(), query, "SELECT 1 AS a, 2 AS a, 3 AS b", ado::adOpenStatic, ado::adLockReadOnly), S_OK);
+    RecordsetPtr kept;
+    ExCopyRsStructureNoDupl(query, kept, nullptr, 0, true);
+    ASSERT_EQ(kept->fields().count(), 2);
+    EXPECT_EQ(kept->fields()[1L].name(), "b");
+    RecordsetPtr stopped;
+    ExCopyRsStructure(query, stopped, nullptr, 0, true);
+    EXPECT_EQ(stopped->fields().count(), 1); // the second "a" is refused and the copy ends there
+    EXPECT_EQ(stopped->state(), ado::adStateClosed);
+}
+
+TEST(RecordsetCopy, AllRowsWithValuesAndTheGuidLeftAlone)
+{
+    RecordsetPtr from = source();
+    const RS_Field_Data extra[] = {{"batch", ado::adInteger, 4, ado::adFldUpdatable}};
+    RecordsetPtr destination;
+    ExCopyRsStructure(from, destination, extra, 1, true);
+    ExCopyRsRecords(from, destination, {CRS_Values{"batch", Variant(7)}});
+    EXPECT_TRUE(from->eof());
+    EXPECT_EQ(destination->absolutePosition(), 1);
+    EXPECT_EQ(destination->recordCount(), 3);
+    for (; !destination->eof(); destination->moveNext()) {
+        EXPECT_EQ(destination->fields()["batch"].value().get<VT_I4>(), 7);
+        EXPECT_TRUE(destination->fields()["code"].value().isEmpty()); // identifiers keep their default
+    }
+
+    AppendRsRecords(from, destination);
+    EXPECT_EQ(destination->recordCount(), 6);
+    ExCopyRsRecords(from, destination); // replaces
+    EXPECT_EQ(destination->recordCount(), 3);
+
+    auto empty = ado::Recordset::create();
+    empty->fields().append("id", ado::adInteger, 4);
+    empty->open();
+    AppendRsRecords(empty, destination);
+    EXPECT_EQ(destination->recordCount(), 3);
+    ExCopyRsRecords(empty, destination);
+    EXPECT_EQ(destination->recordCount(), 0);
+}
+
+TEST(RecordsetCopy, OneRowByPositionOrName)
+{
+    RecordsetPtr from = source();
+    from->moveLast();
+    RecordsetPtr destination;
+    ExCopyRsStructure(from, destination, nullptr, 0, true);
+    CopyOneRecord(from, destination, false);
+    EXPECT_EQ(destination->editMode(), ado::adEditAdd);
+    EXPECT_EQ(destination->fields()["id"].value().get<VT_I4>(), 3);
+    destination->update();
+    EXPECT_EQ(from->fields()["id"].value().get<VT_I4>(), 3); // the source does not move
+
+    auto byName = ado::Recordset::create();
+    byName->fields().append("name", ado::adVarChar, 10);
+    byName->fields().append("id", ado::adInteger, 4);
+    byName->open();
+    CopyOneRecordName(from, byName, true);
+    EXPECT_EQ(byName->fields()["name"].value().get<VT_BSTR>().str(), "n3");
+
+    byName->close();
+    byName->fields().append("missing", ado::adInteger, 4);
+    byName->open();
+    CopyOneRecordName(from, byName, true);
+    EXPECT_EQ(byName->editMode(), ado::adEditAdd); // stopped at the missing name, the row left pending
+    EXPECT_EQ(byName->fields()["name"].value().get<VT_BSTR>().str(), "n3");
+}
+
+} // namespace
+} // namespace qx::controls

@@ -1,0 +1,141 @@
+#include "controls/core/controlsubclass.h"
+#include "controls/core/drawing.h"
+#include "controls/core/themedsubclass.h"
+#include "controls/core/windowhelpers.h"
+#include "controls/views/tooltip.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+}
+
+TEST(Menus, ItemPositionAndDeepCopy)
+{
+    QMenu menu;
+    appendCommand(&menu, 10, "A");
+    appendCommand(&menu, 20, "B");
+    appendCommand(&menu, 10, "C");
+    EXPECT_EQ(GetMenuItemPos(&menu, 10), 0);
+    EXPECT_EQ(GetMenuItemPos(&menu, 30), -1);
+    QMenu empty;
+    EXPECT_EQ(GetMenuItemPos(&empty, 10), -1);
+    RegisterMenuResource(128, [](QMenu* m) { appendPopup(m, "&Plik")->addAction("Zamknij"); });
+    QMenu* loaded = LoadMenuA(128);
+    ASSERT_NE(loaded, nullptr);
+    PldInsertMenu(&menu, 1, loaded);
+    delete loaded;
+    ASSERT_NE(menuItemAt(&menu, 1)->menu(), nullptr) << "the copied pop-up outlives its source";
+    EXPECT_EQ(menuItemAt(&menu, 1)->menu()->actions().size(), 1);
+    EXPECT_EQ(LoadMenuA(999), nullptr);
+}
+
+TEST(DropDownRect, StaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        QRect anchor;
+        bool alignLeft;
+        QRect expected;
+    } cases[] = {
+        {{100, 100, 80, 20}, true, {100, 120, 150, 200}},
+        {{100, 700, 80, 20}, true, {100, 500, 150, 200}},   // bottom of the screen: above the anchor
+        {{950, 100, 60, 20}, true, {860, 120, 150, 200}},   // right edge: shifted left
+        {{100, 100, 80, 20}, false, {30, 120, 150, 200}},   // right-aligned
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetDropDownRect(c.anchor, QSize(150, 200), c.alignLeft, screen), c.expected) << c.anchor.y();
+}
+
+TEST(WindowHelpers, SmallRules)
+{
+    EXPECT_EQ(PointFontHeight(100, 96), -13);
+    EXPECT_FALSE(CompareClassName(nullptr, "Edit"));
+    QWidget parent;
+    QWidget* edit = createWindow("Edit", "", child | WS_BORDER, 0, QRect(0, 0, 50, 20), &parent, 1);
+    QWidget* frame = createWindow("Edit", "", child, WS_EX_CLIENTEDGE, QRect(0, 30, 50, 20), &parent, 2);
+    QWidget* plain = createWindow("Edit", "", child, 0, QRect(0, 60, 50, 20), &parent, 3);
+    EXPECT_TRUE(CompareClassName(edit, "EDIT"));
+    EXPECT_EQ(GetHBorderWidth(edit), 1);
+    EXPECT_EQ(GetHBorderWidth(frame), 2);
+    EXPECT_EQ(GetVBorderWidth(plain), 0);
+    EXPECT_EQ(CButtonSubclass::StripMnemonics(" &Dane && adres "), " Dane & adres ");
+    EXPECT_EQ(SelectionTint(QColor(0, 60, 255)), QColor(212, 222, 255));
+}
+
+TEST(WindowHelpers, LineLayoutStopsAtAControlOffTheRow)
+{
+    QWidget parent;
+    QWidget* a = createWindow("Static", "Klienci", child, 0, QRect(0, 10, 10, 16), &parent, 1);
+    QWidget* hidden = createWindow("Static", "Ukryty", WS_CHILD, 0, QRect(0, 10, 10, 16), &parent, 2);
+    QWidget* b = createWindow("Static", "Zadania", child, 0, QRect(0, 12, 10, 16), &parent, 3);
+    QWidget* off = createWindow("Static", "Niżej", child, 0, QRect(0, 40, 10, 16), &parent, 4);
+    QWidget* after = createWindow("Static", "Dalej", child, 0, QRect(0, 10, 10, 16), &parent, 5);
+    EXPECT_EQ(PldLineLayout(a, nullptr, QRect(5, 10, 400, 20), 6), 0);
+    const int widthA = a->fontMetrics().horizontalAdvance("Klienci");
+    EXPECT_EQ(a->geometry(), QRect(5, 10, widthA, 16));
+    EXPECT_EQ(b->x(), 5 + widthA + 6);
+    EXPECT_EQ(hidden->x(), 0);
+    EXPECT_EQ(off->x(), 0);
+    EXPECT_EQ(after->x(), 0) << "the walk stopped at the control below the row";
+}
+
+TEST(EditCue, CueTextMessages)
+{
+    QWidget parent;
+    QWidget* edit = createWindow("Edit", "", child, 0, QRect(0, 0, 80, 20), &parent, 1);
+    parent.show();
+    sendMessage(edit, WM_VEL_SETCUE, 0, toLParam("0123456789"));
+    char buffer[5] = {'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(sendMessage(edit, WM_VEL_GETCUE, sizeof buffer, toLParam(buffer)), 4);
+    EXPECT_STREQ(buffer, "0123");
+    EXPECT_EQ(sendMessage(edit, WM_VEL_GETCUELENGTH), 10);
+}
+
+TEST(TabControl, TabsAreDrawnAroundTheSelectedOne)
+{
+    EXPECT_EQ(CTabctrlSubclass::DrawOrder(5, 2), (std::vector<int>{0, 1, 4, 3, 2}));
+    EXPECT_EQ(CTabctrlSubclass::DrawOrder(3, 0), (std::vector<int>{2, 1, 0}));
+    EXPECT_TRUE(CTabctrlSubclass::DrawOrder(0, -1).empty());
+}
+
+TEST(ListTips, OnlyCutItemsShowTheirText)
+{
+    QWidget parent;
+    auto* list = static_cast<QListWidget*>(createWindow("ListBox", "", child, 0, QRect(0, 0, 80, 60), &parent, 1));
+    list->addItems({"Kowalski", "Anna Nowak - główna księgowa biura"});
+    parent.show();
+    QWidget* viewport = list->viewport();
+    const auto moveTo = [viewport](QPoint pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    };
+    moveTo(list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(CVelTooltip::HasTool(viewport, 0));
+    EXPECT_EQ(CVelTooltip::TextOf(viewport, 0), "");
+    moveTo(list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(CVelTooltip::TextOf(viewport, 0), "Anna Nowak - główna księgowa biura");
+}
+
+TEST(ComboTips, ButtonPartSaysRozwinAndTextPartShowsTheText)
+{
+    QWidget parent;
+    auto* combo = static_cast<QComboBox*>(
+        createWindow("ComboBox", "", child | CBS_DROPDOWNLIST, 0, QRect(0, 0, 120, 24), &parent, 1));
+    combo->addItem("Klienci sezonowi");
+    parent.show();
+    EXPECT_EQ(CVelTooltip::TextOf(combo, 1), "Rozwiń");
+    EXPECT_EQ(CVelTooltip::TextOf(combo, 0), "Klienci sezonowi");
+    EXPECT_TRUE(CVelTooltip::RectOf(combo, 1).left() > CVelTooltip::RectOf(combo, 0).left());
+}

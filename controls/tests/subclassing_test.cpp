@@ -1,0 +1,141 @@
+#include "controls/core/controlsubclass.h"
+#include "controls/core/hooksupp.h"
+#include "controls/core/state.h"
+#include "controls/core/themedsubclass.h"
+#include "controls/views/infobtn.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+
+std::vector<std::string> chainOf(QWidget* window)
+{
+    std::vector<std::string> names;
+    for (CSubclassWnd* o = CSubclassWndMap::Lookup(window); o; o = o->GetNextHook()) {
+        if (dynamic_cast<CInfoBtnImpl*>(o))
+            names.push_back("info");
+        else if (dynamic_cast<CEditSubclass*>(o))
+            names.push_back("edit");
+        else if (dynamic_cast<CVelBorderVSSubclass*>(o))
+            names.push_back("velborder");
+        else if (dynamic_cast<CDefBorderVSSubclass*>(o))
+            names.push_back("border");
+        else if (dynamic_cast<CButtonSubclass*>(o))
+            names.push_back("button");
+        else if (dynamic_cast<CComboboxSubclass*>(o))
+            names.push_back("combo");
+        else if (dynamic_cast<CDialogSubclass*>(o))
+            names.push_back("dialog");
+        else
+            names.push_back("other");
+    }
+    return names;
+}
+
+// A dialog of standard controls, created modeless so it can be looked at.
+struct StandardDialog : Dialog {
+    StandardDialog()
+        : Dialog(DialogTemplate{"Test",
+                                {200, 120},
+                                WS_POPUP | WS_CAPTION,
+                                8,
+                                {{"Edit", "", 1001, {5, 5, 100, 12}, child | WS_BORDER},
+                                 {"Button", "OK", IDOK, {5, 25, 50, 14}, child},
+                                 {"ComboBox", "", 1002, {5, 45, 100, 60}, child | CBS_DROPDOWNLIST},
+                                 {"gxedit", "", 1003, {5, 65, 100, 12}, child},
+                                 {"gxcombobox", "", 1004, {5, 80, 100, 60}, child | CBS_DROPDOWNLIST},
+                                 {"vel_dateedit", "", 1005, {110, 5, 60, 12}, child},
+                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, child}}})
+    {
+        create(nullptr);
+    }
+};
+
+} // namespace
+
+TEST(AutomaticSubclassing, StandardControlsGetTheirChainsInOrder)
+{
+    StandardDialog dialog;
+    EXPECT_EQ(chainOf(&dialog), (std::vector<std::string>{"dialog"}));
+    EXPECT_EQ(chainOf(dialog.item(1001)), (std::vector<std::string>{"info", "edit", "border"}));
+    EXPECT_EQ(chainOf(dialog.item(IDOK)), (std::vector<std::string>{"info", "button"}));
+    EXPECT_EQ(chainOf(dialog.item(1002)), (std::vector<std::string>{"info", "combo"}));
+    EXPECT_TRUE(chainOf(dialog.item(1003)).empty()) << "grid edits are not subclassed";
+    EXPECT_EQ(chainOf(dialog.item(1004)), (std::vector<std::string>{"info", "combo"}));
+    EXPECT_EQ(chainOf(dialog.item(1005)), (std::vector<std::string>{"info", "edit", "border"}));
+}
+
+TEST(AutomaticSubclassing, ClassNamesCompareExactly)
+{
+    registerWindowClass("edit", *findWindowClass("Edit"));
+    QWidget parent;
+    QWidget* lower = createWindow("edit", "", child, 0, QRect(0, 0, 50, 20), &parent, 1);
+    parent.show();
+    EXPECT_EQ(CSubclassWndMap::Lookup(lower), nullptr);
+    setVisualStyle(lower, 1);
+    EXPECT_EQ(CHookSupp::GetVisualStyle(lower), 0) << "no chain, no visual style";
+}
+
+TEST(AutomaticSubclassing, RemovingAProcedureRemovesOneEntry)
+{
+    CHookSupp::RemoveSubclassProc(ComboboxSubclassProc);
+    const auto& map = CSubProcMap::GetTheMap();
+    EXPECT_EQ(map.count("ComboBox") + map.count("gxcombobox"), 1u);
+    CHookSupp::InitSubclass();
+    EXPECT_EQ(map.count("ComboBox") + map.count("gxcombobox"), 2u) << "initialising again restores the map";
+    CHookSupp::RemoveSubclassProc("no such class");
+    EXPECT_EQ(map.size(), 53u);
+}
+
+TEST(AutomaticSubclassing, OneHookPerThread)
+{
+    _PLD_THREAD_STATE* state = PldGetThreadState();
+    auto* hook = state->m_hCbtHook;
+    ASSERT_NE(hook, nullptr);
+    CHookSupp::InstallUIHook();
+    EXPECT_EQ(state->m_hCbtHook, hook);
+}
+
+TEST(ProcessAndThreadState, OneProcessObjectAndOneObjectPerThread)
+{
+    _PLD_PROCESS_STATE* process = nullptr;
+    _PLD_THREAD_STATE* thread = nullptr;
+    bool freshThreadIsEmpty = false;
+    std::thread([&] {
+        process = PldGetProcessState();
+        thread = PldGetThreadState();
+        freshThreadIsEmpty = !thread->m_hCbtHook && !thread->m_hWndToolTip;
+    }).join();
+    EXPECT_EQ(process, PldGetProcessState());
+    EXPECT_NE(thread, PldGetThreadState());
+    EXPECT_TRUE(freshThreadIsEmpty);
+}
+
+TEST(VisualStyles, DialogStyleReachesItsControlsButNotChildDialogs)
+{
+    StandardDialog dialog;
+    Dialog inner(DialogTemplate{"", {50, 30}, WS_CHILD | WS_VISIBLE, 8, {{"Edit", "", 2001, {2, 2, 40, 12}, child}}});
+    inner.create(&dialog);
+    auto* listView = static_cast<QTreeWidget*>(dialog.item(1006));
+    QWidget* header = listView->header();
+    CHookSupp::SetVisualStyle(&dialog, VEL_VS_FLATDOTTED);
+    EXPECT_EQ(CHookSupp::GetVisualStyle(&dialog), 1);
+    EXPECT_EQ(CHookSupp::GetVisualStyle(dialog.item(1001)), 1);
+    EXPECT_EQ(visualStyle(header), 1) << "the list view passes it to its header";
+    EXPECT_EQ(CHookSupp::GetVisualStyle(&inner), 0);
+    EXPECT_EQ(CHookSupp::GetVisualStyle(inner.item(2001)), 0);
+}

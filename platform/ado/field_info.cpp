@@ -1,0 +1,230 @@
+#include "platform/ado/field_info.h"
+
+#include "platform/ado/connection.h"
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace qx::ado {
+
+namespace {
+
+// Built-in type identifiers of PostgreSQL (stable across versions).
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kName = 19,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kNumeric = 1700,
+    kUuid = 2950,
+};
+
+constexpr long kLongSize = LONG_MAX > INT_MAX ? INT_MAX : LONG_MAX;
+
+struct FixedType {
+    Oid oid;
+    DataTypeEnum type;
+    long size;
+    unsigned char precision;
+    unsigned char scale;
+};
+
+// Types whose description does not depend on a modifier.
+constexpr std::array kFixedTypes{
+    FixedType{kInt4, adInteger, 4, 10, 0},        FixedType{kInt2, adSmallInt, 2, 5, 0},
+    FixedType{kInt8, adBigInt, 8, 19, 0},         FixedType{kBool, adBoolean, 2, 255, 255},
+    FixedType{kFloat8, adDouble, 8, 15, 255},     FixedType{kFloat4, adSingle, 4, 7, 255},
+    FixedType{kTimestamp, adDBTimeStamp, 16, 26, 6}, FixedType{kTimestamptz, adDBTimeStamp, 16, 26, 6},
+    FixedType{kDate, adDBDate, 6, 10, 0},         FixedType{kTime, adDBTime, 6, 15, 6},
+    FixedType{kUuid, adGUID, 16, 255, 255},       FixedType{kOid, adInteger, 4, 10, 0},
+};
+
+void setLong(FieldInfo& field, DataTypeEnum type)
+{
+    field.type = type;
+    field.definedSize = kLongSize;
+    field.precision = 255;
+    field.numericScale = 255;
+    field.attributes |= adFldLong;
+}
+
+void setText(FieldInfo& field, DataTypeEnum type, long size)
+{
+    field.type = type;
+    field.definedSize = size;
+    field.precision = 255;
+    field.numericScale = 255;
+}
+
+} // namespace
+
+void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long citextBound)
+{
+    field.pgType = type;
+    field.pgTypmod = typmod;
+    for (const auto& fixed : kFixedTypes) {
+        if (fixed.oid != type)
+            continue;
+        field.type = fixed.type;
+        field.definedSize = fixed.size;
+        field.precision = fixed.precision;
+        field.numericScale = fixed.scale;
+        field.attributes |= adFldFixed;
+        return;
+    }
+    if (type == kNumeric) {
+        const int precision = typmod >= 4 ? ((typmod - 4) >> 16) & 0xFFFF : 38;
+        const int scale = typmod >= 4 ? (typmod - 4) & 0xFFFF : 0;
+        if (precision == 19 && scale == 4) {
+            field.type = adCurrency;
+            field.definedSize = 8;
+        } else {
+            field.type = adNumeric;
+            field.definedSize = 19;
+        }
+        field.precision = static_cast<unsigned char>(std::min(precision, 38));
+        field.numericScale = static_cast<unsigned char>(std::min(scale, 38));
+        field.attributes |= adFldFixed;
+        return;
+    }
+    if (type == kVarchar && typmod >= 4)
+        return setText(field, adVarChar, typmod - 4);
+    if (type == kBpchar && typmod >= 4) {
+        setText(field, adChar, typmod - 4);
+        field.attributes |= adFldFixed;
+        return;
+    }
+    if (type == kName)
+        return setText(field, adVarChar, 63);
+    if (type != 0 && type == citextOid && citextBound > 0)
+        return setText(field, adVarChar, citextBound);
+    if (type == kBytea)
+        return setLong(field, adLongVarBinary);
+    // text, unbounded varchar and citext, and every type without a counterpart, read as text
+    setLong(field, adLongVarChar);
+}
+
+namespace {
+
+struct ColumnMeta {
+    std::string tableName;
+    std::string columnName;
+    bool notNull = false;
+    bool autoIncrement = false;
+    bool generated = false;
+    bool key = false;
+    bool table = false; // an ordinary or partitioned table, not a view
+    long bound = 0;
+};
+
+constexpr const char* kCatalogSql = R"(
+SELECT a.attrelid, a.attnum,
+       quote_ident(n.nspname) || '.' || quote_ident(c.relname), quote_ident(a.attname),
+       a.attnotnull,
+       a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false),
+       a.attgenerated <> '',
+       coalesce(a.attnum = ANY(k.indkey), false),
+       c.relkind IN ('r', 'p'),
+       (SELECT (regexp_match(pg_get_constraintdef(con.oid), 'char_length\(.*\) <= (\d+)'))[1]
+          FROM pg_constraint con
+         WHERE con.contype = 'c'
+           AND ((con.conrelid = a.attrelid AND con.conkey = ARRAY[a.attnum]) OR con.contypid = a.atttypid)
+         LIMIT 1)
+  FROM pg_attribute a
+  JOIN pg_class c ON c.oid = a.attrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+  LEFT JOIN LATERAL (
+       SELECT i.indkey FROM pg_index i
+        WHERE i.indrelid = a.attrelid
+          AND (i.indisprimary OR (i.indisunique AND i.indpred IS NULL AND i.indexprs IS NULL))
+        ORDER BY i.indisprimary DESC, i.indexrelid LIMIT 1) k ON true
+ WHERE a.attrelid = ANY($1::oid[]) AND a.attnum > 0 AND NOT a.attisdropped)";
+
+using Catalog = std::map<std::pair<Oid, int>, ColumnMeta>;
+
+Catalog readCatalog(const std::set<Oid>& tables, Connection& connection)
+{
+    std::string array = "{";
+    for (const Oid table : tables)
+        array += (array.size() > 1 ? "," : "") + std::to_string(table);
+    array += "}";
+    const auto result = connection.run(kCatalogSql, {BoundValue{0, array}}, false);
+    Catalog catalog;
+    const auto flag = [&](int row, int column) { return PQgetvalue(result.get(), row, column)[0] == 't'; };
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        ColumnMeta meta;
+        meta.tableName = PQgetvalue(result.get(), row, 2);
+        meta.columnName = PQgetvalue(result.get(), row, 3);
+        meta.notNull = flag(row, 4);
+        meta.autoIncrement = flag(row, 5);
+        meta.generated = flag(row, 6);
+        meta.key = flag(row, 7);
+        meta.table = flag(row, 8);
+        meta.bound = PQgetisnull(result.get(), row, 9) ? 0 : std::atol(PQgetvalue(result.get(), row, 9));
+        const Oid table = static_cast<Oid>(std::strtoul(PQgetvalue(result.get(), row, 0), nullptr, 10));
+        catalog.emplace(std::make_pair(table, std::atoi(PQgetvalue(result.get(), row, 1))), std::move(meta));
+    }
+    return catalog;
+}
+
+void applyColumn(FieldInfo& field, const ColumnMeta* meta)
+{
+    if (!meta) {
+        field.attributes |= adFldUnknownUpdatable | adFldIsNullable | adFldMayBeNull;
+        return;
+    }
+    field.baseTableName = meta->tableName;
+    field.baseColumnName = meta->columnName;
+    field.keyColumn = meta->key;
+    field.autoIncrement = meta->autoIncrement;
+    if (!meta->notNull)
+        field.attributes |= adFldIsNullable | adFldMayBeNull;
+    if (meta->key)
+        field.attributes |= adFldKeyColumn;
+    if (meta->table && !meta->generated)
+        field.attributes |= adFldUpdatable;
+}
+
+} // namespace
+
+std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection)
+{
+    const int count = PQnfields(result);
+    std::set<Oid> tables;
+    for (int i = 0; i < count; ++i)
+        if (PQftable(result, i) != InvalidOid)
+            tables.insert(PQftable(result, i));
+    const Catalog catalog = tables.empty() ? Catalog{} : readCatalog(tables, connection);
+    const Oid citext = connection.citextType();
+
+    std::vector<FieldInfo> fields(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        FieldInfo& field = fields[static_cast<std::size_t>(i)];
+        field.name = PQfname(result, i);
+        field.baseTable = PQftable(result, i);
+        field.baseColumn = PQftablecol(result, i);
+        const auto it = catalog.find({field.baseTable, field.baseColumn});
+        const ColumnMeta* meta = field.baseTable != InvalidOid && it != catalog.end() ? &it->second : nullptr;
+        mapServerType(field, PQftype(result, i), PQfmod(result, i), citext, meta ? meta->bound : 0);
+        applyColumn(field, meta);
+    }
+    return fields;
+}
+
+} // namespace qx::ado

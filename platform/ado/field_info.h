@@ -1,0 +1,46 @@
+#pragma once
+// What a recordset knows of each of its fields: the ADO description the system reads (name, type,
+// sizes, attributes) and, for fields read from a table column, where they come from, which is what
+// writing changes back needs.
+
+#include "platform/ado/enums.h"
+
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+namespace qx::ado {
+
+class Connection;
+
+struct FieldInfo {
+    std::string name;
+    DataTypeEnum type = adEmpty;
+    long definedSize = 0;
+    unsigned char precision = 0;
+    unsigned char numericScale = 0;
+    long attributes = 0;
+
+    // The server's type of a field read from a query; 0 for fabricated fields.
+    Oid pgType = 0;
+    int pgTypmod = -1;
+    // The table column a field was read from (0 / empty when it is an expression).
+    Oid baseTable = 0;
+    int baseColumn = 0;
+    std::string baseTableName;  // quoted, schema-qualified
+    std::string baseColumnName; // quoted
+    bool keyColumn = false;
+    bool autoIncrement = false; // identity or serial: the server gives the value of a new row
+};
+
+// The one type mapping of the system: PostgreSQL type and modifier to ADO type, sizes and attributes.
+// `citextOid` is the case-insensitive text type of the database (0 when it has none);
+// `citextBound` the length bound of such a column (0: none).
+void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long citextBound);
+
+// The fields of a query's result, with their table columns looked up in the catalog (one query for
+// all the tables of the result, cached per connection).
+std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection);
+
+} // namespace qx::ado

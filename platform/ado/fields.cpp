@@ -1,0 +1,105 @@
+#include "platform/ado/recordset.h"
+
+#include "platform/ado/error.h"
+#include "platform/base/textcase.h"
+
+namespace qx::ado {
+
+using com::Variant;
+
+const FieldInfo& Field::info() const { return owner_->store_->fields[index_]; }
+const std::string& Field::name() const { return info().name; }
+DataTypeEnum Field::type() const { return info().type; }
+long Field::definedSize() const { return info().definedSize; }
+unsigned char Field::precision() const { return info().precision; }
+unsigned char Field::numericScale() const { return info().numericScale; }
+long Field::attributes() const { return info().attributes; }
+
+Variant Field::value() const { return owner_->fieldValue(index_); }
+void Field::setValue(const Variant& value) { owner_->setFieldValue(index_, value); }
+
+Variant Field::originalValue() const { return owner_->store_->original(owner_->requireCurrentRow(), index_); }
+Variant Field::underlyingValue() const { return originalValue(); }
+
+long Field::actualSize() const
+{
+    const Variant current = value();
+    switch (current.vt()) {
+    case VT_EMPTY:
+    case VT_NULL: return 0;
+    case VT_BSTR: return static_cast<long>(current.get<VT_BSTR>().str().size());
+    case VT_ARRAY | VT_UI1: return static_cast<long>(current.get<VT_ARRAY | VT_UI1>().size());
+    default: return definedSize();
+    }
+}
+
+void Field::appendChunk(const Variant& data) { owner_->appendChunk(index_, data); }
+Variant Field::getChunk(long length) { return owner_->getChunk(index_, length); }
+
+void Fields::sync()
+{
+    const std::size_t count = owner_.store_->fields.size();
+    if (items_.size() > count)
+        items_.resize(count);
+    while (items_.size() < count)
+        items_.push_back(std::unique_ptr<Field>(new Field(owner_, items_.size())));
+}
+
+long Fields::count() const { return static_cast<long>(owner_.store_->fields.size()); }
+
+Field& Fields::item(long index)
+{
+    sync();
+    if (index < 0 || index >= static_cast<long>(items_.size()))
+        fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
+    return *items_[static_cast<std::size_t>(index)];
+}
+
+Field* Fields::find(std::string_view name)
+{
+    sync();
+    const std::size_t index = owner_.fieldIndex(name);
+    return index < items_.size() ? items_[index].get() : nullptr;
+}
+
+Field& Fields::item(std::string_view name)
+{
+    if (Field* field = find(name))
+        return *field;
+    fail(ErrorClass::ItemNotFound, "Brak pola „" + std::string(name) + "”.");
+}
+
+void Fields::append(std::string name, DataTypeEnum type, long definedSize, long attributes)
+{
+    if (owner_.open_)
+        fail(ErrorClass::ObjectOpen, "Pola można dodawać tylko do zamkniętego zestawu rekordów.");
+    if (find(name))
+        fail(ErrorClass::IllegalOperation, "Pole „" + name + "” już istnieje.");
+    FieldInfo field;
+    field.name = std::move(name);
+    field.type = type;
+    field.definedSize = definedSize;
+    field.attributes = attributes == adFldUnspecified ? adFldUpdatable | adFldIsNullable : attributes;
+    if (type == adLongVarChar || type == adLongVarBinary || type == adLongVarWChar)
+        field.attributes |= adFldLong;
+    if (type == adCurrency) {
+        field.precision = 19;
+        field.numericScale = 4;
+    }
+    owner_.store_->fields.push_back(std::move(field));
+    sync();
+}
+
+void Fields::remove(long index)
+{
+    if (owner_.open_)
+        fail(ErrorClass::ObjectOpen, "Pola można usuwać tylko z zamkniętego zestawu rekordów.");
+    auto& fields = owner_.store_->fields;
+    if (index < 0 || index >= static_cast<long>(fields.size()))
+        fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
+    fields.erase(fields.begin() + index);
+    items_.clear();
+    sync();
+}
+
+} // namespace qx::ado

@@ -1,0 +1,348 @@
+#include "platform/ado/recordset.h"
+
+#include "platform/ado/command.h"
+#include "platform/ado/error.h"
+
+namespace qx::ado {
+
+namespace {
+
+// A table name for adCmdTable: each dot-separated part quoted as an identifier.
+std::string tableQuery(std::string_view table)
+{
+    std::string sql = "SELECT * FROM ";
+    std::size_t start = 0;
+    while (start <= table.size()) {
+        const std::size_t dot = std::min(table.find('.', start), table.size());
+        std::string part(table.substr(start, dot - start));
+        if (part.size() >= 2 && part.front() == '[' && part.back() == ']')
+            part = part.substr(1, part.size() - 2);
+        if (start > 0)
+            sql += '.';
+        sql += '"';
+        for (char c : part)
+            sql += c == '"' ? std::string("\"\"") : std::string(1, c);
+        sql += '"';
+        start = dot + 1;
+    }
+    return sql;
+}
+
+} // namespace
+
+std::shared_ptr<Recordset> Recordset::create() { return std::shared_ptr<Recordset>(new Recordset()); }
+
+Recordset::Recordset() : store_(std::make_shared<RowStore>()) {}
+
+Recordset::~Recordset() = default;
+
+void Recordset::requireOpen() const
+{
+    if (!open_)
+        fail(ErrorClass::ObjectClosed);
+}
+
+bool Recordset::forwardOnly() const { return cursorLocation_ != adUseClient && cursorType_ == adOpenForwardOnly; }
+
+void Recordset::setCursorLocation(CursorLocationEnum location)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    cursorLocation_ = location;
+}
+
+void Recordset::setCursorType(CursorTypeEnum type)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    cursorType_ = type;
+}
+
+void Recordset::setLockType(LockTypeEnum type)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    lockType_ = type;
+}
+
+void Recordset::setSource(std::string source)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    source_ = std::move(source);
+    sourceParams_.clear();
+}
+
+void Recordset::setActiveConnection(std::shared_ptr<Connection> connection)
+{
+    if (connection && connection->state() != adStateOpen)
+        fail(ErrorClass::ObjectClosed, "Połączenie jest zamknięte.");
+    connection_ = std::move(connection);
+}
+
+Fields& Recordset::fields()
+{
+    fields_.sync();
+    return fields_;
+}
+
+void Recordset::open(std::string_view source, std::shared_ptr<Connection> connection, CursorTypeEnum cursorType,
+                     LockTypeEnum lockType, long options)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    if (options > 0 && (options & adCmdFile))
+        return openFile(std::filesystem::path(std::string(source)));
+    if (!connection)
+        connection = connection_;
+    if (source.empty() && !connection)
+        return open();
+    if (!connection)
+        fail(ErrorClass::InvalidArgument, "Brak połączenia dla źródła danych.");
+    if (source.empty())
+        source = source_;
+    const bool table = options > 0 && ((options & 0xFF) == adCmdTable || (options & adCmdTableDirect));
+    const std::string sql = table ? tableQuery(source) : std::string(source);
+    auto result = connection->run(sql, {}, false);
+    sourceParams_.clear();
+    openResult(std::move(result), std::move(connection), sql, cursorType, lockType);
+}
+
+void Recordset::open(Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    if (!command.activeConnection())
+        fail(ErrorClass::IllegalOperation, "Polecenie nie ma aktywnego połączenia.");
+    auto prepared = command.prepare();
+    auto result = command.activeConnection()->run(prepared.sql, prepared.params, false);
+    command.readOutputs(result.get());
+    openResult(std::move(result), command.activeConnection(), prepared.sql, cursorType, lockType);
+    sourceParams_ = std::move(prepared.params);
+}
+
+void Recordset::open()
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    if (store_->fields.empty())
+        fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie ma pól.");
+    store_ = std::make_shared<RowStore>(store_->fields);
+    if (lockType_ == adLockReadOnly || lockType_ == adLockUnspecified)
+        lockType_ = adLockBatchOptimistic;
+    cursorType_ = adOpenStatic;
+    cursorLocation_ = adUseClient;
+    open_ = true;
+    filter_ = {};
+    filterText_.clear();
+    sortKeys_.clear();
+    sortText_.clear();
+    viewDirty_ = true;
+    position_ = 0;
+    ensureView();
+}
+
+void Recordset::openResult(PgResultPtr result, std::shared_ptr<Connection> connection, std::string source,
+                           CursorTypeEnum cursorType, LockTypeEnum lockType)
+{
+    if (open_)
+        fail(ErrorClass::ObjectOpen);
+    auto fieldList = describeResult(result.get(), *connection);
+    store_ = std::make_shared<RowStore>(std::move(fieldList), std::move(result));
+    connection_ = std::move(connection);
+    source_ = std::move(source);
+    if (cursorType != adOpenUnspecified)
+        cursorType_ = cursorType;
+    if (lockType != adLockUnspecified)
+        lockType_ = lockType;
+    // A client cursor is always static, as the original's client cursor engine made it.
+    if (cursorLocation_ == adUseClient)
+        cursorType_ = adOpenStatic;
+    open_ = true;
+    filter_ = {};
+    filterText_.clear();
+    sortKeys_.clear();
+    sortText_.clear();
+    viewDirty_ = true;
+    position_ = 0;
+    ensureView();
+}
+
+void Recordset::close()
+{
+    requireOpen();
+    if (adding_ || edit_)
+        cancelUpdate();
+    store_ = std::make_shared<RowStore>(store_->fields);
+    open_ = false;
+    view_.clear();
+    position_ = -1;
+    filter_ = {};
+    filterText_.clear();
+    sortKeys_.clear();
+    sortText_.clear();
+}
+
+// Navigation ------------------------------------------------------------------------------------
+
+Row* Recordset::currentRow()
+{
+    if (adding_)
+        return adding_;
+    ensureView();
+    if (onRemovedRow_ || position_ < 0 || position_ >= static_cast<long>(view_.size()))
+        return nullptr;
+    return view_[static_cast<std::size_t>(position_)];
+}
+
+Row& Recordset::requireCurrentRow()
+{
+    requireOpen();
+    Row* row = currentRow();
+    if (!row) {
+        if (onRemovedRow_)
+            fail(ErrorClass::NoCurrentRecord, "Bieżący rekord został usunięty.");
+        fail(ErrorClass::NoCurrentRecord);
+    }
+    return *row;
+}
+
+bool Recordset::bof()
+{
+    requireOpen();
+    if (adding_)
+        return false;
+    ensureView();
+    return position_ < 0 || view_.empty();
+}
+
+bool Recordset::eof()
+{
+    requireOpen();
+    if (adding_)
+        return false;
+    ensureView();
+    return position_ >= static_cast<long>(view_.size()) || view_.empty();
+}
+
+long Recordset::recordCount()
+{
+    requireOpen();
+    if (forwardOnly())
+        return -1;
+    ensureView();
+    return static_cast<long>(view_.size());
+}
+
+long Recordset::absolutePosition()
+{
+    requireOpen();
+    ensureView();
+    if (adding_)
+        return adPosUnknown;
+    if (view_.empty())
+        return adPosUnknown;
+    if (position_ < 0)
+        return adPosBOF;
+    if (position_ >= static_cast<long>(view_.size()))
+        return adPosEOF;
+    return position_ + 1;
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    requireOpen();
+    ensureView();
+    if (position < 1 || position > static_cast<long>(view_.size()))
+        fail(ErrorClass::InvalidArgument, "Pozycja " + std::to_string(position) + " jest poza zestawem rekordów.");
+    positionAt(position - 1);
+}
+
+com::Variant Recordset::bookmark()
+{
+    return com::Variant(static_cast<double>(requireCurrentRow().id));
+}
+
+void Recordset::setBookmark(const com::Variant& bookmark)
+{
+    requireOpen();
+    com::Variant number;
+    if (FAILED(com::changeType(number, bookmark, VT_R8, 0, com::Locale::invariant())))
+        fail(ErrorClass::InvalidArgument, "Nieprawidłowa zakładka.");
+    const auto id = static_cast<std::uint32_t>(number.get<VT_R8>());
+    ensureView();
+    for (std::size_t i = 0; i < view_.size(); ++i) {
+        if (view_[i]->id == id) {
+            positionAt(static_cast<long>(i));
+            return;
+        }
+    }
+    fail(ErrorClass::InvalidArgument, "Zakładka nie wskazuje rekordu tego zestawu.");
+}
+
+void Recordset::positionAt(long index)
+{
+    leaveRow();
+    ensureView();
+    position_ = std::clamp(index, -1L, static_cast<long>(view_.size()));
+    onRemovedRow_ = false;
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen();
+    if (forwardOnly() && position_ > 0)
+        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie wraca do początku.");
+    positionAt(0);
+}
+
+void Recordset::moveLast()
+{
+    requireOpen();
+    if (forwardOnly())
+        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie przechodzi na koniec.");
+    ensureView();
+    positionAt(view_.empty() ? 0 : static_cast<long>(view_.size()) - 1);
+}
+
+void Recordset::moveNext()
+{
+    requireOpen();
+    leaveRow();
+    ensureView();
+    if (!onRemovedRow_ && position_ >= static_cast<long>(view_.size()))
+        fail(ErrorClass::NoCurrentRecord, "Zestaw jest już za ostatnim rekordem.");
+    const long next = onRemovedRow_ ? position_ : position_ + 1;
+    positionAt(next);
+}
+
+void Recordset::movePrevious()
+{
+    requireOpen();
+    if (forwardOnly())
+        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie cofa się.");
+    leaveRow();
+    ensureView();
+    if (position_ < 0)
+        fail(ErrorClass::NoCurrentRecord, "Zestaw jest już przed pierwszym rekordem.");
+    positionAt(position_ - 1);
+}
+
+void Recordset::move(long records, const com::Variant& start)
+{
+    requireOpen();
+    if (!start.isEmpty())
+        setBookmark(start);
+    if (records < 0 && forwardOnly())
+        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie cofa się.");
+    leaveRow();
+    ensureView();
+    if (records == 0) {
+        requireCurrentRow();
+        return;
+    }
+    const long base = onRemovedRow_ && records > 0 ? position_ - 1 : position_;
+    positionAt(base + records);
+}
+
+} // namespace qx::ado

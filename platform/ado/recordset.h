@@ -1,0 +1,233 @@
+#pragma once
+// Recordsets with a client cursor, as the system's code uses ADO's: opened on a connection or made in
+// memory with Fields.Append, navigated, filtered, sorted and searched, edited row by row, and written
+// back either at once (optimistic locks) or in one batch (batch-optimistic locks, also after being
+// disconnected and re-attached). Clones share the rows: what one of them deletes is gone from all.
+
+#include "platform/ado/connection.h"
+#include "platform/ado/enums.h"
+#include "platform/ado/filter_criteria.h"
+#include "platform/ado/row_store.h"
+#include "platform/com/stream.h"
+#include "platform/com/variant.h"
+
+#include <filesystem>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace qx::ado {
+
+class Command;
+class Recordset;
+
+class Field {
+public:
+    const std::string& name() const;
+    DataTypeEnum type() const;
+    long definedSize() const;
+    // Bytes of the current value (characters of UTF-8 text count as their bytes); 0 for NULL.
+    long actualSize() const;
+    unsigned char precision() const;
+    unsigned char numericScale() const;
+    long attributes() const;
+    const FieldInfo& info() const;
+
+    com::Variant value() const;
+    // Converts the value to the field's type; starts an edit of the current row. Throws DbException.
+    void setValue(const com::Variant& value);
+    com::Variant originalValue() const;
+    // The value in the database as last read or written.
+    com::Variant underlyingValue() const;
+
+    // Long data piece by piece: the first AppendChunk of an edit replaces the value, later ones add
+    // to it; GetChunk reads on from where the previous call of the same row stopped (NULL at the end).
+    void appendChunk(const com::Variant& data);
+    com::Variant getChunk(long length);
+
+private:
+    friend class Fields;
+    Field(Recordset& owner, std::size_t index) : owner_(&owner), index_(index) {}
+
+    Recordset* owner_;
+    std::size_t index_;
+};
+
+class Fields {
+public:
+    long count() const;
+    // Throws DbException(ItemNotFound) for an index outside the collection or an unknown name;
+    // names are compared without case.
+    Field& item(long index);
+    Field& item(std::string_view name);
+    Field& operator[](long index) { return item(index); }
+    Field& operator[](std::string_view name) { return item(name); }
+    // nullptr for an unknown name.
+    Field* find(std::string_view name);
+
+    // Only while the recordset is closed and has no rows of a query.
+    void append(std::string name, DataTypeEnum type, long definedSize = 0, long attributes = adFldUnspecified);
+    void remove(long index);
+
+private:
+    friend class Recordset;
+    explicit Fields(Recordset& owner) : owner_(owner) {}
+    void sync();
+
+    Recordset& owner_;
+    std::vector<std::unique_ptr<Field>> items_;
+};
+
+class Recordset : public std::enable_shared_from_this<Recordset> {
+public:
+    static std::shared_ptr<Recordset> create();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opens the rows of `source` (SQL text, a table name with adCmdTable) on the connection, or,
+    // without source and connection, the fields appended before as an empty recordset in memory.
+    void open(std::string_view source, std::shared_ptr<Connection> connection,
+              CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
+              long options = adCmdUnspecified);
+    void open(Command& command, CursorTypeEnum cursorType = adOpenUnspecified,
+              LockTypeEnum lockType = adLockUnspecified);
+    void open();
+    // The rows of an already executed statement (Connection::execute, Command::execute).
+    void openResult(PgResultPtr result, std::shared_ptr<Connection> connection, std::string source,
+                    CursorTypeEnum cursorType, LockTypeEnum lockType);
+    void close();
+    ObjectStateEnum state() const { return open_ ? adStateOpen : adStateClosed; }
+
+    CursorLocationEnum cursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(CursorLocationEnum location);
+    CursorTypeEnum cursorType() const { return cursorType_; }
+    void setCursorType(CursorTypeEnum type);
+    LockTypeEnum lockType() const { return lockType_; }
+    void setLockType(LockTypeEnum type);
+    const std::string& source() const { return source_; }
+    void setSource(std::string source);
+
+    // nullptr disconnects; the rows and their pending changes stay.
+    std::shared_ptr<Connection> activeConnection() const { return connection_; }
+    void setActiveConnection(std::shared_ptr<Connection> connection);
+
+    Fields& fields();
+
+    bool bof();
+    bool eof();
+    long recordCount();
+    long absolutePosition();
+    void setAbsolutePosition(long position);
+    com::Variant bookmark();
+    void setBookmark(const com::Variant& bookmark);
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void move(long records, const com::Variant& start = {});
+
+    EditModeEnum editMode() const;
+    long status();
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void deleteRecords(AffectEnum affect = adAffectCurrent);
+    void updateBatch(AffectEnum affect = adAffectAll);
+    void cancelBatch(AffectEnum affect = adAffectAll);
+    void requery();
+
+    // A criteria string ("" for none) or a FilterGroupEnum value.
+    com::Variant filter() const;
+    void setFilter(const com::Variant& filter);
+    const std::string& sort() const { return sortText_; }
+    void setSort(std::string_view sort);
+    // Moves to the first row from `start` (a bookmark; EMPTY: the current row) that meets the one
+    // clause, or to EOF (BOF when searching backwards) when none does.
+    void find(std::string_view criteria, long skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
+              const com::Variant& start = {});
+
+    std::shared_ptr<Recordset> clone(LockTypeEnum lockType = adLockUnspecified);
+
+    // Persistence in the XML rowset format: the rows the filter shows, with their pending changes.
+    // The binary format (adPersistADTG) is not available.
+    std::string saveXml();
+    void save(const std::filesystem::path& file, PersistFormatEnum format = adPersistXML);
+    void save(IStream* stream, PersistFormatEnum format = adPersistXML);
+    // Opens a saved recordset: disconnected, batch-optimistic when it was updatable, read-only otherwise.
+    void openXml(std::string_view xml);
+    void openFile(const std::filesystem::path& file);
+    void open(IStream* stream);
+
+private:
+    friend class Field;
+    friend class Fields;
+    Recordset();
+
+    struct SortKey {
+        std::size_t field;
+        bool descending;
+    };
+    struct ResolvedClause {
+        std::size_t field;
+        Comparison clause;
+        com::Variant value;
+    };
+    using FilterState = std::variant<std::monostate, std::vector<std::vector<ResolvedClause>>, FilterGroupEnum>;
+
+    void requireOpen() const;
+    void requireUpdatable() const;
+    bool forwardOnly() const;
+    Row* currentRow();
+    Row& requireCurrentRow();
+    void ensureView();
+    void rebuildView();
+    bool visible(const Row& row) const;
+    bool matches(const Row& row, const std::vector<ResolvedClause>& group) const;
+    ResolvedClause resolve(const Comparison& clause) const;
+    std::size_t fieldIndex(std::string_view name) const;
+    void positionAt(long index);
+    void leaveRow();
+    bool writesAtOnce() const;
+    void finishAdd();
+
+    // Edits of the current row, kept apart until Update.
+    com::Variant fieldValue(std::size_t field);
+    void setFieldValue(std::size_t field, com::Variant value);
+    Values& editBuffer();
+    void appendChunk(std::size_t field, const com::Variant& data);
+    com::Variant getChunk(std::size_t field, long length);
+
+    std::shared_ptr<RowStore> store_;
+    std::shared_ptr<Connection> connection_;
+    std::string source_;
+    std::vector<BoundValue> sourceParams_;
+    CursorLocationEnum cursorLocation_ = adUseServer;
+    CursorTypeEnum cursorType_ = adOpenForwardOnly;
+    LockTypeEnum lockType_ = adLockReadOnly;
+    bool open_ = false;
+    Fields fields_{*this};
+
+    std::vector<Row*> view_;
+    std::uint64_t viewVersion_ = 0;
+    bool viewDirty_ = true;
+    long position_ = -1; // index into view_; -1 before the first row, view_.size() after the last
+    bool onRemovedRow_ = false; // the current row left the view; the next row already stands at position_
+    FilterState filter_;
+    std::string filterText_;
+    std::string sortText_;
+    std::vector<SortKey> sortKeys_;
+
+    Row* adding_ = nullptr;
+    Row* editRow_ = nullptr;
+    std::unique_ptr<Values> edit_;
+    std::vector<bool> chunkStarted_;
+    Row* chunkRow_ = nullptr;
+    std::vector<std::size_t> chunkOffset_;
+};
+
+} // namespace qx::ado

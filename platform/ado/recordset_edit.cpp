@@ -1,0 +1,329 @@
+// Editing rows: field values, AddNew, Update, Delete and the batch of pending changes.
+
+#include "platform/ado/recordset.h"
+
+#include "platform/ado/error.h"
+#include "platform/ado/row_writer.h"
+#include "platform/ado/value_codec.h"
+
+namespace qx::ado {
+
+using com::Variant;
+
+void Recordset::requireUpdatable() const
+{
+    requireOpen();
+    if (lockType_ == adLockReadOnly)
+        fail(ErrorClass::FeatureNotAvailable, "Zestaw rekordów jest tylko do odczytu.");
+}
+
+bool Recordset::writesAtOnce() const
+{
+    return connection_ && (lockType_ == adLockOptimistic || lockType_ == adLockPessimistic);
+}
+
+EditModeEnum Recordset::editMode() const
+{
+    if (adding_)
+        return adEditAdd;
+    if (edit_)
+        return adEditInProgress;
+    return adEditNone;
+}
+
+long Recordset::status()
+{
+    const Row& row = requireCurrentRow();
+    long status = row.added ? adRecNew : (row.deleted ? adRecDeleted : (row.modified ? adRecModified : adRecUnmodified));
+    if (row.conflict)
+        status |= adRecConcurrencyViolation;
+    return status;
+}
+
+Variant Recordset::fieldValue(std::size_t field)
+{
+    const Row& row = requireCurrentRow();
+    if (edit_ && editRow_ == &row)
+        return (*edit_)[field];
+    return store_->current(row, field);
+}
+
+Values& Recordset::editBuffer()
+{
+    Row& row = requireCurrentRow();
+    if (adding_)
+        return *adding_->current;
+    if (!edit_ || editRow_ != &row) {
+        edit_ = std::make_unique<Values>(store_->currentValues(row));
+        editRow_ = &row;
+    }
+    return *edit_;
+}
+
+void Recordset::setFieldValue(std::size_t field, Variant value)
+{
+    requireUpdatable();
+    const FieldInfo& info = store_->fields[field];
+    // Fields made in memory take any value; a server column only when it may be written.
+    if (info.pgType != 0 && !(info.attributes & (adFldUpdatable | adFldUnknownUpdatable)))
+        fail(ErrorClass::IllegalOperation, "Pola „" + info.name + "” nie można zmieniać.");
+    if (value.isNull() && !(info.attributes & adFldIsNullable) && info.pgType != 0)
+        fail(ErrorClass::DataConversion, "Pole „" + info.name + "” nie może być puste.");
+    editBuffer()[field] = coerceToField(info, value);
+}
+
+void Recordset::addNew()
+{
+    requireUpdatable();
+    leaveRow();
+    Row& row = store_->addRow();
+    row.adding = true;
+    adding_ = &row;
+}
+
+void Recordset::finishAdd()
+{
+    Row& row = *adding_;
+    if (writesAtOnce())
+        writeRows(*connection_, *store_, {&row}); // a failure keeps the add going, nothing is lost
+    row.adding = false;
+    adding_ = nullptr;
+    store_->changed();
+    viewDirty_ = true;
+    view_.clear();
+    ensureView();
+    const auto it = std::find(view_.begin(), view_.end(), &row);
+    position_ = it == view_.end() ? static_cast<long>(view_.size()) : static_cast<long>(it - view_.begin());
+    onRemovedRow_ = false;
+}
+
+void Recordset::update()
+{
+    requireOpen();
+    chunkRow_ = nullptr;
+    if (adding_)
+        return finishAdd();
+    if (!edit_)
+        return;
+    Row& row = *editRow_;
+    auto previous = std::move(row.current);
+    const bool wasModified = row.modified;
+    row.current = std::make_unique<Values>(*edit_);
+    row.modified = !row.added;
+    if (writesAtOnce() && !row.added) {
+        try {
+            if (!writeRows(*connection_, *store_, {&row}).empty())
+                fail(ErrorClass::Conflict);
+        } catch (const DbException&) {
+            row.current = std::move(previous); // the edit stays open with the user's values
+            row.modified = wasModified;
+            throw;
+        }
+    }
+    edit_.reset();
+    editRow_ = nullptr;
+    store_->changed();
+}
+
+void Recordset::cancelUpdate()
+{
+    requireOpen();
+    chunkRow_ = nullptr;
+    if (adding_) {
+        adding_->gone = true;
+        adding_->adding = false;
+        adding_ = nullptr;
+        store_->changed();
+        return;
+    }
+    edit_.reset();
+    editRow_ = nullptr;
+}
+
+void Recordset::leaveRow()
+{
+    chunkRow_ = nullptr;
+    if (adding_ || edit_)
+        update();
+}
+
+void Recordset::deleteRecords(AffectEnum affect)
+{
+    requireUpdatable();
+    if (adding_) {
+        cancelUpdate();
+        return;
+    }
+    edit_.reset();
+    editRow_ = nullptr;
+    std::vector<Row*> rows;
+    if (affect == adAffectCurrent) {
+        rows.push_back(&requireCurrentRow());
+    } else if (affect == adAffectGroup) {
+        ensureView();
+        rows = view_;
+    } else {
+        for (std::size_t i = 0; i < store_->size(); ++i)
+            if (!store_->row(i).deleted && !store_->row(i).gone)
+                rows.push_back(&store_->row(i));
+    }
+    for (Row* row : rows)
+        row->deleted = true;
+    if (writesAtOnce()) {
+        std::vector<Row*> written;
+        for (Row* row : rows)
+            if (!row->added)
+                written.push_back(row);
+        try {
+            if (!writeRows(*connection_, *store_, written).empty())
+                fail(ErrorClass::Conflict);
+        } catch (const DbException&) {
+            for (Row* row : written)
+                if (!row->gone)
+                    row->deleted = false; // still in the database: the row stays in view
+            store_->changed();
+            throw;
+        }
+    }
+    store_->affected.clear();
+    for (Row* row : rows) {
+        if (row->added)
+            row->gone = true;
+        store_->affected.insert(row->id);
+    }
+    store_->changed();
+}
+
+void Recordset::updateBatch(AffectEnum affect)
+{
+    requireOpen();
+    leaveRow();
+    if (!connection_)
+        fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie ma aktywnego połączenia.");
+    std::vector<Row*> rows;
+    if (affect == adAffectCurrent) {
+        if (Row* row = currentRow())
+            rows.push_back(row);
+    } else {
+        // adAffectGroup and adAffectAll alike: every pending row, also those the filter hides.
+        for (std::size_t i = 0; i < store_->size(); ++i) {
+            Row& row = store_->row(i);
+            if (!row.gone && row.pending())
+                rows.push_back(&row);
+        }
+    }
+    const auto conflicts = writeRows(*connection_, *store_, rows);
+    store_->affected.clear();
+    for (Row* row : rows)
+        store_->affected.insert(row->id);
+    if (!conflicts.empty())
+        fail(ErrorClass::Conflict, "Konfliktów: " + std::to_string(conflicts.size()) +
+                                       "; zmiany tych wierszy czekają na ponowny zapis.");
+}
+
+void Recordset::cancelBatch(AffectEnum affect)
+{
+    requireOpen();
+    cancelUpdate();
+    store_->affected.clear();
+    for (std::size_t i = 0; i < store_->size(); ++i) {
+        Row& row = store_->row(i);
+        if (row.gone || !row.pending())
+            continue;
+        if (affect == adAffectCurrent && &row != currentRow())
+            continue;
+        if (row.added) {
+            row.gone = true;
+        } else {
+            row.current.reset();
+            row.modified = false;
+            row.deleted = false;
+        }
+        row.conflict = false;
+        store_->affected.insert(row.id);
+    }
+    store_->changed();
+}
+
+void Recordset::requery()
+{
+    requireOpen();
+    if (adding_ || edit_)
+        fail(ErrorClass::IllegalOperation, "Najpierw zakończ edycję rekordu.");
+    if (!connection_ || source_.empty())
+        fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie ma aktywnego połączenia lub źródła.");
+    auto result = connection_->run(source_, sourceParams_, false);
+    const Variant filter = this->filter();
+    const std::string sort = sortText_;
+    open_ = false;
+    auto params = std::move(sourceParams_);
+    openResult(std::move(result), connection_, source_, cursorType_, lockType_);
+    sourceParams_ = std::move(params);
+    if (!sort.empty())
+        setSort(sort);
+    if (!(filter.vt() == VT_BSTR && filter.get<VT_BSTR>().str().empty()))
+        setFilter(filter);
+}
+
+// Long data ---------------------------------------------------------------------------------------
+
+void Recordset::appendChunk(std::size_t field, const Variant& data)
+{
+    requireUpdatable();
+    const FieldInfo& info = store_->fields[field];
+    if (!(info.attributes & adFldLong))
+        fail(ErrorClass::FeatureNotAvailable, "Pole „" + info.name + "” nie przyjmuje danych w częściach.");
+    Row& row = requireCurrentRow();
+    if (chunkRow_ != &row) {
+        chunkRow_ = &row;
+        chunkStarted_.assign(store_->fields.size(), false);
+        chunkOffset_.assign(store_->fields.size(), 0);
+    }
+    Variant piece = coerceToField(info, data);
+    if (chunkStarted_[field]) {
+        const Variant before = fieldValue(field);
+        if (piece.vt() == (VT_ARRAY | VT_UI1) && before.vt() == (VT_ARRAY | VT_UI1)) {
+            com::ByteArray joined = before.get<VT_ARRAY | VT_UI1>();
+            const auto& more = piece.get<VT_ARRAY | VT_UI1>();
+            joined.insert(joined.end(), more.begin(), more.end());
+            piece = Variant(std::move(joined));
+        } else if (piece.vt() == VT_BSTR && before.vt() == VT_BSTR) {
+            piece = Variant(before.get<VT_BSTR>().str() + piece.get<VT_BSTR>().str());
+        }
+    }
+    editBuffer()[field] = std::move(piece);
+    chunkStarted_[field] = true;
+}
+
+Variant Recordset::getChunk(std::size_t field, long length)
+{
+    Row& row = requireCurrentRow();
+    if (chunkRow_ != &row) {
+        chunkRow_ = &row;
+        chunkStarted_.assign(store_->fields.size(), false);
+        chunkOffset_.assign(store_->fields.size(), 0);
+    }
+    const Variant value = fieldValue(field);
+    std::size_t& offset = chunkOffset_[field];
+    if (value.vt() == (VT_ARRAY | VT_UI1)) {
+        const auto& bytes = value.get<VT_ARRAY | VT_UI1>();
+        if (offset >= bytes.size())
+            return Variant::null();
+        const std::size_t count = std::min(bytes.size() - offset, static_cast<std::size_t>(std::max(length, 0L)));
+        com::ByteArray piece(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + count));
+        offset += count;
+        return Variant(std::move(piece));
+    }
+    if (value.vt() == VT_BSTR) {
+        const std::string_view text = value.get<VT_BSTR>().str();
+        if (offset >= text.size())
+            return Variant::null();
+        const std::size_t count = std::min(text.size() - offset, static_cast<std::size_t>(std::max(length, 0L)));
+        const std::string piece(text.substr(offset, count));
+        offset += count;
+        return Variant(piece);
+    }
+    return value.isNull() || value.isEmpty() ? Variant::null() : value;
+}
+
+} // namespace qx::ado

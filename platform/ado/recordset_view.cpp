@@ -1,0 +1,317 @@
+// What a cursor shows of the shared rows: its filter, its sort order, and searching in it.
+
+#include "platform/ado/recordset.h"
+
+#include "platform/ado/error.h"
+#include "platform/ado/value_codec.h"
+#include "platform/ado/value_compare.h"
+#include "platform/base/textcase.h"
+
+#include <algorithm>
+
+namespace qx::ado {
+
+namespace {
+
+using com::Variant;
+
+// #date# of a criteria string: ISO (2024-01-31[ 10:20[:30]]) or the original's US form (1/31/2024).
+Variant criteriaDate(const std::string& text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const bool iso = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) >= 3;
+    if (!iso && std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute, &second) < 3)
+        fail(ErrorClass::BadCriteria, "„" + text + "” nie jest datą.");
+    const com::OleDateTime date(year, month, day, hour, minute, second);
+    if (!date.isValid())
+        fail(ErrorClass::BadCriteria, "„" + text + "” nie jest prawidłową datą.");
+    return Variant(date);
+}
+
+std::vector<std::string> splitList(std::string_view text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        parts.emplace_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts;
+}
+
+std::string trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool test(const Variant& value, const Comparison& clause, const Variant& wanted)
+{
+    const bool missing = value.isNull() || value.isEmpty();
+    if (clause.value.kind == CriteriaValue::Kind::Null)
+        return clause.op == CompareOp::Equal ? missing : !missing;
+    if (missing)
+        return false;
+    if (clause.op == CompareOp::Like) {
+        const std::string text = value.vt() == VT_BSTR ? std::string(value.get<VT_BSTR>().str())
+                                                        : value.toText(com::Locale::invariant());
+        const std::string& pattern = clause.value.text;
+        switch (clause.like) {
+        case LikeShape::Any: return true;
+        case LikeShape::Prefix: return startsWithText(text, pattern);
+        case LikeShape::Suffix: return endsWithText(text, pattern);
+        case LikeShape::Contains: return containsText(text, pattern);
+        case LikeShape::Whole: return compareText(text, pattern) == 0;
+        }
+    }
+    const auto order = compareValues(value, wanted);
+    switch (clause.op) {
+    case CompareOp::Equal: return order == 0;
+    case CompareOp::NotEqual: return order != 0;
+    case CompareOp::Less: return order < 0;
+    case CompareOp::Greater: return order > 0;
+    case CompareOp::LessEqual: return order <= 0;
+    case CompareOp::GreaterEqual: return order >= 0;
+    case CompareOp::Like: break;
+    }
+    return false;
+}
+
+} // namespace
+
+std::size_t Recordset::fieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < store_->fields.size(); ++i)
+        if (base::equalNoCase(store_->fields[i].name, name))
+            return i;
+    return store_->fields.size();
+}
+
+Recordset::ResolvedClause Recordset::resolve(const Comparison& clause) const
+{
+    const std::size_t field = fieldIndex(clause.field);
+    if (field == store_->fields.size())
+        fail(ErrorClass::BadCriteria, "Nieznane pole „" + clause.field + "”.");
+    ResolvedClause resolved{field, clause, {}};
+    const FieldInfo& info = store_->fields[field];
+    try {
+        switch (clause.value.kind) {
+        case CriteriaValue::Kind::Null: break;
+        case CriteriaValue::Kind::Date: resolved.value = coerceToField(info, criteriaDate(clause.value.text)); break;
+        case CriteriaValue::Kind::Number:
+        case CriteriaValue::Kind::Text:
+            resolved.value = clause.op == CompareOp::Like ? Variant(clause.value.text)
+                                                         : coerceToField(info, Variant(clause.value.text));
+            break;
+        }
+    } catch (const DbException&) {
+        fail(ErrorClass::BadCriteria,
+             "Wartość „" + clause.value.text + "” nie pasuje do typu pola „" + info.name + "”.");
+    }
+    return resolved;
+}
+
+bool Recordset::matches(const Row& row, const std::vector<ResolvedClause>& group) const
+{
+    for (const auto& clause : group)
+        if (!test(store_->current(row, clause.field), clause.clause, clause.value))
+            return false;
+    return true;
+}
+
+bool Recordset::visible(const Row& row) const
+{
+    if (row.gone || row.adding)
+        return false;
+    if (const auto* group = std::get_if<FilterGroupEnum>(&filter_)) {
+        switch (*group) {
+        case adFilterPendingRecords: return row.pending();
+        case adFilterAffectedRecords: return store_->affected.count(row.id) > 0;
+        case adFilterConflictingRecords: return row.conflict;
+        default: return !row.deleted;
+        }
+    }
+    if (row.deleted)
+        return false;
+    if (const auto* criteria = std::get_if<std::vector<std::vector<ResolvedClause>>>(&filter_)) {
+        for (const auto& group : *criteria)
+            if (matches(row, group))
+                return true;
+        return false;
+    }
+    return true;
+}
+
+void Recordset::ensureView()
+{
+    if (viewDirty_ || viewVersion_ != store_->version())
+        rebuildView();
+}
+
+void Recordset::rebuildView()
+{
+    static std::uint64_t generation = 0;
+    const std::uint64_t mark = ++generation;
+    const bool wasAfterEnd = position_ >= static_cast<long>(view_.size()) && !view_.empty();
+    Row* const previous = !onRemovedRow_ && position_ >= 0 && position_ < static_cast<long>(view_.size())
+                              ? view_[static_cast<std::size_t>(position_)]
+                              : nullptr;
+
+    std::vector<Row*> rows;
+    rows.reserve(store_->size());
+    for (std::size_t i = 0; i < store_->size(); ++i) {
+        Row& row = store_->row(i);
+        if (visible(row)) {
+            row.mark = mark;
+            rows.push_back(&row);
+        }
+    }
+    if (!sortKeys_.empty()) {
+        std::stable_sort(rows.begin(), rows.end(), [this](const Row* a, const Row* b) {
+            for (const auto& key : sortKeys_) {
+                const auto order = compareValues(store_->current(*a, key.field), store_->current(*b, key.field));
+                if (order != 0)
+                    return key.descending ? order > 0 : order < 0;
+            }
+            return false;
+        });
+    }
+
+    if (previous && previous->mark == mark) {
+        position_ = static_cast<long>(std::find(rows.begin(), rows.end(), previous) - rows.begin());
+        onRemovedRow_ = false;
+    } else if (previous || onRemovedRow_) {
+        // The current row left the view: the rows before it that stayed tell where the next one stands.
+        long before = 0;
+        for (long i = 0; i < position_ && i < static_cast<long>(view_.size()); ++i)
+            before += view_[static_cast<std::size_t>(i)]->mark == mark ? 1 : 0;
+        position_ = before;
+        onRemovedRow_ = true;
+    } else if (wasAfterEnd || position_ > 0) {
+        position_ = static_cast<long>(rows.size());
+    }
+    view_ = std::move(rows);
+    viewVersion_ = store_->version();
+    viewDirty_ = false;
+}
+
+Variant Recordset::filter() const
+{
+    if (const auto* group = std::get_if<FilterGroupEnum>(&filter_))
+        return Variant(static_cast<std::int32_t>(*group));
+    return Variant(filterText_);
+}
+
+void Recordset::setFilter(const Variant& filter)
+{
+    requireOpen();
+    leaveRow();
+    FilterState state;
+    std::string text;
+    if (filter.vt() == VT_BSTR) {
+        text = std::string(filter.get<VT_BSTR>().str());
+        if (!trimmed(text).empty()) {
+            std::vector<std::vector<ResolvedClause>> groups;
+            for (const auto& group : parseCriteria(text).anyOf) {
+                auto& resolved = groups.emplace_back();
+                for (const auto& clause : group)
+                    resolved.push_back(resolve(clause));
+            }
+            state = std::move(groups);
+        }
+    } else if (!filter.isEmpty() && !filter.isNull()) {
+        Variant number;
+        if (FAILED(com::changeType(number, filter, VT_I4, 0, com::Locale::invariant())))
+            fail(ErrorClass::BadCriteria, "Filtr musi być tekstem warunku albo stałą grupy rekordów.");
+        const auto group = static_cast<FilterGroupEnum>(number.get<VT_I4>());
+        if (group != adFilterNone)
+            state = group;
+    }
+    filter_ = std::move(state);
+    filterText_ = std::move(text);
+    viewDirty_ = true;
+    position_ = 0;
+    onRemovedRow_ = false;
+    view_.clear();
+    ensureView();
+    position_ = 0;
+}
+
+void Recordset::setSort(std::string_view sort)
+{
+    requireOpen();
+    std::vector<SortKey> keys;
+    for (const auto& part : splitList(sort)) {
+        std::string item = trimmed(part);
+        if (item.empty())
+            continue;
+        bool descending = false;
+        const std::string upper = base::toUpper(item);
+        if (upper.ends_with(" DESC")) {
+            descending = true;
+            item = trimmed(item.substr(0, item.size() - 5));
+        } else if (upper.ends_with(" ASC")) {
+            item = trimmed(item.substr(0, item.size() - 4));
+        }
+        if (item.size() >= 2 && item.front() == '[' && item.back() == ']')
+            item = item.substr(1, item.size() - 2);
+        const std::size_t field = fieldIndex(item);
+        if (field == store_->fields.size())
+            fail(ErrorClass::InvalidArgument, "Nieznane pole sortowania „" + item + "”.");
+        keys.push_back({field, descending});
+    }
+    leaveRow();
+    ensureView();
+    sortKeys_ = std::move(keys);
+    sortText_ = std::string(sort);
+    viewDirty_ = true;
+    ensureView();
+}
+
+void Recordset::find(std::string_view criteria, long skipRecords, SearchDirectionEnum direction, const Variant& start)
+{
+    requireOpen();
+    const ResolvedClause clause = resolve(parseSingleComparison(criteria));
+    if (direction == adSearchBackward && forwardOnly())
+        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie szuka wstecz.");
+    if (!start.isEmpty())
+        setBookmark(start);
+    leaveRow();
+    ensureView();
+    const long step = direction == adSearchBackward ? -1 : 1;
+    // From before the first (after the last) row the search starts at the first (last) one.
+    long index = std::clamp(onRemovedRow_ && step < 0 ? position_ - 1 : position_, 0L,
+                            std::max(0L, static_cast<long>(view_.size()) - 1)) +
+                 step * skipRecords;
+    const std::vector<ResolvedClause> group{clause};
+    for (; index >= 0 && index < static_cast<long>(view_.size()); index += step) {
+        if (matches(*view_[static_cast<std::size_t>(index)], group)) {
+            positionAt(index);
+            return;
+        }
+    }
+    positionAt(step > 0 ? static_cast<long>(view_.size()) : -1);
+}
+
+std::shared_ptr<Recordset> Recordset::clone(LockTypeEnum lockType)
+{
+    requireOpen();
+    auto copy = create();
+    copy->store_ = store_;
+    copy->connection_ = connection_;
+    copy->source_ = source_;
+    copy->sourceParams_ = sourceParams_;
+    copy->cursorLocation_ = cursorLocation_;
+    copy->cursorType_ = cursorType_;
+    copy->lockType_ = lockType == adLockUnspecified ? lockType_ : lockType;
+    copy->open_ = true;
+    copy->position_ = 0;
+    copy->ensureView();
+    return copy;
+}
+
+} // namespace qx::ado

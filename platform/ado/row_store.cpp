@@ -1,0 +1,73 @@
+#include "platform/ado/row_store.h"
+
+#include "platform/ado/value_codec.h"
+
+namespace qx::ado {
+
+RowStore::RowStore(std::vector<FieldInfo> fieldList, PgResultPtr result)
+    : fields(std::move(fieldList)), result_(std::move(result))
+{
+    if (!result_)
+        return;
+    const int count = PQntuples(result_.get());
+    for (int i = 0; i < count; ++i) {
+        Row& row = rows_.emplace_back();
+        row.id = nextId_++;
+        row.fetched = i;
+    }
+}
+
+com::Variant RowStore::original(const Row& row, std::size_t field) const
+{
+    if (row.original)
+        return (*row.original)[field];
+    if (row.fetched >= 0)
+        return decodeValue(fields[field], result_.get(), row.fetched, static_cast<int>(field));
+    return {};
+}
+
+com::Variant RowStore::current(const Row& row, std::size_t field) const
+{
+    return row.current ? (*row.current)[field] : original(row, field);
+}
+
+Values RowStore::originalValues(const Row& row) const
+{
+    Values values;
+    values.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        values.push_back(original(row, i));
+    return values;
+}
+
+Values RowStore::currentValues(const Row& row) const
+{
+    return row.current ? *row.current : originalValues(row);
+}
+
+Row& RowStore::addRow()
+{
+    Row& row = rows_.emplace_back();
+    row.id = nextId_++;
+    row.added = true;
+    row.current = std::make_unique<Values>(fields.size());
+    ++version_;
+    return row;
+}
+
+void RowStore::markWritten(Row& row)
+{
+    if (row.deleted) {
+        row.gone = true;
+    } else if (row.current) {
+        row.original = std::make_shared<const Values>(std::move(*row.current));
+        row.current.reset();
+        row.fetched = -1;
+    }
+    row.added = false;
+    row.modified = false;
+    row.conflict = false;
+    ++version_;
+}
+
+} // namespace qx::ado

@@ -1,0 +1,71 @@
+#pragma once
+// The rows behind a recordset and its clones. Rows read from the server stay in libpq's result and
+// are turned into Variants only when read; a row that is edited or added keeps its own values. Every
+// row keeps the values it was read or last written with (its original values), so that a batch
+// update writes only what changed and can tell when another user changed the row meanwhile.
+
+#include "platform/ado/field_info.h"
+#include "platform/ado/pg_handles.h"
+#include "platform/com/variant.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace qx::ado {
+
+using Values = std::vector<com::Variant>;
+
+struct Row {
+    std::uint32_t id = 0; // the bookmark: 1-based, never reused within the store
+    int fetched = -1;     // row of the server's result while the original values are still there
+    std::shared_ptr<const Values> original; // original values when not read from the result
+    std::unique_ptr<Values> current;        // the values once they differ from the original ones
+    bool adding = false;   // AddNew in progress: no cursor but the adding one shows it yet
+    bool added = false;    // not in the database yet
+    bool modified = false;
+    bool deleted = false;
+    bool gone = false;     // deleted for good (written, or never written): no cursor shows it
+    bool conflict = false; // the last write found the row changed or removed by someone else
+    mutable std::uint64_t mark = 0; // scratch of view rebuilds
+
+    bool pending() const { return (added && !deleted) || (modified && !added) || (deleted && !added); }
+};
+
+class RowStore {
+public:
+    explicit RowStore(std::vector<FieldInfo> fields = {}, PgResultPtr result = {});
+
+    std::vector<FieldInfo> fields;
+
+    std::size_t size() const { return rows_.size(); }
+    Row& row(std::size_t index) { return rows_[index]; }
+    const Row& row(std::size_t index) const { return rows_[index]; }
+
+    com::Variant original(const Row& row, std::size_t field) const;
+    com::Variant current(const Row& row, std::size_t field) const;
+    // All current values of the row, as a copy to edit.
+    Values currentValues(const Row& row) const;
+    Values originalValues(const Row& row) const;
+
+    Row& addRow(); // an added row, every value EMPTY
+    // The row now holds `values` in the database too.
+    void markWritten(Row& row);
+
+    // Raised whenever rows appear or disappear, so that cursors rebuild their views.
+    std::uint64_t version() const { return version_; }
+    void changed() { ++version_; }
+
+    // Rows touched by the last Delete, UpdateBatch or CancelBatch (the "affected" filter).
+    std::set<std::uint32_t> affected;
+
+private:
+    PgResultPtr result_;
+    std::deque<Row> rows_;
+    std::uint32_t nextId_ = 1;
+    std::uint64_t version_ = 0;
+};
+
+} // namespace qx::ado

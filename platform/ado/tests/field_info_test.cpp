@@ -1,0 +1,63 @@
+#include "platform/ado/field_info.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::ado {
+namespace {
+
+TEST(FieldInfo, TheOneTypeMappingTypeByType)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords(R"(
+        CREATE DOMAIN tnazwa AS citext CHECK (char_length(VALUE) <= 50);
+        CREATE TABLE t (
+            id serial PRIMARY KEY, i2 int2 NOT NULL, i8 int8, b boolean, cy numeric(19,4), nm numeric(12,3),
+            f8 float8, f4 float4, ts timestamp, d date, vc varchar(30), ci tnazwa, cu citext,
+            tx text, by bytea, g uuid, gen int GENERATED ALWAYS AS (i2 * 2) STORED))");
+    const auto result = connection->run("SELECT t.*, i2 + 1 AS expr FROM t", {}, false);
+    const auto fields = describeResult(result.get(), *connection);
+
+    const struct {
+        const char* name;
+        DataTypeEnum type;
+        long size;
+        int precision;
+        int scale;
+    } expected[] = {
+        {"id", adInteger, 4, 10, 0},         {"i2", adSmallInt, 2, 5, 0},
+        {"i8", adBigInt, 8, 19, 0},          {"b", adBoolean, 2, 255, 255},
+        {"cy", adCurrency, 8, 19, 4},        {"nm", adNumeric, 19, 12, 3},
+        {"f8", adDouble, 8, 15, 255},        {"f4", adSingle, 4, 7, 255},
+        {"ts", adDBTimeStamp, 16, 26, 6},    {"d", adDBDate, 6, 10, 0},
+        {"vc", adVarChar, 30, 255, 255},     {"ci", adVarChar, 50, 255, 255},
+        {"cu", adLongVarChar, 2147483647, 255, 255}, {"tx", adLongVarChar, 2147483647, 255, 255},
+        {"by", adLongVarBinary, 2147483647, 255, 255}, {"g", adGUID, 16, 255, 255},
+        {"gen", adInteger, 4, 10, 0},        {"expr", adInteger, 4, 10, 0},
+    };
+    ASSERT_EQ(fields.size(), std::size(expected));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto& field = fields[i];
+        EXPECT_EQ(field.name, expected[i].name);
+        EXPECT_EQ(field.type, expected[i].type) << field.name;
+        EXPECT_EQ(field.definedSize, expected[i].size) << field.name;
+        EXPECT_EQ(field.precision, expected[i].precision) << field.name;
+        EXPECT_EQ(field.numericScale, expected[i].scale) << field.name;
+    }
+
+    // Where the fields come from, and what may be written back.
+    EXPECT_TRUE(fields[0].keyColumn && fields[0].autoIncrement);
+    EXPECT_EQ(fields[0].baseTableName, "public.t");
+    EXPECT_TRUE(fields[0].attributes & adFldKeyColumn);
+    EXPECT_FALSE(fields[1].attributes & adFldIsNullable);
+    EXPECT_TRUE(fields[2].attributes & adFldIsNullable);
+    EXPECT_TRUE(fields[2].attributes & adFldUpdatable);
+    EXPECT_FALSE(fields[16].attributes & adFldUpdatable); // generated
+    EXPECT_TRUE(fields[17].attributes & adFldUnknownUpdatable);
+    EXPECT_TRUE(fields[17].baseTableName.empty());
+    EXPECT_TRUE(fields[13].attributes & adFldLong);
+}
+
+} // namespace
+} // namespace qx::ado

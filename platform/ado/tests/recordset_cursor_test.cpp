@@ -1,0 +1,211 @@
+#include "platform/ado/recordset.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::ado {
+namespace {
+
+using com::Variant;
+
+// A recordset in memory: ten rows of (id, name, amount, day), names in no particular order.
+std::shared_ptr<Recordset> people()
+{
+    auto rs = Recordset::create();
+    rs->fields().append("id", adInteger, 4);
+    rs->fields().append("name", adVarChar, 40);
+    rs->fields().append("amount", adCurrency, 8);
+    rs->fields().append("day", adDBDate, 6);
+    rs->open();
+    const char* names[] = {"Żak", "adam", "Łucja", "Ewa", "ćma", "Lech", "Ala", "O'Brien", "zenon", "Ąbel"};
+    for (int i = 0; i < 10; ++i) {
+        rs->addNew();
+        rs->fields()["id"].setValue(Variant(i + 1));
+        rs->fields()["name"].setValue(Variant(names[i]));
+        rs->fields()["amount"].setValue(Variant(com::Currency::fromTenThousandths(i * 10000 + 5000)));
+        rs->fields()["day"].setValue(Variant(com::OleDateTime(2024, 1, i + 1)));
+        rs->update();
+    }
+    rs->moveFirst();
+    return rs;
+}
+
+std::vector<std::int32_t> ids(Recordset& rs)
+{
+    std::vector<std::int32_t> out;
+    if (rs.recordCount() == 0)
+        return out;
+    rs.moveFirst();
+    for (; !rs.eof(); rs.moveNext())
+        out.push_back(rs.fields()["id"].value().get<VT_I4>());
+    return out;
+}
+
+ErrorClass classOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DbException& e) {
+        return e.errorClass();
+    }
+    return ErrorClass::Other;
+}
+
+TEST(RecordsetCursor, MovesPositionsAndBookmarks)
+{
+    auto rs = people();
+    EXPECT_EQ(rs->recordCount(), 10);
+    EXPECT_FALSE(rs->bof());
+    EXPECT_EQ(rs->absolutePosition(), 1);
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(rs->absolutePosition(), adPosBOF);
+    EXPECT_EQ(classOf([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
+    EXPECT_EQ(classOf([&] { rs->movePrevious(); }), ErrorClass::NoCurrentRecord);
+    rs->moveLast();
+    EXPECT_EQ(rs->absolutePosition(), 10);
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->absolutePosition(), adPosEOF);
+    EXPECT_EQ(classOf([&] { rs->moveNext(); }), ErrorClass::NoCurrentRecord);
+
+    rs->setAbsolutePosition(4);
+    const Variant mark = rs->bookmark();
+    rs->move(3);
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 7);
+    rs->move(-10);
+    EXPECT_TRUE(rs->bof());
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 4);
+    rs->move(1, mark);
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 5);
+
+    auto empty = Recordset::create();
+    empty->fields().append("x", adInteger, 4);
+    empty->open();
+    EXPECT_TRUE(empty->bof() && empty->eof());
+    EXPECT_EQ(empty->absolutePosition(), adPosUnknown);
+    EXPECT_EQ(empty->recordCount(), 0);
+}
+
+TEST(RecordsetCursor, FilterCriteriaAndTheirErrors)
+{
+    auto rs = people();
+    const struct {
+        const char* criteria;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {"name = 'ADAM'", {2}},                                   // text compares without case
+        {"name = 'O''Brien'", {8}},                               // doubled quote
+        {"name LIKE 'a*'", {2, 7}},                               // Ąbel is not an a: accents count
+        {"name LIKE '%E%'", {4, 6, 8, 9, 10}},
+        {"amount > 5 AND amount <= 7.5", {6, 7, 8}},
+        {"day >= #2024-01-09#", {9, 10}},
+        {"day = #1/3/2024#", {3}},
+        {"(id = 1 AND name = 'Żak') OR id = 10 OR (id > 8 AND id < 10)", {1, 9, 10}},
+        {"id <> 5 AND id < 4", {1, 2, 3}},
+        {"name = NULL", {}},
+    };
+    for (const auto& c : cases) {
+        rs->setFilter(Variant(c.criteria));
+        EXPECT_EQ(ids(*rs), c.ids) << c.criteria;
+    }
+    rs->setFilter(Variant("id = 3"));
+    for (const char* bad : {"(id = 1", "name = 'open", "nope = 1", "id = 'x'", "(id = 1 OR id = 2) AND id = 3"}) {
+        EXPECT_EQ(classOf([&] { rs->setFilter(Variant(bad)); }), ErrorClass::BadCriteria) << bad;
+        EXPECT_EQ(ids(*rs), std::vector<std::int32_t>{3}) << bad; // the filter in force stays
+    }
+    rs->setFilter(Variant(""));
+    EXPECT_EQ(rs->recordCount(), 10);
+}
+
+TEST(RecordsetCursor, SortInPolishOrderAndFind)
+{
+    auto rs = people();
+    rs->setSort("name ASC");
+    EXPECT_EQ(ids(*rs), (std::vector<std::int32_t>{2, 7, 10, 5, 4, 6, 3, 8, 9, 1}));
+    rs->setSort("[amount] DESC, id");
+    EXPECT_EQ(ids(*rs).front(), 10);
+    rs->setSort("");
+    EXPECT_EQ(ids(*rs).front(), 1);
+
+    rs->moveFirst();
+    rs->find("name LIKE 'l*'");
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 6); // Łucja (3) does not count: Ł is a letter of its own
+    rs->moveFirst();
+    rs->find("name LIKE 'ł*'");
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 3);
+    rs->find("name LIKE '*a'", 1); // skips the current row, which would match too
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 4);
+    rs->find("id < 3", 0, adSearchBackward);
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 2);
+    rs->find("id = 99");
+    EXPECT_TRUE(rs->eof());
+    rs->find("id = 99", 0, adSearchBackward);
+    EXPECT_TRUE(rs->bof());
+}
+
+TEST(RecordsetCursor, ClonesShareRowsAndDeletions)
+{
+    auto rs = people();
+    auto clone = rs->clone();
+    clone->setFilter(Variant("id > 5"));
+    rs->setAbsolutePosition(7);
+    rs->deleteRecords();
+    EXPECT_EQ(classOf([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
+    EXPECT_EQ(ids(*clone), (std::vector<std::int32_t>{6, 8, 9, 10}));
+    // Walking on from the deleted row lands on the row that followed it.
+    rs->setAbsolutePosition(6);
+    clone->setFilter(Variant("id = 7 OR id = 8"));
+    clone->moveFirst();
+    clone->deleteRecords();
+    rs->moveNext();
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 9);
+    EXPECT_EQ(rs->recordCount(), 8);
+}
+
+TEST(RecordsetCursor, DeletingEveryRowWhileWalking)
+{
+    auto rs = people();
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        rs->deleteRecords();
+    EXPECT_EQ(rs->recordCount(), 0);
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterAffectedRecords)));
+    EXPECT_EQ(rs->recordCount(), 0); // deleted rows that were never written are gone altogether
+}
+
+TEST(RecordsetCursor, AddNewUpdateCancelAndFabricatedStructure)
+{
+    auto rs = people();
+    rs->setAbsolutePosition(3);
+    rs->addNew();
+    EXPECT_EQ(rs->editMode(), adEditAdd);
+    EXPECT_TRUE(rs->fields()["name"].value().isEmpty());
+    rs->fields()["id"].setValue(Variant(11));
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->recordCount(), 10);
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 3);
+
+    rs->fields()["name"].setValue(Variant("Zmieniony"));
+    EXPECT_EQ(rs->editMode(), adEditInProgress);
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Łucja");
+    rs->fields()["name"].setValue(Variant("Zmieniony"));
+    rs->moveNext(); // an edit in progress is kept by moving on
+    rs->movePrevious();
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Zmieniony");
+    EXPECT_TRUE(rs->fields()["name"].originalValue().isEmpty()); // never written: no original value
+    EXPECT_EQ(rs->status(), adRecNew);
+
+    EXPECT_EQ(classOf([&] { rs->fields().append("x", adInteger); }), ErrorClass::ObjectOpen);
+    EXPECT_EQ(classOf([&] { rs->fields()["amount"].setValue(Variant("dużo")); }), ErrorClass::DataConversion);
+    rs->close();
+    EXPECT_EQ(rs->fields().count(), 4);
+    rs->fields().remove(0);
+    EXPECT_EQ(rs->fields()[0L].name(), "name");
+
+    auto readOnly = people()->clone(adLockReadOnly);
+    EXPECT_EQ(classOf([&] { readOnly->fields()["id"].setValue(Variant(1)); }), ErrorClass::FeatureNotAvailable);
+}
+
+} // namespace
+} // namespace qx::ado

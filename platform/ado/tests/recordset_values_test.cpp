@@ -1,0 +1,122 @@
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::ado {
+namespace {
+
+using com::Variant;
+
+// Every type of the one mapping as a Variant, and back unchanged through an update.
+TEST(RecordsetValues, EachTypeReadsAsItsVariantAndWritesBack)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords(R"(
+        CREATE TABLE t (id int PRIMARY KEY, i2 int2, i8 int8, b boolean, cy numeric(19,4), nm numeric(12,3),
+                        f8 float8, f4 float4, ts timestamp, d date, vc varchar(30), ci citext, tx text,
+                        by bytea, g uuid);
+        INSERT INTO t VALUES (1, -7, 9000000000, true, 12.5, -3.125, 0.1, 1.5, '1899-12-29 06:00', '2024-02-29',
+                              'Zażółć', 'Gęślą', 'jaźń', '\x00ff10', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11');
+        INSERT INTO t (id) VALUES (2))");
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    rs->open("SELECT * FROM t ORDER BY id", connection, adOpenStatic, adLockBatchOptimistic);
+    auto& f = rs->fields();
+
+    const struct {
+        const char* field;
+        VARTYPE vt;
+        std::string text;
+    } cases[] = {
+        {"id", VT_I4, "1"},          {"i2", VT_I2, "-7"},        {"i8", VT_I8, "9000000000"},
+        {"b", VT_BOOL, "-1"},        {"cy", VT_CY, "12.5"},      {"nm", VT_DECIMAL, "-3.125"},
+        {"f8", VT_R8, "0.1"},        {"f4", VT_R4, "1.5"},       {"d", VT_DATE, "2024-02-29"},
+        {"vc", VT_BSTR, "Zażółć"},   {"ci", VT_BSTR, "Gęślą"},   {"tx", VT_BSTR, "jaźń"},
+        {"g", VT_BSTR, "{A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11}"},
+    };
+    for (const auto& c : cases) {
+        const Variant value = f[c.field].value();
+        EXPECT_EQ(value.vt(), c.vt) << c.field;
+        EXPECT_EQ(value.toText(com::Locale::invariant()), c.text) << c.field;
+    }
+    EXPECT_EQ(f["b"].value().get<VT_BOOL>(), VARIANT_TRUE);
+    EXPECT_EQ(f["cy"].value().get<VT_CY>().tenThousandths(), 125000);
+    EXPECT_DOUBLE_EQ(f["ts"].value().get<VT_DATE>(), -1.25); // 1899-12-29 06:00 in OLE's encoding
+    EXPECT_EQ(f["by"].value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{0x00, 0xff, 0x10}));
+    EXPECT_EQ(f["by"].actualSize(), 3);
+    EXPECT_EQ(f["tx"].actualSize(), 6); // bytes of UTF-8
+
+    rs->moveNext();
+    for (const auto& c : cases)
+        if (std::string_view(c.field) != "id")
+            EXPECT_TRUE(f[c.field].value().isNull()) << c.field;
+
+    // Writing every value back unchanged and re-reading gives the same values.
+    rs->moveFirst();
+    Variant saved[std::size(cases)];
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        saved[i] = f[cases[i].field].value();
+    connection->executeNoRecords("UPDATE t SET id = id");
+    rs->moveFirst();
+    for (std::size_t i = 1; i < std::size(cases); ++i)
+        f[cases[i].field].setValue(Variant());                // EMPTY first, so that each is a change
+    for (std::size_t i = 1; i < std::size(cases); ++i)
+        f[cases[i].field].setValue(saved[i]);
+    f["ts"].setValue(Variant::make<VT_DATE>(-1.25));
+    f["by"].setValue(Variant(com::ByteArray{1, 2, 3}));
+    rs->update();
+    rs->updateBatch();
+    auto check = Recordset::create();
+    check->open("SELECT * FROM t WHERE id = 1", connection);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(check->fields()[cases[i].field].value().toText(com::Locale::invariant()), cases[i].text) << cases[i].field;
+    EXPECT_DOUBLE_EQ(check->fields()["ts"].value().get<VT_DATE>(), -1.25);
+    EXPECT_EQ(check->fields()["by"].value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2, 3}));
+}
+
+TEST(RecordsetValues, FieldsAreFoundWithoutCaseAndMissingOnesAreTheirOwnError)
+{
+    auto rs = Recordset::create();
+    rs->fields().append("Nazwa", adVarChar, 20);
+    rs->open();
+    EXPECT_EQ(&rs->fields()["NAZWA"], &rs->fields()[0L]);
+    for (const auto& lookup : {std::function<void()>([&] { rs->fields()["brak"]; }),
+                               std::function<void()>([&] { rs->fields()[1L]; })}) {
+        try {
+            lookup();
+            ADD_FAILURE();
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.errorClass(), ErrorClass::ItemNotFound);
+            EXPECT_EQ(e.hr(), static_cast<HRESULT>(0x800A0CC1u));
+        }
+    }
+}
+
+TEST(RecordsetValues, LongDataInChunks)
+{
+    auto rs = Recordset::create();
+    rs->fields().append("blob", adLongVarBinary);
+    rs->fields().append("memo", adLongVarChar);
+    rs->open();
+    rs->addNew();
+    auto& blob = rs->fields()["blob"];
+    blob.appendChunk(Variant(com::ByteArray{1, 2}));
+    blob.appendChunk(Variant(com::ByteArray{3}));
+    rs->fields()["memo"].appendChunk(Variant("ab"));
+    rs->fields()["memo"].appendChunk(Variant("ć"));
+    rs->update();
+    EXPECT_EQ(blob.value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2, 3}));
+    EXPECT_EQ(rs->fields()["memo"].value().get<VT_BSTR>().str(), "abć");
+    EXPECT_EQ(blob.getChunk(2).get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2}));
+    EXPECT_EQ(blob.getChunk(2).get<VT_ARRAY | VT_UI1>(), (com::ByteArray{3}));
+    EXPECT_TRUE(blob.getChunk(2).isNull());
+    // A new edit starts the value over.
+    blob.appendChunk(Variant(com::ByteArray{9}));
+    rs->update();
+    EXPECT_EQ(blob.value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{9}));
+}
+
+} // namespace
+} // namespace qx::ado

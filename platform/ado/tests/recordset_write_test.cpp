@@ -1,0 +1,217 @@
+#include "platform/ado/command.h"
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::ado {
+namespace {
+
+using com::Variant;
+
+class RecordsetWrite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection_ = db_.connect();
+        connection_->executeNoRecords(R"(
+            CREATE TABLE client (id serial PRIMARY KEY, name citext NOT NULL UNIQUE, note text, amount numeric(19,4));
+            INSERT INTO client (name, note, amount) SELECT 'Klient ' || i, 'uwaga ' || i, i FROM generate_series(1, 5) i)");
+    }
+
+    std::shared_ptr<Recordset> openClients(LockTypeEnum lock)
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->open("SELECT id, name, note, amount FROM client ORDER BY id", connection_, adOpenStatic, lock);
+        return rs;
+    }
+
+    std::string cell(const std::string& sql)
+    {
+        const auto result = connection_->run(sql, {}, false);
+        return PQgetisnull(result.get(), 0, 0) ? "NULL" : PQgetvalue(result.get(), 0, 0);
+    }
+
+    ErrorClass classOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const DbException& e) {
+            return e.errorClass();
+        }
+        return ErrorClass::Other;
+    }
+
+    testing::TestDatabase db_;
+    std::shared_ptr<Connection> connection_;
+};
+
+TEST_F(RecordsetWrite, BatchWritesOnlyChangedFieldsAfterReattaching)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setActiveConnection(nullptr);
+
+    rs->setAbsolutePosition(2);
+    rs->fields()["amount"].setValue(Variant(com::Currency::fromTenThousandths(999900)));
+    rs->update();
+    rs->setAbsolutePosition(3);
+    rs->deleteRecords();
+    rs->addNew();
+    rs->fields()["name"].setValue(Variant("Nowy"));
+    rs->update();
+    // Meanwhile another user changes a field this recordset did not touch.
+    connection_->executeNoRecords("UPDATE client SET note = 'cudza zmiana' WHERE id = 2");
+
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterPendingRecords)));
+    EXPECT_EQ(rs->recordCount(), 3);
+    rs->setFilter(Variant(""));
+
+    EXPECT_EQ(classOf([&] { rs->updateBatch(); }), ErrorClass::IllegalOperation); // no connection yet
+    rs->setActiveConnection(connection_);
+    rs->updateBatch();
+
+    EXPECT_EQ(cell("SELECT amount FROM client WHERE id = 2"), "99.9900");
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "cudza zmiana");
+    EXPECT_EQ(cell("SELECT count(*) FROM client WHERE id = 3"), "0");
+    rs->moveLast();
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 6); // the server's serial came back
+    EXPECT_EQ(rs->status(), adRecUnmodified);
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterAffectedRecords)));
+    EXPECT_EQ(rs->recordCount(), 2); // the deleted row is gone for good
+}
+
+TEST_F(RecordsetWrite, ConflictsAreReportedAndKeptWhileOtherRowsAreWritten)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setAbsolutePosition(1);
+    rs->fields()["note"].setValue(Variant("moja"));
+    rs->setAbsolutePosition(4);
+    rs->fields()["note"].setValue(Variant("też moja"));
+    rs->update();
+    connection_->executeNoRecords("UPDATE client SET note = 'cudza' WHERE id = 1");
+
+    try {
+        rs->updateBatch();
+        ADD_FAILURE() << "no conflict reported";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.errorClass(), ErrorClass::Conflict);
+        EXPECT_EQ(e.hr(), static_cast<HRESULT>(0x80040E38u));
+    }
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "cudza");
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 4"), "też moja");
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterConflictingRecords)));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->fields()["note"].value().get<VT_BSTR>().str(), "moja"); // the user's value is not lost
+    EXPECT_EQ(rs->fields()["note"].originalValue().get<VT_BSTR>().str(), "uwaga 1");
+}
+
+TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setAbsolutePosition(1);
+    rs->fields()["note"].setValue(Variant("zmiana"));
+    rs->setAbsolutePosition(2);
+    rs->fields()["name"].setValue(Variant("KLIENT 3")); // the same name without case: unique violation
+    rs->update();
+    EXPECT_EQ(classOf([&] { rs->updateBatch(); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "uwaga 1");
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterPendingRecords)));
+    EXPECT_EQ(rs->recordCount(), 2);
+    rs->setFilter(Variant(""));
+    rs->setAbsolutePosition(2);
+    rs->fields()["name"].setValue(Variant("Klient dwa"));
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "zmiana");
+    EXPECT_EQ(cell("SELECT name FROM client WHERE id = 2"), "Klient dwa");
+}
+
+TEST_F(RecordsetWrite, OptimisticLocksWriteEachUpdateAtOnce)
+{
+    auto rs = openClients(adLockOptimistic);
+    rs->addNew();
+    rs->fields()["name"].setValue(Variant("Natychmiast"));
+    rs->update();
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 6);
+    EXPECT_EQ(cell("SELECT name FROM client WHERE id = 6"), "Natychmiast");
+
+    rs->moveFirst();
+    rs->deleteRecords();
+    EXPECT_EQ(cell("SELECT count(*) FROM client WHERE id = 1"), "0");
+
+    // A failed update keeps the edit open with the user's value.
+    rs->moveFirst();
+    rs->fields()["name"].setValue(Variant("klient 3"));
+    EXPECT_EQ(classOf([&] { rs->update(); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(rs->editMode(), adEditInProgress);
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "klient 3");
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Klient 2");
+
+    auto readOnly = openClients(adLockReadOnly);
+    EXPECT_EQ(classOf([&] { readOnly->fields()["name"].setValue(Variant("x")); }), ErrorClass::FeatureNotAvailable);
+}
+
+TEST_F(RecordsetWrite, RequeryReadsAgainWithFilterAndSort)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setFilter(Variant("amount >= 3"));
+    rs->setSort("id DESC");
+    connection_->executeNoRecords("INSERT INTO client (name, amount) VALUES ('Nowy', 10)");
+    rs->requery();
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Nowy");
+}
+
+TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
+{
+    auto command = Command::create();
+    command->setActiveConnection(connection_);
+    command->setCommandText("SELECT count(*), max(name) FROM client WHERE amount > ? AND name <> '?'");
+    command->parameters().append(Command::createParameter("min", adCurrency, adParamInput, 8, Variant(2)));
+    command->parameters().append(Command::createParameter("out", adInteger, adParamOutput, 4));
+    command->parameters().append(Command::createParameter("PARAM2", adVarChar, adParamOutput, 50));
+    command->execute(nullptr, adCmdText | adExecuteNoRecords);
+    EXPECT_EQ(command->parameters().item("OUT").value.get<VT_I4>(), 3);
+    EXPECT_EQ(command->parameters().item(2).value.get<VT_BSTR>().str(), "Klient 5");
+
+    // A NULL result stays NULL; text compared with a case-insensitive column stays case-insensitive.
+    command->setCommandText("SELECT max(amount) FROM client WHERE name = ?");
+    command->parameters().remove(2);
+    command->parameters().item(0L).type = adVarChar;
+    command->parameters().item(0L).value = Variant("KLIENT 4");
+    command->parameters().item(1).type = adCurrency;
+    command->execute(nullptr, adExecuteNoRecords);
+    EXPECT_EQ(command->parameters().item(1).value.get<VT_CY>().tenThousandths(), 40000);
+    command->parameters().item(0L).value = Variant("nikt");
+    command->execute(nullptr, adExecuteNoRecords);
+    EXPECT_TRUE(command->parameters().item(1).value.isNull());
+
+    connection_->executeNoRecords(
+        "CREATE FUNCTION next_ids(nazwa varchar, liczba int, OUT wynik int) AS $$ SELECT liczba * 100 $$ LANGUAGE sql");
+    auto procedure = Command::create();
+    procedure->setActiveConnection(connection_);
+    procedure->setCommandText("next_ids");
+    procedure->setCommandType(adCmdStoredProc);
+    procedure->parameters().append(Command::createParameter("nazwa", adVarChar, adParamInput, 50, Variant("t")));
+    procedure->parameters().append(Command::createParameter("liczba", adInteger, adParamInput, 4, Variant(3)));
+    procedure->parameters().append(Command::createParameter("wynik", adInteger, adParamOutput, 4, Variant(0)));
+    procedure->execute(nullptr, adCmdStoredProc | adExecuteNoRecords);
+    EXPECT_EQ(procedure->parameters().item("wynik").value.get<VT_I4>(), 300);
+}
+
+TEST_F(RecordsetWrite, ExecuteGivesRowsAndRowCounts)
+{
+    long affected = 0;
+    const auto rs = connection_->execute("UPDATE client SET note = NULL WHERE id < 3; SELECT id FROM client ORDER BY id",
+                                         &affected);
+    EXPECT_EQ(affected, 2);
+    ASSERT_EQ(rs->state(), adStateOpen);
+    EXPECT_EQ(rs->recordCount(), 5);
+    EXPECT_EQ(rs->lockType(), adLockReadOnly);
+    EXPECT_EQ(connection_->execute("DELETE FROM client WHERE id = 5", &affected, adExecuteNoRecords), nullptr);
+    EXPECT_EQ(affected, 1);
+}
+
+} // namespace
+} // namespace qx::ado

@@ -1,0 +1,135 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/guard.h"
+#include "platform/ui/message.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/windowbase.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QWidget>
+
+namespace qx::ui {
+
+namespace {
+
+// Events after which the program is no longer idle (MFC counts nearly every message; Qt's own
+// housekeeping events do not count).
+bool endsIdle(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::Close:
+        return true;
+    default:
+        return event->type() == MessageEvent::eventType();
+    }
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setEscapedExceptionHandler([this](QObject* context, std::exception_ptr error) { reportException(context, error); });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { idlePass(); });
+}
+
+Application::~Application()
+{
+    setEscapedExceptionHandler({});
+}
+
+Application* Application::instance()
+{
+    return dynamic_cast<Application*>(QCoreApplication::instance());
+}
+
+int Application::execute()
+{
+    bool started = false;
+    guarded(this, [&] { started = initInstance(); });
+    if (!started)
+        return exitInstance();
+    return run();
+}
+
+int Application::run()
+{
+    exitCode_ = exec();
+    return exitInstance();
+}
+
+bool Application::onIdle(long count)
+{
+    if (count == 0 && mainWindow_) {
+        sendMessage(mainWindow_, WM_IDLEUPDATECMDUI, 1, 0);
+        sendMessageToChildren(mainWindow_, WM_IDLEUPDATECMDUI, 1, 0, true);
+    }
+    return count < 1;
+}
+
+void Application::wakeIdle()
+{
+    idleCount_ = 0;
+    idleDue_ = true;
+}
+
+bool Application::idlePass()
+{
+    if (!idleDue_ || inIdle_)
+        return false;
+    inIdle_ = true;
+    bool more = false;
+    guarded(this, [&] { more = onIdle(idleCount_++); });
+    inIdle_ = false;
+    idleDue_ = more;
+    // Wake the loop so that the next pass comes after whatever is queued.
+    if (more)
+        QTimer::singleShot(0, this, [] {});
+    return true;
+}
+
+bool Application::preTranslate(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+        return false;
+    for (auto* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+        if (auto* window = dynamic_cast<WindowCore*>(w); window && window->preTranslateMessage(event))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    // What idle processing itself sends does not count as activity.
+    if (!inIdle_ && endsIdle(event))
+        wakeIdle();
+    try {
+        if (preTranslate(receiver, event))
+            return true;
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleEscapedException(receiver, std::current_exception());
+        return true;
+    }
+}
+
+void Application::reportException(QObject*, std::exception_ptr error)
+{
+    const char* cause = describeException(error);
+    qCritical("Unhandled error: %s", cause);
+    messageBox(mainWindow_, std::string("Wystąpił nieoczekiwany błąd:\n") + cause, "Błąd", MB_OK | MB_ICONHAND);
+}
+
+} // namespace qx::ui

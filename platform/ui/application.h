@@ -1,0 +1,56 @@
+#pragma once
+// The application object: initInstance, a run loop with idle processing (onIdle with its count),
+// exitInstance. Idle processing starts when the event queue runs dry after user input or a
+// window message and goes on, one onIdle call per pass, while onIdle asks for more. The object
+// also pre-translates key events for the system's windows and keeps exceptions from crossing
+// Qt's event dispatch.
+
+#include <QtWidgets/QApplication>
+
+#include <exception>
+
+namespace qx::ui {
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    static Application* instance();
+
+    // initInstance, then run; when initInstance fails, exitInstance. Returns the exit code.
+    int execute();
+
+    virtual bool initInstance() { return true; }
+    // The event loop; ends with exitInstance, whose code it returns.
+    virtual int run();
+    // Idle work; count 0 is the first pass after activity. The base updates the command states
+    // of every bar of the main window (WM_IDLEUPDATECMDUI) on pass 0 and asks for no more after it.
+    virtual bool onIdle(long count);
+    virtual int exitInstance() { return exitCode_; }
+
+    QWidget* mainWindow() const { return mainWindow_; }
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+    // Starts idle processing again from count 0, as user input does.
+    void wakeIdle();
+    // Runs one pass of idle processing when one is due; true when it ran.
+    bool idlePass();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    // An exception that escaped the system's code outside any modal dialog: logged and shown.
+    virtual void reportException(QObject* context, std::exception_ptr error);
+
+private:
+    bool preTranslate(QObject* receiver, QEvent* event);
+
+    QWidget* mainWindow_ = nullptr;
+    long idleCount_ = 0;
+    bool idleDue_ = true;
+    bool inIdle_ = false;
+    int exitCode_ = 0;
+};
+
+} // namespace qx::ui

@@ -1,0 +1,209 @@
+#include "platform/ui/behaviour.h"
+
+#include "platform/ui/guard.h"
+#include "platform/ui/message.h"
+#include "platform/ui/standardprocedure.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <unordered_map>
+#include <vector>
+
+namespace qx::ui {
+
+namespace {
+
+// The one event filter of a widget with a chain.
+class ChainHost : public QObject {
+public:
+    ChainHost(QWidget* widget, Behaviour* head) : head_(head), widget_(widget)
+    {
+        widget->installEventFilter(this);
+        connect(widget, &QObject::destroyed, this, [this] { windowDestroyed(); });
+    }
+
+    Behaviour* head_ = nullptr;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void windowDestroyed();
+    QWidget* widget_;
+};
+
+std::unordered_map<const QWidget*, ChainHost*>& hosts()
+{
+    static std::unordered_map<const QWidget*, ChainHost*> map;
+    return map;
+}
+
+thread_local std::vector<QEvent*> dispatchStack;
+
+struct CurrentEvent {
+    explicit CurrentEvent(QEvent* event) { dispatchStack.push_back(event); }
+    ~CurrentEvent() { dispatchStack.pop_back(); }
+};
+
+// Runs the chain under the exception guard; an exception of a sent message goes back to its
+// sender, any other is handled where it escaped.
+bool runChain(QWidget* widget, Behaviour* head, QEvent* event)
+{
+    CurrentEvent current(event);
+    MessageEvent* message = asMessage(event);
+    try {
+        const bool handled = head->windowProc(event);
+        if (message && handled)
+            message->handled = true;
+        return handled;
+    } catch (...) {
+        if (message && message->sent)
+            message->exception = std::current_exception();
+        else
+            handleEscapedException(widget, std::current_exception());
+        return true;
+    }
+}
+
+bool ChainHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != widget_ || !head_)
+        return false;
+    // The tail of the chain has delivered the event to the widget already.
+    runChain(widget_, head_, event);
+    return true;
+}
+
+void ChainHost::windowDestroyed()
+{
+    QWidget* widget = widget_;
+    if (head_) {
+        WindowDestroyEvent event;
+        runChain(widget, head_, &event);
+    }
+    BehaviourChain::unhookAll(widget);
+}
+
+} // namespace
+
+Behaviour::Behaviour(bool autoDelete) : autoDelete_(autoDelete) {}
+
+Behaviour::~Behaviour()
+{
+    if (window_)
+        BehaviourChain::remove(this);
+}
+
+bool Behaviour::hookWindow(QWidget* widget)
+{
+    if (widget) {
+        BehaviourChain::add(widget, this);
+        return true;
+    }
+    if (!window_)
+        return true;
+    BehaviourChain::remove(this);
+    if (autoDelete_)
+        delete this;
+    return true;
+}
+
+bool Behaviour::windowProc(QEvent* event)
+{
+    return passOn(event);
+}
+
+bool Behaviour::passOn(QEvent* event)
+{
+    if (next_)
+        return next_->windowProc(event);
+    if (!window_ || event->type() == WindowDestroyEvent::eventType())
+        return false;
+    return ownProcedure(window_, event);
+}
+
+bool Behaviour::defaultProc()
+{
+    QEvent* event = BehaviourChain::currentEvent();
+    return event ? Behaviour::passOn(event) : false;
+}
+
+Behaviour* BehaviourChain::head(const QWidget* widget)
+{
+    const auto it = hosts().find(widget);
+    return it == hosts().end() ? nullptr : it->second->head_;
+}
+
+void BehaviourChain::add(QWidget* widget, Behaviour* behaviour)
+{
+    if (behaviour->window_)
+        remove(behaviour);
+    auto& map = hosts();
+    const auto it = map.find(widget);
+    behaviour->window_ = widget;
+    if (it == map.end()) {
+        behaviour->next_ = nullptr;
+        map.emplace(widget, new ChainHost(widget, behaviour));
+    } else {
+        behaviour->next_ = it->second->head_;
+        it->second->head_ = behaviour;
+    }
+}
+
+void BehaviourChain::remove(Behaviour* behaviour)
+{
+    auto& map = hosts();
+    const auto it = map.find(behaviour->window_);
+    if (it != map.end()) {
+        ChainHost* host = it->second;
+        if (host->head_ == behaviour) {
+            host->head_ = behaviour->next_;
+            if (!host->head_) {
+                map.erase(it);
+                host->deleteLater();
+                host->head_ = nullptr;
+            }
+        } else {
+            for (Behaviour* b = host->head_; b; b = b->next_)
+                if (b->next_ == behaviour) {
+                    b->next_ = behaviour->next_;
+                    break;
+                }
+        }
+    }
+    behaviour->window_ = nullptr;
+    behaviour->next_ = nullptr;
+}
+
+void BehaviourChain::unhookAll(QWidget* widget)
+{
+    while (Behaviour* h = head(widget))
+        h->hookWindow(nullptr);
+}
+
+QEvent* BehaviourChain::currentEvent()
+{
+    return dispatchStack.empty() ? nullptr : dispatchStack.back();
+}
+
+WindowDestroyEvent::WindowDestroyEvent() : QEvent(eventType()) {}
+
+QEvent::Type WindowDestroyEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool ownProcedure(QWidget* widget, QEvent* event)
+{
+    MessageEvent* message = asMessage(event);
+    const bool handled = static_cast<QObject*>(widget)->event(event);
+    if (!message)
+        return handled;
+    if (!message->handled && !message->standardDone)
+        standardProcedure(widget, *message);
+    message->standardDone = true;
+    return message->handled;
+}
+
+} // namespace qx::ui

@@ -1,0 +1,170 @@
+#include "platform/ui/dialog.h"
+
+#include "platform/ui/guard.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QDebug>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace qx::ui {
+
+Dialog::Dialog(QWidget* parent) : WindowT<QDialog>(parent)
+{
+    setWindowClass(this, "#32770");
+    onCommand(IDOK, [this] { onOK(); });
+    onCommand(IDCANCEL, [this] { onCancel(); });
+}
+
+Dialog::Dialog(DialogTemplate dialogTemplate, QWidget* parent) : Dialog(parent)
+{
+    template_ = std::move(dialogTemplate);
+}
+
+Dialog::~Dialog()
+{
+    popModalDialog(this);
+}
+
+DialogUnits Dialog::units() const
+{
+    return DialogUnits(font());
+}
+
+QWidget* Dialog::item(int id) const
+{
+    return dialogItem(this, id);
+}
+
+bool Dialog::createWindow()
+{
+    if (created_)
+        return false;
+    QFont dialogFont = QApplication::font();
+    dialogFont.setPointSize(template_.pointSize);
+    setFont(dialogFont);
+    const DialogUnits du(dialogFont);
+    setWindowTitle(QString::fromStdString(template_.caption));
+    if (template_.style & WS_CHILD)
+        setWindowFlags(Qt::Widget);
+    const QSize size(du.toPixelsX(template_.size.width()), du.toPixelsY(template_.size.height()));
+    if (template_.style & WS_THICKFRAME)
+        resize(size);
+    else if (!size.isEmpty())
+        setFixedSize(size);
+    setWindowStyle(this, template_.style);
+    for (const DialogItem& item : template_.items)
+        qx::ui::createWindow(item.className, item.text, item.style | WS_CHILD, item.exStyle, du.toPixels(item.rect),
+                             this, item.id);
+    created_ = true;
+    ending_ = false;
+    // The creation hooks attach their behaviours now, before the dialog initialises itself.
+    ensurePolished();
+    return onInitDialog();
+}
+
+void Dialog::destroyControls()
+{
+    for (QWidget* child : childWindows(this))
+        delete child;
+    created_ = false;
+}
+
+int Dialog::doModal()
+{
+    pushModalDialog(this);
+    inModalLoop_ = true;
+    int result = -1;
+    try {
+        createWindow();
+        result = ending_ ? this->result() : exec();
+    } catch (...) {
+        result = modalResultForException(std::current_exception());
+        qWarning("Dialog ended by an error: %s", describeException(std::current_exception()));
+    }
+    inModalLoop_ = false;
+    popModalDialog(this);
+    hide();
+    destroyControls();
+    return result;
+}
+
+bool Dialog::create(QWidget* parent)
+{
+    if (created_)
+        return false;
+    setParent(parent, (template_.style & WS_CHILD) ? Qt::Widget : Qt::Dialog);
+    createWindow();
+    if (template_.style & WS_VISIBLE)
+        show();
+    return true;
+}
+
+void Dialog::endDialog(int result)
+{
+    ending_ = true;
+    if (inModalLoop_)
+        QDialog::done(result);
+    else {
+        setResult(result);
+        hide();
+    }
+}
+
+int Dialog::modalResultForException(std::exception_ptr)
+{
+    return -1;
+}
+
+void Dialog::endModalOnException(std::exception_ptr error)
+{
+    qWarning("Dialog ended by an error: %s", describeException(error));
+    endDialog(modalResultForException(error));
+}
+
+void Dialog::onOK()
+{
+    endDialog(IDOK);
+}
+
+void Dialog::onCancel()
+{
+    endDialog(IDCANCEL);
+}
+
+void Dialog::accept()
+{
+    guarded(this, [this] { sendMessage(this, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); });
+}
+
+void Dialog::reject()
+{
+    guarded(this, [this] { sendMessage(this, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); });
+}
+
+void Dialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    reject();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter is IDOK unless a default button takes it, as Windows dialogs have IDOK as default id.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisible()) {
+                if (button->isEnabled())
+                    button->click();
+                return;
+            }
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace qx::ui

@@ -1,0 +1,86 @@
+#pragma once
+// Dialogs built from templates in C++: every control is a direct child carrying its control id,
+// placed in dialog units. Modal runs answer IDOK, IDCANCEL or the value given to endDialog;
+// modeless dialogs are created and shown. An exception that escapes the system's code during a
+// modal run ends the run with modalResultForException (−1 unless a derived dialog says
+// otherwise); the program goes on.
+
+#include "platform/ui/dialogunits.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/styles.h"
+#include "platform/ui/windowbase.h"
+
+#include <QtWidgets/QDialog>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace qx::ui {
+
+struct DialogItem {
+    std::string className;
+    std::string text;
+    int id = 0;
+    QRect rect;                  // dialog units
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+};
+
+struct DialogTemplate {
+    std::string caption;
+    QSize size;                  // client size in dialog units
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    int pointSize = 8;
+    std::vector<DialogItem> items;
+};
+
+class Dialog : public WindowT<QDialog> {
+public:
+    explicit Dialog(QWidget* parent = nullptr);
+    Dialog(DialogTemplate dialogTemplate, QWidget* parent = nullptr);
+    ~Dialog() override;
+
+    void setDialogTemplate(DialogTemplate dialogTemplate) { template_ = std::move(dialogTemplate); }
+    const DialogTemplate& dialogTemplate() const { return template_; }
+
+    // Runs the dialog modally; the controls are destroyed afterwards, so it can run again.
+    virtual int doModal();
+    // Creates the dialog modeless as a child (WS_CHILD in the template) or owned pop-up of the
+    // parent and runs onInitDialog; shows it when the template says WS_VISIBLE. False when the
+    // window exists already.
+    bool create(QWidget* parent);
+    bool isCreated() const { return created_; }
+
+    // Ends a modal run with the result, or hides a modeless dialog.
+    virtual void endDialog(int result);
+    int modalResult() const { return result(); }
+
+    QWidget* item(int id) const;
+    DialogUnits units() const;
+
+    // Result of a modal run that an escaping exception ends.
+    virtual int modalResultForException(std::exception_ptr error);
+    void endModalOnException(std::exception_ptr error);
+
+protected:
+    virtual bool onInitDialog() { return true; }
+    virtual void onOK();
+    virtual void onCancel();
+
+    void accept() override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool createWindow();
+    void destroyControls();
+
+    DialogTemplate template_;
+    bool created_ = false;
+    bool inModalLoop_ = false;
+    bool ending_ = false;
+};
+
+} // namespace qx::ui

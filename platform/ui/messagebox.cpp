@@ -1,0 +1,79 @@
+#include "platform/ui/messagebox.h"
+
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <span>
+#include <vector>
+
+namespace qx::ui {
+
+namespace {
+
+struct ButtonText {
+    int id;
+    const char* text;
+};
+
+// Buttons of each MB_ type, in their order on the box.
+const std::vector<ButtonText>& buttonsOf(UINT type)
+{
+    static const std::vector<ButtonText> sets[] = {
+        {{IDOK, "OK"}},
+        {{IDOK, "OK"}, {IDCANCEL, "Anuluj"}},
+        {{IDABORT, "&Przerwij"}, {IDRETRY, "&Ponów próbę"}, {IDIGNORE, "&Ignoruj"}},
+        {{IDYES, "&Tak"}, {IDNO, "&Nie"}, {IDCANCEL, "Anuluj"}},
+        {{IDYES, "&Tak"}, {IDNO, "&Nie"}},
+        {{IDRETRY, "&Ponów próbę"}, {IDCANCEL, "Anuluj"}},
+    };
+    const UINT kind = type & MB_TYPEMASK;
+    return sets[kind < std::size(sets) ? kind : 0];
+}
+
+QMessageBox::Icon iconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int messageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type)
+{
+    QMessageBox box(owner ? owner : QApplication::activeWindow());
+    box.setWindowTitle(QString::fromStdString(caption.empty() ? "Błąd" : caption));
+    box.setText(QString::fromStdString(text));
+    box.setIcon(iconOf(type));
+    const auto& buttons = buttonsOf(type);
+    const std::size_t defaultIndex = ((type & MB_DEFMASK) >> 8) < buttons.size() ? (type & MB_DEFMASK) >> 8 : 0;
+    QPushButton* escapeButton = nullptr;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = box.addButton(QString::fromUtf8(buttons[i].text), QMessageBox::ActionRole);
+        setControlId(button, buttons[i].id);
+        if (i == defaultIndex)
+            box.setDefaultButton(button);
+        if (buttons[i].id == IDCANCEL || buttons.size() == 1)
+            escapeButton = button;
+    }
+    if (escapeButton)
+        box.setEscapeButton(escapeButton);
+    box.exec();
+    auto* clicked = qobject_cast<QPushButton*>(box.clickedButton());
+    if (!clicked)
+        return escapeButton ? controlId(escapeButton) : IDCANCEL;
+    return controlId(clicked);
+}
+
+} // namespace qx::ui

@@ -1,0 +1,94 @@
+#include "platform/ui/behaviour.h"
+#include "platform/ui/creationhook.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qx::ui;
+
+namespace {
+
+std::vector<std::string> trace;
+
+// Records the message before and after passing it on.
+class Tracer : public Behaviour {
+public:
+    explicit Tracer(std::string name) : name_(std::move(name)) {}
+    ~Tracer() override { trace.push_back("delete " + name_); }
+
+    bool windowProc(QEvent* event) override
+    {
+        if (event->type() == WindowDestroyEvent::eventType())
+            trace.push_back("destroy " + name_);
+        MessageEvent* m = asMessage(event);
+        if (!m)
+            return passOn(event);
+        trace.push_back(name_ + " before");
+        const bool handled = passOn(event);
+        trace.push_back(name_ + " after");
+        return handled;
+    }
+
+private:
+    std::string name_;
+};
+
+} // namespace
+
+TEST(Behaviours, LastAttachedSeesEventsFirstAndActsLast)
+{
+    trace.clear();
+    QWidget widget;
+    (new Tracer("a"))->hookWindow(&widget);
+    (new Tracer("b"))->hookWindow(&widget);
+    sendMessage(&widget, 0x8123);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b before", "a before", "a after", "b after"}));
+}
+
+TEST(Behaviours, UnhookingTheMiddleKeepsTheRest)
+{
+    trace.clear();
+    QWidget widget;
+    auto* a = new Tracer("a");
+    a->hookWindow(&widget);
+    (new Tracer("b"))->hookWindow(&widget);
+    (new Tracer("c"))->hookWindow(&widget);
+    auto* b = BehaviourChain::head(&widget)->nextHook();
+    b->unhook();
+    trace.clear();
+    sendMessage(&widget, 0x8123);
+    EXPECT_EQ(trace, (std::vector<std::string>{"c before", "a before", "a after", "c after"}));
+    EXPECT_EQ(BehaviourChain::head(&widget)->nextHook(), a);
+}
+
+TEST(Behaviours, DestroyingTheWidgetPassesTheLastMessageThenDeletesEveryObject)
+{
+    trace.clear();
+    auto* widget = new QWidget;
+    (new Tracer("a"))->hookWindow(widget);
+    (new Tracer("b"))->hookWindow(widget);
+    delete widget;
+    EXPECT_EQ(trace, (std::vector<std::string>{"destroy b", "destroy a", "delete b", "delete a"}));
+}
+
+TEST(Behaviours, CreationHookSeesEachWidgetOnceBeforeItIsShown)
+{
+    std::vector<std::string> classes;
+    CreationHook hook([&](QWidget* w) {
+        classes.push_back(windowClass(w));
+        EXPECT_FALSE(w->isVisible());
+    });
+    QWidget parent;
+    createWindow("Edit", "", WS_CHILD | WS_VISIBLE, 0, QRect(0, 0, 50, 20), &parent, 10);
+    createWindow("vel_unknown", "", WS_CHILD | WS_VISIBLE, 0, QRect(), &parent, 11);
+    parent.show();
+    parent.hide();
+    parent.show();
+    EXPECT_EQ(classes, (std::vector<std::string>{"", "Edit"}));
+}

@@ -1,0 +1,128 @@
+#include "platform/ui/dialog.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace qx::ui;
+
+namespace {
+
+constexpr int IDC_NAME = 1001;
+constexpr int IDC_THROW = 1002;
+
+DialogTemplate clientTemplate()
+{
+    return DialogTemplate{"Klient",
+                          {200, 80},
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                          8,
+                          {{"Static", "Nazwa:", -1, {7, 9, 40, 8}},
+                           {"Edit", "", IDC_NAME, {50, 7, 140, 12}, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP},
+                           {"Button", "Błąd", IDC_THROW, {7, 59, 50, 14}},
+                           {"Button", "OK", IDOK, {86, 59, 50, 14}, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON},
+                           {"Button", "Anuluj", IDCANCEL, {143, 59, 50, 14}}}};
+}
+
+class ClientDialog : public Dialog {
+public:
+    ClientDialog() : Dialog(clientTemplate())
+    {
+        onCommand(IDC_THROW, [] { throw std::runtime_error("Nie można zapisać"); });
+    }
+    int exceptionResult = -1;
+    std::string name;
+
+protected:
+    bool onInitDialog() override
+    {
+        setWindowText(item(IDC_NAME), "Kowalski");
+        return true;
+    }
+    void onOK() override
+    {
+        name = windowText(item(IDC_NAME));
+        Dialog::onOK();
+    }
+    int modalResultForException(std::exception_ptr) override { return exceptionResult; }
+};
+
+// Runs the action once the modal run has started.
+void whenModal(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action] { action(QApplication::activeModalWidget()); });
+}
+
+} // namespace
+
+TEST(Dialogs, ControlsCarryTheirIdsAndDialogUnitsScaleWithTheFont)
+{
+    ClientDialog dialog;
+    whenModal([](QWidget* modal) {
+        auto* d = static_cast<ClientDialog*>(modal);
+        QWidget* edit = d->item(IDC_NAME);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(windowClass(edit), "Edit");
+        EXPECT_EQ(edit->geometry().x(), d->units().toPixelsX(50));
+        EXPECT_EQ(edit->width(), d->units().toPixelsX(140));
+        EXPECT_EQ(windowClass(d), "#32770");
+        d->endDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.doModal(), IDCANCEL);
+}
+
+TEST(Dialogs, EnterEndsWithOkAndEscapeWithCancel)
+{
+    ClientDialog dialog;
+    whenModal([](QWidget* modal) {
+        auto* edit = static_cast<ClientDialog*>(modal)->item(IDC_NAME);
+        static_cast<QLineEdit*>(edit)->setText("Nowak");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.doModal(), IDOK);
+    EXPECT_EQ(dialog.name, "Nowak");
+
+    whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.doModal(), IDCANCEL) << "the dialog runs again after its controls were destroyed";
+}
+
+TEST(Dialogs, AnExceptionEndsTheModalRunAsTheDialogSays)
+{
+    ClientDialog dialog;
+    dialog.exceptionResult = IDCANCEL;
+    whenModal([](QWidget* modal) {
+        QTest::mouseClick(static_cast<ClientDialog*>(modal)->item(IDC_THROW), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(), IDCANCEL);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(MessageBoxes, ResultComesFromTheClickedButton)
+{
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QString("Klient"));
+        for (auto* button : box->findChildren<QPushButton*>())
+            if (controlId(button) == IDNO) {
+                EXPECT_EQ(button->text(), QString("&Nie"));
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+    });
+    EXPECT_EQ(messageBox(nullptr, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", "Klient",
+                         MB_YESNOCANCEL | MB_ICONQUESTION),
+              IDNO);
+
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    EXPECT_EQ(messageBox(nullptr, "Tekst", "", MB_OKCANCEL), IDCANCEL);
+}

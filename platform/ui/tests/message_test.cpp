@@ -1,0 +1,109 @@
+#include "platform/ui/behaviour.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+#include "platform/ui/windowbase.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace qx::ui;
+
+namespace {
+
+constexpr UINT WM_WIDTH_WANTED = 0x8010;
+constexpr UINT WM_ROW_CHANGED = 0x8011;
+
+// One module's window answers a private message; another module only knows the number.
+class LinkWindow : public WindowT<QWidget> {
+public:
+    LinkWindow()
+    {
+        onMessage(WM_WIDTH_WANTED, [this](WPARAM, LPARAM) { return LRESULT(fontMetrics().horizontalAdvance("Klienci") + 15); });
+        onMessage(WM_ROW_CHANGED, [this](WPARAM id, LPARAM row) {
+            received.push_back({id, row});
+            return LRESULT(0);
+        });
+        onMessage(WM_APP + 1, [](WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("Brak danych"); });
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> received;
+};
+
+} // namespace
+
+TEST(Messages, SentMessageReturnsTheReceiversAnswer)
+{
+    LinkWindow link;
+    EXPECT_EQ(sendMessage(&link, WM_WIDTH_WANTED), link.fontMetrics().horizontalAdvance("Klienci") + 15);
+    EXPECT_EQ(sendMessage(&link, 0x8099), 0) << "an unknown message is answered 0";
+    EXPECT_EQ(sendMessage(nullptr, WM_WIDTH_WANTED), 0);
+}
+
+TEST(Messages, PostedMessagesArriveLaterAndInOrder)
+{
+    LinkWindow link;
+    postMessage(&link, WM_ROW_CHANGED, 7, 1);
+    postMessage(&link, WM_ROW_CHANGED, 7, 2);
+    EXPECT_TRUE(link.received.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(link.received.size(), 2u);
+    EXPECT_EQ(link.received[0].second, 1);
+    EXPECT_EQ(link.received[1].second, 2);
+}
+
+TEST(Messages, PostedMessageToADeletedWindowIsDropped)
+{
+    auto* link = new LinkWindow;
+    postMessage(link, WM_ROW_CHANGED, 1, 1);
+    delete link;
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+TEST(Messages, ExceptionOfTheReceiverReachesTheSender)
+{
+    LinkWindow link;
+    EXPECT_THROW(sendMessage(&link, WM_APP + 1), std::runtime_error);
+}
+
+TEST(Messages, StandardControlsAnswerTheirMessagesWithAndWithoutBehaviours)
+{
+    QWidget parent;
+    QWidget* edit = createWindow("Edit", "abc", WS_CHILD | WS_VISIBLE, 0, QRect(0, 0, 80, 20), &parent, 100);
+    EXPECT_EQ(sendMessage(edit, EM_SETREADONLY, 1), 1);
+    EXPECT_TRUE(static_cast<QLineEdit*>(edit)->isReadOnly());
+
+    // A behaviour that passes everything on keeps the standard answer.
+    auto* passer = new Behaviour;
+    passer->hookWindow(edit);
+    EXPECT_EQ(sendMessage(edit, EM_SETREADONLY, 0), 1);
+    EXPECT_FALSE(static_cast<QLineEdit*>(edit)->isReadOnly());
+
+    char buffer[3];
+    EXPECT_EQ(sendMessage(edit, WM_GETTEXT, sizeof buffer, toLParam(buffer)), 2);
+    EXPECT_STREQ(buffer, "ab");
+}
+
+TEST(Messages, CommandNotificationReachesTheParent)
+{
+    struct Parent : WindowT<QWidget> {
+        std::vector<std::pair<int, int>> seen;
+        bool onCmdMsg(CommandMessage& m) override
+        {
+            seen.push_back({int(m.id), m.code});
+            return true;
+        }
+    } parent;
+    QWidget* button = createWindow("Button", "OK", WS_CHILD | WS_VISIBLE, 0, QRect(0, 0, 80, 20), &parent, 1);
+    QWidget* edit = createWindow("Edit", "", WS_CHILD | WS_VISIBLE, 0, QRect(0, 30, 80, 20), &parent, 1001);
+    parent.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClicks(edit, "x");
+    ASSERT_EQ(parent.seen.size(), 2u);
+    EXPECT_EQ(parent.seen[0], std::make_pair(1, int(BN_CLICKED)));
+    EXPECT_EQ(parent.seen[1], std::make_pair(1001, int(EN_CHANGE)));
+}

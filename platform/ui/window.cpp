@@ -1,0 +1,452 @@
+#include "platform/ui/window.h"
+
+#include "platform/ui/message.h"
+#include "platform/ui/guard.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QKeySequenceEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+
+#include <deque>
+#include <map>
+
+namespace qx::ui {
+
+namespace {
+
+constexpr const char* classProperty = "qxWindowClass";
+constexpr const char* idProperty = "qxControlId";
+constexpr const char* styleProperty = "qxStyle";
+constexpr const char* exStyleProperty = "qxExStyle";
+
+// Qt widgets that stand for the standard classes, most specific first. Widgets created through
+// createWindow carry their class explicitly; this table names the ones Qt builds inside others
+// (a combo's edit and drop-down list, a view's header), as Windows creates such children too.
+struct QtClassName {
+    const char* qtClass;
+    const char* windowClass;
+};
+constexpr QtClassName qtClassNames[] = {
+    {"QDialog", "#32770"},
+    {"QLineEdit", "Edit"},
+    {"QPlainTextEdit", "Edit"},
+    {"QTextEdit", "Edit"},
+    {"QKeySequenceEdit", "msctls_hotkey32"},
+    {"QGroupBox", "Button"},
+    {"QAbstractButton", "Button"},
+    {"QComboBox", "ComboBox"},
+    {"QHeaderView", "SysHeader32"},
+    {"QTreeView", "SysTreeView32"},
+    {"QTableView", "SysListView32"},
+    {"QListView", "ListBox"},
+    {"QLabel", "Static"},
+    {"QTabBar", "SysTabControl32"},
+    {"QProgressBar", "msctls_progress32"},
+    {"QSlider", "msctls_trackbar32"},
+    {"QScrollBar", "ScrollBar"},
+    {"QStatusBar", "msctls_statusbar32"},
+    {"QToolBar", "ToolbarWindow32"},
+};
+
+bool isComboDropDown(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    return parent && qstrcmp(parent->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
+}
+
+std::map<std::string, WindowClassInfo>& classRegistry();
+
+} // namespace
+
+std::string windowClass(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    const QVariant explicitClass = widget->property(classProperty);
+    if (explicitClass.isValid())
+        return explicitClass.toString().toStdString();
+    if (widget->inherits("QListView") && isComboDropDown(widget))
+        return "ComboLBox";
+    for (const auto& entry : qtClassNames)
+        if (widget->inherits(entry.qtClass))
+            return entry.windowClass;
+    return {};
+}
+
+void setWindowClass(QWidget* widget, const std::string& className)
+{
+    widget->setProperty(classProperty, QString::fromStdString(className));
+}
+
+int controlId(const QWidget* widget)
+{
+    return widget ? widget->property(idProperty).toInt() : 0;
+}
+
+void setControlId(QWidget* widget, int id)
+{
+    widget->setProperty(idProperty, id & 0xFFFF);
+}
+
+std::vector<QWidget*> childWindows(const QWidget* parent)
+{
+    std::vector<QWidget*> children;
+    if (!parent)
+        return children;
+    for (QObject* child : parent->children())
+        if (child->isWidgetType())
+            children.push_back(static_cast<QWidget*>(child));
+    return children;
+}
+
+QWidget* dialogItem(const QWidget* parent, int id)
+{
+    const int wanted = id & 0xFFFF;
+    for (QWidget* child : childWindows(parent))
+        if (controlId(child) == wanted)
+            return child;
+    return nullptr;
+}
+
+QWidget* findDescendant(const QWidget* parent, int id)
+{
+    const int wanted = id & 0xFFFF;
+    std::deque<const QWidget*> queue{parent};
+    while (!queue.empty()) {
+        const QWidget* current = queue.front();
+        queue.pop_front();
+        for (QWidget* child : childWindows(current)) {
+            if (controlId(child) == wanted)
+                return child;
+            queue.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+DWORD windowStyle(const QWidget* widget)
+{
+    DWORD style = widget->property(styleProperty).toUInt();
+    // Enabled and visible state live in Qt; the bits follow them.
+    style = widget->isEnabled() ? style & ~WS_DISABLED : style | WS_DISABLED;
+    style = widget->isVisibleTo(widget->parentWidget()) && !widget->isHidden() ? style | WS_VISIBLE
+                                                                                : style & ~WS_VISIBLE;
+    return style;
+}
+
+void setWindowStyle(QWidget* widget, DWORD style)
+{
+    widget->setProperty(styleProperty, static_cast<uint>(style & ~(WS_DISABLED | WS_VISIBLE)));
+    const bool enable = !(style & WS_DISABLED);
+    if (widget->isEnabled() != enable)
+        widget->setEnabled(enable);
+}
+
+DWORD windowExStyle(const QWidget* widget)
+{
+    return widget->property(exStyleProperty).toUInt();
+}
+
+void setWindowExStyle(QWidget* widget, DWORD exStyle)
+{
+    widget->setProperty(exStyleProperty, static_cast<uint>(exStyle));
+}
+
+int visualStyle(const QWidget* widget)
+{
+    return widget ? widget->property(visualStyleProperty).toInt() : 0;
+}
+
+void setVisualStyle(QWidget* widget, int style)
+{
+    widget->setProperty(visualStyleProperty, style);
+}
+
+void removeVisualStyle(QWidget* widget)
+{
+    widget->setProperty(visualStyleProperty, QVariant());
+}
+
+std::string windowText(const QWidget* widget)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return edit->toPlainText().toStdString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
+    if (auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title().toStdString();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text().toStdString();
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText().toStdString();
+    return widget ? widget->windowTitle().toStdString() : std::string();
+}
+
+void setWindowText(QWidget* widget, const std::string& text)
+{
+    const QString value = QString::fromStdString(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(value);
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        edit->setPlainText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(value);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())
+        combo->setEditText(value);
+    else if (widget)
+        widget->setWindowTitle(value);
+}
+
+bool registerWindowClass(const std::string& name, WindowClassInfo info)
+{
+    return classRegistry().emplace(name, std::move(info)).second;
+}
+
+bool isWindowClassRegistered(const std::string& name)
+{
+    return findWindowClass(name) != nullptr;
+}
+
+const WindowClassInfo* findWindowClass(const std::string& name)
+{
+    auto& registry = classRegistry();
+    const auto it = registry.find(name);
+    return it == registry.end() ? nullptr : &it->second;
+}
+
+QWidget* createWindow(const std::string& className, const std::string& text, DWORD style, DWORD exStyle,
+                      const QRect& rect, QWidget* parent, int id)
+{
+    const WindowClassInfo* info = findWindowClass(className);
+    if (!info || !info->create)
+        return nullptr;
+    QWidget* widget = info->create(parent, style);
+    setWindowClass(widget, className);
+    setControlId(widget, id);
+    setWindowExStyle(widget, exStyle);
+    setWindowStyle(widget, style);
+    if (!text.empty())
+        setWindowText(widget, text);
+    QRect geometry = rect;
+    // A combo box's height in a template includes its drop-down list.
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        geometry.setHeight(std::min(rect.height(), combo->sizeHint().height()));
+    widget->setGeometry(geometry);
+    if (parent && (style & WS_CHILD) && !(style & WS_VISIBLE))
+        widget->hide();
+    return widget;
+}
+
+namespace {
+
+// Tells the parent of a user action as WM_COMMAND with the control id and a notification code.
+void notifyParentCommand(QWidget* control, UINT code)
+{
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    guarded(control, [&] {
+        sendMessage(parent, WM_COMMAND, MAKEWPARAM(controlId(control), code), toLParam(control));
+    });
+}
+
+void notifyParent(QWidget* control, UINT code)
+{
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    NMHDR header{control, static_cast<std::uintptr_t>(controlId(control)), code};
+    guarded(control, [&] { sendMessage(parent, WM_NOTIFY, header.idFrom, toLParam(&header)); });
+}
+
+QWidget* createEdit(QWidget* parent, DWORD style)
+{
+    if (style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(style & ES_READONLY);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(style & ES_READONLY);
+    if (style & ES_PASSWORD)
+        edit->setEchoMode(QLineEdit::Password);
+    if (style & ES_RIGHT)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else if (style & ES_CENTER)
+        edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
+    return edit;
+}
+
+QWidget* createButton(QWidget* parent, DWORD style)
+{
+    QAbstractButton* button = nullptr;
+    switch (style & BS_TYPEMASK) {
+    case BS_GROUPBOX:
+        return new QGroupBox(parent);
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+        button = new QCheckBox(parent);
+        break;
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+        auto* box = new QCheckBox(parent);
+        box->setTristate(true);
+        button = box;
+        break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        button = new QRadioButton(parent);
+        break;
+    default: {
+        auto* push = new QPushButton(parent);
+        push->setAutoDefault(false);
+        push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        button = push;
+    }
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { notifyParentCommand(button, BN_CLICKED); });
+    return button;
+}
+
+QWidget* createStatic(QWidget* parent, DWORD style)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    const DWORD align = style & 0x3;
+    label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignTop);
+    // SS_SIMPLE and SS_LEFTNOWORDWRAP keep one line; the other statics wrap as on Windows.
+    const DWORD type = style & 0x1F;
+    label->setWordWrap(type != 0xB && type != 0xC);
+    return label;
+}
+
+QWidget* createComboBox(QWidget* parent, DWORD style)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable((style & CBS_TYPEMASK) != CBS_DROPDOWNLIST);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { notifyParentCommand(combo, CBN_SELCHANGE); });
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
+        if (combo->isEditable())
+            notifyParentCommand(combo, CBN_EDITCHANGE);
+    });
+    return combo;
+}
+
+QWidget* createListBox(QWidget* parent, DWORD style)
+{
+    auto* list = new QListWidget(parent);
+    list->setSortingEnabled(style & LBS_SORT);
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [list] { notifyParentCommand(list, LBN_SELCHANGE); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { notifyParentCommand(list, LBN_DBLCLK); });
+    return list;
+}
+
+QWidget* createTabControl(QWidget* parent, DWORD style)
+{
+    auto* tabs = new QTabBar(parent);
+    tabs->setShape(style & TCS_BOTTOM ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    tabs->setDrawBase(false);
+    tabs->setExpanding(false);
+    QObject::connect(tabs, &QTabBar::currentChanged, tabs, [tabs] { notifyParent(tabs, TCN_SELCHANGE); });
+    return tabs;
+}
+
+QWidget* createListView(QWidget* parent, DWORD)
+{
+    auto* view = new QTreeWidget(parent);
+    view->setRootIsDecorated(false);
+    return view;
+}
+
+QWidget* createTreeView(QWidget* parent, DWORD)
+{
+    auto* view = new QTreeWidget(parent);
+    view->setHeaderHidden(true);
+    return view;
+}
+
+template <class W>
+QWidget* createPlain(QWidget* parent, DWORD)
+{
+    return new W(parent);
+}
+
+QWidget* createTrackBar(QWidget* parent, DWORD)
+{
+    return new QSlider(Qt::Horizontal, parent);
+}
+
+QWidget* createHeader(QWidget* parent, DWORD)
+{
+    return new QHeaderView(Qt::Horizontal, parent);
+}
+
+QWidget* createIpAddress(QWidget* parent, DWORD)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setInputMask("000.000.000.000;_");
+    return edit;
+}
+
+std::map<std::string, WindowClassInfo> standardClasses()
+{
+    std::map<std::string, WindowClassInfo> classes;
+    const auto add = [&](const char* name, auto create) { classes[name] = WindowClassInfo{{}, 0, create}; };
+    add("Edit", createEdit);
+    add("Button", createButton);
+    add("Static", createStatic);
+    add("ComboBox", createComboBox);
+    add("ListBox", createListBox);
+    add("SysTabControl32", createTabControl);
+    add("SysListView32", createListView);
+    add("SysTreeView32", createTreeView);
+    add("SysHeader32", createHeader);
+    add("SysIPAddress32", createIpAddress);
+    add("msctls_progress32", createPlain<QProgressBar>);
+    add("msctls_trackbar32", createTrackBar);
+    add("msctls_statusbar32", createPlain<QStatusBar>);
+    add("msctls_hotkey32", createPlain<QKeySequenceEdit>);
+    add("ScrollBar", createPlain<QScrollBar>);
+    add("ToolbarWindow32", createPlain<QToolBar>);
+    add("ReBarWindow32", createPlain<QWidget>);
+    return classes;
+}
+
+std::map<std::string, WindowClassInfo>& classRegistry()
+{
+    static std::map<std::string, WindowClassInfo> registry = standardClasses();
+    return registry;
+}
+
+} // namespace
+
+} // namespace qx::ui
