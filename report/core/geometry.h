@@ -2,6 +2,7 @@
 // Small geometry values in report units (32-bit coordinates). Rectangles are not kept normalized
 // and their edges are inclusive.
 
+#include "report/core/saturating.h"
 #include "report/core/scrivel_export.h"
 
 #include <algorithm>
@@ -50,8 +51,8 @@ public:
     std::int32_t GetBottom() const { return m_bottom; }
     point GetTopLeft() const { return {m_left, m_top}; }
     point GetBottomRight() const { return {m_right, m_bottom}; }
-    std::int32_t GetWidth() const { return m_right - m_left; }
-    std::int32_t GetHeight() const { return m_bottom - m_top; }
+    std::int32_t GetWidth() const { return detail::Add(m_right, -static_cast<std::int64_t>(m_left)); }
+    std::int32_t GetHeight() const { return detail::Add(m_bottom, -static_cast<std::int64_t>(m_top)); }
 
     int PtInRect(std::int32_t x, std::int32_t y) const
     {
@@ -61,18 +62,18 @@ public:
 
     void InflateRect(std::int32_t dx, std::int32_t dy)
     {
-        m_left -= dx;
-        m_right += dx;
-        m_top -= dy;
-        m_bottom += dy;
+        m_left = detail::Add(m_left, -static_cast<std::int64_t>(dx));
+        m_right = detail::Add(m_right, dx);
+        m_top = detail::Add(m_top, -static_cast<std::int64_t>(dy));
+        m_bottom = detail::Add(m_bottom, dy);
     }
     void DeflateRect(std::int32_t dx, std::int32_t dy) { InflateRect(-dx, -dy); }
     void OffsetRect(std::int32_t dx, std::int32_t dy)
     {
-        m_left += dx;
-        m_right += dx;
-        m_top += dy;
-        m_bottom += dy;
+        m_left = detail::Add(m_left, dx);
+        m_right = detail::Add(m_right, dx);
+        m_top = detail::Add(m_top, dy);
+        m_bottom = detail::Add(m_bottom, dy);
     }
     void OffsetRect(const point& p) { OffsetRect(p.x, p.y); }
 

@@ -6,6 +6,7 @@
 #include "platform/base/windows1250.h"
 #include "report/core/decimal_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

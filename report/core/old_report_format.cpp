@@ -1,6 +1,7 @@
 #include "report/core/old_report_format.h"
 
 #include "report/core/report.h"
+#include "report/core/saturating.h"
 
 #include <cmath>
 #include <limits>
@@ -421,14 +422,14 @@ void PositionCells(CReport& report)
             x = keptX(x);
             if (!keptY(y)) {
                 y = 2816;
-                cell.top += bottom;
+                cell.top = detail::Add(cell.top, bottom);
             }
         }
         cell.SetXTab(x);
         cell.SetYTab(y);
         previousLine = lineFlags;
-        if ((before & rCell::kPushesGroupBottom) && cell.top + cell.height > bottom)
-            bottom = cell.top + cell.height;
+        if ((before & rCell::kPushesGroupBottom) && detail::Add(cell.top, cell.height) > bottom)
+            bottom = detail::Add(cell.top, cell.height);
         previousGroup = cell.groupId;
     }
 }

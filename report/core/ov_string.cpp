@@ -50,7 +50,8 @@ void ov_string::Release() noexcept
 void ov_string::Take(std::string_view text)
 {
     string_data* data = NewData(text.size());
-    std::memcpy(data->text.get(), text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(data->text.get(), text.data(), text.size());
     Hold(data);
 }
 

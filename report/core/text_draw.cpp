@@ -1,4 +1,5 @@
 #include "report/core/paper.h"
+#include "report/core/saturating.h"
 #include "report/core/text_cell.h"
 #include "report/core/text_lines.h"
 
@@ -40,11 +41,13 @@ void SetPen(CPaper& paper, const rFrameSide& side)
 void SideEnds(int bit, const rect& r, bool lineDevice, point& from, point& to)
 {
     const int past = lineDevice ? 1 : 0;
+    const std::int32_t right = detail::Add(r.GetRight(), past);
+    const std::int32_t bottom = detail::Add(r.GetBottom(), past);
     switch (bit) {
-    case 1: from = {r.GetLeft(), r.GetTop()}; to = {r.GetRight() + past, r.GetTop()}; break;
-    case 8: from = {r.GetRight(), r.GetTop()}; to = {r.GetRight(), r.GetBottom() + past}; break;
-    case 2: from = {r.GetLeft(), r.GetBottom()}; to = {r.GetRight() + past, r.GetBottom()}; break;
-    default: from = {r.GetLeft(), r.GetTop()}; to = {r.GetLeft(), r.GetBottom() + past}; break;
+    case 1: from = {r.GetLeft(), r.GetTop()}; to = {right, r.GetTop()}; break;
+    case 8: from = {r.GetRight(), r.GetTop()}; to = {r.GetRight(), bottom}; break;
+    case 2: from = {r.GetLeft(), r.GetBottom()}; to = {right, r.GetBottom()}; break;
+    default: from = {r.GetLeft(), r.GetTop()}; to = {r.GetLeft(), bottom}; break;
     }
 }
 
@@ -60,7 +63,8 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
 {
     const int laidOut = m_drawPrepared ? m_prepared : PrepareTextBox(paper, text, box, scaleX, scaleY, fontScale, 0);
     const rect& margins = m_layoutMargins;
-    const std::int32_t innerWidth = box.GetWidth() - margins.GetLeft() - margins.GetRight();
+    const std::int32_t innerWidth =
+        detail::Saturate(static_cast<std::int64_t>(box.GetWidth()) - margins.GetLeft() - margins.GetRight());
 
     if (frameType == 0) {
         const rFrameSide allTop[4] = {sides[sideTop], sides[sideTop], sides[sideTop], sides[sideTop]};
@@ -71,8 +75,9 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
 
     if (frameType & kSpecialCell) {
         if (frameType & kSpecialInsideMargins)
-            paper->DrawSpecial(box.GetLeft() + margins.GetLeft(), box.GetTop() + margins.GetTop(),
-                               box.GetRight() - margins.GetRight(), box.GetBottom() - margins.GetBottom(), frameType,
+            paper->DrawSpecial(detail::Add(box.GetLeft(), margins.GetLeft()), detail::Add(box.GetTop(), margins.GetTop()),
+                               detail::Add(box.GetRight(), -static_cast<std::int64_t>(margins.GetRight())),
+                               detail::Add(box.GetBottom(), -static_cast<std::int64_t>(margins.GetBottom())), frameType,
                                binary.GetBuffer(), binary.GetSize(), text, 0);
         else
             paper->DrawSpecial(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom(), frameType,
@@ -84,12 +89,12 @@ int CXTextCell::DrawTextBox(CPaper* paper, ov_string& text, rect& box, int scale
 
     const std::string_view lines = text.View();
     const std::int64_t lineHeight = detail::TextHeight(*paper, lines);
-    const std::int32_t x = box.GetLeft() + margins.GetLeft();
-    std::int64_t y = box.GetTop() + margins.GetTop();
+    const std::int32_t x = detail::Add(box.GetLeft(), margins.GetLeft());
+    std::int64_t y = static_cast<std::int64_t>(box.GetTop()) + margins.GetTop();
     std::size_t pos = 0;
     for (std::string_view line = detail::GetLine(lines, pos); !line.empty(); line = detail::GetLine(lines, pos)) {
         if (!detail::IsBreak(line[0]))
-            PrintLine(paper, ov_string(line), x, static_cast<std::int32_t>(y), innerWidth);
+            PrintLine(paper, ov_string(line), x, detail::Saturate(y), innerWidth);
         y += (lineHeight * lineSpacing + 500) / 1000;
     }
     return 0;
@@ -110,9 +115,9 @@ void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x,
 {
     const std::uint32_t alignment = justification & kAlignMask;
     const int kind = paper->GetPaperKind();
-    std::int32_t reference = x;
+    std::int64_t reference = x;
     if (kind == CPaper::kKindLineDevice || kind == CPaper::kKindTextPrinter) {
-        const std::int32_t lineWidth = paper->GetTextWidth(line);
+        const std::int64_t lineWidth = paper->GetTextWidth(line);
         if (alignment == kAlignRight)
             reference = x + innerWidth - lineWidth;
         else if (alignment == kAlignCentre)
@@ -120,7 +125,7 @@ void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x,
     } else {
         unsigned deviceAlignment = kDeviceAlignLeft;
         if (alignment == kAlignRight) {
-            reference = x + innerWidth;
+            reference = static_cast<std::int64_t>(x) + innerWidth;
             deviceAlignment = kDeviceAlignRight;
         } else if (alignment == kAlignCentre) {
             reference = x + innerWidth / 2;
@@ -128,8 +133,8 @@ void CXTextCell::PrintLine(CPaper* paper, const ov_string& line, std::int32_t x,
         }
         paper->SetTextAlign(deviceAlignment);
     }
-    const rect own(left, top, left + width, top + height);
-    paper->ExtTextOutA(reference, y, 0, &own, line, static_cast<unsigned>(line.Len()), nullptr);
+    const rect own(left, top, detail::Add(left, width), detail::Add(top, height));
+    paper->ExtTextOutA(detail::Saturate(reference), y, 0, &own, line, static_cast<unsigned>(line.Len()), nullptr);
 }
 
 void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -139,8 +144,8 @@ void CXTextCell::DrawFrame(CPaper* paper, std::int32_t x, std::int32_t y, std::i
     const bool lineDevice = paper->GetPaperKind() == CPaper::kKindLineDevice;
     paper->SetLineWidth(1);
     paper->SetLineStyle(kNullPen);
-    const rect r(x, y, x + w, lineDevice ? y + h - 1 : y + h);
-    paper->Rectangle(r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1, 0);
+    const rect r(x, y, detail::Add(x, w), detail::Saturate(static_cast<std::int64_t>(y) + h - (lineDevice ? 1 : 0)));
+    paper->Rectangle(r.GetLeft(), r.GetTop(), detail::Add(r.GetRight(), 1), detail::Add(r.GetBottom(), 1), 0);
 
     if (lineDevice && (frameSideBits & 15) == 15 && frameTypeWord == 0) {
         SetPen(*paper, frame[sideTop]);

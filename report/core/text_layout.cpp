@@ -1,4 +1,5 @@
 #include "report/core/paper.h"
+#include "report/core/saturating.h"
 #include "report/core/text_cell.h"
 #include "report/core/text_lines.h"
 
@@ -61,8 +62,10 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
                     Percent(margins.GetRight(), scaleX), Percent(margins.GetBottom(), scaleY));
     const std::int32_t boxWidth = box.GetWidth();
     const std::int32_t boxHeight = box.GetHeight();
-    std::int32_t width = boxWidth - margins.GetLeft() - margins.GetRight();
-    std::int32_t height = boxHeight - margins.GetTop() - margins.GetBottom();
+    const std::int64_t marginsWidth = static_cast<std::int64_t>(margins.GetLeft()) + margins.GetRight();
+    const std::int64_t marginsHeight = static_cast<std::int64_t>(margins.GetTop()) + margins.GetBottom();
+    std::int32_t width = detail::Add(boxWidth, -marginsWidth);
+    std::int32_t height = detail::Add(boxHeight, -marginsHeight);
 
     paper->SetFontName(std::string(fontName.View()).c_str());
     paper->SetFontSize(static_cast<unsigned>(Percent(fontSize, fontScale)));
@@ -78,23 +81,24 @@ int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int sc
         std::int32_t pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
         paper->GetMargins(pageLeft, pageTop, pageRight, pageBottom);
         paper->HiMetricToLogX(pageRight);
-        const std::int32_t maxWidth = pageWidth - box.GetLeft() - pageRight;
+        const std::int32_t maxWidth =
+            detail::Saturate(static_cast<std::int64_t>(pageWidth) - box.GetLeft() - pageRight);
         FormatTextBox(paper, text, width, height, lineSpacing, logic, justification, maxWidth);
         result = 1;
     }
-    width += margins.GetLeft() + margins.GetRight();
-    height += margins.GetTop() + margins.GetBottom();
+    width = detail::Add(width, marginsWidth);
+    height = detail::Add(height, marginsHeight);
     m_prepared = result;
     m_layoutMargins = margins;
 
     if (convert) {
         const std::int32_t right =
-            width != boxWidth ? original.GetLeft() + paper->LogToHiMetricX(width) : original.GetRight();
+            width != boxWidth ? detail::Add(original.GetLeft(), paper->LogToHiMetricX(width)) : original.GetRight();
         const std::int32_t bottom =
-            height != boxHeight ? original.GetTop() + paper->LogToHiMetricY(height) : original.GetBottom();
+            height != boxHeight ? detail::Add(original.GetTop(), paper->LogToHiMetricY(height)) : original.GetBottom();
         box.SetRect(original.GetLeft(), original.GetTop(), right, bottom);
     } else {
-        box.SetRect(box.GetLeft(), box.GetTop(), box.GetLeft() + width, box.GetTop() + height);
+        box.SetRect(box.GetLeft(), box.GetTop(), detail::Add(box.GetLeft(), width), detail::Add(box.GetTop(), height));
     }
     return result;
 }
@@ -135,7 +139,7 @@ void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& wid
     if (logicWord & kGrow) {
         const std::int64_t lineHeight = (static_cast<std::int64_t>(detail::TextHeight(*paper, laid)) * spacing + 500) / 1000;
         if (lines * lineHeight > height)
-            height = static_cast<std::int32_t>(lines * lineHeight);
+            height = detail::Saturate(lines * lineHeight);
         if (logicWord & kGrowToR1) {
             std::int32_t limit = r[0];
             paper->HiMetricToLogX(limit); // the horizontal factor, as the report manager expects
