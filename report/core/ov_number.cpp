@@ -5,24 +5,32 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace qx::report {
 
 namespace {
 
+struct FormatChars {
+    char group;
+    char comma;
+    int groupDigits;
+    int fractDigits;
+};
+
 struct NumberSettings {
     long formatMode = -2;
     ov_string formatStr;
     ov_string separators{" ."};
-    char curGroupSymbol = ' ';
-    char curCommaSymbol = ',';
-    int curGrpDigitsNo = 3;
-    int curFractCharsNo = 2;
-    char groupSymbol = ' ';
-    char commaSymbol = '.';
-    int grpDigitsNo = 3;
-    int fractCharsNo = 2;
+    // How currency and plain numbers are written; the plain fraction digits are only kept.
+    FormatChars currency{' ', ',', 3, 2};
+    FormatChars plain{' ', '.', 3, 2};
 };
+
+std::tuple<char, char, int, int> AsTuple(const FormatChars& chars)
+{
+    return {chars.group, chars.comma, chars.groupDigits, chars.fractDigits};
+}
 
 NumberSettings& Settings()
 {
@@ -314,8 +322,9 @@ ov_string ov_number::InsertRangeSeparators(const char* text) const
     if (in.empty() || in[0] == '.' || point == std::string_view::npos)
         return ov_string(in);
     const NumberSettings& settings = Settings();
-    const int group = m_currency ? settings.curGrpDigitsNo : settings.grpDigitsNo;
-    const char symbol = m_currency ? settings.curGroupSymbol : settings.groupSymbol;
+    const FormatChars& chars = m_currency ? settings.currency : settings.plain;
+    const int group = chars.groupDigits;
+    const char symbol = chars.group;
     std::size_t firstDigit = 0;
     while (firstDigit < point && (in[firstDigit] < '0' || in[firstDigit] > '9'))
         ++firstDigit;
@@ -338,7 +347,7 @@ std::string ov_number::WithSeparators(std::string text) const
     // Groups go in before the point only, so it moved by what went in: a '.' group symbol is
     // never taken for the decimal point.
     if (point != std::string::npos)
-        text[point + text.size() - before] = m_currency ? Settings().curCommaSymbol : Settings().commaSymbol;
+        text[point + text.size() - before] = (m_currency ? Settings().currency : Settings().plain).comma;
     return text;
 }
 
@@ -444,7 +453,7 @@ std::string ov_number::FormattedText() const
     if (m_currency || format == "Currency") {
         ov_number currency(*this);
         currency.m_currency = 1;
-        const int decimals = std::max(settings.curFractCharsNo, 0);
+        const int decimals = std::max(settings.currency.fractDigits, 0);
         return currency.WithSeparators(detail::FixedText(GetRoundedValue(decimals), decimals));
     }
     if (format == "GeneralNumber") {
@@ -488,8 +497,8 @@ void ov_number::SetFormatSeparators(const ov_string& separators)
         return;
     NumberSettings& settings = Settings();
     settings.separators = separators;
-    settings.groupSymbol = separators[0];
-    settings.commaSymbol = separators[1];
+    settings.plain.group = separators[0];
+    settings.plain.comma = separators[1];
 }
 
 ov_string ov_number::GetFormatString()
@@ -514,38 +523,22 @@ long ov_number::GetFormatMode()
 
 void ov_number::SetCurrencyFormatChars(char group, char comma, int groupDigits, int fractDigits)
 {
-    NumberSettings& settings = Settings();
-    settings.curGroupSymbol = group;
-    settings.curCommaSymbol = comma;
-    settings.curGrpDigitsNo = groupDigits;
-    settings.curFractCharsNo = fractDigits;
+    Settings().currency = {group, comma, groupDigits, fractDigits};
 }
 
 void ov_number::GetCurrencyFormatChars(char& group, char& comma, int& groupDigits, int& fractDigits)
 {
-    const NumberSettings& settings = Settings();
-    group = settings.curGroupSymbol;
-    comma = settings.curCommaSymbol;
-    groupDigits = settings.curGrpDigitsNo;
-    fractDigits = settings.curFractCharsNo;
+    std::tie(group, comma, groupDigits, fractDigits) = AsTuple(Settings().currency);
 }
 
 void ov_number::SetNumberFormatChars(char group, char comma, int groupDigits, int fractDigits)
 {
-    NumberSettings& settings = Settings();
-    settings.groupSymbol = group;
-    settings.commaSymbol = comma;
-    settings.grpDigitsNo = groupDigits;
-    settings.fractCharsNo = fractDigits;
+    Settings().plain = {group, comma, groupDigits, fractDigits};
 }
 
 void ov_number::GetNumberFormatChars(char& group, char& comma, int& groupDigits, int& fractDigits)
 {
-    const NumberSettings& settings = Settings();
-    group = settings.groupSymbol;
-    comma = settings.commaSymbol;
-    groupDigits = settings.grpDigitsNo;
-    fractDigits = settings.fractCharsNo;
+    std::tie(group, comma, groupDigits, fractDigits) = AsTuple(Settings().plain);
 }
 
 void ov_number::SetDecimalSep(char c)
