@@ -40,6 +40,22 @@ void dumpRow(ado::Recordset& recordset)
         textOf(fields[i].value());
 }
 
+// Every row, ending on the first one, or only the current row.
+HRESULT dump(const RecordsetPtr& recordset, bool allRows)
+{
+    return com::guarded([&] {
+        if (!recordset)
+            com::throwComError(E_POINTER);
+        if (recordset->recordCount() == 0)
+            return;
+        if (!allRows)
+            return dumpRow(*recordset);
+        for (recordset->moveFirst(); !recordset->eof(); recordset->moveNext())
+            dumpRow(*recordset);
+        recordset->moveFirst();
+    });
+}
+
 } // namespace
 
 HRESULT OpenRS(const ConnectionPtr& connection, RecordsetPtr& recordset, std::string_view sql,
@@ -189,28 +205,8 @@ void RsDeleteAll(RecordsetPtr& recordset)
     }
 }
 
-HRESULT DumpRs(RecordsetPtr recordset)
-{
-    return com::guarded([&] {
-        if (!recordset)
-            com::throwComError(E_POINTER);
-        if (recordset->recordCount() == 0)
-            return;
-        for (recordset->moveFirst(); !recordset->eof(); recordset->moveNext())
-            dumpRow(*recordset);
-        recordset->moveFirst();
-    });
-}
+HRESULT DumpRs(RecordsetPtr recordset) { return dump(recordset, true); }
 
-HRESULT DumpRow(RecordsetPtr recordset)
-{
-    return com::guarded([&] {
-        if (!recordset)
-            com::throwComError(E_POINTER);
-        if (recordset->recordCount() == 0)
-            return;
-        dumpRow(*recordset);
-    });
-}
+HRESULT DumpRow(RecordsetPtr recordset) { return dump(recordset, false); }
 
 } // namespace qx::controls

@@ -50,19 +50,33 @@ std::vector<std::uint8_t> fieldBytes(ado::Field& field)
     return {};
 }
 
-// E_INVALIDARG for a type that is not read, S_FALSE for a field without data, S_OK otherwise.
-HRESULT readableState(ado::Field& field)
+// The readers: the field's bytes handed to `write`, unless the field is missing (E_POINTER), of a type
+// that is not read (E_INVALIDARG) or without data (S_FALSE).
+template <class Writer>
+HRESULT readField(ado::Field* field, Writer&& write)
 {
-    if (!isReadable(field.type()))
-        return E_INVALIDARG;
-    return field.actualSize() <= 0 ? S_FALSE : S_OK;
+    if (!field)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        if (!isReadable(field->type()))
+            return E_INVALIDARG;
+        if (field->actualSize() <= 0)
+            return S_FALSE;
+        return write(fieldBytes(*field));
+    });
 }
 
-ado::Field* fieldNamed(const RecordsetPtr& recordset, std::string_view name)
+// The name forms: the field looked up by name, then the field form; a failed look-up is the result.
+template <class FieldForm>
+HRESULT withNamedField(const RecordsetPtr& recordset, std::string_view name, FieldForm&& fieldForm)
 {
-    if (!recordset)
-        com::throwComError(E_POINTER);
-    return &recordset->fields()[name];
+    ado::Field* field = nullptr;
+    const HRESULT hr = com::guarded([&] {
+        if (!recordset)
+            com::throwComError(E_POINTER);
+        field = &recordset->fields()[name];
+    });
+    return FAILED(hr) ? hr : fieldForm(field);
 }
 
 xml::Node typedElement(xml::Document& document, xml::Node& parent, std::string_view name, std::string_view type,
@@ -109,20 +123,12 @@ HRESULT StreamToRs(com::ComPtr<IStream> stream, ado::Field* field)
 
 HRESULT StreamToRs(com::ComPtr<IStream> stream, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : StreamToRs(std::move(stream), field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return StreamToRs(std::move(stream), field); });
 }
 
 HRESULT StreamFromRs(com::ComPtr<IStream>& stream, ado::Field* field)
 {
-    if (!field)
-        return E_POINTER;
-    return com::guarded([&]() -> HRESULT {
-        const HRESULT state = readableState(*field);
-        if (state != S_OK)
-            return state;
-        const std::vector<std::uint8_t> bytes = fieldBytes(*field);
+    return readField(field, [&](const std::vector<std::uint8_t>& bytes) -> HRESULT {
         if (!stream) {
             stream = com::createMemoryStream(bytes);
         } else {
@@ -137,9 +143,7 @@ HRESULT StreamFromRs(com::ComPtr<IStream>& stream, ado::Field* field)
 
 HRESULT StreamFromRs(com::ComPtr<IStream>& stream, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : StreamFromRs(stream, field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return StreamFromRs(stream, field); });
 }
 
 HRESULT XMLToRs(const xml::Document& document, ado::Field* field)
@@ -154,9 +158,7 @@ HRESULT XMLToRs(const xml::Document& document, ado::Field* field)
 
 HRESULT XMLToRs(const xml::Document& document, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : XMLToRs(document, field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return XMLToRs(document, field); });
 }
 
 HRESULT XMLFromRs(xml::Document& document, ado::Field* field)
@@ -184,9 +186,7 @@ HRESULT XMLFromRs(xml::Document& document, ado::Field* field)
 
 HRESULT XMLFromRs(xml::Document& document, RecordsetPtr recordset, std::string_view fieldName)
 {
-    ado::Field* field = nullptr;
-    const HRESULT hr = com::guarded([&] { field = fieldNamed(recordset, fieldName); });
-    return FAILED(hr) ? hr : XMLFromRs(document, field);
+    return withNamedField(recordset, fieldName, [&](ado::Field* field) { return XMLFromRs(document, field); });
 }
 
 HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field)
@@ -212,13 +212,7 @@ HRESULT FileToRs(const std::filesystem::path& path, ado::Field* field)
 
 HRESULT RsToFile(const std::filesystem::path& path, ado::Field* field)
 {
-    if (!field)
-        return E_POINTER;
-    return com::guarded([&]() -> HRESULT {
-        const HRESULT state = readableState(*field);
-        if (state != S_OK)
-            return state;
-        const std::vector<std::uint8_t> bytes = fieldBytes(*field);
+    return readField(field, [&](const std::vector<std::uint8_t>& bytes) -> HRESULT {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out)
             return com::reportError(E_FAIL, base::describeErrno("Nie można utworzyć pliku " + path.string(), errno));

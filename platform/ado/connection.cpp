@@ -126,7 +126,11 @@ void Connection::open(std::string_view connectionString, std::string_view userId
         target.userId = std::string(userId);
     if (!password.empty())
         target.password = std::string(password);
-    conn_ = connect(target);
+    try {
+        conn_ = connect(target);
+    } catch (const DbException& e) {
+        raise(e.error()); // the log-in's callers read the error collection (native numbers)
+    }
     descriptor_ = std::move(target);
     transactionLevel_ = 0;
     appliedCommandTimeout_ = -1;

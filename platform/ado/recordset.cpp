@@ -132,14 +132,7 @@ void Recordset::open()
         lockType_ = adLockBatchOptimistic;
     cursorType_ = adOpenStatic;
     cursorLocation_ = adUseClient;
-    open_ = true;
-    filter_ = {};
-    filterText_.clear();
-    sortKeys_.clear();
-    sortText_.clear();
-    viewDirty_ = true;
-    position_ = 0;
-    ensureView();
+    startCursor();
 }
 
 void Recordset::openResult(PgResultPtr result, std::shared_ptr<Connection> connection, std::string source,
@@ -158,11 +151,18 @@ void Recordset::openResult(PgResultPtr result, std::shared_ptr<Connection> conne
     // A client cursor is always static, as the original's client cursor engine made it.
     if (cursorLocation_ == adUseClient)
         cursorType_ = adOpenStatic;
+    startCursor();
+}
+
+void Recordset::startCursor()
+{
     open_ = true;
     filter_ = {};
     filterText_.clear();
     sortKeys_.clear();
     sortText_.clear();
+    onRemovedRow_ = false;
+    removedRow_ = nullptr;
     viewDirty_ = true;
     position_ = 0;
     ensureView();
@@ -175,6 +175,7 @@ void Recordset::close()
         cancelUpdate();
     store_ = std::make_shared<RowStore>(store_->fields);
     open_ = false;
+    removedRow_ = nullptr;
     view_.clear();
     position_ = -1;
     filter_ = {};
@@ -286,6 +287,7 @@ void Recordset::positionAt(long index)
     ensureView();
     position_ = std::clamp(index, -1L, static_cast<long>(view_.size()));
     onRemovedRow_ = false;
+    removedRow_ = nullptr;
 }
 
 void Recordset::moveFirst()

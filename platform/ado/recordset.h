@@ -179,6 +179,8 @@ private:
     };
     using FilterState = std::variant<std::monostate, std::vector<std::vector<ResolvedClause>>, FilterGroupEnum>;
 
+    // Opened on the rows of store_: no filter, no sort, on the first row.
+    void startCursor();
     void requireOpen() const;
     void requireUpdatable() const;
     bool forwardOnly() const;
@@ -217,6 +219,7 @@ private:
     bool viewDirty_ = true;
     long position_ = -1; // index into view_; -1 before the first row, view_.size() after the last
     bool onRemovedRow_ = false; // the current row left the view; the next row already stands at position_
+    const Row* removedRow_ = nullptr; // that row, while it is still the current one
     FilterState filter_;
     std::string filterText_;
     std::string sortText_;

@@ -33,6 +33,10 @@ EditModeEnum Recordset::editMode() const
 
 long Recordset::status()
 {
+    requireOpen();
+    ensureView();
+    if (!adding_ && onRemovedRow_ && removedRow_)
+        return adRecDeleted | (removedRow_->conflict ? adRecConcurrencyViolation : 0);
     const Row& row = requireCurrentRow();
     long status = row.added ? adRecNew : (row.deleted ? adRecDeleted : (row.modified ? adRecModified : adRecUnmodified));
     if (row.conflict)
@@ -95,6 +99,7 @@ void Recordset::finishAdd()
     const auto it = std::find(view_.begin(), view_.end(), &row);
     position_ = it == view_.end() ? static_cast<long>(view_.size()) : static_cast<long>(it - view_.begin());
     onRemovedRow_ = false;
+    removedRow_ = nullptr;
 }
 
 void Recordset::update()

@@ -58,14 +58,7 @@ void Recordset::openXml(std::string_view xml)
     cursorLocation_ = adUseClient;
     cursorType_ = adOpenStatic;
     lockType_ = persisted.updatable ? adLockBatchOptimistic : adLockReadOnly;
-    open_ = true;
-    filter_ = {};
-    filterText_.clear();
-    sortKeys_.clear();
-    sortText_.clear();
-    viewDirty_ = true;
-    position_ = 0;
-    ensureView();
+    startCursor();
 }
 
 void Recordset::openFile(const std::filesystem::path& file)

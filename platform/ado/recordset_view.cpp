@@ -8,6 +8,7 @@
 #include "platform/base/textcase.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace qx::ado {
 
@@ -154,7 +155,8 @@ void Recordset::ensureView()
 
 void Recordset::rebuildView()
 {
-    static std::uint64_t generation = 0;
+    // Marks tell the rows of the new view from the rest; recordsets on other threads count too.
+    static std::atomic<std::uint64_t> generation{0};
     const std::uint64_t mark = ++generation;
     const bool wasAfterEnd = position_ >= static_cast<long>(view_.size()) && !view_.empty();
     Row* const previous = !onRemovedRow_ && position_ >= 0 && position_ < static_cast<long>(view_.size())
@@ -184,12 +186,15 @@ void Recordset::rebuildView()
     if (previous && previous->mark == mark) {
         position_ = static_cast<long>(std::find(rows.begin(), rows.end(), previous) - rows.begin());
         onRemovedRow_ = false;
+        removedRow_ = nullptr;
     } else if (previous || onRemovedRow_) {
         // The current row left the view: the rows before it that stayed tell where the next one stands.
         long before = 0;
         for (long i = 0; i < position_ && i < static_cast<long>(view_.size()); ++i)
             before += view_[static_cast<std::size_t>(i)]->mark == mark ? 1 : 0;
         position_ = before;
+        if (previous)
+            removedRow_ = previous;
         onRemovedRow_ = true;
     } else if (wasAfterEnd || position_ > 0) {
         position_ = static_cast<long>(rows.size());
@@ -236,6 +241,7 @@ void Recordset::setFilter(const Variant& filter)
     viewDirty_ = true;
     position_ = 0;
     onRemovedRow_ = false;
+    removedRow_ = nullptr;
     view_.clear();
     ensureView();
     position_ = 0;

@@ -19,6 +19,17 @@ bool sameValue(const Variant& a, const Variant& b)
     return com::exactlyEqual(a, b).value_or(false);
 }
 
+// The column still holds the value read. An OLE date keeps milliseconds, the server microseconds:
+// a timestamp counts as unchanged within a millisecond of it.
+std::string unchangedSince(const FieldInfo& field, const std::string& param)
+{
+    const std::string& column = field.baseColumnName;
+    if (field.type == adDBTimeStamp || field.type == adDate)
+        return "(" + column + " IS NOT DISTINCT FROM " + param + " OR abs(extract(epoch FROM " + column + " - " +
+               param + ")) < 0.001)";
+    return column + " IS NOT DISTINCT FROM " + param;
+}
+
 struct Planned {
     Row* row;
     std::size_t statement;
@@ -155,7 +166,7 @@ private:
             sql += keyCondition(row, keysOf(table), params);
             for (const std::size_t i : fields) {
                 params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
-                sql += " AND " + store_.fields[i].baseColumnName + " IS NOT DISTINCT FROM $" + std::to_string(params.size());
+                sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()));
             }
             add(row, std::move(sql), std::move(params), true);
         }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::optional<std::filesystem::path> absoluteFromEnvironment(const char* variabl
     return std::filesystem::path(value);
 }
 
+constexpr const char* userFolderVariables[] = {
+    "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_TEMPLATES_DIR",
+    "XDG_PICTURES_DIR", "XDG_MUSIC_DIR", "XDG_VIDEOS_DIR",
+};
+
+} // namespace
+
 std::filesystem::path homeFolder()
 {
     if (auto home = absoluteFromEnvironment("HOME")) return *home;
@@ -44,7 +52,23 @@ std::filesystem::path homeFolder()
     throw systemError("Nie można ustalić folderu domowego użytkownika", error ? error : ENOENT);
 }
 
-} // namespace
+std::filesystem::path userFolder(UserFolder kind)
+{
+    const std::filesystem::path home = homeFolder();
+    const auto settings = readFileIfExists(xdgFolder(XdgFolder::Config) / "user-dirs.dirs");
+    if (!settings) return home;
+    const std::string prefix = std::string(userFolderVariables[static_cast<std::size_t>(kind)]) + "=\"";
+    std::istringstream lines(*settings);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(prefix) || !line.ends_with('"')) continue;
+        const std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+        // Only "$HOME/..." and absolute paths are allowed there.
+        if (value == "$HOME") return home;
+        if (value.starts_with("$HOME/")) return home / value.substr(6);
+        if (value.starts_with('/')) return value;
+    }
+    return home;
+}
 
 std::filesystem::path executablePath()
 {

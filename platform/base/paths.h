@@ -23,6 +23,15 @@ std::filesystem::path xdgFolder(XdgFolder kind);
 // xdgFolder(kind)/applicationFolderName, created on first use. Throws Error.
 std::filesystem::path applicationFolder(XdgFolder kind);
 
+// $HOME when it is an absolute path, else the home folder of the user's account. Throws Error.
+std::filesystem::path homeFolder();
+
+// The user's own folders, as the desktop names them in $XDG_CONFIG_HOME/user-dirs.dirs
+// (XDG_DOCUMENTS_DIR="$HOME/Dokumenty"); the home folder when the file names none.
+enum class UserFolder { Desktop, Documents, Downloads, Templates, Pictures, Music, Videos };
+// Throws Error when there is no home folder.
+std::filesystem::path userFolder(UserFolder kind);
+
 // $TMPDIR when it names an absolute path, else /tmp.
 std::filesystem::path temporaryFolder();
 

@@ -1,4 +1,5 @@
 #include "platform/ado/connection.h"
+#include "platform/ado/testing/failure.h"
 #include "platform/ado/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,8 @@
 namespace qx::ado {
 namespace {
 
+using testing::failureClass;
 using testing::TestDatabase;
-
-ErrorClass classOfFailure(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbException& e) {
-        return e.errorClass();
-    }
-    ADD_FAILURE() << "no failure";
-    return ErrorClass::Other;
-}
 
 long countOf(Connection& connection, const std::string& sql)
 {
@@ -37,7 +28,7 @@ TEST(Connection, OpensTheLocalServerForTheOperatingSystemUser)
     EXPECT_EQ(countOf(*connection, "SELECT pg_backend_pid()"), connection->serverProcessId());
     connection->close();
     EXPECT_EQ(connection->state(), adStateClosed);
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ObjectClosed);
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ObjectClosed);
 }
 
 TEST(Connection, SqlLogInByPasswordNeverShowsThePassword)
@@ -47,8 +38,11 @@ TEST(Connection, SqlLogInByPasswordNeverShowsThePassword)
     const std::string base = "Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=" + db.name() + ";User ID=qx_test_clerk;";
 
     auto wrong = Connection::create();
-    EXPECT_EQ(classOfFailure([&] { wrong->open(base + "Password=zle;"); }), ErrorClass::LoginRefused);
+    EXPECT_EQ(failureClass([&] { wrong->open(base + "Password=ZłeHasło;"); }), ErrorClass::LoginRefused);
     EXPECT_EQ(wrong->state(), adStateClosed);
+    ASSERT_EQ(wrong->errors().size(), 1u);
+    EXPECT_EQ(wrong->errors()[0].number, static_cast<HRESULT>(0x80040E4Du));
+    EXPECT_EQ(wrong->errors()[0].description.find("ZłeHasło"), std::string::npos);
 
     auto right = Connection::create();
     right->open(base + "Password=Hasło1;");
@@ -82,11 +76,10 @@ TEST(Connection, BadTargetsFailWithTheirClass)
     };
     for (const auto& c : cases) {
         auto connection = Connection::create();
-        EXPECT_EQ(classOfFailure([&] { connection->open(c.text); }), c.errorClass) << c.name;
+        EXPECT_EQ(failureClass([&] { connection->open(c.text); }), c.errorClass) << c.name;
         EXPECT_EQ(connection->state(), adStateClosed) << c.name;
-        if (c.errorClass != ErrorClass::BadConnectionString) {
-            ASSERT_EQ(connection->errors().size(), 0u) << c.name; // log-in failures raise before the session exists
-        }
+        ASSERT_EQ(connection->errors().size(), 1u) << c.name;
+        EXPECT_EQ(connection->errors()[0].errorClass, c.errorClass) << c.name;
     }
 }
 
@@ -99,7 +92,7 @@ TEST(Connection, UseSwitchesTheDatabaseForEveryHolder)
     connection->executeNoRecords("use [" + second.name() + "]");
     EXPECT_EQ(holder->defaultDatabase(), second.name());
 
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("use [qx_no_such_db]"); }),
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("use [qx_no_such_db]"); }),
               ErrorClass::DatabaseNotAccessible);
     EXPECT_EQ(holder->state(), adStateOpen);
     EXPECT_EQ(holder->defaultDatabase(), second.name());
@@ -111,14 +104,14 @@ TEST(Connection, ServerFailuresKeepTheirClass)
     const auto connection = db.connect();
     connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, name citext)");
     connection->executeNoRecords("INSERT INTO t VALUES (1, 'a')");
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("INSERT INTO t VALUES (1, 'b')"); }),
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("INSERT INTO t VALUES (1, 'b')"); }),
               ErrorClass::UniqueViolation);
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELEC 1"); }), ErrorClass::Syntax);
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELEC 1"); }), ErrorClass::Syntax);
     ASSERT_EQ(connection->errors().size(), 1u);
     EXPECT_EQ(connection->errors()[0].sqlState, "42601");
 
     connection->setCommandTimeout(1);
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELECT pg_sleep(5)"); }), ErrorClass::CommandTimeout);
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT pg_sleep(5)"); }), ErrorClass::CommandTimeout);
     connection->setCommandTimeout(0);
 
     // "SET LOCK_TIMEOUT 0" means "do not wait", also after a switch of database.
@@ -127,7 +120,7 @@ TEST(Connection, ServerFailuresKeepTheirClass)
     locker->executeNoRecords("UPDATE t SET name = 'x' WHERE id = 1");
     connection->executeNoRecords("SET LOCK_TIMEOUT 0");
     connection->executeNoRecords("use [" + db.name() + "]");
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("UPDATE t SET name = 'y' WHERE id = 1"); }),
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("UPDATE t SET name = 'y' WHERE id = 1"); }),
               ErrorClass::LockTimeout);
     locker->rollbackTrans();
 }
@@ -145,7 +138,7 @@ TEST(Connection, TransactionsNestAndRollBack)
     connection->commitTrans();
     EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t"), 1);
     EXPECT_EQ(connection->executeNoRecords("UPDATE t SET id = id + 1"), 1);
-    EXPECT_EQ(classOfFailure([&] { connection->commitTrans(); }), ErrorClass::IllegalOperation);
+    EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::IllegalOperation);
 }
 
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
@@ -153,13 +146,13 @@ TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
     TestDatabase db;
     const auto connection = db.connect();
     connection->executeNoRecords("CREATE TABLE t (id int); INSERT INTO t SELECT generate_series(1, 100)");
-    const auto failure = classOfFailure([&] {
+    const auto failure = failureClass([&] {
         connection->run("SELECT i, CASE WHEN i = 5000 THEN pg_terminate_backend(pg_backend_pid()) END "
                         "FROM generate_series(1, 10000) i",
                         {}, false);
     });
     EXPECT_EQ(failure, ErrorClass::ConnectionLost);
-    EXPECT_EQ(classOfFailure([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
     EXPECT_EQ(countOf(*db.connect(), "SELECT count(*) FROM t"), 100);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ado/recordset.h"
 
+#include "platform/ado/testing/failure.h"
+
 #include <gtest/gtest.h>
 
 namespace qx::ado {
@@ -40,16 +42,6 @@ std::vector<std::int32_t> ids(Recordset& rs)
     return out;
 }
 
-ErrorClass classOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbException& e) {
-        return e.errorClass();
-    }
-    return ErrorClass::Other;
-}
-
 TEST(RecordsetCursor, MovesPositionsAndBookmarks)
 {
     auto rs = people();
@@ -59,14 +51,14 @@ TEST(RecordsetCursor, MovesPositionsAndBookmarks)
     rs->movePrevious();
     EXPECT_TRUE(rs->bof());
     EXPECT_EQ(rs->absolutePosition(), adPosBOF);
-    EXPECT_EQ(classOf([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
-    EXPECT_EQ(classOf([&] { rs->movePrevious(); }), ErrorClass::NoCurrentRecord);
+    EXPECT_EQ(testing::failureClass([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
+    EXPECT_EQ(testing::failureClass([&] { rs->movePrevious(); }), ErrorClass::NoCurrentRecord);
     rs->moveLast();
     EXPECT_EQ(rs->absolutePosition(), 10);
     rs->moveNext();
     EXPECT_TRUE(rs->eof());
     EXPECT_EQ(rs->absolutePosition(), adPosEOF);
-    EXPECT_EQ(classOf([&] { rs->moveNext(); }), ErrorClass::NoCurrentRecord);
+    EXPECT_EQ(testing::failureClass([&] { rs->moveNext(); }), ErrorClass::NoCurrentRecord);
 
     rs->setAbsolutePosition(4);
     const Variant mark = rs->bookmark();
@@ -111,7 +103,7 @@ TEST(RecordsetCursor, FilterCriteriaAndTheirErrors)
     }
     rs->setFilter(Variant("id = 3"));
     for (const char* bad : {"(id = 1", "name = 'open", "nope = 1", "id = 'x'", "(id = 1 OR id = 2) AND id = 3"}) {
-        EXPECT_EQ(classOf([&] { rs->setFilter(Variant(bad)); }), ErrorClass::BadCriteria) << bad;
+        EXPECT_EQ(testing::failureClass([&] { rs->setFilter(Variant(bad)); }), ErrorClass::BadCriteria) << bad;
         EXPECT_EQ(ids(*rs), std::vector<std::int32_t>{3}) << bad; // the filter in force stays
     }
     rs->setFilter(Variant(""));
@@ -151,7 +143,8 @@ TEST(RecordsetCursor, ClonesShareRowsAndDeletions)
     clone->setFilter(Variant("id > 5"));
     rs->setAbsolutePosition(7);
     rs->deleteRecords();
-    EXPECT_EQ(classOf([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
+    EXPECT_EQ(rs->status(), adRecDeleted);
+    EXPECT_EQ(testing::failureClass([&] { rs->fields()["id"].value(); }), ErrorClass::NoCurrentRecord);
     EXPECT_EQ(ids(*clone), (std::vector<std::int32_t>{6, 8, 9, 10}));
     // Walking on from the deleted row lands on the row that followed it.
     rs->setAbsolutePosition(6);
@@ -196,15 +189,15 @@ TEST(RecordsetCursor, AddNewUpdateCancelAndFabricatedStructure)
     EXPECT_TRUE(rs->fields()["name"].originalValue().isEmpty()); // never written: no original value
     EXPECT_EQ(rs->status(), adRecNew);
 
-    EXPECT_EQ(classOf([&] { rs->fields().append("x", adInteger); }), ErrorClass::ObjectOpen);
-    EXPECT_EQ(classOf([&] { rs->fields()["amount"].setValue(Variant("dużo")); }), ErrorClass::DataConversion);
+    EXPECT_EQ(testing::failureClass([&] { rs->fields().append("x", adInteger); }), ErrorClass::ObjectOpen);
+    EXPECT_EQ(testing::failureClass([&] { rs->fields()["amount"].setValue(Variant("dużo")); }), ErrorClass::DataConversion);
     rs->close();
     EXPECT_EQ(rs->fields().count(), 4);
     rs->fields().remove(0);
     EXPECT_EQ(rs->fields()[0L].name(), "name");
 
     auto readOnly = people()->clone(adLockReadOnly);
-    EXPECT_EQ(classOf([&] { readOnly->fields()["id"].setValue(Variant(1)); }), ErrorClass::FeatureNotAvailable);
+    EXPECT_EQ(testing::failureClass([&] { readOnly->fields()["id"].setValue(Variant(1)); }), ErrorClass::FeatureNotAvailable);
 }
 
 } // namespace

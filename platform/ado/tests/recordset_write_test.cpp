@@ -1,5 +1,6 @@
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
+#include "platform/ado/testing/failure.h"
 #include "platform/ado/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,6 @@ protected:
         return PQgetisnull(result.get(), 0, 0) ? "NULL" : PQgetvalue(result.get(), 0, 0);
     }
 
-    ErrorClass classOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const DbException& e) {
-            return e.errorClass();
-        }
-        return ErrorClass::Other;
-    }
-
     testing::TestDatabase db_;
     std::shared_ptr<Connection> connection_;
 };
@@ -67,7 +58,7 @@ TEST_F(RecordsetWrite, BatchWritesOnlyChangedFieldsAfterReattaching)
     EXPECT_EQ(rs->recordCount(), 3);
     rs->setFilter(Variant(""));
 
-    EXPECT_EQ(classOf([&] { rs->updateBatch(); }), ErrorClass::IllegalOperation); // no connection yet
+    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::IllegalOperation); // no connection yet
     rs->setActiveConnection(connection_);
     rs->updateBatch();
 
@@ -114,7 +105,7 @@ TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
     rs->setAbsolutePosition(2);
     rs->fields()["name"].setValue(Variant("KLIENT 3")); // the same name without case: unique violation
     rs->update();
-    EXPECT_EQ(classOf([&] { rs->updateBatch(); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::UniqueViolation);
     EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "uwaga 1");
     rs->setFilter(Variant(static_cast<std::int32_t>(adFilterPendingRecords)));
     EXPECT_EQ(rs->recordCount(), 2);
@@ -124,6 +115,17 @@ TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
     rs->updateBatch();
     EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "zmiana");
     EXPECT_EQ(cell("SELECT name FROM client WHERE id = 2"), "Klient dwa");
+}
+
+TEST_F(RecordsetWrite, TimestampsFinerThanAnOleDateAreNoConflict)
+{
+    connection_->executeNoRecords("CREATE TABLE stamp (id int PRIMARY KEY, at timestamp);"
+                                  "INSERT INTO stamp VALUES (1, '2024-05-06 07:08:09.123456')");
+    auto rs = Recordset::create();
+    rs->open("SELECT * FROM stamp", connection_, adOpenStatic, adLockBatchOptimistic);
+    rs->fields()["at"].setValue(Variant(com::OleDateTime(2024, 5, 7)));
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT at FROM stamp"), "2024-05-07 00:00:00");
 }
 
 TEST_F(RecordsetWrite, OptimisticLocksWriteEachUpdateAtOnce)
@@ -142,14 +144,14 @@ TEST_F(RecordsetWrite, OptimisticLocksWriteEachUpdateAtOnce)
     // A failed update keeps the edit open with the user's value.
     rs->moveFirst();
     rs->fields()["name"].setValue(Variant("klient 3"));
-    EXPECT_EQ(classOf([&] { rs->update(); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(testing::failureClass([&] { rs->update(); }), ErrorClass::UniqueViolation);
     EXPECT_EQ(rs->editMode(), adEditInProgress);
     EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "klient 3");
     rs->cancelUpdate();
     EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Klient 2");
 
     auto readOnly = openClients(adLockReadOnly);
-    EXPECT_EQ(classOf([&] { readOnly->fields()["name"].setValue(Variant("x")); }), ErrorClass::FeatureNotAvailable);
+    EXPECT_EQ(testing::failureClass([&] { readOnly->fields()["name"].setValue(Variant("x")); }), ErrorClass::FeatureNotAvailable);
 }
 
 TEST_F(RecordsetWrite, RequeryReadsAgainWithFilterAndSort)

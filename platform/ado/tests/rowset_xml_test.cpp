@@ -1,22 +1,14 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 
+#include "platform/ado/testing/failure.h"
+
 #include <gtest/gtest.h>
 
 namespace qx::ado {
 namespace {
 
 using com::Variant;
-
-ErrorClass classOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbException& e) {
-        return e.errorClass();
-    }
-    return ErrorClass::Other;
-}
 
 TEST(RowsetXml, EveryTypeAndNullSurvivesARoundTrip)
 {
@@ -106,14 +98,14 @@ TEST(RowsetXml, BrokenFilesAreRefusedWithTheirClass)
     };
     for (const auto& text : cases) {
         auto rs = Recordset::create();
-        EXPECT_EQ(classOf([&] { rs->openXml(text); }), ErrorClass::BadPersistedRowset) << text;
+        EXPECT_EQ(testing::failureClass([&] { rs->openXml(text); }), ErrorClass::BadPersistedRowset) << text;
         EXPECT_EQ(rs->state(), adStateClosed);
     }
     auto good = Recordset::create();
     good->openXml(std::string(head) + schema + "<rs:data><z:row n='7'/><z:row/></rs:data></xml>");
     EXPECT_EQ(good->fields()["n"].value().get<VT_I4>(), 7);
     EXPECT_EQ(good->lockType(), adLockReadOnly);
-    EXPECT_EQ(classOf([&] { Recordset::create()->openFile("/nonexistent/rowset.xml"); }), ErrorClass::BadPersistedRowset);
+    EXPECT_EQ(testing::failureClass([&] { Recordset::create()->openFile("/nonexistent/rowset.xml"); }), ErrorClass::BadPersistedRowset);
 }
 
 TEST(RowsetXml, StreamsCarryTheSameFormat)

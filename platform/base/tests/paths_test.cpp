@@ -1,9 +1,11 @@
 #include "platform/base/paths.h"
+#include "platform/base/files.h"
 #include "platform/base/tempfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace qx::base;
 
@@ -96,4 +98,28 @@ TEST(TempFile, IsUniqueAndGoesAwayUnlessKept)
     EXPECT_FALSE(std::filesystem::exists(removed));
     EXPECT_TRUE(std::filesystem::exists(kept));
     std::filesystem::remove(kept);
+}
+
+TEST(Paths, UserFoldersComeFromTheDesktopsSettingsElseHome)
+{
+    std::string pattern = (temporaryFolder() / "qx-user-dirs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path config = pattern;
+    writeFileAtomically(config / "user-dirs.dirs",
+                        "# written by xdg-user-dirs-update\n"
+                        "XDG_DESKTOP_DIR=\"$HOME/Pulpit\"\n"
+                        "XDG_DOCUMENTS_DIR=\"/srv/dokumenty\"\n"
+                        "XDG_MUSIC_DIR=\"$HOME\"\n"
+                        "XDG_PICTURES_DIR=\"wzgledna\"\n");
+    Environment environment;
+    environment.set("HOME", "/home/test");
+    environment.set("XDG_CONFIG_HOME", config.c_str());
+    EXPECT_EQ(userFolder(UserFolder::Desktop), "/home/test/Pulpit");
+    EXPECT_EQ(userFolder(UserFolder::Documents), "/srv/dokumenty");
+    EXPECT_EQ(userFolder(UserFolder::Music), "/home/test");
+    EXPECT_EQ(userFolder(UserFolder::Pictures), "/home/test");
+    EXPECT_EQ(userFolder(UserFolder::Videos), "/home/test");
+    std::filesystem::remove_all(config);
+
+    EXPECT_EQ(userFolder(UserFolder::Documents), "/home/test") << "without the settings file";
 }

@@ -1,0 +1,237 @@
+// Compression and decompression of the archive pipelines against gzip -6 and zstd -3, over the same
+// bytes in the same run: 200 MB of generated client SQL, and a folder of text (the system's own
+// documents) named by --text=<path> or QX_BENCH_TEXT, left out when neither is given.
+//
+// Every measurement is the wall time of a whole job as a user waits for it: files read from and
+// written to disk (the page cache), the tools run as processes writing their output to a file.
+// Counters: bytes_per_second of uncompressed data, compressed_bytes, and ratio_pct.
+
+#include "sql_generator.h"
+
+#include "login/archive/compression_job.h"
+#include "login/archive/decompression_job.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using qx::archive::ArchiveParams;
+
+constexpr std::size_t kSqlBytes = 200'000'000;
+
+struct Input {
+    std::string label;
+    fs::path folder;  // holds the one file "dane"
+    std::uint64_t size = 0;
+};
+
+fs::path ScratchRoot()
+{
+    static const fs::path root = [] {
+        std::string pattern = (fs::temp_directory_path() / "qx-archive-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp");
+        return fs::path(pattern);
+    }();
+    return root;
+}
+
+Input WriteInput(const std::string& label, const std::string& bytes)
+{
+    Input input{label, ScratchRoot() / label, bytes.size()};
+    fs::create_directories(input.folder / "zrodlo");
+    std::ofstream(input.folder / "zrodlo" / "dane", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return input;
+}
+
+// The text files of a folder (or one file) one after another, in name order.
+std::string ReadText(const fs::path& path)
+{
+    std::vector<fs::path> files;
+    if (fs::is_directory(path)) {
+        for (const auto& entry : fs::directory_iterator(path))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    } else if (fs::is_regular_file(path)) {
+        files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    std::string text;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+}
+
+// Runs the tool with its standard output in a file; no shell.
+void RunTool(std::vector<std::string> arguments, const fs::path& output)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("failed: " + arguments[0]);
+}
+
+std::uint64_t VolumesSize(const fs::path& folder)
+{
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        total += entry.file_size();
+    return total;
+}
+
+void Report(benchmark::State& state, const Input& input, std::uint64_t compressed)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size));
+    state.counters["compressed_bytes"] = static_cast<double>(compressed);
+    state.counters["ratio_pct"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(input.size);
+}
+
+// The backup of a database packs at level 7; other levels show what the choice costs and gains.
+constexpr int kBackupLevel = 7;
+constexpr int kLevels[] = {kBackupLevel, 6, 5, 3};
+
+ArchiveParams Params(const Input& input, int level)
+{
+    ArchiveParams params;
+    params.sourceFolder = (input.folder / "zrodlo").string();
+    params.patterns = {"dane"};
+    params.volumesFolder = (input.folder / ("archiwum-" + std::to_string(level))).string();
+    params.archiveName = "kopia";
+    params.overwrite = true;
+    params.level = level;
+    return params;
+}
+
+void ArchiveCompress(benchmark::State& state, const Input& input, int level)
+{
+    const ArchiveParams params = Params(input, level);
+    fs::create_directories(params.volumesFolder);
+    for (auto _ : state)
+        qx::archive::CompressArchive(params);
+    Report(state, input, VolumesSize(params.volumesFolder));
+}
+
+void ArchiveDecompress(benchmark::State& state, const Input& input)
+{
+    ArchiveParams params = Params(input, kBackupLevel);
+    if (!fs::exists(fs::path(params.volumesFolder) / "kopia.iar")) {
+        fs::create_directories(params.volumesFolder);
+        qx::archive::CompressArchive(params);
+    }
+    params.sourceFolder = (input.folder / "odtworzone").string();
+    fs::create_directories(params.sourceFolder);
+    for (auto _ : state)
+        qx::archive::DecompressArchive(params);
+    Report(state, input, VolumesSize(params.volumesFolder));
+}
+
+struct Tool {
+    const char* name;
+    std::vector<std::string> compress;    // input file follows
+    std::vector<std::string> decompress;  // compressed file follows
+};
+
+void ToolCompress(benchmark::State& state, const Input& input, const Tool& tool)
+{
+    const fs::path packed = input.folder / (std::string("dane.") + tool.name);
+    for (auto _ : state) {
+        auto arguments = tool.compress;
+        arguments.push_back((input.folder / "zrodlo" / "dane").string());
+        RunTool(arguments, packed);
+    }
+    Report(state, input, fs::file_size(packed));
+}
+
+void ToolDecompress(benchmark::State& state, const Input& input, const Tool& tool)
+{
+    const fs::path packed = input.folder / (std::string("dane.") + tool.name);
+    if (!fs::exists(packed)) {
+        auto arguments = tool.compress;
+        arguments.push_back((input.folder / "zrodlo" / "dane").string());
+        RunTool(arguments, packed);
+    }
+    for (auto _ : state) {
+        auto arguments = tool.decompress;
+        arguments.push_back(packed.string());
+        RunTool(arguments, input.folder / (std::string("odtworzone.") + tool.name));
+    }
+    Report(state, input, fs::file_size(packed));
+}
+
+void Register(const Input& input)
+{
+    static const Tool tools[] = {
+        {"gzip-6", {"gzip", "-6", "-c"}, {"gzip", "-d", "-c"}},
+        {"zstd-3", {"zstd", "-3", "-q", "-c"}, {"zstd", "-d", "-q", "-c"}},
+    };
+    auto add = [&](const std::string& name, auto function) {
+        benchmark::RegisterBenchmark((input.label + "/" + name).c_str(), function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    };
+    for (const int level : kLevels)
+        add("archive-compress-level" + std::to_string(level),
+            [input, level](benchmark::State& state) { ArchiveCompress(state, input, level); });
+    for (const Tool& tool : tools)
+        add(std::string(tool.name) + "-compress", [input, &tool](benchmark::State& state) { ToolCompress(state, input, tool); });
+    add("archive-decompress-level" + std::to_string(kBackupLevel), [input](benchmark::State& state) { ArchiveDecompress(state, input); });
+    for (const Tool& tool : tools)
+        add(std::string(tool.name) + "-decompress", [input, &tool](benchmark::State& state) { ToolDecompress(state, input, tool); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string textPath = std::getenv("QX_BENCH_TEXT") ? std::getenv("QX_BENCH_TEXT") : "";
+    std::vector<char*> arguments;
+    for (int k = 0; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument.starts_with("--text="))
+            textPath = argument.substr(7);
+        else
+            arguments.push_back(argv[k]);
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+
+    Register(WriteInput("sql-200MB", qx::bench::GenerateClientSql(kSqlBytes)));
+    if (const std::string text = textPath.empty() ? std::string() : ReadText(textPath); !text.empty())
+        Register(WriteInput("text", text));
+    else
+        std::fprintf(stderr, "archive_bench: no --text=<path> or QX_BENCH_TEXT: the text input is left out\n");
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(ScratchRoot(), ignored);
+}

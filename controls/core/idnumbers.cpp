@@ -1,0 +1,116 @@
+#include "controls/core/idnumbers.h"
+
+#include "controls/core/calendarutils.h"
+#include "platform/base/textcase.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr std::array<int, 10> peselWeights{1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+constexpr std::array<int, 8> regon9Weights{8, 9, 2, 3, 4, 5, 6, 7};
+constexpr std::array<int, 13> regon14Weights{2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
+constexpr std::array<int, 9> nipWeights{6, 5, 7, 2, 3, 4, 5, 6, 7};
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int digit(std::string_view text, std::size_t pos) { return text[pos] - '0'; }
+
+int weightedSum(std::string_view digits, std::span<const int> weights)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        sum += digit(digits, i) * weights[i];
+    return sum;
+}
+
+// The check digit of the REGON numbers: the remainder modulo 11, with 10 counted as 0.
+bool regonCheckDigitMatches(std::string_view digits, std::span<const int> weights)
+{
+    return weightedSum(digits, weights) % 11 % 10 == digit(digits, weights.size());
+}
+
+bool peselBirthDateExists(std::string_view digits)
+{
+    struct Century {
+        int monthOffset, firstYear;
+    };
+    constexpr std::array<Century, 5> centuries{{{80, 1800}, {0, 1900}, {20, 2000}, {40, 2100}, {60, 2200}}};
+    const int codedMonth = digit(digits, 2) * 10 + digit(digits, 3);
+    const int day = digit(digits, 4) * 10 + digit(digits, 5);
+    for (const Century& c : centuries) {
+        const int month = codedMonth - c.monthOffset;
+        if (month >= 1 && month <= 12) {
+            const int year = c.firstYear + digit(digits, 0) * 10 + digit(digits, 1);
+            return day >= 1 && day <= CCalendarUtils::GetLastDayOfMonth(year, month);
+        }
+    }
+    return false;
+}
+
+bool dashesAt(std::string_view text, std::initializer_list<std::size_t> positions)
+{
+    return std::all_of(positions.begin(), positions.end(), [&](std::size_t pos) { return text[pos] == '-'; });
+}
+
+} // namespace
+
+bool PoprawnyPESEL(std::string_view text, bool checkBirthDate)
+{
+    if (text.size() != 11 || !allDigits(text))
+        return false;
+    if ((10 - weightedSum(text, peselWeights) % 10) % 10 != digit(text, 10))
+        return false;
+    return !checkBirthDate || peselBirthDateExists(text);
+}
+
+bool PoprawnyREGON(std::string_view text)
+{
+    if ((text.size() != 9 && text.size() != 14) || !allDigits(text))
+        return false;
+    if (!regonCheckDigitMatches(text, regon9Weights))
+        return false;
+    return text.size() == 9 || regonCheckDigitMatches(text, regon14Weights);
+}
+
+bool PoprawnyNIP(std::string_view text, bool verify)
+{
+    constexpr std::size_t plainLength = 10;
+    constexpr std::size_t longLength = 13;
+    if (text.size() == longLength && base::equalNoCase(text.substr(0, 3), "pl "))
+        text.remove_prefix(3);
+    else if (text.size() == longLength && !dashesAt(text, {3, 7, 10}) && !dashesAt(text, {3, 6, 9}))
+        return false;
+    else if (text.size() != plainLength && text.size() != longLength)
+        return false;
+    if (!verify)
+        return true;
+
+    std::string digits(text);
+    std::erase(digits, '-');
+    if (digits.size() != plainLength || !allDigits(digits))
+        return false;
+    // A remainder of 10 is never a check digit: such numbers are not issued.
+    return weightedSum(digits, nipWeights) % 11 == digit(digits, 9);
+}
+
+bool PoprawnyKodPocztowy(std::string_view text, int required)
+{
+    if (text.empty())
+        return required == 0;
+    if (text.size() != 6 || text[2] != '-')
+        return false;
+    std::string digits(text);
+    std::erase(digits, '-');
+    return digits.size() == 5 && allDigits(digits);
+}
+
+} // namespace qx::controls

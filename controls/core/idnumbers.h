@@ -1,0 +1,25 @@
+#pragma once
+// Checks of Polish identification numbers by their official check digits. Any text that does not
+// match gives false; nothing else is reported.
+
+#include "controls/core/export.h"
+
+#include <string_view>
+
+namespace qx::controls {
+
+// Personal number: 11 digits, the check digit, and (unless the caller waives it) a real date of
+// birth, the century being coded in the month (+80 1800s, +0 1900s, +20 2000s, +40 2100s, +60 2200s).
+QV_EXPORT bool PoprawnyPESEL(std::string_view text, bool checkBirthDate = true);
+// Business register number: 9 digits with their check digit, or 14 digits (a local unit) whose
+// first nine are a valid 9-digit number and whose last digit checks all thirteen before it.
+QV_EXPORT bool PoprawnyREGON(std::string_view text);
+// Tax number: 10 characters, "PL " and 10 characters, or 13 characters grouped by dashes as
+// xxx-xxx-xx-xx or xxx-xx-xx-xxx. With `verify` the dashes are removed and the 10 digits must carry
+// their check digit; without it only the form is looked at. Data entry passes true: a wrong check
+// digit is a typing error.
+QV_EXPORT bool PoprawnyNIP(std::string_view text, bool verify = true);
+// "00-950": 6 characters, a dash third and five digits. An empty text is valid when not required.
+QV_EXPORT bool PoprawnyKodPocztowy(std::string_view text, int required);
+
+} // namespace qx::controls

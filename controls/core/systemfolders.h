@@ -1,0 +1,36 @@
+#pragma once
+// Where the program keeps temporary work, the user's own folders by their shell numbers, unique
+// temporary file names, and the name of the computer the user sits at.
+
+#include "controls/core/export.h"
+#include "platform/base/hresult.h"
+
+#include <string>
+#include <string_view>
+
+// Shell folder numbers that callers pass, at their Windows values.
+constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
+constexpr int CSIDL_TEMPLATES = 0x0015;
+constexpr int CSIDL_APPDATA = 0x001A;
+constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
+constexpr int CSIDL_COMMON_APPDATA = 0x0023;
+constexpr int CSIDL_MYPICTURES = 0x0027;
+constexpr int CSIDL_PROFILE = 0x0028;
+
+namespace qx::controls {
+
+// The program's folder for temporary work (backups, restores), ending with '/'; created when
+// missing. Throws qx::base::Error when it cannot be.
+QV_EXPORT std::string VelGetTempPath();
+// A path in the user's temporary folder that no file has: a new GUID in braces and the suffix
+// (".xml"). Nothing is created.
+QV_EXPORT std::string CreateTempFileName(std::string_view suffix);
+// The path of a shell folder: the user's folders as the desktop names them, the application-data
+// folders as the XDG ones. S_OK with the path; E_INVALIDARG for a number without a folder here, or
+// the failure's HRESULT (the path then unchanged).
+QV_EXPORT HRESULT VelGetSpecialFolderLocation(std::string& path, int folder);
+// The computer's network name, without its domain; empty when it cannot be read.
+QV_EXPORT std::string VelGetComputerName();
+
+} // namespace qx::controls

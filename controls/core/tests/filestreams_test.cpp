@@ -1,0 +1,122 @@
+#include "controls/core/filemapping.h"
+#include "controls/core/filestreams.h"
+
+#include "controls/core/tests/countingstream.h"
+#include "platform/base/files.h"
+#include "platform/base/tempfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace qx::controls;
+using qx::controls::testing::CountingStream;
+using qx::com::makeObject;
+
+namespace {
+
+std::string fileText(const std::filesystem::path& file) { return qx::base::readFileIfExists(file).value_or("(none)"); }
+
+std::string streamText(IStream* stream)
+{
+    const auto bytes = qx::com::streamBytes(stream);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::uint64_t position(IStream* stream)
+{
+    std::uint64_t at = 0;
+    stream->Seek(0, STREAM_SEEK_CUR, &at);
+    return at;
+}
+
+qx::com::ComPtr<IStream> memoryStream(std::string_view text)
+{
+    return qx::com::createMemoryStream(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace
+
+TEST(SequentialStreamToFile, ReadsBlocksUntilAShortOne)
+{
+    qx::base::TempFile file(".bin");
+    auto empty = makeObject<CountingStream>();
+    EXPECT_TRUE(SequentialStreamToFile(empty.get(), file.path()));
+    EXPECT_EQ(fileText(file.path()), "");
+    EXPECT_EQ(empty->reads, 1);
+
+    const std::string content(100000, 'q');
+    auto full = makeObject<CountingStream>(content);
+    EXPECT_TRUE(SequentialStreamToFile(full.get(), file.path()));
+    EXPECT_EQ(full->reads, 3) << "two full blocks, then an empty read";
+    EXPECT_EQ(fileText(file.path()), content);
+}
+
+TEST(SequentialStreamToFile, AFailedReadLeavesTheOldFileWhole)
+{
+    qx::base::TempFile file(".bin");
+    qx::base::writeFileAtomically(file.path(), "stara treść");
+    auto failing = makeObject<CountingStream>(std::string(120000, 'n'));
+    failing->failingRead = 2;
+    EXPECT_FALSE(SequentialStreamToFile(failing.get(), file.path()));
+    EXPECT_EQ(fileText(file.path()), "stara treść");
+    EXPECT_FALSE(SequentialStreamToFile(nullptr, file.path()));
+}
+
+TEST(StreamToFile, CopiesFromTheBeginning)
+{
+    qx::base::TempFile file(".xml");
+    auto stream = memoryStream("<a>zażółć</a>");
+    stream->Seek(0, STREAM_SEEK_END, nullptr);
+    EXPECT_TRUE(StreamToFile(stream.get(), file.path()));
+    EXPECT_EQ(fileText(file.path()), "<a>zażółć</a>");
+    EXPECT_FALSE(StreamToFile(nullptr, file.path()));
+}
+
+TEST(StreamFromFile, FillsANewOrAnExistingStreamToTheFilesLength)
+{
+    qx::base::TempFile file(".txt");
+    qx::base::writeFileAtomically(file.path(), "krótki");
+
+    qx::com::ComPtr<IStream> fresh;
+    EXPECT_TRUE(StreamFromFile(fresh, file.path()));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(streamText(fresh.get()), "krótki");
+    EXPECT_EQ(position(fresh.get()), std::strlen("krótki")) << "left after the data";
+
+    auto longer = memoryStream("dużo dłuższa treść");
+    EXPECT_TRUE(StreamFromFile(longer, file.path()));
+    EXPECT_EQ(streamText(longer.get()), "krótki");
+
+    EXPECT_FALSE(StreamFromFile(longer, file.path().string() + ".brak"));
+}
+
+TEST(SequentialStreamFromFile, ReportsAStreamThatRefusesAWrite)
+{
+    qx::base::TempFile file(".bin");
+    const std::string content(120000, 'w');
+    qx::base::writeFileAtomically(file.path(), content);
+
+    auto stream = makeObject<CountingStream>();
+    EXPECT_TRUE(SequentialStreamFromFile(stream.get(), file.path()));
+    EXPECT_EQ(stream->writes, 3);
+    EXPECT_EQ(stream->written, content);
+
+    auto full = makeObject<CountingStream>();
+    full->failingWrite = 2;
+    EXPECT_FALSE(SequentialStreamFromFile(full.get(), file.path()));
+    EXPECT_FALSE(SequentialStreamFromFile(stream.get(), file.path().string() + ".brak"));
+}
+
+TEST(CFileMapping, MapsTheWholeFileOrNothing)
+{
+    qx::base::TempFile file(".bin");
+    qx::base::writeFileAtomically(file.path(), "zawartość");
+    const CFileMapping mapping(file.path());
+    ASSERT_NE(mapping.view(), nullptr);
+    EXPECT_EQ(std::string_view(static_cast<const char*>(mapping.view()), mapping.size()), "zawartość");
+
+    EXPECT_EQ(CFileMapping(file.path().string() + ".brak").view(), nullptr);
+    qx::base::TempFile empty(".bin");
+    EXPECT_EQ(CFileMapping(empty.path()).view(), nullptr);
+}

@@ -1,0 +1,108 @@
+#include "controls/core/idnumbers.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+
+struct NumberCase {
+    const char* text;
+    bool valid;
+};
+
+TEST(PoprawnyPESEL, ChecksTheDigitAndTheDateOfBirth)
+{
+    const NumberCase cases[] = {
+        {"44051401359", true},  // 1944-05-14, the example of the official description
+        {"02070803628", true},  // 1902-07-08
+        {"02270803624", true},  // 2002-07-08: month + 20
+        {"00810101232", true},  // 1800-01-01: month + 80
+        {"04410101238", true},  // 2104-01-01: month + 40
+        {"24022901239", true},  // 1924-02-29, a leap day
+        {"44051401358", false}, // wrong check digit
+        {"44051401350", false},
+        {"23022901232", false}, // 1923-02-29 does not exist
+        {"44023001233", false}, // 30 February
+        {"44130101237", false}, // month 13
+        {"04313101232", false}, // 2004-11-31
+        {"99810101236", true},  // 1899-01-01
+        {"4405140135", false},
+        {"440514013590", false},
+        {"4405140135a", false},
+        {" 4405140135", false},
+        {"", false},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(PoprawnyPESEL(c.text), c.valid) << c.text;
+    // A caller may waive the date, never the check digit.
+    EXPECT_TRUE(PoprawnyPESEL("44023001233", false));
+    EXPECT_FALSE(PoprawnyPESEL("44051401358", false));
+}
+
+TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
+{
+    const NumberCase cases[] = {
+        {"610188201", true},       // a listed company's number
+        {"000002217", true},
+        {"123456785", true},
+        {"610188202", false},
+        {"100000050", true},       // remainder 10 counts as 0
+        {"100000051", false},
+        {"12345678512347", true},  // local unit of 123456785
+        {"61018820100010", true},  // remainder 10 counts as 0
+        {"61018820100011", false},
+        {"61018820200016", false}, // last digit right, but the first nine are no number
+        {"6101882010001", false},
+        {"61018820a", false},
+        {"", false},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(PoprawnyREGON(c.text), c.valid) << c.text;
+}
+
+TEST(PoprawnyNIP, VerifiedNumbersInEveryAcceptedForm)
+{
+    const NumberCase cases[] = {
+        {"5260250995", true},    // the finance ministry
+        {"7740001454", true},
+        {"526-025-09-95", true},
+        {"526-02-50-995", true},
+        {"PL 5260250995", true},
+        {"pl 7740001454", true},
+        {"5260250994", false},
+        {"1000000160", false},   // remainder 10: no last digit matches
+        {"1000000161", false},
+        {"52-6025-0995", false}, // dashes elsewhere
+        {"526-025-09-9", false},
+        {"PL5260250995", false},
+        {"DE 5260250995", false},
+        {"PL 526-025-0", false},
+        {"526025099a", false},
+        {"", false},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(PoprawnyNIP(c.text, true), c.valid) << c.text;
+    EXPECT_TRUE(PoprawnyNIP("5260250995")) << "the check digit is verified unless waived";
+    EXPECT_FALSE(PoprawnyNIP("5260250994"));
+}
+
+TEST(PoprawnyNIP, WithoutVerificationOnlyTheFormCounts)
+{
+    EXPECT_TRUE(PoprawnyNIP("PL 1234567899", false));
+    EXPECT_TRUE(PoprawnyNIP("pL abcdefghij", false));
+    EXPECT_TRUE(PoprawnyNIP("5260250994", false));
+    EXPECT_TRUE(PoprawnyNIP("526-025-09-94", false));
+    EXPECT_FALSE(PoprawnyNIP("52602509", false));
+    EXPECT_FALSE(PoprawnyNIP("5260-250-99-4", false));
+}
+
+TEST(PoprawnyKodPocztowy, FiveDigitsWithADashThird)
+{
+    EXPECT_TRUE(PoprawnyKodPocztowy("00-950", 1));
+    EXPECT_TRUE(PoprawnyKodPocztowy("", 0));
+    EXPECT_FALSE(PoprawnyKodPocztowy("", 1));
+    EXPECT_FALSE(PoprawnyKodPocztowy("00950", 0));
+    EXPECT_FALSE(PoprawnyKodPocztowy("00-9500", 0));
+    EXPECT_FALSE(PoprawnyKodPocztowy("0a-950", 0));
+    EXPECT_FALSE(PoprawnyKodPocztowy("00-9-5", 0));
+    EXPECT_FALSE(PoprawnyKodPocztowy("00–950", 0)); // an en dash
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A compression: three stages joined by bounded queues turn a set of files into archive volumes.
+// The input stage finds and reads the files, the compression stage writes the archive stream (the
+// source folder, a plain record per file and its coded, enciphered data), and the output stage cuts
+// the stream into sectors and volumes.
+
+#include "login/archive/archive_header.h"
+#include "login/archive/archive_params.h"
+#include "login/archive/job_state.h"
+#include "login/archive/piece_queue.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx::archive {
+
+inline constexpr std::size_t kQueueSlots = 3;
+inline constexpr std::size_t kFilePieceSize = 32768;
+// 73 sector payloads, so that three pieces fill one write of 219 sectors.
+inline constexpr std::size_t kStreamPieceSize = 37230;
+
+// The most file data one archive takes: its sector count must fit the trailer's 32-bit count even if
+// the data does not compress at all.
+inline constexpr std::uint64_t kMaxArchiveInput = std::uint64_t{1} << 40;
+
+struct CompressionJob : JobState {
+    CompressionJob(const ArchiveParams& params, JobControl& control, std::optional<std::string> passwordBytes);
+    ~CompressionJob();
+
+    const ArchiveParams& params;
+    std::optional<std::string> password;  // windows-1250 bytes; none for an unprotected archive
+    std::atomic<std::uint64_t> bytesRead{0};
+    std::atomic<std::uint64_t> bytesCoded{0};
+    std::atomic<std::uint64_t> totalSize{0};
+    ArchiveHeader header;  // the volume byte is the output stage's alone
+    FileRecordQueue records{kQueueSlots};
+    PieceQueue input{kQueueSlots, kFilePieceSize, true};
+    PieceQueue output{kQueueSlots, kStreamPieceSize, true};
+
+    // The volume being written, so that the input stage never archives it.
+    std::mutex volumeLock;
+    std::string currentVolume;
+    // Held while a volume is created (with retention) and while the input stage screens a found
+    // file, so that a volume being made is never taken for a file to archive. Taken before volumeLock.
+    std::mutex creationLock;
+    // Written by the output stage; removed when the job fails, since they make no whole archive.
+    std::vector<std::string> writtenVolumes;
+};
+
+// Packs the files into volumes; throws qx::base::Error when it fails or is aborted, after removing the
+// volumes it wrote. progress gets the percentage of the data read at every poll interval, on the
+// caller's thread. control, when given, lets the caller abort while the call runs.
+void CompressArchive(const ArchiveParams& params, const ProgressCallback& progress = {},
+                     std::chrono::milliseconds pollInterval = std::chrono::milliseconds(555),
+                     JobControl* control = nullptr);
+
+} // namespace qx::archive

@@ -1,0 +1,31 @@
+#pragma once
+// Finding the files to archive by path patterns: '*' and '?' in any part, and ".../" for any depth of
+// folders below. Names compare without regard to case, as the stored names of the archive did.
+
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace qx::archive {
+
+// '*' matches any run of characters, also an empty one; '?' one character, not the end of the text.
+bool WildcardMatch(std::string_view pattern, std::string_view text);
+
+class FileEnumeration {
+public:
+    // Calls Found for every regular file that matches; symbolic links are not followed. Entries of a
+    // folder come in name order.
+    void Enumerate(const std::string& pattern);
+
+protected:
+    ~FileEnumeration() = default;
+    virtual void Found(const std::string& path, const struct stat& status) = 0;
+    // Called before each folder is read; throws to end the enumeration early.
+    virtual void CheckStop() {}
+
+private:
+    void Walk(const std::string& base, std::string_view pattern);
+    void WalkEveryFolder(const std::string& base, std::string_view pattern);
+};
+
+} // namespace qx::archive

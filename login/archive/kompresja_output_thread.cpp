@@ -1,0 +1,275 @@
+#include "login/archive/kompresja_output_thread.h"
+
+#include "login/archive/file_enumeration.h"
+#include "login/archive/file_status.h"
+#include "login/archive/volume_files.h"
+
+#include "platform/base/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace qx::archive {
+
+CKompresjaOutputThread::CKompresjaOutputThread(CompressionJob& job)
+    : job_(job), batch_(new std::uint8_t[kBatchSize]), sectors_(new std::uint8_t[kBatchSectors * kSectorSize])
+{
+}
+
+void CKompresjaOutputThread::Run()
+{
+    try {
+        job_.CheckStop();
+        volumesFolder_ = EnsureTrailingSeparator(job_.params.volumesFolder, "folder archiwum");
+        for (;;) {
+            job_.output.ConsumerRelease();
+            const std::uint8_t* piece = job_.output.ConsumerAcquire();
+            job_.CheckStop();
+            const std::size_t length = job_.output.ConsumerLength();
+            for (std::size_t used = 0; used < length;) {
+                const std::size_t n = std::min(length - used, kBatchSize - batchFill_);
+                std::memcpy(batch_.get() + batchFill_, piece + used, n);
+                batchFill_ += n;
+                used += n;
+                if (batchFill_ == kBatchSize)
+                    WriteBatch();
+            }
+            if (length < kStreamPieceSize)
+                break;
+        }
+        while (batchFill_ > 0)
+            WriteBatch();
+        CloseVolume();
+        WriteTrailer();
+        job_.Control().MarkCompleted();
+    } catch (...) {
+        job_.FailWithCurrentException();
+        job_.output.WakeProducer();
+        try {
+            CloseVolume();
+        } catch (...) {
+        }
+    }
+}
+
+std::size_t CKompresjaOutputThread::FillSectors(std::size_t budget, std::size_t& placed)
+{
+    const std::size_t headerLength = job_.header.Length();
+    std::size_t count = 0;
+    placed = 0;
+    while (count < budget && placed < batchFill_) {
+        std::uint8_t* sector = sectors_.get() + count * kSectorSize;
+        std::size_t offset = 0;
+        if (sectorsInVolume_ == 0 && count == 0) {
+            const auto header = job_.header.Bytes();
+            std::memcpy(sector, header.data(), header.size());
+            offset = headerLength;
+        }
+        const std::size_t n = std::min(kSectorPayload - offset, batchFill_ - placed);
+        std::memcpy(sector + offset, batch_.get() + placed, n);
+        std::memset(sector + offset + n, 0, kSectorPayload - offset - n);
+        SealSector(std::span<std::uint8_t, kSectorSize>(sector, kSectorSize));
+        placed += n;
+        ++count;
+    }
+    return count;
+}
+
+void CKompresjaOutputThread::WriteBatch()
+{
+    for (;;) {
+        job_.CheckStop();
+        if (!volume_.IsOpen())
+            CreateNextVolume();
+        std::size_t budget = kBatchSectors;
+        if (const std::uint32_t limit = job_.params.maxSectorsPerVolume; limit != 0)
+            budget = static_cast<std::size_t>(std::min<std::uint64_t>(budget, limit - std::min<std::uint64_t>(limit, sectorsInVolume_)));
+        if (budget == 0) {
+            CloseVolume();
+            advanceVolume_ = true;
+            continue;
+        }
+        std::size_t placed = 0;
+        const bool freshVolume = sectorsInVolume_ == 0;
+        const std::size_t count = FillSectors(budget, placed);
+        const std::size_t written = WriteSectors(sectors_.get(), count);
+        if (written > 0) {
+            const std::size_t used =
+                written == count ? placed : written * kSectorPayload - (freshVolume ? job_.header.Length() : 0);
+            std::memmove(batch_.get(), batch_.get() + used, batchFill_ - used);
+            batchFill_ -= used;
+            sectorsInVolume_ += written;
+            failedAttempts_ = 0;
+            return;
+        }
+        // Nothing fitted: a volume with data ends here and the stream goes on in the next one; an
+        // empty one goes away and is made again.
+        const std::string path = volume_.GetFilePath();
+        const bool empty = sectorsInVolume_ == 0;
+        CloseVolume();
+        if (empty) {
+            ::unlink(path.c_str());
+            std::erase(job_.writtenVolumes, path);
+        }
+        advanceVolume_ = !empty;
+        WaitForRetry(ArchiveMessage::DiskFull, path);
+    }
+}
+
+std::size_t CKompresjaOutputThread::WriteSectors(const std::uint8_t* sectors, std::size_t count)
+{
+    std::size_t written = 0;
+    std::size_t chunk = count;
+    while (written < count && chunk > 0) {
+        job_.CheckStop();
+        const std::uint64_t lengthBefore = volume_.GetLength();
+        try {
+            volume_.Write(sectors + written * kSectorSize, chunk * kSectorSize);
+        } catch (const FileError& error) {
+            if (error.SystemError() != ENOSPC && error.SystemError() != EDQUOT)
+                throw;
+            volume_.SetLength(lengthBefore);
+            chunk /= 2;
+            continue;
+        }
+        if (std::uint64_t{parity_.Count()} + chunk > UINT32_MAX)
+            throw ArchiveError(ArchiveMessage::ArchiveTooLarge, volume_.GetFilePath());
+        parity_.AddSectors(std::span(sectors + written * kSectorSize, chunk * kSectorSize));
+        written += chunk;
+        chunk = std::min(chunk, count - written);
+    }
+    return written;
+}
+
+void CKompresjaOutputThread::WaitForRetry(ArchiveMessage reason, const std::string& path)
+{
+    if (++failedAttempts_ >= job_.params.retry.attempts)
+        throw ArchiveError(reason, path);
+    if (!job_.Pause(job_.params.retry.pause))
+        throw JobStopped();
+}
+
+void CKompresjaOutputThread::CreateNextVolume()
+{
+    if (advanceVolume_ && !job_.header.AdvanceVolumeNumber())
+        throw ArchiveError(ArchiveMessage::TooManyVolumes);
+    advanceVolume_ = false;
+    const std::string path =
+        volumesFolder_ + job_.params.archiveName + VolumeExtension(job_.header.VolumeNumber() - 1);
+    for (;;) {
+        ArchiveMessage refusal = ArchiveMessage::VolumeNotCreated;
+        if (TryCreateVolume(path, refusal))
+            return;
+        WaitForRetry(refusal, path);
+    }
+}
+
+bool CKompresjaOutputThread::TryCreateVolume(const std::string& path, ArchiveMessage& refusal)
+{
+    std::lock_guard creation(job_.creationLock);
+    DeleteOldArchives(job_, volumesFolder_, job_.header, job_.params.retentionDays);
+    int error = 0;
+    if (!volume_.Open(path, CVelFile::modeReadWrite | CVelFile::modeCreate | CVelFile::modeNoTruncate |
+                                CVelFile::shareExclusive,
+                      &error)) {
+        refusal = ArchiveMessage::VolumeNotCreated;
+        return false;
+    }
+    if (volume_.GetLength() != 0) {
+        if (!job_.params.overwrite) {
+            volume_.Close();
+            refusal = ArchiveMessage::VolumeExists;
+            return false;
+        }
+        volume_.SetLength(0);
+    }
+    std::lock_guard guard(job_.volumeLock);
+    job_.currentVolume = path;
+    job_.writtenVolumes.push_back(path);
+    sectorsInVolume_ = 0;
+    return true;
+}
+
+void CKompresjaOutputThread::CloseVolume()
+{
+    std::lock_guard guard(job_.volumeLock);
+    job_.currentVolume.clear();
+    volume_.Close();
+}
+
+void CKompresjaOutputThread::WriteTrailer()
+{
+    if (!job_.header.AdvanceVolumeNumber())
+        throw ArchiveError(ArchiveMessage::TooManyVolumes);
+    job_.header.SetVolumeNumber(job_.header.VolumeNumber(), true);
+
+    const std::vector<std::uint8_t> sectors = CutIntoSectors(TrailerContent(job_.header.Bytes(), parity_));
+    advanceVolume_ = false;
+    CreateNextVolume();
+    try {
+        volume_.Write(sectors.data(), sectors.size());
+    } catch (const FileError& error) {
+        if (error.SystemError() == ENOSPC || error.SystemError() == EDQUOT)
+            throw ArchiveError(ArchiveMessage::DiskFull, volume_.GetFilePath());
+        throw;
+    }
+    CloseVolume();
+}
+
+namespace {
+
+// Local midnight of the day the time falls on, in seconds since 1970.
+std::int64_t LocalMidnight(std::uint32_t time)
+{
+    const std::time_t t = time;
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    return static_cast<std::int64_t>(time) - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+bool IsExpiredVolume(const std::string& path, const ArchiveHeader& header, std::int64_t referenceDay, int retentionDays)
+{
+    CVelFile file;
+    if (!file.Open(path, CVelFile::modeRead))
+        return false;
+    std::array<std::uint8_t, kSectorSize> sector{};
+    if (file.Read(sector.data(), sector.size()) != sector.size() || !CheckSector(sector))
+        return false;
+    const ArchiveHeader found = ArchiveHeader::FromSector(sector);
+    if (!found.IsArchiveHeader() || !found.VersionKnown() || ArchiveHeader::SameArchive(found, header))
+        return false;
+    return (referenceDay - LocalMidnight(found.CreationTime())) / 86400 >= retentionDays;
+}
+
+} // namespace
+
+void DeleteOldArchives(const JobState& job, const std::string& folder, const ArchiveHeader& header, int retentionDays)
+{
+    if (retentionDays < 0)
+        return;
+    const std::int64_t referenceDay = LocalMidnight(header.CreationTime());
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    std::vector<std::string> expired;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        job.CheckStop();
+        const std::string_view name = entry->d_name;
+        if (name.size() < 4 || !WildcardMatch("*.i??", name) || !IsVolumeExtension(name.substr(name.size() - 4)))
+            continue;
+        const std::string path = folder + entry->d_name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !(status.st_mode & S_IWUSR))
+            continue;
+        if (IsExpiredVolume(path, header, referenceDay, retentionDays))
+            expired.push_back(path);
+    }
+    for (const std::string& path : expired)
+        ::unlink(path.c_str());
+}
+
+} // namespace qx::archive

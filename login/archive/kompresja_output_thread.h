@@ -1,0 +1,57 @@
+#pragma once
+// The output stage of a compression: cuts the archive stream into sealed sectors, writes them into
+// numbered volumes (deleting expired archives before each one when asked), keeps the parity of every
+// data sector and ends with the trailer volume that carries it.
+
+#include "login/archive/compression_job.h"
+#include "login/archive/parity_ring.h"
+#include "login/archive/sector.h"
+#include "login/archive/vel_file.h"
+
+#include <memory>
+#include <string>
+
+namespace qx::archive {
+
+class CKompresjaOutputThread {
+public:
+    static constexpr std::size_t kBatchSectors = 219;
+    static constexpr std::size_t kBatchSize = kBatchSectors * kSectorPayload;
+
+    explicit CKompresjaOutputThread(CompressionJob& job);
+    void Run();
+
+private:
+    void WriteBatch();
+    // The sectors of one write, filled from the batch; returns how many and how many batch bytes
+    // they hold.
+    std::size_t FillSectors(std::size_t budget, std::size_t& placed);
+    // Writes count sectors; when the disk is full it halves the write and tries again. Returns how
+    // many sectors reached the volume.
+    std::size_t WriteSectors(const std::uint8_t* sectors, std::size_t count);
+    void CreateNextVolume();
+    bool TryCreateVolume(const std::string& path, ArchiveMessage& refusal);
+    void CloseVolume();
+    void WriteTrailer();
+    // Between two attempts at a volume: the pause, with the stop check; an error once the
+    // attempts are used up.
+    void WaitForRetry(ArchiveMessage reason, const std::string& path);
+
+    CompressionJob& job_;
+    std::unique_ptr<std::uint8_t[]> batch_;
+    std::unique_ptr<std::uint8_t[]> sectors_;
+    std::size_t batchFill_ = 0;
+    bool advanceVolume_ = true;
+    int failedAttempts_ = 0;
+    std::string volumesFolder_;
+    CVelFile volume_;
+    std::uint64_t sectorsInVolume_ = 0;
+    ParityRing parity_;
+};
+
+// Deletes, from the folder, the volumes of other archives that are at least retentionDays days older
+// than this one (counted between local midnights). Read-only files, files that are not sound volumes
+// of a known version, and the volumes of this archive stay.
+void DeleteOldArchives(const JobState& job, const std::string& folder, const ArchiveHeader& header, int retentionDays);
+
+} // namespace qx::archive

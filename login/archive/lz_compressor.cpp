@@ -1,0 +1,91 @@
+#include "login/archive/lz_compressor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qx::archive {
+
+namespace {
+
+std::uint32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t limit)
+{
+    std::uint32_t length = 0;
+    while (length + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + length, 8);
+        std::memcpy(&y, b + length, 8);
+        if (x != y)
+            return length + static_cast<std::uint32_t>(__builtin_ctzll(x ^ y) / 8);
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
+} // namespace
+
+LzCompressor::LzCompressor()
+    : window_(new std::uint8_t[kWindowSize + kSlack]()),
+      head_(new std::uint16_t[kWindowSize]()),
+      links_(new ChainLinks[kWindowSize]())
+{
+    SetLevel(0);
+}
+
+void LzCompressor::SetLevel(int level)
+{
+    level_ = std::clamp(level, 0, kMaxLevel);
+    chainLimitFirst_ = level_ == kMaxLevel ? 65535u : 2u << level_;
+    chainLimitAfter_ = 1u << level_;
+}
+
+// Candidates are valid while they lie, cyclically, between the oldest byte still in the window and
+// the current position, each older than the one before.
+std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
+                                      std::uint32_t& matchPosition) const
+{
+    std::uint32_t best = kMinMatch - 1;
+    if (available < kMinMatch)
+        return best;
+    const std::uint8_t* window = window_.get();
+    const std::uint8_t* current = window + position;
+    const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
+    std::uint32_t lastAge = (position - oldest) & kWindowMask;
+    unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
+    // Only a candidate that agrees at the byte just past the best match so far can beat it.
+    const std::uint8_t* probe = window + best;
+    std::uint8_t target = current[best];
+    // Links are fetched two groups ahead of their use: a chain jumps all over the table.
+    std::uint64_t links;
+    std::memcpy(&links, &links_[position], sizeof links);
+    for (;;) {
+        const std::uint32_t last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
+        __builtin_prefetch(&links_[last]);
+        const unsigned count = chain < kLinks ? chain : kLinks;
+        for (unsigned k = 0; k < count; ++k, links >>= 16) {
+            const std::uint32_t candidate = links & 0xFFFF;
+            const std::uint32_t age = (candidate - oldest) & kWindowMask;
+            if (age >= lastAge)
+                return best;
+            lastAge = age;
+            if (probe[candidate] != target)
+                continue;
+            const std::uint32_t length = MatchLength(window + candidate, current, available);
+            if (length > best) {
+                best = length;
+                matchPosition = candidate;
+                if (length == available)
+                    return best;
+                probe = window + best;
+                target = current[best];
+            }
+        }
+        if (chain <= kLinks)
+            return best;
+        chain -= kLinks;
+        std::memcpy(&links, &links_[last], sizeof links);
+    }
+}
+
+} // namespace qx::archive

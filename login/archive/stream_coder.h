@@ -1,0 +1,126 @@
+#pragma once
+// One file's coded data in the archive stream: the LZ parse, its literals and matches coded bit by bit
+// with the ELS coder. The stream has no end symbol; the reader knows the file's size from its record,
+// and the encoder's final value lets it check that the coded data ended where it should.
+
+#include "login/archive/els_coder.h"
+#include "login/archive/lz_compressor.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <semaphore>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace qx::archive {
+
+class InputReader {
+public:
+    // Up to count bytes; fewer only at the end of the file.
+    virtual std::size_t Read(std::uint8_t* into, std::size_t count) = 0;
+
+protected:
+    ~InputReader() = default;
+};
+
+class ByteSink {
+public:
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// The parse runs on the caller's thread and the bit coding on a thread of the compressor's own, so
+// that the two halves of the work overlap; the input and the sink are only used on the caller's
+// thread. The coded bytes are exactly those of a coder that runs in line.
+class StreamCompressor {
+public:
+    explicit StreamCompressor(int level = 7);
+    ~StreamCompressor();
+    StreamCompressor(const StreamCompressor&) = delete;
+    StreamCompressor& operator=(const StreamCompressor&) = delete;
+
+    void SetLevel(int level) { lz_.SetLevel(level); }
+
+    // Codes one whole file. An exception from the input or the sink leaves the compressor ready for
+    // the next file.
+    void Compress(InputReader& input, ByteSink& output);
+
+private:
+    // Literals and matches on their way to the coder, one 32-bit word each.
+    struct SymbolBlock {
+        std::vector<std::uint32_t> symbols;
+        std::vector<std::uint8_t> coded;
+        bool firstOfFile = false;
+        bool lastOfFile = false;
+        bool exit = false;
+    };
+    static constexpr std::size_t kBlocks = 3;
+    static constexpr std::size_t kSymbolsPerBlock = 16384;
+    static constexpr std::uint32_t kMatchSymbol = 0x80000000u;
+
+    friend class LzCompressor;
+    void EmitLiteral(std::uint8_t byte, std::uint8_t previous)
+    {
+        blocks_[filling_].symbols.push_back(static_cast<std::uint32_t>(previous) << 8 | byte);
+        if (blocks_[filling_].symbols.size() == kSymbolsPerBlock)
+            Submit(false);
+    }
+    void EmitMatch(unsigned lengthCode, unsigned distanceCode)
+    {
+        blocks_[filling_].symbols.push_back(kMatchSymbol | lengthCode << 16 | distanceCode);
+        if (blocks_[filling_].symbols.size() == kSymbolsPerBlock)
+            Submit(false);
+    }
+    std::size_t ReadInput(std::uint8_t* into, std::size_t count) { return input_->Read(into, count); }
+
+    void Submit(bool lastOfFile);
+    void CollectOldest(bool forward);
+    void RunCoder();
+
+    LzCompressor lz_;
+    InputReader* input_ = nullptr;
+    ByteSink* output_ = nullptr;
+
+    std::array<SymbolBlock, kBlocks> blocks_;
+    std::size_t filling_ = 0;   // the block the parse writes into
+    std::size_t oldest_ = 0;    // the oldest block handed to the coder
+    std::size_t inFlight_ = 0;
+    bool firstOfFile_ = false;
+    std::counting_semaphore<kBlocks> toCoder_{0};
+    std::counting_semaphore<kBlocks> fromCoder_{0};
+
+    // Owned by the coder thread.
+    std::unique_ptr<SymbolModel> model_;
+    ElsEncoder encoder_;
+    std::thread coder_;
+};
+
+class StreamDecompressor {
+public:
+    StreamDecompressor();
+
+    // Reads the coder's first two bytes; the file yields count bytes.
+    void Start(ByteSource& source, std::uint64_t count);
+    // The next bytes of the file, at most capacity; 0 once it is complete.
+    std::size_t Produce(std::uint8_t* out, std::size_t capacity);
+    std::uint64_t Remaining() const { return remaining_; }
+    // Once Remaining() is 0: the coded data was consistent and ended exactly where it should.
+    bool Intact() const { return !overrun_ && decoder_.EndCheck(); }
+
+private:
+    std::unique_ptr<std::uint8_t[]> window_;  // circular, not cleared between files
+    std::uint32_t position_ = 0;
+    std::unique_ptr<SymbolModel> model_;
+    ElsDecoder decoder_;
+    std::uint64_t remaining_ = 0;
+    std::uint32_t copyLeft_ = 0;    // bytes of the current match still to copy
+    std::uint32_t copyFrom_ = 0;
+    bool overrun_ = false;          // a match reached past the end of the file
+};
+
+} // namespace qx::archive

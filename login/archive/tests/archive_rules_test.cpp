@@ -1,0 +1,296 @@
+// What a compression and a decompression may and may not do to the files around them: passwords,
+// existing archives and files, the archive's own volumes, retention, aborting.
+
+#include "archive_fixture.h"
+
+#include "login/archive/archive_header.h"
+#include "login/archive/compression_job.h"
+#include "login/archive/decompression_job.h"
+#include "login/archive/volume_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qx::archive::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+HRESULT DecompressResult(const ArchiveParams& params)
+{
+    try {
+        DecompressArchive(params);
+        return S_OK;
+    } catch (const qx::base::Error& error) {
+        return error.hr();
+    }
+}
+
+HRESULT CompressResult(const ArchiveParams& params, JobControl* control = nullptr, ProgressCallback progress = {})
+{
+    try {
+        CompressArchive(params, progress, std::chrono::milliseconds(5), control);
+        return S_OK;
+    } catch (const qx::base::Error& error) {
+        return error.hr();
+    }
+}
+
+TEST(ArchivePassword, OnlyTheRightPasswordOpensAProtectedArchive)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    ArchiveParams params = folder.CompressParams();
+    params.password = "tajne hasło";
+    CompressArchive(params);
+    EXPECT_TRUE(ArchiveHeader::FromSector(ReadFile(folder.Volume(0))).HasPassword());
+
+    const struct {
+        std::optional<std::string> password;
+        HRESULT expected;
+    } cases[] = {
+        {std::nullopt, E_ACCESSDENIED},
+        {"", E_ACCESSDENIED},
+        {"tajne haslo", E_ACCESSDENIED},
+        {"tajne hasło ", E_ACCESSDENIED},
+        {"тайна", E_ACCESSDENIED},
+        {"tajne hasło", S_OK},
+    };
+    for (const auto& c : cases) {
+        ArchiveParams restore = folder.DecompressParams();
+        restore.password = c.password;
+        EXPECT_EQ(DecompressResult(restore), c.expected) << c.password.value_or("(none)");
+        EXPECT_EQ(FilesBelow(folder.Target()).empty(), c.expected != S_OK);
+    }
+}
+
+TEST(ArchivePassword, AnEmptyPasswordIsWrittenAsNoProtectionAtAll)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    ArchiveParams params = folder.CompressParams();
+    params.password = "";
+    CompressArchive(params);
+    EXPECT_FALSE(ArchiveHeader::FromSector(ReadFile(folder.Volume(0))).HasPassword())
+        << "the archive must not claim a protection it does not have";
+    ArchiveParams restore = folder.DecompressParams();
+    restore.password = "cokolwiek";
+    EXPECT_EQ(DecompressResult(restore), S_OK) << "an unprotected archive opens whatever is given";
+}
+
+TEST(ArchivePassword, ProtectionHidesTheDataButNotTheNames)
+{
+    Bytes plain, protectedVolume;
+    for (bool protect : {false, true}) {
+        ArchiveFolder folder;
+        WriteFile(folder.Source() + "baza.bak", Text(3000, 1));
+        ArchiveParams params = folder.CompressParams();
+        if (protect)
+            params.password = "hasło";
+        CompressArchive(params);
+        (protect ? protectedVolume : plain) = ReadFile(folder.Volume(0));
+    }
+    const std::string name = "baza.bak";
+    for (const Bytes* volume : {&plain, &protectedVolume})
+        EXPECT_NE(std::search(volume->begin(), volume->end(), name.begin(), name.end()), volume->end());
+    // The coded data of the same file differs once the header lengths are set aside.
+    EXPECT_NE(Bytes(plain.begin() + 17 + 40, plain.begin() + 17 + 200),
+              Bytes(protectedVolume.begin() + 81 + 40, protectedVolume.begin() + 81 + 200));
+}
+
+TEST(ArchivePassword, APasswordTheArchiveCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(100, 1));
+    ArchiveParams params = folder.CompressParams();
+    params.password = "пароль";
+    EXPECT_EQ(CompressResult(params), E_INVALIDARG);
+    EXPECT_TRUE(folder.VolumeFiles().empty());
+}
+
+TEST(ExistingFiles, AnExistingArchiveIsReplacedOnlyWhenAsked)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    CompressArchive(folder.CompressParams());
+    const Bytes first = ReadFile(folder.Volume(0));
+
+    WriteFile(folder.Source() + "baza.bak", Text(7000, 2));
+    EXPECT_EQ(CompressResult(folder.CompressParams()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(ReadFile(folder.Volume(0)), first) << "the refused job must leave the old archive whole";
+    EXPECT_EQ(DecompressResult(folder.DecompressParams()), S_OK);
+    EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(5000, 1));
+
+    ArchiveParams overwrite = folder.CompressParams();
+    overwrite.overwrite = true;
+    EXPECT_EQ(CompressResult(overwrite), S_OK);
+    ArchiveParams restore = folder.DecompressParams();
+    restore.overwrite = true;
+    EXPECT_EQ(DecompressResult(restore), S_OK);
+    EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(7000, 2));
+}
+
+TEST(ExistingFiles, RestoredFilesReplaceExistingOnesOnlyWhenAsked)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    CompressArchive(folder.CompressParams());
+    WriteFile(folder.Target() + "baza.bak", Text(10, 9));
+    EXPECT_EQ(DecompressResult(folder.DecompressParams()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(10, 9)) << "never merged, never removed when refused";
+
+    ArchiveParams restore = folder.DecompressParams();
+    restore.overwrite = true;
+    EXPECT_EQ(DecompressResult(restore), S_OK);
+    EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(5000, 1));
+}
+
+TEST(ExistingFiles, TheArchiveNeverPacksOrOverwritesItsOwnVolumes)
+{
+    // Volumes, source and target in one folder: the job's own volumes are skipped when packing, and a
+    // restored file may not replace them even with overwriting on.
+    ArchiveFolder folder;
+    ArchiveParams params = folder.CompressParams();
+    params.volumesFolder = folder.Source();
+    params.patterns = {"*"};
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    WriteFile(folder.Source() + "KOPIA.i07", Text(600, 2));  // named like a volume, but no volume
+    CompressArchive(params);
+
+    ArchiveParams restore = folder.DecompressParams();
+    restore.volumesFolder = folder.Source();
+    DecompressArchive(restore);
+    EXPECT_EQ(FilesBelow(folder.Target()), (std::vector<std::string>{"KOPIA.i07", "baza.bak"}));
+
+    // An archive that holds a file named like its own first volume, restored beside its volumes.
+    ArchiveFolder second;
+    WriteFile(second.Source() + "kopia.iar", Text(700, 3));
+    CompressArchive(second.CompressParams());
+    const Bytes volume = ReadFile(second.Volume(0));
+    ArchiveParams beside = second.DecompressParams();
+    beside.sourceFolder = second.Volumes();
+    beside.overwrite = true;
+    EXPECT_EQ(DecompressResult(beside), STG_E_ACCESSDENIED);
+    EXPECT_EQ(ReadFile(second.Volume(0)), volume);
+}
+
+TEST(VolumeNames, VolumesWrittenInCapitalsAreRead)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    ArchiveParams params = folder.CompressParams();
+    params.maxSectorsPerVolume = 3;
+    CompressArchive(params);
+    for (const std::string& file : folder.VolumeFiles()) {
+        std::string upper = file;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        fs::rename(folder.Volumes() + file, folder.Volumes() + upper);
+    }
+    EXPECT_TRUE(IsArchivePath(folder.Volumes() + "KOPIA.IAR"));
+    EXPECT_TRUE(IsArchivePath("/x/Kopia.Iar"));
+    EXPECT_FALSE(IsArchivePath("/x/kopia.bak"));
+    EXPECT_FALSE(IsArchivePath("/x.iar/kopia"));
+    EXPECT_EQ(DecompressResult(folder.DecompressParams()), S_OK);
+    EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), Text(5000, 1));
+}
+
+TEST(VolumeNames, EachDataVolumeHoldsTheSectorLimitExceptTheLast)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "szum.bin", Noise(6000, 1));
+    ArchiveParams params = folder.CompressParams();
+    params.maxSectorsPerVolume = 5;
+    CompressArchive(params);
+    const auto volumes = folder.VolumeFiles();
+    ASSERT_GE(volumes.size(), 4u);
+    for (std::size_t k = 0; k + 2 < volumes.size(); ++k)
+        EXPECT_EQ(fs::file_size(folder.Volume(static_cast<int>(k))), 5u * 512) << volumes[k];
+    const auto header = ArchiveHeader::FromSector(ReadFile(folder.Volume(static_cast<int>(volumes.size()) - 1)));
+    EXPECT_TRUE(header.IsTrailer());
+    EXPECT_EQ(header.VolumeNumber(), static_cast<int>(volumes.size()));
+}
+
+TEST(Retention, OtherArchivesGoWhenTheyAreOldEnoughAndWritable)
+{
+    const struct {
+        int retentionDays;
+        std::vector<std::string> left;
+    } cases[] = {
+        {-1, {"inna.i01", "inna.iar", "kopia.i01", "kopia.iar", "stara.i01", "stara.iar"}},
+        {1, {"inna.i01", "inna.iar", "kopia.i01", "kopia.iar", "stara.i01", "stara.iar"}},
+        {0, {"kopia.i01", "kopia.iar", "stara.iar"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retentionDays);
+        ArchiveFolder folder;
+        for (const char* name : {"inna", "stara"}) {
+            WriteFile(folder.Source() + name, Text(100 + (name[0] == 's'), 1));
+            ArchiveParams params = folder.CompressParams();
+            params.archiveName = name;
+            params.patterns = {name};
+            CompressArchive(params);
+        }
+        fs::permissions(folder.Volume(0, "stara"), fs::perms::owner_write, fs::perm_options::remove);
+        // Headers tell archives apart by time and total size: this one must differ from both.
+        WriteFile(folder.Source() + "nowa", Text(200, 1));
+        ArchiveParams params = folder.CompressParams();
+        params.patterns = {"nowa"};
+        params.retentionDays = c.retentionDays;
+        CompressArchive(params);
+        EXPECT_EQ(folder.VolumeFiles(), c.left);
+    }
+}
+
+TEST(Abort, StopsAllStagesAndLeavesNoVolumes)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "duzy.bin", Text(30'000'000, 1));
+    JobControl control;
+    bool asked = false;
+    const HRESULT result = CompressResult(folder.CompressParams(), &control, [&](int) {
+        if (!asked)
+            asked = control.Abort();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(result, E_ABORT);
+    EXPECT_TRUE(folder.VolumeFiles().empty());
+    EXPECT_FALSE(control.Abort()) << "a second abort finds the job stopped";
+}
+
+TEST(Abort, WaitingForAVolumeEndsWhenAborted)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    CompressArchive(folder.CompressParams());
+    fs::remove(folder.Volume(1));
+    ArchiveParams params = folder.DecompressParams();
+    params.retry = {1'000'000, std::chrono::milliseconds(50)};
+    JobControl control;
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT result = S_OK;
+    try {
+        DecompressArchive(params, [&](int) { control.Abort(); }, std::chrono::milliseconds(20), &control);
+    } catch (const qx::base::Error& error) {
+        result = error.hr();
+    }
+    EXPECT_EQ(result, E_ABORT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(Sources, FilesTheArchiveCannotNameAreRefusedBeforeAnythingIsWritten)
+{
+    for (const char* name : {"a\\b.txt", "c:d.txt", "日本.txt"}) {
+        ArchiveFolder folder;
+        WriteFile(folder.Source() + "dobry.txt", Text(100, 1));
+        WriteFile(folder.Source() + name, Text(100, 1));
+        EXPECT_EQ(CompressResult(folder.CompressParams()), E_INVALIDARG) << name;
+        EXPECT_TRUE(folder.VolumeFiles().empty()) << name;
+    }
+    ArchiveFolder empty;
+    EXPECT_EQ(CompressResult(empty.CompressParams()), STG_E_FILENOTFOUND);
+    EXPECT_TRUE(empty.VolumeFiles().empty());
+}
+
+} // namespace
+} // namespace qx::archive::testing

@@ -1,0 +1,267 @@
+// The coded stream of one file: the fixed byte sequences of small files, and round trips that reach
+// the window's wrap, the longest match and damaged input.
+
+#include "login/archive/stream_coder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qx::archive {
+namespace {
+
+class MemoryReader : public InputReader {
+public:
+    explicit MemoryReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    std::size_t Read(std::uint8_t* into, std::size_t count) override
+    {
+        const std::size_t n = std::min(count, bytes_.size() - offset_);
+        std::memcpy(into, bytes_.data() + offset_, n);
+        offset_ += n;
+        return n;
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t offset_ = 0;
+};
+
+class MemorySink : public ByteSink {
+public:
+    void Write(std::span<const std::uint8_t> more) override { bytes.insert(bytes.end(), more.begin(), more.end()); }
+    std::vector<std::uint8_t> bytes;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    std::uint8_t Next() override { return offset_ < bytes_.size() ? bytes_[offset_++] : (++overread_, 0); }
+    std::size_t Consumed() const { return offset_; }
+    std::size_t Overread() const { return overread_; }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t offset_ = 0;
+    std::size_t overread_ = 0;
+};
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& input, int level = 7)
+{
+    StreamCompressor compressor(level);
+    MemoryReader reader(input);
+    MemorySink sink;
+    compressor.Compress(reader, sink);
+    return sink.bytes;
+}
+
+struct Decoded {
+    std::vector<std::uint8_t> bytes;
+    bool intact;
+    std::size_t consumed;
+};
+
+Decoded Decompress(StreamDecompressor& decompressor, const std::vector<std::uint8_t>& coded, std::uint64_t size)
+{
+    MemorySource source(coded);
+    decompressor.Start(source, size);
+    Decoded result{{}, false, 0};
+    std::vector<std::uint8_t> buffer(32768);
+    while (const std::size_t n = decompressor.Produce(buffer.data(), buffer.size()))
+        result.bytes.insert(result.bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    result.intact = decompressor.Intact();
+    result.consumed = source.Consumed();
+    return result;
+}
+
+TEST(StreamCoder, SmallFilesCodeToTheirFixedBytes)
+{
+    const struct {
+        std::string input;
+        std::vector<std::uint8_t> coded;
+    } cases[] = {
+        {"", {0xFF, 0xA9}},
+        {"abc", {0x35, 0xC8, 0x05, 0x99, 0xA7}},
+        {"aaaaaaaaaa", {0x36, 0x05, 0x62, 0xF1, 0x19, 0xEB}},
+    };
+    for (const auto& c : cases) {
+        for (int level : {0, 7, 15}) {
+            EXPECT_EQ(Compress(Bytes(c.input), level), c.coded) << '"' << c.input << "\" level " << level;
+        }
+        StreamDecompressor decompressor;
+        const Decoded decoded = Decompress(decompressor, c.coded, c.input.size());
+        EXPECT_EQ(decoded.bytes, Bytes(c.input));
+        EXPECT_TRUE(decoded.intact);
+        EXPECT_EQ(decoded.consumed, c.coded.size()) << "the reader must stop exactly at the coded data's end";
+    }
+}
+
+std::vector<std::uint8_t> TextLike(std::size_t size, unsigned seed)
+{
+    static const char* words[] = {"INSERT ", "INTO ", "klient ", "VALUES ", "('Kowalski', ", "'Łódź', ",
+                                  "2024-03-15, ", "1234.56); ", "ul. Długa ", "Wrocław\n"};
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < size) {
+        const std::string_view word = words[random() % 10];
+        bytes.insert(bytes.end(), word.begin(), word.end());
+        if (random() % 7 == 0)
+            bytes.push_back(static_cast<std::uint8_t>(random()));
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Noise(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+TEST(StreamCoder, RoundTripsAcrossTheWindowWrap)
+{
+    std::vector<std::uint8_t> longRun(200000, 'x');
+    std::vector<std::uint8_t> mixed = TextLike(300000, 1);
+    const auto noise = Noise(70000, 2);
+    mixed.insert(mixed.begin() + 100000, noise.begin(), noise.end());
+    // A block repeated from just under 64 KiB back, the farthest a match may reach.
+    std::vector<std::uint8_t> farRepeat = Noise(65536 + 5000, 3);
+    std::copy_n(farRepeat.begin() + 100, 4000, farRepeat.begin() + 65535 + 50);
+
+    StreamDecompressor decompressor;  // one reader for all, as the window survives between files
+    for (const auto* input : std::initializer_list<const std::vector<std::uint8_t>*>{&longRun, &mixed, &farRepeat, &noise}) {
+        for (int level : {0, 7}) {
+            const auto coded = Compress(*input, level);
+            const Decoded decoded = Decompress(decompressor, coded, input->size());
+            ASSERT_TRUE(decoded.bytes == *input) << "size " << input->size() << " level " << level;
+            EXPECT_TRUE(decoded.intact);
+            EXPECT_EQ(decoded.consumed, coded.size());
+        }
+    }
+    EXPECT_LT(Compress(longRun).size(), 1000u);
+    EXPECT_LT(Compress(mixed).size(), mixed.size() / 2);
+}
+
+class SymbolRecorder {
+public:
+    explicit SymbolRecorder(const std::vector<std::uint8_t>& input) : reader_(input) {}
+    void EmitLiteral(std::uint8_t, std::uint8_t) { ++literals; }
+    void EmitMatch(unsigned lengthCode, unsigned distanceCode)
+    {
+        matches.push_back({lengthCode + 3, distanceCode + 1});
+    }
+    std::size_t ReadInput(std::uint8_t* into, std::size_t count) { return reader_.Read(into, count); }
+
+    struct Match {
+        unsigned length, distance;
+        bool operator==(const Match&) const = default;
+    };
+    std::size_t literals = 0;
+    std::vector<Match> matches;
+
+private:
+    MemoryReader reader_;
+};
+
+TEST(StreamCoder, RepeatsFartherThanTheLongestMatchNeedFourBytes)
+{
+    const struct {
+        std::string repeat;
+        std::vector<SymbolRecorder::Match> matches;
+    } cases[] = {{"QZJ", {}}, {"QZJW", {{4, 600}}}};
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> input(700);
+        for (std::size_t k = 0; k < input.size(); ++k)  // no three bytes recur
+            input[k] = static_cast<std::uint8_t>(k * (1 + 2 * (k / 256)) + k / 256);
+        std::copy(c.repeat.begin(), c.repeat.end(), input.begin() + 10);
+        std::copy(c.repeat.begin(), c.repeat.end(), input.begin() + 610);
+        LzCompressor lz;
+        lz.SetLevel(7);
+        SymbolRecorder recorder(input);
+        lz.Compress(recorder);
+        EXPECT_EQ(recorder.matches, c.matches) << c.repeat;
+    }
+}
+
+TEST(StreamCoder, LevelsOutsideTheRangeAreClamped)
+{
+    LzCompressor lz;
+    lz.SetLevel(-3);
+    EXPECT_EQ(lz.Level(), 0);
+    lz.SetLevel(99);
+    EXPECT_EQ(lz.Level(), 15);
+}
+
+TEST(StreamCoder, DamagedDataIsReportedAndNeverOverrunsTheFile)
+{
+    const auto input = TextLike(50000, 4);
+    const auto coded = Compress(input);
+    StreamDecompressor decompressor;
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        auto damaged = coded;
+        damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+        const Decoded decoded = Decompress(decompressor, damaged, input.size());
+        ASSERT_EQ(decoded.bytes.size(), input.size());
+        EXPECT_FALSE(decoded.intact && decoded.bytes != input) << "round " << round;
+    }
+    // Truncated coded data: the reader gets zeros past the end and must not call it intact.
+    auto truncated = coded;
+    truncated.resize(coded.size() / 2);
+    EXPECT_FALSE(Decompress(decompressor, truncated, input.size()).intact);
+}
+
+} // namespace
+} // namespace qx::archive
+
+namespace qx::archive {
+namespace {
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const std::uint8_t byte : bytes)
+        hash = (hash ^ byte) * 0x100000001B3ull;
+    return hash;
+}
+
+// The parse is pinned down, not only its decodability: these digests were taken from the plain
+// chain walk (one candidate per step), and any faster walk must find exactly the same matches.
+// One compressor codes the files in turn, so tables left over from earlier files take part.
+TEST(StreamCoder, ParseFindsExactlyTheSpecifiedMatches)
+{
+    const std::vector<std::vector<std::uint8_t>> files = {
+        TextLike(150000, 11), Noise(3000, 12), TextLike(70000, 13), std::vector<std::uint8_t>(66000, 'z'),
+        TextLike(400000, 14),
+    };
+    const struct {
+        int level;
+        std::vector<std::uint64_t> digests;
+    } cases[] = {
+        {0, {0x8101A4A175611482ull, 0x55461250800536F0ull, 0xB9309381AD119E73ull, 0x36FE3C5326E3ECDDull, 0xA408C213612B5725ull}},
+        {7, {0x31BD41BDF8215E93ull, 0x55461250800536F0ull, 0x5EBFF81D3092A6C6ull, 0x36FE3C5326E3ECDDull, 0xD6D1B675F94CC894ull}},
+        {12, {0x3CC0439288B0B6A9ull, 0x55461250800536F0ull, 0x8E96AE073CAEAAF5ull, 0x36FE3C5326E3ECDDull, 0xD514C4434E042371ull}},
+    };
+    for (const auto& c : cases) {
+        StreamCompressor compressor(c.level);
+        std::vector<std::uint64_t> digests;
+        for (const auto& file : files) {
+            MemoryReader reader(file);
+            MemorySink sink;
+            compressor.Compress(reader, sink);
+            digests.push_back(Fnv1a(sink.bytes));
+        }
+        EXPECT_EQ(digests, c.digests) << "level " << c.level;
+    }
+}
+
+} // namespace
+} // namespace qx::archive
