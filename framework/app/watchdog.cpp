@@ -153,6 +153,11 @@ void CRtWatchdog::send(char type, std::string_view payload) noexcept
     }
 }
 
+qx::base::Process restartProgram(const RestartRequest& request)
+{
+    return qx::base::Process::start(request.program, request.line.arguments, {.input = request.line.standardInput});
+}
+
 int RunWatchdog(int fd, const std::function<bool(const std::string&)>& askRestart,
                 const std::function<void(const RestartRequest&)>& restart)
 {

@@ -11,6 +11,7 @@
 // normal end of the program.
 
 #include "framework/app/info.h"
+#include "platform/base/process.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +57,10 @@ private:
     int m_fd = -1;
     pid_t m_pid = -1;
 };
+
+// Starts the program again as the request says, the passwords on its standard input. Throws
+// qx::base::Error when it cannot start.
+qx::base::Process restartProgram(const RestartRequest& request);
 
 // The watchdog's side: reads messages from `fd` until the stream ends. After a crash message it asks
 // (`askRestart` with the report's path) and, when the answer is yes and a restart is known, calls

@@ -152,5 +152,14 @@ TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
     }
 }
 
+TEST(Watchdog, TheRestartedProgramReadsThePasswordsOnItsInput)
+{
+    const auto output = qx::base::temporaryFolder() / ("qx-restart-" + std::to_string(::getpid()));
+    auto started = restartProgram({"/usr/bin/tee", {{output.string()}, "hss tajne\nhsp \n"}});
+    EXPECT_EQ(started.wait(), 0);
+    EXPECT_EQ(*qx::base::readFileIfExists(output), "hss tajne\nhsp \n");
+    std::filesystem::remove(output);
+}
+
 } // namespace
 } // namespace qx::app

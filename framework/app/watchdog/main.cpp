@@ -2,7 +2,6 @@
 // input, it outlives a crash of the program and offers to start it again.
 
 #include "framework/app/watchdog.h"
-#include "platform/base/process.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
@@ -23,8 +22,7 @@ int main(int argc, char** argv)
         },
         [](const qx::app::RestartRequest& request) {
             try {
-                qx::base::Process::start(request.program, request.line.arguments,
-                                         {.input = request.line.standardInput});
+                qx::app::restartProgram(request);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s\n", e.what());
             }
