@@ -87,8 +87,8 @@ void logIn(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connectio
     const auto user = userName.empty() ? query(connection, kHeadUser, qx::ado::adInteger, kHeadUserId)
                                        : query(connection, kUser, qx::ado::adVarChar, userName.str());
     if (user->eof())
-        throw qx::base::Error(E_ACCESSDENIED, "Nie ma aktywnego użytkownika programu " + qx::base::inQuotes(userName.str()) +
-                                                  ".");
+        throw qx::base::Error(E_ACCESSDENIED,
+                              "Nie ma aktywnego użytkownika programu " + qx::base::inQuotes(userName.str()) + ".");
     // Stored passwords are scrambled by the users manager, which the login manager brings; until
     // then only a user without a password logs in directly.
     if (!user->fields()["quz_Haslo"].value().toText().empty())

@@ -88,9 +88,9 @@ std::unique_ptr<CRtProgress> CRtAppData::CreateProgress()
     return nullptr;
 }
 
-std::unique_ptr<CRtSkin> CRtAppData::CreateSkin()
+qx::com::ComPtr<IFlgSkin> CRtAppData::CreateSkin()
 {
-    return nullptr;
+    return {};
 }
 
 std::unique_ptr<CRtInfo> CRtAppData::CreateInfo()

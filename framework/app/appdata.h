@@ -24,7 +24,6 @@ class CRtEventRepository;
 class CRtInfo;
 class CRtParametry;
 class CRtProgress;
-class CRtSkin;
 
 // The application's automation class factory: which type library the application registers.
 class CRtAutoObjectFactory {
@@ -44,7 +43,8 @@ public:
     virtual std::unique_ptr<CRtErrorRepository> CreateErrorRepository();
     // None in the base: the frame supplies its progress window, the product its skin.
     virtual std::unique_ptr<CRtProgress> CreateProgress();
-    virtual std::unique_ptr<CRtSkin> CreateSkin();
+    // The product's skin object behind IFlgSkin.
+    virtual qx::com::ComPtr<IFlgSkin> CreateSkin();
     virtual std::unique_ptr<CRtInfo> CreateInfo();
     virtual std::unique_ptr<CRtParametry> CreateParametry();
     // The settings after the settings version; a null stream when the user has none yet.
@@ -86,7 +86,7 @@ public:
     std::unique_ptr<CRtEventRepository> m_pEventRepository;
     std::unique_ptr<CRtErrorRepository> m_pErrorRepository;
     std::unique_ptr<CRtProgress> m_pProgress;
-    std::unique_ptr<CRtSkin> m_pSkin;
+    qx::com::ComPtr<IFlgSkin> m_pSkin;
     std::unique_ptr<CRtInfo> m_pInfo;
     std::unique_ptr<CRtParametry> m_pParametry;
 

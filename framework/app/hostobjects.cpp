@@ -18,8 +18,8 @@ namespace qx::app {
 namespace {
 
 // The part's answer, or E_NOTIMPL when the application has no such part.
-template <class Part, class Call>
-HRESULT callPart(const std::unique_ptr<Part>& part, Call&& call)
+template <class PartPointer, class Call>
+HRESULT callPart(const PartPointer& part, Call&& call)
 {
     return part ? call(*part) : E_NOTIMPL;
 }
@@ -28,16 +28,34 @@ HRESULT callPart(const std::unique_ptr<Part>& part, Call&& call)
 
 // IFlgProgress
 
-HRESULT CRtWinApp::XProgress::Start() { return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Start(); }); }
-HRESULT CRtWinApp::XProgress::Stop() { return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Stop(); }); }
+HRESULT CRtWinApp::XProgress::Start()
+{
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Start(); });
+}
+HRESULT CRtWinApp::XProgress::Stop()
+{
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Stop(); });
+}
 HRESULT CRtWinApp::XProgress::Init(const char* label, short minimum, short maximum)
 {
     return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Init(label, minimum, maximum); });
 }
-HRESULT CRtWinApp::XProgress::SetPos(std::uint32_t position) { return callPart(app(host()).m_pProgress, [&](auto& part) { return part.SetPos(position); }); }
-HRESULT CRtWinApp::XProgress::Clear() { return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Clear(); }); }
-HRESULT CRtWinApp::XProgress::SetText(const char* text) { return callPart(app(host()).m_pProgress, [&](auto& part) { return part.AddText(text); }); }
-HRESULT CRtWinApp::XProgress::Update() { return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Update(); }); }
+HRESULT CRtWinApp::XProgress::SetPos(std::uint32_t position)
+{
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.SetPos(position); });
+}
+HRESULT CRtWinApp::XProgress::Clear()
+{
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Clear(); });
+}
+HRESULT CRtWinApp::XProgress::SetText(const char* text)
+{
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.AddText(text); });
+}
+HRESULT CRtWinApp::XProgress::Update()
+{
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.Update(); });
+}
 
 HRESULT CRtWinApp::XProgress::SetCaption(const char* text)
 {
@@ -56,8 +74,14 @@ HRESULT CRtWinApp::XProgress::Beep(UINT)
 
 // IFlgSkin
 
-HRESULT CRtWinApp::XSkin::GetBitmap(UINT index, int option, QPixmap* bitmap) { return callPart(app(host()).m_pSkin, [&](auto& part) { return part.GetBitmap(index, option, bitmap); }); }
-HRESULT CRtWinApp::XSkin::GetIcon(UINT index, QIcon* icon) { return callPart(app(host()).m_pSkin, [&](auto& part) { return part.GetIcon(index, icon); }); }
+HRESULT CRtWinApp::XSkin::GetBitmap(UINT index, int option, QPixmap* bitmap)
+{
+    return callPart(app(host()).m_pSkin, [&](auto& part) { return part.GetBitmap(index, option, bitmap); });
+}
+HRESULT CRtWinApp::XSkin::GetIcon(UINT index, QIcon* icon)
+{
+    return callPart(app(host()).m_pSkin, [&](auto& part) { return part.GetIcon(index, icon); });
+}
 HRESULT CRtWinApp::XSkin::Reserved5(UINT index, std::intptr_t first, std::intptr_t second)
 {
     return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved5(index, first, second); });
@@ -66,28 +90,35 @@ HRESULT CRtWinApp::XSkin::GetImageList(UINT index, int imageWidth, std::vector<Q
 {
     return callPart(app(host()).m_pSkin, [&](auto& part) { return part.GetImageList(index, imageWidth, images); });
 }
-HRESULT CRtWinApp::XSkin::Reserved7(std::intptr_t first, std::intptr_t second) { return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved7(first, second); }); }
-HRESULT CRtWinApp::XSkin::Reserved8(std::intptr_t first, std::intptr_t second) { return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved8(first, second); }); }
-HRESULT CRtWinApp::XSkin::Reserved9(std::intptr_t first, std::intptr_t second) { return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved9(first, second); }); }
+HRESULT CRtWinApp::XSkin::Reserved7(std::intptr_t first, std::intptr_t second)
+{
+    return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved7(first, second); });
+}
+HRESULT CRtWinApp::XSkin::Reserved8(std::intptr_t first, std::intptr_t second)
+{
+    return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved8(first, second); });
+}
+HRESULT CRtWinApp::XSkin::Reserved9(std::intptr_t first, std::intptr_t second)
+{
+    return callPart(app(host()).m_pSkin, [&](auto& part) { return part.Reserved9(first, second); });
+}
 
 // IFlgErrorRepository and IFlgEventRepository
 
 HRESULT CRtWinApp::XError::GetRecordset(IDispatch** recordset)
 {
-    auto& repository = app(host()).m_pErrorRepository;
-    return repository ? repository->GetRecordset(recordset) : E_NOTIMPL;
+    return callPart(app(host()).m_pErrorRepository, [&](auto& part) { return part.GetRecordset(recordset); });
 }
 
 HRESULT CRtWinApp::XError::AddError(const char* text, HRESULT error, REFGUID source, const char* detail)
 {
-    auto& repository = app(host()).m_pErrorRepository;
-    return repository ? repository->AddError(text, error, source, detail) : E_NOTIMPL;
+    return callPart(app(host()).m_pErrorRepository,
+                    [&](auto& part) { return part.AddError(text, error, source, detail); });
 }
 
 HRESULT CRtWinApp::XError::Reserved5()
 {
-    auto& repository = app(host()).m_pErrorRepository;
-    return repository ? repository->Reserved5() : E_NOTIMPL;
+    return callPart(app(host()).m_pErrorRepository, [](auto& part) { return part.Reserved5(); });
 }
 
 HRESULT CRtWinApp::XError::Reserved6()
@@ -98,14 +129,12 @@ HRESULT CRtWinApp::XError::Reserved6()
 
 HRESULT CRtWinApp::XEvent::GetRecordset(IDispatch** recordset)
 {
-    auto& repository = app(host()).m_pEventRepository;
-    return repository ? repository->GetRecordset(recordset) : E_NOTIMPL;
+    return callPart(app(host()).m_pEventRepository, [&](auto& part) { return part.GetRecordset(recordset); });
 }
 
 HRESULT CRtWinApp::XEvent::AddEvent(const char* text, REFGUID source, const qx::com::Variant& unused)
 {
-    auto& repository = app(host()).m_pEventRepository;
-    return repository ? repository->AddEvent(text, source, unused) : E_NOTIMPL;
+    return callPart(app(host()).m_pEventRepository, [&](auto& part) { return part.AddEvent(text, source, unused); });
 }
 
 // IFlgText
@@ -148,11 +177,26 @@ HRESULT CRtWinApp::XPool::AddObject(REFGUID key, IUnknown* object)
 // IFlgDataFactory: slot 10 goes to the application data, which empties the pool first.
 
 HRESULT CRtWinApp::XDataFactory::NewData(IFlgDataSetup* object) { return app(host()).m_pDataFactory->NewData(object); }
-HRESULT CRtWinApp::XDataFactory::ReadData(IFlgDataSetup* object) { return app(host()).m_pDataFactory->ReadData(object); }
-HRESULT CRtWinApp::XDataFactory::InsertData(IFlgDataSetup* object) { return app(host()).m_pDataFactory->InsertData(object); }
-HRESULT CRtWinApp::XDataFactory::UpdateData(IFlgDataSetup* object) { return app(host()).m_pDataFactory->UpdateData(object); }
-HRESULT CRtWinApp::XDataFactory::DeleteData(IFlgDataSetup* object) { return app(host()).m_pDataFactory->DeleteData(object); }
-HRESULT CRtWinApp::XDataFactory::RequeryData(IFlgDataSetup* object) { return app(host()).m_pDataFactory->RequeryData(object); }
+HRESULT CRtWinApp::XDataFactory::ReadData(IFlgDataSetup* object)
+{
+    return app(host()).m_pDataFactory->ReadData(object);
+}
+HRESULT CRtWinApp::XDataFactory::InsertData(IFlgDataSetup* object)
+{
+    return app(host()).m_pDataFactory->InsertData(object);
+}
+HRESULT CRtWinApp::XDataFactory::UpdateData(IFlgDataSetup* object)
+{
+    return app(host()).m_pDataFactory->UpdateData(object);
+}
+HRESULT CRtWinApp::XDataFactory::DeleteData(IFlgDataSetup* object)
+{
+    return app(host()).m_pDataFactory->DeleteData(object);
+}
+HRESULT CRtWinApp::XDataFactory::RequeryData(IFlgDataSetup* object)
+{
+    return app(host()).m_pDataFactory->RequeryData(object);
+}
 
 HRESULT CRtWinApp::XDataFactory::OpenRecordset(IFlgDataSetup* object, long definition)
 {
@@ -244,14 +288,12 @@ HRESULT CRtWinApp::XInstance::Reserved17() { return E_NOTIMPL; }
 
 HRESULT CRtWinApp::XInstance::ShowTipAt(const char* title, const char* text, long x, long y)
 {
-    auto& progress = app(host()).m_pProgress;
-    return progress ? progress->ShowTipAt(title, text, x, y) : E_NOTIMPL;
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.ShowTipAt(title, text, x, y); });
 }
 
 HRESULT CRtWinApp::XInstance::ShowTip(const char* title, const char* text, QWidget* window)
 {
-    auto& progress = app(host()).m_pProgress;
-    return progress ? progress->ShowTip(title, text, window) : E_NOTIMPL;
+    return callPart(app(host()).m_pProgress, [&](auto& part) { return part.ShowTip(title, text, window); });
 }
 
 HRESULT CRtWinApp::XInstance::ExtensionCall(const qx::com::Variant& first, const qx::com::Variant& second, long value)
@@ -280,14 +322,12 @@ HRESULT CRtWinApp::XInstance::PostIdleRequest(const char* first, const char* sec
 
 HRESULT CRtWinApp::XInstance::Reserved23()
 {
-    auto& progress = app(host()).m_pProgress;
-    return progress ? progress->FirstIdleNotification() : E_NOTIMPL;
+    return callPart(app(host()).m_pProgress, [](auto& part) { return part.FirstIdleNotification(); });
 }
 
 HRESULT CRtWinApp::XInstance::Reserved24()
 {
-    auto& progress = app(host()).m_pProgress;
-    return progress ? progress->SecondIdleNotification() : E_NOTIMPL;
+    return callPart(app(host()).m_pProgress, [](auto& part) { return part.SecondIdleNotification(); });
 }
 
 HRESULT CRtWinApp::XInstance::GetProfileValue(const char* section, const char* entry, qx::com::Variant* value)

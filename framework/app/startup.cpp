@@ -50,7 +50,8 @@ long wholeNumber(const std::string& text)
         used = 0;
     }
     if (used == 0 || text.find_first_not_of(" \t", used) != std::string::npos)
-        throw qx::base::Error(E_FAIL, "Atrybut „encrypted” ustawień startowych nie jest liczbą całkowitą: „" + text + "”.");
+        throw qx::base::Error(E_FAIL,
+                              "Atrybut „encrypted” ustawień startowych nie jest liczbą całkowitą: „" + text + "”.");
     return value;
 }
 
