@@ -163,6 +163,8 @@ void Recordset::startCursor()
     sortText_.clear();
     onRemovedRow_ = false;
     removedRow_ = nullptr;
+    // The old view points into the rows just replaced.
+    view_.clear();
     viewDirty_ = true;
     position_ = 0;
     ensureView();

@@ -163,6 +163,14 @@ TEST_F(RecordsetWrite, RequeryReadsAgainWithFilterAndSort)
     rs->requery();
     EXPECT_EQ(rs->recordCount(), 4);
     EXPECT_EQ(rs->fields()["name"].value().get<VT_BSTR>().str(), "Nowy");
+
+    // Without filter or sort the new rows replace the old ones and the first becomes current.
+    auto plain = openClients(adLockReadOnly);
+    plain->moveNext();
+    plain->moveNext();
+    plain->requery();
+    EXPECT_EQ(plain->absolutePosition(), 1);
+    EXPECT_EQ(plain->fields()["name"].value().get<VT_BSTR>().str(), "Klient 1");
 }
 
 TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)

@@ -1,0 +1,108 @@
+#include "directlogin.h"
+
+#include "framework/app/info.h"
+#include "framework/interfaces/ado.h"
+#include "platform/ado/command.h"
+#include "platform/ado/connection_string.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/base/machine.h"
+#include "platform/base/textcase.h"
+#include "platform/com/com_error.h"
+#include "sql/schema.h"
+
+namespace quillon {
+
+namespace {
+
+// The rights of this program that the user has not been granted, with their names.
+constexpr const char* kMissingRights =
+    "SELECT qupr_Id, qupr_Nazwa FROM qpd_Uprawnienie WHERE qupr_Id NOT IN "
+    "(SELECT quup_IdUprawnienie FROM qpd_UzytkUpraw WHERE quup_IdUzytkownik = ?)";
+constexpr const char* kUser =
+    "SELECT quz_Id, quz_Identyfikator, quz_Haslo FROM qpd_Uzytkownik WHERE quz_Identyfikator = ? AND quz_Status";
+constexpr const char* kHeadUser =
+    "SELECT quz_Id, quz_Identyfikator, quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ? AND quz_Status";
+constexpr std::int32_t kHeadUserId = 1;
+
+std::shared_ptr<qx::ado::Recordset> query(const std::shared_ptr<qx::ado::Connection>& connection, const char* sql,
+                                          qx::ado::DataTypeEnum type, qx::com::Variant value)
+{
+    auto command = qx::ado::Command::create();
+    command->setActiveConnection(connection);
+    command->setCommandText(sql);
+    command->parameters().append(qx::ado::Command::createParameter("value", type, qx::ado::adParamInput, 0,
+                                                                   std::move(value)));
+    return command->execute();
+}
+
+std::string withCause(const std::string& text, const std::exception& cause)
+{
+    return text + "\n" + cause.what();
+}
+
+} // namespace
+
+bool isLocalServer(const std::string& server)
+{
+    return server.empty() || server == "." || qx::base::equalNoCase(server, "(local)") ||
+           qx::base::equalNoCase(server, qx::base::computerName());
+}
+
+std::shared_ptr<qx::ado::Connection> openOfficeDatabase(const qx::app::CRtInfo& session)
+{
+    qx::ado::ConnectionString target;
+    target.dataSource = session.m_strServer.empty() ? "(local)" : session.m_strServer;
+    target.catalog = session.m_strDatabase.empty() ? kDefaultOfficeDatabase : session.m_strDatabase;
+    target.applicationName = kApplicationName;
+    target.workstation = qx::base::computerName();
+    const bool local = isLocalServer(session.m_strServer);
+    target.trusted = local || session.m_bWindowsAuth;
+    if (!target.trusted) {
+        target.userId = session.m_strSqlLogin;
+        target.password = session.m_strSqlPassword;
+    }
+    try {
+        if (local) {
+            qx::ado::ConnectionString server = target;
+            qx::sql::createDatabaseIfMissing(server.format(), target.catalog);
+        }
+        auto connection = qx::ado::Connection::create();
+        connection->open(target.format());
+        qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+        return connection;
+    } catch (const std::exception& e) {
+        throw qx::base::Error(E_FAIL, withCause("Nie można otworzyć bazy danych biura " +
+                                                    qx::base::inQuotes(target.catalog) + ".", e));
+    }
+}
+
+void logIn(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connection)
+{
+    qx::com::ComPtr<IUnknown> hostPointer(host);
+    const auto login = hostPointer.as<IFlgLoginInfo>();
+    qx::com::Bstr userName;
+    qx::com::check(login->get_UserName(&userName));
+    // A session that names no user is the head user's, the owner of the office.
+    const auto user = userName.empty() ? query(connection, kHeadUser, qx::ado::adInteger, kHeadUserId)
+                                       : query(connection, kUser, qx::ado::adVarChar, userName.str());
+    if (user->eof())
+        throw qx::base::Error(E_ACCESSDENIED,
+                              "Nie ma aktywnego użytkownika programu " + qx::base::inQuotes(userName.str()) + ".");
+    // Stored passwords are scrambled by the users manager, which the login manager brings; until
+    // then only a user without a password logs in directly.
+    if (!user->fields()["quz_Haslo"].value().toText().empty())
+        throw qx::base::Error(E_ACCESSDENIED, "Użytkownik " + qx::base::inQuotes(userName.str()) +
+                                                  " ma hasło, a logowanie z hasłem wymaga modułu logowania.");
+    const auto userId = user->fields()["quz_Id"].value().converted(VT_I4).get<VT_I4>();
+    qx::com::check(login->put_UserId(userId));
+    qx::com::check(login->put_UserName(user->fields()["quz_Identyfikator"].value().toText().c_str()));
+    qx::com::check(login->put_Database(connection->defaultDatabase().c_str()));
+    qx::com::check(login->put_CompanyName(connection->defaultDatabase().c_str()));
+    const auto rights = query(connection, kMissingRights, qx::ado::adInteger, userId);
+    qx::com::check(login->LoadRights(qx::ado::wrapRecordset(rights).get()));
+    const auto factory = hostPointer.as<IFlgDataFactory>();
+    qx::com::check(factory->SetConnection(qx::ado::wrapConnection(connection).get()));
+}
+
+} // namespace quillon

@@ -1,0 +1,7 @@
+#include "quillonapp.h"
+
+int main(int argc, char** argv)
+{
+    quillon::CQuillonApp app(argc, argv);
+    return app.execute();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The program's command line: the configuration file and, optionally, a whole login. Switches begin
+// with "/" or "-" and are compared without case; a value switch takes the next argument as its value,
+// whatever that argument begins with, so "/kon /home/…/quillon.xml" names a file. The values are
+// applied over the start-up settings of the configuration.
+//
+// Passwords never travel on a command line, which every user of the machine can read: a program
+// started with "/hasla" reads the values of /hss and /hsp from its standard input, one line each,
+// written as "hss <password>" and "hsp <password>". /hss and /hsp typed on a command line still work.
+
+#include "framework/app/info.h"
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qx::app {
+
+inline constexpr const char* kSecretsSwitch = "hasla";
+inline constexpr const char* kSqlPasswordSwitch = "hss";
+inline constexpr const char* kUserPasswordSwitch = "hsp";
+
+// One line of the passwords on standard input.
+std::string secretLine(std::string_view switchName, std::string_view value);
+
+class CRtCmdLineInfo {
+public:
+    explicit CRtCmdLineInfo(CRtInfo* session);
+    virtual ~CRtCmdLineInfo() = default;
+
+    // The walk over the arguments after the program's name.
+    void ParseCommandLine(std::span<const std::string> arguments);
+    // One argument: a switch without its first character, or a value.
+    virtual void ParseParam(const char* param, BOOL isSwitch, BOOL isLast);
+    // The password lines a starting program wrote; other lines are ignored.
+    void ReadSecrets(std::istream& input);
+    // Reads the start-up settings of the configuration, then lays the collected values over them.
+    // A failure of the start-up settings leaves its text in `error`.
+    void ApplyToSession(std::string* error = nullptr);
+
+    std::string m_strConfigPath;
+    std::string m_strServer;
+    std::string m_strDatabase;
+    std::string m_strSqlLogin;
+    std::string m_strSqlPassword;
+    std::string m_strUserName;
+    std::string m_strUserPassword;
+    std::string m_strAuthType;
+    BOOL m_bDirectLogin;
+    BOOL m_bMcpFlag;
+    BOOL m_bArchiveOnExit;
+    BOOL m_bSecretsOnInput = 0;
+    // The standard switches of the class library.
+    BOOL m_bRunEmbedded = 0;
+    BOOL m_bRunAutomated = 0;
+    BOOL m_bUnregister = 0;
+
+private:
+    bool parseOwnSwitch(std::string_view name);
+    void parseStandardSwitch(std::string_view name);
+
+    std::string* m_pPending = nullptr;
+    CRtInfo* m_pSession;
+};
+
+} // namespace qx::app

@@ -1,0 +1,257 @@
+#include "framework/app/datadefs.h"
+
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/base/textcase.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace qx::app {
+
+namespace {
+
+// The statements were composed in buffers of 1024 characters; longer ones are refused, not cut.
+constexpr std::size_t kStatementLimit = 1023;
+
+struct TypeName {
+    const char* name;
+    qx::ado::DataTypeEnum type;
+};
+
+constexpr std::array<TypeName, 15> kTypeNames{{
+    {"adBigInt", qx::ado::adBigInt},
+    {"adBinary", qx::ado::adBinary},
+    {"adBoolean", qx::ado::adBoolean},
+    {"adChar", qx::ado::adChar},
+    {"adDate", qx::ado::adDate},
+    {"adNumeric", qx::ado::adNumeric},
+    {"adDouble", qx::ado::adDouble},
+    {"adInteger", qx::ado::adInteger},
+    {"adCurrency", qx::ado::adCurrency},
+    {"adWChar", qx::ado::adWChar},
+    {"adSingle", qx::ado::adSingle},
+    {"adSmallInt", qx::ado::adSmallInt},
+    {"adVariant", qx::ado::adVariant},
+    {"adGUID", qx::ado::adGUID},
+    {"adVarChar", qx::ado::adVarChar},
+}};
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool empty(const char* text)
+{
+    return !text || !*text;
+}
+
+std::size_t characters(std::string_view utf8)
+{
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// "AND (condition)" for a record with a condition.
+std::string condition(const FLG_DATA_DEF& record)
+{
+    return empty(record.szWhere) ? std::string() : qx::base::format("AND (%s)", record.szWhere);
+}
+
+std::string fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root,
+                      std::int32_t id)
+{
+    using qx::base::format;
+    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %d %s))";
+    const auto fail = [] { return qx::base::Error(E_FAIL, "Definicja danych nie opisuje obsługiwanego powiązania."); };
+    switch (r.nKind) {
+    case 0: return format("FROM %s WHERE (%s = %d)", r.szTable, r.szKey, id);
+    case 1:
+        if (r.bLinkInChild == 1) return format("FROM %s WHERE (%s = %d)", r.szTable, r.szLink, id);
+        return format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %d))", r.szTable, r.szKey, r.szLink,
+                      p.szTable, p.szKey, id);
+    case 2:
+        if (r.bLinkInChild == 1 && p.bLinkInChild == 1)
+            return format(nested, r.szTable, r.szLink, p.szKey, p.szTable, p.szLink, id, condition(p).c_str());
+        if (r.bLinkInChild == 1)
+            return format(nested, r.szTable, r.szLink, p.szLink, root.szTable, root.szKey, id, condition(p).c_str());
+        if (p.bLinkInChild != 0)
+            return format(nested, r.szTable, r.szKey, r.szLink, p.szTable, p.szLink, id, condition(p).c_str());
+        throw fail();
+    case 3:
+        if (r.bLinkInChild == 1 && p.bLinkInChild == 1 && g.bLinkInChild == 1)
+            return format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = %d %s %s))",
+                          r.szTable, r.szLink, p.szKey, p.szTable, g.szTable, p.szLink, g.szKey, g.szLink, id,
+                          condition(p).c_str(), condition(g).c_str());
+        throw fail();
+    default: throw fail();
+    }
+}
+
+template <class Build>
+HRESULT build(std::string& text, Build&& make)
+{
+    try {
+        text = make();
+        return S_OK;
+    } catch (const qx::base::Error& error) {
+        return error.hr();
+    }
+}
+
+} // namespace
+
+long definitionCount(IFlgDataSetup* object)
+{
+    long count = 0;
+    const HRESULT hr = object->GetDataDefCount(&count);
+    if (FAILED(hr)) throw qx::base::Error(hr, "Obiekt danych nie podał liczby swoich definicji.");
+    return count;
+}
+
+const FLG_DATA_DEF& definitionAt(IFlgDataSetup* object, long n)
+{
+    const FLG_DATA_DEF* record = nullptr;
+    const HRESULT hr = object->GetDataDef(n, &record);
+    if (FAILED(hr) || !record)
+        throw qx::base::Error(FAILED(hr) ? hr : E_POINTER,
+                              qx::base::format("Obiekt danych nie podał definicji numer %ld.", n));
+    return *record;
+}
+
+HRESULT ValidateDefinitions(IFlgDataSetup* object)
+{
+    long count = 0;
+    if (FAILED(object->GetDataDefCount(&count))) return E_FAIL;
+    if (count == 0) return S_OK;
+    std::vector<const FLG_DATA_DEF*> records;
+    for (long n = 0; n < count; ++n) {
+        const FLG_DATA_DEF* record = nullptr;
+        const HRESULT hr = object->GetDataDef(n, &record);
+        if (FAILED(hr)) return n == 0 ? hr : E_FAIL;
+        if (!record) return E_FAIL;
+        records.push_back(record);
+    }
+    const auto at = [&](long n) -> const FLG_DATA_DEF& { return *records[static_cast<std::size_t>(n)]; };
+    const auto parentOf = [&](long n) -> const FLG_DATA_DEF& { return at(at(n).nParent); };
+    std::set<std::string> names;
+    for (long n = 0; n < count; ++n) {
+        const FLG_DATA_DEF& r = at(n);
+        if (r.nIndex != n) return E_FAIL;
+        if (r.nKind > 0 && !(r.nParent >= 0 && r.nParent < n)) return E_FAIL;
+        if ((r.nKind == 0 || r.nKind == 1) && r.nParent != 0) return E_FAIL;
+        if (r.nKind == 2 && parentOf(n).nKind != 1) return E_FAIL;
+        if (empty(r.szName) || !names.insert(r.szName).second) return E_FAIL;
+        if (empty(r.szKey)) return E_FAIL;
+        if (n > 0 && empty(r.szLink)) return E_FAIL;
+        if (r.nKind > 3 || r.nKind < 0 || (n > 0 && r.nKind < 1)) return E_FAIL;
+    }
+    if (at(0).nParent != 0 || at(0).nKind != 0) return E_FAIL;
+    for (long n = 1; n < count; ++n) {
+        const FLG_DATA_DEF& r = at(n);
+        const FLG_DATA_DEF& p = parentOf(n);
+        if (r.nKind == 2 && !r.bLinkInChild && !p.bLinkInChild) return E_FAIL;
+        if (r.nKind == 3 && r.bLinkInChild != 1 && p.bLinkInChild != 1 && at(p.nParent).bLinkInChild != 1)
+            return E_FAIL;
+    }
+    return S_OK;
+}
+
+std::string StripExtraFields(std::string_view columns)
+{
+    std::string text(columns);
+    for (;;) {
+        const auto open = text.find('{');
+        const auto close = text.find('}');
+        if (open == std::string::npos || close == std::string::npos || close < open) return text;
+        auto first = open;
+        auto last = close + 1;
+        if (open > 0) --first;                       // the comma before the group
+        else if (last < text.size()) ++last;         // the comma after a leading group
+        text.erase(first, last - first);
+    }
+}
+
+HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>& fields)
+{
+    fields.clear();
+    bool star = false;
+    std::int32_t ordinal = 0;
+    while (!columns.empty()) {
+        const auto comma = columns.find(',');
+        const std::string_view token = trimmed(columns.substr(0, comma));
+        columns = comma == std::string_view::npos ? std::string_view() : columns.substr(comma + 1);
+        if (token.empty()) continue;
+        const std::int32_t position = ordinal++;
+        if (token == "*") {
+            star = true;
+            continue;
+        }
+        if (token.size() < 2 || token.front() != '{' || token.back() != '}') continue;
+        const std::string_view body = token.substr(1, token.size() - 2);
+        const auto firstHash = body.find('#');
+        const std::string_view name = body.substr(0, firstHash);
+        std::string_view typeName = firstHash == std::string_view::npos ? std::string_view() : body.substr(firstHash + 1);
+        const auto secondHash = typeName.find('#');
+        const std::string_view sizeText = secondHash == std::string_view::npos ? std::string_view()
+                                                                              : typeName.substr(secondHash + 1);
+        typeName = typeName.substr(0, secondHash);
+        const auto type = std::find_if(kTypeNames.begin(), kTypeNames.end(),
+                                       [&](const TypeName& t) { return qx::base::equalNoCase(t.name, typeName); });
+        if (type == kTypeNames.end()) return E_FAIL;
+        std::int32_t size = -1;
+        if (!sizeText.empty()) {
+            try {
+                size = std::stoi(std::string(sizeText));
+            } catch (const std::exception&) {
+                size = -1;
+            }
+        }
+        fields.push_back({std::string(name), type->type, size, star ? -1 : position});
+    }
+    return S_OK;
+}
+
+HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
+{
+    if (!object) return E_INVALIDARG;
+    return build(text, [&] {
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+        const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
+        const FLG_DATA_DEF& root = definitionAt(object, 0);
+        std::string result = fromWhere(r, p, g, root, rootKey);
+        if (!empty(r.szWhere)) result += qx::base::format("AND (%s)", r.szWhere);
+        if (characters(result) > kStatementLimit)
+            throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
+        return result;
+    });
+}
+
+HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
+{
+    if (!object) return E_INVALIDARG;
+    return build(text, [&] {
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        std::string where;
+        const HRESULT hr = MakeFromWhere(object, n, rootKey, where);
+        if (FAILED(hr)) throw qx::base::Error(hr, "Nie można zbudować zapytania definicji danych.");
+        return "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " " + where;
+    });
+}
+
+HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
+{
+    if (!object) return E_INVALIDARG;
+    std::string where;
+    const HRESULT hr = MakeFromWhere(object, n, rootKey, where);
+    if (SUCCEEDED(hr)) text = "DELETE " + where;
+    return hr;
+}
+
+} // namespace qx::app

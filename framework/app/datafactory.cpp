@@ -1,0 +1,167 @@
+// The data factory's connections: the login's connection and the three it opens like it, each
+// registered in pd_Sesja, and new identifiers from the counters.
+
+#include "framework/app/datafactory.h"
+
+#include "framework/app/connectiontext.h"
+#include "platform/ado/command.h"
+#include "platform/base/error.h"
+#include "platform/base/machine.h"
+#include "platform/com/com_error.h"
+
+namespace qx::app {
+
+namespace {
+
+// Rows of server processes that are no longer this system's sessions go; the session's own row is
+// written anew. Live sessions come from the server's catalog.
+constexpr const char* kDeleteEndedSessions =
+    "DELETE FROM pd_Sesja WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity p "
+    "WHERE p.pid = ss_spid AND p.application_name = 'Velmora QX')";
+constexpr const char* kWriteSession =
+    "INSERT INTO pd_Sesja (ss_spid, ss_uid, ss_hid, ss_apid, ss_data) VALUES (pg_backend_pid(), ?, ?, ?, now()) "
+    "ON CONFLICT (ss_spid) DO UPDATE SET ss_uid = EXCLUDED.ss_uid, ss_hid = EXCLUDED.ss_hid, "
+    "ss_apid = EXCLUDED.ss_apid, ss_data = EXCLUDED.ss_data";
+constexpr const char* kNoLockWait = "SET LOCK_TIMEOUT 0";
+constexpr const char* kReadUncommitted = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED";
+
+HRESULT handOut(IAdoConnection* connection, IDispatch** out)
+{
+    return connection->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(out));
+}
+
+} // namespace
+
+CRtDataFactory::CRtDataFactory() = default;
+
+CRtDataFactory::~CRtDataFactory() = default;
+
+void CRtDataFactory::SetHostInstance(IFlgInstance* host)
+{
+    m_pHost = host;
+}
+
+std::shared_ptr<qx::ado::Connection> CRtDataFactory::MainConnection() const
+{
+    return m_pMainConnection ? m_pMainConnection->connection() : nullptr;
+}
+
+void CRtDataFactory::RemoveAllConnections()
+{
+    m_connections.clear();
+    m_pMainConnection.reset();
+}
+
+void CRtDataFactory::registerSession(const std::shared_ptr<qx::ado::Connection>& connection) const
+{
+    if (!m_pHost) throw qx::base::Error(E_POINTER, "Fabryka danych nie zna aplikacji.");
+    const auto login = m_pHost.as<IFlgLoginInfo>();
+    long userId = 0;
+    qx::com::check(login->get_UserId(&userId));
+    connection->executeNoRecords(kDeleteEndedSessions);
+    auto command = qx::ado::Command::create();
+    command->setActiveConnection(connection);
+    command->setCommandText(kWriteSession);
+    using qx::ado::Command;
+    command->parameters().append(Command::createParameter("uid", qx::ado::adInteger, qx::ado::adParamInput, 4,
+                                                          static_cast<std::int32_t>(userId)));
+    command->parameters().append(Command::createParameter("hid", qx::ado::adVarChar, qx::ado::adParamInput, 50,
+                                                          qx::base::computerName()));
+    command->parameters().append(Command::createParameter("apid", qx::ado::adBigInt, qx::ado::adParamInput, 8,
+                                                          static_cast<std::int64_t>(m_nApplicationId)));
+    command->execute(nullptr, qx::ado::adExecuteNoRecords);
+}
+
+HRESULT CRtDataFactory::SetConnection(IUnknown* connection)
+{
+    return qx::com::guarded([&]() -> HRESULT {
+        m_pMainConnection.reset();
+        m_connections.clear();
+        if (connection) connection->QueryInterface(IAdoConnection::iid, m_pMainConnection.putVoid());
+        if (!m_pMainConnection) return E_POINTER;
+        m_connections[ConnMain] = m_pMainConnection;
+        registerSession(m_pMainConnection->connection());
+        const std::pair<tagConnType, const char*> kinds[] = {
+            {ConnNoLockWait, kNoLockWait}, {ConnPlain, nullptr}, {ConnReadUncommitted, kReadUncommitted}};
+        for (const auto& [kind, setup] : kinds) {
+            qx::com::ComPtr<IDispatch> opened;
+            const HRESULT hr = OpenConnection(opened.put());
+            if (FAILED(hr)) return hr;
+            auto wrapped = opened.as<IAdoConnection>();
+            if (setup) wrapped->connection()->executeNoRecords(setup);
+            m_connections[kind] = wrapped;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CRtDataFactory::GetDefaultConnection(IDispatch** connection)
+{
+    if (!connection) return E_INVALIDARG;
+    *connection = nullptr;
+    return GetConnection(ConnMain, connection);
+}
+
+HRESULT CRtDataFactory::GetConnection(long kind, IDispatch** connection)
+{
+    if (!connection) return E_INVALIDARG;
+    *connection = nullptr;
+    const auto found = m_connections.find(kind);
+    if (found == m_connections.end()) return S_FALSE;
+    return handOut(found->second.get(), connection);
+}
+
+std::shared_ptr<qx::ado::Connection> CRtDataFactory::openLike(const qx::ado::Connection& main) const
+{
+    auto connection = qx::ado::Connection::create();
+    connection->setConnectionString(withoutWorkstationDecoration(main.connectionString()));
+    connection->setConnectionTimeout(main.connectionTimeout());
+    connection->setCommandTimeout(main.commandTimeout());
+    connection->open();
+    return connection;
+}
+
+HRESULT CRtDataFactory::OpenConnection(IDispatch** connection)
+{
+    if (!connection) return E_INVALIDARG;
+    *connection = nullptr;
+    const auto main = MainConnection();
+    if (!main) return S_FALSE;
+    return qx::com::guarded([&] {
+        auto opened = openLike(*main);
+        registerSession(opened);
+        return handOut(qx::ado::wrapConnection(opened).get(), connection);
+    });
+}
+
+void CRtDataFactory::RefreshSession()
+{
+    for (const auto& [kind, connection] : m_connections) registerSession(connection->connection());
+}
+
+HRESULT CRtDataFactory::GetNewIdentifier(const char* table, long count, long* first)
+{
+    if (!first) return E_INVALIDARG;
+    const auto plain = m_connections.find(ConnPlain);
+    if (plain == m_connections.end()) return E_FAIL;
+    return qx::com::guarded([&]() -> HRESULT {
+        using qx::ado::Command;
+        auto command = Command::create();
+        command->setActiveConnection(plain->second->connection());
+        command->setCommandText("spIdentyfikator");
+        command->setCommandType(qx::ado::adCmdStoredProc);
+        command->parameters().append(Command::createParameter("nazwa", qx::ado::adVarChar, qx::ado::adParamInput, 50,
+                                                              table ? table : ""));
+        command->parameters().append(Command::createParameter("liczba", qx::ado::adInteger, qx::ado::adParamInput, 4,
+                                                              static_cast<std::int32_t>(count)));
+        command->parameters().append(Command::createParameter("wynik", qx::ado::adInteger, qx::ado::adParamOutput, 4,
+                                                              std::int32_t{0}));
+        command->execute(nullptr, qx::ado::adExecuteNoRecords);
+        const qx::com::Variant result = command->parameters().item("wynik").value;
+        if (result.vt() != VT_I4 || result.get<VT_I4>() <= 0) return E_NO_IDENTIFIER;
+        *first = result.get<VT_I4>();
+        return S_OK;
+    });
+}
+
+} // namespace qx::app

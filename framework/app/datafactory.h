@@ -1,0 +1,84 @@
+#pragma once
+// The data factory: the application's one source of database connections, and the engine that reads,
+// stores and deletes the plug-ins' data objects from their definition records.
+//
+// Connections by kind, all to the database of the login: 0 the login's own, 1 without waiting for
+// locks, 2 plain (new identifiers are drawn on it, outside any save's transaction), 3 reading
+// uncommitted rows. Each registers its server process in pd_Sesja.
+//
+// Every save and every delete of a data object is one transaction on the main connection: it either
+// happens whole or leaves the database as it was, and the object's recordsets as they were before it.
+
+#include "framework/interfaces/ado.h"
+#include "framework/interfaces/data.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace qx::app {
+
+enum tagConnType : long {
+    ConnMain = 0,
+    ConnNoLockWait = 1,
+    ConnPlain = 2,
+    ConnReadUncommitted = 3,
+};
+
+// The HRESULT of an identifier request the counter could not answer.
+inline constexpr HRESULT E_NO_IDENTIFIER = static_cast<HRESULT>(0x80040F38u);
+
+// Identifiers given during one save: "<definition>_<key field>_<temporary key>" → identifier.
+using SaveMap = std::map<std::string, std::int32_t>;
+
+class CRtDataFactory {
+public:
+    CRtDataFactory();
+    virtual ~CRtDataFactory();
+    CRtDataFactory(const CRtDataFactory&) = delete;
+    CRtDataFactory& operator=(const CRtDataFactory&) = delete;
+
+    virtual HRESULT NewData(IFlgDataSetup* object);
+    virtual HRESULT ReadData(IFlgDataSetup* object);
+    virtual HRESULT InsertData(IFlgDataSetup* object);
+    virtual HRESULT UpdateData(IFlgDataSetup* object);
+    virtual HRESULT DeleteData(IFlgDataSetup* object);
+    virtual HRESULT RequeryData(IFlgDataSetup* object);
+    virtual HRESULT OpenRecordset(IFlgDataSetup* object, long definition);
+    virtual HRESULT SetConnection(IUnknown* connection);
+    virtual HRESULT GetDefaultConnection(IDispatch** connection);
+    virtual HRESULT GetConnection(long kind, IDispatch** connection);
+    virtual HRESULT OpenConnection(IDispatch** connection);
+    virtual HRESULT GetNewIdentifier(const char* table, long count, long* first);
+    virtual HRESULT GetAssignedIdentifier(IFlgDataSetup* object, const char* definition, const char* keyField,
+                                          long temporaryKey, long* identifier);
+
+    // Runs the session statement again on every connection (after a change of user).
+    void RefreshSession();
+    void SetHostInstance(IFlgInstance* host);
+    void SetApplicationId(std::uint32_t id) { m_nApplicationId = id; }
+    // Drops every connection (the end of the program).
+    void RemoveAllConnections();
+    std::shared_ptr<qx::ado::Connection> MainConnection() const;
+
+private:
+    struct SavedView;
+    class SaveRun;
+
+    std::shared_ptr<qx::ado::Connection> openLike(const qx::ado::Connection& main) const;
+    void registerSession(const std::shared_ptr<qx::ado::Connection>& connection) const;
+    std::shared_ptr<qx::ado::Recordset> readBase(IFlgDataSetup* object, long n, std::int32_t rootKey);
+    void readDefinition(IFlgDataSetup* object, long n, const FLG_DATA_DEF& record, std::int32_t rootKey);
+    HRESULT store(IFlgDataSetup* object, bool isNew);
+    HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap& saveMap);
+    void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record);
+    void RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap);
+
+    std::map<long, qx::com::ComPtr<IAdoConnection>> m_connections;
+    qx::com::ComPtr<IAdoConnection> m_pMainConnection;
+    std::map<IFlgDataSetup*, SaveMap*> m_saveMaps;
+    qx::com::ComPtr<IFlgInstance> m_pHost;
+    std::uint32_t m_nApplicationId = 0;
+};
+
+} // namespace qx::app

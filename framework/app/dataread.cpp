@@ -1,0 +1,171 @@
+// Reading data objects: for each definition the recordset as read (the base, disconnected, which a
+// save writes back) and the working copy with the definition's extra fields.
+
+#include "framework/app/datafactory.h"
+
+#include "framework/app/dataobject.h"
+#include "platform/base/error.h"
+#include "platform/com/com_error.h"
+
+namespace qx::app {
+
+namespace {
+
+constexpr long kFieldIsNullable = 0x20;
+constexpr long kExtraFieldAttributes = 0x24; // updatable, nullable
+
+std::shared_ptr<qx::ado::Connection> requireConnection(const std::shared_ptr<qx::ado::Connection>& connection)
+{
+    if (!connection) throw qx::base::Error(E_POINTER, "Brak połączenia z bazą danych.");
+    return connection;
+}
+
+void defineWorkingFields(qx::ado::Recordset& read, qx::ado::Recordset& working, std::vector<FLG_EXTRA_FIELD>& extras)
+{
+    auto& source = read.fields();
+    auto& target = working.fields();
+    while (target.count() > 0) target.remove(target.count() - 1);
+    const long readCount = source.count();
+    const long total = readCount + static_cast<long>(extras.size());
+    long readPlaced = 0;
+    std::size_t extraPlaced = 0;
+    for (long i = 0; i < total; ++i) {
+        const bool extraHere =
+            extraPlaced < extras.size() &&
+            (extras[extraPlaced].position == i || readPlaced == readCount);
+        if (extraHere) {
+            auto& extra = extras[extraPlaced++];
+            target.append(extra.name, extra.type, std::max<std::int32_t>(extra.size, 0), kExtraFieldAttributes);
+            extra.position = static_cast<std::int32_t>(i);
+        } else {
+            auto& field = source[readPlaced++];
+            target.append(field.name(), field.type(), field.definedSize(), field.attributes() | kFieldIsNullable);
+        }
+    }
+}
+
+void copyRows(qx::ado::Recordset& read, qx::ado::Recordset& working, const std::vector<FLG_EXTRA_FIELD>& extras)
+{
+    if (!(working.bof() && working.eof())) {
+        working.moveFirst();
+        while (!working.eof()) {
+            working.deleteRecords(qx::ado::adAffectCurrent);
+            working.moveNext();
+        }
+    }
+    if (read.bof() && read.eof()) return;
+    auto& source = read.fields();
+    auto& target = working.fields();
+    const bool withExtras = source.count() != target.count();
+    for (read.moveFirst(); !read.eof(); read.moveNext()) {
+        working.addNew();
+        long k = 0;
+        for (long i = 0; i < target.count(); ++i) {
+            const auto placedBefore = static_cast<std::size_t>(i - k);
+            if (withExtras && placedBefore < extras.size() && extras[placedBefore].position == i) continue;
+            auto& field = source[k++];
+            if (field.type() != qx::ado::adGUID) target[i].setValue(field.value());
+        }
+        working.update();
+    }
+}
+
+} // namespace
+
+// The working recordset: the read fields with the extra fields at their places, and copies of the
+// read rows. A group of the column list with an unknown type ends the extra fields there.
+void makeWorkingRecordset(qx::ado::Recordset& read, qx::ado::Recordset& working, const FLG_DATA_DEF& record)
+{
+    std::vector<FLG_EXTRA_FIELD> extras;
+    ParseExtraFields(record.szColumns ? record.szColumns : "", extras);
+    defineWorkingFields(read, working, extras);
+    working.open();
+    copyRows(read, working, extras);
+}
+
+std::shared_ptr<qx::ado::Recordset> CRtDataFactory::readBase(IFlgDataSetup* object, long n, std::int32_t rootKey)
+{
+    std::string sql;
+    qx::com::check(MakeSelectSql(object, n, rootKey, sql));
+    auto base = qx::ado::Recordset::create();
+    base->setCursorLocation(qx::ado::adUseClient);
+    base->open(sql, requireConnection(MainConnection()), qx::ado::adOpenStatic, qx::ado::adLockBatchOptimistic,
+               qx::ado::adCmdText);
+    base->setActiveConnection(nullptr);
+    return base;
+}
+
+void CRtDataFactory::readDefinition(IFlgDataSetup* object, long n, const FLG_DATA_DEF& record, std::int32_t rootKey)
+{
+    const auto base = readBase(object, n, rootKey);
+    auto working = qx::ado::Recordset::create();
+    makeWorkingRecordset(*base, *working, record);
+    checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(base).get()), "nie przyjął zestawu rekordów");
+    checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
+}
+
+HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
+{
+    if (!object) return E_INVALIDARG;
+    if (const HRESULT hr = ValidateDefinitions(object); FAILED(hr)) return hr;
+    return qx::com::guarded([&] {
+        const long count = definitionCount(object);
+        for (long n = 0; n < count; ++n) readDefinition(object, n, definitionAt(object, n), -1);
+        if (count == 0) return;
+        const auto root = workingRecordset(object, 0);
+        root->addNew();
+        root->fields()[definitionAt(object, 0).szKey].setValue(std::int32_t{-1});
+        root->update();
+        checkObject(object->SetNextTempKey(-2), "nie przyjął klucza tymczasowego");
+        root->moveFirst();
+    });
+}
+
+HRESULT CRtDataFactory::ReadData(IFlgDataSetup* object)
+{
+    if (!object) return E_INVALIDARG;
+    if (const HRESULT hr = ValidateDefinitions(object); FAILED(hr)) return hr;
+    return qx::com::guarded([&] {
+        const std::int32_t key = keyOf(object);
+        const long count = definitionCount(object);
+        if (count == 0) return;
+        for (long n = 0; n < count; ++n) {
+            const FLG_DATA_DEF& record = definitionAt(object, n);
+            if (n > 0 && record.bDeferred == 1) continue;
+            readDefinition(object, n, record, key);
+        }
+        workingRecordset(object, 0)->moveFirst();
+    });
+}
+
+HRESULT CRtDataFactory::OpenRecordset(IFlgDataSetup* object, long n)
+{
+    if (!object) return E_INVALIDARG;
+    return qx::com::guarded([&] {
+        const FLG_DATA_DEF& record = definitionAt(object, n);
+        const auto root = workingRecordset(object, 0);
+        const auto key = integerField(*root, definitionAt(object, 0).szKey);
+        if (!key) throw qx::base::Error(E_INVALIDARG, "Główny wiersz obiektu danych nie ma klucza.");
+        readDefinition(object, n, record, *key);
+    });
+}
+
+// The base recordsets are read again by the object's key as it is now (-1 before its first save): a
+// recordset read for a new object would otherwise go on selecting by -1 after the object was stored.
+HRESULT CRtDataFactory::RequeryData(IFlgDataSetup* object)
+{
+    if (!object) return E_INVALIDARG;
+    return qx::com::guarded([&] {
+        const long count = definitionCount(object);
+        qx::com::Variant key;
+        checkObject(object->GetKey(&key), "brak klucza");
+        const std::int32_t rootKey = key.isEmpty() || key.isNull() ? -1 : key.converted(VT_I4).get<VT_I4>();
+        for (long n = 0; n < count; ++n) {
+            if (!isLoaded(object, n)) continue;
+            checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(readBase(object, n, rootKey)).get()),
+                        "nie przyjął zestawu rekordów");
+        }
+    });
+}
+
+} // namespace qx::app

@@ -1,0 +1,305 @@
+// Storing data objects: rows with temporary (negative) keys get identifiers, each base recordset is
+// made equal to its working recordset and written back in one batch. The whole save is one
+// transaction on the main connection, the object's save stages included: a failure anywhere rolls
+// it back, reads the base recordsets again and puts the temporary keys, filters and positions of the
+// working recordsets back, so that the user can correct the data and save again.
+
+#include "framework/app/datafactory.h"
+
+#include "framework/app/dataobject.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/com/com_error.h"
+
+#include <map>
+#include <optional>
+
+namespace qx::app {
+
+namespace {
+
+std::string saveKey(const FLG_DATA_DEF& record, long temporaryKey)
+{
+    return qx::base::format("%s_%s_%ld", record.szName, record.szKey, temporaryKey);
+}
+
+// The temporary key that the identifier replaced for the record, found by the key's prefix.
+std::optional<std::int32_t> temporaryKeyOf(const SaveMap& saveMap, const FLG_DATA_DEF& record, std::int32_t identifier)
+{
+    const std::string prefix = qx::base::format("%s_%s_", record.szName, record.szKey);
+    for (const auto& [key, value] : saveMap)
+        if (value == identifier && key.starts_with(prefix)) return std::stoi(key.substr(prefix.size()));
+    return std::nullopt;
+}
+
+std::string equalsCriteria(const char* field, std::int32_t value)
+{
+    return qx::base::format("%s=%d", field, value);
+}
+
+// Moves to the first row whose field holds the value; false when there is none.
+bool findRow(qx::ado::Recordset& rows, const char* field, std::int32_t value)
+{
+    if (rows.bof() && rows.eof()) return false;
+    rows.moveFirst();
+    rows.find(equalsCriteria(field, value));
+    return !rows.eof();
+}
+
+void setInteger(qx::ado::Recordset& rows, const char* field, std::int32_t value)
+{
+    rows.fields()[field].setValue(value);
+    rows.update();
+}
+
+void fail(const char* text)
+{
+    throw qx::base::Error(E_FAIL, text);
+}
+
+} // namespace
+
+// One save of one object: its definitions, the working views it must give back, and the entry of
+// its save map in the factory, removed on every way out.
+class CRtDataFactory::SaveRun {
+public:
+    struct Definition {
+        long n;
+        const FLG_DATA_DEF* record;
+        std::shared_ptr<qx::ado::Recordset> base;
+        std::shared_ptr<qx::ado::Recordset> working;
+        qx::com::Variant position;
+        qx::com::Variant filter;
+    };
+
+    SaveRun(CRtDataFactory& factory, IFlgDataSetup* object) : factory_(factory), object_(object)
+    {
+        factory_.m_saveMaps[object_] = &saveMap;
+    }
+    ~SaveRun() { factory_.m_saveMaps.erase(object_); }
+    SaveRun(const SaveRun&) = delete;
+    SaveRun& operator=(const SaveRun&) = delete;
+
+    // The loaded definitions (all of them for a new object), their working views kept and cleared.
+    void collect(bool all)
+    {
+        const long count = definitionCount(object_);
+        for (long n = 0; n < count; ++n) {
+            const FLG_DATA_DEF& record = definitionAt(object_, n);
+            if (!all && !isLoaded(object_, n)) continue;
+            Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}};
+            auto& working = *definition.working;
+            if (!working.bof() && !working.eof()) definition.position = working.bookmark();
+            if (working.filter().vt() == VT_BSTR) definition.filter = working.filter();
+            working.setFilter(qx::com::Variant(""));
+            definitions.push_back(std::move(definition));
+        }
+    }
+
+    void restoreViews()
+    {
+        for (auto& definition : definitions)
+            definition.working->setFilter(definition.filter.isEmpty() ? qx::com::Variant("") : definition.filter);
+        for (auto& definition : definitions)
+            if (!definition.position.isEmpty()) definition.working->setBookmark(definition.position);
+    }
+
+    SaveMap saveMap;
+    std::vector<Definition> definitions;
+
+private:
+    CRtDataFactory& factory_;
+    IFlgDataSetup* object_;
+};
+
+HRESULT CRtDataFactory::InsertData(IFlgDataSetup* object)
+{
+    return store(object, true);
+}
+
+HRESULT CRtDataFactory::UpdateData(IFlgDataSetup* object)
+{
+    return store(object, false);
+}
+
+HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
+{
+    if (!object) return E_INVALIDARG;
+    object->SetRequeryOnFailure(0);
+    const auto main = MainConnection();
+    if (!main) return qx::com::reportError(E_FAIL, "Brak połączenia z bazą danych.");
+    SaveRun run(*this, object);
+    std::optional<Transaction> transaction;
+    bool changedBase = false;
+    const HRESULT hr = qx::com::guarded([&] {
+        const auto callbacks = callbacksOf(object);
+        transaction.emplace(main);
+        run.collect(isNew);
+        checkObject(callbacks->OnDataStage1(), "etap zapisu 1");
+        changedBase = true;
+        // Every identifier first: a referenced record's identifier goes into its parent's rows, which
+        // must not have reached their base recordset before.
+        for (auto& definition : run.definitions) qx::com::check(AssignIdentifiers(object, definition.n, run.saveMap));
+        for (auto& definition : run.definitions)
+            ApplyWorkingRows(*definition.base, *definition.working, *definition.record);
+        checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
+        for (auto& definition : run.definitions) {
+            definition.base->setActiveConnection(main);
+            definition.base->updateBatch(qx::ado::adAffectAll);
+            definition.base->setActiveConnection(nullptr);
+        }
+        object->SetRequeryOnFailure(1);
+        checkObject(callbacks->OnDataStage3(), "etap zapisu 3");
+        checkObject(callbacks->OnDataStage4(), "etap zapisu 4");
+        if (isNew && !run.definitions.empty()) {
+            const auto root = run.definitions.front().working;
+            root->moveFirst();
+            const auto key = integerField(*root, run.definitions.front().record->szKey);
+            if (!key || *key <= 0) fail("Nowy obiekt danych nie dostał identyfikatora.");
+            checkObject(object->SetKey(qx::com::Variant(*key)), "nie przyjął klucza");
+        }
+        transaction->commit();
+    });
+    if (SUCCEEDED(hr)) {
+        object->SetRequeryOnFailure(0);
+        run.restoreViews();
+        return S_OK;
+    }
+    // The database is as before the save; the recordsets must say so too.
+    const auto info = qx::com::takeErrorInfo();
+    if (transaction) transaction->rollback();
+    for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
+    if (changedBase && SUCCEEDED(RequeryData(object)))
+        object->SetRequeryOnFailure(0);
+    qx::com::guarded([&] { RestoreTemporaryKeys(object, run.saveMap); });
+    qx::com::guarded([&] { run.restoreViews(); });
+    if (info) qx::com::setErrorInfo(info.get());
+    return hr;
+}
+
+HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap& saveMap)
+{
+    if (!object) return E_INVALIDARG;
+    return qx::com::guarded([&]() -> HRESULT {
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+        const auto working = workingRecordset(object, n);
+        if (working->bof() && working->eof()) return S_OK;
+        long newRows = 0;
+        for (working->moveFirst(); !working->eof(); working->moveNext())
+            if (integerField(*working, r.szKey).value_or(0) < 0) ++newRows;
+        long next = 0;
+        if (newRows > 0) {
+            const HRESULT hr = GetNewIdentifier(r.szTable, newRows, &next);
+            if (FAILED(hr)) return hr;
+        }
+        const bool linkInChild = r.bLinkInChild == 1 || n == 0;
+        // A referenced record's key lives in its parent's rows, not necessarily the root's.
+        const auto parent = linkInChild ? nullptr : workingRecordset(object, r.nParent);
+        if (!linkInChild && !*r.szLink) fail("Definicja danych nie ma pola powiązania.");
+        for (working->moveFirst(); !working->eof(); working->moveNext()) {
+            const std::int32_t key = integerField(*working, r.szKey).value_or(0);
+            if (linkInChild) {
+                if (key < 0) {
+                    setInteger(*working, r.szKey, static_cast<std::int32_t>(next));
+                    saveMap[saveKey(r, key)] = static_cast<std::int32_t>(next++);
+                }
+                if (!*r.szLink) continue;
+                if (n == 0) fail("Główna definicja danych nie może mieć pola powiązania.");
+                const std::int32_t link = integerField(*working, r.szLink).value_or(0);
+                if (link >= 0) continue;
+                const auto found = saveMap.find(saveKey(p, link));
+                if (found == saveMap.end()) fail("Wiersz wskazuje wiersz nadrzędny, który nie dostał identyfikatora.");
+                setInteger(*working, r.szLink, found->second);
+            } else if (key < 0) {
+                if (!findRow(*parent, r.szLink, key)) fail("Nie znaleziono wiersza, który wskazuje powiązany rekord.");
+                setInteger(*parent, r.szLink, static_cast<std::int32_t>(next));
+                setInteger(*working, r.szKey, static_cast<std::int32_t>(next));
+                saveMap[saveKey(r, key)] = static_cast<std::int32_t>(next++);
+            }
+        }
+        return S_OK;
+    });
+}
+
+void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r)
+{
+    std::vector<FLG_EXTRA_FIELD> extras;
+    ParseExtraFields(r.szColumns ? r.szColumns : "", extras);
+    std::map<std::int32_t, long> workingRows;
+    long number = 0;
+    if (!(working.bof() && working.eof()))
+        for (working.moveFirst(); !working.eof(); working.moveNext())
+            workingRows[integerField(working, r.szKey).value_or(0)] = ++number;
+    std::map<std::int32_t, qx::com::Variant> baseRows;
+    if (!(base.bof() && base.eof())) {
+        for (base.moveFirst(); !base.eof(); base.moveNext()) {
+            const std::int32_t key = integerField(base, r.szKey).value_or(0);
+            if (!workingRows.contains(key)) base.deleteRecords(qx::ado::adAffectCurrent);
+            else baseRows[key] = base.bookmark();
+        }
+    }
+    if (working.bof() && working.eof()) return;
+    auto& to = base.fields();
+    auto& from = working.fields();
+    const bool withExtras = to.count() != from.count();
+    for (working.moveFirst(); !working.eof(); working.moveNext()) {
+        const auto found = baseRows.find(integerField(working, r.szKey).value_or(0));
+        if (found != baseRows.end()) base.setBookmark(found->second);
+        else base.addNew();
+        long i = 0;
+        for (long j = 0; j < to.count(); ++j, ++i) {
+            while (withExtras && static_cast<std::size_t>(i - j) < extras.size() && extras[i - j].position == i) ++i;
+            auto& target = to[j];
+            if (target.type() == qx::ado::adGUID) continue;
+            if (!(target.attributes() & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable))) continue;
+            const qx::com::Variant value = from[i].value();
+            const qx::com::Variant current = target.value();
+            if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
+            target.setValue(value);
+        }
+        base.update();
+    }
+}
+
+void CRtDataFactory::RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap)
+{
+    const long count = definitionCount(object);
+    for (long n = 0; n < count; ++n) {
+        if (!isLoaded(object, n)) continue;
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+        const auto working = workingRecordset(object, n);
+        if (working->bof() && working->eof()) continue;
+        const bool hasLink = n > 0 && *r.szLink;
+        const auto parent = hasLink && r.bLinkInChild != 1 ? workingRecordset(object, r.nParent) : nullptr;
+        for (working->moveFirst(); !working->eof(); working->moveNext()) {
+            const std::int32_t key = integerField(*working, r.szKey).value_or(0);
+            const auto temporary = key > 0 ? temporaryKeyOf(saveMap, r, key) : std::nullopt;
+            if (temporary) setInteger(*working, r.szKey, *temporary);
+            if (!hasLink) continue;
+            if (r.bLinkInChild == 1) {
+                const std::int32_t link = integerField(*working, r.szLink).value_or(0);
+                if (const auto linkTemporary = link > 0 ? temporaryKeyOf(saveMap, p, link) : std::nullopt)
+                    setInteger(*working, r.szLink, *linkTemporary);
+            } else if (temporary && findRow(*parent, r.szLink, key)) {
+                setInteger(*parent, r.szLink, *temporary);
+            }
+        }
+    }
+}
+
+HRESULT CRtDataFactory::GetAssignedIdentifier(IFlgDataSetup* object, const char* definition, const char* keyField,
+                                              long temporaryKey, long* identifier)
+{
+    if (!object || !identifier) return E_INVALIDARG;
+    const auto run = m_saveMaps.find(object);
+    if (run == m_saveMaps.end()) return E_FAIL;
+    const auto found = run->second->find(qx::base::format("%s_%s_%ld", definition ? definition : "",
+                                                          keyField ? keyField : "", temporaryKey));
+    if (found == run->second->end()) return E_FAIL;
+    *identifier = found->second;
+    return S_OK;
+}
+
+} // namespace qx::app

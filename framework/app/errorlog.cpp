@@ -1,0 +1,55 @@
+#include "framework/app/errorlog.h"
+
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qx::app {
+
+std::filesystem::path errorLogPath()
+{
+    return errorLogPathFor(qx::base::applicationFolder(qx::base::XdgFolder::State), qx::base::executablePath());
+}
+
+std::filesystem::path errorLogPathFor(const std::filesystem::path& folder, const std::filesystem::path& program)
+{
+    return folder / (program.stem().string() + "Err.log");
+}
+
+std::string errorLogRecord(std::string_view computer, std::string_view application, std::string_view entry)
+{
+    const std::string stars(47, '*');
+    std::string record;
+    record.reserve(2 * stars.size() + computer.size() + application.size() + entry.size() + 48);
+    record.append(stars).append("\nKomputer: ").append(computer).append(", aplikacja: ").append(application);
+    record.append(", BŁĄD:\n\n").append(entry).append("\n").append(stars).append("\n\n");
+    return record;
+}
+
+bool appendToErrorLog(const std::filesystem::path& file, std::string_view record)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    bool written = false;
+    if (fd >= 0) {
+        ssize_t result;
+        do {
+            result = ::write(fd, record.data(), record.size());
+        } while (result < 0 && errno == EINTR);
+        written = result == static_cast<ssize_t>(record.size());
+        ::close(fd);
+    }
+    if (!written) {
+        const std::string cause = qx::base::describeErrno("Nie można dopisać do dziennika błędów " +
+                                                              qx::base::quotedPath(file), errno);
+        std::fprintf(stderr, "%s\n%.*s", cause.c_str(), static_cast<int>(record.size()), record.data());
+    }
+    return written;
+}
+
+} // namespace qx::app

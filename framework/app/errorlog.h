@@ -1,0 +1,25 @@
+#pragma once
+// The error log: every error of the error repository, appended as one record to a text file named
+// after the program ("<program>Err.log") in the program's XDG state folder, for inspection after the
+// fact. UTF-8, lines ended by a line feed.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qx::app {
+
+// The log of the running program: ~/.local/state/velmora-qx/<program>Err.log.
+std::filesystem::path errorLogPath();
+// "<folder>/<program file name without its extension>Err.log".
+std::filesystem::path errorLogPathFor(const std::filesystem::path& folder, const std::filesystem::path& program);
+
+// A line of 47 asterisks, "Komputer: <computer>, aplikacja: <application>, BŁĄD:", an empty line,
+// the entry, the asterisk line and an empty line.
+std::string errorLogRecord(std::string_view computer, std::string_view application, std::string_view entry);
+
+// Appends the record in one write, so records of processes sharing the log never mix. A log that
+// cannot be written loses the record to the standard error stream instead; false then.
+bool appendToErrorLog(const std::filesystem::path& file, std::string_view record);
+
+} // namespace qx::app

@@ -1,0 +1,137 @@
+// The start-up settings of the session: the `startup` node of the XML configuration.
+
+#include "framework/app/info.h"
+
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/textcase.h"
+#include "platform/com/activation.h"
+#include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
+#include "platform/xml/document.h"
+
+#include <QtCore/QFile>
+
+#include <exception>
+#include <optional>
+
+namespace qx::app {
+
+namespace {
+
+constexpr std::string_view kResourcePrefix = "res://";
+
+// The outside component that turns encrypted values of the configuration back into text.
+struct IStringDecoder : IUnknown {
+    static constexpr IID iid = qx::base::guid("{FABBBE06-1F2B-43DA-B379-9B0EAE3BBF09}");
+    virtual HRESULT Reserved3() = 0;
+    virtual HRESULT Decode(const char* text, long mode, qx::com::Bstr* plain) = 0;
+};
+constexpr CLSID CLSID_StringDecoder = qx::base::guid("{358DFEB7-A577-46CC-B684-58B8920F35FF}");
+
+std::optional<qx::xml::Document> loadDocument(const std::string& location)
+{
+    try {
+        return qx::xml::Document::parse(readConfiguration(location), location);
+    } catch (const qx::base::Error&) {
+        return std::nullopt;
+    }
+}
+
+// A whole number as the original converted attribute text: surrounding blanks allowed, nothing else.
+long wholeNumber(const std::string& text)
+{
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || text.find_first_not_of(" \t", used) != std::string::npos)
+        throw qx::base::Error(E_FAIL,
+                              "Atrybut „encrypted” ustawień startowych nie jest liczbą całkowitą: „" + text + "”.");
+    return value;
+}
+
+} // namespace
+
+std::string defaultConfigurationAddress()
+{
+    return std::string(kResourcePrefix) + qx::base::executablePath().string() + "/XML/DEF_CONFIG.XML";
+}
+
+std::string readConfiguration(const std::string& location)
+{
+    if (location.starts_with(kResourcePrefix)) {
+        QFile resource(kDefaultConfigurationResource);
+        if (!resource.open(QIODevice::ReadOnly))
+            throw qx::base::Error(E_FAIL, "Program nie zawiera domyślnej konfiguracji.");
+        const QByteArray bytes = resource.readAll();
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    auto bytes = qx::base::readFileIfExists(location);
+    if (!bytes) throw qx::base::Error(E_FAIL, "Nie ma pliku konfiguracji " + qx::base::quotedPath(location) + ".");
+    return std::move(*bytes);
+}
+
+BOOL CRtInfo::ReadStartupSettings(const std::string& path, std::string* error)
+{
+    m_strConfigLocation = path;
+    auto document = loadDocument(m_strConfigLocation);
+    if (!document) {
+        m_strConfigLocation = defaultConfigurationAddress();
+        document = loadDocument(m_strConfigLocation);
+        if (!document) return FALSE;
+    }
+    try {
+        const auto startups = document->elementsByTagName("startup");
+        if (startups.empty()) return FALSE;
+        const qx::xml::Node startup = startups.front();
+        const auto child = [&](const char* name) { return startup.selectSingleNode(name); };
+        const auto encrypted = [](const qx::xml::Node& node) {
+            const auto attribute = node.attribute("encrypted");
+            return attribute ? wholeNumber(*attribute) : 0L;
+        };
+
+        const auto server = child("sql_server");
+        m_strServer = server ? server.text() : std::string();
+        if (const auto mode = child("auth_mode")) m_bWindowsAuth = qx::base::equalNoCase(mode.text(), "windows");
+        if (const auto login = child("sql_login"))
+            SplitLoginValue(login.text(), encrypted(login), m_strSqlLogin, m_strSqlPassword);
+        const auto database = child("database");
+        m_strDatabase = database ? database.text() : std::string();
+        if (const auto login = child("login"))
+            SplitLoginValue(login.text(), encrypted(login), m_strUserName, m_strUserPassword);
+        return TRUE;
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("Nie można odczytać ustawień startowych konfiguracji.\n") + e.what();
+        return FALSE;
+    }
+}
+
+void CRtInfo::SplitLoginValue(const std::string& text, long encrypted, std::string& name, std::string& password)
+{
+    const auto separator = text.find('\\');
+    if (separator == std::string::npos) {
+        name = text;
+        password.clear();
+        return;
+    }
+    name = text.substr(0, separator);
+    password = text.substr(separator + 1);
+    if (encrypted) password = DecodeValue(password, 1);
+}
+
+std::string CRtInfo::DecodeValue(const std::string& text, long mode)
+{
+    qx::com::ComPtr<IStringDecoder> decoder;
+    if (FAILED(qx::com::createInstance(CLSID_StringDecoder, nullptr, IStringDecoder::iid, decoder.putVoid())))
+        return text;
+    qx::com::Bstr plain;
+    decoder->Decode(text.c_str(), mode, &plain);
+    return plain.str();
+}
+
+} // namespace qx::app

@@ -1,0 +1,123 @@
+#include "framework/app/cmdline.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace qx::app {
+namespace {
+
+struct Parsed {
+    CRtInfo session;
+    CRtCmdLineInfo line{&session};
+};
+
+std::unique_ptr<Parsed> parse(std::vector<std::string> arguments)
+{
+    auto parsed = std::make_unique<Parsed>();
+    parsed->line.ParseCommandLine(arguments);
+    return parsed;
+}
+
+struct SwitchCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string config, server, database, sqlLogin, sqlPassword, user, userPassword, auth;
+    BOOL direct, embedded, mcp, archiveOnExit;
+};
+
+class CommandLineTable : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(CommandLineTable, CollectsTheSwitchesValues)
+{
+    const SwitchCase& c = GetParam();
+    const auto parsed = parse(c.arguments);
+    const CRtCmdLineInfo& line = parsed->line;
+    EXPECT_EQ(line.m_strConfigPath, c.config);
+    EXPECT_EQ(line.m_strServer, c.server);
+    EXPECT_EQ(line.m_strDatabase, c.database);
+    EXPECT_EQ(line.m_strSqlLogin, c.sqlLogin);
+    EXPECT_EQ(line.m_strSqlPassword, c.sqlPassword);
+    EXPECT_EQ(line.m_strUserName, c.user);
+    EXPECT_EQ(line.m_strUserPassword, c.userPassword);
+    EXPECT_EQ(line.m_strAuthType, c.auth);
+    EXPECT_EQ(line.m_bDirectLogin, c.direct);
+    EXPECT_EQ(line.m_bRunEmbedded, c.embedded);
+    EXPECT_EQ(line.m_bMcpFlag, c.mcp);
+    EXPECT_EQ(line.m_bArchiveOnExit, c.archiveOnExit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, CommandLineTable,
+    ::testing::Values(
+        SwitchCase{"sibling_sql_form",
+                   {"/s", "/ta", "sql", "/srw", "SERWER", "/pdm", "Biuro Rachunkowe", "/uts", "sa", "/hss", "", "/utp",
+                    "szef", "/hsp", ""},
+                   "", "SERWER", "Biuro Rachunkowe", "sa", "", "szef", "", "sql", 1, 0, 0, 1},
+        SwitchCase{"switch_names_ignore_case", {"/TA", "WIN", "-SRW", "x"}, "", "x", "", "", "", "", "", "WIN", 0, 0, 0, 1},
+        SwitchCase{"value_after_switch_begins_with_slash",
+                   {"/kon", "/home/biuro/quillon.xml", "/srw", "/pdm", "baza"},
+                   "baza", "/pdm", "", "", "", "", "", "", 0, 0, 0, 1},
+        SwitchCase{"value_after_switch_even_if_a_flag", {"/srw", "/s", "x"}, "x", "/s", "", "", "", "", "", "", 0, 0, 0, 1},
+        SwitchCase{"plain_value_names_the_configuration",
+                   {"a.xml", "b.xml"}, "b.xml", "", "", "", "", "", "", "", 0, 0, 0, 1},
+        SwitchCase{"start_is_kon", {"-start", "c.xml"}, "c.xml", "", "", "", "", "", "", "", 0, 0, 0, 1},
+        SwitchCase{"flags", {"/s", "/qxa", "/mcp", "/daoe"}, "", "", "", "", "", "", "", "", 1, 1, 1, 0},
+        SwitchCase{"class_library_embedding", {"/Embedding"}, "", "", "", "", "", "", "", "", 0, 1, 0, 1},
+        SwitchCase{"value_switch_at_the_end_stays_empty", {"/pdm"}, "", "", "", "", "", "", "", "", 0, 0, 0, 1},
+        SwitchCase{"unknown_switch_is_ignored", {"/xyz", "plik.xml"}, "plik.xml", "", "", "", "", "", "", "", 0, 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, PasswordsComeOnStandardInput)
+{
+    const auto parsed = parse({"/uts", "ksiegowa", "/utp", "anna", "/hasla"});
+    std::istringstream input("hss tajne haslo\nhsp a;b\"c\nzzz nieznane\n");
+    parsed->line.ReadSecrets(input);
+    EXPECT_TRUE(parsed->line.m_bSecretsOnInput);
+    EXPECT_EQ(parsed->line.m_strSqlPassword, "tajne haslo");
+    EXPECT_EQ(parsed->line.m_strUserPassword, "a;b\"c");
+}
+
+// The command line lies over the start-up settings; an empty value never overrides them.
+TEST(CommandLine, AppliesOverTheStartupSettings)
+{
+    const auto config = testing::configurationFile(testing::startupConfiguration(
+        "<sql_server>srv0</sql_server><auth_mode>mixed</auth_mode><sql_login>login0\\pw0</sql_login>"
+        "<database>db0</database><login>user0\\upw0</login>"));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string server, database, sqlLogin, sqlPassword, user, userPassword;
+        BOOL windowsAuth, archiveOnExit;
+    };
+    const Case cases[] = {
+        {{"/srw", "", "/pdm", ""}, "srv0", "db0", "login0", "pw0", "user0", "upw0", 0, 1},
+        {{"/srw", "inny", "/pdm", "baza"}, "inny", "baza", "login0", "pw0", "user0", "upw0", 0, 1},
+        {{"/uts", "nowy"}, "srv0", "db0", "nowy", "", "user0", "upw0", 0, 1},
+        {{"/hss", "samo"}, "srv0", "db0", "login0", "pw0", "user0", "upw0", 0, 1},
+        {{"/ta", "win"}, "srv0", "db0", "login0", "pw0", "user0", "upw0", 1, 1},
+        {{"/ta", "WIN"}, "srv0", "db0", "login0", "pw0", "user0", "upw0", 0, 1},
+        {{"/utp", "anna", "/daoe"}, "srv0", "db0", "login0", "pw0", "anna", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        CRtInfo session;
+        CRtCmdLineInfo line(&session);
+        std::vector<std::string> arguments{"/kon", config.path().string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        line.ParseCommandLine(arguments);
+        line.ApplyToSession();
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(session.m_strServer, c.server);
+        EXPECT_EQ(session.m_strDatabase, c.database);
+        EXPECT_EQ(session.m_strSqlLogin, c.sqlLogin);
+        EXPECT_EQ(session.m_strSqlPassword, c.sqlPassword);
+        EXPECT_EQ(session.m_strUserName, c.user);
+        EXPECT_EQ(session.m_strUserPassword, c.userPassword);
+        EXPECT_EQ(session.m_bWindowsAuth, c.windowsAuth);
+        EXPECT_EQ(session.m_bArchiveOnExit, c.archiveOnExit);
+    }
+}
+
+} // namespace
+} // namespace qx::app

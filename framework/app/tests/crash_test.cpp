@@ -1,0 +1,165 @@
+#include "framework/app/crash.h"
+#include "framework/app/watchdog.h"
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qx::app {
+namespace {
+
+TEST(CrashReport, NamedAfterTheProgramAndTheUtcTime)
+{
+    struct Case {
+        std::time_t utc;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1709622489, "/dane/Velmora QX/Quillon_2024_3_5_7_8_9.txt"},
+        {946684799, "/dane/Velmora QX/Quillon_1999_12_31_23_59_59.txt"},
+        {951782400, "/dane/Velmora QX/Quillon_2000_2_29_0_0_0.txt"},
+    };
+    for (const auto& c : cases) {
+        char path[256];
+        formatCrashReportPath(path, sizeof path, "/dane/Velmora QX", "Quillon", c.utc);
+        EXPECT_STREQ(path, c.expected);
+    }
+    char small[12];
+    formatCrashReportPath(small, sizeof small, "/dane", "Quillon", 1709622489);
+    EXPECT_STREQ(small, "/dane/Quill") << "cut to the buffer, never past it";
+}
+
+class Handler : public IExceptionHandler {
+public:
+    void OnUnhandledException(const char* reportPath) override
+    {
+        constexpr char prefix[] = "handler:";
+        ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
+        ::write(STDERR_FILENO, reportPath, std::strlen(reportPath));
+    }
+};
+
+class CrashDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The death test runs the program again; the folder made here reaches it through the environment.
+        if (const char* inherited = std::getenv("QX_CRASH_TEST_FOLDER")) {
+            folder_ = inherited;
+        } else {
+            folder_ = qx::base::temporaryFolder() / ("qx-crash-" + std::to_string(::getpid()));
+            ::setenv("QX_CRASH_TEST_FOLDER", folder_.c_str(), 1);
+        }
+        std::filesystem::create_directories(folder_);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        if (old) previous_ = old;
+        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (previous_) ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("QX_CRASH_TEST_FOLDER");
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path folder_;
+    std::optional<std::string> previous_;
+};
+
+TEST_F(CrashDeathTest, AFatalSignalWritesAReportTellsTheHandlerAndEndsWithOne)
+{
+    EXPECT_EXIT(
+        {
+            static Handler handler;
+            SetCrashHandler(&handler);
+            RtInstallCrashFilter();
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(1), "handler:.*/Velmora QX/qx_app_tests_[0-9_]+\\.txt");
+    const auto reports = folder_ / "Velmora QX";
+    ASSERT_TRUE(std::filesystem::exists(reports));
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(reports)) {
+        ++count;
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(),
+                                     std::regex(R"(qx_app_tests_\d{4}(_\d{1,2}){5}\.txt)")));
+        const std::string report = *qx::base::readFileIfExists(entry.path());
+        EXPECT_NE(report.find("Program: " + qx::base::executablePath().string()), std::string::npos);
+        EXPECT_NE(report.find("Sygnał: 11 SIGSEGV"), std::string::npos);
+        EXPECT_NE(report.find("Czas (UTC): "), std::string::npos);
+        EXPECT_NE(report.find("Stos wywołań:\n"), std::string::npos);
+        EXPECT_GT(report.size(), report.find("Stos wywołań:\n") + 20) << "a backtrace follows";
+        EXPECT_EQ(std::filesystem::status(entry.path()).permissions() & std::filesystem::perms::others_read,
+                  std::filesystem::perms::none);
+    }
+    EXPECT_EQ(count, 1);
+}
+
+TEST(Watchdog, RestartTravelsWhole)
+{
+    const RestartRequest request{"/opt/qx/quillon",
+                                 {{"/home/b/quillon.xml", "/s", "/pdm", "Biuro \"X\"", "", "/hasla"}, "hss a\nhsp \n"}};
+    const auto decoded = decodeRestart(encodeRestart(request));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->program, request.program);
+    EXPECT_EQ(decoded->line.arguments, request.line.arguments);
+    EXPECT_EQ(decoded->line.standardInput, request.line.standardInput);
+    EXPECT_FALSE(decodeRestart(encodeRestart(request).substr(0, 20)));
+}
+
+// The program side and the watchdog side over a socket, as after a crash and after a normal end.
+TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
+{
+    for (const bool crash : {true, false}) {
+        int sockets[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        std::vector<std::string> asked;
+        std::vector<RestartRequest> restarted;
+        {
+            CRtWatchdog program(sockets[0]);
+            program.SetRestart({"/p", {{"a"}, ""}});
+            program.SetRestart({"/p", {{"b", "/hasla"}, "hsp x\n"}});
+            if (crash) program.NotifyCrash("/raport.txt");
+        }
+        RunWatchdog(
+            sockets[1],
+            [&](const std::string& report) {
+                asked.push_back(report);
+                return true;
+            },
+            [&](const RestartRequest& request) { restarted.push_back(request); });
+        ::close(sockets[1]);
+        if (crash) {
+            EXPECT_EQ(asked, std::vector<std::string>{"/raport.txt"});
+            ASSERT_EQ(restarted.size(), 1u);
+            EXPECT_EQ(restarted[0].line.arguments, (std::vector<std::string>{"b", "/hasla"}));
+            EXPECT_EQ(restarted[0].line.standardInput, "hsp x\n");
+        } else {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_TRUE(restarted.empty());
+        }
+    }
+}
+
+TEST(Watchdog, TheRestartedProgramReadsThePasswordsOnItsInput)
+{
+    const auto output = qx::base::temporaryFolder() / ("qx-restart-" + std::to_string(::getpid()));
+    auto started = restartProgram({"/usr/bin/tee", {{output.string()}, "hss tajne\nhsp \n"}});
+    EXPECT_EQ(started.wait(), 0);
+    EXPECT_EQ(*qx::base::readFileIfExists(output), "hss tajne\nhsp \n");
+    std::filesystem::remove(output);
+}
+
+} // namespace
+} // namespace qx::app

@@ -1,0 +1,245 @@
+#include "framework/app/datafactory.h"
+
+#include "test_support.h"
+#include "testdataobject.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::app {
+namespace {
+
+using testing::OfficeDatabase;
+using testing::TestDataObject;
+using testing::TestHost;
+using qx::com::Variant;
+
+// An order with its items, remarks on items, and the product an item refers to (its key in the
+// item's qpo_IdTowar: a link in the parent). Foreign keys between the rows of one object are
+// deferrable, as the factory checks them at the end of a save.
+constexpr const char* kSchema = R"(
+CREATE TABLE qt_Zlecenie (qzl_Id integer PRIMARY KEY, qzl_Nazwa citext NOT NULL);
+CREATE TABLE qt_Towar (qtw_Id integer PRIMARY KEY, qtw_Nazwa citext NOT NULL);
+CREATE TABLE qt_Pozycja (
+    qpo_Id integer PRIMARY KEY,
+    qpo_IdZlecenie integer NOT NULL REFERENCES qt_Zlecenie DEFERRABLE,
+    qpo_IdTowar integer REFERENCES qt_Towar DEFERRABLE,
+    qpo_Opis citext NOT NULL CHECK (qpo_Opis <> 'zakazane'));
+CREATE TABLE qt_Uwaga (
+    qpu_Id integer PRIMARY KEY,
+    qpu_IdPozycja integer NOT NULL REFERENCES qt_Pozycja DEFERRABLE,
+    qpu_Tekst citext);
+)";
+
+std::vector<FLG_DATA_DEF> orderDefinitions()
+{
+    return {
+        {0, 0, 0, "Zlecenie", "qt_Zlecenie", "qzl_Id", "", "*", "", 0, 0},
+        {1, 1, 0, "Pozycje", "qt_Pozycja", "qpo_Id", "qpo_IdZlecenie", "*,{qpo_Zaznacz#adBoolean#1}", "", 0, 1},
+        {2, 2, 1, "Uwagi", "qt_Uwaga", "qpu_Id", "qpu_IdPozycja", "*", "", 0, 1},
+        {3, 2, 1, "Towar", "qt_Towar", "qtw_Id", "qpo_IdTowar", "*", "", 0, 0},
+    };
+}
+
+class DataObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        office.database.exec(kSchema);
+        ASSERT_EQ(host.factory().SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
+    }
+
+    // Everything the object's tables hold.
+    std::string snapshot() const
+    {
+        return office.rows("qt_Zlecenie", "qzl_Id") + office.rows("qt_Pozycja", "qpo_Id") +
+               office.rows("qt_Uwaga", "qpu_Id") + office.rows("qt_Towar", "qtw_Id");
+    }
+
+    qx::com::ComPtr<qx::com::ComObject<TestDataObject>> newObject()
+    {
+        return qx::com::makeObject<TestDataObject>(orderDefinitions());
+    }
+
+    // A new order with two items, a remark on the second and a new product for the first.
+    qx::com::ComPtr<qx::com::ComObject<TestDataObject>> newOrder()
+    {
+        auto order = newObject();
+        EXPECT_EQ(host.factory().NewData(order.get()), S_OK);
+        order->working(0).fields()["qzl_Nazwa"].setValue("Zlecenie A");
+        order->working(0).update();
+        const std::int32_t product = order->addRow(3, {{"qtw_Nazwa", "Biurko"}});
+        order->addRow(1, {{"qpo_IdZlecenie", std::int32_t{-1}}, {"qpo_Opis", "pierwsza"}, {"qpo_IdTowar", product}});
+        const std::int32_t second = order->addRow(1, {{"qpo_IdZlecenie", std::int32_t{-1}}, {"qpo_Opis", "druga"}});
+        order->addRow(2, {{"qpu_IdPozycja", second}, {"qpu_Tekst", "uwaga"}});
+        return order;
+    }
+
+    OfficeDatabase office;
+    TestHost host;
+};
+
+TEST_F(DataObjectTest, NewObjectHasOneRootRowWithTheFirstTemporaryKey)
+{
+    auto order = newObject();
+    ASSERT_EQ(host.factory().NewData(order.get()), S_OK);
+    EXPECT_EQ(order->working(0).recordCount(), 1);
+    EXPECT_EQ(order->working(0).fields()["qzl_Id"].value().toText(), "-1");
+    EXPECT_EQ(order->base(0).recordCount(), 0);
+    EXPECT_EQ(order->working(1).recordCount(), 0);
+    EXPECT_EQ(order->working(1).fields().count(), order->base(1).fields().count() + 1) << "the extra field, last";
+    EXPECT_EQ(order->working(1).fields()[order->working(1).fields().count() - 1].name(), "qpo_Zaznacz");
+    EXPECT_EQ(order->nextTemporaryKey, -2);
+}
+
+TEST_F(DataObjectTest, ReadChangeStoreAndDelete)
+{
+    auto order = newOrder();
+    long assigned = 0;
+    order->onStage = [&](int stage) {
+        if (stage == 3)
+            host.factory().GetAssignedIdentifier(order.get(), "Pozycje", "qpo_Id", -4, &assigned);
+    };
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    EXPECT_EQ(order->stages, (std::vector<int>{1, 2, 3, 4}));
+    const std::int32_t id = order->key().converted(VT_I4).get<VT_I4>();
+    EXPECT_GT(id, 0);
+    long outside = 0;
+    EXPECT_EQ(host.factory().GetAssignedIdentifier(order.get(), "Pozycje", "qpo_Id", -4, &outside), E_FAIL)
+        << "only during a save";
+
+    // Read it back as another object would.
+    auto loaded = newObject();
+    loaded->SetKey(Variant(id));
+    ASSERT_EQ(host.factory().ReadData(loaded.get()), S_OK);
+    auto& items = loaded->working(1);
+    ASSERT_EQ(items.recordCount(), 2);
+    items.moveFirst();
+    const std::int32_t first = items.fields()["qpo_Id"].value().converted(VT_I4).get<VT_I4>();
+    EXPECT_EQ(items.fields()["qpo_Opis"].value().toText(), "pierwsza");
+    EXPECT_TRUE(items.fields()["qpo_Zaznacz"].value().isNull() || items.fields()["qpo_Zaznacz"].value().isEmpty());
+    items.moveNext();
+    EXPECT_EQ(items.fields()["qpo_Id"].value().converted(VT_I4).get<VT_I4>(), first + 1) << "identifiers in row order";
+    EXPECT_EQ(assigned, first + 1) << "the stage learnt what the temporary key became";
+    EXPECT_EQ(items.fields()["qpo_IdZlecenie"].value().converted(VT_I4).get<VT_I4>(), id);
+    ASSERT_EQ(loaded->working(3).recordCount(), 1) << "the product the first item refers to";
+    loaded->working(3).moveFirst();
+    const auto product = loaded->working(3).fields()["qtw_Id"].value().toText();
+    items.moveFirst();
+    EXPECT_EQ(items.fields()["qpo_IdTowar"].value().toText(), product) << "the parent row got the product's key";
+    ASSERT_EQ(loaded->working(2).recordCount(), 1);
+
+    // Change it: rename, drop the remark, add one to the first item.
+    loaded->working(0).fields()["qzl_Nazwa"].setValue("Zmienione");
+    loaded->working(0).update();
+    loaded->working(2).moveFirst();
+    loaded->working(2).deleteRecords();
+    loaded->nextTemporaryKey = -2;
+    loaded->addRow(2, {{"qpu_IdPozycja", first}, {"qpu_Tekst", "nowa"}});
+    ASSERT_EQ(host.factory().UpdateData(loaded.get()), S_OK);
+    EXPECT_EQ(office.rows("qt_Zlecenie", "qzl_Id"), std::to_string(id) + "|Zmienione|\n");
+    const std::string remarks = office.rows("qt_Uwaga", "qpu_Id");
+    EXPECT_EQ(remarks.find("uwaga"), std::string::npos);
+    EXPECT_NE(remarks.find("|" + std::to_string(first) + "|nowa|"), std::string::npos);
+
+    // Delete it: every level, the referenced product after the item that refers to it.
+    ASSERT_EQ(host.factory().DeleteData(loaded.get()), S_OK);
+    EXPECT_EQ(snapshot(), "");
+    EXPECT_EQ(loaded->stages, (std::vector<int>{1, 2, 3, 4, 7, 8}));
+}
+
+// A failure half-way, after the first definitions were written, leaves the database as it was and
+// the object ready to be saved again.
+TEST_F(DataObjectTest, AFailedSaveChangesNothing)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    const std::string before = snapshot();
+
+    struct Failure {
+        const char* name;
+        int stage;
+        const char* description; // a row the database refuses, in the second definition
+    };
+    const Failure failures[] = {{"a stage after the writes", 3, "dodana"}, {"the database", 0, "zakazane"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        order->working(0).fields()["qzl_Nazwa"].setValue("Nieudane");
+        order->working(0).update();
+        order->nextTemporaryKey = -10;
+        order->addRow(1, {{"qpo_IdZlecenie", order->key()}, {"qpo_Opis", failure.description}});
+        order->working(1).setFilter(Variant("qpo_Opis = 'pierwsza'"));
+        order->failingStage = failure.stage;
+        const HRESULT hr = host.factory().UpdateData(order.get());
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(order->requeryOnFailure, 0) << "the factory read the saved recordsets again itself";
+        EXPECT_EQ(order->base(1).recordCount(), 2) << "the saved recordset is the database's again";
+        EXPECT_EQ(order->working(1).filter().toText(), "qpo_Opis = 'pierwsza'") << "the filter is given back";
+        order->working(1).setFilter(Variant(""));
+        order->working(1).moveLast();
+        EXPECT_EQ(order->working(1).fields()["qpo_Id"].value().toText(), "-10") << "the temporary key is back";
+        order->working(1).deleteRecords();
+    }
+
+    order->failingStage = 0;
+    order->addRow(1, {{"qpo_IdZlecenie", order->key()}, {"qpo_Opis", "poprawiona"}});
+    ASSERT_EQ(host.factory().UpdateData(order.get()), S_OK) << "corrected, it saves";
+    EXPECT_NE(office.rows("qt_Zlecenie", "qzl_Id").find("Nieudane"), std::string::npos);
+    EXPECT_NE(office.rows("qt_Pozycja", "qpo_Id").find("poprawiona"), std::string::npos);
+}
+
+TEST_F(DataObjectTest, AFailedDeleteChangesNothing)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    const std::string before = snapshot();
+    for (const int stage : {7, 8}) {
+        order->failingStage = stage;
+        EXPECT_EQ(host.factory().DeleteData(order.get()), E_FAIL);
+        EXPECT_EQ(snapshot(), before);
+    }
+    auto keyless = newObject();
+    EXPECT_EQ(host.factory().DeleteData(keyless.get()), E_INVALIDARG);
+}
+
+// A referenced record under a foreign key that is checked at once goes after the row that refers
+// to it; deleted first, through its parent's link, it would break the key.
+TEST_F(DataObjectTest, ReferencedRecordsGoAfterTheRowsThatReferToThem)
+{
+    office.database.exec(R"(
+        CREATE TABLE qt_Adres (qad_Id integer PRIMARY KEY, qad_Miasto citext);
+        CREATE TABLE qt_Klient (qkl_Id integer PRIMARY KEY, qkl_IdAdres integer REFERENCES qt_Adres);
+        INSERT INTO qt_Adres VALUES (5, 'Kraków'), (6, 'Gdańsk');
+        INSERT INTO qt_Klient VALUES (1, 5), (2, 6);)");
+    auto client = qx::com::makeObject<TestDataObject>(std::vector<FLG_DATA_DEF>{
+        {0, 0, 0, "Klient", "qt_Klient", "qkl_Id", "", "*", "", 0, 0},
+        {1, 1, 0, "Adres", "qt_Adres", "qad_Id", "qkl_IdAdres", "*", "", 0, 0},
+    });
+    client->SetKey(Variant(std::int32_t{1}));
+    ASSERT_EQ(host.factory().DeleteData(client.get()), S_OK);
+    EXPECT_EQ(office.rows("qt_Klient", "qkl_Id"), "2|6|\n");
+    EXPECT_EQ(office.rows("qt_Adres", "qad_Id"), "6|Gdańsk|\n");
+}
+
+TEST_F(DataObjectTest, DeferredDefinitionsAreReadWhenAskedFor)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    auto definitions = orderDefinitions();
+    definitions[2].bDeferred = 1;
+    auto loaded = qx::com::makeObject<TestDataObject>(definitions);
+    loaded->SetKey(order->key());
+    ASSERT_EQ(host.factory().ReadData(loaded.get()), S_OK);
+    BOOL isLoaded = TRUE;
+    loaded->IsLoaded(2, &isLoaded);
+    EXPECT_FALSE(isLoaded);
+    ASSERT_EQ(host.factory().OpenRecordset(loaded.get(), 2), S_OK);
+    EXPECT_EQ(loaded->working(2).recordCount(), 1);
+    EXPECT_EQ(host.factory().RequeryData(loaded.get()), S_OK);
+
+    auto keyless = newObject();
+    EXPECT_EQ(host.factory().ReadData(keyless.get()), E_INVALIDARG);
+}
+
+} // namespace
+} // namespace qx::app

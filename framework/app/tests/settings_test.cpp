@@ -1,0 +1,75 @@
+#include "framework/app/appdata.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::app {
+namespace {
+
+using testing::OfficeDatabase;
+using testing::TestHost;
+
+// An application whose own settings are one 32-bit number after the version.
+class SettingsApp : public CRtWinApp {
+public:
+    using CRtWinApp::CRtWinApp;
+    BOOL ApplyUserSettings(qx::com::ComPtr<IStream> stream, std::int32_t version) override
+    {
+        applied.emplace_back(stream ? static_cast<int>(qx::com::streamBytes(stream.get()).size()) : -1, version);
+        return TRUE;
+    }
+    BOOL WriteUserSettings(qx::com::ComPtr<IStream> stream) override
+    {
+        if (!write) return FALSE;
+        const std::uint8_t value[4] = {0x2A, 0, 0, 0};
+        return SUCCEEDED(stream->Write(value, 4, nullptr));
+    }
+    std::vector<std::pair<int, std::int32_t>> applied;
+    bool write = true;
+};
+
+struct SettingsHost {
+    SettingsHost()
+    {
+        app.m_strProgramName = "Quillon QX";
+        app.m_pInfo = std::make_unique<CRtInfo>();
+        app.m_pInfo->m_nUserId = 5;
+        app.m_pDataFactory = std::make_unique<CRtDataFactory>();
+        app.m_pDataFactory->SetHostInstance(app.Instance());
+    }
+    int argc = 1;
+    char name[8] = "qx_test";
+    char* argv[2] = {name, nullptr};
+    SettingsApp app{argc, argv};
+};
+
+TEST(UserSettings, FirstSaveInsertsLaterSavesUpdate)
+{
+    OfficeDatabase office;
+    SettingsHost host;
+    ASSERT_EQ(host.app.SetConnection(qx::ado::wrapConnection(office.connect()).get()), S_OK);
+    EXPECT_EQ(host.app.applied, (std::vector<std::pair<int, std::int32_t>>{{-1, 1}})) << "no row yet";
+
+    host.app.write = false;
+    host.app.SaveUserSettings();
+    EXPECT_EQ(office.rows("vw__Konfiguracja", "vwcg_User"), "") << "nothing to save touches nothing";
+
+    host.app.write = true;
+    host.app.SaveUserSettings();
+    host.app.m_nSettingsVersion = 3;
+    host.app.SaveUserSettings();
+    const auto connection = office.connect();
+    const auto rows = connection->execute("SELECT vwcg_Section, vwcg_User, vwcg_Data FROM vw__Konfiguracja");
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->fields()[0].value().toText(), "Quillon QX");
+    EXPECT_EQ(rows->fields()[1].value().toText(), "5");
+    EXPECT_EQ(rows->fields()[2].value().get<VT_ARRAY | VT_UI1>(), (qx::com::ByteArray{3, 0, 0, 0, 0x2A, 0, 0, 0}));
+
+    host.app.applied.clear();
+    EXPECT_TRUE(host.app.LoadUserSettings());
+    EXPECT_EQ(host.app.applied, (std::vector<std::pair<int, std::int32_t>>{{8, 3}}));
+}
+
+} // namespace
+} // namespace qx::app

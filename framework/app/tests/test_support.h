@@ -1,0 +1,79 @@
+#pragma once
+// Helpers of the application framework's tests.
+
+#include "framework/app/datafactory.h"
+#include "framework/app/info.h"
+#include "framework/app/winapp.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/tempfile.h"
+#include "sql/schema.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qx::app::testing {
+
+// A configuration file with the given content, removed at the end of the test.
+inline qx::base::TempFile configurationFile(std::string_view content)
+{
+    qx::base::TempFile file(".xml");
+    std::ofstream(file.path(), std::ios::binary) << content;
+    return file;
+}
+
+// The start-up node of a configuration with the given children.
+inline std::string startupConfiguration(std::string_view children)
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<cfg><startup>" + std::string(children) +
+           "</startup></cfg>\n";
+}
+
+// An application object for one test, not started: a session and a data factory working for it.
+struct TestHost {
+    TestHost()
+    {
+        app.m_pInfo = std::make_unique<CRtInfo>();
+        app.m_pDataFactory = std::make_unique<CRtDataFactory>();
+        app.m_pDataFactory->SetHostInstance(app.Instance());
+    }
+    CRtDataFactory& factory() { return *app.m_pDataFactory; }
+
+    int argc = 1;
+    char name[8] = "qx_test";
+    char* argv[2] = {name, nullptr};
+    CRtWinApp app{argc, argv};
+};
+
+// A database of the test run with the office schema.
+struct OfficeDatabase {
+    OfficeDatabase() { qx::sql::applyScripts(*connect(), qx::sql::officeScripts()); }
+
+    // A new connection marked as a session of the system.
+    std::shared_ptr<qx::ado::Connection> connect() const
+    {
+        auto connection = qx::ado::Connection::create();
+        connection->open(database.connectionString() + "Application Name=Velmora QX;");
+        return connection;
+    }
+    // Every row of a table, as text, in key order.
+    std::string rows(std::string_view table, std::string_view key) const
+    {
+        auto connection = connect();
+        const auto result = connection->execute("SELECT * FROM " + std::string(table) + " ORDER BY " + std::string(key));
+        std::string text;
+        for (; !result->eof(); result->moveNext()) {
+            for (long i = 0; i < result->fields().count(); ++i) {
+                const auto value = result->fields()[i].value();
+                text += (value.isNull() ? std::string("NULL") : value.toText()) + "|";
+            }
+            text += "\n";
+        }
+        return text;
+    }
+
+    qx::ado::testing::TestDatabase database;
+};
+
+} // namespace qx::app::testing

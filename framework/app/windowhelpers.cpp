@@ -1,0 +1,255 @@
+#include "framework/app/windowhelpers.h"
+
+#include "controls/core/drawing.h"
+#include "controls/core/errorinfo.h"
+#include "controls/core/windowhelpers.h"
+#include "framework/app/winapp.h"
+#include "platform/base/format.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/placement.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <array>
+#include <map>
+
+namespace qx::app {
+
+namespace {
+
+constexpr int kAnimationMilliseconds = 200;
+
+int mulDiv(int value, int numerator, int denominator)
+{
+    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
+}
+
+} // namespace
+
+void AnimateWindowCompat(QWidget* window, std::uint32_t flags)
+{
+    if (!window) return;
+    if (flags & AW_HIDE) {
+        window->hide();
+        return;
+    }
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !(flags & AW_ACTIVATE));
+    if (flags & AW_BLEND) {
+        auto* fade = new QPropertyAnimation(window, "windowOpacity", window);
+        fade->setDuration(kAnimationMilliseconds);
+        fade->setStartValue(0.0);
+        fade->setEndValue(window->windowOpacity());
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    window->show();
+}
+
+void SetWindowAlpha(QWidget* window, int percent)
+{
+    if (window) window->setWindowOpacity(mulDiv(255, percent, 100) / 255.0);
+}
+
+void RepaintVisibleChildren(QWidget* window)
+{
+    if (!window) return;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        child->update();
+        RepaintVisibleChildren(child);
+    }
+}
+
+void AnimateShowWindow(QWidget* window)
+{
+    if (!window) return;
+    window->raise();
+    if (!QApplication::isEffectEnabled(Qt::UI_AnimateMenu)) {
+        window->show();
+        return;
+    }
+    AnimateWindowCompat(window, QApplication::isEffectEnabled(Qt::UI_FadeMenu) ? AW_BLEND
+                                                                             : AW_SLIDE | AW_ACTIVATE | AW_HOR_POSITIVE);
+    RepaintVisibleChildren(window);
+}
+
+void AnimateHideWindow(QWidget* window)
+{
+    if (window) window->hide();
+}
+
+QPixmap LoadResourceBitmapEx(const QString& resource, int option)
+{
+    QImage image(resource);
+    if (image.isNull()) return {};
+    const int n = image.colorCount();
+    if (n > 0) {
+        const QPalette palette = QGuiApplication::palette();
+        const QColor face = palette.color(QPalette::Button);
+        const QColor light = option == 1 ? QColor(Qt::white) : palette.color(QPalette::Base);
+        const int d = n * 3 / 4;
+        QList<QRgb> table(n);
+        for (int i = 0; i < d; ++i)
+            table[i] = qRgb(mulDiv(i, face.red(), d), mulDiv(i, face.green(), d), mulDiv(i, face.blue(), d));
+        const auto blend = [&](int j, int f, int l) { return ((n - j) * f + (j - d) * l) / (n - d); };
+        for (int j = d; j < n; ++j)
+            table[j] = qRgb(blend(j, face.red(), light.red()), blend(j, face.green(), light.green()),
+                            blend(j, face.blue(), light.blue()));
+        image.setColorTable(table);
+    }
+    return QPixmap::fromImage(image);
+}
+
+QPixmap GetSkinBitmapFrom(IFlgSkin* skin, UINT index, int option)
+{
+    QPixmap bitmap;
+    if (!skin || FAILED(skin->GetBitmap(index, option, &bitmap))) return {};
+    return bitmap;
+}
+
+QPixmap RtGetSkinBitmap(UINT index, int option)
+{
+    CRtWinApp* app = CRtWinApp::GetApp();
+    if (!app) return {};
+    qx::com::ComPtr<IFlgSkin> skin;
+    if (FAILED(app->Instance()->QueryInterface(IFlgSkin::iid, skin.putVoid()))) return {};
+    return GetSkinBitmapFrom(skin.get(), index, option);
+}
+
+QRgb GetBitmapPixel(const QPixmap& bitmap, int x, int y)
+{
+    return bitmap.toImage().pixel(x, y);
+}
+
+std::uint32_t BlitAlignedBitmap(QPainter& painter, int x, int y, const QPixmap& bitmap, UINT flags)
+{
+    const int w = bitmap.width();
+    const int h = bitmap.height();
+    // Halves round towards minus infinity, as the original's arithmetic shift did.
+    const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+    if (flags & BAB_RIGHT) x -= w;
+    if (flags & BAB_HCENTER) x -= half(w);
+    if (flags & BAB_BOTTOM) y -= h;
+    if (flags & BAB_VCENTER) y -= half(h);
+    painter.drawPixmap(x, y, bitmap);
+    if (!(flags & BAB_NOCLIP)) qx::controls::ExcludeClipRect(painter, QRect(x, y, w, h));
+    return static_cast<std::uint32_t>(w & 0xFFFF) | static_cast<std::uint32_t>(h & 0xFFFF) << 16;
+}
+
+void FillGradientRect(QPainter& painter, const QRect& rect, QColor top, QColor bottom)
+{
+    const int height = rect.height();
+    const int dr = bottom.red() - top.red();
+    const int dg = bottom.green() - top.green();
+    const int db = bottom.blue() - top.blue();
+    const int steps = std::min(std::max({std::abs(dr), std::abs(dg), std::abs(db)}), height);
+    if (steps < 0) return;
+    if (steps == 0) {
+        painter.fillRect(rect, top);
+        return;
+    }
+    int bandTop = rect.top();
+    for (int i = 1; i <= steps; ++i) {
+        const int bandBottom = rect.top() + mulDiv(height, i, steps);
+        const QColor colour(top.red() + mulDiv(dr, i, steps), top.green() + mulDiv(dg, i, steps),
+                            top.blue() + mulDiv(db, i, steps));
+        painter.fillRect(QRect(rect.left(), bandTop, rect.width(), bandBottom - bandTop), colour);
+        bandTop = bandBottom;
+    }
+}
+
+int KeyNameToVirtualKey(std::string_view name)
+{
+    if (name.size() == 1) {
+        const char c = name[0];
+        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<unsigned char>(c);
+    }
+    static const std::map<std::string_view, int> keys{
+        {"Backspace", 0x08}, {"Tab", 0x09},  {"Enter", 0x0D}, {"Spacja", 0x20}, {"PgUp", 0x21}, {"PgDown", 0x22},
+        {"End", 0x23},       {"Home", 0x24}, {"Lewo", 0x25},  {"Góra", 0x26},   {"Prawo", 0x27}, {"Dół", 0x28},
+        {"F1", 0x70},        {"F2", 0x71},   {"F3", 0x72},    {"F4", 0x73},     {"F5", 0x74},    {"F6", 0x75},
+        {"F7", 0x76},        {"F8", 0x77},   {"F9", 0x78},    {"F10", 0x79},    {"F11", 0x7A},   {"F12", 0x7B},
+    };
+    const auto found = keys.find(name);
+    return found == keys.end() ? -1 : found->second;
+}
+
+BOOL LoadWindowPos(const char* section, const char* entry, QWidget* window, UINT flags)
+{
+    CRtWinApp* app = CRtWinApp::GetApp();
+    BOOL valid = FALSE;
+    if (app && window && section && entry)
+        valid = qx::ui::loadWindowPlacement(app->Profile(), section, entry, window) ? TRUE : FALSE;
+    if (window && (flags & SWP_SHOWWINDOW)) {
+        window->raise();
+        window->show();
+    }
+    return valid;
+}
+
+void SaveWindowPos(const char* section, const char* entry, const QWidget* window)
+{
+    CRtWinApp* app = CRtWinApp::GetApp();
+    if (app && window && section && entry) qx::ui::saveWindowPlacement(app->Profile(), section, entry, window);
+}
+
+void RtMergeMenu(MenuMergeState& state, QWidget* menuBar, const QMenu* popup)
+{
+    if (!menuBar) return;
+    auto actions = menuBar->actions();
+    const qsizetype first = actions.size() - state.inserted - state.fixed;
+    for (qsizetype i = 0; i < state.inserted && first + i < actions.size(); ++i)
+        if (first + i >= 0) menuBar->removeAction(actions[first + i]);
+    state.inserted = popup ? static_cast<std::int32_t>(popup->actions().size()) : 0;
+    if (state.inserted > 0) {
+        const int position = static_cast<int>(menuBar->actions().size()) - state.fixed;
+        qx::controls::PldInsertMenu(menuBar, std::max(position, 0), popup);
+    }
+    menuBar->update();
+}
+
+BOOL IsKeyDown(int virtualKey)
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case VK_SHIFT: return modifiers.testFlag(Qt::ShiftModifier);
+    case VK_CONTROL: return modifiers.testFlag(Qt::ControlModifier);
+    case VK_MENU: return modifiers.testFlag(Qt::AltModifier);
+    default: return FALSE;
+    }
+}
+
+namespace {
+
+void showThroughInstance(IFlgInstance* instance, QWidget* window, const std::string& text)
+{
+    const auto textSource = qx::com::ComPtr<IFlgInstance>(instance).as<IFlgText>();
+    qx::com::Bstr title;
+    qx::com::check(textSource->GetText(0, &title));
+    instance->ShowTip(title.c_str(), text.c_str(), window);
+}
+
+} // namespace
+
+HRESULT RtShowComError(IFlgInstance* instance, QWidget* window, HRESULT hr, IUnknown* object, REFIID iid)
+{
+    const qx::controls::CGetErrorInfo error(hr, object, iid);
+    showThroughInstance(instance, window, error.Description());
+    return hr;
+}
+
+void RtMessageBoxV(IFlgInstance* instance, QWidget* window, const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    const std::string text = qx::base::formatV(format, arguments);
+    va_end(arguments);
+    showThroughInstance(instance, window, text);
+}
+
+} // namespace qx::app

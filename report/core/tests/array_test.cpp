@@ -1,0 +1,126 @@
+#include "report/core/exeption.h"
+#include "report/core/ov_variant.h"
+#include "report/core/report_records.h"
+#include "report/core/text_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qx::report;
+
+namespace {
+
+std::vector<std::int32_t> Values(const long_array& a)
+{
+    std::vector<std::int32_t> values;
+    for (int i = a.GetFirstIndex(); i <= a.GetLastIndex(); ++i)
+        values.push_back(a.Get(i));
+    return values;
+}
+
+long_array Of(std::initializer_list<std::int32_t> values, int first = 0)
+{
+    long_array a(8, first);
+    for (std::int32_t v : values)
+        a.Insert(v, -1);
+    return a;
+}
+
+} // namespace
+
+TEST(TypedArrays, NewArrays)
+{
+    const string_array strings;
+    EXPECT_EQ(strings.GetMemory(), nullptr);
+    EXPECT_EQ(strings.GetLastIndex(), -1);
+    var_array variables;
+    EXPECT_EQ(variables.GetLastIndex(), 0);
+    EXPECT_EQ(variables.Insert(rVariable(), -1), 1);
+    EXPECT_EQ(dbInfo_array().GetFirstIndex(), 1);
+    EXPECT_EQ(rrec_array().GetFirstIndex(), 1);
+    EXPECT_EQ(cell_array(8, 0, 2).Get(1).GetWidth(), 2000); // new cells carry the cell defaults
+    EXPECT_EQ(variant_array(8, 0, 1).Get(0).GetType(), ov_variant::vtEmpty);
+}
+
+TEST(TypedArrays, InsertSetDelete)
+{
+    long_array a = Of({1, 2, 3});
+    EXPECT_EQ(a.Insert(9, 1), 3); // the new last index, not the position
+    EXPECT_EQ(Values(a), (std::vector<std::int32_t>{1, 9, 2, 3}));
+    EXPECT_EQ(a.Insert(7, 6), 6); // a gap of new elements
+    EXPECT_EQ(Values(a), (std::vector<std::int32_t>{1, 9, 2, 3, 0, 0, 7}));
+    a.Set(5, 7); // just past the end appends
+    a.Set(8, 10);
+    EXPECT_EQ(Values(a), (std::vector<std::int32_t>{1, 9, 2, 3, 0, 0, 7, 5, 0, 0, 8}));
+    a.Delete(8, 100);
+    EXPECT_EQ(Values(a), (std::vector<std::int32_t>{1, 9, 2, 3, 0, 0, 7, 5}));
+    a.Delete(1, 0);
+    a.Delete(0, 2);
+    EXPECT_EQ(Values(a), (std::vector<std::int32_t>{2, 3, 0, 0, 7, 5}));
+    a.DeleteAll();
+    EXPECT_EQ(a.GetMemory(), nullptr);
+
+    long_array oneBased = Of({1, 2}, 1);
+    EXPECT_EQ(oneBased.Insert(Of({8, 9}), 2), 4);
+    EXPECT_EQ(Values(oneBased), (std::vector<std::int32_t>{1, 8, 9, 2}));
+    oneBased.Insert(oneBased, -1); // into itself
+    EXPECT_EQ(oneBased.GetElementsNo(), 8);
+}
+
+TEST(TypedArrays, BadIndexesAreEngineErrors)
+{
+    long_array a = Of({1});
+    EXPECT_THROW(a.Element(1), basic_exeption);
+    EXPECT_THROW(a[-1], basic_exeption);
+    EXPECT_THROW(a.SetElementsNo(-1), basic_exeption);
+    try {
+        a.Element(5);
+    } catch (const basic_exeption& e) {
+        EXPECT_EQ(e.GetError(nullptr), ovErrBadArrayIndex);
+    }
+}
+
+// Copies of arrays whose elements own memory give every copy its own elements.
+TEST(TypedArrays, CopiesOwnTheirElements)
+{
+    cell_array cells;
+    CXTextCell cell;
+    const std::uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    cell.SetBinaryBuffer(bytes, 10);
+    cell.SetExpr("abc");
+    cells.Insert(cell, -1);
+
+    cell_array copied;
+    copied.Copy(cells);
+    cell_array inserted;
+    inserted.Insert(cells, -1);
+    cells.DeleteAll();
+    ASSERT_EQ(copied.GetElementsNo(), 1);
+    EXPECT_EQ(copied[0].GetBinaryBufferSize(), 10);
+    EXPECT_EQ(copied[0].GetBinaryBuffer()[9], 10);
+    EXPECT_NE(copied[0].GetBinaryBuffer(), inserted[0].GetBinaryBuffer());
+    EXPECT_EQ(std::string(inserted[0].GetExpr().View()), "abc");
+
+    long_array zeroBased = Of({4, 5});
+    long_array oneBased(8, 1);
+    oneBased.CopyElements(zeroBased);
+    EXPECT_EQ(oneBased.GetFirstIndex(), 1);
+    EXPECT_EQ(oneBased.Get(2), 5);
+}
+
+// Fixed variants convert what is assigned to them; moving elements inside an array must not.
+TEST(TypedArrays, DeletingMovesVariantsUnchanged)
+{
+    variant_array values;
+    ov_variant text;
+    text = "abc";
+    ov_variant fixedLong(ov_variant::vtLong, 1);
+    values.Insert(fixedLong, -1);
+    values.Insert(text, -1);
+    values.Delete(0, 1);
+    EXPECT_EQ(values[0].GetType(), ov_variant::vtString);
+    values.Insert(fixedLong, 0);
+    EXPECT_EQ(values[1].GetType(), ov_variant::vtString);
+}
