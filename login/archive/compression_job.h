@@ -7,7 +7,7 @@
 #include "login/archive/archive_header.h"
 #include "login/archive/archive_params.h"
 #include "login/archive/job_state.h"
-#include "login/archive/piece_queue.h"
+#include "login/archive/work_queues.h"
 
 #include <atomic>
 #include <chrono>

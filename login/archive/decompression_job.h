@@ -10,7 +10,7 @@
 #include "login/archive/compression_job.h"
 #include "login/archive/job_state.h"
 #include "login/archive/parity_ring.h"
-#include "login/archive/piece_queue.h"
+#include "login/archive/work_queues.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "login/archive/piece_queue.h"
+#include "login/archive/work_queues.h"
 
 namespace qx::archive {
 
