@@ -139,31 +139,17 @@ void SymbolModel::Reset()
     distance.fill(0);
 }
 
-namespace {
-
-void EncodeTree(ElsEncoder& encoder, std::uint8_t* states, unsigned start, unsigned value, int bits)
-{
-    unsigned state = start;
-    for (int k = bits - 1; k >= 0; --k) {
-        const unsigned bit = (value >> k) & 1;
-        encoder.EncodeBit(states[state], bit);
-        state = state << 1 | bit;
-    }
-}
-
-} // namespace
-
 void EncodeLiteral(ElsEncoder& encoder, SymbolModel& model, std::uint8_t byte, std::uint8_t previous)
 {
-    encoder.EncodeBit(model.flag, 0);
-    EncodeTree(encoder, model.literal.data(), 256u + previous, byte, 8);
+    encoder.EncodeBits(&model.flag, 0, 0, 1);
+    encoder.EncodeBits(model.literal.data(), 256u + previous, byte, 8);
 }
 
 void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned lengthCode, unsigned distanceCode)
 {
-    encoder.EncodeBit(model.flag, 1);
-    EncodeTree(encoder, model.length.data(), 1, lengthCode, 9);
-    EncodeTree(encoder, model.distance.data(), 1, distanceCode, 16);
+    encoder.EncodeBits(&model.flag, 0, 1, 1);
+    encoder.EncodeBits(model.length.data(), 1, lengthCode, 9);
+    encoder.EncodeBits(model.distance.data(), 1, distanceCode, 16);
 }
 
 } // namespace qx::archive

@@ -16,10 +16,13 @@ namespace qx::archive {
 inline constexpr int kJotsPerByte = 754;
 
 struct Rung {
-    std::uint16_t d0;    // jots spent on a 0
-    std::uint8_t next0;  // rung after a 0
-    std::uint16_t d1;
-    std::uint8_t next1;
+    constexpr Rung(std::uint16_t d0, std::uint8_t next0, std::uint16_t d1, std::uint8_t next1)
+        : jots{d0, d1}, next{next0, next1}
+    {
+    }
+    // Indexed by the bit, so that the encoder needs no branch on it: coded bits are hard to predict.
+    std::uint16_t jots[2];  // spent on a 0, on a 1
+    std::uint8_t next[2];   // the rung after a 0, after a 1
 };
 
 extern const std::array<Rung, 255> kLadder;
@@ -48,27 +51,38 @@ public:
     void Start(std::vector<std::uint8_t>& output);
     // Later bytes of the same file go to another buffer; bytes held back for a carry follow them.
     void SetOutput(std::vector<std::uint8_t>& output) { output_ = &output; }
-    void EncodeBit(std::uint8_t& state, unsigned bit)
+    // Codes the low `bits` bits of value, the highest first, each in the context of its node of a tree
+    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1).
+    void EncodeBits(std::uint8_t* states, unsigned node, unsigned value, int bits)
     {
-        // Without branches on the bit: coded bits are hard to predict.
-        const Rung& rung = kLadder[state];
-        const std::uint32_t mask = 0u - bit;
-        low_ += detail::Allowable(j_ - rung.d0) & mask;
-        j_ -= bit ? rung.d1 : rung.d0;
-        state = bit ? rung.next1 : rung.next0;
-        if (j_ <= 0)
-            ByteBoundary();
+        // In locals: the stores to the contexts could otherwise alias the members.
+        std::uint32_t low = low_;
+        int j = j_;
+        for (int k = bits - 1; k >= 0; --k) {
+            const unsigned bit = value >> k & 1;
+            std::uint8_t& state = states[node];
+            const Rung& rung = kLadder[state];
+            low += detail::Allowable(j - rung.jots[0]) & (0u - bit);
+            j -= rung.jots[bit];
+            state = rung.next[bit];
+            node = node << 1 | bit;
+            if (j <= 0) {
+                j += kJotsPerByte;
+                low = ByteBoundary(low);
+            }
+        }
+        low_ = low;
+        j_ = j;
     }
     void Flush();
 
 private:
-    // M gains a byte place: the top byte of the open places leaves them. A byte is sent once no carry
-    // can reach it any more; 0xFF bytes wait, since a carry would turn them into 0x00.
-    void ByteBoundary()
+    // M gains a byte place: the top byte of the open places leaves them, and the new low is returned.
+    // A byte is sent once no carry can reach it any more; 0xFF bytes wait, since a carry would turn
+    // them into 0x00.
+    std::uint32_t ByteBoundary(std::uint32_t low)
     {
-        j_ += kJotsPerByte;
-        const std::uint32_t top = low_ >> 8;
-        low_ = (low_ & 0xFF) << 8;
+        const std::uint32_t top = low >> 8;
         if (top == 0xFF) {
             ++heldFFs_;
         } else if (heldFFs_ == 0 && hasHeldByte_) {
@@ -77,6 +91,7 @@ private:
         } else {
             ShiftOut(top);
         }
+        return (low & 0xFF) << 8;
     }
     void ShiftOut(std::uint32_t top);
 
@@ -91,26 +106,35 @@ private:
 class ElsDecoder {
 public:
     void Start(ByteSource& source);
-    unsigned DecodeBit(std::uint8_t& state)
+    // Decodes `bits` bits in the tree of contexts numbered from `node` (as ElsEncoder::EncodeBits);
+    // returns the node reached, whose low `bits` bits are the value.
+    unsigned DecodeBits(std::uint8_t* states, unsigned node, int bits)
     {
-        const Rung& rung = kLadder[state];
-        const std::uint32_t threshold = detail::Allowable(j_ - rung.d0);
-        unsigned bit;
-        if (value_ < threshold) {
-            bit = 0;
-            j_ -= rung.d0;
-            state = rung.next0;
-        } else {
-            bit = 1;
-            value_ -= threshold;
-            j_ -= rung.d1;
-            state = rung.next1;
+        std::uint32_t value = value_;
+        int j = j_;
+        for (int k = 0; k < bits; ++k) {
+            std::uint8_t& state = states[node];
+            const Rung& rung = kLadder[state];
+            const std::uint32_t threshold = detail::Allowable(j - rung.jots[0]);
+            // A branch here lets the next context's load start before the comparison is done.
+            if (value < threshold) {
+                j -= rung.jots[0];
+                state = rung.next[0];
+                node <<= 1;
+            } else {
+                value -= threshold;
+                j -= rung.jots[1];
+                state = rung.next[1];
+                node = node << 1 | 1;
+            }
+            if (j <= 0) {
+                j += kJotsPerByte;
+                value = value << 8 | source_->Next();
+            }
         }
-        if (j_ <= 0) {
-            j_ += kJotsPerByte;
-            value_ = value_ << 8 | source_->Next();
-        }
-        return bit;
+        value_ = value;
+        j_ = j;
+        return node;
     }
     // After the last symbol: true when the coded data ended where the encoder's flush put it.
     bool EndCheck() const { return value_ == detail::FinalValue(j_); }
@@ -135,25 +159,18 @@ struct SymbolModel {
 void EncodeLiteral(ElsEncoder& encoder, SymbolModel& model, std::uint8_t byte, std::uint8_t previous);
 void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned lengthCode, unsigned distanceCode);
 
-inline unsigned DecodeTree(ElsDecoder& decoder, std::uint8_t* states, unsigned start, int bits)
-{
-    unsigned state = start;
-    for (int k = 0; k < bits; ++k)
-        state = state << 1 | decoder.DecodeBit(states[state]);
-    return state;
-}
-inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBit(model.flag); }
+inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits(&model.flag, 0, 1); }
 inline std::uint8_t DecodeLiteral(ElsDecoder& decoder, SymbolModel& model, std::uint8_t previous)
 {
-    return static_cast<std::uint8_t>(DecodeTree(decoder, model.literal.data(), 256u + previous, 8));
+    return static_cast<std::uint8_t>(decoder.DecodeBits(model.literal.data(), 256u + previous, 8));
 }
 inline unsigned DecodeLengthCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return DecodeTree(decoder, model.length.data(), 1, 9) - 512;
+    return decoder.DecodeBits(model.length.data(), 1, 9) - 512;
 }
 inline unsigned DecodeDistanceCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return DecodeTree(decoder, model.distance.data(), 1, 16) - 65536;
+    return decoder.DecodeBits(model.distance.data(), 1, 16) - 65536;
 }
 
 } // namespace qx::archive
