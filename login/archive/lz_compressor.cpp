@@ -33,6 +33,32 @@ LzCompressor::LzCompressor()
     SetLevel(0);
 }
 
+void LzCompressor::CopyFrom(const LzCompressor& other)
+{
+    std::memcpy(window_.get(), other.window_.get(), kWindowSize + kSlack);
+    std::memcpy(head_.get(), other.head_.get(), kWindowSize * sizeof head_[0]);
+    std::memcpy(links_.get(), other.links_.get(), kWindowSize * sizeof links_[0]);
+    chainLimitFirst_ = other.chainLimitFirst_;
+    chainLimitAfter_ = other.chainLimitAfter_;
+    level_ = other.level_;
+    cursor_ = other.cursor_;
+}
+
+void LzCompressor::Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count)
+{
+    std::uint8_t* window = window_.get();
+    while (count > 0) {
+        const auto index = static_cast<std::uint32_t>(offset & kWindowMask);
+        const std::uint32_t n = std::min(count, kWindowSize - index);
+        std::memcpy(window + index, bytes, n);
+        if (offset >= kWindowSize && index < kSlack)
+            std::memcpy(window + kWindowSize + index, bytes, std::min(n, kSlack - index));
+        offset += n;
+        bytes += n;
+        count -= n;
+    }
+}
+
 void LzCompressor::SetLevel(int level)
 {
     level_ = std::clamp(level, 0, kMaxLevel);

@@ -2,6 +2,11 @@
 // The LZ77 parse of one file: a 64 KiB sliding window, hash chains over three-byte prefixes and
 // one-step lazy evaluation. The window carries slack beyond its end that mirrors its start, so that
 // matches are compared without wrapping indexes.
+//
+// What a search finds at a position depends only on the bytes and on the tables, which every
+// position enters in turn whatever the parse does; so a parse may be started anywhere from tables
+// brought there by Enter, and once two parses of the same bytes visit the same position with the
+// same match pending they go on alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,15 +28,61 @@ public:
     // Clamped to 0..15; selects how many chain candidates a search may look at.
     void SetLevel(int level);
     int Level() const { return level_; }
+    // Takes over another compressor's level, tables, window and place in its file.
+    void CopyFrom(const LzCompressor& other);
 
-    // Parses one file. The owner, called in line for every step, provides
+    // The owner, called in line for every step, provides
     //   void EmitLiteral(std::uint8_t byte, std::uint8_t previous);
     //   void EmitMatch(unsigned lengthCode, unsigned distanceCode);   // length - 3, distance - 1
     //   std::size_t ReadInput(std::uint8_t* into, std::size_t count);  // fewer only at the end
+    // and may provide
+    //   void Visit(std::uint64_t offset, bool pending);  // before each position the parse visits
+
+    // Parses one whole file.
     template <class Owner>
-    void Compress(Owner& owner);
+    void Compress(Owner& owner)
+    {
+        if (Begin(owner))
+            Parse(owner, UINT64_MAX);
+    }
+    // The start of a file, whose first byte is always a literal; false when the file is empty.
+    template <class Owner>
+    bool Begin(Owner& owner);
+    // Goes on until the file ends or the next position to visit lies at `until` or past it.
+    template <class Owner>
+    void Parse(Owner& owner, std::uint64_t until);
+    // Enters every position up to `until` into the chains without searching or emitting anything:
+    // the tables, and every window byte a later step reads, end as a parse to the same place leaves
+    // them. The parse may then go on from `until` with no match pending.
+    template <class Owner>
+    void Enter(Owner& owner, std::uint64_t until);
+
+    // The offset in the file of the position the parse visits next.
+    std::uint64_t NextOffset() const { return cursor_.next; }
+    // The offset of the first byte not yet read.
+    std::uint64_t ReadOffset() const { return cursor_.next + cursor_.available; }
+    bool Finished() const { return cursor_.available == 0; }
 
 private:
+    // Where the parse stands between two steps.
+    struct Cursor {
+        std::uint64_t next = 0;         // offset of the position the next step visits
+        std::uint32_t position = 0;     // window index of the last position visited
+        std::uint32_t step = 1;         // from it to the next visit
+        std::uint32_t available = 0;    // bytes in the window from the next visit on
+        std::uint32_t hash = 0;         // of the three bytes at position
+        bool wrapped = false;           // the window has wrapped at least once
+        bool pending = false;           // a match found at the last position waits
+        std::uint32_t pendingLength = 0;
+        std::uint32_t pendingPosition = 0;
+    };
+
+    // Moves to the next visit, entering every position on the way.
+    void Advance(Cursor& cursor);
+    // Puts bytes read at a file offset where a parse puts them: in the window, and for every lap after
+    // the first the bytes at its start also in the slack, which the wrap copies back.
+    void Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count);
+    static constexpr std::uint32_t kEnterChunk = 4096;
     std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
                             std::uint32_t& matchPosition) const;
 
@@ -64,68 +115,107 @@ private:
     unsigned chainLimitFirst_ = 0;  // until the window first wraps
     unsigned chainLimitAfter_ = 0;
     int level_ = 0;
+    Cursor cursor_;
 };
 
 template <class Owner>
-void LzCompressor::Compress(Owner& owner)
+bool LzCompressor::Begin(Owner& owner)
 {
     std::uint8_t* window = window_.get();
+    cursor_ = Cursor{};
     const auto n = static_cast<std::uint32_t>(owner.ReadInput(window, kMaxMatch));
     if (n == 0)
-        return;
-    std::uint32_t hash = ((window[0] << 6 ^ window[1]) << 6 ^ window[2]) & kWindowMask;
-    head_[hash] = 0;
+        return false;
+    cursor_.hash = ((window[0] << 6 ^ window[1]) << 6 ^ window[2]) & kWindowMask;
+    head_[cursor_.hash] = 0;
     window[kWindowSize - 1] = 0;
     owner.EmitLiteral(window[0], 0);
+    cursor_.next = 1;
+    cursor_.available = static_cast<std::uint32_t>(n + owner.ReadInput(window + n, 1) - 1);
+    return true;
+}
 
-    std::uint32_t position = 0;
-    // Bytes in the window from the position after the next step on.
-    auto available = static_cast<std::uint32_t>(n + owner.ReadInput(window + n, 1) - 1);
-    std::uint32_t step = 1;
-    bool wrapped = false;
-    bool pending = false;
-    std::uint32_t pendingLength = 0;
-    std::uint32_t pendingPosition = 0;
+inline void LzCompressor::Advance(Cursor& cursor)
+{
+    std::uint8_t* window = window_.get();
+    const std::uint32_t end = cursor.position + cursor.step + cursor.available;
+    if (end > kWindowSize) {
+        cursor.wrapped = true;
+        std::memcpy(window, window + kWindowSize, end - kWindowSize);
+    }
+    for (std::uint32_t k = 0; k < cursor.step; ++k) {
+        cursor.position = (cursor.position + 1) & kWindowMask;
+        cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
+        Insert(cursor.position, cursor.hash);
+    }
+}
 
-    while (available != 0) {
-        const std::uint32_t end = position + step + available;
-        if (end > kWindowSize) {
-            wrapped = true;
-            std::memcpy(window, window + kWindowSize, end - kWindowSize);
-        }
-        for (std::uint32_t k = 0; k < step; ++k) {
-            position = (position + 1) & kWindowMask;
-            hash = ((hash << 6) ^ window[position + 2]) & kWindowMask;
-            Insert(position, hash);
-        }
+template <class Owner>
+void LzCompressor::Parse(Owner& owner, std::uint64_t until)
+{
+    std::uint8_t* window = window_.get();
+    Cursor c = cursor_;
+    while (c.available != 0 && c.next < until) {
+        if constexpr (requires { owner.Visit(c.next, c.pending); })
+            owner.Visit(c.next, c.pending);
+        Advance(c);
+        const std::uint32_t position = c.position;
 
         std::uint32_t matchPosition = 0;
-        std::uint32_t best = FindMatch(position, available, wrapped, matchPosition);
+        std::uint32_t best = FindMatch(position, c.available, c.wrapped, matchPosition);
         if (best == kMinMatch && ((position - matchPosition) & kWindowMask) > kMaxMatch)
             best = kMinMatch - 1;
 
-        if (pending) {
-            if (best > pendingLength) {
+        if (c.pending) {
+            if (best > c.pendingLength) {
                 owner.EmitLiteral(window[(position - 1) & kWindowMask], window[(position - 2) & kWindowMask]);
-                pendingLength = best;
-                pendingPosition = matchPosition;
-                step = 1;
+                c.pendingLength = best;
+                c.pendingPosition = matchPosition;
+                c.step = 1;
             } else {
-                owner.EmitMatch(pendingLength - kMinMatch, ((position - 1 - pendingPosition) & kWindowMask) - 1);
-                pending = false;
-                step = pendingLength - 1;
+                owner.EmitMatch(c.pendingLength - kMinMatch, ((position - 1 - c.pendingPosition) & kWindowMask) - 1);
+                c.pending = false;
+                c.step = c.pendingLength - 1;
             }
         } else if (best >= kMinMatch) {
-            pending = true;
-            pendingLength = best;
-            pendingPosition = matchPosition;
-            step = 1;
+            c.pending = true;
+            c.pendingLength = best;
+            c.pendingPosition = matchPosition;
+            c.step = 1;
         } else {
             owner.EmitLiteral(window[position], window[(position - 1) & kWindowMask]);
-            step = 1;
+            c.step = 1;
         }
-        available = static_cast<std::uint32_t>(available + owner.ReadInput(window + position + available, step) - step);
+        c.next += c.step;
+        c.available = static_cast<std::uint32_t>(c.available + owner.ReadInput(window + position + c.available, c.step) - c.step);
     }
+    cursor_ = c;
+}
+
+template <class Owner>
+void LzCompressor::Enter(Owner& owner, std::uint64_t until)
+{
+    std::uint8_t chunk[kEnterChunk];
+    Cursor c = cursor_;
+    while (c.available != 0 && c.next < until) {
+        // The bytes a parse reads while it steps over the next positions, put where it puts them.
+        const std::uint64_t readOffset = c.next + c.available;
+        const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(until - c.next, kEnterChunk));
+        const auto read = static_cast<std::uint32_t>(owner.ReadInput(chunk, wanted));
+        Place(readOffset, chunk, read);
+        const std::uint32_t count = std::min(wanted, c.available + read);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            c.position = (c.position + 1) & kWindowMask;
+            c.hash = ((c.hash << 6) ^ window_[c.position + 2]) & kWindowMask;
+            Insert(c.position, c.hash);
+        }
+        c.next += count;
+        c.available = c.available + read - count;
+        c.wrapped = c.wrapped || c.next + c.available > kWindowSize;
+    }
+    c.step = 1;
+    c.pending = false;
+    cursor_ = c;
 }
 
 } // namespace qx::archive

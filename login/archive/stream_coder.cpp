@@ -5,7 +5,8 @@
 
 namespace qx::archive {
 
-StreamCompressor::StreamCompressor(int level) : model_(std::make_unique<SymbolModel>())
+StreamCompressor::StreamCompressor(int level, ParallelParseLayout layout)
+    : parse_(lz_, layout), model_(std::make_unique<SymbolModel>())
 {
     lz_.SetLevel(level);
     for (auto& block : blocks_)
@@ -22,11 +23,10 @@ StreamCompressor::~StreamCompressor()
 
 void StreamCompressor::Compress(InputReader& input, ByteSink& output)
 {
-    input_ = &input;
     output_ = &output;
     firstOfFile_ = true;
     try {
-        lz_.Compress(*this);
+        parse_.Parse(input, *this);
         Submit(true);
         while (inFlight_ > 0)
             CollectOldest(true);
@@ -35,6 +35,18 @@ void StreamCompressor::Compress(InputReader& input, ByteSink& output)
             CollectOldest(false);
         blocks_[filling_].symbols.clear();
         throw;
+    }
+}
+
+void StreamCompressor::Take(std::span<const std::uint32_t> symbols)
+{
+    while (!symbols.empty()) {
+        std::vector<std::uint32_t>& filling = blocks_[filling_].symbols;
+        const std::size_t n = std::min(symbols.size(), kSymbolsPerBlock - filling.size());
+        filling.insert(filling.end(), symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(n));
+        symbols = symbols.subspan(n);
+        if (filling.size() == kSymbolsPerBlock)
+            Submit(false);
     }
 }
 
@@ -75,11 +87,11 @@ void StreamCompressor::RunCoder()
             encoder_.Start(block.coded);
         }
         encoder_.SetOutput(block.coded);
-        for (const std::uint32_t symbol : block.symbols) {
-            if (symbol & kMatchSymbol)
-                EncodeMatch(encoder_, *model_, symbol >> 16 & 0x1FF, symbol & 0xFFFF);
+        for (const std::uint32_t word : block.symbols) {
+            if (word & symbol::kMatch)
+                EncodeMatch(encoder_, *model_, word >> 16 & 0x1FF, word & 0xFFFF);
             else
-                EncodeLiteral(encoder_, *model_, static_cast<std::uint8_t>(symbol), static_cast<std::uint8_t>(symbol >> 8));
+                EncodeLiteral(encoder_, *model_, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8));
         }
         if (block.lastOfFile)
             encoder_.Flush();

@@ -5,6 +5,7 @@
 
 #include "login/archive/els_coder.h"
 #include "login/archive/lz_compressor.h"
+#include "login/archive/parallel_parse.h"
 
 #include <array>
 #include <cstddef>
@@ -34,12 +35,13 @@ protected:
     ~ByteSink() = default;
 };
 
-// The parse runs on the caller's thread and the bit coding on a thread of the compressor's own, so
-// that the two halves of the work overlap; the input and the sink are only used on the caller's
-// thread. The coded bytes are exactly those of a coder that runs in line.
-class StreamCompressor {
+// The parse runs on the caller's thread, or on workers of its own for a large file (ParallelParse),
+// and the bit coding on a thread of the compressor's own, so that the parts of the work overlap; the
+// input and the sink are only used on the caller's thread. The coded bytes are exactly those of a
+// parse and a coder that run in line.
+class StreamCompressor : private SymbolSink {
 public:
-    explicit StreamCompressor(int level = 7);
+    explicit StreamCompressor(int level = 7, ParallelParseLayout layout = {});
     ~StreamCompressor();
     StreamCompressor(const StreamCompressor&) = delete;
     StreamCompressor& operator=(const StreamCompressor&) = delete;
@@ -49,7 +51,6 @@ public:
     void Compress(InputReader& input, ByteSink& output);
 
 private:
-    // Literals and matches on their way to the coder, one 32-bit word each.
     struct SymbolBlock {
         std::vector<std::uint32_t> symbols;
         std::vector<std::uint8_t> coded;
@@ -59,29 +60,14 @@ private:
     };
     static constexpr std::size_t kBlocks = 3;
     static constexpr std::size_t kSymbolsPerBlock = 16384;
-    static constexpr std::uint32_t kMatchSymbol = 0x80000000u;
 
-    friend class LzCompressor;
-    void EmitLiteral(std::uint8_t byte, std::uint8_t previous)
-    {
-        blocks_[filling_].symbols.push_back(static_cast<std::uint32_t>(previous) << 8 | byte);
-        if (blocks_[filling_].symbols.size() == kSymbolsPerBlock)
-            Submit(false);
-    }
-    void EmitMatch(unsigned lengthCode, unsigned distanceCode)
-    {
-        blocks_[filling_].symbols.push_back(kMatchSymbol | lengthCode << 16 | distanceCode);
-        if (blocks_[filling_].symbols.size() == kSymbolsPerBlock)
-            Submit(false);
-    }
-    std::size_t ReadInput(std::uint8_t* into, std::size_t count) { return input_->Read(into, count); }
-
+    void Take(std::span<const std::uint32_t> symbols) override;
     void Submit(bool lastOfFile);
     void CollectOldest(bool forward);
     void RunCoder();
 
     LzCompressor lz_;
-    InputReader* input_ = nullptr;
+    ParallelParse parse_;
     ByteSink* output_ = nullptr;
 
     std::array<SymbolBlock, kBlocks> blocks_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -219,12 +220,6 @@ TEST(StreamCoder, DamagedDataIsReportedAndNeverOverrunsTheFile)
     EXPECT_FALSE(Decompress(decompressor, truncated, input.size()).intact);
 }
 
-} // namespace
-} // namespace qx::archive
-
-namespace qx::archive {
-namespace {
-
 std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
 {
     std::uint64_t hash = 0xCBF29CE484222325ull;
@@ -234,7 +229,9 @@ std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
 }
 
 // The parse is pinned down, not only its decodability: these digests were taken from the plain
-// chain walk (one candidate per step), and any faster walk must find exactly the same matches.
+// chain walk (one candidate per step), and any faster walk must find exactly the same matches; so
+// must a parse cut into segments that threads parse side by side, however it is cut (an overlap of
+// one byte leaves parses that seldom meet, so that one goes on in place of the next).
 // One compressor codes the files in turn, so tables left over from earlier files take part.
 TEST(StreamCoder, ParseFindsExactlyTheSpecifiedMatches)
 {
@@ -250,17 +247,80 @@ TEST(StreamCoder, ParseFindsExactlyTheSpecifiedMatches)
         {7, {0x31BD41BDF8215E93ull, 0x55461250800536F0ull, 0x5EBFF81D3092A6C6ull, 0x36FE3C5326E3ECDDull, 0xD6D1B675F94CC894ull}},
         {12, {0x3CC0439288B0B6A9ull, 0x55461250800536F0ull, 0x8E96AE073CAEAAF5ull, 0x36FE3C5326E3ECDDull, 0xD514C4434E042371ull}},
     };
-    for (const auto& c : cases) {
-        StreamCompressor compressor(c.level);
-        std::vector<std::uint64_t> digests;
-        for (const auto& file : files) {
-            MemoryReader reader(file);
-            MemorySink sink;
-            compressor.Compress(reader, sink);
-            digests.push_back(Fnv1a(sink.bytes));
+    const ParallelParseLayout layouts[] = {{.workers = 1}, {}, {.segment = 4096, .overlap = 64, .workers = 3}, {.segment = 5000, .overlap = 1, .workers = 2}};
+    for (const auto& layout : layouts) {
+        for (const auto& c : cases) {
+            StreamCompressor compressor(c.level, layout);
+            std::vector<std::uint64_t> digests;
+            for (const auto& file : files) {
+                MemoryReader reader(file);
+                MemorySink sink;
+                compressor.Compress(reader, sink);
+                digests.push_back(Fnv1a(sink.bytes));
+            }
+            EXPECT_EQ(digests, c.digests) << "level " << c.level << ", segments of " << layout.segment << " on " << layout.workers;
         }
-        EXPECT_EQ(digests, c.digests) << "level " << c.level;
     }
+}
+
+// Where the window wraps and where segments end: sizes around 64 KiB and its multiples, and around
+// the size from which a file is cut into segments.
+TEST(StreamCoder, ParallelParseAgreesAtEveryBoundary)
+{
+    constexpr ParallelParseLayout layout{.segment = 8192, .overlap = 256, .workers = 3};
+    constexpr std::size_t smallestCut = 8192 + 256 + 2 * LzCompressor::kMaxMatch;
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const std::size_t size : {65534u, 65535u, 65536u, 65537u, 65538u, 131072u, 131073u, 196606u})
+        files.push_back(TextLike(size, static_cast<unsigned>(size)));
+    for (const std::size_t size : {smallestCut - 1, smallestCut, smallestCut + 1, std::size_t{2 * 8192 + 256}, std::size_t{3 * 8192}})
+        files.push_back(Noise(size, static_cast<unsigned>(size)));
+    auto runs = TextLike(200000, 21);  // runs of one byte longer than the overlap, between text
+    std::fill_n(runs.begin() + 30000, 20000, 0);
+    std::fill_n(runs.begin() + 120000, 9000, 'a');
+    files.push_back(runs);
+
+    StreamCompressor inLine(7, {.workers = 1});
+    StreamCompressor parallel(7, layout);
+    for (const auto& file : files) {
+        MemoryReader first(file), second(file);
+        MemorySink expected, coded;
+        inLine.Compress(first, expected);
+        parallel.Compress(second, coded);
+        ASSERT_TRUE(coded.bytes == expected.bytes) << "file of " << file.size() << " bytes";
+    }
+}
+
+// A failure of the input in the middle of a file reaches the caller, after the workers have let go;
+// the compressor codes the next file soundly.
+TEST(StreamCoder, AFailingInputEndsTheParallelParse)
+{
+    class FailingReader : public InputReader {
+    public:
+        explicit FailingReader(const std::vector<std::uint8_t>& bytes) : reader_(bytes) {}
+        std::size_t Read(std::uint8_t* into, std::size_t count) override
+        {
+            if ((read_ += count) > 100000)
+                throw std::runtime_error("odczyt przerwany");
+            return reader_.Read(into, count);
+        }
+
+    private:
+        MemoryReader reader_;
+        std::size_t read_ = 0;
+    };
+    const auto input = TextLike(300000, 31);
+    StreamCompressor compressor(7, {.segment = 8192, .overlap = 256, .workers = 3});
+    FailingReader failing(input);
+    MemorySink lost;
+    EXPECT_THROW(compressor.Compress(failing, lost), std::runtime_error);
+
+    MemoryReader reader(input);
+    MemorySink sink;
+    compressor.Compress(reader, sink);
+    StreamDecompressor decompressor;
+    const Decoded decoded = Decompress(decompressor, sink.bytes, input.size());
+    EXPECT_TRUE(decoded.bytes == input);
+    EXPECT_TRUE(decoded.intact);
 }
 
 } // namespace

@@ -1,0 +1,337 @@
+#include "login/archive/parallel_parse.h"
+
+#include "login/archive/stream_coder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace qx::archive {
+
+namespace {
+
+// Parses of a bounded length need no more of the next segment than this beyond the overlap: a visit
+// before the end reads at most two longest matches ahead.
+constexpr std::size_t kReadBeyondOverlap = 2 * LzCompressor::kMaxMatch;
+// Symbols pass to the sink in blocks of this many while a parse runs on the caller's thread.
+constexpr std::size_t kSymbolBlock = 16384;
+
+unsigned WorkerCount(unsigned asked)
+{
+    if (asked != 0)
+        return asked;
+    // The coder and the caller's thread keep a processor busy between them.
+    const unsigned processors = std::thread::hardware_concurrency();
+    return std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 4u);
+}
+
+// Appends input until `bytes` holds `size` bytes or the file ends.
+void ReadInto(InputReader& input, std::vector<std::uint8_t>& bytes, std::size_t size)
+{
+    const std::size_t had = bytes.size();
+    bytes.resize(size);
+    bytes.resize(had + input.Read(bytes.data() + had, size - had));
+}
+
+// The owner of a parse on the caller's thread, over bytes already read and then the rest of the input.
+class StreamingOwner {
+public:
+    StreamingOwner(std::vector<std::uint8_t>& read, InputReader& input, SymbolSink& sink)
+        : read_(read), input_(input), sink_(sink)
+    {
+        symbols_.reserve(kSymbolBlock);
+    }
+    void EmitLiteral(std::uint8_t byte, std::uint8_t previous) { Emit(symbol::Literal(byte, previous)); }
+    void EmitMatch(unsigned lengthCode, unsigned distanceCode) { Emit(symbol::Match(lengthCode, distanceCode)); }
+    std::size_t ReadInput(std::uint8_t* into, std::size_t count)
+    {
+        const std::size_t fromRead = std::min(count, read_.size() - used_);
+        std::memcpy(into, read_.data() + used_, fromRead);
+        used_ += fromRead;
+        if (fromRead == count)
+            return count;
+        return fromRead + input_.Read(into + fromRead, count - fromRead);
+    }
+    void Flush()
+    {
+        sink_.Take(symbols_);
+        symbols_.clear();
+    }
+
+private:
+    void Emit(std::uint32_t word)
+    {
+        symbols_.push_back(word);
+        if (symbols_.size() == kSymbolBlock)
+            Flush();
+    }
+
+    std::vector<std::uint8_t>& read_;
+    std::size_t used_ = 0;
+    InputReader& input_;
+    SymbolSink& sink_;
+    std::vector<std::uint32_t> symbols_;
+};
+
+} // namespace
+
+// Reads the file from a segment's bytes. As an owner by itself it serves Enter, which emits nothing
+// but the first literal of Begin, which the worker's own parse emits too.
+class ParallelParse::SegmentReader {
+public:
+    SegmentReader(const Segment& segment, std::uint64_t offset) : segment_(segment), offset_(offset) {}
+    void EmitLiteral(std::uint8_t, std::uint8_t) {}
+    void EmitMatch(unsigned, unsigned) {}
+    std::size_t ReadInput(std::uint8_t* into, std::size_t count)
+    {
+        const auto index = static_cast<std::size_t>(offset_ - segment_.start);
+        const std::size_t n = std::min(count, segment_.bytes.size() - index);
+        std::memcpy(into, segment_.bytes.data() + index, n);
+        offset_ += n;
+        return n;
+    }
+
+private:
+    const Segment& segment_;
+    std::uint64_t offset_;
+};
+
+// The owner of a parse over a segment: keeps its symbols and the visits where it may meet the parses
+// of the neighbouring segments.
+class ParallelParse::Recorder : public SegmentReader {
+public:
+    Recorder(Segment& segment, std::uint64_t readOffset, const ParallelParseLayout& layout)
+        : SegmentReader(segment, readOffset), segment_(segment), headEnd_(segment.start + layout.overlap),
+          tailStart_(segment.start + layout.segment), tailEnd_(tailStart_ + layout.overlap)
+    {
+    }
+    void EmitLiteral(std::uint8_t byte, std::uint8_t previous) { segment_.symbols.push_back(symbol::Literal(byte, previous)); }
+    void EmitMatch(unsigned lengthCode, unsigned distanceCode)
+    {
+        segment_.symbols.push_back(symbol::Match(lengthCode, distanceCode));
+    }
+    void Visit(std::uint64_t offset, bool pending)
+    {
+        const ParallelParse::Visit visit{offset, static_cast<std::uint32_t>(segment_.symbols.size()), pending};
+        if (offset < headEnd_)
+            segment_.head.push_back(visit);
+        else if (offset >= tailStart_ && offset < tailEnd_)
+            segment_.tail.push_back(visit);
+    }
+
+private:
+    Segment& segment_;
+    std::uint64_t headEnd_;
+    std::uint64_t tailStart_;
+    std::uint64_t tailEnd_;
+};
+
+ParallelParse::ParallelParse(LzCompressor& lz, ParallelParseLayout layout) : lz_(lz), layout_(layout)
+{
+    const unsigned wanted = WorkerCount(layout.workers);
+    try {
+        while (wanted > 1 && workers_.size() < wanted)
+            workers_.emplace_back([this](std::stop_token stop) { RunWorker(stop); });
+    } catch (const std::system_error&) {
+        // Fewer threads only make the parse slower.
+    }
+    layout_.workers = std::max<unsigned>(1, static_cast<unsigned>(workers_.size()));
+}
+
+ParallelParse::~ParallelParse() = default;
+
+void ParallelParse::Parse(InputReader& input, SymbolSink& sink)
+{
+    std::vector<std::uint8_t> bytes;
+    if (layout_.workers == 1)
+        return ParseWhole(input, sink, std::move(bytes));
+    ReadInto(input, bytes, layout_.segment + layout_.overlap + kReadBeyondOverlap);
+    if (bytes.size() < layout_.segment + layout_.overlap + kReadBeyondOverlap)
+        return ParseWhole(input, sink, std::move(bytes));
+    try {
+        ParseSegments(input, sink, std::move(bytes));
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void ParallelParse::ParseWhole(InputReader& input, SymbolSink& sink, std::vector<std::uint8_t> bytes)
+{
+    StreamingOwner owner(bytes, input, sink);
+    lz_.Compress(owner);
+    owner.Flush();
+}
+
+std::uint64_t ParallelParse::Until(const Segment& segment) const
+{
+    return segment.last ? UINT64_MAX : segment.start + layout_.segment + layout_.overlap;
+}
+
+void ParallelParse::ParseSegments(InputReader& input, SymbolSink& sink, std::vector<std::uint8_t> bytes)
+{
+    auto first = TakeSegment();
+    first->bytes.swap(bytes);
+    Segment& firstSegment = *first;
+    Start(std::move(first));
+    SegmentReader reader(firstSegment, 0);
+    lz_.Begin(reader);
+    lz_.Enter(reader, layout_.segment);
+
+    while (!inFlight_.back()->last) {
+        auto next = NextSegment(input, *inFlight_.back());
+        while (inFlight_.size() > layout_.workers)
+            Finish(sink);
+        Segment& segment = *next;
+        Start(std::move(next));
+        SegmentReader replay(segment, lz_.ReadOffset());
+        lz_.Enter(replay, segment.last ? UINT64_MAX : segment.start + layout_.segment);
+    }
+    while (!inFlight_.empty())
+        Finish(sink);
+}
+
+std::unique_ptr<ParallelParse::Segment> ParallelParse::NextSegment(InputReader& input, Segment& previous)
+{
+    auto next = TakeSegment();
+    next->start = previous.start + layout_.segment;
+    const std::size_t full = layout_.segment + layout_.overlap + kReadBeyondOverlap;
+    next->bytes.assign(previous.bytes.begin() + static_cast<std::ptrdiff_t>(layout_.segment), previous.bytes.end());
+    ReadInto(input, next->bytes, full);
+    next->last = next->bytes.size() < full;
+    return next;
+}
+
+// Segments are used again, buffers and parser with them: fresh memory costs more than parsing it.
+std::unique_ptr<ParallelParse::Segment> ParallelParse::TakeSegment()
+{
+    if (spareSegments_.empty()) {
+        auto segment = std::make_unique<Segment>();
+        segment->parser = std::make_unique<LzCompressor>();
+        return segment;
+    }
+    auto segment = std::move(spareSegments_.back());
+    spareSegments_.pop_back();
+    segment->start = 0;
+    segment->bytes.clear();
+    segment->last = false;
+    segment->symbols.clear();
+    segment->head.clear();
+    segment->tail.clear();
+    segment->failure = nullptr;
+    segment->done = false;
+    segment->from = 0;
+    return segment;
+}
+
+// The segment's parse begins from a copy of the tables as they stand at its start.
+void ParallelParse::Start(std::unique_ptr<Segment> segment)
+{
+    segment->parser->CopyFrom(lz_);
+    std::lock_guard lock(lock_);
+    jobs_.push_back(segment.get());
+    inFlight_.push_back(std::move(segment));
+    changed_.notify_all();
+}
+
+void ParallelParse::RunWorker(std::stop_token stop)
+{
+    std::unique_lock lock(lock_);
+    while (changed_.wait(lock, stop, [this] { return !jobs_.empty(); })) {
+        Segment& segment = *jobs_.front();
+        jobs_.pop_front();
+        lock.unlock();
+        Work(segment);
+        lock.lock();
+        segment.done = true;
+        changed_.notify_all();
+    }
+}
+
+void ParallelParse::Work(Segment& segment)
+{
+    try {
+        LzCompressor& parser = *segment.parser;
+        Recorder recorder(segment, segment.start == 0 ? 0 : parser.ReadOffset(), layout_);
+        if (segment.start == 0)
+            parser.Begin(recorder);
+        parser.Parse(recorder, Until(segment));
+    } catch (...) {
+        segment.failure = std::current_exception();
+    }
+}
+
+void ParallelParse::Finish(SymbolSink& sink)
+{
+    Segment& segment = *inFlight_.front();
+    {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return segment.done; });
+    }
+    if (segment.failure)
+        std::rethrow_exception(segment.failure);
+    std::unique_ptr<Segment> finished = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    if (joined_) {
+        Join(*joined_, *finished, sink);
+        spareSegments_.push_back(std::move(joined_));
+    }
+    if (finished->last) {
+        sink.Take(std::span(finished->symbols).subspan(finished->from));
+        spareSegments_.push_back(std::move(finished));
+    } else {
+        joined_ = std::move(finished);
+    }
+}
+
+// The earlier segment's symbols are the file's from its `from` on; the later one's become so from
+// where the two parses meet.
+void ParallelParse::Join(Segment& earlier, Segment& later, SymbolSink& sink)
+{
+    auto a = earlier.tail.begin();
+    auto b = later.head.begin();
+    while (a != earlier.tail.end() && b != later.head.end()) {
+        if (a->offset < b->offset) {
+            ++a;
+        } else if (b->offset < a->offset) {
+            ++b;
+        } else if (a->pending != b->pending) {
+            ++a;
+            ++b;
+        } else {
+            sink.Take(std::span(earlier.symbols).subspan(earlier.from, a->symbol - earlier.from));
+            later.from = b->symbol;
+            return;
+        }
+    }
+    // They never met: the earlier parse goes on through the later segment in its place.
+    sink.Take(std::span(earlier.symbols).subspan(earlier.from));
+    later.symbols.clear();
+    later.tail.clear();
+    later.from = 0;
+    Recorder recorder(later, earlier.parser->ReadOffset(), layout_);
+    earlier.parser->Parse(recorder, Until(later));
+    later.parser.swap(earlier.parser);
+}
+
+// After a failure: jobs not yet begun are dropped and those running waited for, since they use the
+// segments, which are kept for the next file.
+void ParallelParse::Abandon()
+{
+    {
+        std::unique_lock lock(lock_);
+        for (Segment* segment : jobs_)
+            segment->done = true;
+        jobs_.clear();
+        changed_.wait(lock, [this] {
+            return std::all_of(inFlight_.begin(), inFlight_.end(), [](const auto& segment) { return segment->done; });
+        });
+    }
+    if (joined_)
+        spareSegments_.push_back(std::move(joined_));
+    for (auto& segment : inFlight_)
+        spareSegments_.push_back(std::move(segment));
+    inFlight_.clear();
+}
+
+} // namespace qx::archive
