@@ -46,11 +46,11 @@ public:
     std::size_t ReadInput(std::uint8_t* into, std::size_t count)
     {
         const std::size_t fromRead = std::min(count, read_.size() - used_);
-        std::memcpy(into, read_.data() + used_, fromRead);
-        used_ += fromRead;
-        if (fromRead == count)
-            return count;
-        return fromRead + input_.Read(into + fromRead, count - fromRead);
+        if (fromRead > 0) {
+            std::memcpy(into, read_.data() + used_, fromRead);
+            used_ += fromRead;
+        }
+        return fromRead == count ? count : fromRead + input_.Read(into + fromRead, count - fromRead);
     }
     void Flush()
     {

@@ -21,7 +21,8 @@ public:
     std::size_t Read(std::uint8_t* into, std::size_t count) override
     {
         const std::size_t n = std::min(count, bytes_.size() - offset_);
-        std::memcpy(into, bytes_.data() + offset_, n);
+        if (n > 0)
+            std::memcpy(into, bytes_.data() + offset_, n);
         offset_ += n;
         return n;
     }
