@@ -72,7 +72,7 @@ struct BigNumber {
 std::array<std::uint8_t, kVerifierSize> PasswordVerifier(std::string_view passwordBytes)
 {
     std::size_t length = std::min(passwordBytes.size(), kVerifiedPasswordBytes);
-    if (const void* zero = std::memchr(passwordBytes.data(), 0, length))
+    if (const void* zero = length > 0 ? std::memchr(passwordBytes.data(), 0, length) : nullptr)
         length = static_cast<std::size_t>(static_cast<const char*>(zero) - passwordBytes.data());
 
     BigNumber password, modulus, verifier;
