@@ -293,6 +293,39 @@ TEST(Abort, WaitingForAVolumeEndsWhenAborted)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// A stage that fails in the middle of a large file, while the compression stage's workers are busy
+// with it, ends the whole job with its own reason and leaves no volume.
+TEST(StageFailures, EndTheWholeJobMidStream)
+{
+    const struct {
+        const char* what;
+        std::uint32_t maxSectorsPerVolume;
+        bool shrinkWhilePacked;
+        const char* reason;
+    } cases[] = {
+        {"the input stage: the file shrinks", 0, true, "zmienił się w trakcie archiwizacji"},
+        {"the output stage: more volumes than the format has", 2, false, "przekroczenie limitu woluminów"},
+    };
+    for (const auto& c : cases) {
+        ArchiveFolder folder;
+        const std::string path = folder.Source() + "baza.bak";
+        WriteFile(path, Noise(16'000'000, 3));
+        ArchiveParams params = folder.CompressParams();
+        params.maxSectorsPerVolume = c.maxSectorsPerVolume;
+        std::string message;
+        try {
+            CompressArchive(params, [&](int) {
+                if (c.shrinkWhilePacked && fs::file_size(path) > 1000)
+                    fs::resize_file(path, 1000);
+            }, std::chrono::milliseconds(1));
+        } catch (const qx::base::Error& error) {
+            message = error.what();
+        }
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+        EXPECT_TRUE(folder.VolumeFiles().empty()) << c.what;
+    }
+}
+
 TEST(Sources, FilesTheArchiveCannotNameAreRefusedBeforeAnythingIsWritten)
 {
     for (const char* name : {"a\\b.txt", "c:d.txt", "日本.txt"}) {
