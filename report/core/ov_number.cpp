@@ -61,10 +61,17 @@ std::int64_t TruncToInt64(double value)
     return static_cast<std::int64_t>(value);
 }
 
+std::int64_t WrapSub(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
 // (t ± 5) / 10, the sign of t choosing: t carries one extra decimal, rounded half away from zero.
+// Taken digit by digit, so that it holds up to the ends of the range.
 std::int64_t RoundTenth(std::int64_t t)
 {
-    return (t < 0 ? t - 5 : t + 5) / 10;
+    const std::int64_t last = t % 10;
+    return t / 10 + (last >= 5) - (last <= -5);
 }
 
 std::int64_t Divisor(std::int32_t factor)
@@ -159,7 +166,7 @@ ov_number ov_number::operator+(const ov_number& b) const
 ov_number ov_number::operator-(const ov_number& b) const
 {
     ov_number r = ResultFrame(*this, b);
-    r.m_mantissa = WrapAdd(r.GetCompatibleNumber(*this), -r.GetCompatibleNumber(b));
+    r.m_mantissa = WrapSub(r.GetCompatibleNumber(*this), r.GetCompatibleNumber(b));
     return r;
 }
 
@@ -198,7 +205,7 @@ ov_number& ov_number::operator+=(const ov_number& b)
 
 ov_number& ov_number::operator-=(const ov_number& b)
 {
-    m_mantissa = WrapAdd(m_mantissa, -GetCompatibleNumber(b));
+    m_mantissa = WrapSub(m_mantissa, GetCompatibleNumber(b));
     return *this;
 }
 
@@ -251,7 +258,7 @@ ov_number& ov_number::operator+=(double d)
 
 ov_number& ov_number::operator-=(double d)
 {
-    m_mantissa = WrapAdd(m_mantissa, -GetCompatibleNumber(d));
+    m_mantissa = WrapSub(m_mantissa, GetCompatibleNumber(d));
     return *this;
 }
 

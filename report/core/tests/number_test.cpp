@@ -63,6 +63,10 @@ TEST_F(OvNumber, Arithmetic)
         {"by a double, rounded", Value(1) / 3.0, 3333, 10000},
         {"by a zero double", Value(1) / 0.0, 0, 10000},
         {"plus a double", Value(1) + 0.00005, 10001, 10000},
+        // Past the 64-bit mantissa: saturated or wrapped as machine arithmetic, never undefined.
+        {"a double beyond the range", Value(1e30), 922337203685477581, 10000},
+        {"far below the range", Value(-1e30), -922337203685477581, 10000},
+        {"the smallest mantissa subtracted", ov_number(std::int64_t{0}, 10000, 4) - ov_number(INT64_MIN, 10000, 4), INT64_MIN, 10000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result.GetNumber(), c.mantissa) << c.name;
