@@ -180,8 +180,9 @@ void ParallelParse::ParseSegments(InputReader& input, SymbolSink& sink, std::vec
 
     while (!inFlight_.back()->last) {
         auto next = NextSegment(input, *inFlight_.back());
-        while (inFlight_.size() > layout_.workers)
-            Finish(sink);
+        // One segment more may wait while an earlier parse goes on through a segment.
+        while (inFlight_.size() > layout_.workers && Finish(sink)) {
+        }
         Segment& segment = *next;
         Start(std::move(next));
         SegmentReader replay(segment, lz_.ReadOffset());
@@ -261,7 +262,7 @@ void ParallelParse::Work(Segment& segment)
     }
 }
 
-void ParallelParse::Finish(SymbolSink& sink)
+bool ParallelParse::Finish(SymbolSink& sink)
 {
     Segment& segment = *inFlight_.front();
     {
@@ -270,23 +271,37 @@ void ParallelParse::Finish(SymbolSink& sink)
     }
     if (segment.failure)
         std::rethrow_exception(segment.failure);
+    if (joined_ && !Join(*joined_, segment, sink)) {
+        // They never met: the earlier parse, the file's own, goes on through this segment in place
+        // of the segment's parse, on a worker and ahead of the other jobs, while this thread goes on
+        // reading and entering.
+        segment.symbols.clear();
+        segment.tail.clear();
+        segment.from = 0;
+        segment.parser.swap(joined_->parser);
+        spareSegments_.push_back(std::move(joined_));
+        std::lock_guard lock(lock_);
+        segment.done = false;
+        jobs_.push_front(&segment);
+        changed_.notify_all();
+        return false;
+    }
+    if (joined_)
+        spareSegments_.push_back(std::move(joined_));
     std::unique_ptr<Segment> finished = std::move(inFlight_.front());
     inFlight_.pop_front();
-    if (joined_) {
-        Join(*joined_, *finished, sink);
-        spareSegments_.push_back(std::move(joined_));
-    }
     if (finished->last) {
         sink.Take(std::span(finished->symbols).subspan(finished->from));
         spareSegments_.push_back(std::move(finished));
     } else {
         joined_ = std::move(finished);
     }
+    return true;
 }
 
 // The earlier segment's symbols are the file's from its `from` on; the later one's become so from
-// where the two parses meet.
-void ParallelParse::Join(Segment& earlier, Segment& later, SymbolSink& sink)
+// where the two parses meet. When they never meet, all the earlier one's symbols are passed on.
+bool ParallelParse::Join(Segment& earlier, Segment& later, SymbolSink& sink)
 {
     auto a = earlier.tail.begin();
     auto b = later.head.begin();
@@ -301,17 +316,11 @@ void ParallelParse::Join(Segment& earlier, Segment& later, SymbolSink& sink)
         } else {
             sink.Take(std::span(earlier.symbols).subspan(earlier.from, a->symbol - earlier.from));
             later.from = b->symbol;
-            return;
+            return true;
         }
     }
-    // They never met: the earlier parse goes on through the later segment in its place.
     sink.Take(std::span(earlier.symbols).subspan(earlier.from));
-    later.symbols.clear();
-    later.tail.clear();
-    later.from = 0;
-    Recorder recorder(later, earlier.parser->ReadOffset(), layout_);
-    earlier.parser->Parse(recorder, Until(later));
-    later.parser.swap(earlier.parser);
+    return false;
 }
 
 // After a failure: jobs not yet begun are dropped and those running waited for, since they use the

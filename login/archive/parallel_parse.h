@@ -8,7 +8,7 @@
 // a little into the next segment; where its parse and the next worker's first visit the same position
 // with the same match pending they go on alike, and the symbols are joined there. Where they never
 // meet within the overlap (long runs of one byte can keep two parses out of step), the earlier parse
-// goes on through the segment in place of the later one, on the caller's thread.
+// goes on through the segment in place of the later one.
 
 #include "login/archive/lz_compressor.h"
 
@@ -89,8 +89,9 @@ private:
     std::unique_ptr<Segment> NextSegment(InputReader& input, Segment& previous);
     std::unique_ptr<Segment> TakeSegment();
     void Start(std::unique_ptr<Segment> segment);
-    void Finish(SymbolSink& sink);
-    void Join(Segment& earlier, Segment& later, SymbolSink& sink);
+    // Settles the oldest segment's symbols; false when it was handed back to the workers.
+    bool Finish(SymbolSink& sink);
+    bool Join(Segment& earlier, Segment& later, SymbolSink& sink);
     void Abandon();
     void RunWorker(std::stop_token stop);
     void Work(Segment& segment);
@@ -98,7 +99,7 @@ private:
     LzCompressor& lz_;
     ParallelParseLayout layout_;
     std::vector<std::unique_ptr<Segment>> spareSegments_;
-    std::deque<std::unique_ptr<Segment>> inFlight_;  // in file order; the first may be done and joined
+    std::deque<std::unique_ptr<Segment>> inFlight_;  // in file order
     std::unique_ptr<Segment> joined_;                // the last segment whose symbols are settled up to its tail
 
     std::mutex lock_;
