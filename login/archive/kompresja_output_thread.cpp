@@ -52,6 +52,7 @@ void CKompresjaOutputThread::Run()
         try {
             CloseVolume();
         } catch (...) {
+            // The job reports its first failure; the volume goes with the others it wrote.
         }
     }
 }

@@ -43,7 +43,7 @@ protected:
 };
 
 struct ParallelParseLayout {
-    std::size_t segment = 1u << 18;  // bytes each worker parses
+    std::size_t segment = 1u << 18;  // bytes each worker parses; more than the overlap
     std::size_t overlap = 4096;      // how far into the next segment a worker goes to meet its parse
     unsigned workers = 0;            // 0: by the processor count; 1: the parse stays on the caller's thread
 };
