@@ -1,7 +1,7 @@
 #include "directlogin.h"
 
 #include "framework/app/info.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"

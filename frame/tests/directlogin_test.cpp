@@ -3,7 +3,7 @@
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "sql/schema.h"
