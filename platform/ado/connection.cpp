@@ -162,6 +162,9 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
     if (timeout > 0)
         keywords.add("connect_timeout", std::to_string(std::max(timeout, 2L)));
     keywords.add("client_encoding", "UTF8");
+    // The SQL literal functions double quotes only; a server or database set to read backslashes as
+    // escapes would let a value's backslash change the statement.
+    keywords.add("options", "-c standard_conforming_strings=on");
     if (!target.applicationName.empty())
         keywords.add("application_name", target.applicationName);
     keywords.finish();
