@@ -163,8 +163,9 @@ void Recordset::startCursor()
     sortText_.clear();
     onRemovedRow_ = false;
     removedRow_ = nullptr;
-    // The old view points into the rows just replaced.
+    // The old view and the row read in pieces point into the rows just replaced.
     view_.clear();
+    chunkRow_ = nullptr;
     viewDirty_ = true;
     position_ = 0;
     ensureView();
@@ -178,6 +179,7 @@ void Recordset::close()
     store_ = std::make_shared<RowStore>(store_->fields);
     open_ = false;
     removedRow_ = nullptr;
+    chunkRow_ = nullptr;
     view_.clear();
     position_ = -1;
     filter_ = {};

@@ -171,6 +171,12 @@ TEST_F(RecordsetWrite, RequeryReadsAgainWithFilterAndSort)
     plain->requery();
     EXPECT_EQ(plain->absolutePosition(), 1);
     EXPECT_EQ(plain->fields()["name"].value().get<VT_BSTR>().str(), "Klient 1");
+
+    // Long data read in pieces starts over on rows read anew.
+    EXPECT_EQ(plain->fields()["note"].getChunk(3).toText(), "uwa");
+    plain->requery();
+    plain->requery();
+    EXPECT_EQ(plain->fields()["note"].getChunk(3).toText(), "uwa");
 }
 
 TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
