@@ -169,7 +169,7 @@ void Recordset::deleteRecords(AffectEnum affect)
         rows = view_;
     } else {
         for (std::size_t i = 0; i < store_->size(); ++i)
-            if (!store_->row(i).deleted && !store_->row(i).gone)
+            if (const Row& row = store_->row(i); !row.deleted && !row.gone && !row.adding)
                 rows.push_back(&store_->row(i));
     }
     for (Row* row : rows)
