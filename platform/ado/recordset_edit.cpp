@@ -261,9 +261,12 @@ void Recordset::requery()
     const Variant filter = this->filter();
     const std::string sort = sortText_;
     open_ = false;
-    auto params = std::move(sourceParams_);
-    openResult(std::move(result), connection_, source_, cursorType_, lockType_);
-    sourceParams_ = std::move(params);
+    try {
+        openResult(std::move(result), connection_, source_, cursorType_, lockType_);
+    } catch (const DbException&) {
+        open_ = true; // the rows read before stay, as they were
+        throw;
+    }
     if (!sort.empty())
         setSort(sort);
     if (!(filter.vt() == VT_BSTR && filter.get<VT_BSTR>().str().empty()))
