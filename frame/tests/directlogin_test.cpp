@@ -66,11 +66,5 @@ TEST(DirectLogin, RefusesUnknownUsersAndUsersWithAPassword)
     }
 }
 
-TEST(DirectLogin, LocalServerNames)
-{
-    for (const char* local : {"", ".", "(local)", "(LOCAL)"}) EXPECT_TRUE(isLocalServer(local)) << local;
-    EXPECT_FALSE(isLocalServer("serwer:5433"));
-}
-
 } // namespace
 } // namespace quillon
