@@ -60,10 +60,11 @@ function(qx_pch target qt)
   target_precompile_headers(${target} REUSE_FROM ${set})
 endfunction()
 
-# qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT])
-# Headers are included as "<module folder>/<file>.h" from the source root.
+# qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT] [HIDDEN])
+# Headers are included as "<module folder>/<file>.h" from the source root. HIDDEN exports only what
+# the library marks for export.
 function(qx_library name kind)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;HIDDEN" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   # A module whose sources are all headers so far is an interface library until its first .cpp lands.
   if(kind STREQUAL "INTERFACE" OR (NOT ARG_SOURCES AND kind STREQUAL "STATIC"))
     add_library(${name} INTERFACE)
@@ -75,6 +76,16 @@ function(qx_library name kind)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  if(ARG_HIDDEN)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # clang refuses a precompiled header made with another default visibility.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      if(ARG_QT)
+        target_link_libraries(${name} PRIVATE Qt6::Widgets)
+      endif()
+      return()
+    endif()
+  endif()
   qx_pch(${name} "${ARG_QT}")
 endfunction()
 
@@ -102,9 +113,8 @@ function(qx_plugin name)
   if(ARG_QT)
     set(qt QT)
   endif()
-  qx_library(${name} MODULE SOURCES ${ARG_SOURCES} DEPS qx_com ${ARG_DEPS} ${qt})
-  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder}
-                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  qx_library(${name} MODULE SOURCES ${ARG_SOURCES} DEPS qx_com ${ARG_DEPS} ${qt} HIDDEN)
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder})
   target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
   if(NOT QX_FUZZ)
     # The sanitizer runtime lives in the program, so sanitized plug-ins keep undefined symbols.

@@ -1,13 +1,12 @@
 #include "directlogin.h"
 
 #include "framework/app/info.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/base/machine.h"
-#include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 #include "sql/schema.h"
 
@@ -43,12 +42,6 @@ std::string withCause(const std::string& text, const std::exception& cause)
 
 } // namespace
 
-bool isLocalServer(const std::string& server)
-{
-    return server.empty() || server == "." || qx::base::equalNoCase(server, "(local)") ||
-           qx::base::equalNoCase(server, qx::base::computerName());
-}
-
 std::shared_ptr<qx::ado::Connection> openOfficeDatabase(const qx::app::CRtInfo& session)
 {
     qx::ado::ConnectionString target;
@@ -56,7 +49,7 @@ std::shared_ptr<qx::ado::Connection> openOfficeDatabase(const qx::app::CRtInfo& 
     target.catalog = session.m_strDatabase.empty() ? kDefaultOfficeDatabase : session.m_strDatabase;
     target.applicationName = kApplicationName;
     target.workstation = qx::base::computerName();
-    const bool local = isLocalServer(session.m_strServer);
+    const bool local = target.namesLocalServer();
     target.trusted = local || session.m_bWindowsAuth;
     if (!target.trusted) {
         target.userId = session.m_strSqlLogin;

@@ -21,8 +21,6 @@ inline constexpr const char* kDefaultOfficeDatabase = "VelQuillonQX";
 // The application name that marks this system's sessions on the server.
 inline constexpr const char* kApplicationName = "Velmora QX";
 
-bool isLocalServer(const std::string& server);
-
 // Opens the office database of the session; throws qx::base::Error with a Polish text.
 std::shared_ptr<qx::ado::Connection> openOfficeDatabase(const qx::app::CRtInfo& session);
 

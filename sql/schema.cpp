@@ -3,6 +3,7 @@
 #include "platform/ado/command.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
+#include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
 
 #include <QtCore/QDir>
@@ -40,13 +41,6 @@ std::shared_ptr<qx::ado::Command> command(qx::ado::Connection& connection, const
 bool scriptRan(qx::ado::Connection& connection, const std::string& name)
 {
     return !command(connection, "SELECT 1 FROM pd_SkryptSchematu WHERE sks_Nazwa = ?", name)->execute()->eof();
-}
-
-std::string quotedIdentifier(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
 }
 
 } // namespace
@@ -102,7 +96,7 @@ bool createDatabaseIfMissing(const std::string& serverConnectionString, const st
     };
     if (exists()) return false;
     try {
-        server->executeNoRecords("CREATE DATABASE " + quotedIdentifier(database));
+        server->executeNoRecords("CREATE DATABASE " + qx::ado::quotedIdentifier(database));
     } catch (const qx::ado::DbException&) {
         // Another program may have created it in the meantime.
         if (!exists()) throw;

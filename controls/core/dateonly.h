@@ -11,7 +11,8 @@
 
 namespace qx::controls {
 
-enum ExprOperators {
+// A fixed underlying type: callers pass any number, and the unknown ones are answered, not undefined.
+enum ExprOperators : int {
     EXPR_EQUAL = 1,
     EXPR_GREATER = 2,
     EXPR_LESS = 3,
@@ -21,7 +22,7 @@ enum ExprOperators {
 };
 
 // Modes of GetDateOnly; any other mode keeps the day itself.
-enum DateOnlyMode {
+enum DateOnlyMode : int {
     DATE_WEEK_START = 1, // the Monday on or before
     DATE_WEEK_END = 2,   // the Sunday on or after
     DATE_MONTH_START = 3,

@@ -159,64 +159,79 @@ void DrawComboArrow(QPainter& painter, const QRect& rect, const QWidget* window)
     ExcludeClipRect(painter, rect);
 }
 
+namespace {
+
+// One line of justified text: its words, each with the space or line feed that ends it.
+struct JustifiedLine {
+    std::vector<QString> words;
+    bool paragraphEnd = false;
+};
+
+// The words from pos that fit the width (at least one), up to and including a line feed.
+JustifiedLine takeLine(const QString& text, qsizetype& pos, const QFontMetrics& metrics, int available)
+{
+    JustifiedLine line;
+    int used = 0;
+    while (pos < text.size()) {
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n')
+            ++end;
+        const qsizetype next = end < text.size() ? end + 1 : end;
+        const QString word = text.mid(pos, next - pos);
+        const int width = metrics.horizontalAdvance(word);
+        if (!line.words.empty() && used + width > available)
+            break;
+        line.words.push_back(word);
+        used += width;
+        pos = next;
+        if (end < text.size() && text[end] == '\n') {
+            line.paragraphEnd = true;
+            break;
+        }
+    }
+    return line;
+}
+
+// Writes the line at the rectangle's top left, without its final separator; when justified, the
+// width left over is spread over the gaps between the words.
+void drawLine(QPainter& painter, const QRect& rect, JustifiedLine line, bool justified)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    QString& last = line.words.back();
+    if (last.endsWith(' ') || last.endsWith('\n'))
+        last.chop(1);
+    const int gaps = static_cast<int>(line.words.size()) - 1;
+    int extra = 0;
+    if (justified && gaps > 0) {
+        int natural = 0;
+        for (const QString& word : line.words)
+            natural += metrics.horizontalAdvance(word);
+        extra = std::max(0, rect.width() - natural);
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    int x = rect.left();
+    for (int i = 0; i <= gaps; ++i) {
+        painter.drawText(x, rect.top() + metrics.ascent(), line.words[static_cast<std::size_t>(i)]);
+        x += metrics.horizontalAdvance(line.words[static_cast<std::size_t>(i)]);
+        if (i < gaps)
+            x += extra / gaps + (i < extra % gaps ? 1 : 0);
+    }
+    painter.restore();
+}
+
+} // namespace
+
 void DrawJustifiedTextRaw(QPainter& painter, const std::string& utf8, QRect& rect)
 {
     const QString text = QString::fromStdString(utf8);
     const QFontMetrics metrics = painter.fontMetrics();
-    const int available = rect.width();
     qsizetype pos = 0;
     while (rect.top() < rect.bottom() && pos < text.size()) {
-        // Words run up to and including the next space or line feed.
-        std::vector<QString> words;
-        int used = 0;
-        bool paragraphEnd = false;
-        while (pos < text.size()) {
-            qsizetype end = pos;
-            while (end < text.size() && text[end] != ' ' && text[end] != '\n')
-                ++end;
-            const qsizetype next = end < text.size() ? end + 1 : end;
-            const QString word = text.mid(pos, next - pos);
-            const int width = metrics.horizontalAdvance(word);
-            if (!words.empty() && used + width > available)
-                break;
-            words.push_back(word);
-            used += width;
-            pos = next;
-            if (end < text.size() && text[end] == '\n') {
-                paragraphEnd = true;
-                break;
-            }
-        }
+        const JustifiedLine line = takeLine(text, pos, metrics, rect.width());
         const bool lastLine = pos >= text.size();
-        const int lineHeight = metrics.height();
-        // Spread what is left over the gaps between the words of a line inside a paragraph.
-        QString trimmedLast = words.back();
-        if (trimmedLast.endsWith(' ') || trimmedLast.endsWith('\n'))
-            trimmedLast.chop(1);
-        int extra = 0;
-        if (!lastLine && !paragraphEnd && words.size() > 1) {
-            int natural = 0;
-            for (std::size_t i = 0; i + 1 < words.size(); ++i)
-                natural += metrics.horizontalAdvance(words[i]);
-            natural += metrics.horizontalAdvance(trimmedLast);
-            extra = std::max(0, available - natural);
-        }
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-        int x = rect.left();
-        const int gaps = static_cast<int>(words.size()) - 1;
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const QString& word = i + 1 == words.size() ? trimmedLast : words[i];
-            QString shown = word;
-            if (shown.endsWith('\n'))
-                shown.chop(1);
-            painter.drawText(x, rect.top() + metrics.ascent(), shown);
-            x += metrics.horizontalAdvance(word);
-            if (gaps > 0 && static_cast<int>(i) < gaps)
-                x += extra / gaps + (static_cast<int>(i) < extra % gaps ? 1 : 0);
-        }
-        painter.restore();
-        rect.setTop(rect.top() + lineHeight + (paragraphEnd ? lineHeight / 4 : 0));
+        drawLine(painter, rect, line, !lastLine && !line.paragraphEnd);
+        rect.setTop(rect.top() + metrics.height() + (line.paragraphEnd ? metrics.height() / 4 : 0));
     }
 }
 

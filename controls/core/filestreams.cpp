@@ -2,8 +2,10 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/com/error_info.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,13 +42,24 @@ bool writeAll(ISequentialStream* stream, std::string_view bytes)
     return true;
 }
 
+// These functions answer only true or false, so the cause of a file's failure is left as the
+// thread's error information for the caller's message.
+bool fail(const base::Error& cause)
+{
+    com::reportError(cause.hr(), cause.what());
+    return false;
+}
+
 std::optional<std::string> fileBytes(const std::filesystem::path& file)
 {
     try {
-        return base::readFileIfExists(file);
-    } catch (const base::Error&) {
-        return std::nullopt;
+        if (auto bytes = base::readFileIfExists(file))
+            return bytes;
+        fail(base::systemError("Nie można otworzyć pliku " + base::quotedPath(file), ENOENT));
+    } catch (const base::Error& e) {
+        fail(e);
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -61,8 +74,8 @@ bool SequentialStreamToFile(ISequentialStream* stream, const std::filesystem::pa
     try {
         base::writeFileAtomically(file, *content);
         return true;
-    } catch (const base::Error&) {
-        return false;
+    } catch (const base::Error& e) {
+        return fail(e);
     }
 }
 

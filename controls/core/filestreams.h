@@ -1,5 +1,6 @@
 #pragma once
-// Copies between COM streams and files, in blocks of 50 000 bytes.
+// Copies between COM streams and files, in blocks of 50 000 bytes. When a file cannot be read or
+// written, its cause is the thread's error information (qx::com::takeErrorInfo).
 
 #include "controls/core/export.h"
 #include "platform/com/com_ptr.h"

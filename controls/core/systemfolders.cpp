@@ -4,6 +4,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/com/error_info.h"
 
 #include <array>
 #include <filesystem>
@@ -48,7 +49,7 @@ HRESULT VelGetSpecialFolderLocation(std::string& path, int folder)
             path = shellFolder.locate().string();
             return S_OK;
         } catch (const base::Error& error) {
-            return error.hr();
+            return com::reportError(error.hr(), error.what());
         }
     }
     return E_INVALIDARG;

@@ -3,6 +3,7 @@
 #include "platform/com/com_error.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,16 +20,19 @@ CTextBuffer::CTextBuffer(int growStep) : growStep_(std::max(growStep, 0)) {}
 
 char* CTextBuffer::ExpandBuffer(int n)
 {
-    if (n < 0)
+    // Lengths are ints: a text that would pass INT_MAX cannot be kept.
+    const long long wanted = static_cast<long long>(length_) + n;
+    if (n < 0 || wanted > INT_MAX)
         return nullptr;
-    if (length_ + n > capacity_) {
-        const int capacity = std::max(capacity_ + growStep_, length_ + n);
-        std::unique_ptr<char[]> grown(new (std::nothrow) char[static_cast<std::size_t>(capacity) + 1]);
-        if (!grown)
+    if (wanted > capacity_) {
+        const long long grown = std::max(static_cast<long long>(capacity_) + growStep_, wanted);
+        const auto capacity = static_cast<int>(std::min<long long>(grown, INT_MAX));
+        std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(capacity) + 1]);
+        if (!block)
             return nullptr;
         if (buffer_)
-            std::memcpy(grown.get(), buffer_.get(), static_cast<std::size_t>(length_));
-        buffer_ = std::move(grown);
+            std::memcpy(block.get(), buffer_.get(), static_cast<std::size_t>(length_));
+        buffer_ = std::move(block);
         capacity_ = capacity;
     }
     char* end = buffer_.get() + length_;
@@ -36,13 +40,17 @@ char* CTextBuffer::ExpandBuffer(int n)
     return end;
 }
 
-void CTextBuffer::Append(const char* text, int length)
+bool CTextBuffer::TryAppend(const char* text, int length)
 {
-    if (char* end = ExpandBuffer(length)) {
-        std::memcpy(end, text, static_cast<std::size_t>(length));
-        end[length] = '\0';
-    }
+    char* end = ExpandBuffer(length);
+    if (!end)
+        return false;
+    std::memcpy(end, text, static_cast<std::size_t>(length));
+    end[length] = '\0';
+    return true;
 }
+
+void CTextBuffer::Append(const char* text, int length) { TryAppend(text, length); }
 
 void CTextBuffer::Append(char c) { Append(&c, 1); }
 
@@ -66,7 +74,8 @@ HRESULT CTextBuffer::ReadSequentialStream(ISequentialStream* stream)
         const HRESULT hr = stream->Read(piece.data(), streamPiece, &read);
         if (FAILED(hr))
             return hr;
-        Append(piece.data(), static_cast<int>(read));
+        if (!TryAppend(piece.data(), static_cast<int>(read)))
+            return E_OUTOFMEMORY;
         if (read < streamPiece)
             return S_OK;
     }

@@ -25,7 +25,8 @@ public:
     void Free();
 
     // Appends the whole stream, read in pieces of 50 000 bytes. A failed read answers its HRESULT and
-    // keeps what came before it. A null stream raises E_POINTER.
+    // keeps what came before it; a piece the buffer cannot take answers E_OUTOFMEMORY. A null stream
+    // raises E_POINTER.
     HRESULT ReadSequentialStream(ISequentialStream* stream);
 
 protected:
@@ -34,6 +35,8 @@ protected:
     char* ExpandBuffer(int n);
 
 private:
+    bool TryAppend(const char* text, int length);
+
     int growStep_;
     int length_ = 0;
     std::unique_ptr<char[]> buffer_;

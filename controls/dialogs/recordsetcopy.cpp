@@ -2,6 +2,7 @@
 
 #include "platform/com/com_error.h"
 
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -16,9 +17,18 @@ void quietly(Body&& body)
     com::guarded(std::forward<Body>(body));
 }
 
+// An empty pointer (a failed OpenRSForScan, say) ends the copy like any other failure.
+void requirePresent(std::initializer_list<const RecordsetPtr*> recordsets)
+{
+    for (const RecordsetPtr* recordset : recordsets)
+        if (!*recordset)
+            throw base::Error(E_POINTER, "Brak zestawu rekordów do kopiowania.");
+}
+
 void copyStructure(const RecordsetPtr& source, RecordsetPtr& destination, const RS_Field_Data* extra, int count,
                    bool open, bool skipDuplicates)
 {
+    requirePresent({&source});
     if (!destination)
         destination = ado::Recordset::create();
     if (destination->state() & ado::adStateOpen)
@@ -54,6 +64,7 @@ void copyByPosition(ado::Recordset& source, ado::Recordset& destination, long co
 
 void copyRows(const RecordsetPtr& source, RecordsetPtr& destination, const std::vector<CRS_Values>& values)
 {
+    requirePresent({&source, &destination});
     if (source->recordCount() < 1)
         return;
     source->moveFirst();
@@ -86,6 +97,7 @@ void ExCopyRsStructureNoDupl(const RecordsetPtr& source, RecordsetPtr& destinati
 void ExCopyRsRecords(const RecordsetPtr& source, RecordsetPtr& destination, const std::vector<CRS_Values>& values)
 {
     quietly([&] {
+        requirePresent({&source, &destination});
         RsDeleteAll(destination);
         copyRows(source, destination, values);
     });
@@ -104,6 +116,7 @@ void AppendRsRecords(const RecordsetPtr& source, RecordsetPtr& destination)
 void CopyOneRecord(const RecordsetPtr& source, RecordsetPtr& destination, bool update)
 {
     quietly([&] {
+        requirePresent({&source, &destination});
         destination->addNew();
         copyByPosition(*source, *destination, source->fields().count());
         if (update)
@@ -114,6 +127,7 @@ void CopyOneRecord(const RecordsetPtr& source, RecordsetPtr& destination, bool u
 void CopyOneRecordName(const RecordsetPtr& source, RecordsetPtr& destination, bool update)
 {
     quietly([&] {
+        requirePresent({&source, &destination});
         destination->addNew();
         auto& fields = destination->fields();
         const long count = fields.count();

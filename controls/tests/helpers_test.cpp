@@ -6,7 +6,9 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -138,4 +140,37 @@ TEST(ComboTips, ButtonPartSaysRozwinAndTextPartShowsTheText)
     EXPECT_EQ(CVelTooltip::TextOf(combo, 1), "Rozwiń");
     EXPECT_EQ(CVelTooltip::TextOf(combo, 0), "Klienci sezonowi");
     EXPECT_TRUE(CVelTooltip::RectOf(combo, 1).left() > CVelTooltip::RectOf(combo, 0).left());
+}
+
+namespace {
+
+// The rightmost column with ink between the two rows, or -1.
+int rightmostInk(const QImage& image, int top, int bottom)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+TEST(JustifiedText, LinesFillTheWidthExceptAtTheEndOfAParagraph)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int width = metrics.horizontalAdvance("ab ab ab ab ab ") + metrics.horizontalAdvance("ab") / 2;
+    QRect rect(0, 0, width, 200);
+    DrawJustifiedTextRaw(painter, "ab ab ab ab ab ab ab\nab", rect);
+    painter.end();
+
+    const int line = metrics.height();
+    EXPECT_EQ(rect.top(), 3 * line + line / 4) << "two lines of the first paragraph, a quarter line, one more";
+    EXPECT_GE(rightmostInk(image, 0, line), width - metrics.horizontalAdvance("b"))
+        << "a line inside the paragraph reaches the right edge";
+    EXPECT_LT(rightmostInk(image, line, 2 * line), width / 2) << "the paragraph's last line is not stretched";
+    EXPECT_LT(rightmostInk(image, 0, image.height()), width) << "nothing is written beyond the rectangle";
 }

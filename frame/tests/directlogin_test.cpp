@@ -3,7 +3,7 @@
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "sql/schema.h"
@@ -64,12 +64,6 @@ TEST(DirectLogin, RefusesUnknownUsersAndUsersWithAPassword)
         EXPECT_THROW(logIn(host.app.Instance(), connection), qx::base::Error) << user;
         EXPECT_EQ(host.app.m_pDataFactory->MainConnection(), nullptr);
     }
-}
-
-TEST(DirectLogin, LocalServerNames)
-{
-    for (const char* local : {"", ".", "(local)", "(LOCAL)"}) EXPECT_TRUE(isLocalServer(local)) << local;
-    EXPECT_FALSE(isLocalServer("serwer:5433"));
 }
 
 } // namespace

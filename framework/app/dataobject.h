@@ -3,7 +3,7 @@
 // object's HRESULT.
 
 #include "framework/app/datadefs.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 
 #include <memory>
 #include <optional>

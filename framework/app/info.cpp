@@ -1,7 +1,7 @@
 #include "framework/app/info.h"
 
 #include "framework/app/cmdline.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
 

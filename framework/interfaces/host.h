@@ -7,7 +7,7 @@
 // Conventions of these interfaces: text goes in as `const char*` (UTF-8, nullptr the null string) and
 // comes out through `qx::com::Bstr*`; a VARIANT passed by value is a `const qx::com::Variant&`, an
 // in/out VARIANT a `qx::com::Variant*`; a window is a `QWidget*`; ADO connections and recordsets
-// travel as IDispatch (see framework/interfaces/ado.h).
+// travel as IDispatch (platform/ado/com_objects.h wraps and unwraps them).
 
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"

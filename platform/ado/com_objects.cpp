@@ -9,7 +9,7 @@ namespace {
 class ConnectionObject : public com::Implements<IAdoConnection, com::AnsweredBy<IDispatch, IAdoConnection>> {
 public:
     explicit ConnectionObject(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
-    std::shared_ptr<Connection> connection() override { return connection_; }
+    std::shared_ptr<Connection> connection() noexcept override { return connection_; }
 
 private:
     std::shared_ptr<Connection> connection_;
@@ -18,7 +18,7 @@ private:
 class RecordsetObject : public com::Implements<IAdoRecordset, com::AnsweredBy<IDispatch, IAdoRecordset>> {
 public:
     explicit RecordsetObject(std::shared_ptr<Recordset> recordset) : recordset_(std::move(recordset)) {}
-    std::shared_ptr<Recordset> recordset() override { return recordset_; }
+    std::shared_ptr<Recordset> recordset() noexcept override { return recordset_; }
 
 private:
     std::shared_ptr<Recordset> recordset_;
@@ -35,18 +35,18 @@ com::ComPtr<Interface> query(IUnknown* object)
 
 } // namespace
 
-com::ComPtr<IDispatch> dispatchOf(std::shared_ptr<Connection> connection)
+com::ComPtr<IAdoConnection> wrapConnection(std::shared_ptr<Connection> connection)
 {
     if (!connection)
         return {};
-    return com::ComPtr<IDispatch>(static_cast<IAdoConnection*>(com::makeObject<ConnectionObject>(std::move(connection)).get()));
+    return com::makeObject<ConnectionObject>(std::move(connection));
 }
 
-com::ComPtr<IDispatch> dispatchOf(std::shared_ptr<Recordset> recordset)
+com::ComPtr<IAdoRecordset> wrapRecordset(std::shared_ptr<Recordset> recordset)
 {
     if (!recordset)
         return {};
-    return com::ComPtr<IDispatch>(static_cast<IAdoRecordset*>(com::makeObject<RecordsetObject>(std::move(recordset)).get()));
+    return com::makeObject<RecordsetObject>(std::move(recordset));
 }
 
 std::shared_ptr<Connection> connectionOf(IUnknown* object)

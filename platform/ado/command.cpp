@@ -1,6 +1,7 @@
 #include "platform/ado/command.h"
 
 #include "platform/ado/error.h"
+#include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/value_codec.h"
 #include "platform/base/textcase.h"
@@ -131,7 +132,7 @@ Command::Prepared Command::prepare() const
         if (isInput(parameter->direction))
             prepared.params.push_back(encodeValue(fieldOf(*parameter), parameter->value));
     if (type_ == adCmdStoredProc) {
-        std::string call = "SELECT * FROM " + text_ + "(";
+        std::string call = "SELECT * FROM " + quotedObjectName(text_) + "(";
         for (std::size_t i = 0; i < prepared.params.size(); ++i)
             call += (i ? ", $" : "$") + std::to_string(i + 1);
         prepared.sql = call + ")";

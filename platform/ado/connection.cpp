@@ -3,7 +3,7 @@
 #include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/session_statement.h"
-#include "platform/base/machine.h"
+#include "platform/base/textcase.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -13,26 +13,6 @@
 namespace qx::ado {
 
 namespace {
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
-
-// "(local)", ".", empty and this computer's own name (what the log-in makes of "(local)") all mean
-// the local server.
-bool namesLocalServer(std::string_view dataSource)
-{
-    return dataSource.empty() || dataSource == "." || equalsAsciiNoCase(dataSource, "(local)") ||
-           equalsAsciiNoCase(dataSource, base::computerName());
-}
 
 std::string operatingSystemUser()
 {
@@ -59,7 +39,7 @@ void splitHostPort(const std::string& dataSource, std::string& host, std::string
 // The original's server-wide database has no counterpart; the maintenance database stands for it.
 std::string databaseName(const std::string& catalog)
 {
-    return catalog.empty() || equalsAsciiNoCase(catalog, "master") ? std::string("postgres") : catalog;
+    return catalog.empty() || base::equalNoCase(catalog, "master") ? std::string("postgres") : catalog;
 }
 
 struct Keywords {
@@ -143,7 +123,7 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
     Keywords keywords;
     std::string host;
     std::string port;
-    if (namesLocalServer(target.dataSource)) {
+    if (target.namesLocalServer()) {
         const LocalServer server(LocalServer::current());
         server.ensureRunning();
         host = server.location().socketDir.string();
@@ -162,6 +142,9 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
     if (timeout > 0)
         keywords.add("connect_timeout", std::to_string(std::max(timeout, 2L)));
     keywords.add("client_encoding", "UTF8");
+    // The SQL literal functions double quotes only; a server or database set to read backslashes as
+    // escapes would let a value's backslash change the statement.
+    keywords.add("options", "-c standard_conforming_strings=on");
     if (!target.applicationName.empty())
         keywords.add("application_name", target.applicationName);
     keywords.finish();

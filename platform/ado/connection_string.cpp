@@ -1,6 +1,8 @@
 #include "platform/ado/connection_string.h"
 
 #include "platform/ado/error.h"
+#include "platform/base/machine.h"
+#include "platform/base/textcase.h"
 
 #include <array>
 #include <map>
@@ -295,6 +297,12 @@ ConnectionString ConnectionString::parse(std::string_view text)
     while (const auto pair = nextPair(text, pos))
         applyPair(result, *pair);
     return result;
+}
+
+bool ConnectionString::namesLocalServer() const
+{
+    return dataSource.empty() || dataSource == "." || base::equalNoCase(dataSource, "(local)") ||
+           base::equalNoCase(dataSource, base::computerName());
 }
 
 std::string ConnectionString::format() const

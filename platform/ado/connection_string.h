@@ -24,6 +24,10 @@ struct ConnectionString {
     // Throws DbException(BadConnectionString) naming the first unknown key or malformed pair.
     static ConnectionString parse(std::string_view text);
 
+    // "(local)", ".", empty and this computer's own name (what the log-in makes of "(local)") all
+    // mean the local server.
+    bool namesLocalServer() const;
+
     // The string as the connection shows it: the password replaced by its handle.
     std::string format() const;
     // The same with the password masked, for logs and messages.

@@ -2,33 +2,9 @@
 
 #include "platform/ado/command.h"
 #include "platform/ado/error.h"
+#include "platform/ado/identifier.h"
 
 namespace qx::ado {
-
-namespace {
-
-// A table name for adCmdTable: each dot-separated part quoted as an identifier.
-std::string tableQuery(std::string_view table)
-{
-    std::string sql = "SELECT * FROM ";
-    std::size_t start = 0;
-    while (start <= table.size()) {
-        const std::size_t dot = std::min(table.find('.', start), table.size());
-        std::string part(table.substr(start, dot - start));
-        if (part.size() >= 2 && part.front() == '[' && part.back() == ']')
-            part = part.substr(1, part.size() - 2);
-        if (start > 0)
-            sql += '.';
-        sql += '"';
-        for (char c : part)
-            sql += c == '"' ? std::string("\"\"") : std::string(1, c);
-        sql += '"';
-        start = dot + 1;
-    }
-    return sql;
-}
-
-} // namespace
 
 std::shared_ptr<Recordset> Recordset::create() { return std::shared_ptr<Recordset>(new Recordset()); }
 
@@ -102,7 +78,7 @@ void Recordset::open(std::string_view source, std::shared_ptr<Connection> connec
     if (source.empty())
         source = source_;
     const bool table = options > 0 && ((options & 0xFF) == adCmdTable || (options & adCmdTableDirect));
-    const std::string sql = table ? tableQuery(source) : std::string(source);
+    const std::string sql = table ? "SELECT * FROM " + quotedObjectName(source) : std::string(source);
     auto result = connection->run(sql, {}, false);
     sourceParams_.clear();
     openResult(std::move(result), std::move(connection), sql, cursorType, lockType);
@@ -163,8 +139,9 @@ void Recordset::startCursor()
     sortText_.clear();
     onRemovedRow_ = false;
     removedRow_ = nullptr;
-    // The old view points into the rows just replaced.
+    // The old view and the row read in pieces point into the rows just replaced.
     view_.clear();
+    chunkRow_ = nullptr;
     viewDirty_ = true;
     position_ = 0;
     ensureView();
@@ -178,6 +155,7 @@ void Recordset::close()
     store_ = std::make_shared<RowStore>(store_->fields);
     open_ = false;
     removedRow_ = nullptr;
+    chunkRow_ = nullptr;
     view_.clear();
     position_ = -1;
     filter_ = {};

@@ -169,7 +169,7 @@ void Recordset::deleteRecords(AffectEnum affect)
         rows = view_;
     } else {
         for (std::size_t i = 0; i < store_->size(); ++i)
-            if (!store_->row(i).deleted && !store_->row(i).gone)
+            if (const Row& row = store_->row(i); !row.deleted && !row.gone && !row.adding)
                 rows.push_back(&store_->row(i));
     }
     for (Row* row : rows)
@@ -261,9 +261,12 @@ void Recordset::requery()
     const Variant filter = this->filter();
     const std::string sort = sortText_;
     open_ = false;
-    auto params = std::move(sourceParams_);
-    openResult(std::move(result), connection_, source_, cursorType_, lockType_);
-    sourceParams_ = std::move(params);
+    try {
+        openResult(std::move(result), connection_, source_, cursorType_, lockType_);
+    } catch (const DbException&) {
+        open_ = true; // the rows read before stay, as they were
+        throw;
+    }
     if (!sort.empty())
         setSort(sort);
     if (!(filter.vt() == VT_BSTR && filter.get<VT_BSTR>().str().empty()))

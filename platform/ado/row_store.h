@@ -31,7 +31,11 @@ struct Row {
     bool conflict = false; // the last write found the row changed or removed by someone else
     mutable std::uint64_t mark = 0; // scratch of view rebuilds
 
-    bool pending() const { return (added && !deleted) || (modified && !added) || (deleted && !added); }
+    // A row still being added is its cursor's own until Update: no batch of another clone takes it.
+    bool pending() const
+    {
+        return !adding && ((added && !deleted) || (modified && !added) || (deleted && !added));
+    }
 };
 
 class RowStore {

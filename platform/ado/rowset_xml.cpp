@@ -1,6 +1,7 @@
 #include "platform/ado/rowset_xml.h"
 
 #include "platform/ado/error.h"
+#include "platform/ado/identifier.h"
 #include "platform/ado/value_codec.h"
 #include "platform/base/textcase.h"
 #include "platform/xml/document.h"
@@ -246,14 +247,6 @@ std::string writeRowsetXml(const RowStore& store, const std::vector<const Row*>&
 }
 
 namespace {
-
-std::string quotedIdentifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (const char c : name)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
 
 // schema.table or table (then in public), each part quoted as the layer keeps base tables.
 std::string quotedTable(const std::string& plain)

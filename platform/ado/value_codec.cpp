@@ -325,6 +325,9 @@ BoundValue encodeValue(const FieldInfo& field, const Variant& value)
     case VT_ARRAY | VT_UI1: bound.text = hexOf(typed.get<VT_ARRAY | VT_UI1>()); break;
     case VT_BSTR: {
         std::string text(typed.get<VT_BSTR>().str());
+        // The server's text cannot hold NUL, and a parameter would end at it, losing the rest.
+        if (text.find('\0') != std::string::npos)
+            conversionFailure(field, "tekst zawiera znak NUL.");
         if (field.type == adGUID && text.size() == 38 && text.front() == '{' && text.back() == '}')
             text = text.substr(1, 36);
         bound.text = std::move(text);

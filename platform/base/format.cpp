@@ -77,12 +77,12 @@ struct Conversion {
     char letter = 's';
 };
 
-Conversion parseConversion(std::string_view spec)
+Conversion parseConversion(std::string_view written)
 {
     Conversion c;
-    if (spec.empty()) return c;
-    c.letter = spec.back();
-    std::string_view head = spec.substr(0, spec.size() - 1);
+    if (written.empty()) return c;
+    c.letter = written.back();
+    std::string_view head = written.substr(0, written.size() - 1);
     while (!head.empty() && std::string_view("hlLqjzt").find(head.back()) != std::string_view::npos)
         head.remove_suffix(1);
     for (char ch : head)

@@ -1,6 +1,7 @@
 #include "platform/com/class_registry.h"
 
 #include "platform/base/files.h"
+#include "platform/base/format.h"
 #include "platform/base/paths.h"
 #include "platform/base/textcase.h"
 #include "platform/com/activation.h"
@@ -22,8 +23,7 @@ namespace qx::com {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string inQuotes(std::string_view text) { return "„" + std::string(text) + "”"; }
+using qx::base::inQuotes;
 
 // One plug-in library, loaded on demand. Records live as long as the process: a caller may hold one
 // while the manifests are read again.

@@ -4,6 +4,7 @@
 #include "controls/core/tests/countingstream.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
+#include "platform/com/com_error.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,12 @@ std::string streamText(IStream* stream)
 {
     const auto bytes = qx::com::streamBytes(stream);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The description of the error information the last failure left.
+std::string lastFailure()
+{
+    return qx::com::ComError(E_FAIL, qx::com::takeErrorInfo()).description();
 }
 
 std::uint64_t position(IStream* stream)
@@ -63,6 +70,17 @@ TEST(SequentialStreamToFile, AFailedReadLeavesTheOldFileWhole)
     EXPECT_FALSE(SequentialStreamToFile(nullptr, file.path()));
 }
 
+TEST(SequentialStreamToFile, AFileThatCannotBeWrittenLeavesItsCause)
+{
+    qx::base::TempFile notAFolder(".bin");
+    const auto file = notAFolder.path() / "wynik.bin";
+    auto stream = memoryStream("treść");
+    EXPECT_FALSE(SequentialStreamToFile(stream.get(), file));
+    const std::string cause = lastFailure();
+    EXPECT_NE(cause.find(file.string()), std::string::npos) << cause;
+    EXPECT_NE(cause.find("nie jest folderem"), std::string::npos) << cause;
+}
+
 TEST(StreamToFile, CopiesFromTheBeginning)
 {
     qx::base::TempFile file(".xml");
@@ -89,6 +107,9 @@ TEST(StreamFromFile, FillsANewOrAnExistingStreamToTheFilesLength)
     EXPECT_EQ(streamText(longer.get()), "krótki");
 
     EXPECT_FALSE(StreamFromFile(longer, file.path().string() + ".brak"));
+    const std::string cause = lastFailure();
+    EXPECT_NE(cause.find(file.path().string() + ".brak"), std::string::npos) << cause;
+    EXPECT_NE(cause.find("nie istnieje"), std::string::npos) << cause;
 }
 
 TEST(SequentialStreamFromFile, ReportsAStreamThatRefusesAWrite)

@@ -1,6 +1,7 @@
 #include "controls/core/systemfolders.h"
 
 #include "platform/base/paths.h"
+#include "platform/com/com_error.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,17 @@ TEST_F(PrivateHome, ShellFoldersByTheirNumbers)
     path = "unchanged";
     EXPECT_EQ(VelGetSpecialFolderLocation(path, 0x0024), E_INVALIDARG); // the Windows folder
     EXPECT_EQ(path, "unchanged");
+}
+
+TEST_F(PrivateHome, AnUnreadableDesktopSettingLeavesItsCause)
+{
+    const auto settings = home_ / ".config/user-dirs.dirs";
+    std::filesystem::create_directories(settings);
+    std::string path = "unchanged";
+    EXPECT_EQ(VelGetSpecialFolderLocation(path, CSIDL_PERSONAL), HRESULT_FROM_WIN32(267));
+    EXPECT_EQ(path, "unchanged");
+    const std::string cause = qx::com::ComError(E_FAIL, qx::com::takeErrorInfo()).description();
+    EXPECT_NE(cause.find(settings.string()), std::string::npos) << cause;
 }
 
 TEST(CreateTempFileName, NamesANewGuidInTheTemporaryFolder)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace qx::controls;
 using qx::controls::testing::CountingStream;
 
@@ -18,6 +20,19 @@ TEST(CTextBuffer, GrowsAndKeepsTheTextZeroTerminated)
     const auto text = buffer.Detach();
     EXPECT_STREQ(text.get(), "Zażółć gęśl");
     EXPECT_EQ(buffer.Detach(), nullptr) << "detaching empties the buffer";
+}
+
+TEST(CTextBuffer, ALengthBeyondAnIntIsRefusedAndChangesNothing)
+{
+    struct Probe : CTextBuffer {
+        Probe() : CTextBuffer(16) {}
+        using CTextBuffer::ExpandBuffer;
+    } buffer;
+    buffer.Append("ab");
+    EXPECT_EQ(buffer.ExpandBuffer(INT_MAX), nullptr);
+    EXPECT_EQ(buffer.ExpandBuffer(-1), nullptr);
+    buffer.Append('c');
+    EXPECT_STREQ(buffer.Detach().get(), "abc");
 }
 
 TEST(CTextBuffer, ReadsAStreamInPieces)

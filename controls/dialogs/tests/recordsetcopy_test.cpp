@@ -1,7 +1,11 @@
 #include "controls/dialogs/recordsetcopy.h"
 #include "platform/ado/testing/test_database.h"
 
+#include "platform/com/error_info.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qx::controls {
 namespace {
@@ -114,6 +118,28 @@ TEST(RecordsetCopy, OneRowByPositionOrName)
     CopyOneRecordName(from, byName, true);
     EXPECT_EQ(byName->editMode(), ado::adEditAdd); // stopped at the missing name, the row left pending
     EXPECT_EQ(byName->fields()["name"].value().get<VT_BSTR>().str(), "n3");
+}
+
+TEST(RecordsetCopy, AnEmptyPointerEndsTheCopyLikeAnyFailure)
+{
+    const RecordsetPtr none;
+    const std::function<void(const RecordsetPtr&, RecordsetPtr&)> copies[] = {
+        [](const RecordsetPtr& from, RecordsetPtr& to) { ExCopyRsStructure(from, to, nullptr, 0, true); },
+        [](const RecordsetPtr& from, RecordsetPtr& to) { ExCopyRsRecords(from, to); },
+        [](const RecordsetPtr& from, RecordsetPtr& to) { AppendRsRecords(from, to); },
+        [](const RecordsetPtr& from, RecordsetPtr& to) { CopyOneRecord(from, to, true); },
+        [](const RecordsetPtr& from, RecordsetPtr& to) { CopyOneRecordName(from, to, true); },
+    };
+    for (std::size_t i = 0; i < std::size(copies); ++i) {
+        RecordsetPtr destination = source();
+        copies[i](none, destination);
+        EXPECT_EQ(destination->recordCount(), 3) << i;
+        EXPECT_TRUE(com::takeErrorInfo()) << i;
+        RecordsetPtr noDestination;
+        if (i > 0)
+            copies[i](source(), noDestination); // nothing to copy into
+        EXPECT_FALSE(noDestination) << i;
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "framework/app/info.h"
 #include "framework/app/parts.h"
 #include "framework/app/rights.h"
-#include "framework/interfaces/ado.h"
+#include "platform/ado/com_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,18 @@
 
 #include <QtWidgets/QApplication>
 
-#include <cstdio>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Made only after a crash: a program that ends normally never brings up a display connection here.
+    std::optional<QApplication> application;
     return qx::app::RunWatchdog(
         STDIN_FILENO,
         [&](const std::string&) {
-            QApplication application(argc, argv);
+            application.emplace(argc, argv);
             return qx::ui::messageBox(nullptr,
                                       "Wystąpił błąd krytyczny. Program zostanie zamknięty.\n"
                                       "Czy uruchomić program ponownie?",
@@ -24,7 +27,8 @@ int main(int argc, char** argv)
             try {
                 qx::app::restartProgram(request);
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s\n", e.what());
+                qx::ui::messageBox(nullptr, std::string("Nie można ponownie uruchomić programu.\n") + e.what(), "Błąd",
+                                   MB_OK | MB_ICONSTOP);
             }
         });
 }

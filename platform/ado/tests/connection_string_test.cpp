@@ -1,5 +1,6 @@
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
+#include "platform/base/machine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,20 @@ TEST(ConnectionString, ReadsTheSystemsTwoForms)
         ConnectionString::parse("Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;Initial Catalog=x;");
     EXPECT_TRUE(trusted.trusted);
     EXPECT_EQ(trusted.dataSource, "(local)");
+}
+
+TEST(ConnectionString, LocalServerNames)
+{
+    for (const std::string local : {std::string(), std::string("."), std::string("(LOCAL)"), base::computerName()}) {
+        ConnectionString cs;
+        cs.dataSource = local;
+        EXPECT_TRUE(cs.namesLocalServer()) << local;
+    }
+    for (const char* remote : {"serwer:5433", "127.0.0.1", "/tmp/gniazdo"}) {
+        ConnectionString cs;
+        cs.dataSource = remote;
+        EXPECT_FALSE(cs.namesLocalServer()) << remote;
+    }
 }
 
 TEST(ConnectionString, KeysIgnoreCaseAndValuesMayBeQuoted)

@@ -98,6 +98,21 @@ TEST(Connection, UseSwitchesTheDatabaseForEveryHolder)
     EXPECT_EQ(holder->defaultDatabase(), second.name());
 }
 
+TEST(Connection, BackslashesAreOrdinaryInLiteralsWhateverTheDatabaseSays)
+{
+    TestDatabase plain;
+    TestDatabase escaping;
+    escaping.exec("ALTER DATABASE \"" + escaping.name() + "\" SET standard_conforming_strings = off");
+    const auto opened = escaping.connect();
+    auto switched = plain.connect();
+    switched->executeNoRecords("use [" + escaping.name() + "]");
+    for (const auto& connection : {opened, switched}) {
+        // Read as an escape, the backslash would swallow the quote and the rest would become the value.
+        const auto result = connection->run(R"(SELECT 'a\' || 'b')", {}, false);
+        EXPECT_STREQ(PQgetvalue(result.get(), 0, 0), R"(a\b)") << connection->defaultDatabase();
+    }
+}
+
 TEST(Connection, ServerFailuresKeepTheirClass)
 {
     TestDatabase db;

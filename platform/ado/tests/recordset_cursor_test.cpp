@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qx::ado {
 namespace {
 
@@ -154,6 +156,25 @@ TEST(RecordsetCursor, ClonesShareRowsAndDeletions)
     rs->moveNext();
     EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 9);
     EXPECT_EQ(rs->recordCount(), 8);
+}
+
+TEST(RecordsetCursor, ARowBeingAddedBelongsToItsCursorUntilUpdate)
+{
+    // What a clone does to all rows leaves the other cursor's unfinished row alone.
+    const std::function<void(Recordset&)> actions[] = {
+        [](Recordset& other) { other.cancelBatch(); },
+        [](Recordset& other) { other.deleteRecords(adAffectAll); },
+    };
+    for (const auto& action : actions) {
+        auto rs = people();
+        auto clone = rs->clone();
+        rs->addNew();
+        rs->fields()["id"].setValue(Variant(11));
+        action(*clone);
+        rs->update();
+        rs->setFilter(Variant("id = 11"));
+        EXPECT_EQ(rs->recordCount(), 1);
+    }
 }
 
 TEST(RecordsetCursor, DeletingEveryRowWhileWalking)

@@ -1,4 +1,6 @@
+#include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
+#include "platform/ado/testing/failure.h"
 #include "platform/ado/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,28 @@ TEST(RecordsetValues, EachTypeReadsAsItsVariantAndWritesBack)
         EXPECT_EQ(check->fields()[cases[i].field].value().toText(com::Locale::invariant()), cases[i].text) << cases[i].field;
     EXPECT_DOUBLE_EQ(check->fields()["ts"].value().get<VT_DATE>(), -1.25);
     EXPECT_EQ(check->fields()["by"].value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2, 3}));
+}
+
+TEST(RecordsetValues, TextWithANulCharacterIsRefusedRatherThanCut)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, tx text); INSERT INTO t VALUES (1, 'stary')");
+    const Variant cut(std::string("przed\0po", 9));
+
+    auto command = Command::create();
+    command->setActiveConnection(connection);
+    command->setCommandText("SELECT ?::text");
+    command->parameters().append(Command::createParameter("tx", adVarChar, adParamInput, 0, cut));
+    EXPECT_EQ(testing::failureClass([&] { command->execute(); }), ErrorClass::DataConversion);
+
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    rs->open("SELECT * FROM t", connection, adOpenStatic, adLockBatchOptimistic);
+    rs->fields()["tx"].setValue(cut);
+    rs->update();
+    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::DataConversion);
+    EXPECT_EQ(connection->execute("SELECT tx FROM t")->fields()[0L].value().toText(), "stary");
 }
 
 TEST(RecordsetValues, FieldsAreFoundWithoutCaseAndMissingOnesAreTheirOwnError)

@@ -171,6 +171,12 @@ TEST_F(RecordsetWrite, RequeryReadsAgainWithFilterAndSort)
     plain->requery();
     EXPECT_EQ(plain->absolutePosition(), 1);
     EXPECT_EQ(plain->fields()["name"].value().get<VT_BSTR>().str(), "Klient 1");
+
+    // Long data read in pieces starts over on rows read anew.
+    EXPECT_EQ(plain->fields()["note"].getChunk(3).toText(), "uwa");
+    plain->requery();
+    plain->requery();
+    EXPECT_EQ(plain->fields()["note"].getChunk(3).toText(), "uwa");
 }
 
 TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
@@ -201,13 +207,23 @@ TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
         "CREATE FUNCTION next_ids(nazwa varchar, liczba int, OUT wynik int) AS $$ SELECT liczba * 100 $$ LANGUAGE sql");
     auto procedure = Command::create();
     procedure->setActiveConnection(connection_);
-    procedure->setCommandText("next_ids");
+    procedure->setCommandText("Next_Ids"); // names compare without case, as in the original
     procedure->setCommandType(adCmdStoredProc);
     procedure->parameters().append(Command::createParameter("nazwa", adVarChar, adParamInput, 50, Variant("t")));
     procedure->parameters().append(Command::createParameter("liczba", adInteger, adParamInput, 4, Variant(3)));
     procedure->parameters().append(Command::createParameter("wynik", adInteger, adParamOutput, 4, Variant(0)));
     procedure->execute(nullptr, adCmdStoredProc | adExecuteNoRecords);
     EXPECT_EQ(procedure->parameters().item("wynik").value.get<VT_I4>(), 300);
+}
+
+TEST_F(RecordsetWrite, TablesOpenByNameInAnyCase)
+{
+    for (const char* table : {"Client", "[CLIENT]", "public.client"}) {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->open(table, connection_, adOpenStatic, adLockReadOnly, adCmdTable);
+        EXPECT_EQ(rs->recordCount(), 5) << table;
+    }
 }
 
 TEST_F(RecordsetWrite, ExecuteGivesRowsAndRowCounts)

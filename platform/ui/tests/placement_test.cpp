@@ -1,3 +1,4 @@
+#include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/ui/placement.h"
 
@@ -5,11 +6,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
 using namespace qx::ui;
+
+namespace {
+
+// The profile and its lock file in a folder of the test's own: a fixed name in the shared temporary
+// folder clashes with runs of other users and other clones.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (qx::base::temporaryFolder() / "qx-placement-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch folder");
+        path = pattern;
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+} // namespace
 
 TEST(WindowPlacement, RoundTripThroughTheProfileKeepsTheNormalRectangleAndTheState)
 {
-    qx::base::Profile profile(std::filesystem::temp_directory_path() / "qx_ui_placement_test.ini");
+    const ScratchFolder folder;
+    qx::base::Profile profile(folder.path / "placement.ini");
     QWidget saved;
     saved.setGeometry(120, 80, 400, 300);
     saved.setWindowState(Qt::WindowMaximized);
@@ -30,5 +56,4 @@ TEST(WindowPlacement, RoundTripThroughTheProfileKeepsTheNormalRectangleAndTheSta
         EXPECT_FALSE(applyPlacement(&untouched, bad)) << bad;
         EXPECT_EQ(untouched.geometry(), QRect(1, 2, 30, 40));
     }
-    std::filesystem::remove(profile.file());
 }

@@ -1,0 +1,65 @@
+#include "platform/ado/identifier.h"
+
+#include "platform/ado/error.h"
+
+namespace qx::ado {
+
+namespace {
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The part starting at `pos`, which is left after it; a closing mark inside is doubled.
+std::string takePart(std::string_view name, std::size_t& pos)
+{
+    const char open = name[pos];
+    if (open != '[' && open != '"') {
+        std::string part;
+        for (; pos < name.size() && name[pos] != '.'; ++pos)
+            part += asciiLower(name[pos]);
+        return part;
+    }
+    const char close = open == '[' ? ']' : '"';
+    std::string part;
+    for (++pos; pos < name.size(); ++pos) {
+        if (name[pos] != close) {
+            part += open == '[' ? asciiLower(name[pos]) : name[pos];
+        } else if (pos + 1 < name.size() && name[pos + 1] == close) {
+            part += close;
+            ++pos;
+        } else {
+            ++pos;
+            return part;
+        }
+    }
+    fail(ErrorClass::InvalidArgument, "Niezamknięta nazwa „" + std::string(name) + "”.");
+}
+
+} // namespace
+
+std::string quotedIdentifier(std::string_view name)
+{
+    std::string out = "\"";
+    for (const char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string quotedObjectName(std::string_view name)
+{
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::string part = pos < name.size() ? takePart(name, pos) : std::string();
+        if (part.empty())
+            fail(ErrorClass::InvalidArgument, "Nieprawidłowa nazwa obiektu „" + std::string(name) + "”.");
+        out += quotedIdentifier(part);
+        if (pos == name.size())
+            return out;
+        if (name[pos] != '.')
+            fail(ErrorClass::InvalidArgument, "Nieprawidłowa nazwa obiektu „" + std::string(name) + "”.");
+        out += '.';
+        ++pos;
+    }
+}
+
+} // namespace qx::ado
