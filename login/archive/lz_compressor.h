@@ -96,15 +96,31 @@ private:
         std::uint16_t next[kLinks];
     };
     static_assert(sizeof(ChainLinks) == sizeof(std::uint64_t));
-    void Insert(std::uint32_t position, std::uint32_t hash)
+    // Enters the next count positions into their chains. Within a run of one byte every position
+    // has the hash of the one before, whose head and links are then still at hand: a run is not
+    // held up by reading back what it has just stored.
+    void EnterPositions(Cursor& cursor, std::uint32_t count)
     {
-        const std::uint16_t first = head_[hash];
-        const ChainLinks following = links_[first];
-        ChainLinks& links = links_[position];
-        links.next[0] = first;
-        for (int k = 1; k < kLinks; ++k)
-            links.next[k] = following.next[k - 1];
-        head_[hash] = static_cast<std::uint16_t>(position);
+        const std::uint8_t* window = window_.get();
+        std::uint32_t lastHash = UINT32_MAX;
+        std::uint16_t lastPosition = 0;
+        ChainLinks lastLinks{};
+        for (std::uint32_t k = 0; k < count; ++k) {
+            cursor.position = (cursor.position + 1) & kWindowMask;
+            cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
+            const bool sameHash = cursor.hash == lastHash;
+            const std::uint16_t first = sameHash ? lastPosition : head_[cursor.hash];
+            const ChainLinks following = sameHash ? lastLinks : links_[first];
+            ChainLinks links;
+            links.next[0] = first;
+            for (int n = 1; n < kLinks; ++n)
+                links.next[n] = following.next[n - 1];
+            links_[cursor.position] = links;
+            head_[cursor.hash] = static_cast<std::uint16_t>(cursor.position);
+            lastHash = cursor.hash;
+            lastPosition = static_cast<std::uint16_t>(cursor.position);
+            lastLinks = links;
+        }
     }
 
     std::unique_ptr<std::uint8_t[]> window_;
@@ -143,11 +159,7 @@ inline void LzCompressor::Advance(Cursor& cursor)
         cursor.wrapped = true;
         std::memcpy(window, window + kWindowSize, end - kWindowSize);
     }
-    for (std::uint32_t k = 0; k < cursor.step; ++k) {
-        cursor.position = (cursor.position + 1) & kWindowMask;
-        cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
-        Insert(cursor.position, cursor.hash);
-    }
+    EnterPositions(cursor, cursor.step);
 }
 
 template <class Owner>
@@ -204,11 +216,7 @@ void LzCompressor::Enter(Owner& owner, std::uint64_t until)
         const auto read = static_cast<std::uint32_t>(owner.ReadInput(chunk, wanted));
         Place(readOffset, chunk, read);
         const std::uint32_t count = std::min(wanted, c.available + read);
-        for (std::uint32_t k = 0; k < count; ++k) {
-            c.position = (c.position + 1) & kWindowMask;
-            c.hash = ((c.hash << 6) ^ window_[c.position + 2]) & kWindowMask;
-            Insert(c.position, c.hash);
-        }
+        EnterPositions(c, count);
         c.next += count;
         c.available = c.available + read - count;
         c.wrapped = c.wrapped || c.next + c.available > kWindowSize;
