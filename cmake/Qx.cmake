@@ -165,6 +165,19 @@ function(qx_benchmark name)
   set_property(GLOBAL APPEND PROPERTY QX_BENCHMARKS ${name})
 endfunction()
 
+# qx_shots(<name> SOURCES ... [DEPS ...]): a screenshot program of `./qx shots`, built into
+# build/shots-bin and run with the pictures' folder as its only argument. Every module shows its own
+# windows in a program of its own; each links the shot kit of the control library.
+function(qx_shots name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE controls_shotkit ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shots-bin)
+  qx_pch(${name} TRUE)
+  set_property(GLOBAL APPEND PROPERTY QX_SHOTS ${name})
+endfunction()
+
 # qx_fuzzer(<name> SOURCES ... [DEPS ...]); built only in the clang fuzz build (`./qx fuzz`).
 function(qx_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

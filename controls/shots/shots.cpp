@@ -1,23 +1,16 @@
-// Screenshots of a dialog of standard controls in both looks of the control library (the default
-// flat look and the flat dotted look of visual style 1), written as PNG files into the folder
-// given as the only argument.
+// Screenshots of a dialog of standard controls in both looks of the control library: the default
+// flat look and the flat dotted look of visual style 1.
 
 #include "controls/core/controlsubclass.h"
 #include "controls/core/hooksupp.h"
-#include "platform/ui/application.h"
+#include "controls/shots/shotkit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QTimer>
-#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QTabBar>
-
-#include <cstdio>
 
 using namespace qx::controls;
 using namespace qx::ui;
@@ -92,38 +85,16 @@ private:
 
 int main(int argc, char** argv)
 {
-    Application app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: controls_shots <folder>\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    CHookSupp::InitCtrlsDll();
-    CHookSupp::InitVelControls();
-    CHookSupp::InitSubclass();
-    CHookSupp::InstallUIHook();
-
-    int status = 0;
+    shots::ShotSession session(argc, argv);
+    if (!session.ready())
+        return session.status();
     const struct {
         int style;
         const char* file;
     } looks[] = {{0, "dialog-default.png"}, {1, "dialog-dotted.png"}};
     for (const auto& look : looks) {
         ClientDialog dialog(look.style);
-        QTimer::singleShot(300, [&] {
-            const QString path = QDir(folder).filePath(look.file);
-            if (!dialog.grab().save(path)) {
-                std::fprintf(stderr, "controls_shots: cannot write %s\n", qPrintable(path));
-                status = 1;
-            } else {
-                std::printf("%s\n", qPrintable(path));
-            }
-            dialog.endDialog(IDCANCEL);
-        });
-        dialog.doModal();
+        session.shootModal(dialog, QString::fromUtf8(look.file));
     }
-    CHookSupp::RemoveUIHook();
-    return status;
+    return session.status();
 }
