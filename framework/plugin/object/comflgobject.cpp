@@ -437,10 +437,11 @@ HRESULT CComFlgObject::LockForDelete(bool& startedEditing)
     if (m_lock.IsLocked()) return S_OK;
     const HRESULT hr = static_cast<IFlgItem*>(this)->Edit();
     if (FAILED(hr)) return hr;
-    startedEditing = true;
     // Edit takes the lock only from the loaded state; a delete must never pass over another
     // workstation's lock, so it takes the lock itself when Edit did not.
-    if (!m_lock.IsLocked() && LocksRecords()) return TakeLock();
+    if (!m_lock.IsLocked() && LocksRecords())
+        if (const HRESULT locked = TakeLock(); FAILED(locked)) return locked;
+    startedEditing = true;
     return S_OK;
 }
 

@@ -211,15 +211,19 @@ void CComFlgObject::DeleteRowTree(long index, std::int32_t key)
             if (isEmpty(*childRows)) continue;
             childRows->moveFirst();
             while (!childRows->eof()) {
-                if (RowBelongsTo(k, *childRows, key, *rows)) childRows->deleteRecords(qx::ado::adAffectCurrent);
+                if (RowBelongsTo(k, *childRows, key, *rows)) {
+                    childRows->deleteRecords(qx::ado::adAffectCurrent);
+                    if (isEmpty(*childRows)) break;
+                }
                 childRows->moveNext();
             }
         }
     }
     findKey(*rows, definition.szKey, key);
     rows->deleteRecords(qx::ado::adAffectCurrent);
+    if (isEmpty(*rows)) return;
     rows->moveNext();
-    if (rows->eof() && !isEmpty(*rows)) rows->movePrevious();
+    if (rows->eof()) rows->movePrevious();
 }
 
 HRESULT CComFlgObject::DeleteRow(long index, const Variant& key)

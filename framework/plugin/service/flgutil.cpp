@@ -23,8 +23,24 @@ qx::ado::DataTypeEnum parameterType(const Variant& value)
     case VT_R8: return qx::ado::adDouble;
     case VT_CY: return qx::ado::adCurrency;
     case VT_DATE: return qx::ado::adDBTimeStamp;
+    case VT_ARRAY | VT_UI1: return qx::ado::adLongVarBinary;
     default: return qx::ado::adVarChar;
     }
+}
+
+long sizeOf(const Variant& value)
+{
+    if (value.vt() == VT_BSTR) return static_cast<long>(value.get<VT_BSTR>().size());
+    if (value.vt() == (VT_ARRAY | VT_UI1)) return static_cast<long>(value.get<VT_ARRAY | VT_UI1>().size());
+    return 0;
+}
+
+// The `?` markers' values, in order.
+void appendInputs(qx::ado::Command& command, const std::vector<Variant>& inputs)
+{
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        command.parameters().append(qx::ado::Command::createParameter(
+            "p" + std::to_string(i + 1), parameterType(inputs[i]), qx::ado::adParamInput, sizeOf(inputs[i]), inputs[i]));
 }
 
 } // namespace
@@ -36,12 +52,7 @@ std::shared_ptr<qx::ado::Command> boundCommand(std::shared_ptr<qx::ado::Connecti
     command->setActiveConnection(std::move(connection));
     command->setCommandType(qx::ado::adCmdText);
     command->setCommandText(std::string(sql));
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const Variant& value = inputs[i];
-        const long size = value.vt() == VT_BSTR ? static_cast<long>(value.get<VT_BSTR>().size()) : 0;
-        command->parameters().append(qx::ado::Command::createParameter("p" + std::to_string(i + 1), parameterType(value),
-                                                                       qx::ado::adParamInput, size, value));
-    }
+    appendInputs(*command, inputs);
     return command;
 }
 
@@ -58,12 +69,7 @@ Variant CFlgScalarQuery::Execute(std::string_view sql, const std::vector<Variant
 {
     // The inputs of the previous run go; the output parameter stays the first.
     while (m_pCmd->parameters().count() > 1) m_pCmd->parameters().remove(1);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const Variant& value = inputs[i];
-        const long size = value.vt() == VT_BSTR ? static_cast<long>(value.get<VT_BSTR>().size()) : 0;
-        m_pCmd->parameters().append(qx::ado::Command::createParameter("p" + std::to_string(i + 1), parameterType(value),
-                                                                      qx::ado::adParamInput, size, value));
-    }
+    appendInputs(*m_pCmd, inputs);
     m_pCmd->setCommandText(std::string(sql));
     m_pParam->value.clear();
     const auto rows = m_pCmd->execute();

@@ -29,8 +29,10 @@ const std::string kInsertRow =
     "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES (?, ?, ?, ?, ?)"
     " RETURNING obl_Klucz, pg_try_advisory_lock(" + std::to_string(kRecordLockSpace) + ", obl_Klucz) AS zajety";
 
-const std::string kDeleteRow = "DELETE FROM vel_blokada WHERE obid = ? AND obextra = ? AND obtype = ? AND obl_Klucz = ?";
-const std::string kReleaseAdvisory = "SELECT pg_advisory_unlock(" + std::to_string(kRecordLockSpace) + ", ?)";
+// The row goes and the session lets go of its key in one statement (a data-changing WITH always runs).
+const std::string kDeleteRow = "WITH d AS (DELETE FROM vel_blokada WHERE obid = ? AND obextra = ? AND obtype = ?"
+                               " AND obl_Klucz = ?) SELECT pg_advisory_unlock(" +
+                               std::to_string(kRecordLockSpace) + ", ?)";
 const std::string kHolder = "SELECT workstation, username FROM vel_blokada WHERE obid = ? AND obextra = ? AND obtype = ?";
 
 std::vector<Variant> triple(long obid, long obextra, long obtype)
@@ -78,38 +80,66 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
     m_strWorkstation = workstation;
     m_strUsername = username;
     try {
-        boundCommand(m_pConnection, kRemoveStaleRow, triple(obid, obextra, obtype))
-            ->execute(nullptr, qx::ado::adExecuteNoRecords);
-        auto values = triple(obid, obextra, obtype);
-        values.emplace_back(workstation);
-        values.emplace_back(username);
+        // A stale row is looked for only when the insert meets one: the usual lock is one statement.
+        if (!InsertRow(obid, obextra, obtype)) {
+            const long removed = RemoveStaleRow(obid, obextra, obtype);
+            if (removed == 0 || !InsertRow(obid, obextra, obtype)) return Conflict(obid, obextra, obtype);
+        }
+        if (!m_bLocked) return qx::com::reportError(E_FAIL, kNotLocked);
+        return S_OK;
+    } catch (const qx::ado::DbException& e) {
+        m_bLocked = false;
+        return qx::com::reportError(e.hr(), e.what());
+    }
+}
+
+bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
+{
+    auto values = triple(obid, obextra, obtype);
+    values.emplace_back(m_strWorkstation);
+    values.emplace_back(m_strUsername);
+    try {
         const auto row = boundCommand(m_pConnection, kInsertRow, values)->execute();
         m_nRowKey = row->fields()["obl_Klucz"].value().converted(VT_I4).get<VT_I4>();
         m_bLocked = true;
         if (row->fields()["zajety"].value().converted(VT_BOOL).get<VT_BOOL>() == 0) {
-            // Another session still holds the key of a row that no longer exists (the key
-            // numbers went round): the row would look stale to everyone, so it is given up.
+            // Another session still holds the key of a row that no longer exists (the key numbers
+            // went round): the row would look stale to everyone, so it is given up.
             Unlock();
-            return qx::com::reportError(E_FAIL, kNotLocked);
         }
-        return S_OK;
+        return true;
     } catch (const qx::ado::DbException& e) {
-        m_bLocked = false;
-        if (!isConflict(e)) return qx::com::reportError(e.hr(), e.what());
-        m_strMessage = kNotLocked;
-        try {
-            const auto holder = boundCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
-            if (!holder->eof())
-                m_strMessage = qx::base::format(
-                    "Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
-                    "użytkownika „%s” na stanowisku „%s”.",
-                    holder->fields()["username"].value().toText().c_str(),
-                    holder->fields()["workstation"].value().toText().c_str());
-        } catch (const qx::ado::DbException&) {
-            // Who holds the row is only for the message; the conflict stands without it.
-        }
-        return qx::com::reportError(m_hrConflict, m_strMessage);
+        if (!isConflict(e)) throw;
+        return false;
     }
+}
+
+long CFlgRecordLock::RemoveStaleRow(long obid, long obextra, long obtype)
+{
+    long removed = 0;
+    try {
+        boundCommand(m_pConnection, kRemoveStaleRow, triple(obid, obextra, obtype))->execute(&removed);
+    } catch (const qx::ado::DbException& e) {
+        if (!isConflict(e)) throw;
+    }
+    return removed;
+}
+
+HRESULT CFlgRecordLock::Conflict(long obid, long obextra, long obtype)
+{
+    m_strMessage = kNotLocked;
+    try {
+        const auto holder = boundCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
+        if (!holder->eof())
+            m_strMessage = qx::base::format(
+                "Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
+                "użytkownika „%s” na stanowisku „%s”.",
+                holder->fields()["username"].value().toText().c_str(),
+                holder->fields()["workstation"].value().toText().c_str());
+    } catch (const qx::ado::DbException&) {
+        // Who holds the row is only for the message; the conflict stands without it.
+    }
+    return qx::com::reportError(m_hrConflict, m_strMessage);
 }
 
 HRESULT CFlgRecordLock::Unlock()
@@ -118,8 +148,8 @@ HRESULT CFlgRecordLock::Unlock()
     return qx::com::guarded([&] {
         auto values = triple(m_nObId, m_nObExtra, m_nObType);
         values.emplace_back(m_nRowKey);
-        boundCommand(m_pConnection, kDeleteRow, values)->execute(nullptr, qx::ado::adExecuteNoRecords);
-        boundCommand(m_pConnection, kReleaseAdvisory, {Variant(m_nRowKey)})->execute();
+        values.emplace_back(m_nRowKey);
+        boundCommand(m_pConnection, kDeleteRow, values)->execute();
         m_bLocked = false;
     });
 }

@@ -40,6 +40,13 @@ public:
     const std::string& GetMessage() const { return m_strMessage; }
 
 private:
+    // False when another row of the object stands in the way.
+    bool InsertRow(long obid, long obextra, long obtype);
+    // The object's row when its session has ended; how many rows went.
+    long RemoveStaleRow(long obid, long obextra, long obtype);
+    // The conflict code, with a message naming who holds the row.
+    HRESULT Conflict(long obid, long obextra, long obtype);
+
     std::shared_ptr<qx::ado::Connection> m_pConnection;
     long m_nObType = 0;
     long m_nObId = 0;

@@ -5,6 +5,9 @@
 
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/instynkt.h"
+#include "framework/plugin/service/svcapp.h"
+#include "platform/base/paths.h"
+#include "platform/ui/messagebox.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,33 @@ TEST(TypeAhead, TypedTextMatchesOnlyItself)
     const auto kept = qx::ado::recordsetOf(rows.get());
     kept->moveFirst();
     EXPECT_EQ(kept->fields()[1].value().toText(), "Ala");
+}
+
+} // namespace
+} // namespace qx::flg::testing
+
+namespace qx::flg::testing {
+namespace {
+
+TEST(PluginApplication, MessageBoxesAndProfileOfAPlugin)
+{
+    struct Case {
+        UINT type;
+        UINT shown;
+    };
+    const Case cases[] = {{MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
+                          {MB_OK, MB_OK | MB_ICONEXCLAMATION},
+                          {MB_OKCANCEL | MB_DEFBUTTON2, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION},
+                          {MB_RETRYCANCEL, MB_RETRYCANCEL},
+                          {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+                          {MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION}};
+    for (const Case& c : cases) EXPECT_EQ(CFlgSvcApp::MessageBoxType(c.type), c.shown) << c.type;
+    // No host instance in the interface table: the running program's path.
+    EXPECT_EQ(CFlgSvcApp::MessageBoxCaption(), qx::base::executablePath().string());
+    CFlgSvcApp app("Entara");
+    app.SetupRegistry();
+    EXPECT_EQ(app.ProfileName(), "Entara\\1.0");
+    EXPECT_EQ(app.RegistryKey(), "Velmora\\Velmora QX");
 }
 
 } // namespace

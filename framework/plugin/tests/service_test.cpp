@@ -5,6 +5,7 @@
 
 #include "framework/plugin/service/cmdui.h"
 #include "platform/com/com_error.h"
+#include "platform/com/stream.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -276,6 +277,72 @@ TEST_F(ServiceTest, UpdateHandlersAnswerTheFramesObject)
     EXPECT_EQ(disable->calls, std::vector<std::string>{"enable0"});
     EXPECT_EQ(service->UpdateCommandUI(13329, nullptr), E_INVALIDARG);
     EXPECT_THROW(CFlgCmdUI(nullptr).enable(true), qx::com::ComError);
+}
+
+} // namespace
+} // namespace qx::flg::testing
+
+namespace qx::flg::testing {
+namespace {
+
+// A view keeping three bytes of its own in the user's view row.
+class ConfigView : public CTestZleceniaView {
+public:
+    ConfigView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance, std::vector<std::string>& log,
+               bool save)
+        : CTestZleceniaView(service, frame, instance), log_(log), save_(save)
+    {
+        m_strSection = "QxTest.Zlecenia";
+    }
+    bool LoadViewConfig(IStream* stream, long version) override
+    {
+        const auto bytes = stream ? qx::com::streamBytes(stream) : std::vector<std::uint8_t>{};
+        log_.push_back((stream ? std::string(bytes.begin(), bytes.end()) : std::string("null")) + " v" +
+                       std::to_string(version));
+        return true;
+    }
+    bool SaveViewConfig(IStream* stream) override
+    {
+        if (!save_) return false;
+        ULONG written = 0;
+        return SUCCEEDED(stream->Write("abc", 3, &written));
+    }
+
+private:
+    std::vector<std::string>& log_;
+    bool save_;
+};
+
+class ConfigService : public CTestZleceniaSvc {
+public:
+    CFlgServiceView* CreateViewObject() override { return new ConfigView(this, Frame(), Instance(), log, save); }
+    std::vector<std::string> log;
+    bool save = true;
+};
+
+TEST(ViewConfiguration, TheUsersRowCarriesTheVersionAndTheViewsBytes)
+{
+    OrderDatabase db;
+    auto frame = qx::com::makeObject<TestFrame>();
+    const auto open = [&](bool save) {
+        auto service = qx::com::makeObject<ConfigService>();
+        service->save = save;
+        service->Init(db.host.factory(), Variant());
+        EXPECT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+        EXPECT_EQ(service->Destroy(), S_OK);
+        return service->log;
+    };
+    EXPECT_EQ(open(true), std::vector<std::string>{"null v1"});
+    // The version (4 bytes) and the view's three.
+    EXPECT_EQ(db.office.connect()
+                  ->execute("SELECT vwcg_User, length(vwcg_Data) FROM vw__Konfiguracja WHERE vwcg_Section = 'QxTest.Zlecenia'")
+                  ->fields()[1]
+                  .value()
+                  .toText(),
+              "7");
+    EXPECT_EQ(open(false), std::vector<std::string>{"abc v1"});
+    // A view with nothing to store leaves the row as it was.
+    EXPECT_EQ(open(true), std::vector<std::string>{"abc v1"});
 }
 
 } // namespace
