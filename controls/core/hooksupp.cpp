@@ -1,6 +1,9 @@
 #include "controls/core/hooksupp.h"
 
 #include "controls/cells/calculator.h"
+#include "controls/cells/calendar.h"
+#include "controls/cells/currencyedit.h"
+#include "controls/cells/dateedit.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
@@ -43,12 +46,6 @@ void libraryEditProc(QWidget* window, void*)
     hookAll<CDefBorderVSSubclass, CEditSubclass, CInfoBtnImpl>(window);
 }
 
-void currencyEditProc(QWidget* window, void* createStruct)
-{
-    CSubclassWndMap::UnhookAll(window);
-    libraryEditProc(window, createStruct);
-}
-
 struct ClassEntry {
     const char* name;
     SubclassProc proc;
@@ -77,9 +74,9 @@ const ClassEntry defaultProcs[] = {
     {"ReBarWindow32", subclassProc<CRebarSubclass>},
     {"msctls_statusbar32", subclassProc<CStatusbarSubclass>},
     {"vel_calculator", CalculatorSubclassProc},
-    {"vel_calendar", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
-    {"vel_curredit", currencyEditProc},
-    {"vel_dateedit", libraryEditProc},
+    {"vel_calendar", CalendarSubclassProc},
+    {"vel_curredit", CurrencyeditSubclassProc},
+    {"vel_dateedit", DateeditSubclassProc},
     {"vel_colorpicker", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
     {"vel_colorpopup", subclassProc<CVelBorderVSSubclass>},
     {"vel_infoframe", subclassProc<CSubclassWnd>},
