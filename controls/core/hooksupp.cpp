@@ -7,6 +7,8 @@
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
+#include "controls/views/colorpicker.h"
+#include "controls/views/eyes.h"
 #include "controls/views/infobtn.h"
 #include "platform/ui/creationhook.h"
 #include "platform/ui/window.h"
@@ -16,6 +18,7 @@
 static void initControlResources()
 {
     Q_INIT_RESOURCE(core);
+    Q_INIT_RESOURCE(views);
 }
 
 namespace qx::controls {
@@ -77,9 +80,9 @@ const ClassEntry defaultProcs[] = {
     {"vel_calendar", CalendarSubclassProc},
     {"vel_curredit", CurrencyeditSubclassProc},
     {"vel_dateedit", DateeditSubclassProc},
-    {"vel_colorpicker", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
-    {"vel_colorpopup", subclassProc<CVelBorderVSSubclass>},
-    {"vel_infoframe", subclassProc<CSubclassWnd>},
+    {"vel_colorpicker", ColorPickerSubProc},
+    {"vel_colorpopup", ColorPopupSubProc},
+    {"vel_infoframe", InfoFrameSubProc},
     {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
     {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
     {"vel_hyperlink", subclassProc<CInfoBtnImpl>},
@@ -101,7 +104,7 @@ const ClassEntry defaultProcs[] = {
     {"vel_rbedit", libraryEditProc},
     {"vel_peseledit", libraryEditProc},
     {"vel_regonedit", libraryEditProc},
-    {"vel_eyes", subclassProc<CSubclassWnd>},
+    {"vel_eyes", EyesSubProc},
     {"ComboLBox", ListboxSubclassProc},
     {"vel_piepercent", subclassProc<CInfoBtnImpl>},
     {"vel_analitykaedit", libraryEditProc},
