@@ -10,6 +10,8 @@
 #include "controls/views/colorpicker.h"
 #include "controls/views/eyes.h"
 #include "controls/views/infobtn.h"
+#include "controls/views/piepercent.h"
+#include "controls/views/velbmpbutton.h"
 #include "platform/ui/creationhook.h"
 #include "platform/ui/window.h"
 
@@ -86,7 +88,7 @@ const ClassEntry defaultProcs[] = {
     {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
     {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
     {"vel_hyperlink", subclassProc<CInfoBtnImpl>},
-    {"vel_bmpbutton", subclassProc<CSubclassWnd>},
+    {"vel_bmpbutton", BmpButtonSubProc},
     {"vel_wwwedit", libraryEditProc},
     {"vel_mailedit", libraryEditProc},
     {"vel_folderedit", libraryEditProc},
@@ -106,7 +108,7 @@ const ClassEntry defaultProcs[] = {
     {"vel_regonedit", libraryEditProc},
     {"vel_eyes", EyesSubProc},
     {"ComboLBox", ListboxSubclassProc},
-    {"vel_piepercent", subclassProc<CInfoBtnImpl>},
+    {"vel_piepercent", PiePercentSubProc},
     {"vel_analitykaedit", libraryEditProc},
     {"vel_planner", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
 };
