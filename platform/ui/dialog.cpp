@@ -68,8 +68,17 @@ bool Dialog::createWindow()
 
 void Dialog::destroyControls()
 {
-    for (QWidget* child : childWindows(this))
+    for (QWidget* child : childWindows(this)) {
+        // A dialog placed inside this one belongs to whoever made it (often a member of the
+        // outer dialog's object): its window goes, the object stays.
+        if (auto* nested = dynamic_cast<Dialog*>(child)) {
+            nested->destroyWindow();
+            nested->hide();
+            nested->setParent(nullptr);
+            continue;
+        }
         delete child;
+    }
     created_ = false;
 }
 
@@ -88,8 +97,16 @@ int Dialog::doModal()
     inModalLoop_ = false;
     popModalDialog(this);
     hide();
-    destroyControls();
+    destroyWindow();
     return result;
+}
+
+void Dialog::destroyWindow()
+{
+    if (!created_)
+        return;
+    onDestroy();
+    destroyControls();
 }
 
 bool Dialog::create(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/message.h"
 #include "platform/ui/guard.h"
+#include "platform/base/textcase.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -25,6 +26,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -72,7 +74,9 @@ bool isComboDropDown(const QWidget* widget)
     return parent && qstrcmp(parent->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
 }
 
-std::map<std::string, WindowClassInfo>& classRegistry();
+// Window-class names compare without regard to case, as Windows compares them.
+using ClassRegistry = std::map<std::string, WindowClassInfo, qx::base::NoCaseLess>;
+ClassRegistry& classRegistry();
 
 } // namespace
 
@@ -303,6 +307,43 @@ QWidget* createEdit(QWidget* parent, DWORD style)
     return edit;
 }
 
+// The radio buttons of the group that holds the button: its siblings from the last control with
+// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
+std::vector<QRadioButton*> radioGroupOf(QWidget* button)
+{
+    std::vector<QRadioButton*> group;
+    const auto siblings = childWindows(button->parentWidget());
+    auto self = std::find(siblings.begin(), siblings.end(), button);
+    if (self == siblings.end())
+        return group;
+    auto first = self;
+    while (first != siblings.begin() && !(windowStyle(*first) & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && (windowStyle(*it) & WS_GROUP))
+            break;
+        if (auto* radio = qobject_cast<QRadioButton*>(*it))
+            group.push_back(radio);
+    }
+    return group;
+}
+
+// Radio buttons are exclusive within their group, not among all buttons of their parent as Qt
+// makes them; an automatic one checks itself when clicked and unchecks the rest of its group.
+QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
+{
+    auto* radio = new QRadioButton(parent);
+    radio->setAutoExclusive(false);
+    if (automatic)
+        QObject::connect(radio, &QAbstractButton::clicked, radio, [radio] {
+            radio->setChecked(true);
+            for (QRadioButton* other : radioGroupOf(radio))
+                if (other != radio)
+                    other->setChecked(false);
+        });
+    return radio;
+}
+
 QWidget* createButton(QWidget* parent, DWORD style)
 {
     QAbstractButton* button = nullptr;
@@ -321,8 +362,10 @@ QWidget* createButton(QWidget* parent, DWORD style)
         break;
     }
     case BS_RADIOBUTTON:
+        button = createRadioButton(parent, false);
+        break;
     case BS_AUTORADIOBUTTON:
-        button = new QRadioButton(parent);
+        button = createRadioButton(parent, true);
         break;
     default: {
         auto* push = new QPushButton(parent);
@@ -417,9 +460,9 @@ QWidget* createIpAddress(QWidget* parent, DWORD)
     return edit;
 }
 
-std::map<std::string, WindowClassInfo> standardClasses()
+ClassRegistry standardClasses()
 {
-    std::map<std::string, WindowClassInfo> classes;
+    ClassRegistry classes;
     const auto add = [&](const char* name, auto create) { classes[name] = WindowClassInfo{{}, 0, create}; };
     add("Edit", createEdit);
     add("Button", createButton);
@@ -441,9 +484,9 @@ std::map<std::string, WindowClassInfo> standardClasses()
     return classes;
 }
 
-std::map<std::string, WindowClassInfo>& classRegistry()
+ClassRegistry& classRegistry()
 {
-    static std::map<std::string, WindowClassInfo> registry = standardClasses();
+    static ClassRegistry registry = standardClasses();
     return registry;
 }
 
