@@ -6,7 +6,6 @@
 
 #include "controls/core/analityka.h"
 #include "controls/core/idnumbers.h"
-#include "controls/views/infobtn.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
@@ -14,6 +13,9 @@
 namespace qx::controls {
 
 namespace {
+
+// Exchanges the two flags of a control's information button: balloon on focus, hide on leaving.
+constexpr UINT WM_FLG_INFOBTNFLAGS = 0x8025;
 
 constexpr const char* analitykaMessage =
     "Analityka zawiera niedopuszczalne znaki (można użyć jedynie cyfr i dużych liter)";
@@ -166,7 +168,7 @@ void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id)
     // The information button of the edit shows its balloon whenever the edit gets the focus.
     int showOnFocus = 1;
     int hideOnKillFocus = 0;
-    qx::ui::sendMessage(dx.Control(static_cast<int>(id)), WM_VEL_INFOVALUES, reinterpret_cast<WPARAM>(&showOnFocus),
+    qx::ui::sendMessage(dx.Control(static_cast<int>(id)), WM_FLG_INFOBTNFLAGS, reinterpret_cast<WPARAM>(&showOnFocus),
                         qx::ui::toLParam(&hideOnKillFocus));
 }
 

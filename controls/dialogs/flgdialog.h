@@ -32,11 +32,22 @@ constexpr UINT ID_HELP = 57670;
 constexpr UINT ID_APPLY_NOW = 12321;
 constexpr UINT ID_REFRESH_APP = 24587;
 constexpr UINT WM_COMMANDHELP = 0x0365;
+// A control's error mark (wParam 1 on, 0 off), its tip (wParam 1 show, 0 hide) and the tip's
+// text (lParam FLG_ERROR_TIP*), answered by the information buttons of the library's controls.
+constexpr UINT WM_FLG_ERRORMARK = 0x8006;
+constexpr UINT WM_FLG_ERRORTIP = 0x8007;
+constexpr UINT WM_FLG_ERRORTIPTEXT = 0x8008;
 constexpr UINT WM_FLG_DOCKERRORSWND = 0x8023;
 constexpr UINT WM_FLG_ERRORSELECTED = 0x8024;
 constexpr UINT WM_FLG_SETMODIFIED = 0x8028;
 constexpr UINT WM_FLG_SHOWINFOTIP = 0x802A;
 constexpr UINT WM_FLG_SETREADONLY = 0x8030;
+
+struct FLG_ERROR_TIP {
+    const char* caption;
+    const char* text;
+    int icon;
+};
 
 // A dialog shown as a child window inside another window.
 class QV_EXPORT ITodayWindow {

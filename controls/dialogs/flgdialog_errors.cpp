@@ -3,7 +3,6 @@
 #include "controls/dialogs/flgdialog.h"
 
 #include "controls/core/errorinfo.h"
-#include "controls/views/infobtn.h"
 #include "platform/base/textcase.h"
 #include "platform/ui/window.h"
 
@@ -74,9 +73,9 @@ void CFlgDialog::SendErrorMsgToCtrl(FLG_OBJECT_ERROR_INFO& info)
     QWidget* control = qx::ui::dialogItem(target, static_cast<int>(info.nCtrlID));
     if (!control)
         return;
-    qx::ui::sendMessage(control, WM_VEL_ERRORMARK, 1, 0);
-    VEL_TIP_TEXT tip{info.strCaption.c_str(), info.strMessage.c_str(), info.nIconID};
-    qx::ui::sendMessage(control, WM_VEL_SETTIPTEXT, 0, qx::ui::toLParam(&tip));
+    qx::ui::sendMessage(control, WM_FLG_ERRORMARK, 1, 0);
+    FLG_ERROR_TIP tip{info.strCaption.c_str(), info.strMessage.c_str(), static_cast<int>(info.nIconID)};
+    qx::ui::sendMessage(control, WM_FLG_ERRORTIPTEXT, 0, qx::ui::toLParam(&tip));
 }
 
 void CFlgDialog::IndicateErrorControl(const std::string& dialogKey, QWidget* dialog, UINT controlId)
@@ -92,7 +91,7 @@ void CFlgDialog::IndicateErrorControl(const std::string& dialogKey, QWidget* dia
     if (QApplication::focusWidget() != control && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
     else
-        qx::ui::sendMessage(control, WM_VEL_SHOWTIP, 1, 0);
+        qx::ui::sendMessage(control, WM_FLG_ERRORTIP, 1, 0);
 }
 
 void CFlgDialog::RemoveErrors()
@@ -103,8 +102,8 @@ void CFlgDialog::RemoveErrors()
 
 void CFlgDialog::RemoveErrorsFromWnd(QWidget* window)
 {
-    qx::ui::sendMessage(window, WM_VEL_ERRORMARK, 0, 0);
-    qx::ui::sendMessage(window, WM_VEL_SHOWTIP, 0, 0);
+    qx::ui::sendMessage(window, WM_FLG_ERRORMARK, 0, 0);
+    qx::ui::sendMessage(window, WM_FLG_ERRORTIP, 0, 0);
     for (QWidget* child : qx::ui::childWindows(window)) {
         if (child == m_ErrorsWnd.data())
             continue;
@@ -112,8 +111,8 @@ void CFlgDialog::RemoveErrorsFromWnd(QWidget* window)
             RemoveErrorsFromWnd(child);
             continue;
         }
-        qx::ui::sendMessage(child, WM_VEL_ERRORMARK, 0, 0);
-        qx::ui::sendMessage(child, WM_VEL_SHOWTIP, 0, 0);
+        qx::ui::sendMessage(child, WM_FLG_ERRORMARK, 0, 0);
+        qx::ui::sendMessage(child, WM_FLG_ERRORTIP, 0, 0);
     }
 }
 

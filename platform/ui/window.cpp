@@ -3,6 +3,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/guard.h"
 #include "platform/base/textcase.h"
+#include "platform/ui/updown.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -22,6 +23,7 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
@@ -195,6 +197,8 @@ std::string windowText(const QWidget* widget)
         return edit->text().toStdString();
     if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
         return edit->toPlainText().toStdString();
+    if (auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return edit->toPlainText().toStdString();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text().toStdString();
     if (auto* group = qobject_cast<const QGroupBox*>(widget))
@@ -212,6 +216,8 @@ void setWindowText(QWidget* widget, const std::string& text)
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        edit->setPlainText(value);
+    else if (auto* edit = qobject_cast<QTextEdit*>(widget))
         edit->setPlainText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(value);
@@ -344,6 +350,15 @@ QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
     return radio;
 }
 
+QWidget* createRichEdit(QWidget* parent, DWORD style)
+{
+    auto* edit = new QTextEdit(parent);
+    edit->setAcceptRichText(true);
+    edit->setReadOnly(style & ES_READONLY);
+    QObject::connect(edit, &QTextEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
+    return edit;
+}
+
 QWidget* createButton(QWidget* parent, DWORD style)
 {
     QAbstractButton* button = nullptr;
@@ -465,6 +480,8 @@ ClassRegistry standardClasses()
     ClassRegistry classes;
     const auto add = [&](const char* name, auto create) { classes[name] = WindowClassInfo{{}, 0, create}; };
     add("Edit", createEdit);
+    for (const char* name : {"RichEdit20A", "RichEdit20W", "RICHEDIT50W"})
+        add(name, createRichEdit);
     add("Button", createButton);
     add("Static", createStatic);
     add("ComboBox", createComboBox);
@@ -479,6 +496,7 @@ ClassRegistry standardClasses()
     add("msctls_statusbar32", createPlain<QStatusBar>);
     add("msctls_hotkey32", createPlain<QKeySequenceEdit>);
     add("ScrollBar", createPlain<QScrollBar>);
+    add("msctls_updown32", [](QWidget* parent, DWORD) -> QWidget* { return new UpDown(parent); });
     add("ToolbarWindow32", createPlain<QToolBar>);
     add("ReBarWindow32", createPlain<QWidget>);
     return classes;

@@ -5,7 +5,7 @@
 #include "controls/dialogs/flgdialog.h"
 #include "controls/dialogs/helpplugin.h"
 #include "controls/dialogs/viewcfg.h"
-#include "controls/views/infobtn.h"
+#include "controls/core/subclasswnd.h"
 #include "dialogfixture.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/com_error.h"
@@ -131,6 +131,24 @@ public:
     int loadedCfg = -2;
     long loadedVersion = -2;
     std::optional<std::string> cfgToSave;
+};
+
+// Records the error-mark messages a control receives (the last state of its mark).
+class MarkRecorder : public CSubclassWnd {
+public:
+    MarkRecorder() : CSubclassWnd(true) {}
+    bool windowProc(QEvent* event) override
+    {
+        if (auto* m = qx::ui::asMessage(event)) {
+            if (m->message == WM_FLG_ERRORMARK)
+                marked = m->wParam != 0;
+            if (m->message == WM_FLG_ERRORTIPTEXT && m->lParam)
+                text = qx::ui::fromLParam<FLG_ERROR_TIP>(m->lParam)->text;
+        }
+        return CSubclassWnd::windowProc(event);
+    }
+    bool marked = false;
+    std::string text;
 };
 
 // Runs the dialog modally; `act` runs once it is up and must end it.
@@ -291,18 +309,21 @@ TEST(FlgDialog, ErrorsMarkTheirControlsAndTheFirstGetsTheFocus)
 {
     TestDialog dialog;
     dialog.saveHook = [](CFlgDataExchange& dx) { dx.AddError(ID_EDIT2, "Druga linia\nciąg dalszy"); };
+    dialog.subclassHook = [](TestDialog& d) {
+        for (int id : {ID_EDIT, ID_EDIT2})
+            (new MarkRecorder)->HookWindow(d.item(id));
+    };
     ASSERT_TRUE(dialog.CreateModeless());
-    dialog.activateWindow();
     qx::ui::setWindowText(dialog.item(ID_EDIT), "");
     EXPECT_FALSE(dialog.HandleApply());
     const auto marked = [&](int id) {
-        for (auto* object = CSubclassWndMap::Lookup(dialog.item(id)); object; object = object->GetNextHook())
-            if (auto* info = dynamic_cast<CInfoBtnImpl*>(object))
-                return info->IsMarked();
-        return false;
+        auto* recorder = dynamic_cast<MarkRecorder*>(CSubclassWndMap::Lookup(dialog.item(id)));
+        return recorder && recorder->marked;
     };
     EXPECT_TRUE(marked(ID_EDIT));
     EXPECT_TRUE(marked(ID_EDIT2));
+    EXPECT_EQ(dynamic_cast<MarkRecorder*>(CSubclassWndMap::Lookup(dialog.item(ID_EDIT2)))->text,
+              "Druga linia\nciąg dalszy");
     EXPECT_EQ(dialog.focusWidget(), dialog.item(ID_EDIT));
 
     // The errors window lists each record on one line; Ctrl+Shift+R creates, removes, creates it.
