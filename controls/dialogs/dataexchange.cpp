@@ -1,6 +1,6 @@
 #include "controls/dialogs/dataexchange.h"
 
-#include "controls/dialogs/stringtable.h"
+#include "controls/views/resources.h"
 #include "platform/ui/window.h"
 
 #include <charconv>
@@ -9,7 +9,7 @@ namespace qx::controls {
 
 std::string TemplateKey(UINT id)
 {
-    return "#" + std::to_string(id);
+    return ResourceName(id);
 }
 
 UINT TemplateIdOf(const std::string& key)

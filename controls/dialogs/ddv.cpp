@@ -3,7 +3,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/ddx_internal.h"
 #include "controls/dialogs/listcontrol.h"
-#include "controls/dialogs/stringtable.h"
+#include "controls/views/resources.h"
 
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"

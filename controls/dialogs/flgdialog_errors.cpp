@@ -6,6 +6,7 @@
 #include "platform/base/textcase.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
@@ -104,8 +105,13 @@ void CFlgDialog::RemoveErrorsFromWnd(QWidget* window)
 {
     qx::ui::sendMessage(window, WM_FLG_ERRORMARK, 0, 0);
     qx::ui::sendMessage(window, WM_FLG_ERRORTIP, 0, 0);
-    for (QWidget* child : qx::ui::childWindows(window)) {
-        if (child == m_ErrorsWnd.data())
+    // Taking a mark off may destroy the control's icon window: each child is looked at only while it exists.
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* child : qx::ui::childWindows(window))
+        children.emplace_back(child);
+    for (const QPointer<QWidget>& guarded : children) {
+        QWidget* child = guarded.data();
+        if (!child || child == m_ErrorsWnd.data())
             continue;
         if (isNestedDialog(child)) {
             RemoveErrorsFromWnd(child);

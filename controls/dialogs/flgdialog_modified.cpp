@@ -4,7 +4,10 @@
 #include "platform/base/textcase.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QPointer>
+
 #include <algorithm>
+#include <vector>
 
 namespace qx::controls {
 
@@ -76,7 +79,13 @@ bool CFlgDialog::OnSetCtrlsReadOnly(QWidget* control)
 
 void CFlgDialog::SetCtrlsReadOnly(bool readOnly)
 {
-    for (QWidget* control : qx::ui::childWindows(this)) {
+    std::vector<QPointer<QWidget>> controls;
+    for (QWidget* control : qx::ui::childWindows(this))
+        controls.emplace_back(control);
+    for (const QPointer<QWidget>& guarded : controls) {
+        QWidget* control = guarded.data();
+        if (!control)
+            continue;
         const std::string cls = qx::ui::windowClass(control);
         if (base::equalNoCase(cls, "#32770"))
             continue;

@@ -4,6 +4,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -68,16 +69,27 @@ bool Dialog::createWindow()
 
 void Dialog::destroyControls()
 {
-    for (QWidget* child : childWindows(this)) {
+    // The focused control loses the focus while it is whole: a control destroyed with the focus
+    // would see its focus-out event half destroyed.
+    if (QWidget* focused = focusWidget(); focused && focused != this)
+        focused->clearFocus();
+    // Deleting a control may delete others with it (windows it owns), so each is looked at only
+    // while it still exists.
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* child : childWindows(this))
+        children.emplace_back(child);
+    for (const QPointer<QWidget>& child : children) {
+        if (!child)
+            continue;
         // A dialog placed inside this one belongs to whoever made it (often a member of the
         // outer dialog's object): its window goes, the object stays.
-        if (auto* nested = dynamic_cast<Dialog*>(child)) {
+        if (auto* nested = dynamic_cast<Dialog*>(child.data())) {
             nested->destroyWindow();
             nested->hide();
             nested->setParent(nullptr);
             continue;
         }
-        delete child;
+        delete child.data();
     }
     created_ = false;
 }
