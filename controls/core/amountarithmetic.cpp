@@ -22,10 +22,7 @@ int store(std::optional<std::int64_t> value, std::int64_t& result)
 
 int VelMul64C(std::int64_t a, std::int64_t b, std::int64_t& result, unsigned addend)
 {
-    if (addend != velRoundAddend && addend != velTruncateAddend)
-        return -1;
-    const auto rounding = addend == velRoundAddend ? com::Rounding::halfAwayFromZero : com::Rounding::towardZero;
-    return store(com::multiplyAmounts(a, b, rounding), result);
+    return store(com::multiplyAmounts(a, b, static_cast<std::uint32_t>(addend)), result);
 }
 
 int VelDiv64C(std::int64_t a, std::int64_t b, std::int64_t& result, int truncate)

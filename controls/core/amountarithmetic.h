@@ -14,7 +14,8 @@ namespace qx::controls {
 inline constexpr unsigned velRoundAddend = 5000;
 inline constexpr unsigned velTruncateAddend = 0;
 
-// a × b at four decimals. The addend selects the rounding and must be one of the two above.
+// a × b at four decimals, the addend added to the product's magnitude before the cut: one of the
+// two above, or any other bias the caller chooses.
 QV_EXPORT int VelMul64C(std::int64_t a, std::int64_t b, std::int64_t& result, unsigned addend);
 // a ÷ b at four decimals; a non-zero `truncate` cuts towards zero instead of rounding.
 QV_EXPORT int VelDiv64C(std::int64_t a, std::int64_t b, std::int64_t& result, int truncate);

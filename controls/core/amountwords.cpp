@@ -4,6 +4,7 @@
 #include "platform/base/format.h"
 #include "platform/com/numeric.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qx::controls {
@@ -114,10 +115,15 @@ std::array<int, groupCount> threeDigitGroups(std::string_view digits)
     return groups;
 }
 
-std::string decimalSeparator()
+// Where the fraction begins: the locale's separator, or a point or a comma, whichever comes first,
+// so that 1234.5, 1234,5 and 1234,50 are one amount.
+std::size_t fractionStart(std::string_view text)
 {
     const std::string separator = CLocaleInfo::GetSymNumSep();
-    return separator.size() == 1 ? separator : ".";
+    std::size_t at = text.find_first_of(".,");
+    if (separator.size() == 1)
+        at = std::min(at, text.find(separator));
+    return at;
 }
 
 std::string compose(std::string_view text, const char* currency, unsigned short language)
@@ -129,7 +135,7 @@ std::string compose(std::string_view text, const char* currency, unsigned short 
     if (text.starts_with('-'))
         text.remove_prefix(1);
 
-    const std::size_t separator = text.find(decimalSeparator());
+    const std::size_t separator = fractionStart(text);
     const std::string_view fractionDigits =
         separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1, 2);
     const int hundredths = leadingNumber(fractionDigits) * (fractionDigits.size() < 2 ? 10 : 1);

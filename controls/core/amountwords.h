@@ -20,7 +20,7 @@ QV_EXPORT std::string KwotaSlownie(const com::Currency& amount, unsigned short l
 // The German words (InWorten) when the language is German, whatever the amount's status.
 QV_EXPORT std::string KwotaSlownie(const com::Currency& amount, const char* currency, unsigned short language);
 // The same from an amount typed in the user's locale ("1 234,5"); blanks between digits are group
-// separators. "" "0" and "-0" give "zero 0/100", "E" (the calculator's error) stays "E". With a null
+// separators, and a point or a comma separates the decimals as well as the locale's separator does. "" "0" and "-0" give "zero 0/100", "E" (the calculator's error) stays "E". With a null
 // currency no currency word is written.
 QV_EXPORT std::string KwotaSlownie(std::string_view amountText, unsigned short language);
 QV_EXPORT std::string KwotaSlownie(std::string_view amountText, const char* currency, unsigned short language);

@@ -60,18 +60,19 @@ bool CCalendarUtils::IsLastDayOfMonth(int year, int month, int day) { return day
 
 DATE CCalendarUtils::GetEasterDate(int year)
 {
-    const int century = year / 100;
-    const int yearOfCentury = year % 100;
-    const int golden = year % 19;
-    // Paschal full moon, counted from 1 March.
-    int moon = ((century - 15) / 2 + 202 - 11 * golden) % 30 + 21;
-    if (moon == 50 || (moon == 49 && golden > 10))
-        --moon;
-    const int m = (40 - century) % 4;
-    const int k = m - (m == 3 ? 1 : 0) - (m > 1 ? 1 : 0);
-    const int d = (yearOfCentury / 4 + yearOfCentury) % 7;
-    const int x = 20 - d - ((moon - 19) % 7) - k;
-    const int dayOfMarch = x % 7 + moon + 1;
+    // The Gregorian computus by the epact (Lilius and Clavius, in Knuth's arrangement).
+    const int golden = year % 19 + 1;
+    const int century = year / 100 + 1;
+    const int skippedLeapDays = 3 * century / 4 - 12;
+    const int moonCorrection = (8 * century + 5) / 25 - 5;
+    const int sundayKey = 5 * year / 4 - skippedLeapDays - 10; // March (-sundayKey mod 7) is a Sunday
+    int epact = ((11 * golden + 20 + moonCorrection - skippedLeapDays) % 30 + 30) % 30;
+    if ((epact == 25 && golden > 11) || epact == 24)
+        ++epact;
+    int fullMoon = 44 - epact; // day of March, or of April past 31
+    if (fullMoon < 21)
+        fullMoon += 30;
+    const int dayOfMarch = fullMoon + 7 - (sundayKey + fullMoon) % 7;
     const com::OleDateTime easter = dayOfMarch > 31 ? com::OleDateTime(year, 4, dayOfMarch - 31)
                                                     : com::OleDateTime(year, 3, dayOfMarch);
     return easter.value();

@@ -18,8 +18,7 @@ public:
     // Month counted from 1.
     static int GetLastDayOfMonth(int year, int month);
     static bool IsLastDayOfMonth(int year, int month, int day);
-    // Easter Sunday at 00:00. The rule is exact for 1900..2099 only; other centuries depart from the
-    // Gregorian dates, which no caller needs.
+    // Easter Sunday at 00:00 by the Gregorian computus, for every year a date holds (100..9999).
     static DATE GetEasterDate(int year);
 
     // The user's locale names, Monday = 0; the day name full or abbreviated, the month name as it

@@ -1,5 +1,6 @@
 #include "controls/core/hooksupp.h"
 
+#include "controls/cells/calculator.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
@@ -75,7 +76,7 @@ const ClassEntry defaultProcs[] = {
     {"ToolbarWindow32", subclassProc<CToolbarSubclass>},
     {"ReBarWindow32", subclassProc<CRebarSubclass>},
     {"msctls_statusbar32", subclassProc<CStatusbarSubclass>},
-    {"vel_calculator", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+    {"vel_calculator", CalculatorSubclassProc},
     {"vel_calendar", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
     {"vel_curredit", currencyEditProc},
     {"vel_dateedit", libraryEditProc},

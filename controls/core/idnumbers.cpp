@@ -91,13 +91,14 @@ bool PoprawnyNIP(std::string_view text, bool verify)
         return false;
     else if (text.size() != plainLength && text.size() != longLength)
         return false;
-    if (!verify)
-        return true;
 
+    // Without the check a NIP is still ten digits: a caller that waives it must not store letters.
     std::string digits(text);
     std::erase(digits, '-');
     if (digits.size() != plainLength || !allDigits(digits))
         return false;
+    if (!verify)
+        return true;
     // A remainder of 10 is never a check digit: such numbers are not issued.
     return weightedSum(digits, nipWeights) % 11 == digit(digits, 9);
 }

@@ -37,6 +37,8 @@ const char* OdmianaSlowa(int word, int number)
     return OdmianaSlowa(countedWords[word], number);
 }
 
+std::string OdmianaSlowaW(int word, int number) { return OdmianaSlowa(word, number); }
+
 std::string NazwaMiesiaca(int month, unsigned short) { return orEmpty(CCalendarUtils::GetPolishMonthName(month - 1)); }
 
 std::string NazwaMiesiacaKrotka(int month, unsigned short)

@@ -100,6 +100,11 @@ std::string CLocaleInfo::CurrencyToText(const com::Currency& amount, int useLoca
     return writeAmount(amount.tenThousandths(), minus, {useLocaleSeparator ? symDec_ : ".", {}, plainMinus});
 }
 
+std::string CLocaleInfo::CurrencyToTextCalc(QPainter*, const QRect&, const com::Currency& amount, int, int) const
+{
+    return CurrencyToText(amount, 1, 0);
+}
+
 std::string CurrencyFullFormat(const com::Currency& amount, const char* decimalSeparator, int decimals,
                                const char* symbol, int forceNegative)
 {

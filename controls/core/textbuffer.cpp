@@ -24,7 +24,8 @@ char* CTextBuffer::ExpandBuffer(int n)
     const long long wanted = static_cast<long long>(length_) + n;
     if (n < 0 || wanted > INT_MAX)
         return nullptr;
-    if (wanted > capacity_) {
+    // A fresh buffer has no block even for nothing more: the address handed back must hold the zero.
+    if (wanted > capacity_ || !buffer_) {
         const long long grown = std::max(static_cast<long long>(capacity_) + growStep_, wanted);
         const auto capacity = static_cast<int>(std::min<long long>(grown, INT_MAX));
         std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(capacity) + 1]);

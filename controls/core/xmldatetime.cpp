@@ -2,95 +2,31 @@
 
 #include "platform/base/format.h"
 
-#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 
 namespace qx::controls {
 
 namespace {
 
 constexpr std::size_t shortestDate = 10;
+constexpr std::size_t withTime = 19;
 
-// Reads exactly `digits` decimal digits at `pos` and moves past them.
-std::optional<int> number(std::string_view text, std::size_t& pos, std::size_t digits)
+// The number in `length` characters at `pos`, read as the C library's atoi reads it: blanks, a sign,
+// then digits up to the first other character; nothing readable is 0.
+int fieldNumber(std::string_view text, std::size_t pos, std::size_t length)
 {
-    if (pos + digits > text.size())
-        return std::nullopt;
+    std::string_view field = text.substr(pos, length);
+    while (!field.empty() && std::isspace(static_cast<unsigned char>(field.front())))
+        field.remove_prefix(1);
+    const bool negative = !field.empty() && field.front() == '-';
+    if (!field.empty() && (field.front() == '-' || field.front() == '+'))
+        field.remove_prefix(1);
     int value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const char c = text[pos + i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    pos += digits;
-    return value;
-}
-
-bool literal(std::string_view text, std::size_t& pos, char expected)
-{
-    if (pos >= text.size() || text[pos] != expected)
-        return false;
-    ++pos;
-    return true;
-}
-
-// "Z", "+hh:mm" or "-hh:mm" up to the end, or nothing at all.
-bool zoneToEnd(std::string_view text, std::size_t pos)
-{
-    if (pos == text.size())
-        return true;
-    if (text[pos] == 'Z')
-        return pos + 1 == text.size();
-    if (text[pos] != '+' && text[pos] != '-')
-        return false;
-    ++pos;
-    const auto hours = number(text, pos, 2);
-    const bool colon = literal(text, pos, ':');
-    const auto minutes = number(text, pos, 2);
-    return hours && colon && minutes && *hours <= 14 && *minutes < 60 && pos == text.size();
-}
-
-// Three numbers with a separator between them, the first of `firstDigits` digits and the others of
-// two: "2024-03-05", "07:08:09".
-std::optional<std::array<int, 3>> threeNumbers(std::string_view text, std::size_t& pos, std::size_t firstDigits,
-                                               char separator)
-{
-    const auto first = number(text, pos, firstDigits);
-    const bool separator1 = literal(text, pos, separator);
-    const auto second = number(text, pos, 2);
-    const bool separator2 = literal(text, pos, separator);
-    const auto third = number(text, pos, 2);
-    if (!first || !separator1 || !second || !separator2 || !third)
-        return std::nullopt;
-    return std::array<int, 3>{*first, *second, *third};
-}
-
-std::optional<com::CivilDateTime> readDateTime(std::string_view text)
-{
-    std::size_t pos = 0;
-    const auto date = threeNumbers(text, pos, 4, '-');
-    if (!date)
-        return std::nullopt;
-    com::CivilDateTime c{(*date)[0], (*date)[1], (*date)[2], 0, 0, 0};
-    if (literal(text, pos, 'T')) {
-        const auto time = threeNumbers(text, pos, 2, ':');
-        if (!time)
-            return std::nullopt;
-        c.hour = (*time)[0];
-        c.minute = (*time)[1];
-        c.second = (*time)[2];
-        // Fractions of a second are below what a date keeps.
-        if (literal(text, pos, '.') && !number(text, pos, 1))
-            return std::nullopt;
-        while (number(text, pos, 1)) {
-        }
-    }
-    if (!zoneToEnd(text, pos))
-        return std::nullopt;
-    return c;
+    for (; !field.empty() && field.front() >= '0' && field.front() <= '9'; field.remove_prefix(1))
+        value = value * 10 + (field.front() - '0');
+    return negative ? -value : value;
 }
 
 // The local zone's offset from UTC at the given local midnight, in seconds.
@@ -114,10 +50,11 @@ bool ParseDateTimeXML(com::OleDateTime& out, std::string_view text)
 {
     if (text.size() < shortestDate)
         return false;
-    const auto parts = readDateTime(text);
-    out = parts ? com::OleDateTime(*parts) : com::OleDateTime(0.0);
-    if (!parts)
-        out.setStatus(com::ValueStatus::invalid);
+    // Fixed places, whatever stands between them: "2024-03-05T07:08:09", "2024/03/05 07:08:09".
+    const bool timed = text.size() >= withTime;
+    out = com::OleDateTime(fieldNumber(text, 0, 4), fieldNumber(text, 5, 2), fieldNumber(text, 8, 2),
+                           timed ? fieldNumber(text, 11, 2) : 0, timed ? fieldNumber(text, 14, 2) : 0,
+                           timed ? fieldNumber(text, 17, 2) : 0);
     return out.isValid();
 }
 

@@ -9,10 +9,11 @@
 
 namespace qx::controls {
 
-// Reads "YYYY-MM-DD" or "YYYY-MM-DDThh:mm:ss", optionally with a fraction of a second, and with a
-// zone ("Z", "+02:00"), which is dropped: the clock time stands as written. False for a text shorter
-// than ten characters (`out` unchanged) and for any other text that is not such a date, or names an
-// impossible one (`out` then invalid).
+// Reads the date from fixed places, "YYYY-MM-DD", and from a text of at least 19 characters the
+// time too, "YYYY-MM-DDThh:mm:ss"; the characters between the numbers are not looked at, and what
+// follows the seconds (a fraction, a zone) is dropped: the clock time stands as written. Each number
+// is read as atoi reads it. False for a text shorter than ten characters (`out` unchanged) and for an
+// impossible date or time (`out` then invalid).
 QV_EXPORT bool ParseDateTimeXML(com::OleDateTime& out, std::string_view text);
 // The date at midnight with the offset of the local time zone on that day: "2024-03-05T00:00:00+01:00",
 // "2024-07-05T00:00:00+02:00". An empty text for a date that is not valid.

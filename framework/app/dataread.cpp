@@ -134,7 +134,8 @@ HRESULT CRtDataFactory::ReadData(IFlgDataSetup* object)
             if (n > 0 && record.bDeferred == 1) continue;
             readDefinition(object, n, record, key);
         }
-        workingRecordset(object, 0)->moveFirst();
+        const auto root = workingRecordset(object, 0);
+        if (!(root->bof() && root->eof())) root->moveFirst();
     });
 }
 

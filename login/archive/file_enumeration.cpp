@@ -78,6 +78,8 @@ std::vector<Entry> ReadFolder(const std::string& folder)
 
 bool WildcardMatch(std::string_view pattern, std::string_view text)
 {
+    if (pattern == kEveryName)
+        return true;
     return Match(UpperCodePoints(pattern), UpperCodePoints(text));
 }
 

@@ -8,7 +8,11 @@
 
 namespace qx::archive {
 
+// The mask of every name: a name without an extension matches it too, as the system's masks mean it.
+inline constexpr std::string_view kEveryName = "*.*";
+
 // '*' matches any run of characters, also an empty one; '?' one character, not the end of the text.
+// "*.*" matches every text.
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 
 class FileEnumeration {

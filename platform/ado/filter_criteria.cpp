@@ -24,6 +24,28 @@ constexpr std::array kOperators{
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One to `most` digits at `pos`.
+std::optional<int> digitsAt(std::string_view text, std::size_t& pos, std::size_t most)
+{
+    const std::size_t start = pos;
+    int value = 0;
+    while (pos < text.size() && pos - start < most && isDigit(text[pos]))
+        value = value * 10 + (text[pos++] - '0');
+    if (pos == start || (pos < text.size() && isDigit(text[pos])))
+        return std::nullopt;
+    return value;
+}
+
+bool take(std::string_view text, std::size_t& pos, char wanted)
+{
+    if (pos >= text.size() || text[pos] != wanted)
+        return false;
+    ++pos;
+    return true;
+}
+
 bool isWordChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
@@ -195,19 +217,50 @@ private:
             fault("brak wartości");
         if (text_[pos_] == '\'')
             return {CriteriaValue::Kind::Text, delimited('\'', "niezamknięty apostrof")};
-        if (text_[pos_] == '#')
-            return {CriteriaValue::Kind::Date, delimited('#', "niezamknięty znak # daty")};
+        if (text_[pos_] == '#') {
+            std::string between = delimited('#', "niezamknięty znak #");
+            if (const auto date = scanCriteriaDate(between))
+                return {CriteriaValue::Kind::Date, std::move(between), *date};
+            return {CriteriaValue::Kind::Text, std::move(between)};
+        }
         if (takeKeyword("NULL"))
             return {CriteriaValue::Kind::Null, {}};
-        const std::size_t start = pos_;
-        if (text_[pos_] == '-' || text_[pos_] == '+')
+        return {CriteriaValue::Kind::Number, parseNumber()};
+    }
+
+    // [sign] [$] digits [. digits] [E [sign] digits], or the sign after the dollar; the dollar is
+    // dropped, the rest kept as written.
+    std::string parseNumber()
+    {
+        std::string number;
+        const auto takeSign = [&] {
+            if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+') && number.empty())
+                number += text_[pos_++];
+        };
+        takeSign();
+        if (pos_ < text_.size() && text_[pos_] == '$') {
             ++pos_;
-        while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
-            ++pos_;
-        const std::string number(text_.substr(start, pos_ - start));
-        if (number.find_first_of("0123456789") == std::string::npos || (pos_ < text_.size() && isWordChar(text_[pos_])))
+            takeSign();
+        }
+        bool anyDigit = false;
+        while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == '.')) {
+            anyDigit = anyDigit || isDigit(text_[pos_]);
+            number += text_[pos_++];
+        }
+        if (anyDigit && pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+            std::size_t end = pos_ + 1;
+            if (end < text_.size() && (text_[end] == '-' || text_[end] == '+'))
+                ++end;
+            if (end < text_.size() && isDigit(text_[end])) {
+                while (end < text_.size() && isDigit(text_[end]))
+                    ++end;
+                number += text_.substr(pos_, end - pos_);
+                pos_ = end;
+            }
+        }
+        if (!anyDigit || (pos_ < text_.size() && isWordChar(text_[pos_])))
             fault("wartość musi być liczbą, tekstem w apostrofach lub datą między znakami #");
-        return {CriteriaValue::Kind::Number, number};
+        return number;
     }
 
     void shapeLike(Comparison& clause)
@@ -224,13 +277,13 @@ private:
             pattern.pop_back();
         for (char c : pattern)
             if (wild(c))
-                fault("symbol wieloznaczny dozwolony tylko na początku lub na końcu wzorca");
+                fault("symbol wieloznaczny dozwolony tylko na końcu wzorca albo na obu jego końcach");
         if (leading && pattern.empty())
             clause.like = LikeShape::Any;
-        else if (leading && trailing)
-            clause.like = LikeShape::Contains;
+        else if (leading && !trailing)
+            fault("symbol wieloznaczny na początku wzorca wymaga drugiego na jego końcu");
         else if (leading)
-            clause.like = LikeShape::Suffix;
+            clause.like = LikeShape::Contains;
         else if (trailing)
             clause.like = LikeShape::Prefix;
         else
@@ -278,6 +331,47 @@ void collectOr(const Node& node, Criteria& out)
 }
 
 } // namespace
+
+std::optional<DateParts> scanCriteriaDate(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    std::size_t pos = 0;
+    const auto first = digitsAt(text, pos, 4);
+    if (!first || pos >= text.size() || (text[pos] != '-' && text[pos] != '/'))
+        return std::nullopt;
+    const char separator = text[pos++];
+    const auto second = digitsAt(text, pos, 2);
+    if (!second || !take(text, pos, separator))
+        return std::nullopt;
+    const auto third = digitsAt(text, pos, separator == '-' ? 2 : 4);
+    if (!third)
+        return std::nullopt;
+    DateParts parts = separator == '-' ? DateParts{*first, *second, *third} : DateParts{*third, *first, *second};
+    if (pos < text.size()) {
+        if (text[pos] != ' ' && text[pos] != 'T')
+            return std::nullopt;
+        ++pos;
+        const auto hour = digitsAt(text, pos, 2);
+        const bool colon = take(text, pos, ':');
+        const auto minute = digitsAt(text, pos, 2);
+        if (!hour || !colon || !minute)
+            return std::nullopt;
+        parts[3] = *hour;
+        parts[4] = *minute;
+        if (take(text, pos, ':')) {
+            const auto second = digitsAt(text, pos, 2);
+            if (!second)
+                return std::nullopt;
+            parts[5] = *second;
+        }
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return parts;
+}
 
 Criteria parseCriteria(std::string_view text)
 {

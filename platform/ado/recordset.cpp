@@ -244,21 +244,42 @@ com::Variant Recordset::bookmark()
     return com::Variant(static_cast<double>(requireCurrentRow().id));
 }
 
-void Recordset::setBookmark(const com::Variant& bookmark)
+long Recordset::bookmarkIndex(double bookmark)
 {
-    requireOpen();
+    ensureView();
+    for (std::size_t i = 0; i < view_.size(); ++i)
+        if (view_[i]->id == bookmark)
+            return static_cast<long>(i);
+    fail(ErrorClass::InvalidArgument, "Zakładka nie wskazuje rekordu tego zestawu.");
+}
+
+double Recordset::bookmarkNumber(const com::Variant& bookmark)
+{
     com::Variant number;
     if (FAILED(com::changeType(number, bookmark, VT_R8, 0, com::Locale::invariant())))
         fail(ErrorClass::InvalidArgument, "Nieprawidłowa zakładka.");
-    const auto id = static_cast<std::uint32_t>(number.get<VT_R8>());
+    return number.get<VT_R8>();
+}
+
+void Recordset::setBookmark(const com::Variant& bookmark)
+{
+    requireOpen();
+    positionAt(bookmarkIndex(bookmarkNumber(bookmark)));
+}
+
+std::optional<long> Recordset::startIndex(const com::Variant& start)
+{
+    if (start.isEmpty())
+        return std::nullopt;
+    const double number = bookmarkNumber(start);
     ensureView();
-    for (std::size_t i = 0; i < view_.size(); ++i) {
-        if (view_[i]->id == id) {
-            positionAt(static_cast<long>(i));
-            return;
-        }
-    }
-    fail(ErrorClass::InvalidArgument, "Zakładka nie wskazuje rekordu tego zestawu.");
+    if (number == adBookmarkCurrent)
+        return std::nullopt;
+    if (number == adBookmarkFirst)
+        return 0;
+    if (number == adBookmarkLast)
+        return static_cast<long>(view_.size()) - 1;
+    return bookmarkIndex(number);
 }
 
 void Recordset::positionAt(long index)
@@ -270,11 +291,21 @@ void Recordset::positionAt(long index)
     removedRow_ = nullptr;
 }
 
+void Recordset::requireRows(bool fromCurrentRow)
+{
+    leaveRow();
+    ensureView();
+    // Walking on from a row just deleted is how every row is deleted in turn; it ends at EOF.
+    if (view_.empty() && !(fromCurrentRow && onRemovedRow_))
+        fail(ErrorClass::NoCurrentRecord, "Zestaw rekordów jest pusty: nie ma rekordu, na który można przejść.");
+}
+
 void Recordset::moveFirst()
 {
     requireOpen();
     if (forwardOnly() && position_ > 0)
         fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie wraca do początku.");
+    requireRows(false);
     positionAt(0);
 }
 
@@ -283,19 +314,17 @@ void Recordset::moveLast()
     requireOpen();
     if (forwardOnly())
         fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie przechodzi na koniec.");
-    ensureView();
-    positionAt(view_.empty() ? 0 : static_cast<long>(view_.size()) - 1);
+    requireRows(false);
+    positionAt(static_cast<long>(view_.size()) - 1);
 }
 
 void Recordset::moveNext()
 {
     requireOpen();
-    leaveRow();
-    ensureView();
+    requireRows(true);
     if (!onRemovedRow_ && position_ >= static_cast<long>(view_.size()))
         fail(ErrorClass::NoCurrentRecord, "Zestaw jest już za ostatnim rekordem.");
-    const long next = onRemovedRow_ ? position_ : position_ + 1;
-    positionAt(next);
+    positionAt(onRemovedRow_ ? position_ : position_ + 1);
 }
 
 void Recordset::movePrevious()
@@ -303,8 +332,7 @@ void Recordset::movePrevious()
     requireOpen();
     if (forwardOnly())
         fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie cofa się.");
-    leaveRow();
-    ensureView();
+    requireRows(true);
     if (position_ < 0)
         fail(ErrorClass::NoCurrentRecord, "Zestaw jest już przed pierwszym rekordem.");
     positionAt(position_ - 1);
@@ -313,18 +341,28 @@ void Recordset::movePrevious()
 void Recordset::move(long records, const com::Variant& start)
 {
     requireOpen();
-    if (!start.isEmpty())
-        setBookmark(start);
-    if (records < 0 && forwardOnly())
-        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie cofa się.");
     leaveRow();
-    ensureView();
-    if (records == 0) {
+    const auto index = startIndex(start);
+    requireRows(!index);
+    long from = 0;
+    if (index) {
+        from = *index;
+    } else if (records == 0) {
         requireCurrentRow();
         return;
+    } else if (records > 0) {
+        if (!onRemovedRow_ && position_ >= static_cast<long>(view_.size()))
+            fail(ErrorClass::NoCurrentRecord, "Zestaw jest już za ostatnim rekordem.");
+        from = onRemovedRow_ ? position_ - 1 : position_;
+    } else {
+        if (position_ < 0)
+            fail(ErrorClass::NoCurrentRecord, "Zestaw jest już przed pierwszym rekordem.");
+        from = position_;
     }
-    const long base = onRemovedRow_ && records > 0 ? position_ - 1 : position_;
-    positionAt(base + records);
+    const long target = from + records;
+    if (forwardOnly() && target < position_)
+        fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie cofa się.");
+    positionAt(target);
 }
 
 } // namespace qx::ado

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -125,6 +126,10 @@ public:
     com::Variant bookmark();
     void setBookmark(const com::Variant& bookmark);
 
+    // Every move fails on an empty view (BOF and EOF both true), and moving on from EOF (back from
+    // BOF) fails. A start (of Move and Find) is EMPTY or adBookmarkCurrent for the current row,
+    // adBookmarkFirst or adBookmarkLast for the first or last row of the view (its filter and sort
+    // applied), or a bookmark; bookmarks are never one of those three numbers.
     void moveFirst();
     void moveLast();
     void moveNext();
@@ -146,8 +151,9 @@ public:
     void setFilter(const com::Variant& filter);
     const std::string& sort() const { return sortText_; }
     void setSort(std::string_view sort);
-    // Moves to the first row from `start` (a bookmark; EMPTY: the current row) that meets the one
-    // clause, or to EOF (BOF when searching backwards) when none does.
+    // Moves to the first row from `start`, skipping `skipRecords` rows, that meets the one clause, or
+    // to EOF (BOF when searching backwards) when none does. From the current row at EOF a forward
+    // search finds nothing, as does a backward one at BOF.
     void find(std::string_view criteria, long skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
               const com::Variant& start = {});
 
@@ -193,6 +199,13 @@ private:
     ResolvedClause resolve(const Comparison& clause) const;
     std::size_t fieldIndex(std::string_view name) const;
     void positionAt(long index);
+    // Leaves the current row; fails when the view has no rows, unless the move is relative to a
+    // current row that was just removed.
+    void requireRows(bool fromCurrentRow);
+    double bookmarkNumber(const com::Variant& bookmark);
+    long bookmarkIndex(double bookmark);
+    // The view index of a start argument; nullopt for the current row.
+    std::optional<long> startIndex(const com::Variant& start);
     void leaveRow();
     bool writesAtOnce() const;
     void finishAdd();

@@ -16,16 +16,12 @@ namespace {
 
 using com::Variant;
 
-// #date# of a criteria string: ISO (2024-01-31[ 10:20[:30]]) or the original's US form (1/31/2024).
-Variant criteriaDate(const std::string& text)
+Variant criteriaDate(const CriteriaValue& value)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const bool iso = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) >= 3;
-    if (!iso && std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute, &second) < 3)
-        fail(ErrorClass::BadCriteria, "„" + text + "” nie jest datą.");
-    const com::OleDateTime date(year, month, day, hour, minute, second);
+    const auto& d = value.date;
+    const com::OleDateTime date(d[0], d[1], d[2], d[3], d[4], d[5]);
     if (!date.isValid())
-        fail(ErrorClass::BadCriteria, "„" + text + "” nie jest prawidłową datą.");
+        fail(ErrorClass::BadCriteria, "„" + value.text + "” nie jest prawidłową datą.");
     return Variant(date);
 }
 
@@ -64,7 +60,6 @@ bool test(const Variant& value, const Comparison& clause, const Variant& wanted)
         switch (clause.like) {
         case LikeShape::Any: return true;
         case LikeShape::Prefix: return startsWithText(text, pattern);
-        case LikeShape::Suffix: return endsWithText(text, pattern);
         case LikeShape::Contains: return containsText(text, pattern);
         case LikeShape::Whole: return compareText(text, pattern) == 0;
         }
@@ -102,7 +97,7 @@ Recordset::ResolvedClause Recordset::resolve(const Comparison& clause) const
     try {
         switch (clause.value.kind) {
         case CriteriaValue::Kind::Null: break;
-        case CriteriaValue::Kind::Date: resolved.value = coerceToField(info, criteriaDate(clause.value.text)); break;
+        case CriteriaValue::Kind::Date: resolved.value = coerceToField(info, criteriaDate(clause.value)); break;
         case CriteriaValue::Kind::Number:
         case CriteriaValue::Kind::Text:
             resolved.value = clause.op == CompareOp::Like ? Variant(clause.value.text)
@@ -284,15 +279,22 @@ void Recordset::find(std::string_view criteria, long skipRecords, SearchDirectio
     const ResolvedClause clause = resolve(parseSingleComparison(criteria));
     if (direction == adSearchBackward && forwardOnly())
         fail(ErrorClass::FeatureNotAvailable, "Kursor tylko do przodu nie szuka wstecz.");
-    if (!start.isEmpty())
-        setBookmark(start);
     leaveRow();
     ensureView();
     const long step = direction == adSearchBackward ? -1 : 1;
-    // From before the first (after the last) row the search starts at the first (last) one.
-    long index = std::clamp(onRemovedRow_ && step < 0 ? position_ - 1 : position_, 0L,
-                            std::max(0L, static_cast<long>(view_.size()) - 1)) +
-                 step * skipRecords;
+    const long size = static_cast<long>(view_.size());
+    long index = position_;
+    if (const auto from = startIndex(start))
+        index = *from;
+    else if (onRemovedRow_ && step < 0)
+        index = position_ - 1; // the row after the removed one already stands at position_
+    // From BOF a forward search starts at the first row, from EOF a backward one at the last; the
+    // other way there is no row to start from.
+    if (step > 0 && index < 0)
+        index = 0;
+    else if (step < 0 && index >= size)
+        index = size - 1;
+    index += step * skipRecords;
     const std::vector<ResolvedClause> group{clause};
     for (; index >= 0 && index < static_cast<long>(view_.size()); index += step) {
         if (matches(*view_[static_cast<std::size_t>(index)], group)) {

@@ -4,6 +4,7 @@
 // row keeps the values it was read or last written with (its original values), so that a batch
 // update writes only what changed and can tell when another user changed the row meanwhile.
 
+#include "platform/ado/enums.h"
 #include "platform/ado/field_info.h"
 #include "platform/ado/pg_handles.h"
 #include "platform/com/variant.h"
@@ -19,7 +20,7 @@ namespace qx::ado {
 using Values = std::vector<com::Variant>;
 
 struct Row {
-    std::uint32_t id = 0; // the bookmark: 1-based, never reused within the store
+    std::uint32_t id = 0; // the bookmark: never reused within the store, never a BookmarkEnum value
     int fetched = -1;     // row of the server's result while the original values are still there
     std::shared_ptr<const Values> original; // original values when not read from the result
     std::unique_ptr<Values> current;        // the values once they differ from the original ones
@@ -68,7 +69,7 @@ public:
 private:
     PgResultPtr result_;
     std::deque<Row> rows_;
-    std::uint32_t nextId_ = 1;
+    std::uint32_t nextId_ = adBookmarkLast + 1;
     std::uint64_t version_ = 0;
 };
 

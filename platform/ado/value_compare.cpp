@@ -81,11 +81,6 @@ bool startsWithText(std::string_view text, std::string_view prefix)
     return base::toLower(text).starts_with(base::toLower(prefix));
 }
 
-bool endsWithText(std::string_view text, std::string_view suffix)
-{
-    return base::toLower(text).ends_with(base::toLower(suffix));
-}
-
 bool containsText(std::string_view text, std::string_view part)
 {
     return base::toLower(text).find(base::toLower(part)) != std::string::npos;

@@ -15,7 +15,6 @@ std::weak_ordering compareText(std::string_view a, std::string_view b);
 
 // LIKE's tests, without case and with accents.
 bool startsWithText(std::string_view text, std::string_view prefix);
-bool endsWithText(std::string_view text, std::string_view suffix);
 bool containsText(std::string_view text, std::string_view part);
 
 } // namespace qx::ado

@@ -62,11 +62,16 @@ Currency fromResult(std::optional<std::int64_t> value, ValueStatus status)
 
 std::optional<std::int64_t> multiplyAmounts(std::int64_t a, std::int64_t b, Rounding rounding)
 {
-    // The one product of magnitude 2^63 that fits: the most negative amount times exactly 1.0000.
-    if ((a == minAmount && b == Currency::unit) || (b == minAmount && a == Currency::unit))
+    return multiplyAmounts(a, b, static_cast<std::uint32_t>(rounding == Rounding::halfAwayFromZero ? Currency::unit / 2 : 0));
+}
+
+std::optional<std::int64_t> multiplyAmounts(std::int64_t a, std::int64_t b, std::uint32_t addend)
+{
+    // The one product of magnitude 2^63 that fits: the most negative amount times exactly 1.0000,
+    // unless the addend carries it past.
+    if (((a == minAmount && b == Currency::unit) || (b == minAmount && a == Currency::unit)) && addend < Currency::unit)
         return minAmount;
-    const UInt128 product =
-        magnitude(a) * magnitude(b) + (rounding == Rounding::halfAwayFromZero ? Currency::unit / 2 : 0);
+    const UInt128 product = magnitude(a) * magnitude(b) + addend;
     const UInt128 result = product / Currency::unit;
     if (result >= twoTo63)
         return std::nullopt;

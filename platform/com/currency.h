@@ -20,6 +20,9 @@ enum class Rounding { towardZero, halfAwayFromZero };
 // a × b of two counts of ten-thousandths, at four decimals. nullopt when the result leaves the
 // 64-bit range; the most negative count comes only from itself times 1.0000.
 std::optional<std::int64_t> multiplyAmounts(std::int64_t a, std::int64_t b, Rounding rounding);
+// The same with `addend` added to the product's magnitude before it is cut to four decimals: 0
+// truncates, 5000 rounds half away from zero, others bias the cut as the caller wants.
+std::optional<std::int64_t> multiplyAmounts(std::int64_t a, std::int64_t b, std::uint32_t addend);
 // a ÷ b at four decimals; nullopt for b = 0 or a result beyond the 64-bit range.
 std::optional<std::int64_t> divideAmounts(std::int64_t a, std::int64_t b, Rounding rounding);
 // The amount rounded half away from zero to `places` decimals (-3 rounds to thousands, 3 to

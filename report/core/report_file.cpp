@@ -421,6 +421,17 @@ int VersionOfHead(const ov_string& head)
     return 0;
 }
 
+// The head string is there whole: its count and every character it counts. Only then can a damaged
+// rest be told from a file that is no report at all.
+bool HeadIsWhole(const COVMemFile& file)
+{
+    unsigned char count[4];
+    file.GetHead(reinterpret_cast<char*>(count), sizeof count);
+    const std::int64_t length = static_cast<std::int32_t>(count[0] | count[1] << 8 | count[2] << 16 |
+                                                          static_cast<std::uint32_t>(count[3]) << 24);
+    return length >= 0 && static_cast<std::int64_t>(sizeof count) + length <= file.GetFileSize();
+}
+
 constexpr int kGlobalsSince = 50;
 constexpr int kStylesSince = 10;
 constexpr int kModulesSince = 52;
@@ -502,9 +513,11 @@ int CReport::LoadReport(const ov_string& fileName, int mode, const ReportBinaryB
         ConvertOldReport(loaded, file);
     } else {
         const int version = VersionOfHead(file.GetHead());
-        if (version == 0 || file.IsDamaged())
+        if (version == 0 || !HeadIsWhole(file))
             return 0;
-        loaded.ReadImage(file, version);
+        // A description cut short is damage like any other cut, reported below.
+        if (!file.IsDamaged())
+            loaded.ReadImage(file, version);
     }
     if (file.IsDamaged()) {
         const std::string where = fileName.IsEmpty() ? std::string("obraz w pamięci") : std::string(fileName.View());

@@ -53,7 +53,10 @@ TEST(VelMul64C, RoundsAtTheHalfUnitEdgeSymmetrically)
         {1, -5000, 5000, -1},
         {3, 5000, 5000, 2},           // 0.00015: away from zero, not to even
         {-123456789, 98765, 5000, -1219320977}, // -12345.6789 × 9.8765 = -121932.09765585
-        {10000, 10000, 1, std::nullopt}, // only the two addends select a rounding
+        {1, 9999, 1, 1},               // any addend is added before the cut: 0.9999 + 0.0001 of the last unit
+        {1, 9999, 0, 0},
+        {-1, 9990, 10, -1},            // ... to the magnitude, so symmetric about zero
+        {10000, 10000, 9999, 10000},   // 1 × 1 stays 1 below a whole unit
     });
 }
 
@@ -65,6 +68,9 @@ TEST(VelMul64C, FailsBeyondThe64BitRangeButKeepsTheMostNegativeAmount)
         {maxAmount, 20000, 5000, std::nullopt},
         {minAmount, 10000, 0, minAmount},
         {10000, minAmount, 5000, minAmount},
+        {minAmount, 10000, 9999, minAmount},
+        {minAmount, 10000, 10000, std::nullopt}, // the addend carries it past -2^63
+        {maxAmount, 10000, -1, std::nullopt},     // the largest addend, 2^32 - 1
         {minAmount, -10000, 0, std::nullopt},
         {-(std::int64_t{1} << 62), 20000, 0, std::nullopt}, // -2^63 from any other product fails
         {maxAmount, maxAmount, 0, std::nullopt},             // beyond 96 bits

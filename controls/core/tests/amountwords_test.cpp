@@ -62,6 +62,17 @@ TEST(KwotaSlownie, GroupBlanksOfTypedAmountsAreIgnored)
             << text;
 }
 
+TEST(KwotaSlownie, NoneOneOrTwoDecimalsAfterAPointOrACommaReadAsOneAmount)
+{
+    for (const char* text : {"1234.5", "1234,5", "1234,50", "1234.50", "1 234,50", "1234,509", "-1234.5"})
+        EXPECT_EQ(KwotaSlownie(text, velLanguagePolish), "jeden tysiąc dwieście trzydzieści cztery  PLN 50/100")
+            << text;
+    for (const char* text : {"1234", "1234,", "1234.0", "1234,00"})
+        EXPECT_EQ(KwotaSlownie(text, velLanguagePolish), "jeden tysiąc dwieście trzydzieści cztery  PLN  0/100")
+            << text;
+    EXPECT_EQ(KwotaSlownie("1234.05", "EUR", 0x09), "one thousand two hundred thirty four  EUR  5/100");
+}
+
 TEST(KwotaSlownie, CurrencyWordIsTheCallersOrNone)
 {
     EXPECT_EQ(KwotaSlownie("0,5", nullptr, velLanguagePolish), "zero 50/100");

@@ -50,14 +50,15 @@ TEST(CalendarUtils, EasterMatchesPublishedDates)
     const Case cases[] = {{1900, 4, 15}, {1913, 3, 23}, {1943, 4, 25}, {1954, 4, 18}, {1961, 4, 2},
                           {1981, 4, 19}, {2000, 4, 23}, {2008, 3, 23}, {2011, 4, 24}, {2019, 4, 21},
                           {2024, 3, 31}, {2025, 4, 20}, {2038, 4, 25}, {2049, 4, 18}, {2076, 4, 19},
-                          {2099, 4, 12}};
+                          {2099, 4, 12}, {1818, 3, 22}, {1886, 4, 25}, {1761, 3, 22}, {1734, 4, 25},
+                          {2100, 3, 28}, {2190, 4, 25}, {2285, 3, 22}};
     for (const Case& c : cases)
         EXPECT_EQ(CCalendarUtils::GetEasterDate(c.year), OleDateTime(c.year, c.month, c.day).value()) << c.year;
 }
 
-TEST(CalendarUtils, EasterAgreesWithTheGregorianComputusThroughoutItsCenturies)
+TEST(CalendarUtils, EasterAgreesWithTheGregorianComputusInEveryYearADateHolds)
 {
-    for (int year = 1900; year <= 2099; ++year) {
+    for (int year = 100; year <= 9999; ++year) {
         const auto [month, day] = gregorianEaster(year);
         EXPECT_EQ(CCalendarUtils::GetEasterDate(year), OleDateTime(year, month, day).value()) << year;
     }

@@ -85,14 +85,15 @@ TEST(PoprawnyNIP, VerifiedNumbersInEveryAcceptedForm)
     EXPECT_FALSE(PoprawnyNIP("5260250994"));
 }
 
-TEST(PoprawnyNIP, WithoutVerificationOnlyTheFormCounts)
+TEST(PoprawnyNIP, WithoutVerificationTheCheckDigitIsWaivedButNotTheDigits)
 {
-    EXPECT_TRUE(PoprawnyNIP("PL 1234567899", false));
-    EXPECT_TRUE(PoprawnyNIP("pL abcdefghij", false));
-    EXPECT_TRUE(PoprawnyNIP("5260250994", false));
-    EXPECT_TRUE(PoprawnyNIP("526-025-09-94", false));
-    EXPECT_FALSE(PoprawnyNIP("52602509", false));
-    EXPECT_FALSE(PoprawnyNIP("5260-250-99-4", false));
+    const NumberCase cases[] = {
+        {"PL 1234567899", true},  {"5260250994", true}, {"526-025-09-94", true}, {"526-02-50-994", true},
+        {"pL abcdefghij", false}, {"abcdefghij", false}, {"526025099a", false}, {"526-025-09-9a", false},
+        {"PL 526-025-0", false},  {"52602509", false},   {"5260-250-99-4", false},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(PoprawnyNIP(c.text, false), c.valid) << c.text;
 }
 
 TEST(PoprawnyKodPocztowy, FiveDigitsWithADashThird)

@@ -20,8 +20,10 @@ TEST(OdmianaSlowa, FormAgreesWithTheNumber)
         {1, 112, "stanowisk"},         {1, -1, "stanowisko"},        {1, INT_MIN, "stanowisk"},
         {4, 1, "błąd"},                {-1, 1, "błąd"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_STREQ(OdmianaSlowa(c.word, c.number), c.expected) << c.word << ", " << c.number;
+        EXPECT_EQ(OdmianaSlowaW(c.word, c.number), c.expected) << c.word << ", " << c.number;
+    }
 
     const ODMIANA_SLOWA forms{"plik", "pliki", "plików"};
     EXPECT_STREQ(OdmianaSlowa(forms, 1), "plik");

@@ -1,5 +1,6 @@
 #include "controls/core/localeinfo.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -56,6 +57,10 @@ TEST(CurrencyToText, WritesAllFourDecimalsWithoutGrouping)
     EXPECT_EQ(info.CurrencyToText(amount(-1), 1, 0), "-0,0001");
     EXPECT_EQ(info.CurrencyToText(amount(0), 0, 1), "-0.0000");
     EXPECT_EQ(info.CurrencyToText(amount(12345670000), 1, 0), "1234567,0000");
+    // The calculator's form: always the locale's separator, never a forced minus.
+    EXPECT_EQ(info.CurrencyToTextCalc(nullptr, QRect(0, 0, 10, 10), amount(125000), 1, 1), "12,5000");
+    EXPECT_EQ(info.CurrencyToTextCalc(nullptr, QRect(), amount(0), 0, 0), "0,0000");
+    EXPECT_EQ(info.CurrencyToTextCalc(nullptr, QRect(), amount(-1), 0, 0), "-0,0001");
 }
 
 TEST(CurrencyFullFormat, UsesTheGivenSeparatorAndAsFewDecimalsAsAsked)

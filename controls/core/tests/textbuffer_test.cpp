@@ -46,6 +46,19 @@ TEST(CTextBuffer, ReadsAStreamInPieces)
     EXPECT_EQ(std::string(buffer.Detach().get()), "<" + content);
 }
 
+TEST(CTextBuffer, AnEmptyStreamIntoAFreshBufferIsNoFailure)
+{
+    for (int growStep : {0, 100}) {
+        auto stream = qx::com::makeObject<CountingStream>();
+        CTextBuffer buffer(growStep);
+        EXPECT_EQ(buffer.ReadSequentialStream(stream.get()), S_OK) << growStep;
+        EXPECT_EQ(stream->reads, 1);
+        const auto text = buffer.Detach();
+        ASSERT_NE(text, nullptr) << growStep;
+        EXPECT_STREQ(text.get(), "");
+    }
+}
+
 TEST(CTextBuffer, AFailedReadKeepsWhatCameBefore)
 {
     auto stream = qx::com::makeObject<CountingStream>(std::string(120000, 'y'));

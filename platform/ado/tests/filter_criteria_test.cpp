@@ -32,9 +32,9 @@ TEST(FilterCriteria, LikeTakesWildcardsAtEitherEnd)
         LikeShape shape;
         const char* pattern;
     } cases[] = {
-        {"n LIKE 'Kow*'", LikeShape::Prefix, "Kow"},   {"n like '%ski'", LikeShape::Suffix, "ski"},
-        {"n Like '*ows*'", LikeShape::Contains, "ows"}, {"n LIKE 'Nowak'", LikeShape::Whole, "Nowak"},
-        {"n LIKE '*'", LikeShape::Any, ""},
+        {"n LIKE 'Kow*'", LikeShape::Prefix, "Kow"},    {"n like 'Kow%'", LikeShape::Prefix, "Kow"},
+        {"n Like '*ows*'", LikeShape::Contains, "ows"}, {"n LIKE '%ows%'", LikeShape::Contains, "ows"},
+        {"n LIKE 'Nowak'", LikeShape::Whole, "Nowak"},  {"n LIKE '*'", LikeShape::Any, ""},
     };
     for (const auto& c : cases) {
         const auto clause = parseSingleComparison(c.text);
@@ -42,6 +42,37 @@ TEST(FilterCriteria, LikeTakesWildcardsAtEitherEnd)
         EXPECT_EQ(clause.like, c.shape) << c.text;
         EXPECT_EQ(clause.value.text, c.pattern) << c.text;
     }
+}
+
+TEST(FilterCriteria, ValuesBetweenNumberSignsAndNumbersAsTheOriginalWritesThem)
+{
+    using Kind = CriteriaValue::Kind;
+    const struct {
+        const char* text;
+        Kind kind;
+        const char* value;
+    } cases[] = {
+        {"a = #2024-01-31#", Kind::Date, "2024-01-31"},
+        {"a = #1/31/2024 10:20#", Kind::Date, "1/31/2024 10:20"},
+        {"a = #2024-01-31T10:20:30#", Kind::Date, "2024-01-31T10:20:30"},
+        {"a = #2024-13-45#", Kind::Date, "2024-13-45"}, // shaped as a date: refused when resolved
+        {"a = #'1'#", Kind::Text, "'1'"},                // a text that begins and ends with a quote
+        {"a = #WA#", Kind::Text, "WA"},
+        {"a = #2024#", Kind::Text, "2024"},
+        {"a = #1/31/2024 noon#", Kind::Text, "1/31/2024 noon"},
+        {"a = $50.00", Kind::Number, "50.00"},
+        {"a = -$5", Kind::Number, "-5"},
+        {"a = $-5", Kind::Number, "-5"},
+        {"a = 1.5E3", Kind::Number, "1.5E3"},
+        {"a = 25e-2", Kind::Number, "25e-2"},
+        {"a = .5", Kind::Number, ".5"},
+    };
+    for (const auto& c : cases) {
+        const auto clause = parseSingleComparison(c.text);
+        EXPECT_EQ(clause.value.kind, c.kind) << c.text;
+        EXPECT_EQ(clause.value.text, c.value) << c.text;
+    }
+    EXPECT_EQ(parseSingleComparison("a = #1/31/2024 10:20#").value.date, (DateParts{2024, 1, 31, 10, 20, 0}));
 }
 
 TEST(FilterCriteria, OrOfAndGroupsFollowsTheOriginalsGrouping)
@@ -63,6 +94,8 @@ TEST(FilterCriteria, BadTextIsAClassifiedErrorNamingThePlace)
         "a = 'x'' OR b = 1",                   // a doubled quote leaves the text open
         "(a = 1 OR b = 2) AND c = 3",          // an OR group under AND
         "a LIKE 'Ko*wal'",                     // wildcard in the middle
+        "a LIKE '*ski'",                       // wildcard only at the start
+        "a LIKE '%ski'",
         "a LIKE 5",                            // LIKE needs text
         "a = #2024-01-01",                     // unclosed date
         "a 5",                                 // no operator
@@ -70,6 +103,9 @@ TEST(FilterCriteria, BadTextIsAClassifiedErrorNamingThePlace)
         "[a = 1",                              // unclosed bracket
         "a = abc",                             // bare word as value
         "a > NULL",                            // NULL only with = and <>
+        "a = $",                               // a dollar without digits
+        "a = 1e",                              // an exponent without digits
+        "a = $-$5",
     };
     for (const char* text : bad) {
         try {

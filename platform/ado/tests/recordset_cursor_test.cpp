@@ -98,13 +98,17 @@ TEST(RecordsetCursor, FilterCriteriaAndTheirErrors)
         {"(id = 1 AND name = 'Żak') OR id = 10 OR (id > 8 AND id < 10)", {1, 9, 10}},
         {"id <> 5 AND id < 4", {1, 2, 3}},
         {"name = NULL", {}},
+        {"amount >= $5.5 AND amount < 7.5E0", {6, 7}},           // dollar sign and exponent
+        {"name = #O'Brien#", {8}},                                // text between number signs
+        {"name = #'Ewa'#", {}},                                   // ... quotes and all
     };
     for (const auto& c : cases) {
         rs->setFilter(Variant(c.criteria));
         EXPECT_EQ(ids(*rs), c.ids) << c.criteria;
     }
     rs->setFilter(Variant("id = 3"));
-    for (const char* bad : {"(id = 1", "name = 'open", "nope = 1", "id = 'x'", "(id = 1 OR id = 2) AND id = 3"}) {
+    for (const char* bad : {"(id = 1", "name = 'open", "nope = 1", "id = 'x'", "(id = 1 OR id = 2) AND id = 3",
+                            "day = #2024-02-30#", "name LIKE '*a'"}) {
         EXPECT_EQ(testing::failureClass([&] { rs->setFilter(Variant(bad)); }), ErrorClass::BadCriteria) << bad;
         EXPECT_EQ(ids(*rs), std::vector<std::int32_t>{3}) << bad; // the filter in force stays
     }
@@ -128,7 +132,7 @@ TEST(RecordsetCursor, SortInPolishOrderAndFind)
     rs->moveFirst();
     rs->find("name LIKE 'ł*'");
     EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 3);
-    rs->find("name LIKE '*a'", 1); // skips the current row, which would match too
+    rs->find("name LIKE '*a*'", 1); // skips the current row, which would match too
     EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 4);
     rs->find("id < 3", 0, adSearchBackward);
     EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 2);
@@ -136,6 +140,108 @@ TEST(RecordsetCursor, SortInPolishOrderAndFind)
     EXPECT_TRUE(rs->eof());
     rs->find("id = 99", 0, adSearchBackward);
     EXPECT_TRUE(rs->bof());
+}
+
+// Find's and Move's start: the first and last row of the view as filtered and sorted, the current
+// row, or a bookmark; the numbers of BookmarkEnum are never taken for a bookmark.
+TEST(RecordsetCursor, StartsFromTheViewsEndsTheCurrentRowOrABookmark)
+{
+    auto rs = people();
+    rs->setSort("name"); // ids 2 7 10 5 4 6 3 8 9 1
+    const Variant first(static_cast<std::int32_t>(adBookmarkFirst));
+    const Variant last(static_cast<std::int32_t>(adBookmarkLast));
+    const Variant current(static_cast<std::int32_t>(adBookmarkCurrent));
+    const auto id = [&] { return rs->fields()["id"].value().get<VT_I4>(); };
+
+    rs->setAbsolutePosition(5);
+    rs->find("id > 5", 0, adSearchForward, first);
+    EXPECT_EQ(id(), 7);
+    rs->find("id > 5", 0, adSearchBackward, last);
+    EXPECT_EQ(id(), 9);
+    rs->find("id < 6", 1, adSearchForward, first); // skips the first row, id 2
+    EXPECT_EQ(id(), 5);
+    rs->find("id > 0", 0, adSearchForward, current);
+    EXPECT_EQ(id(), 5);
+    rs->move(0, first);
+    EXPECT_EQ(id(), 2);
+    rs->move(2, first);
+    EXPECT_EQ(id(), 10);
+    rs->move(-1, last);
+    EXPECT_EQ(id(), 9);
+    rs->move(1, current);
+    EXPECT_EQ(id(), 1);
+
+    rs->setFilter(Variant("id > 3")); // ids 7 10 5 4 6 8 9 in name order
+    rs->find("id < 100", 0, adSearchForward, first);
+    EXPECT_EQ(id(), 7);
+    rs->move(0, last);
+    EXPECT_EQ(id(), 9);
+
+    rs->setFilter(Variant(""));
+    std::vector<std::pair<Variant, std::int32_t>> marks;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        marks.emplace_back(rs->bookmark(), id());
+    for (const auto& [mark, expected] : marks) {
+        rs->move(0, mark);
+        EXPECT_EQ(id(), expected);
+        rs->moveFirst();
+        rs->find("id > 0", 0, adSearchForward, mark);
+        EXPECT_EQ(id(), expected);
+    }
+}
+
+TEST(RecordsetCursor, FindFromEofForwardOrBofBackwardFindsNothing)
+{
+    auto rs = people();
+    rs->moveLast();
+    rs->find("id > 0", 1); // the grid's "find next" from the last hit
+    EXPECT_TRUE(rs->eof());
+    rs->find("id > 0", 1);
+    EXPECT_TRUE(rs->eof());
+    rs->find("id > 0");
+    EXPECT_TRUE(rs->eof());
+    rs->find("id > 8", 0, adSearchBackward); // from EOF backwards the last row is the first tried
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 10);
+    rs->moveFirst();
+    rs->movePrevious();
+    rs->find("id > 0", 0, adSearchBackward);
+    EXPECT_TRUE(rs->bof());
+    rs->find("id > 0"); // from BOF forwards the first row is the first tried
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 1);
+}
+
+TEST(RecordsetCursor, EveryMoveOnAnEmptyViewFails)
+{
+    const Variant first(static_cast<std::int32_t>(adBookmarkFirst));
+    const std::function<void(Recordset&)> moves[] = {
+        [](Recordset& rs) { rs.moveFirst(); },  [](Recordset& rs) { rs.moveLast(); },
+        [](Recordset& rs) { rs.moveNext(); },   [](Recordset& rs) { rs.movePrevious(); },
+        [](Recordset& rs) { rs.move(1); },      [](Recordset& rs) { rs.move(-1); },
+        [](Recordset& rs) { rs.move(0); },      [&](Recordset& rs) { rs.move(0, first); },
+    };
+    auto fabricated = Recordset::create();
+    fabricated->fields().append("x", adInteger, 4);
+    fabricated->open();
+    auto filtered = people();
+    filtered->setFilter(Variant("id > 99"));
+    for (Recordset* rs : {fabricated.get(), filtered.get()}) {
+        for (const auto& move : moves) {
+            EXPECT_EQ(testing::failureClass([&] { move(*rs); }), ErrorClass::NoCurrentRecord);
+            EXPECT_TRUE(rs->bof() && rs->eof());
+        }
+    }
+    fabricated->find("x = 1"); // a search is no move: it ends at EOF
+    EXPECT_TRUE(fabricated->eof());
+
+    // From EOF onwards and from BOF back fails too; the rows are there.
+    auto rs = people();
+    rs->moveLast();
+    rs->move(1);
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(testing::failureClass([&] { rs->move(1); }), ErrorClass::NoCurrentRecord);
+    rs->move(-20);
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(testing::failureClass([&] { rs->move(-1); }), ErrorClass::NoCurrentRecord);
 }
 
 TEST(RecordsetCursor, ClonesShareRowsAndDeletions)

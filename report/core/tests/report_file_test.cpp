@@ -371,35 +371,50 @@ TEST(ReportFile, DiskRoundTrip)
     std::filesystem::remove_all(folder);
 }
 
-// An image cut anywhere, or with any byte changed, either loads or gives the damaged-report error
-// with its Polish text; a refused load leaves the report as it was.
+// An image cut inside its head is no report (0). Cut anywhere after the head, the description cut
+// short included, it either loads (a cut between sections leaves the later ones missing, as older
+// versions have them) or gives the damaged-report error with its Polish text; never a silent 0. A
+// byte changed anywhere either loads or gives that error. A refused load leaves the report as it was.
 TEST(ReportFile, TruncatedAndCorruptedImages)
 {
     const std::string image = Bytes(RichReport().GetBinaryReport());
     const CReport before = RichReport();
     const std::string beforeBytes = Bytes(before.GetBinaryReport());
-    int damaged = 0;
-    const auto load = [&](const std::string& bytes) {
+    // Loads the bytes: true when the load reported damage.
+    const auto damaged = [&](const std::string& bytes, int* answer = nullptr) {
         CReport report = before;
         const ReportBinaryBlock block = Block(bytes);
         try {
-            report.LoadReport(ov_string(), 1, &block);
+            const int loaded = report.LoadReport(ov_string(), 1, &block);
+            if (answer)
+                *answer = loaded;
+            return false;
         } catch (const basic_exeption& e) {
-            ++damaged;
             ov_string message;
             EXPECT_EQ(e.GetError(&message), ovErrDamagedReport);
             EXPECT_EQ(Text(message), "err 32:Uszkodzony plik raportu ");
             EXPECT_EQ(Bytes(report.GetBinaryReport()), beforeBytes);
+            return true;
         }
     };
-    for (std::size_t length = 0; length < image.size(); ++length)
-        load(image.substr(0, length));
+    const std::size_t headBytes = ImageBytes().Str("OV_RAPORT").size();
+    for (std::size_t length = 0; length < image.size(); ++length) {
+        int answer = -1;
+        const bool refused = damaged(image.substr(0, length), &answer);
+        if (length >= headBytes)
+            EXPECT_TRUE(refused || answer == static_cast<int>(length)) << "cut at " << length;
+        else
+            EXPECT_TRUE(!refused && answer == 0) << "cut at " << length;
+    }
+    // The head whole, the description's length cut short.
+    EXPECT_TRUE(damaged(ImageBytes().Str("OV_RAPORT").Short(5).bytes));
+    int corrupted = 0;
     for (std::size_t at = 0; at < image.size(); at += 3) {
         std::string changed = image;
         changed[at] = static_cast<char>(changed[at] ^ 0x80);
-        load(changed);
+        corrupted += damaged(changed) ? 1 : 0;
     }
-    EXPECT_GT(damaged, 0);
+    EXPECT_GT(corrupted, 0);
 }
 
 TEST(ReportModel, NewReportAndCopies)

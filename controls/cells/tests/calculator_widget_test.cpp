@@ -1,0 +1,94 @@
+// The calculator window with keys and the mouse: as a control in a dialog and as a drop-down.
+
+#include "controls/cells/calculator.h"
+#include "controls/cells/tests/cellstesting.h"
+#include "platform/ui/standardprocedure.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+
+namespace {
+
+std::string valueOf(QWidget* calc)
+{
+    char buffer[64] = {};
+    qx::ui::sendMessage(calc, WM_GETTEXT, sizeof buffer, qx::ui::toLParam(buffer));
+    return buffer;
+}
+
+CVelCalculator* calculatorOf(QWidget* window)
+{
+    for (CSubclassWnd* s = CSubclassWndMap::Lookup(window); s; s = s->GetNextHook())
+        if (auto* calc = dynamic_cast<CVelCalculator*>(s))
+            return calc;
+    return nullptr;
+}
+
+TEST(CalculatorWindow, KeysAndMouseOfAControl)
+{
+    Host host;
+    QWidget* calc = host.create("vel_calculator", "12", WS_BORDER, 300, QRect(10, 10, 10, 10));
+    ASSERT_NE(calculatorOf(calc), nullptr);
+    EXPECT_EQ(valueOf(calc), "12");
+    EXPECT_EQ(calc->size(), calculatorOf(calc)->ContentSize() + QSize(2, 2)); // sized to its keypad
+
+    calc->setFocus();
+    QTest::keyClicks(calc, "2+3*4");
+    QTest::keyClick(calc, Qt::Key_Return);
+    EXPECT_EQ(valueOf(calc), "20");
+    ASSERT_FALSE(host.log.notices.empty());
+    EXPECT_EQ(host.log.notices.back().code, CLCN_VALUECHANGED);
+    EXPECT_EQ(host.log.notices.back().id, 300);
+    EXPECT_EQ(host.log.notices.back().text, "20");
+
+    // A click on "C" clears; pressing "7" and releasing outside it types nothing.
+    const CVelCalculator* c = calculatorOf(calc);
+    QTest::mouseClick(calc, Qt::LeftButton, {}, c->ButtonRect(2).center() + QPoint(1, 1));
+    EXPECT_EQ(valueOf(calc), "0");
+    QTest::mousePress(calc, Qt::LeftButton, {}, c->ButtonRect(7).center() + QPoint(1, 1));
+    QTest::mouseRelease(calc, Qt::LeftButton, {}, c->ButtonRect(20).center() + QPoint(1, 1));
+    EXPECT_EQ(valueOf(calc), "0");
+
+    EXPECT_EQ(qx::ui::sendMessage(calc, WM_SETTEXT, 0, qx::ui::toLParam("abc")), 0);
+    EXPECT_EQ(qx::ui::sendMessage(calc, WM_SETTEXT, 0, qx::ui::toLParam("-")), 1);
+    EXPECT_EQ(valueOf(calc), "-0");
+}
+
+TEST(CalculatorWindow, DropDownClosesWithTheResultOrCancels)
+{
+    Host host;
+    QWidget* calc = qx::ui::createWindow("vel_calculator", "", WS_CHILD | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                         QRect(), &host.window, 1);
+    calc->ensurePolished();
+    ASSERT_TRUE(calculatorOf(calc)->IsDropDown());
+    calc->move(host.window.mapToGlobal(QPoint(20, 20)));
+    calc->show();
+    ASSERT_EQ(QApplication::activePopupWidget(), calc);
+
+    QTest::keyClicks(calc, "3+4");
+    QTest::keyClick(calc, Qt::Key_Return); // the first Enter computes
+    EXPECT_TRUE(calc->isVisible());
+    EXPECT_EQ(valueOf(calc), "7");
+    host.log.clear();
+    QTest::keyClick(calc, Qt::Key_Return); // the second closes with the value
+    EXPECT_FALSE(calc->isVisible());
+    ASSERT_EQ(host.log.codes(WM_NOTIFY), std::vector<UINT>{CLCN_CLOSEUP});
+    EXPECT_EQ(host.log.notices.back().text, "7");
+
+    // A press outside hides it with a cancel and does not reach the window under it.
+    calc->show();
+    host.log.clear();
+    QWidget* under = host.create("Button", "OK", 0, 2, QRect(300, 250, 60, 24));
+    // Through the window system, as a real press travels, so the pop-up sees it first.
+    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {}, under->geometry().center());
+    EXPECT_FALSE(calc->isVisible());
+    EXPECT_EQ(host.log.codes(WM_NOTIFY), std::vector<UINT>{CLCN_CANCEL});
+    EXPECT_EQ(host.log.codes(WM_COMMAND), std::vector<UINT>{});
+}
+
+} // namespace

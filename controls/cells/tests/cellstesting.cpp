@@ -1,0 +1,54 @@
+#include "controls/cells/tests/cellstesting.h"
+
+#include "controls/cells/calculator.h"
+
+#include <QtTest/QTest>
+
+namespace qx::controls::testing {
+
+bool NoticeLog::windowProc(QEvent* event)
+{
+    if (auto* m = qx::ui::asMessage(event)) {
+        if (m->message == WM_NOTIFY) {
+            const auto* header = qx::ui::fromLParam<NMHDR>(m->lParam);
+            Notice n{WM_NOTIFY, static_cast<int>(header->idFrom), header->code, {}};
+            if ((header->code == CLCN_VALUECHANGED || header->code == CLCN_CLOSEUP) &&
+                qx::ui::windowClass(header->hwndFrom) == "vel_calculator")
+                n.text = reinterpret_cast<const NMCLCVALUECHANGE*>(header)->pszValue;
+            notices.push_back(n);
+        } else if (m->message == WM_COMMAND) {
+            notices.push_back({WM_COMMAND, static_cast<int>(LOWORD(m->wParam)), HIWORD(m->wParam), {}});
+        }
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+std::vector<UINT> NoticeLog::codes(UINT message) const
+{
+    std::vector<UINT> result;
+    for (const Notice& n : notices)
+        if (n.message == message)
+            result.push_back(n.code);
+    return result;
+}
+
+Host::Host()
+{
+    window.resize(400, 300);
+    log.HookWindow(&window);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+}
+
+Host::~Host() { log.HookWindow(nullptr); }
+
+QWidget* Host::create(const std::string& className, const std::string& text, DWORD style, int id, QRect rect,
+                      DWORD exStyle)
+{
+    QWidget* w = qx::ui::createWindow(className, text, style | WS_CHILD | WS_VISIBLE, exStyle, rect, &window, id);
+    w->ensurePolished();
+    w->show();
+    return w;
+}
+
+} // namespace qx::controls::testing

@@ -1,0 +1,45 @@
+#pragma once
+// Fixtures of the value-control tests: a parent window that records what its controls tell it,
+// and controls created by window class inside it.
+
+#include "controls/core/subclasswnd.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::controls::testing {
+
+struct Notice {
+    UINT message;  // WM_NOTIFY or WM_COMMAND
+    int id;        // control id
+    UINT code;     // notification code
+    std::string text; // the value text of a record that carries one
+};
+
+// Attached to the parent window: records every WM_NOTIFY and WM_COMMAND.
+class NoticeLog : public CSubclassWnd {
+public:
+    NoticeLog() : CSubclassWnd(false) {}
+    bool windowProc(QEvent* event) override;
+    std::vector<Notice> notices;
+    // The codes received, in order, of the one message kind.
+    std::vector<UINT> codes(UINT message) const;
+    void clear() { notices.clear(); }
+};
+
+// A shown top-level window holding the controls under test, with a notice log.
+class Host {
+public:
+    Host();
+    ~Host();
+    QWidget* create(const std::string& className, const std::string& text, DWORD style, int id,
+                    QRect rect = QRect(10, 10, 160, 24), DWORD exStyle = 0);
+    QWidget window;
+    NoticeLog log;
+};
+
+} // namespace qx::controls::testing
