@@ -25,8 +25,11 @@ HRESULT handOut(std::shared_ptr<ado::Recordset> recordset, IDispatch** out)
     return ado::wrapRecordset(std::move(recordset))->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(out));
 }
 
-// The IDbManager2 methods the creator and the validator share.
-HRESULT convertPdm2DbName(const char* pdmName, com::Bstr* dbName)
+} // namespace
+
+// ---- the database base
+
+HRESULT DbManagerMethods::ConvertPdm2DbName(const char* pdmName, com::Bstr* dbName)
 {
     if (!dbName)
         return E_INVALIDARG;
@@ -34,8 +37,8 @@ HRESULT convertPdm2DbName(const char* pdmName, com::Bstr* dbName)
     return S_OK;
 }
 
-HRESULT dbExists(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                 VARIANT_BOOL loginSecure, VARIANT_BOOL* exists)
+HRESULT DbManagerMethods::DbExists(const char* server, const char* sqlUser, const char* sqlPassword,
+                                   const char* dbName, VARIANT_BOOL loginSecure, VARIANT_BOOL* exists)
 {
     if (!exists)
         return E_INVALIDARG;
@@ -46,21 +49,19 @@ HRESULT dbExists(const char* server, const char* sqlUser, const char* sqlPasswor
     });
 }
 
-HRESULT getPdmName(DbManager& manager, IDispatch* connection, com::Bstr* name)
+HRESULT DbManagerMethods::GetPdmName(IDispatch* connection, com::Bstr* name)
 {
     if (!name || !connection)
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
-        manager.takeConnection(ado::connectionOf(connection));
-        const auto found = manager.pdmName();
+        manager().takeConnection(ado::connectionOf(connection));
+        const auto found = manager().pdmName();
         if (!found)
             return com::reportError(E_FAIL, "Baza danych nie ma nazwy podmiotu.");
         *name = *found;
         return S_OK;
     });
 }
-
-} // namespace
 
 // ---- creator
 
@@ -84,22 +85,6 @@ HRESULT CoQvDbCreator::PostCreate(IDispatch* connection, const char*)
         return E_INVALIDARG;
     creator_.takeConnection(ado::connectionOf(connection));
     return S_OK;
-}
-
-HRESULT CoQvDbCreator::ConvertPdm2DbName(const char* pdmName, com::Bstr* dbName)
-{
-    return convertPdm2DbName(pdmName, dbName);
-}
-
-HRESULT CoQvDbCreator::DbExists(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                                VARIANT_BOOL loginSecure, VARIANT_BOOL* exists)
-{
-    return dbExists(server, sqlUser, sqlPassword, dbName, loginSecure, exists);
-}
-
-HRESULT CoQvDbCreator::GetPdmName(IDispatch* connection, com::Bstr* name)
-{
-    return getPdmName(creator_, connection, name);
 }
 
 // ---- validator
@@ -170,22 +155,6 @@ HRESULT CoQvDbValidator::UpdateDb(IDispatch* connection, const char* server, con
 HRESULT CoQvDbValidator::PostUpdate()
 {
     return S_OK;
-}
-
-HRESULT CoQvDbValidator::ConvertPdm2DbName(const char* pdmName, com::Bstr* dbName)
-{
-    return convertPdm2DbName(pdmName, dbName);
-}
-
-HRESULT CoQvDbValidator::DbExists(const char* server, const char* sqlUser, const char* sqlPassword,
-                                  const char* dbName, VARIANT_BOOL loginSecure, VARIANT_BOOL* exists)
-{
-    return dbExists(server, sqlUser, sqlPassword, dbName, loginSecure, exists);
-}
-
-HRESULT CoQvDbValidator::GetPdmName(IDispatch* connection, com::Bstr* name)
-{
-    return getPdmName(validator_, connection, name);
 }
 
 // ---- tools

@@ -13,7 +13,19 @@
 
 namespace qx::dbman {
 
-class CoQvDbCreator : public com::Implements<com::SupportsErrorInfo<IDbCreator2>, IDbCreator2, IDbManager2,
+// IDbManager2 of the creator and the validator, on their database object.
+class DbManagerMethods : public IDbManager2 {
+public:
+    HRESULT ConvertPdm2DbName(const char* pdmName, com::Bstr* dbName) override;
+    HRESULT DbExists(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                     VARIANT_BOOL loginSecure, VARIANT_BOOL* exists) override;
+    HRESULT GetPdmName(IDispatch* connection, com::Bstr* name) override;
+
+protected:
+    virtual DbManager& manager() = 0;
+};
+
+class CoQvDbCreator : public com::Implements<com::SupportsErrorInfo<IDbCreator2>, IDbCreator2, DbManagerMethods,
                                              com::ConnectionPointContainer> {
 public:
     static constexpr CLSID clsid = base::guid("{6A1ACF84-E8D1-4214-8644-B231D5B4ECBE}");
@@ -23,18 +35,15 @@ public:
                    VARIANT_BOOL daneDemo) override;
     HRESULT PostCreate(IDispatch* connection, const char* dbName) override;
 
-    HRESULT ConvertPdm2DbName(const char* pdmName, com::Bstr* dbName) override;
-    HRESULT DbExists(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                     VARIANT_BOOL loginSecure, VARIANT_BOOL* exists) override;
-    HRESULT GetPdmName(IDispatch* connection, com::Bstr* name) override;
-
 private:
+    DbManager& manager() override { return creator_; }
+
     LoginEventsPoint point_{*this};
     FiredEvents events_{point_};
     DbCreator creator_{events_};
 };
 
-class CoQvDbValidator : public com::Implements<com::SupportsErrorInfo<IDbValidator2>, IDbValidator2, IDbManager2,
+class CoQvDbValidator : public com::Implements<com::SupportsErrorInfo<IDbValidator2>, IDbValidator2, DbManagerMethods,
                                                com::ConnectionPointContainer> {
 public:
     static constexpr CLSID clsid = base::guid("{F5765D92-6955-4B55-BB37-0AFAAD28CA12}");
@@ -49,12 +58,9 @@ public:
                      com::Bstr* errorMessage) override;
     HRESULT PostUpdate() override;
 
-    HRESULT ConvertPdm2DbName(const char* pdmName, com::Bstr* dbName) override;
-    HRESULT DbExists(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                     VARIANT_BOOL loginSecure, VARIANT_BOOL* exists) override;
-    HRESULT GetPdmName(IDispatch* connection, com::Bstr* name) override;
-
 private:
+    DbManager& manager() override { return validator_; }
+
     LoginEventsPoint point_{*this};
     FiredEvents events_{point_};
     DbValidator validator_{events_};

@@ -52,8 +52,8 @@ std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, 
     return sibling;
 }
 
-bool databaseExistsOn(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
-                      const std::string& database, bool loginSecure)
+std::shared_ptr<ado::Connection> openServer(const std::string& server, const std::string& sqlUser,
+                                            const std::string& sqlPassword, bool loginSecure)
 {
     ado::ConnectionString target;
     target.dataSource = server;
@@ -63,10 +63,16 @@ bool databaseExistsOn(const std::string& server, const std::string& sqlUser, con
         target.userId = sqlUser;
         target.password = sqlPassword;
     }
+    auto connection = ado::Connection::create();
+    connection->open(target.format());
+    return connection;
+}
+
+bool databaseExistsOn(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
+                      const std::string& database, bool loginSecure)
+{
     try {
-        auto connection = ado::Connection::create();
-        connection->open(target.format());
-        return dbsrv::databaseExists(*connection, database);
+        return dbsrv::databaseExists(*openServer(server, sqlUser, sqlPassword, loginSecure), database);
     } catch (const ado::DbException&) {
         return false;
     }

@@ -1,6 +1,6 @@
 #include "dbman/objects/server_checks.h"
 
-#include "platform/ado/connection_string.h"
+#include "dbman/core/dbmanager.h"
 #include "platform/dbsrv/sessions.h"
 
 namespace qx::dbman {
@@ -8,18 +8,8 @@ namespace qx::dbman {
 bool checkServerLogin(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
                       bool loginSecure)
 {
-    ado::ConnectionString target;
-    target.dataSource = server;
-    target.catalog = "master";
-    target.trusted = loginSecure;
-    if (!loginSecure) {
-        target.userId = sqlUser;
-        target.password = sqlPassword;
-    }
     try {
-        auto connection = ado::Connection::create();
-        connection->open(target.format());
-        const auto rights = dbsrv::loginRights(*connection);
+        const auto rights = dbsrv::loginRights(*openServer(server, sqlUser, sqlPassword, loginSecure));
         return rights.superuser || rights.createDatabases;
     } catch (const std::exception&) {
         return false;

@@ -132,6 +132,18 @@ TEST_F(Upgrade, UserObjectsComeBackAfterTheSteps)
     EXPECT_NE(std::find(events_.log.begin(), events_.log.end(), "Odtworzono obiekty użytkownika"), events_.log.end());
 }
 
+TEST_F(Upgrade, AUserObjectTheStepsLeaveNoPlaceForIsKeptByPuttingTheCopyBack)
+{
+    connectTo(name_)->executeNoRecords("CREATE VIEW kwoty AS SELECT id, kwota FROM t");
+    const VersionedSchema dropping({kScripts[0], kScripts[1], {"003_c.sql", "ALTER TABLE t DROP COLUMN kwota;"}},
+                                   kVersions);
+    EXPECT_EQ(upgrade(dropping), kUpgradeFailed);
+    EXPECT_THAT(errorText_, HasSubstr("Nie można odtworzyć obiektu „kwoty”"));
+    EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu powiodło się."));
+    EXPECT_EQ(inCompany("SELECT sum(kwota)::text FROM kwoty"), "30.5") << "the view and its data are as before";
+    EXPECT_EQ(property(name_, "dbver"), "1.0");
+}
+
 TEST_F(Upgrade, ACircleOfUserObjectsIsRefusedBeforeAnythingHappens)
 {
     connectTo(name_)->executeNoRecords(R"(
