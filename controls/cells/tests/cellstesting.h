@@ -20,6 +20,16 @@ struct Notice {
     std::string text; // the value text of a record that carries one
 };
 
+// The object of the class in the window's chain; null when it has none.
+template <class T>
+T* subclassOf(QWidget* window)
+{
+    for (CSubclassWnd* s = CSubclassWndMap::Lookup(window); s; s = s->GetNextHook())
+        if (auto* found = dynamic_cast<T*>(s))
+            return found;
+    return nullptr;
+}
+
 // Attached to the parent window: records every WM_NOTIFY and WM_COMMAND.
 class NoticeLog : public CSubclassWnd {
 public:
