@@ -26,14 +26,6 @@ namespace {
 constexpr UINT firstMonthCommand = 30000;
 constexpr UINT gotoTodayCommand = 3;
 
-// Stock colours of the calendar.
-constexpr int titleBand = 8;
-constexpr int weekdayRow = 9;
-constexpr int titleText = 10;
-constexpr int weekdayText = 11;
-constexpr int fixedRed = 7;
-constexpr int otherMonthText = 13;
-
 std::string isoDate(const com::OleDateTime& date) { return date.isValid() ? date.format("%Y-%m-%d") : std::string(); }
 
 } // namespace
@@ -115,11 +107,11 @@ void CPTCalCell::DrawDay(QPainter& p)
     else if (m_bSelected)
         text = w->palette().color(QPalette::ButtonText);
     else if (m_dtDay.dayOfWeek() == 1)
-        text = CVelStock::GetColor(fixedRed);
+        text = CVelStock::GetColor(VEL_COLOR_RED);
     else if (InShownMonth())
         text = w->palette().color(QPalette::ButtonText);
     else
-        text = CVelStock::GetColor(otherMonthText);
+        text = CVelStock::GetColor(VEL_COLOR_LABELTEXT);
     p.setPen(text);
     p.drawText(m_rcCell.adjusted(3, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                QString::number(m_dtDay.day()));
@@ -400,8 +392,8 @@ void CVelCalendar::OnPaint(const QRect& clip)
     p.fillRect(client, CVelStock::GetColorBrush(VEL_COLOR_WINDOW));
     p.setClipping(false);
     const bool enabled = w->isEnabled();
-    p.fillRect(m_layout.header, enabled ? CVelStock::GetColor(titleBand) : CVelStock::GetColor(VEL_COLOR_BTNFACE));
-    p.fillRect(m_layout.weekDays, enabled ? CVelStock::GetColor(weekdayRow) : CVelStock::GetColor(VEL_COLOR_BTNFACE));
+    p.fillRect(m_layout.header, enabled ? CVelStock::GetColor(VEL_COLOR_CELLBKGND) : CVelStock::GetColor(VEL_COLOR_BTNFACE));
+    p.fillRect(m_layout.weekDays, enabled ? CVelStock::GetColor(VEL_COLOR_GRIDBKGND) : CVelStock::GetColor(VEL_COLOR_BTNFACE));
     DrawNaviBtns(p);
 
     p.setFont(w->font());
@@ -409,7 +401,7 @@ void CVelCalendar::OnPaint(const QRect& clip)
     const QString month = QString::fromStdString(CCalendarUtils::GetMonthName(m_model.Shown().month() - 1));
     const QString year = QString::number(m_model.Shown().year());
     const QString title = month + QLatin1Char(' ') + year;
-    p.setPen(CVelStock::GetColor(titleText));
+    p.setPen(CVelStock::GetColor(VEL_COLOR_TEXT));
     p.drawText(m_layout.header, Qt::AlignCenter | Qt::TextSingleLine, title);
     const int width = metrics.horizontalAdvance(title);
     const int height = metrics.height();
@@ -423,7 +415,7 @@ void CVelCalendar::OnPaint(const QRect& clip)
     for (int day = 0; day < 7; ++day)
         longest = std::max(longest, metrics.horizontalAdvance(QString::fromStdString(CCalendarUtils::GetDayName(day, true))));
     const bool full = longest + 5 < m_layout.cellWidth;
-    p.setPen(CVelStock::GetColor(weekdayText));
+    p.setPen(CVelStock::GetColor(VEL_COLOR_DAYTEXT));
     for (int day = 0; day < 7; ++day) {
         const QRect column(m_layout.days.left() + day * m_layout.cellWidth, m_layout.weekDays.top(), m_layout.cellWidth,
                            m_layout.weekDays.height());

@@ -1,9 +1,11 @@
 #include "controls/core/hooksupp.h"
 
+#include "controls/cells/bkgnd.h"
 #include "controls/cells/calculator.h"
 #include "controls/cells/calendar.h"
 #include "controls/cells/currencyedit.h"
 #include "controls/cells/dateedit.h"
+#include "controls/cells/paramedit.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
@@ -94,12 +96,12 @@ const ClassEntry defaultProcs[] = {
     {"vel_folderedit", libraryEditProc},
     {"vel_fileedit", libraryEditProc},
     {"vel_combohyperlink", subclassProc<CInfoBtnImpl>},
-    {"vel_bkgnd", subclassProc<CSubclassWnd>},
+    {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", subclassProc<CSubclassWnd>},
     {"vel_editbtn", subclassProc<CSubclassWnd>},
     {"vel_listbtn", subclassProc<CSubclassWnd>},
     {"vel_deletebtn", subclassProc<CSubclassWnd>},
-    {"vel_paramedit", libraryEditProc},
+    {"vel_paramedit", ParamEditSubProc},
     {"vel_numeredit", libraryEditProc},
     {"vel_gridcnt", subclassProc<CInfoBtnImpl>},
     {"vel_nipedit", libraryEditProc},

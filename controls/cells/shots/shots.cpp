@@ -8,7 +8,7 @@
 #include "controls/cells/dateedit.h"
 #include "controls/cells/dateprotocol.h"
 #include "controls/core/hooksupp.h"
-#include "controls/core/subclasswnd.h"
+#include "controls/views/subclassfind.h"
 #include "controls/shots/shotkit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -79,15 +79,6 @@ void settle()
     loop.exec();
 }
 
-template <class T>
-T* subclassOf(QWidget* window)
-{
-    for (CSubclassWnd* s = CSubclassWndMap::Lookup(window); s; s = s->GetNextHook())
-        if (auto* found = dynamic_cast<T*>(s))
-            return found;
-    return nullptr;
-}
-
 // The dialog's picture with the open drop-down painted where it stands on the screen.
 QPixmap withDropDown(QWidget& dialog, QWidget& dropDown)
 {
@@ -139,7 +130,7 @@ int main(int argc, char** argv)
         {
             ValuesDialog dialog(look);
             shootWithDropDown(session, dialog, "calculator-open" + suffix, [](Dialog& d) {
-                auto* field = subclassOf<CVelCurrencyEdit>(d.item(1002));
+                auto* field = FindSubclass<CVelCurrencyEdit>(d.item(1002));
                 field->DropDownCalc(true);
                 return field->Calculator();
             });
@@ -147,7 +138,7 @@ int main(int argc, char** argv)
         {
             ValuesDialog dialog(look);
             shootWithDropDown(session, dialog, "calendar-open" + suffix, [](Dialog& d) {
-                auto* field = subclassOf<CVelDateEdit>(d.item(1004));
+                auto* field = FindSubclass<CVelDateEdit>(d.item(1004));
                 field->DropDownCalendar(true);
                 return field->Calendar();
             });

@@ -21,7 +21,7 @@ std::string valueOf(QWidget* calc)
     return buffer;
 }
 
-CVelCalculator* calculatorOf(QWidget* window) { return subclassOf<CVelCalculator>(window); }
+CVelCalculator* calculatorOf(QWidget* window) { return FindSubclass<CVelCalculator>(window); }
 
 TEST(CalculatorWindow, KeysAndMouseOfAControl)
 {

@@ -3,6 +3,7 @@
 // and controls created by window class inside it.
 
 #include "controls/core/subclasswnd.h"
+#include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QWidget>
@@ -19,16 +20,6 @@ struct Notice {
     UINT code;     // notification code
     std::string text; // the value text of a record that carries one
 };
-
-// The object of the class in the window's chain; null when it has none.
-template <class T>
-T* subclassOf(QWidget* window)
-{
-    for (CSubclassWnd* s = CSubclassWndMap::Lookup(window); s; s = s->GetNextHook())
-        if (auto* found = dynamic_cast<T*>(s))
-            return found;
-    return nullptr;
-}
 
 // Attached to the parent window: records every WM_NOTIFY and WM_COMMAND.
 class NoticeLog : public CSubclassWnd {

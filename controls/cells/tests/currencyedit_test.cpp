@@ -72,7 +72,7 @@ TEST(CurrencyEdit, ButtonDropsTheCalculatorDown)
 {
     AmountField f("10");
     QTest::keyClick(f.edit, Qt::Key_F4);
-    QWidget* calc = subclassOf<CVelCurrencyEdit>(f.edit)->Calculator();
+    QWidget* calc = FindSubclass<CVelCurrencyEdit>(f.edit)->Calculator();
     ASSERT_NE(calc, nullptr);
     ASSERT_TRUE(calc->isVisible());
     QTest::keyClicks(calc, "+5");

@@ -70,7 +70,7 @@ TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
     QWidget* edit = host.create("vel_dateedit", "2024-04-15", WS_BORDER, 502);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F4);
-    QWidget* calendar = subclassOf<CVelDateEdit>(edit)->Calendar();
+    QWidget* calendar = FindSubclass<CVelDateEdit>(edit)->Calendar();
     ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->size(), QSize(219, 172)); // asked for 220 × 175: whole cells of 31 × 20
@@ -92,7 +92,7 @@ TEST(Calendar, NotificationsOfKeysAndClicks)
     EXPECT_EQ(textOf(cal), "2021-09-14"); // the same place in September's grid
 
     host.log.clear();
-    const CVelCalendar* c = subclassOf<CVelCalendar>(cal);
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
     const QPoint day = c->Cell(0).m_rcCell.center() + c->ClientOrigin();
     QTest::mouseClick(cal, Qt::LeftButton, {}, day);
     EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, NM_CLICK}));
@@ -122,7 +122,7 @@ TEST(Calendar, DropDownClosesOnAPressOutsideOrARightClickOnADay)
 
     cal->show();
     host.log.clear();
-    const CVelCalendar* c = subclassOf<CVelCalendar>(cal);
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
     QTest::mouseClick(cal, Qt::RightButton, {}, c->Cell(20).m_rcCell.center() + c->ClientOrigin());
     EXPECT_FALSE(cal->isVisible());
     EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, CALN_CLOSEUP, NM_CLICK}));
