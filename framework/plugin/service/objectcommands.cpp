@@ -13,14 +13,6 @@ using qx::com::Variant;
 
 namespace {
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // The first command of the range `command` lies in.
 UINT rangeStart(UINT command) { return command - (command - ID_OBJECT_ADD) % kObjectCommandRange; }
 
@@ -53,7 +45,7 @@ HRESULT CFlgGridViewCommOpHelper::Run(Operation operation, UINT command, const V
     const UINT first = firstOf[static_cast<int>(operation)];
     if (command < first || command >= first + kObjectCommandRange) return E_INVALIDARG;
     const ItemEntry& entry = m_aItem[command - first];
-    WaitCursor wait;
+    FlgWaitCursor wait;
     ComPtr<IFlgDataFactory> factory;
     if (IFlgInstance* instance = m_view.Instance()) {
         const HRESULT hr = instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid());
