@@ -173,6 +173,8 @@ void CObjDetailsDlg::SubclassControls()
         m_List = new QTableWidget(0, 2, this);
         m_List->setHorizontalHeaderLabels({QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
         m_List->horizontalHeader()->setStretchLastSection(true);
+        m_List->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        m_List->verticalHeader()->setDefaultSectionSize(m_List->fontMetrics().height() + 6);
         m_List->verticalHeader()->hide();
         m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -197,35 +199,19 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
     }
     if (m_Tree)
         m_Tree->expandAll();
-    m_sizeFirst = size();
 }
 
-void CObjDetailsDlg::resizeEvent(QResizeEvent* event)
+void CObjDetailsDlg::AddFlexConstraints()
 {
-    CFlgDialog::resizeEvent(event);
-    if (!m_sizeFirst.isValid() || !isCreated())
-        return;
-    // The tree takes a third of the growth, the list the rest; the buttons keep their corners.
-    const QSize growth = size() - m_sizeFirst;
-    if (growth.width() < 0 || growth.height() < 0)
-        return;
-    const auto place = [&](int id, double left, double right, double top, double bottom) {
-        if (QWidget* control = item(id)) {
-            const QRect base = control->property("qxFlexBase").isValid() ? control->property("qxFlexBase").toRect()
-                                                                         : control->geometry();
-            control->setProperty("qxFlexBase", base);
-            control->setGeometry(QRect(QPoint(base.left() + int(growth.width() * left), base.top() + int(growth.height() * top)),
-                                       QPoint(base.right() + int(growth.width() * right),
-                                              base.bottom() + int(growth.height() * bottom))));
-        }
-    };
-    place(IDC_DETAILS_TREE, 0.0, 0.33, 0.0, 1.0);
-    place(IDC_DETAILS_LIST, 0.38, 1.0, 0.0, 1.0);
-    place(IDC_DETAILS_NAME, 0.2, 0.82, 0.0, 0.0);
-    place(IDC_DETAILS_SAVE_FILES, 1.0, 1.0, 0.0, 0.0);
-    place(IDC_DETAILS_SAVE_DB, 1.0, 1.0, 0.0, 0.0);
-    place(IDC_DETAILS_COMPARE, 0.0, 0.0, 1.0, 1.0);
-    place(IDCANCEL, 1.0, 1.0, 1.0, 1.0);
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_TREE, CVelFlexHorizontalConstraint(0.0, 0.33),
+                                    CVelFlexVerticalConstraint(0.0, 1.0));
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_LIST, CVelFlexHorizontalConstraint(0.38, 1.0),
+                                    CVelFlexVerticalConstraint(0.0, 1.0));
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_NAME, CVelFlexHorizontalConstraint(0.2, 0.82), FLX_VERTICALLYFIXED);
+    for (const int id : {IDC_DETAILS_SAVE_FILES, IDC_DETAILS_SAVE_DB})
+        m_FlexPlugin->AddFlexConstraint(id, FLX_SHIFTRIGHT, FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_COMPARE, FLX_HORIZONTALLYFIXED, FLX_SHIFTDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDCANCEL, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
 }
 
 // ---- source mode
