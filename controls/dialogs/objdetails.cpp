@@ -3,6 +3,7 @@
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/listcontrol.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
@@ -169,21 +170,9 @@ void CObjDetailsDlg::SubclassControls()
                              qx::ui::guarded(this, [&] { OnTvnSelchangedTree(current); });
                          });
     // The name/value rows take the place of the list placeholder.
-    if (QWidget* placeholder = item(IDC_DETAILS_LIST)) {
-        m_List = new QTableWidget(0, 2, this);
-        m_List->setHorizontalHeaderLabels({QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
-        m_List->horizontalHeader()->setStretchLastSection(true);
+    m_List = RowListInPlaceOf(this, IDC_DETAILS_LIST, {QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
+    if (m_List)
         m_List->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        m_List->verticalHeader()->setDefaultSectionSize(m_List->fontMetrics().height() + 6);
-        m_List->verticalHeader()->hide();
-        m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
-        qx::ui::setControlId(m_List, IDC_DETAILS_LIST);
-        qx::ui::setWindowClass(m_List, "SysListView32");
-        m_List->setGeometry(placeholder->geometry());
-        m_List->show();
-        delete placeholder;
-    }
 }
 
 void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
@@ -319,7 +308,7 @@ HRESULT CObjDetailsDlg::CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, 
     node->GetTableName(table);
     addNameValue(recordset, 1, "<Nazwa tabeli>", com::Variant(table));
     node->GetKeyField(key);
-    if (!source || source->eof() && source->bof())
+    if (!source || (source->eof() && source->bof()))
         return E_FAIL;
     source->moveFirst();
     source->find(base::format("%s=%ld", key.c_str(), recordNumber));

@@ -4,6 +4,7 @@
 #include "controls/core/hooksupp.h"
 #include "controls/core/tests/testdataobject.h"
 #include "controls/dialogs/ddx.h"
+#include "controls/dialogs/crtemplates.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/flgdialog.h"
@@ -285,6 +286,41 @@ void shootObjectDialogs(shots::ShotSession& session, int style, const QString& s
     session.shootModal(queue, "testqueue-" + suffix + ".png", [&](Dialog& d) { applyLook(d, style); });
 }
 
+// The printout templates of a list, read from rows in memory in place of the office tables.
+class ShotCRTemplates : public CCRTemplatesDlg {
+public:
+    ShotCRTemplates() : CCRTemplatesDlg("(CR) Grid.Kontrahenci", "(CR) Grid.Kontrahenci", nullptr, nullptr) {}
+
+protected:
+    void OnLoadData(CFlgDataExchange& dx) override
+    {
+        CCRTemplatesDlg::OnLoadData(dx);
+        auto rows = ado::Recordset::create();
+        rows->setCursorLocation(ado::adUseClient);
+        rows->fields().append("wzw_Id", ado::adInteger, 4, ado::adFldUpdatable);
+        rows->fields().append("wzw_Typ", ado::adInteger, 4, ado::adFldUpdatable);
+        rows->fields().append("wzw_Nazwa", ado::adVarChar, 255, ado::adFldUpdatable);
+        rows->open();
+        const std::pair<int, const char*> templates[] = {
+            {7, "Lista kontrahentów"}, {12, "Etykiety adresowe"}, {15, "Zestawienie należności"}};
+        for (const auto& [id, name] : templates) {
+            rows->addNew();
+            rows->fields()[0L].setValue(com::Variant(static_cast<std::int32_t>(id)));
+            rows->fields()[1L].setValue(com::Variant(static_cast<std::int32_t>(1)));
+            rows->fields()[2L].setValue(com::Variant(std::string(name)));
+            rows->update();
+        }
+        ShowList(rows);
+        SelectId(12);
+    }
+};
+
+void shootCRTemplates(shots::ShotSession& session, int style, const QString& suffix)
+{
+    ShotCRTemplates dialog;
+    session.shootModal(dialog, "crtemplates-" + suffix + ".png", [&](Dialog& d) { applyLook(d, style); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -311,6 +347,7 @@ int main(int argc, char** argv)
         shootOwnFields(session, look, suffix);
         shootRichText(session, look, suffix);
         shootObjectDialogs(session, look, suffix);
+        shootCRTemplates(session, look, suffix);
     }
     return session.status();
 }
