@@ -127,7 +127,7 @@ UINT CFlgObjectDlg::GetInfoType()
 
 bool CFlgObjectDlg::onInitDialog()
 {
-    if (m_pObject) {
+    if (m_pObject && !m_bIsPage) {
         m_pMenu = m_pObject->GetDialogMenu();
         if (m_pMenu) {
             // The object's menu becomes the dialog's menu bar; the controls keep their room below it.
@@ -148,7 +148,7 @@ bool CFlgObjectDlg::onInitDialog()
 
 void CFlgObjectDlg::onDestroy()
 {
-    if (m_pObject) m_pObject->SetDialogWindow(nullptr);
+    if (m_pObject && !m_bIsPage) m_pObject->SetDialogWindow(nullptr);
     CFlgDialog::onDestroy();
 }
 

@@ -41,6 +41,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     CComFlgObject* m_pObject = nullptr;
+    // A page of a tabbed record dialog: the dialog that holds it is the object's window and carries
+    // its menu bar.
+    bool m_bIsPage = false;
 
 private:
     QMenu* m_pMenu = nullptr;

@@ -20,6 +20,8 @@ UINT rangeStart(UINT command) { return command - (command - ID_OBJECT_ADD) % kOb
 
 bool CFlgGridViewCommOpHelper::IsItemClass(REFCLSID clsid) const
 {
+    // Unused entries hold GUID_NULL, which announces a change of everything, never of one row.
+    if (clsid == GUID_NULL) return false;
     return std::any_of(m_aItem.begin(), m_aItem.end(), [&](const ItemEntry& entry) { return entry.clsid == clsid; });
 }
 
@@ -151,7 +153,7 @@ HRESULT CFlgGridViewCommOpHelper::OnObjectChanged(REFCLSID clsid, long kind, con
         case 0: m_list.RefreshGrid(); break;
         case 1: placed = m_list.PostAdd(id); break;
         case 2: placed = m_list.PostEdit(id); break;
-        case 3: placed = m_list.PostDel(); break;
+        case 3: placed = m_list.PostDel(id); break;
         default: break;
         }
         if (!placed) ShowMessage(m_list.ListWindow(), "Pozycja nie będzie widoczna przy aktualnym filtrze.");
