@@ -216,8 +216,8 @@ BOOL CRtAppData::OnConnected()
 std::string CRtAppData::GetConnectionCaption()
 {
     if (!m_pDataFactory || !m_pDataFactory->MainConnection() || !m_pInfo) return {};
-    if (m_pInfo->m_nFurtherNumber != 0) return "serwer " + m_pInfo->m_strServer;
-    return m_pInfo->m_strCompanyName + " na serwerze " + m_pInfo->m_strServer;
+    if (m_pInfo->m_nFurtherNumber != 0) return "serwer " + m_pInfo->ServerName();
+    return m_pInfo->m_strCompanyName + " na serwerze " + m_pInfo->ServerName();
 }
 
 void CRtAppData::LogError(const std::string& text, HRESULT error, const char* source)

@@ -116,12 +116,14 @@ void runTool(const std::string& tool, const std::vector<std::string>& toolArgs, 
         toolFailure(failure, causeLog);
 }
 
+// Folders above the cluster's own: open to pass through, since under root the server runs as
+// another user who must reach the cluster's folder inside.
 void makeFolders(const fs::path& path)
 {
     std::error_code error;
     fs::create_directories(path, error);
     if (error)
-        serverFailure(base::describeErrno("nie można utworzyć folderu " + base::quotedPath(path), error.value()));
+        serverFailure(base::describeErrno("Nie można utworzyć folderu " + base::quotedPath(path), error.value()));
 }
 
 // A folder only its owner may enter. One that exists must already be the owner's and not a link,

@@ -152,7 +152,9 @@ TEST_F(LocalServerLife, AFolderThatCannotBeMadeIsAPolishSentence)
     ClusterLocation blocked = location_;
     blocked.dataDir = location_.dataDir.parent_path() / "plik" / "dane" / "cluster";
     const std::string text = failureText(LocalServer(blocked));
-    EXPECT_NE(text.find("nie można utworzyć folderu"), std::string::npos) << text;
+    EXPECT_NE(text.find("Nie można utworzyć folderu „" + blocked.dataDir.parent_path().string() + "”"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("filesystem error"), std::string::npos) << text;
 }
 
