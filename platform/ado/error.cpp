@@ -96,19 +96,24 @@ constexpr std::array kConnectRules{
     MessageRule{"shutting down", ErrorClass::ServerUnreachable, 17},
 };
 
-// The server's or libpq's words (English, in lines indented by tabs) as one line.
+// The server's or libpq's words (English, in lines indented by tabs) as one line; a line that ends
+// without a stop is joined to the next by a semicolon.
 std::string oneLine(std::string_view message)
 {
     std::string text;
     bool blank = false;
+    bool lineBreak = false;
     for (char c : message) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             blank = !text.empty();
+            lineBreak = lineBreak || (blank && c == '\n');
             continue;
         }
+        if (lineBreak && std::string_view(".:;?!").find(text.back()) == std::string_view::npos)
+            text += ';';
         if (blank)
             text += ' ';
-        blank = false;
+        blank = lineBreak = false;
         text += c;
     }
     return text;

@@ -64,7 +64,7 @@ TEST(ErrorClassification, ThePolishSentenceComesFirstAndTheCauseOnOneLineAfterIt
         false);
     EXPECT_EQ(error.description,
               "Nie można połączyć się z serwerem baz danych.\nPrzyczyna techniczna: connection to server on socket "
-              "\"/x/.s.PGSQL.5432\" failed: No such file or directory Is the server running locally and accepting "
+              "\"/x/.s.PGSQL.5432\" failed: No such file or directory; Is the server running locally and accepting "
               "connections on that socket?");
     EXPECT_EQ(classifyServerError("42601", "", false).description, "Błąd w poleceniu SQL.");
 }
