@@ -200,8 +200,8 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
         return;
     }
     const QRect anchor = window->rect().adjusted(5, 5, -5, -5);
-    CBalloonHelp::LaunchBalloon(title, text, anchor.topLeft(), window, TipIconOf(flags), balloonOptions, window, "",
-                                balloonTimeoutMs, 1, 3);
+    CBalloonHelp::LaunchBalloon(title, text, window->mapToGlobal(anchor.topLeft()), window, TipIconOf(flags),
+                                balloonOptions, window, "", balloonTimeoutMs, 1, 3);
 }
 
 void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags)

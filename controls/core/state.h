@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace qx::base {
+class Profile;
+}
+
 namespace qx::ui {
 class CreationHook;
 }
@@ -17,6 +21,9 @@ namespace qx::controls {
 struct QV_EXPORT _PLD_PROCESS_STATE {
     // Cookie under which the host registered its instance object; 0 when none is registered.
     std::uint32_t m_dwGitCookie = 0;
+    // The application's profile, where resizable windows keep their placement; null when the
+    // program has none.
+    qx::base::Profile* m_pProfile = nullptr;
 };
 
 struct QV_EXPORT _PLD_THREAD_STATE {

@@ -135,16 +135,16 @@ int PldLineLayout(QWidget* first, QWidget* stop, const QRect& rect, int gap)
 void ShowInfoIcon(QWidget* window, const char* title, const char* text, UINT icon, std::uint32_t value, int first,
                   int second, int openTip)
 {
-    VEL_TIP_TEXT tip{title, text, icon & 0xFFFFu};
-    qx::ui::sendMessage(window, WM_VEL_SETTIPTEXT, 0, qx::ui::toLParam(&tip));
-    qx::ui::sendMessage(window, WM_VEL_INFOVALUE, value, 0);
-    qx::ui::sendMessage(window, WM_VEL_ERRORMARK, 1, openTip);
-    qx::ui::sendMessage(window, WM_VEL_INFOVALUES, reinterpret_cast<WPARAM>(&first), qx::ui::toLParam(&second));
+    INFOICONTEXT tip{title, text, static_cast<int>(icon & 0xFFFFu)};
+    qx::ui::sendMessage(window, IFM_SETTEXT, 0, qx::ui::toLParam(&tip));
+    qx::ui::sendMessage(window, IFM_SETKIND, value, 0);
+    qx::ui::sendMessage(window, IFM_SHOW, 1, openTip);
+    qx::ui::sendMessage(window, IFM_SWAPFLAGS, reinterpret_cast<WPARAM>(&first), qx::ui::toLParam(&second));
 }
 
 void HideInfoIcon(QWidget* window)
 {
-    qx::ui::sendMessage(window, WM_VEL_ERRORMARK, 0, 0);
+    qx::ui::sendMessage(window, IFM_SHOW, 0, 0);
 }
 
 } // namespace qx::controls

@@ -106,30 +106,37 @@ public:
     void integer(std::int32_t value) { integer(static_cast<std::uint32_t>(value)); }
     void count(std::size_t value) { integer(static_cast<std::uint32_t>(value)); }
 
-    // UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
+    // UTF-8 to UTF-16; a malformed byte becomes U+FFFD. The count is written once the units are.
     void text(const std::string& value)
     {
-        std::vector<std::uint16_t> units;
+        const std::size_t countAt = bytes_.size();
+        count(0);
+        std::size_t units = 0;
         std::size_t pos = 0;
         while (pos < value.size()) {
             const char32_t code = base::decodeUtf8(value, pos).value_or(U'\uFFFD');
             if (code >= 0x10000) {
-                units.push_back(static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
-                units.push_back(static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+                unit(static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+                unit(static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+                units += 2;
             } else {
-                units.push_back(static_cast<std::uint16_t>(code));
+                unit(static_cast<std::uint16_t>(code));
+                ++units;
             }
         }
-        count(units.size());
-        for (const std::uint16_t unit : units) {
-            bytes_.push_back(static_cast<std::uint8_t>(unit));
-            bytes_.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
+        for (int i = 0; i < 4; ++i)
+            bytes_[countAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(units >> (8 * i));
     }
 
     com::ByteArray take() { return std::move(bytes_); }
 
 private:
+    void unit(std::uint16_t value)
+    {
+        bytes_.push_back(static_cast<std::uint8_t>(value));
+        bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+
     com::ByteArray bytes_;
 };
 

@@ -1,6 +1,5 @@
 #include "controls/grid/mapcustgridcfg.h"
 
-#include "platform/ado/error.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 

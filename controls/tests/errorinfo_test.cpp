@@ -2,7 +2,6 @@
 #include "controls/views/balloonhelp.h"
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
-#include "platform/ui/balloontip.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QWidget>
@@ -91,10 +90,10 @@ TEST(TipMsgBox, IconsFollowTheFlagsAndTheBalloonPointsAtTheWindow)
     window.setGeometry(100, 100, 200, 40);
     window.show();
     TipMsgBox(&window, "Błąd", "Proszę wprowadzić datę.", MB_ICONHAND);
-    const auto balloons = qx::ui::BalloonTip::openBalloons();
+    const auto balloons = CBalloonHelp::OpenBalloons();
     ASSERT_FALSE(balloons.empty());
-    EXPECT_EQ(balloons.back()->title(), "Błąd");
-    EXPECT_EQ(balloons.back()->icon(), qx::ui::BalloonIcon::Error);
-    EXPECT_EQ(balloons.back()->anchor(), window.mapToGlobal(QPoint(5, 5)));
-    balloons.back()->close();
+    EXPECT_EQ(balloons.back()->Title(), "Błąd");
+    EXPECT_EQ(balloons.back()->IconId(), IDI_HAND);
+    EXPECT_EQ(balloons.back()->Anchor(), window.mapToGlobal(QPoint(5, 5)));
+    delete balloons.back();
 }

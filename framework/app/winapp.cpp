@@ -60,6 +60,7 @@ BOOL CRtWinApp::InitInstance()
     DWORD cookie = 0;
     if (SUCCEEDED(qx::com::interfaceTable().RegisterInterfaceInGlobal(&m_xInstance, IID_IUnknown, &cookie)))
         qx::controls::PldGetProcessState()->m_dwGitCookie = cookie;
+    qx::controls::PldGetProcessState()->m_pProfile = &Profile();
 
     m_pInfo = CreateInfo();
     if (!m_pInfo) return FALSE;
@@ -131,6 +132,7 @@ void CRtWinApp::releaseStartedParts()
     auto* state = qx::controls::PldGetProcessState();
     if (state->m_dwGitCookie) qx::com::interfaceTable().RevokeInterfaceFromGlobal(state->m_dwGitCookie);
     state->m_dwGitCookie = 0;
+    state->m_pProfile = nullptr;
     qx::com::freeUnusedLibraries();
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// A copy of a recordset in memory, bound to no database: its fields and all of its rows, or only the
+// rows its filter shows.
+
+#include "controls/core/export.h"
+#include "controls/dialogs/adofunctions.h"
+
+namespace qx::controls {
+
+// Gives `target` (created when empty, emptied when null `source`) the fields of `source` and copies
+// of its rows; with `wholeSource` the rows its filter hides too. Both end at the source's position
+// and the source keeps its filter, also when the copy fails. Raises ado::DbException; the target
+// may then hold part of the rows.
+QV_EXPORT void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int wholeSource);
+
+} // namespace qx::controls

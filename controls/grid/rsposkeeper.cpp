@@ -1,0 +1,77 @@
+#include "controls/grid/rsposkeeper.h"
+
+#include "platform/com/com_error.h"
+
+namespace qx::controls {
+
+namespace {
+
+ado::Recordset& require(const RecordsetPtr& rs)
+{
+    if (!rs)
+        throw base::Error(E_POINTER, "Brak zestawu rekordów, którego miejsce trzeba zachować.");
+    return *rs;
+}
+
+// A filter group constant keeps no text.
+std::string filterText(const com::Variant& filter)
+{
+    return filter.vt() == VT_BSTR ? std::string(filter.get<VT_BSTR>().str()) : std::string();
+}
+
+// Whether the filter now is the one kept: only "no filter" matches an empty text among the groups.
+bool sameFilter(const com::Variant& filter, const std::string& kept)
+{
+    if (filter.vt() == VT_BSTR)
+        return filter.get<VT_BSTR>().str() == kept;
+    return kept.empty() && filter.vt() == VT_I4 && filter.get<VT_I4>() == ado::adFilterNone;
+}
+
+} // namespace
+
+CVelRsPosKeeper::CVelRsPosKeeper(RecordsetPtr rs, int filter) : m_rs(std::move(rs)), m_bFilter(filter)
+{
+    Store();
+}
+
+CVelRsPosKeeper::~CVelRsPosKeeper()
+{
+    if (m_bNoRestore)
+        return;
+    com::guarded([&] { Restore(); });
+}
+
+void CVelRsPosKeeper::Store()
+{
+    ado::Recordset& rs = require(m_rs);
+    if (rs.bof())
+        m_vPos = com::Variant(kBeforeFirst);
+    else if (rs.eof())
+        m_vPos = com::Variant(kAfterLast);
+    else
+        m_vPos = rs.bookmark();
+    if (m_bFilter)
+        m_bstrFilter = filterText(rs.filter());
+}
+
+void CVelRsPosKeeper::Restore()
+{
+    ado::Recordset& rs = require(m_rs);
+    if (m_bFilter && !sameFilter(rs.filter(), m_bstrFilter))
+        rs.setFilter(com::Variant(m_bstrFilter));
+    if (m_vPos.vt() == VT_I4 && m_vPos.get<VT_I4>() == kBeforeFirst) {
+        if (rs.recordCount() > 0) {
+            rs.moveFirst();
+            rs.movePrevious();
+        }
+    } else if (m_vPos.vt() == VT_I4 && m_vPos.get<VT_I4>() == kAfterLast) {
+        if (rs.recordCount() > 0) {
+            rs.moveLast();
+            rs.moveNext();
+        }
+    } else {
+        rs.setBookmark(m_vPos);
+    }
+}
+
+} // namespace qx::controls

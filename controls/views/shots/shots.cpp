@@ -1,0 +1,358 @@
+// Screenshots of the window controls and views: balloons in the four quarters of the screen, the
+// information icons of a form with a balloon open, the colour picker with its palette open, a flat
+// menu, and the eyes; forms in both looks of the control library.
+
+#include "controls/core/hooksupp.h"
+#include "controls/shots/shotkit.h"
+#include "controls/views/balloonhelp.h"
+#include "controls/views/checkbox.h"
+#include "controls/views/colorpicker.h"
+#include "controls/views/drawbutton.h"
+#include "controls/views/infobtn.h"
+#include "controls/views/menuxp.h"
+#include "controls/views/ownerbuttons.h"
+#include "controls/views/picturebutton.h"
+#include "controls/views/subclassfind.h"
+#include "controls/views/tooltip.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtGui/QActionGroup>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+
+#include <cstdio>
+#include <functional>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+
+void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Pictures of screen areas, for what stands outside one window (balloons, pop-ups).
+class ScreenShots {
+public:
+    explicit ScreenShots(QString folder) : folder_(std::move(folder)) {}
+
+    void save(const QRect& area, const QString& file)
+    {
+        const QPixmap picture = QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QString path = QDir(folder_).filePath(file);
+        if (picture.isNull() || !picture.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            status_ = 1;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+
+    int status() const { return status_; }
+
+private:
+    QString folder_;
+    int status_ = 0;
+};
+
+// A form of a client's data whose fields carry information of the three kinds.
+QWidget* clientForm(int style)
+{
+    auto* form = new QWidget;
+    setWindowClass(form, "#32770");
+    form->setWindowTitle(QString::fromUtf8("Dane klienta"));
+    form->setGeometry(420, 320, 440, 210);
+    QWidget* box = form;
+    const struct {
+        const char* label;
+        const char* value;
+        int id;
+        int y;
+    } fields[] = {{"Nazwa:", "Biuro Rachunkowe Kowalski", 1001, 20},
+                  {"NIP:", "526-025-02-75", 1002, 56},
+                  {"Telefon:", "12 345 67 8", 1003, 92},
+                  {"E-mail:", "biuro@kowalski.example.pl", 1004, 128}};
+    for (const auto& f : fields) {
+        createWindow("Static", f.label, child, 0, QRect(16, f.y + 3, 70, 18), box, 0xFFFF);
+        createWindow("Edit", f.value, child | WS_BORDER, 0, QRect(110, f.y, 250, 22), box, f.id);
+    }
+    createWindow("Button", "OK", child, 0, QRect(250, 170, 80, 26), box, IDOK);
+    createWindow("Button", "Anuluj", child, 0, QRect(340, 170, 80, 26), box, IDCANCEL);
+    form->show();
+    CHookSupp::SetVisualStyle(form, style);
+    return form;
+}
+
+void showInfo(QWidget* form, int id, int kind, const char* caption, const char* message, int icon)
+{
+    QWidget* control = dialogItem(form, id);
+    INFOICONTEXT text{caption, message, icon};
+    sendMessage(control, IFM_SETTEXT, 0, toLParam(&text));
+    sendMessage(control, IFM_SETKIND, static_cast<WPARAM>(kind));
+    sendMessage(control, IFM_SHOW, 1, 0);
+}
+
+void infoIcons(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        QWidget* form = clientForm(style);
+        settle();
+        showInfo(form, 1002, IFK_ERROR, "Błąd", "Numer NIP ma niepoprawną sumę kontrolną.", IDI_HAND);
+        showInfo(form, 1003, IFK_WARNING, "Ostrzeżenie", "Numer telefonu wygląda na niepełny.", IDI_EXCLAMATION);
+        showInfo(form, 1004, IFK_INFORMATION, "Informacja", "Na ten adres pójdą zestawienia.", IDI_ASTERISK);
+        sendMessage(dialogItem(form, 1002), IFM_SHOWBALLOON, 1);
+        settle();
+        const QRect area = form->geometry().adjusted(-10, -120, 10, 10);
+        shots.save(area, style ? "infoicon-dotted.png" : "infoicon-default.png");
+        delete form;
+        settle(100);
+    }
+}
+
+void balloonQuadrants(ScreenShots& shots)
+{
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    const QPoint anchors[] = {{screen.width() * 3 / 4, screen.height() / 4},
+                              {screen.width() / 4, screen.height() / 4},
+                              {screen.width() * 3 / 4, screen.height() * 3 / 4},
+                              {screen.width() / 4, screen.height() * 3 / 4}};
+    const char* titles[] = {"Ćwiartka 0: prawa górna", "Ćwiartka 1: lewa górna", "Ćwiartka 2: prawa dolna",
+                            "Ćwiartka 3: lewa dolna"};
+    std::vector<QPointer<QWidget>> balloons;
+    for (int q = 0; q < 4; ++q) {
+        const UINT options = unDISABLE_FADE | (q == 0 ? unSHOW_CLOSE_BUTTON : 0) | (q == 2 ? unSHOW_INNER_SHADOW : 0);
+        balloons.emplace_back(CBalloonHelp::LaunchBalloon(
+            titles[q], "Zadanie zbiorcze zakończone: 12 deklaracji VAT-7, 3 błędy.\nSzczegóły w dzienniku operacji.",
+            anchors[q], nullptr, q == 3 ? IDI_HAND : IDI_ASTERISK, options, nullptr, "", 0, 0, 0));
+    }
+    // A balloon near the left edge is pushed right and its tail still touches the anchor.
+    balloons.emplace_back(CBalloonHelp::LaunchBalloon("Przy krawędzi", "Dymek przesunięty w prawo.",
+                                                      QPoint(6, screen.height() / 2 + 40), nullptr, IDI_EXCLAMATION,
+                                                      unDISABLE_FADE, nullptr, "", 0, 0, 0));
+    settle();
+    shots.save(screen, "balloons-quadrants.png");
+    for (const auto& balloon : balloons)
+        delete balloon.data();
+}
+
+void colourPicker(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        QWidget form;
+        setWindowClass(&form, "#32770");
+        form.setGeometry(420, 300, 320, 120);
+        createWindow("Static", "Tło wiersza:", child, 0, QRect(16, 20, 90, 18), &form, 0xFFFF);
+        QWidget* row = createWindow("vel_colorpicker", "", child, 0, QRect(110, 16, 150, 22), &form, 1300);
+        createWindow("Static", "Tło sumy:", child, 0, QRect(16, 56, 90, 18), &form, 0xFFFF);
+        QWidget* sum = createWindow("vel_colorpicker", "", child, 0, QRect(110, 52, 150, 22), &form, 1301);
+        form.ensurePolished();
+        form.show();
+        CHookSupp::SetVisualStyle(&form, style);
+        sendMessage(sum, CPM_SETCOLOR, 0, static_cast<LPARAM>(RGB(60, 179, 113)));
+        QApplication::setActiveWindow(&form);
+        row->setFocus();
+        settle();
+        sendMessage(row, CPM_SETCOLOR, 0, static_cast<LPARAM>(RGB(255, 0, 0)));
+        FindSubclass<CVelColorPicker>(row)->OpenPopup();
+        QWidget* popup = FindSubclass<CVelColorPicker>(row)->Popup();
+        const QRect hot = FindSubclass<CVelColorPopup>(popup)->CellAt(20).rect;
+        QMouseEvent move(QEvent::MouseMove, QPointF(hot.center()), QPointF(popup->mapToGlobal(hot.center())), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(popup, &move);
+        settle();
+        shots.save(form.geometry().united(popup->geometry()).adjusted(-8, -8, 8, 8),
+                   style ? "colorpicker-open-dotted.png" : "colorpicker-open-default.png");
+        FindSubclass<CVelColorPicker>(row)->ClosePopup();
+    }
+}
+
+void flatMenu(ScreenShots& shots)
+{
+    QMainWindow frame;
+    frame.setGeometry(300, 200, 500, 300);
+    auto* bar = new CVelToolBar(&frame);
+    frame.addToolBar(bar);
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setBrush(QColor(240, 200, 60));
+        p.setPen(QColor(120, 90, 0));
+        p.drawRect(1, 4, 13, 10);
+        p.drawRect(1, 2, 6, 2);
+    }
+    setCommandId(bar->addAction(QIcon(image), QString()), 57601);
+    frame.show();
+    QMenu menu;
+    appendCommand(&menu, 57600, "&Nowy\tCtrl+N");
+    appendCommand(&menu, 57601, "&Otwórz\tCtrl+O");
+    appendCommand(&menu, 57603, "&Zapisz\tCtrl+S")->setEnabled(false);
+    appendSeparator(&menu);
+    QAction* grid = appendCommand(&menu, 32801, "Pokaż &siatkę");
+    grid->setCheckable(true);
+    grid->setChecked(true);
+    auto* group = new QActionGroup(&menu);
+    for (const char* text : {"Sortuj według &nazwy", "Sortuj według &NIP"}) {
+        QAction* radio = appendCommand(&menu, 32810, text);
+        radio->setCheckable(true);
+        group->addAction(radio);
+    }
+    group->actions().first()->setChecked(true);
+    appendSeparator(&menu);
+    appendCommand(&menu, 57665, "Za&kończ\tAlt+F4");
+    menu.setDefaultAction(menu.actions()[1]);
+    CMenuXP xp;
+    xp.SetWinXPStyle(&menu, &frame);
+    menu.popup(QPoint(340, 260));
+    menu.setActiveAction(menu.actions()[1]);
+    settle();
+    shots.save(menu.geometry().adjusted(-4, -4, 4, 4), "menu-flat.png");
+    menu.close();
+}
+
+QPixmap stripOf(int images, int width, int height)
+{
+    QPixmap strip(images * width, height);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    const QColor colours[] = {QColor(40, 120, 200), QColor(30, 150, 60), QColor(230, 160, 20), QColor(150, 150, 150),
+                              QColor(180, 60, 60)};
+    for (int i = 0; i < images; ++i) {
+        p.setBrush(colours[i % 5]);
+        p.setPen(colours[i % 5].darker());
+        p.drawEllipse(i * width + 2, 2, width - 5, height - 5);
+    }
+    return strip;
+}
+
+// A panel of the owner-drawn buttons, the button painter's kinds, bitmap buttons and pies.
+class ButtonPanel : public QWidget {
+public:
+    ButtonPanel()
+    {
+        setGeometry(360, 260, 560, 300);
+        const QPixmap face = stripOf(1, 16, 16);
+        for (int i = 0; i < 3; ++i) {
+            createWindow("Button", i == 2 ? "Kolumny" : "", WS_CHILD | WS_VISIBLE, 0, QRect(16 + 44 * i, 16, 40, 28),
+                         this, 1200 + i);
+            bitmaps[i].SubclassDlgItem(1200 + i, this);
+            bitmaps[i].SetBitmap(face);
+        }
+        bitmaps[0].SetFlat(true);
+        bitmaps[1].Highlight(true);
+        bitmaps[2].DisplayCaption(true);
+        bitmaps[2].SizeToContent();
+        createWindow("Button", "Zestawienia miesięczne", WS_CHILD | WS_VISIBLE, 0, QRect(250, 16, 200, 28), this, 1210);
+        shortcut.SubclassDlgItem(1210, this);
+        shortcut.SetIconBitmap(stripOf(5, 16, 16));
+        const char* texts[] = {"Nieaktywny", "Aktywny", "Nie wiadomo"};
+        for (int i = 0; i < 3; ++i) {
+            QWidget* box = createWindow("Button", "Status", WS_CHILD | WS_VISIBLE, 0, QRect(16, 60 + 26 * i, 160, 22),
+                                        this, 1300 + i);
+            checks[i].SubclassDlgItem(1300 + i, this);
+            checks[i].Set3State(true);
+            checks[i].SetStateTexts(texts[1], texts[0], texts[2]);
+            sendMessage(box, BM_SETCHECK, static_cast<WPARAM>(i));
+        }
+        const char* captions[] = {"Zwykły", "Zaznaczony", "Nieokreślony", "Wyłączony"};
+        for (int i = 0; i < 4; ++i) {
+            QWidget* button = createWindow("vel_bmpbutton", captions[i], WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0,
+                                           QRect(200, 60 + 26 * i, 130, 24), this, 1400 + i);
+            button->ensurePolished();
+            sendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, toLParam(new QPixmap(stripOf(4, 16, 16))));
+            sendMessage(button, BM_SETCHECK, static_cast<WPARAM>(i == 3 ? 1 : i));
+            button->setEnabled(i != 3);
+        }
+        const char* fractions[] = {"0.0", "0.25", "0.6", "1.0", "0.000001"};
+        for (int i = 0; i < 5; ++i) {
+            QWidget* pie = createWindow("vel_piepercent", "", WS_CHILD | WS_VISIBLE, 0, QRect(350 + 40 * i, 60, 36, 36),
+                                        this, 1500 + i);
+            pie->ensurePolished();
+            sendMessage(pie, WM_SETTEXT, 0, toLParam(fractions[i]));
+        }
+        QWidget* disabledPie = createWindow("vel_piepercent", "", WS_CHILD | WS_VISIBLE, 0, QRect(350, 100, 36, 36),
+                                            this, 1510);
+        disabledPie->ensurePolished();
+        sendMessage(disabledPie, WM_SETTEXT, 0, toLParam("0.4"));
+        disabledPie->setEnabled(false);
+        auto* picture = new CPictureButton(this);
+        picture->setGeometry(200, 170, 130, 70);
+        picture->SetImage(stripOf(1, 200, 160).toImage());
+        const unsigned long kinds[] = {CDrawButton::KindUp, CDrawButton::KindDown, CDrawButton::KindSpin,
+                                       CDrawButton::KindEllipsis, CDrawButton::KindCross};
+        for (int i = 0; i < 5; ++i) {
+            painted.emplace_back(kinds[i], QRect(16 + 22 * i, 150, 18, i == 2 ? 26 : 18));
+            painted.emplace_back(kinds[i] | CDrawButton::Flat, QRect(16 + 22 * i, 190, 18, i == 2 ? 26 : 18));
+            painted.emplace_back(kinds[i] | CDrawButton::Flat | CDrawButton::Hot, QRect(16 + 22 * i, 230, 18, i == 2 ? 26 : 18));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), GetSysColor(COLOR_BTNFACE));
+        for (const CDrawButton& button : painted)
+            button.Draw(p);
+    }
+
+private:
+    CBmpButton bitmaps[3];
+    CShortcutButton shortcut;
+    COwnerDrawCheckBox checks[3];
+    std::vector<CDrawButton> painted;
+};
+
+void buttons(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        ButtonPanel panel;
+        panel.show();
+        CHookSupp::SetVisualStyle(&panel, style);
+        settle();
+        shots.save(panel.geometry(), style ? "buttons-dotted.png" : "buttons-default.png");
+    }
+}
+
+void eyes(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(500, 400, 220, 110);
+    createWindow("vel_eyes", "", WS_CHILD | WS_VISIBLE, 0, QRect(10, 5, 200, 100), &form, 1500);
+    form.show();
+    QCursor::setPos(900, 300);
+    settle();
+    shots.save(form.geometry(), "eyes.png");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    shots::ShotSession session(argc, argv);
+    if (!session.ready())
+        return session.status();
+    ScreenShots shots(QString::fromLocal8Bit(argv[1]));
+    balloonQuadrants(shots);
+    infoIcons(shots);
+    colourPicker(shots);
+    flatMenu(shots);
+    buttons(shots);
+    eyes(shots);
+    return session.status() | shots.status();
+}

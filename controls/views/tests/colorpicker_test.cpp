@@ -1,0 +1,180 @@
+#include "controls/views/colorpicker.h"
+#include "controls/views/subclassfind.h"
+#include "controls/views/tooltip.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+struct Notice {
+    UINT code;
+    int id;
+    COLORREF colour;
+    int automatic;
+};
+
+// A dialog-like owner that writes down the notifications it receives.
+class Owner : public QWidget {
+public:
+    std::vector<Notice> notices;
+    bool clicked = false;
+
+    bool event(QEvent* event) override
+    {
+        if (auto* m = asMessage(event); m && m->message == WM_NOTIFY) {
+            auto* header = fromLParam<NMHDR>(m->lParam);
+            Notice notice{header->code, static_cast<int>(header->idFrom), 0, -1};
+            if (header->code == CPN_SELCHANGE) {
+                const auto* change = reinterpret_cast<const NMCOLORCHANGE*>(header);
+                notice.colour = change->clr;
+                notice.automatic = change->bAutomatic;
+            }
+            notices.push_back(notice);
+            m->handled = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            clicked = true;
+        return QWidget::event(event);
+    }
+};
+
+struct PickerForm {
+    Owner owner;
+    QWidget* picker;
+    ColorDialogFunction dialogAnswer;
+
+    PickerForm()
+    {
+        owner.setGeometry(100, 100, 300, 200);
+        picker = createWindow("vel_colorpicker", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, QRect(20, 20, 120, 22),
+                              &owner, 1300);
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        picker->setFocus();
+        QCoreApplication::processEvents();
+    }
+    ~PickerForm() { SetColorDialogFunction(nullptr); }
+
+    CVelColorPicker* object() const { return FindSubclass<CVelColorPicker>(picker); }
+    CVelColorPopup* palette() const
+    {
+        QWidget* popup = object()->Popup();
+        return popup ? FindSubclass<CVelColorPopup>(popup) : nullptr;
+    }
+    void clickCell(int index)
+    {
+        QWidget* popup = object()->Popup();
+        const QPoint at = palette()->CellAt(index).rect.center() + QPoint(1, 1);
+        QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, at);
+    }
+};
+
+} // namespace
+
+TEST(CVelColorPopup, KeyboardWalksTheCells)
+{
+    const struct {
+        int from;
+        int key;
+        int to;
+    } cases[] = {
+        {0, Qt::Key_Right, 1},  {0, Qt::Key_Down, 1},  {0, Qt::Key_Left, 41}, {0, Qt::Key_Up, 41},
+        {38, Qt::Key_Down, 41}, {41, Qt::Key_Down, 0}, {41, Qt::Key_Right, 0}, {3, Qt::Key_Up, 0},
+        {9, Qt::Key_Up, 1},     {17, Qt::Key_Left, 16}, {40, Qt::Key_Right, 41},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CVelColorPopup::NextKeyboardIndex(c.from, c.key), c.to) << c.from << " " << c.key;
+    EXPECT_EQ(CVelColorPopup::CellOfColor(false, RGB(255, 0, 0)), 17);
+    EXPECT_EQ(CVelColorPopup::CellOfColor(false, RGB(0, 255, 0)), 28);
+    EXPECT_EQ(CVelColorPopup::CellOfColor(false, RGB(1, 2, 3)), -1);
+    EXPECT_EQ(CVelColorPopup::CellOfColor(true, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(CVelColorPopup::DefaultCells()[12].tip, "Zielony");
+    EXPECT_EQ(CVelColorPopup::DefaultCells()[19].tip, "Zielony") << "two greens of different colours";
+}
+
+TEST(CVelColorPicker, ChoosingASwatchTellsTheOwner)
+{
+    PickerForm form;
+    ASSERT_NE(form.object(), nullptr);
+    EXPECT_TRUE(form.object()->IsAutomatic());
+    QTest::keyClick(form.picker, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(form.object()->IsPopupVisible());
+    const QRect pickerOnScreen(form.picker->mapToGlobal(QPoint(0, 0)), form.picker->size());
+    EXPECT_EQ(form.object()->Popup()->geometry().top(), pickerOnScreen.bottom() + 1);
+    EXPECT_EQ(form.object()->Popup()->geometry().left(), pickerOnScreen.left());
+    EXPECT_TRUE(form.palette()->IsDropDown());
+
+    form.clickCell(17);  // "Czerwony"
+    ASSERT_EQ(form.owner.notices.size(), 2u);
+    EXPECT_EQ(form.owner.notices[0].code, CPN_SELCHANGE);
+    EXPECT_EQ(form.owner.notices[0].id, 1300) << "the picker's own id";
+    EXPECT_EQ(form.owner.notices[0].colour, RGB(255, 0, 0));
+    EXPECT_EQ(form.owner.notices[0].automatic, 0);
+    EXPECT_EQ(form.owner.notices[1].code, CPN_CLOSEUP);
+    EXPECT_FALSE(form.object()->IsPopupVisible());
+    EXPECT_EQ(form.object()->Color(), RGB(255, 0, 0));
+    int automatic = 1;
+    COLORREF colour = 0;
+    sendMessage(form.picker, CPM_GETCOLOR, reinterpret_cast<WPARAM>(&automatic), toLParam(&colour));
+    EXPECT_EQ(automatic, 0);
+    EXPECT_EQ(colour, RGB(255, 0, 0));
+}
+
+TEST(CVelColorPicker, EscapeAndAClickOutsideCloseWithoutAChoice)
+{
+    PickerForm form;
+    QTest::keyClick(form.picker, Qt::Key_F4);
+    ASSERT_TRUE(form.object()->IsPopupVisible());
+    QTest::keyClick(form.picker, Qt::Key_Escape);
+    EXPECT_FALSE(form.object()->IsPopupVisible());
+    ASSERT_EQ(form.owner.notices.size(), 1u);
+    EXPECT_EQ(form.owner.notices[0].code, CPN_CANCEL);
+
+    QTest::keyClick(form.picker, Qt::Key_F4);
+    ASSERT_TRUE(form.object()->IsPopupVisible());
+    QTest::mouseClick(&form.owner, Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
+    EXPECT_FALSE(form.object()->IsPopupVisible());
+    EXPECT_EQ(form.owner.notices.back().code, CPN_CANCEL);
+    EXPECT_FALSE(form.owner.clicked) << "the click does not reach the window under the mouse";
+    EXPECT_TRUE(form.object()->IsAutomatic());
+}
+
+TEST(CVelColorPicker, MoreColoursUsesTheColourDialog)
+{
+    PickerForm form;
+    SetColorDialogFunction([](const QColor&) { return std::optional<QColor>(); });
+    QTest::keyClick(form.picker, Qt::Key_F4);
+    form.clickCell(CVelColorPopup::MoreColorsCell);
+    ASSERT_FALSE(form.owner.notices.empty());
+    EXPECT_EQ(form.owner.notices.back().code, CPN_CANCEL) << "a cancelled dialog is no choice";
+    EXPECT_TRUE(form.object()->IsAutomatic());
+
+    SetColorDialogFunction([](const QColor&) { return std::optional<QColor>(QColor(0, 255, 0)); });
+    QTest::keyClick(form.picker, Qt::Key_F4);
+    form.clickCell(CVelColorPopup::MoreColorsCell);
+    EXPECT_EQ(form.object()->Color(), RGB(0, 255, 0));
+    EXPECT_EQ(form.palette()->SelectedCell(), 28) << "\"Jasnozielony\"";
+    sendMessage(form.object()->Popup(), CPM_SETCOLOR, 0, static_cast<LPARAM>(RGB(1, 2, 3)));
+    EXPECT_EQ(form.palette()->SelectedCell(), -1);
+    EXPECT_EQ(form.palette()->KeyboardIndex(), 0);
+}
+
+TEST(CVelColorPicker, OneTooltipOverTheDropButton)
+{
+    PickerForm form;
+    form.picker->resize(160, 24);
+    form.picker->resize(180, 26);
+    EXPECT_EQ(CVelTooltip::TextOf(form.picker, 0), "Rozwiń");
+    EXPECT_EQ(CVelTooltip::RectOf(form.picker, 0), form.object()->DropButtonRect());
+    EXPECT_EQ(form.object()->DropButtonRect().right(), 179);
+}

@@ -1,0 +1,77 @@
+#include "controls/views/menuxp.h"
+#include "controls/views/sysinfo.h"
+#include "controls/views/tooltip.h"
+#include "platform/ui/menu.h"
+
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+TEST(CMenuXP, MnemonicsFollowTheAmpersandRule)
+{
+    QMenu menu;
+    appendCommand(&menu, 10, "&Otwórz\tCtrl+O");
+    appendCommand(&menu, 11, "A&&B");
+    appendCommand(&menu, 12, "Zapisz &jako");
+    appendCommand(&menu, 13, "Koniec&");
+    CMenuXP xp;
+    xp.SetWinXPStyle(&menu, nullptr);
+    const struct {
+        QChar typed;
+        int position;
+    } cases[] = {{u'o', 0}, {u'O', 0}, {u'b', -1}, {u'j', 2}, {u'J', 2}, {u'k', -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CMenuXP::MnemonicItem(&menu, c.typed), c.position) << QString(c.typed).toStdString();
+    EXPECT_EQ(xp.OnMenuChar(&menu, u'o', MF_POPUP), static_cast<LRESULT>(MAKEWPARAM(0, MNC_EXECUTE)));
+    EXPECT_EQ(xp.OnMenuChar(&menu, u'o', MF_POPUP | MF_SYSMENU), 0) << "not for the system menu";
+    EXPECT_EQ(CMenuXP::GetItemText(&menu, 0), "&Otwórz\tCtrl+O");
+}
+
+TEST(CMenuXP, ItemsAreMeasuredAndDrawnFlat)
+{
+    QMenu menu;
+    appendSeparator(&menu);
+    appendCommand(&menu, 20, "X\tF2");
+    CMenuXP xp;
+    EXPECT_FALSE(CMenuXP::IsOwnerDrawn(&menu));
+    xp.SetWinXPStyle(&menu, nullptr);
+    EXPECT_TRUE(CMenuXP::IsOwnerDrawn(&menu));
+    const int height = std::max(QFontMetrics(QApplication::font("QMenu")).height(), 16) + 4;
+    const std::uint32_t separator = CMenuXP::GetItemData(&menu, 0);
+    const std::uint32_t item = CMenuXP::GetItemData(&menu, 1);
+    EXPECT_EQ(separator & 0xFFF, 3u);
+    EXPECT_EQ(item & 0xFFF, static_cast<std::uint32_t>(height));
+    EXPECT_EQ(item >> 24, 1u);
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    EXPECT_EQ(int((item >> 12) & 0xFFF), metrics.horizontalAdvance("X") + metrics.horizontalAdvance("F2") + 38);
+    EXPECT_EQ(menu.actionGeometry(menu.actions()[1]).height(), height);
+
+    QImage picture(menu.sizeHint(), QImage::Format_RGB32);
+    menu.render(&picture);
+    const QColor band = BlendColor(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOW), 20);
+    const QRect itemRect = menu.actionGeometry(menu.actions()[1]);
+    EXPECT_EQ(picture.pixelColor(itemRect.left() + 10, itemRect.top() + 1), band) << "the icon band";
+}
+
+TEST(CMenuXP, ImagesComeFromTheFramesToolBar)
+{
+    QMainWindow frame;
+    CVelToolBar* bar = new CVelToolBar(&frame);
+    frame.addToolBar(bar);
+    QPixmap image(16, 16);
+    image.fill(Qt::blue);
+    QAction* open = bar->addAction(QIcon(image), QString());
+    setCommandId(open, 57601);
+    CMenuXP xp;
+    xp.SetItemImage(57601, &frame);
+    xp.SetItemImage(57602, &frame);
+    ASSERT_NE(xp.FindImage(57601), nullptr);
+    EXPECT_EQ(xp.FindImage(57602), nullptr);
+}

@@ -1,0 +1,57 @@
+#include "controls/views/eyes.h"
+#include "controls/views/trayicon.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+
+namespace {
+
+QIcon someIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkBlue);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TEST(CTaskbarIcon, RulesOfTheCallbackMessageAndTheTip)
+{
+    QWidget window;
+    CTaskbarIcon icon;
+    EXPECT_FALSE(icon.Add(someIcon(), 1, &window, WM_APP, "Quillon"));
+    EXPECT_EQ(CTaskbarIcon::GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(icon.IsAdded());
+    EXPECT_FALSE(icon.Add(QIcon(), 1, &window, WM_APP + 1, "Quillon"));
+    EXPECT_FALSE(icon.Add(someIcon(), 0, &window, WM_APP + 1, "Quillon"));
+    EXPECT_TRUE(icon.Add(someIcon(), 1, &window, WM_APP + 1, std::string(200, 'x').c_str()));
+    EXPECT_EQ(CTaskbarIcon::GetLastError(), 0);
+    EXPECT_EQ(icon.Tip().size(), CTaskbarIcon::MaxTip);
+    EXPECT_FALSE(icon.ModifyMsg(0x8000));
+    EXPECT_FALSE(icon.ModifyTooltip(nullptr));
+
+    QWidget other;
+    EXPECT_TRUE(icon.ModifyNotifyWindow(&other));
+    EXPECT_EQ(icon.NotifyWindow(), &other);
+    EXPECT_EQ(icon.Tip().size(), CTaskbarIcon::MaxTip) << "the tip stays";
+    EXPECT_TRUE(icon.IsAdded());
+    EXPECT_TRUE(icon.Delete());
+    EXPECT_FALSE(icon.IsAdded());
+}
+
+TEST(CVelEyesWnd, PupilsLookTowardsTheCursor)
+{
+    const QRect eye(0, 0, 50, 50);
+    const QRect farRight = EyePupil(eye, QPoint(5000, 25));
+    EXPECT_EQ(farRight.width(), 16);
+    EXPECT_EQ(farRight.center().y(), 24) << "vertically centred";
+    EXPECT_EQ(farRight.left() + farRight.width() / 2, 25 + 17) << "at the right edge of the pupil path";
+    const QRect centred = EyePupil(eye, QPoint(25, 25));
+    EXPECT_EQ(centred, QRect(17, 17, 16, 16));
+    const QRect up = EyePupil(QRect(50, 0, 50, 50), QPoint(75, -1000));
+    EXPECT_EQ(up.top() + up.height() / 2, 25 - 17);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// One icon in the desktop's notification area: the window given receives the icon's mouse events
+// as its callback message (wParam the icon id, lParam the mouse message). A call that breaks the
+// rules (no icon, id 0, no window, a message not above 0x8000, a tip that cannot be read) sets the
+// thread's last error to 87 and fails; tips keep their first 127 bytes.
+
+#include "controls/core/export.h"
+#include "platform/ui/message.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QIcon>
+
+#include <memory>
+#include <string>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace qx::controls {
+
+constexpr int ERROR_INVALID_PARAMETER = 87;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+
+class QV_EXPORT CTaskbarIcon {
+public:
+    static constexpr std::size_t MaxTip = 127;
+
+    CTaskbarIcon();
+    CTaskbarIcon(const QIcon& icon, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
+    CTaskbarIcon(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
+    virtual ~CTaskbarIcon();
+    CTaskbarIcon(const CTaskbarIcon& other);
+    CTaskbarIcon& operator=(const CTaskbarIcon& other);
+
+    bool Add(const QIcon& icon, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
+    // The icon from a resource path (":/...").
+    bool Add(const QString& iconResource, UINT iconId, QWidget* window, UINT callbackMessage, const char* tip);
+    bool ModifyIcon(const QIcon& icon);
+    bool ModifyIcon(const QString& iconResource);
+    bool ModifyMsg(UINT callbackMessage);
+    bool ModifyTooltip(const char* tip);
+    bool ModifyNotifyWindow(QWidget* window);
+    bool Delete();
+
+    UINT IconId() const { return m_id; }
+    UINT CallbackMessage() const { return m_message; }
+    QWidget* NotifyWindow() const { return m_window; }
+    const std::string& Tip() const { return m_tip; }
+    bool IsAdded() const { return m_tray != nullptr; }
+
+    // The last rule broken on this thread (0 after a call that kept the rules).
+    static int GetLastError();
+
+private:
+    bool Fail();
+    void Show();
+    void Deliver(int reason);
+
+    QIcon m_icon;
+    UINT m_id = 0;
+    QPointer<QWidget> m_window;
+    UINT m_message = 0;
+    std::string m_tip;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+};
+
+} // namespace qx::controls
