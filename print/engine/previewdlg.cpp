@@ -201,10 +201,7 @@ CVelRpPreviewDlg::CVelRpPreviewDlg(QWidget* parent) : ui::Dialog(PreviewTemplate
     });
 }
 
-CVelRpPreviewDlg::~CVelRpPreviewDlg()
-{
-    m_page.setParent(nullptr);
-}
+CVelRpPreviewDlg::~CVelRpPreviewDlg() = default;
 
 int CVelRpPreviewDlg::FindRepMan(report::CReportManager* report) const
 {
@@ -215,7 +212,8 @@ int CVelRpPreviewDlg::FindRepMan(report::CReportManager* report) const
 void CVelRpPreviewDlg::SetRepMan(report::CReportManager* report)
 {
     m_current = report;
-    m_page.SetRepMan(report);
+    if (m_page)
+        m_page->SetRepMan(report);
 }
 
 base::Profile* CVelRpPreviewDlg::Profile() const
@@ -232,9 +230,10 @@ bool CVelRpPreviewDlg::onInitDialog()
         SetRepMan(m_reports.front());
     else if (m_current && m_reports.empty())
         m_reports.push_back(m_current);
-    m_page.setParent(this);
-    ui::setControlId(&m_page, idPage);
-    m_page.show();
+    m_page = new CVelRpPreviewWnd(this);
+    ui::setControlId(m_page, idPage);
+    m_page->SetRepMan(m_current);
+    m_page->show();
     ResizeControls();
     base::Profile* profile = Profile();
     int zoom = 100;
@@ -267,7 +266,8 @@ void CVelRpPreviewDlg::ResizeControls()
     if (!button)
         return;
     const int top = button->geometry().bottom() + 1 + 4;
-    m_page.setGeometry(0, top, width(), std::max(0, height() - top));
+    if (m_page)
+        m_page->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void CVelRpPreviewDlg::resizeEvent(QResizeEvent* event)
@@ -303,12 +303,14 @@ void CVelRpPreviewDlg::WriteRegistry()
 
 int CVelRpPreviewDlg::GetZoom() const
 {
-    return m_page.GetZoom();
+    return m_zoom;
 }
 
 void CVelRpPreviewDlg::SetZoom(int percent)
 {
-    m_page.SetZoom(percent);
+    m_zoom = percent;
+    if (m_page)
+        m_page->SetZoom(percent);
     if (base::Profile* profile = Profile()) {
         try {
             profile->writeInt(kSection, "Zoom", percent);
@@ -338,6 +340,18 @@ CVelRpPreviewDlg::Range CVelRpPreviewDlg::PagesOf(report::CReportManager* report
     return range;
 }
 
+void CVelRpPreviewDlg::Repaint()
+{
+    if (m_page)
+        m_page->viewport()->update();
+}
+
+void CVelRpPreviewDlg::RefreshPage()
+{
+    if (m_page)
+        m_page->ResizeScrollBars();
+}
+
 void CVelRpPreviewDlg::OnPreviewNext()
 {
     if (!m_current)
@@ -345,14 +359,14 @@ void CVelRpPreviewDlg::OnPreviewNext()
     const int page = m_current->GetCurrentPage();
     if (page < PagesOf(m_current).last) {
         m_current->SetCurrentPage(page + 1);
-        m_page.viewport()->update();
+        Repaint();
         return;
     }
     const int index = FindRepMan(m_current);
     if (index >= 0 && index + 1 < static_cast<int>(m_reports.size())) {
         SetRepMan(m_reports[static_cast<std::size_t>(index + 1)]);
         m_current->SetCurrentPage(PagesOf(m_current).first);
-        m_page.ResizeScrollBars();
+        RefreshPage();
     }
 }
 
@@ -363,14 +377,14 @@ void CVelRpPreviewDlg::OnPreviewPrev()
     const int page = m_current->GetCurrentPage();
     if (PagesOf(m_current).first < page) {
         m_current->SetCurrentPage(page - 1);
-        m_page.viewport()->update();
+        Repaint();
         return;
     }
     const int index = FindRepMan(m_current);
     if (index > 0) {
         SetRepMan(m_reports[static_cast<std::size_t>(index - 1)]);
         m_current->SetCurrentPage(PagesOf(m_current).last);
-        m_page.ResizeScrollBars();
+        RefreshPage();
     }
 }
 
@@ -409,7 +423,7 @@ bool CVelRpPreviewDlg::GoToPage(int page)
             return false;
         SetRepMan(report);
         report->SetCurrentPage(range.first + page - 1);
-        m_page.ResizeScrollBars();
+        RefreshPage();
         return true;
     }
     return false;
@@ -427,8 +441,10 @@ bool CVelRpPreviewDlg::preTranslateMessage(QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    QScrollBar* vertical = m_page.verticalScrollBar();
-    QScrollBar* horizontal = m_page.horizontalScrollBar();
+    if (!m_page)
+        return false;
+    QScrollBar* vertical = m_page->verticalScrollBar();
+    QScrollBar* horizontal = m_page->horizontalScrollBar();
     const bool hasVertical = vertical->maximum() > 0;
     const bool hasHorizontal = horizontal->maximum() > 0;
     switch (key->key()) {

@@ -73,7 +73,8 @@ public:
     // The current page in the sequence (from 1) and the pages of all reports.
     int SequencePage() const;
     int SequenceCount() const;
-    CVelRpPreviewWnd* PageWindow() { return &m_page; }
+    // The page window while the dialog's window exists.
+    CVelRpPreviewWnd* PageWindow() { return m_page; }
 
 protected:
     bool onInitDialog() override;
@@ -89,13 +90,16 @@ private:
     };
     static Range PagesOf(report::CReportManager* report);
     void ResizeControls();
+    void Repaint();
+    void RefreshPage();
     void WriteRegistry();
     void OnPreviewNumpage();
     base::Profile* Profile() const;
 
     std::vector<report::CReportManager*> m_reports;
     report::CReportManager* m_current = nullptr;
-    CVelRpPreviewWnd m_page;
+    CVelRpPreviewWnd* m_page = nullptr; // a control of the window: created with it, destroyed with it
+    int m_zoom = 100;
     unsigned m_restoreFlags = 3;
     base::Profile* m_profile = nullptr;
 };

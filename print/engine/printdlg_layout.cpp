@@ -4,6 +4,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
+
 namespace qx::print {
 
 namespace {
@@ -34,6 +36,18 @@ void CVelRpPrintDlg::PrepareDialog(ControlTable table)
         row[1] = row[0] & m_nFlags;
     ArrangeControls(this, table, static_cast<int>(table.size()), 6, 4, area);
     ArrangeWydrukDo();
+    // The left column may end above the buttons: the window keeps every control that shows.
+    int lowest = 0;
+    for (QWidget* control : ui::childWindows(this))
+        if (control->isVisibleTo(this))
+            lowest = std::max(lowest, control->geometry().bottom() + 1);
+    const int margin = units().toPixelsY(7);
+    if (height() < lowest + margin) {
+        if (minimumHeight() == maximumHeight())
+            setFixedHeight(lowest + margin);
+        else
+            resize(width(), lowest + margin);
+    }
 }
 
 void CVelRpPrintDlg::ArrangeControls(QWidget* window, ControlTable& table, int rows, int firstControl,
@@ -112,7 +126,7 @@ void CVelRpPrintDlg::ArrangeWydrukDo()
     if (!button || !label)
         return;
     button->hide();
-    label->setText(button->text());
+    label->setText(button->text().remove('&'));
     label->move(button->geometry().topLeft());
     label->raise();
     label->show();

@@ -1,9 +1,7 @@
 #include "platform/base/error.h"
 #include "print/engine/printdlg.h"
 
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrinter>
-#include <QtPrintSupport/QPrinterInfo>
+#include "print/engine/printersettingsdlg.h"
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 
@@ -46,35 +44,24 @@ void CVelRpPrintDlg::OnVelRpPrinterSettings()
     if (!UpdateData(true))
         return;
     PrinterSettings* settings = AllocDevMode();
-    QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(m_strPrinter)), QPrinter::HighResolution);
-    printer.setCopyCount(settings->copies);
-    printer.setCollateCopies(settings->collate);
-    printer.setPageOrientation(settings->orientation == PrinterSettings::kLandscape ? QPageLayout::Landscape
-                                                                                     : QPageLayout::Portrait);
-    if (m_nPageTo > 0)
-        printer.setFromTo(std::max(m_nPageFrom, 1), m_nPageTo);
-    QPrintDialog dialog(&printer, this);
-    QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintPageRange;
-    if (!(m_nFlags & flagImmediate))
-        options |= QPrintDialog::PrintCollateCopies;
-    dialog.setOptions(options);
-    if (dialog.exec() == QDialog::Accepted) {
+    CVelRpPrinterSettingsDlg dialog(this);
+    dialog.printer = m_strPrinter;
+    dialog.pageFrom = m_nPageFrom;
+    dialog.pageTo = m_nPageTo;
+    dialog.copies = std::clamp(m_nCopies, 1, 99);
+    dialog.collate = settings->collate;
+    dialog.offerCollate = !(m_nFlags & flagImmediate);
+    dialog.landscape = settings->orientation == PrinterSettings::kLandscape;
+    if (dialog.doModal() == IDOK) {
         m_bRpPrepared = false;
-        m_strPrinter = printer.printerName().toStdString();
+        m_strPrinter = dialog.printer;
         settings = AllocDevMode();
-        if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
-            m_nPageFrom = printer.fromPage();
-            m_nPageTo = printer.toPage();
-        } else {
-            m_nPageFrom = 1;
-            m_nPageTo = 0;
-        }
-        // The copies are the report's to make: the printer is told one.
-        m_nCopies = std::clamp(printer.copyCount(), 1, 99);
+        m_nPageFrom = dialog.pageFrom;
+        m_nPageTo = dialog.pageTo;
+        m_nCopies = dialog.copies;
         settings->copies = m_nCopies;
-        settings->collate = printer.collateCopies();
-        settings->orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? PrinterSettings::kLandscape
-                                                                                              : PrinterSettings::kPortrait;
+        settings->collate = dialog.collate;
+        settings->orientation = dialog.landscape ? PrinterSettings::kLandscape : PrinterSettings::kPortrait;
         UpdateData(false);
     }
     m_nDlgError = 0;

@@ -312,7 +312,8 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     ASSERT_TRUE(noPages.create(nullptr));
     const int gap = geometry(standard, CVelRpPrintDlg::idPageTo).bottom() - geometry(standard, CVelRpPrintDlg::idFile).bottom();
     EXPECT_EQ(geometry(noPages, CVelRpPrintDlg::idCopies).top(), geometry(standard, CVelRpPrintDlg::idCopies).top() - gap);
-    EXPECT_EQ(noPages.height(), standard.height() - gap);
+    const int buttonsEnd = geometry(noPages, CVelRpPrintDlg::idHelp).bottom() + 1 + noPages.units().toPixelsY(7);
+    EXPECT_EQ(noPages.height(), std::max(standard.height() - gap, buttonsEnd)) << "never shorter than its buttons";
     EXPECT_EQ(geometry(noPages, CVelRpPrintDlg::idPrint).top(), geometry(standard, CVelRpPrintDlg::idPrint).top())
         << "the button column stays";
 
@@ -328,9 +329,10 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     ASSERT_TRUE(fileOnly.create(nullptr));
     auto* label = static_cast<QLabel*>(fileOnly.item(CVelRpPrintDlg::idSingleTarget));
     EXPECT_TRUE(label->isVisibleTo(&fileOnly));
-    EXPECT_EQ(label->text(), QString("P&lik:"));
+    EXPECT_EQ(label->text(), QString("Plik:")) << "the caption without its mnemonic mark";
     EXPECT_FALSE(fileOnly.item(CVelRpPrintDlg::idTextPrintout)->isEnabled());
     EXPECT_TRUE(static_cast<QAbstractButton*>(fileOnly.item(CVelRpPrintDlg::idTextPrintout))->isChecked());
+    EXPECT_LT(geometry(fileOnly, CVelRpPrintDlg::idHelp).bottom(), fileOnly.height()) << "no button is cut off";
 }
 
 } // namespace
