@@ -5,7 +5,8 @@
 #include "platform/base/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
-#include "print/engine/updown.h"
+#include "platform/ui/message.h"
+#include "platform/ui/updown.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -54,7 +55,7 @@ ui::DialogTemplate GoToTemplate()
         {
             {"Static", "Idź do strony:", 0xFFFF, {7, 9, 55, 8}, WS_CHILD | WS_VISIBLE},
             {"Edit", "", 15021, {66, 7, 58, 14}, kButton | WS_BORDER | ES_RIGHT},
-            {kUpDownClass, "", 15022, {129, 7, 11, 14}, WS_CHILD | WS_VISIBLE},
+            {"msctls_updown32", "", 15022, {129, 7, 11, 14}, WS_CHILD | WS_VISIBLE},
             {"Button", "OK", IDOK, {150, 7, 50, 14}, kButton | BS_DEFPUSHBUTTON},
             {"Button", "Anuluj", IDCANCEL, {150, 24, 50, 14}, kButton},
         }};
@@ -71,7 +72,7 @@ protected:
     bool onInitDialog() override
     {
         static_cast<QLineEdit*>(item(15021))->setText(QString::number(page));
-        static_cast<UpDown*>(item(15022))->SetRange(1, count);
+        ui::sendMessage(item(15022), ui::UDM_SETRANGE32, 1, count);
         return true;
     }
     void onOK() override
@@ -187,7 +188,6 @@ void CVelRpPreviewWnd::mousePressEvent(QMouseEvent* event)
 
 CVelRpPreviewDlg::CVelRpPreviewDlg(QWidget* parent) : ui::Dialog(PreviewTemplate(), parent)
 {
-    RegisterUpDownClass();
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     onCommand(idPrintButton, [this] { endDialog(kPrint); });
     onCommand(idPrevious, [this] { OnPreviewPrev(); });

@@ -5,7 +5,8 @@
 #include "print/engine/previewdlg.h"
 #include "print/engine/progressdlg.h"
 #include "print/engine/velcurrency.h"
-#include "print/engine/updown.h"
+#include "platform/ui/message.h"
+#include "platform/ui/updown.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -62,7 +63,7 @@ ui::DialogTemplate PrintTemplate(int templateId)
             {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
             {"Static", "Liczba kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
             {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT},
-            {kUpDownClass, "", C::idCopiesSpin, {98, 75, 11, 14}, kChild},
+            {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild},
             {"Button", "Wydruk &tekstowy", C::idTextPrintout, {7, 94, 71, 10}, kTab | BS_AUTOCHECKBOX},
             {"Static", "Data wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
             {"Edit", "", C::idDate, {60, 111, 60, 14}, (date ? kTab : WS_CHILD | WS_TABSTOP) | WS_BORDER},
@@ -98,7 +99,6 @@ const ControlTable CVelRpPrintDlg::idCtrlDefault = {{
 CVelRpPrintDlg::CVelRpPrintDlg(int templateId, QWidget* parent)
     : ui::Dialog(PrintTemplate(templateId), parent), m_dtDataWydruku(GetTodayDate())
 {
-    RegisterUpDownClass();
     RegisterHandlers();
 }
 
@@ -208,8 +208,8 @@ bool CVelRpPrintDlg::onInitDialog()
     } else if (!(m_nFlags & flagFile)) {
         m_nWydrukDo = 0;
     }
-    if (auto* spin = dynamic_cast<UpDown*>(item(idCopiesSpin)))
-        spin->SetRange(1, kMaxCopies);
+    if (QWidget* spin = item(idCopiesSpin))
+        ui::sendMessage(spin, ui::UDM_SETRANGE32, 1, kMaxCopies);
     PrepareDialog(idCtrlDefault);
     m_bSavedWydrukTekstowy = m_bWydrukTekstowy != 0;
     UpdateData(false);
@@ -410,6 +410,11 @@ void CVelRpPrintDlg::OnVelRpPrint()
             m_nDlgError = m_pRpReport->m_nError;
     } else {
         OnPrintImmediately();
+    }
+    if (m_nDlgError == CVelRpReport::errStopped) {
+        // The job was aborted: the printer got nothing more, and the user hears so.
+        ShowError(GetErrorMsg(CVelRpReport::errStopped));
+        return;
     }
     if (m_nDlgError < 0) {
         ShowErrorOf(m_nDlgError);

@@ -2,7 +2,8 @@
 
 #include "platform/ui/messagebox.h"
 #include "print/engine/printerdevices.h"
-#include "print/engine/updown.h"
+#include "platform/ui/message.h"
+#include "platform/ui/updown.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
@@ -36,7 +37,7 @@ ui::DialogTemplate SettingsTemplate()
             {"Button", "Kopie", 0xFFFF, {126, 26, 107, 58}, kChild | BS_GROUPBOX},
             {"Static", "Liczba kopii:", 0xFFFF, {133, 40, 50, 8}, kChild},
             {"Edit", "", C::idCopies, {185, 38, 28, 12}, kTab | WS_BORDER | ES_RIGHT},
-            {kUpDownClass, "", C::idCopiesSpin, {214, 38, 10, 12}, kChild},
+            {"msctls_updown32", "", C::idCopiesSpin, {214, 38, 10, 12}, kChild},
             {"Button", "So&rtuj kopie", C::idCollate, {133, 58, 90, 10}, kTab | BS_AUTOCHECKBOX},
             {"Button", "Orientacja", 0xFFFF, {7, 88, 226, 30}, kChild | BS_GROUPBOX},
             {"Button", "&Pionowa", C::idPortrait, {14, 101, 80, 10}, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
@@ -50,7 +51,6 @@ ui::DialogTemplate SettingsTemplate()
 
 CVelRpPrinterSettingsDlg::CVelRpPrinterSettingsDlg(QWidget* parent) : ui::Dialog(SettingsTemplate(), parent)
 {
-    RegisterUpDownClass();
 }
 
 bool CVelRpPrinterSettingsDlg::onInitDialog()
@@ -75,7 +75,7 @@ bool CVelRpPrinterSettingsDlg::onInitDialog()
     static_cast<QLineEdit*>(item(idPageFrom))->setText(pageTo > 0 ? QString::number(std::max(pageFrom, 1)) : "1");
     static_cast<QLineEdit*>(item(idPageTo))->setText(pageTo > 0 ? QString::number(pageTo) : QString());
     static_cast<QLineEdit*>(item(idCopies))->setText(QString::number(copies));
-    dynamic_cast<UpDown*>(item(idCopiesSpin))->SetRange(1, 99);
+    ui::sendMessage(item(idCopiesSpin), ui::UDM_SETRANGE32, 1, 99);
     static_cast<QAbstractButton*>(item(idCollate))->setChecked(collate);
     item(idCollate)->setEnabled(offerCollate);
     static_cast<QAbstractButton*>(item(landscape ? idLandscape : idPortrait))->setChecked(true);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 using namespace qx;
 using namespace qx::print;
@@ -86,9 +88,16 @@ private:
 struct SharedDC : CDC {
     explicit SharedDC(RecordingDC& d) : device(d) {}
     RecordingDC& device;
+    std::function<void(int)> onPage;
+    int pages = 0;
     CPaper& Paper() override { return device.Paper(); }
     bool StartDoc(std::string_view n) override { return device.StartDoc(n); }
-    bool StartPage(std::int32_t w, std::int32_t h) override { return device.StartPage(w, h); }
+    bool StartPage(std::int32_t w, std::int32_t h) override
+    {
+        if (onPage)
+            onPage(++pages);
+        return device.StartPage(w, h);
+    }
     bool EndPage() override { return device.EndPage(); }
     bool EndDoc() override { return device.EndDoc(); }
     void AbortDoc() override { device.AbortDoc(); }
@@ -104,6 +113,8 @@ public:
     }
     std::vector<std::unique_ptr<RecordingDC>> devices;
     std::vector<std::string> errors;
+    bool* cancel = nullptr;
+    int cancelAfterPages = 0; // the user presses Cancel while this page is printed
     std::vector<std::string> previewed;
     int previewAnswer = 1;
 
@@ -113,7 +124,17 @@ protected:
     std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
     {
         devices.push_back(std::make_unique<RecordingDC>());
-        return std::make_unique<SharedDC>(*devices.back());
+        auto device = std::make_unique<SharedDC>(*devices.back());
+        device->onPage = [this](int page) {
+            if (cancel && cancelAfterPages == page)
+                *cancel = true;
+        };
+        return device;
+    }
+    int OnProgressWndCreate(bool* flag, const std::string& document, const std::string& printer, bool printing) override
+    {
+        cancel = flag;
+        return CVelRpPrintDlg::OnProgressWndCreate(flag, document, printer, printing);
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     int RunPreview() override
@@ -242,6 +263,74 @@ TEST_F(PrintDialogTest, ErrorsAreShownWithTheirCause)
     EXPECT_EQ(dialog.GetErrorMsg(CVelRpPrintDlg::errNoDefaultPrinter).rfind("Nie mogę przygotować drukarki do wydruku.", 0), 0u);
     dialog.SetPrinter("Stara");
     EXPECT_NE(dialog.GetErrorMsg(CVelRpPrintDlg::errPrinter).find("o nazwie 'Stara'"), std::string::npos);
+}
+
+TEST_F(PrintDialogTest, ACancelAbortsTheJobAndTellsTheUser)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+    dialog.cancelAfterPages = 2;
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpReport::errStopped);
+    ASSERT_EQ(dialog.devices.size(), 1u);
+    EXPECT_EQ(PagesPrinted(*dialog.devices[0]), (std::vector<std::string>{"Strona 1", "Strona 2"}))
+        << "nothing after the page the user cancelled on";
+    EXPECT_EQ(dialog.devices[0]->log.back(), "AbortDoc");
+    EXPECT_EQ(dialog.errors, std::vector<std::string>{"Wydruk został przerwany przez użytkownika."});
+}
+
+TEST_F(PrintDialogTest, DamagedDefinitionsAndMissingPrinters)
+{
+    class Dialog : public CVelRpPrintDlg {
+    public:
+        std::vector<std::string> errors;
+
+    protected:
+        void ShowError(const std::string& text) override { errors.push_back(text); }
+    };
+    ReportFile(file, "Strona {T.n}");
+    const auto size = std::filesystem::file_size(file.path());
+    std::filesystem::resize_file(file.path(), size / 2);
+    Dialog dialog;
+    dialog.ClearFlags(CVelRpPrintDlg::flagProgress);
+    dialog.SetRpFileName(file.path().c_str());
+    dialog.SetRpReport(&report);
+    dialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
+    dialog.SetPdfFile((file.path().string() + ".pdf").c_str());
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errLoad);
+    ASSERT_EQ(dialog.errors.size(), 1u);
+    EXPECT_NE(dialog.errors[0].find("Nazwa pliku: " + file.path().string()), std::string::npos);
+    EXPECT_NE(dialog.errors[0].find("err 32:Uszkodzony plik raportu"), std::string::npos) << dialog.errors[0];
+
+    // A printer that went away between choosing and printing.
+    dialog.SetPrinter("Drukarka, której nie ma");
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errPrinter);
+    ASSERT_EQ(dialog.errors.size(), 2u);
+    EXPECT_NE(dialog.errors[1].find("o nazwie 'Drukarka, której nie ma'"), std::string::npos) << dialog.errors[1];
+    EXPECT_NE(dialog.errors[1].find("system nie zna takiej drukarki"), std::string::npos) << dialog.errors[1];
+}
+
+TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)
+{
+    class Dialog : public CVelRpPrintDlg {
+    protected:
+        void ShowError(const std::string& text) override { ADD_FAILURE() << text; }
+    };
+    ReportFile(file, "Strona {T.n}");
+    Dialog dialog;
+    dialog.ClearFlags(CVelRpPrintDlg::flagProgress);
+    dialog.SetRpFileName(file.path().c_str());
+    report.SetRowSource("T", new Rows, 0);
+    dialog.SetRpReport(&report);
+    dialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
+    base::TempFile pdf(".pdf");
+    dialog.SetPdfFile(pdf.path().string());
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
 }
 
 TEST_F(PrintDialogTest, AFileTargetIsATextPrintout)
