@@ -87,13 +87,22 @@ void StackJustAbove(QWidget* window, QWidget* sibling)
         window->raise();
 }
 
-CFlgPropertyTab::~CFlgPropertyTab() { Unsubclass(); }
+CFlgPropertyTab::~CFlgPropertyTab()
+{
+    Unsubclass();
+    // The dialog's window would delete its child windows with it, pages its owner still holds.
+    for (const QPointer<CFlgDialog>& page : m_arrPages)
+        if (page && page->parentWidget()) {
+            page->hide();
+            page->setParent(nullptr);
+        }
+}
 
 QWidget* CFlgPropertyTab::Dialog() const { return m_tabs ? m_tabs->parentWidget() : nullptr; }
 
 int CFlgPropertyTab::AddPage(CFlgDialog* page)
 {
-    m_arrPages.push_back(page);
+    m_arrPages.emplace_back(page);
     const int index = GetPageCount() - 1;
     if (m_tabs) {
         const QSignalBlocker quiet(m_tabs.data());
@@ -106,7 +115,7 @@ int CFlgPropertyTab::AddPage(CFlgDialog* page)
 CFlgDialog* CFlgPropertyTab::GetPage(int index) const
 {
     if (index < 0 || index >= GetPageCount()) return nullptr;
-    return m_arrPages[static_cast<std::size_t>(index)];
+    return m_arrPages[static_cast<std::size_t>(index)].data();
 }
 
 int CFlgPropertyTab::CurSel() const { return m_tabs ? m_tabs->currentIndex() : -1; }

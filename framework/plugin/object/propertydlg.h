@@ -40,7 +40,8 @@ public:
     CFlgPropertyTab(const CFlgPropertyTab&) = delete;
     CFlgPropertyTab& operator=(const CFlgPropertyTab&) = delete;
 
-    // The pages stay their dialog's; the index of the new page.
+    // The pages stay their owner's: a dialog that goes before its pages leaves them whole.
+    // The index of the new page.
     int AddPage(CFlgDialog* page);
     // Null outside 0 .. count - 1.
     CFlgDialog* GetPage(int index) const;
@@ -92,7 +93,8 @@ private:
     QWidget* Dialog() const;
 
     QPointer<QTabBar> m_tabs;
-    std::vector<CFlgDialog*> m_arrPages;
+    // A page that dies before its dialog leaves a null here, never a dangling pointer.
+    std::vector<QPointer<CFlgDialog>> m_arrPages;
     int m_nCurPage = -1;
     int m_nPendingPage = -1;
 };

@@ -144,6 +144,18 @@ TEST_F(PropertyDialogTest, PagesAreMadeWhenFirstShownInTheTabsPlace)
     EXPECT_FALSE(empty.key(Qt::Key_PageDown, Qt::ControlModifier));
 }
 
+TEST_F(PropertyDialogTest, DialogThatGoesWithItsWindowOpenLeavesItsPagesWhole)
+{
+    Page page(kAmountPage);
+    auto sheet = std::make_unique<Sheet>(0, 0);
+    sheet->AddPage(&page);
+    ASSERT_TRUE(sheet->CreateModeless());
+    ASSERT_EQ(page.parentWidget(), sheet.get());
+    sheet.reset();
+    EXPECT_EQ(page.parentWidget(), nullptr);
+    EXPECT_EQ(qx::ui::windowText(page.item(kAmountEdit)), "");
+}
+
 TEST_F(PropertyDialogTest, KeysStepThroughThePagesAndChooseByNumber)
 {
     struct Case {
