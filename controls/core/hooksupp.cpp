@@ -1,12 +1,19 @@
 #include "controls/core/hooksupp.h"
 
+#include "controls/cells/bkgnd.h"
 #include "controls/cells/calculator.h"
+#include "controls/cells/calendar.h"
+#include "controls/cells/currencyedit.h"
+#include "controls/cells/dateedit.h"
+#include "controls/cells/paramedit.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/views/colorpicker.h"
 #include "controls/views/eyes.h"
 #include "controls/views/infobtn.h"
+#include "controls/views/piepercent.h"
+#include "controls/views/velbmpbutton.h"
 #include "platform/ui/creationhook.h"
 #include "platform/ui/window.h"
 
@@ -46,12 +53,6 @@ void libraryEditProc(QWidget* window, void*)
     hookAll<CDefBorderVSSubclass, CEditSubclass, CInfoBtnImpl>(window);
 }
 
-void currencyEditProc(QWidget* window, void* createStruct)
-{
-    CSubclassWndMap::UnhookAll(window);
-    libraryEditProc(window, createStruct);
-}
-
 struct ClassEntry {
     const char* name;
     SubclassProc proc;
@@ -80,27 +81,27 @@ const ClassEntry defaultProcs[] = {
     {"ReBarWindow32", subclassProc<CRebarSubclass>},
     {"msctls_statusbar32", subclassProc<CStatusbarSubclass>},
     {"vel_calculator", CalculatorSubclassProc},
-    {"vel_calendar", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
-    {"vel_curredit", currencyEditProc},
-    {"vel_dateedit", libraryEditProc},
+    {"vel_calendar", CalendarSubclassProc},
+    {"vel_curredit", CurrencyeditSubclassProc},
+    {"vel_dateedit", DateeditSubclassProc},
     {"vel_colorpicker", ColorPickerSubProc},
     {"vel_colorpopup", ColorPopupSubProc},
     {"vel_infoframe", InfoFrameSubProc},
     {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
     {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
     {"vel_hyperlink", subclassProc<CInfoBtnImpl>},
-    {"vel_bmpbutton", subclassProc<CSubclassWnd>},
+    {"vel_bmpbutton", BmpButtonSubProc},
     {"vel_wwwedit", libraryEditProc},
     {"vel_mailedit", libraryEditProc},
     {"vel_folderedit", libraryEditProc},
     {"vel_fileedit", libraryEditProc},
     {"vel_combohyperlink", subclassProc<CInfoBtnImpl>},
-    {"vel_bkgnd", subclassProc<CSubclassWnd>},
+    {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", subclassProc<CSubclassWnd>},
     {"vel_editbtn", subclassProc<CSubclassWnd>},
     {"vel_listbtn", subclassProc<CSubclassWnd>},
     {"vel_deletebtn", subclassProc<CSubclassWnd>},
-    {"vel_paramedit", libraryEditProc},
+    {"vel_paramedit", ParamEditSubProc},
     {"vel_numeredit", libraryEditProc},
     {"vel_gridcnt", subclassProc<CInfoBtnImpl>},
     {"vel_nipedit", libraryEditProc},
@@ -109,7 +110,7 @@ const ClassEntry defaultProcs[] = {
     {"vel_regonedit", libraryEditProc},
     {"vel_eyes", EyesSubProc},
     {"ComboLBox", ListboxSubclassProc},
-    {"vel_piepercent", subclassProc<CInfoBtnImpl>},
+    {"vel_piepercent", PiePercentSubProc},
     {"vel_analitykaedit", libraryEditProc},
     {"vel_planner", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
 };

@@ -4,6 +4,7 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/core/visualstyles.h"
 #include "controls/core/windowhelpers.h"
+#include "controls/views/framedraw.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/stock.h"
 #include "controls/views/subclassfind.h"
@@ -19,8 +20,6 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOptionFocusRect>
 
 namespace qx::controls {
 
@@ -513,16 +512,8 @@ void CVelColorPopup::DrawCell(QPainter& p, int index, int state) const
     }
     const bool sunken = state == Pressed || ((state == Hot || state == Normal) && cell.selected);
     const bool raised = state == Hot && !cell.selected;
-    if (sunken || raised) {
-        const QRect e = r.adjusted(0, 0, -1, -1);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(sunken ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_BTNHIGHLIGHT));
-        p.drawLine(e.topLeft(), e.topRight());
-        p.drawLine(e.topLeft(), e.bottomLeft());
-        p.setPen(sunken ? GetSysColor(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_BTNSHADOW));
-        p.drawLine(e.bottomLeft(), e.bottomRight());
-        p.drawLine(e.topRight(), e.bottomRight());
-    }
+    if (sunken || raised)
+        DrawEdge(p, r, sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
 }
 
 void CVelColorPopup::Paint()
@@ -539,12 +530,8 @@ void CVelColorPopup::Paint()
         DrawCell(p, i, Normal);
     if (m_nHot >= 0 && m_nHot != m_nSelected)
         DrawCell(p, m_nHot, m_bPressed ? Pressed : Hot);
-    if (w->isEnabled() && w->hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(w);
-        focus.rect = w->rect().adjusted(1, 1, -1, -1);
-        w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, w);
-    }
+    if (w->isEnabled() && w->hasFocus())
+        DrawFocusRect(p, w->rect().adjusted(1, 1, -1, -1), w);
 }
 
 // ---- CVelColorPicker
@@ -723,12 +710,8 @@ void CVelColorPicker::Paint()
     p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
     p.setBrush(m_bAutomatic ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_clrCurrent)));
     p.drawRect(sample.adjusted(0, 0, -1, -1));
-    if (w->hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(w);
-        focus.rect = w->rect().adjusted(3, 3, -3, -3);
-        w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, w);
-    }
+    if (w->hasFocus())
+        DrawFocusRect(p, w->rect().adjusted(3, 3, -3, -3), w);
     if (m_bAutomatic) {
         p.setFont(CVelStock::GetFont(VEL_FONT_NORMAL));
         p.setPen(text);

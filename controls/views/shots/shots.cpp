@@ -5,9 +5,13 @@
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/checkbox.h"
 #include "controls/views/colorpicker.h"
+#include "controls/views/drawbutton.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/menuxp.h"
+#include "controls/views/ownerbuttons.h"
+#include "controls/views/picturebutton.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/menu.h"
@@ -156,6 +160,7 @@ void colourPicker(ScreenShots& shots)
         QWidget* row = createWindow("vel_colorpicker", "", child, 0, QRect(110, 16, 150, 22), &form, 1300);
         createWindow("Static", "Tło sumy:", child, 0, QRect(16, 56, 90, 18), &form, 0xFFFF);
         QWidget* sum = createWindow("vel_colorpicker", "", child, 0, QRect(110, 52, 150, 22), &form, 1301);
+        form.ensurePolished();
         form.show();
         CHookSupp::SetVisualStyle(&form, style);
         sendMessage(sum, CPM_SETCOLOR, 0, static_cast<LPARAM>(RGB(60, 179, 113)));
@@ -220,6 +225,110 @@ void flatMenu(ScreenShots& shots)
     menu.close();
 }
 
+QPixmap stripOf(int images, int width, int height)
+{
+    QPixmap strip(images * width, height);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    const QColor colours[] = {QColor(40, 120, 200), QColor(30, 150, 60), QColor(230, 160, 20), QColor(150, 150, 150),
+                              QColor(180, 60, 60)};
+    for (int i = 0; i < images; ++i) {
+        p.setBrush(colours[i % 5]);
+        p.setPen(colours[i % 5].darker());
+        p.drawEllipse(i * width + 2, 2, width - 5, height - 5);
+    }
+    return strip;
+}
+
+// A panel of the owner-drawn buttons, the button painter's kinds, bitmap buttons and pies.
+class ButtonPanel : public QWidget {
+public:
+    ButtonPanel()
+    {
+        setGeometry(360, 260, 560, 300);
+        const QPixmap face = stripOf(1, 16, 16);
+        for (int i = 0; i < 3; ++i) {
+            createWindow("Button", i == 2 ? "Kolumny" : "", WS_CHILD | WS_VISIBLE, 0, QRect(16 + 44 * i, 16, 40, 28),
+                         this, 1200 + i);
+            bitmaps[i].SubclassDlgItem(1200 + i, this);
+            bitmaps[i].SetBitmap(face);
+        }
+        bitmaps[0].SetFlat(true);
+        bitmaps[1].Highlight(true);
+        bitmaps[2].DisplayCaption(true);
+        bitmaps[2].SizeToContent();
+        createWindow("Button", "Zestawienia miesięczne", WS_CHILD | WS_VISIBLE, 0, QRect(250, 16, 200, 28), this, 1210);
+        shortcut.SubclassDlgItem(1210, this);
+        shortcut.SetIconBitmap(stripOf(5, 16, 16));
+        const char* texts[] = {"Nieaktywny", "Aktywny", "Nie wiadomo"};
+        for (int i = 0; i < 3; ++i) {
+            QWidget* box = createWindow("Button", "Status", WS_CHILD | WS_VISIBLE, 0, QRect(16, 60 + 26 * i, 160, 22),
+                                        this, 1300 + i);
+            checks[i].SubclassDlgItem(1300 + i, this);
+            checks[i].Set3State(true);
+            checks[i].SetStateTexts(texts[1], texts[0], texts[2]);
+            sendMessage(box, BM_SETCHECK, static_cast<WPARAM>(i));
+        }
+        const char* captions[] = {"Zwykły", "Zaznaczony", "Nieokreślony", "Wyłączony"};
+        for (int i = 0; i < 4; ++i) {
+            QWidget* button = createWindow("vel_bmpbutton", captions[i], WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0,
+                                           QRect(200, 60 + 26 * i, 130, 24), this, 1400 + i);
+            button->ensurePolished();
+            sendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, toLParam(new QPixmap(stripOf(4, 16, 16))));
+            sendMessage(button, BM_SETCHECK, static_cast<WPARAM>(i == 3 ? 1 : i));
+            button->setEnabled(i != 3);
+        }
+        const char* fractions[] = {"0.0", "0.25", "0.6", "1.0", "0.000001"};
+        for (int i = 0; i < 5; ++i) {
+            QWidget* pie = createWindow("vel_piepercent", "", WS_CHILD | WS_VISIBLE, 0, QRect(350 + 40 * i, 60, 36, 36),
+                                        this, 1500 + i);
+            pie->ensurePolished();
+            sendMessage(pie, WM_SETTEXT, 0, toLParam(fractions[i]));
+        }
+        QWidget* disabledPie = createWindow("vel_piepercent", "", WS_CHILD | WS_VISIBLE, 0, QRect(350, 100, 36, 36),
+                                            this, 1510);
+        disabledPie->ensurePolished();
+        sendMessage(disabledPie, WM_SETTEXT, 0, toLParam("0.4"));
+        disabledPie->setEnabled(false);
+        auto* picture = new CPictureButton(this);
+        picture->setGeometry(200, 170, 130, 70);
+        picture->SetImage(stripOf(1, 200, 160).toImage());
+        const unsigned long kinds[] = {CDrawButton::KindUp, CDrawButton::KindDown, CDrawButton::KindSpin,
+                                       CDrawButton::KindEllipsis, CDrawButton::KindCross};
+        for (int i = 0; i < 5; ++i) {
+            painted.emplace_back(kinds[i], QRect(16 + 22 * i, 150, 18, i == 2 ? 26 : 18));
+            painted.emplace_back(kinds[i] | CDrawButton::Flat, QRect(16 + 22 * i, 190, 18, i == 2 ? 26 : 18));
+            painted.emplace_back(kinds[i] | CDrawButton::Flat | CDrawButton::Hot, QRect(16 + 22 * i, 230, 18, i == 2 ? 26 : 18));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), GetSysColor(COLOR_BTNFACE));
+        for (const CDrawButton& button : painted)
+            button.Draw(p);
+    }
+
+private:
+    CBmpButton bitmaps[3];
+    CShortcutButton shortcut;
+    COwnerDrawCheckBox checks[3];
+    std::vector<CDrawButton> painted;
+};
+
+void buttons(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        ButtonPanel panel;
+        panel.show();
+        CHookSupp::SetVisualStyle(&panel, style);
+        settle();
+        shots.save(panel.geometry(), style ? "buttons-dotted.png" : "buttons-default.png");
+    }
+}
+
 void eyes(ScreenShots& shots)
 {
     QWidget form;
@@ -243,6 +352,7 @@ int main(int argc, char** argv)
     infoIcons(shots);
     colourPicker(shots);
     flatMenu(shots);
+    buttons(shots);
     eyes(shots);
     return session.status() | shots.status();
 }

@@ -1,0 +1,115 @@
+#include "controls/views/checkbox.h"
+
+#include "controls/views/framedraw.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+namespace qx::controls {
+
+void COwnerDrawCheckBox::Set3State(bool threeState)
+{
+    m_b3State = threeState;
+    if (!threeState && m_nState == 2)
+        m_nState = 0;
+}
+
+void COwnerDrawCheckBox::SetStateTexts(const char* checked, const char* unchecked, const char* indeterminate)
+{
+    m_bStateTexts = checked || unchecked || indeterminate;
+    m_strChecked = checked ? checked : "";
+    m_strUnchecked = unchecked ? unchecked : "";
+    m_strIndeterminate = indeterminate ? indeterminate : "";
+    if (window())
+        window()->update();
+}
+
+bool COwnerDrawCheckBox::HookWindow(QWidget* window)
+{
+    const bool hooked = COwnerDrawButton::HookWindow(window);
+    if (auto* button = qobject_cast<QAbstractButton*>(window))
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] { OnClicked(); });
+    return hooked;
+}
+
+void COwnerDrawCheckBox::OnClicked()
+{
+    const int state = static_cast<int>(qx::ui::sendMessage(window(), BM_GETCHECK));
+    int next = 0;
+    if (state == 0)
+        next = 1;
+    else if (state == 1)
+        next = m_b3State ? 2 : 0;
+    qx::ui::sendMessage(window(), BM_SETCHECK, static_cast<WPARAM>(next));
+}
+
+bool COwnerDrawCheckBox::windowProc(QEvent* event)
+{
+    if (auto* m = qx::ui::asMessage(event)) {
+        if (m->message == BM_SETCHECK) {
+            m_nState = static_cast<int>(m->wParam);
+            window()->update();
+            m->result = 0;
+            m->handled = true;
+            return true;
+        }
+        if (m->message == BM_GETCHECK) {
+            m->result = m_nState;
+            m->handled = true;
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // Each half of a double click counts as a click the parent hears of.
+        for (int i = 0; i < 2; ++i) {
+            OnClicked();
+            qx::ui::sendMessage(window()->parentWidget(), WM_COMMAND, MAKEWPARAM(qx::ui::controlId(window()), BN_CLICKED),
+                                qx::ui::toLParam(window()));
+        }
+        return true;
+    }
+    return COwnerDrawButton::windowProc(event);
+}
+
+void COwnerDrawCheckBox::CreateFont(int height)
+{
+    if (m_questionFont)
+        return;
+    QFont font = QApplication::font();
+    font.setPixelSize(std::max(1, height));
+    font.setWeight(QFont::Bold);
+    m_questionFont = font;
+}
+
+void COwnerDrawCheckBox::DrawItem(QPainter& p, const QRect& r, unsigned state)
+{
+    const bool disabled = state & ODS_DISABLED;
+    p.fillRect(r, GetSysColor(COLOR_WINDOW));
+    const int side = std::min(r.width() - 2, 20);
+    const QRect box(r.left() + 1, r.top() + 1, side, r.height() - 2);
+    const QRect text(box.right() + 1 + 5, r.top(), r.right() - box.right() - 5, r.height());
+    p.setPen(disabled ? GetSysColor(COLOR_3DDKSHADOW) : GetSysColor(COLOR_BTNTEXT));
+    std::string caption = qx::ui::windowText(window());
+    if (m_bStateTexts) {
+        const std::string* texts[] = {&m_strUnchecked, &m_strChecked, &m_strIndeterminate};
+        caption = m_nState >= 0 && m_nState <= 2 ? *texts[m_nState] : std::string();
+    }
+    p.setFont(window()->font());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(QString::fromStdString(caption), Qt::ElideRight, std::max(0, text.width())));
+    const bool flat = qx::ui::windowStyle(window()) & BS_FLAT;
+    if (m_nState == 2) {
+        CreateFont(box.height());
+        DrawCheckFrame(p, box, false, flat, disabled);
+        p.setFont(*m_questionFont);
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("?"));
+    } else {
+        DrawCheckFrame(p, box, m_nState != 0, flat, disabled);
+    }
+    if (state & ODS_FOCUS)
+        DrawFocusRect(p, r, window());
+}
+
+} // namespace qx::controls

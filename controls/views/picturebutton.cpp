@@ -1,0 +1,87 @@
+#include "controls/views/picturebutton.h"
+
+#include "controls/core/amountarithmetic.h"
+#include "controls/core/ctlcolor.h"
+#include "controls/views/framedraw.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cstdint>
+
+namespace qx::controls {
+
+CPictureButton::CPictureButton(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void CPictureButton::SetImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
+QRect CPictureButton::PictureRect(const QRect& client, QSize picture)
+{
+    const QRect inner = client.adjusted(4, 4, -4, -4);
+    const unsigned aw = static_cast<unsigned>(std::max(0, inner.width()));
+    const unsigned ah = static_cast<unsigned>(std::max(0, inner.height()));
+    const unsigned w = static_cast<unsigned>(std::max(0, picture.width()));
+    const unsigned h = static_cast<unsigned>(std::max(0, picture.height()));
+    if (w == 0 || h == 0)
+        return QRect(inner.topLeft(), QSize(0, 0));
+    if (w < aw && h < ah)
+        return QRect(inner.topLeft(), picture);
+    // The ratio that fits both sides, so the picture never spills over the margin.
+    const std::int64_t scale = 10000;
+    std::int64_t ratioW = 0;
+    std::int64_t ratioH = 0;
+    VelDivRound64C(aw * scale, w * scale, ratioW, 2);
+    VelDivRound64C(ah * scale, h * scale, ratioH, 2);
+    const std::int64_t ratio = std::min(ratioW, ratioH);
+    std::int64_t newW = 0;
+    std::int64_t newH = 0;
+    VelMulRound64C(ratio, w * scale, newW, 2);
+    VelMulRound64C(ratio, h * scale, newH, 2);
+    return QRect(inner.topLeft(), QSize(static_cast<int>(std::min<std::int64_t>(newW / scale, aw)),
+                                        static_cast<int>(std::min<std::int64_t>(newH / scale, ah))));
+}
+
+void CPictureButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QPainterPath background;
+    background.addRect(QRectF(rect()));
+    if (!m_image.isNull()) {
+        const QRect target = PictureRect(rect(), m_image.size());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, m_image);
+        QPainterPath picture;
+        picture.addRect(QRectF(target));
+        background = background.subtracted(picture);
+    }
+    p.fillPath(background, QueryCtlColors(this, WM_CTLCOLORSTATIC).brush);
+    if (hasFocus())
+        DrawFocusRect(p, rect().adjusted(2, 2, -2, -2), this);
+}
+
+void CPictureButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CPictureButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CPictureButton::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,247 @@
+#include "controls/views/checkbox.h"
+#include "controls/views/drawbutton.h"
+#include "controls/views/drawhelpers.h"
+#include "controls/views/ownerbuttons.h"
+#include "controls/views/picturebutton.h"
+#include "controls/views/piepercent.h"
+#include "controls/views/subclassfind.h"
+#include "controls/views/velbmpbutton.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+
+// Records the commands a parent receives.
+class CommandSink : public QWidget {
+public:
+    std::vector<WPARAM> commands;
+    bool event(QEvent* event) override
+    {
+        if (auto* m = asMessage(event); m && m->message == WM_COMMAND) {
+            commands.push_back(m->wParam);
+            m->handled = true;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+void post(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPoint global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(type, QPointF(at), QPointF(global), button,
+                                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                                                        Qt::NoModifier));
+}
+
+QImage drawn(const CDrawButton& button, unsigned long state, QSize size = QSize(20, 20))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    button.Draw(painter, state);
+    return image;
+}
+
+} // namespace
+
+TEST(CDrawButton, ClickResultFollowsWhereTheButtonIsReleased)
+{
+    CommandSink parent;
+    parent.resize(100, 60);
+    QWidget* host = new QWidget(&parent);
+    host->setGeometry(0, 0, 100, 60);
+    parent.show();
+    CDrawButton arrow(CDrawButton::KindDown, QRect(10, 10, 16, 16));
+    CDrawButton spin(CDrawButton::KindSpin, QRect(40, 10, 16, 20));
+
+    post(host, QEvent::MouseButtonRelease, QPoint(15, 15));
+    EXPECT_EQ(arrow.Click(host, QPoint(15, 15)), static_cast<unsigned long>(CDrawButton::KindDown | CDrawButton::Pressed));
+
+    post(host, QEvent::MouseMove, QPoint(80, 50));
+    post(host, QEvent::MouseButtonRelease, QPoint(80, 50));
+    EXPECT_EQ(arrow.Click(host, QPoint(15, 15)), 0u) << "released outside";
+    EXPECT_EQ(arrow.Style(), static_cast<unsigned long>(CDrawButton::KindDown)) << "the pressed state is not kept";
+
+    post(host, QEvent::MouseButtonRelease, QPoint(45, 20));
+    EXPECT_EQ(spin.Click(host, QPoint(45, 20)), static_cast<unsigned long>(CDrawButton::KindSpin | CDrawButton::PressedLower))
+        << "the middle row belongs to the lower half";
+
+    QCoreApplication::postEvent(host, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    QCoreApplication::postEvent(host, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(arrow.Click(host, QPoint(15, 15)), 0u) << "Escape cancels; other keys are swallowed";
+
+    CDrawButton disabled(CDrawButton::KindUp | CDrawButton::Disabled, QRect(10, 10, 16, 16));
+    EXPECT_EQ(disabled.Click(host, QPoint(15, 15)), 0u);
+}
+
+TEST(CDrawButton, FlatLookShowsOnlyWhenHot)
+{
+    const QRect rect(2, 2, 16, 16);
+    const unsigned long flat = CDrawButton::KindCross | CDrawButton::Flat | CDrawButton::NoFrameUnlessHot;
+    CDrawButton button(flat, rect);
+    const QImage cold = drawn(button, 0);
+    EXPECT_EQ(cold.pixelColor(2, 2), QColor(Qt::white)) << "no frame until hot";
+    const QImage hot = drawn(button, flat | CDrawButton::Hot);
+    EXPECT_EQ(hot.pixelColor(2, 2), GetSysColor(COLOR_HIGHLIGHT).toRgb());
+    EXPECT_EQ(hot.pixel(15, 4), HLS_TRANSFORM(GetSysColor(COLOR_HIGHLIGHT), 70, -57).rgb()) << "the light hot fill";
+    EXPECT_EQ(button.GlyphColor(flat | CDrawButton::Hot), QColor(0, 0, 0));
+    EXPECT_EQ(button.GlyphColor(flat | CDrawButton::Hot | CDrawButton::Pressed), QColor(240, 240, 240));
+}
+
+TEST(CBmpButton, FlatFaceHighlightAndSize)
+{
+    QWidget dialog;
+    QWidget* pushButton = createWindow("Button", "Kolumny", child, 0, QRect(10, 10, 40, 30), &dialog, 1201);
+    dialog.show();
+    CBmpButton button;
+    ASSERT_TRUE(button.SubclassDlgItem(1201, &dialog));
+    EXPECT_FALSE(button.SubclassDlgItem(999, &dialog));
+    button.SetFlat(true);
+    QPixmap bitmap(16, 12);
+    bitmap.fill(Qt::white);
+    {
+        QPainter p(&bitmap);
+        p.fillRect(4, 3, 8, 6, Qt::darkGreen);
+    }
+    button.SetBitmap(bitmap);
+    QImage face(40, 30, QImage::Format_RGB32);
+    {
+        QPainter p(&face);
+        button.DrawItem(p, QRect(0, 0, 40, 30), 0);
+    }
+    EXPECT_EQ(face.pixelColor(0, 0), GetSysColor(COLOR_BTNFACE).toRgb()) << "a flat button away from the mouse has no frame";
+    EXPECT_EQ(face.pixelColor(20, 15), QColor(Qt::darkGreen)) << "the bitmap is centred";
+    button.Highlight(true);
+    {
+        QPainter p(&face);
+        button.DrawItem(p, QRect(0, 0, 40, 30), ODS_SELECTED);
+    }
+    EXPECT_EQ(face.pixel(20, 15), QColor(Qt::darkGreen).rgb() ^ 0xFFFFFF) << "a pressed button is inverted, bitmap and all";
+    button.SizeToContent();
+    EXPECT_EQ(pushButton->width(), 16);
+    button.DisplayCaption(true);
+    button.SizeToContent();
+    EXPECT_EQ(pushButton->width(), 16 + QFontMetrics(QApplication::font()).horizontalAdvance("Kolumny") + 5);
+    button.Unhook();
+}
+
+TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
+{
+    CommandSink dialog;
+    QWidget* box = createWindow("Button", "Aktywny", child, 0, QRect(10, 10, 120, 20), &dialog, 1400);
+    dialog.show();
+    COwnerDrawCheckBox check;
+    ASSERT_TRUE(check.SubclassDlgItem(1400, &dialog));
+    auto* button = static_cast<QAbstractButton*>(box);
+    button->click();
+    EXPECT_EQ(sendMessage(box, BM_GETCHECK), 1);
+    button->click();
+    EXPECT_EQ(sendMessage(box, BM_GETCHECK), 0) << "two states: back to unchecked";
+    check.Set3State(true);
+    button->click();
+    button->click();
+    EXPECT_EQ(check.GetCheck(), 2);
+    QImage picture(120, 20, QImage::Format_RGB32);
+    {
+        QPainter p(&picture);
+        check.DrawItem(p, QRect(0, 0, 120, 20), 0);
+    }
+    ASSERT_TRUE(check.QuestionFont().has_value());
+    EXPECT_EQ(check.QuestionFont()->pixelSize(), 18);
+    check.Set3State(false);
+    EXPECT_EQ(check.GetCheck(), 0) << "no longer three-state: indeterminate becomes unchecked";
+    dialog.commands.clear();
+    const int before = check.GetCheck();
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &doubleClick);
+    EXPECT_EQ(dialog.commands, (std::vector<WPARAM>{MAKEWPARAM(1400, BN_CLICKED), MAKEWPARAM(1400, BN_CLICKED)}))
+        << "a double click counts as two clicks";
+    EXPECT_EQ(check.GetCheck(), before) << "two steps of a two-state box";
+    check.Unhook();
+}
+
+TEST(CPictureButton, PicturesFitBothSidesOfTheArea)
+{
+    const QRect client(0, 0, 200, 100);  // inner area 192 × 92
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(400, 300)), QRect(4, 4, 124, 92))
+        << "a wide picture that is also too high is fitted to the height";
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(800, 100)), QRect(4, 4, 192, 24));
+    EXPECT_EQ(CPictureButton::PictureRect(client, QSize(50, 40)), QRect(4, 4, 50, 40)) << "a small picture keeps its size";
+}
+
+TEST(CVelBmpButton, ClicksChecksAndImages)
+{
+    CommandSink dialog;
+    dialog.resize(200, 100);
+    QWidget* push = createWindow("vel_bmpbutton", "Dodaj", child, 0, QRect(10, 10, 80, 24), &dialog, 1500);
+    QWidget* box = createWindow("vel_bmpbutton", "Suma", child | BS_AUTOCHECKBOX, 0, QRect(10, 40, 80, 24), &dialog, 1501);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    sendMessage(push, BM_SETCHECK, 1);
+    QTest::mouseClick(push, Qt::LeftButton);
+    EXPECT_EQ(sendMessage(push, BM_GETCHECK), 0) << "a push style resets its check";
+    ASSERT_EQ(dialog.commands.size(), 1u);
+    EXPECT_EQ(dialog.commands[0], MAKEWPARAM(1500, BN_CLICKED));
+
+    sendMessage(box, BM_SETCHECK, 2);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(sendMessage(box, BM_GETCHECK), 1) << "indeterminate becomes checked";
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(sendMessage(box, BM_GETCHECK), 0);
+
+    dialog.commands.clear();
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(150, 5));
+    EXPECT_TRUE(dialog.commands.empty()) << "released outside: no notification";
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(dialog.commands.size(), 1u) << "one click for a space press and release";
+    sendMessage(box, BM_CLICK);
+    EXPECT_EQ(dialog.commands.size(), 1u) << "BM_CLICK does nothing";
+
+    auto* strip = new QPixmap(40, 10);
+    EXPECT_EQ(sendMessage(box, BM_SETIMAGE, IMAGE_BITMAP, toLParam(strip)), 0);
+    EXPECT_EQ(sendMessage(box, BM_GETIMAGE, IMAGE_BITMAP), toLParam(strip));
+    const LRESULT old = sendMessage(box, BM_SETIMAGE, IMAGE_BITMAP, 0);
+    EXPECT_EQ(old, toLParam(strip)) << "the old image goes back to the caller";
+    delete strip;
+    EXPECT_EQ(sendMessage(box, BM_GETIMAGE, IMAGE_BITMAP), 0);
+}
+
+TEST(CPiePercentWnd, TextIsTheFraction)
+{
+    QWidget dialog;
+    QWidget* pie = createWindow("vel_piepercent", "0.9", WS_CHILD | WS_VISIBLE, 0, QRect(10, 10, 40, 40), &dialog, 1600);
+    dialog.show();
+    char buffer[32] = {};
+    EXPECT_EQ(sendMessage(pie, WM_GETTEXT, sizeof buffer, toLParam(buffer)), 8);
+    EXPECT_STREQ(buffer, "0.500000") << "the template's caption does not reach the fraction";
+    sendMessage(pie, WM_SETTEXT, 0, toLParam("0.25"));
+    EXPECT_EQ(sendMessage(pie, WM_GETTEXTLENGTH), 8);
+    sendMessage(pie, WM_GETTEXT, sizeof buffer, toLParam(buffer));
+    EXPECT_STREQ(buffer, "0.250000");
+    char shortBuffer[4];
+    EXPECT_EQ(sendMessage(pie, WM_GETTEXT, sizeof shortBuffer, toLParam(shortBuffer)), 3);
+    EXPECT_STREQ(shortBuffer, "0.2");
+    sendMessage(pie, WM_SETTEXT, 0, toLParam("abc"));
+    EXPECT_EQ(FindSubclass<CPiePercentWnd>(pie)->Fraction(), 0);
+    EXPECT_EQ(CPiePercentWnd::ParseFraction(" +0.75xyz"), 0.75);
+
+    const QRect square(2, 2, 36, 36);
+    EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.25), QPoint(38, 19)) << "three o'clock, truncated";
+    EXPECT_EQ(CPiePercentWnd::SectorEnd(square, 0.000001), QPoint(21, 2)) << "never twelve o'clock itself";
+}
