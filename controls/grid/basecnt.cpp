@@ -336,6 +336,12 @@ long CBaseCnt::InitGridWindow()
     m_pGrid->SetContainer(this);
     m_pGrid->setParent(this);
     ui::setControlId(m_pGrid, ui::controlId(this));
+    // The grid taking the focus brings its record into the preview.
+    onControl(static_cast<UINT>(ui::controlId(this)), EN_SETFOCUS, [this] {
+        com::Variant id;
+        if (m_pHtmlPreviewCallback && m_pGrid && m_pGrid->GetID(id))
+            HtmlPreview(id, 1);
+    });
     m_pGrid->SetRecordset(open ? rs->shared_from_this() : nullptr);
     m_pGrid->OpenRecordset();
     if (!open) {

@@ -328,11 +328,6 @@ void CBaseGrid::keyPressEvent(QKeyEvent* event)
     // Ctrl+A of a list without multiple selection chooses nothing.
     if (event->matches(QKeySequence::SelectAll))
         return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_pCnt)
-            m_pCnt->DoDefaultAction();
-        return;
-    }
     WindowT<QTableView>::keyPressEvent(event);
 }
 
