@@ -29,27 +29,12 @@ constexpr int kMostRows = 100'000;
 const CVelListInfo kList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15, "Klienci", kDefaultColor, kDefaultColor,
                          nullptr, nullptr, 1, "", 0};
 
-CVelColInfo column(std::int32_t id, const char* field, const char* caption, std::int32_t type, std::int32_t width,
-                   bool shown)
-{
-    CVelColInfo c{};
-    c.bForceInSQL = id == 1;
-    c.bAllowShow = shown;
-    c.bAllowSort = 1;
-    c.nCellType = type;
-    c.szField = field;
-    c.szCaption = caption;
-    c.nWidth = width;
-    c.bVisible = shown;
-    c.clrCellBack = c.clrCellText = c.clrHeaderBack = c.clrHeaderText = c.clrSumBack = c.clrSumText = kDefaultColor;
-    c.nColumnID = id;
-    return c;
-}
+using testing::ListColumn;
 
 const std::vector<CVelColInfo> kColumns{
-    column(1, "kl_Id", "Id", vftText, 40, false),        column(2, "kl_Nazwa", "Nazwa", vftText, 200, true),
-    column(3, "kl_NIP", "NIP", vftText, 90, true),       column(4, "kl_Miasto", "Miejscowość", vftText, 120, true),
-    column(5, "kl_Saldo", "Saldo", vftAmount, 90, true), column(6, "kl_Data", "Od", vftText, 80, true),
+    ListColumn(1, "kl_Id", "Id", vftText, 40, false),   ListColumn(2, "kl_Nazwa", "Nazwa", vftText, 200),
+    ListColumn(3, "kl_NIP", "NIP", vftText, 90),        ListColumn(4, "kl_Miasto", "Miejscowość", vftText, 120),
+    ListColumn(5, "kl_Saldo", "Saldo", vftAmount, 90),  ListColumn(6, "kl_Data", "Od", vftText, 80),
 };
 
 const std::vector<CVelTableInfo> kTables{{0, 0, 0, "K", "klient", "kl_Id", nullptr, nullptr, 0, 0}};

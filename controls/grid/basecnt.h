@@ -243,6 +243,7 @@ protected:
     QWidget* GetParentWnd() const;
     bool UseCR() const;
     BOOL PermitCR();
+    void showDock(CGridDockWindow* dock, CGridDockWindow* other, bool show);
     void ShowFindWnd(bool show);
     void ShowSelectWnd(bool show);
     void OnGridCmdFind();

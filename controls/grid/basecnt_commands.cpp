@@ -296,47 +296,37 @@ void CBaseCnt::OnGridCmdSelect()
         ShowSelectWnd(!m_pFilterDlg->Window()->isVisible());
 }
 
+// Shows or hides one of the two docked windows; the other one goes while this one shows. A hidden
+// filter no longer narrows the list.
+void CBaseCnt::showDock(CGridDockWindow* dock, CGridDockWindow* other, bool show)
+{
+    if (!dock)
+        return;
+    dock->Attach(m_pGrid, m_pCfg);
+    QWidget* window = dock->Window();
+    if (show) {
+        window->setParent(this);
+        window->show();
+        if (other)
+            other->HideSelf();
+        window->setFocus();
+    } else {
+        dock->HideSelf();
+        if (dock == m_pFilterDlg.get() && dock->HasAppliedCriteria())
+            dock->ClearFilter();
+        setFocus();
+    }
+    RecalcLayout();
+}
+
 void CBaseCnt::ShowFindWnd(bool show)
 {
-    if (!m_pFindDlg)
-        return;
-    m_pFindDlg->Attach(m_pGrid, m_pCfg);
-    QWidget* window = m_pFindDlg->Window();
-    if (!show) {
-        m_pFindDlg->HideSelf();
-        setFocus();
-        RecalcLayout();
-        return;
-    }
-    window->setParent(this);
-    window->show();
-    if (m_pFilterDlg)
-        m_pFilterDlg->Window()->hide();
-    window->setFocus();
-    RecalcLayout();
+    showDock(m_pFindDlg.get(), m_pFilterDlg.get(), show);
 }
 
 void CBaseCnt::ShowSelectWnd(bool show)
 {
-    if (!m_pFilterDlg)
-        return;
-    m_pFilterDlg->Attach(m_pGrid, m_pCfg);
-    QWidget* window = m_pFilterDlg->Window();
-    if (!show) {
-        window->hide();
-        // A hidden filter no longer narrows the list.
-        if (m_pFilterDlg->HasAppliedCriteria())
-            m_pFilterDlg->ClearFilter();
-        setFocus();
-        RecalcLayout();
-        return;
-    }
-    window->setParent(this);
-    window->show();
-    if (m_pFindDlg)
-        m_pFindDlg->HideSelf();
-    window->setFocus();
-    RecalcLayout();
+    showDock(m_pFilterDlg.get(), m_pFindDlg.get(), show);
 }
 
 void CBaseCnt::ShowSelectDlg(const char* filter)

@@ -256,6 +256,9 @@ private:
     ado::Field* keyField();
     void selectRow(ROWCOL row);
     void rememberedCell(ROWCOL& row, ROWCOL& column) const;
+    // Reads the rows again: the list's query, or the caller's recordset.
+    void refreshRows();
+    BOOL postChange(const com::Variant& id, bool added);
     bool requireRecordset() const;
 
     std::unique_ptr<CGridModel> model_;

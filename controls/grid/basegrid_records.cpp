@@ -195,19 +195,24 @@ void CBaseGrid::rememberedCell(ROWCOL& row, ROWCOL& column) const
     column = std::min<ROWCOL>(1, GetColCount());
 }
 
-BOOL CBaseGrid::PostAdd(const com::Variant& id)
+void CBaseGrid::refreshRows()
+{
+    if (m_pCnt->IsOwnSQL())
+        Requery();
+    else
+        RequeryDisconnected();
+}
+
+BOOL CBaseGrid::postChange(const com::Variant& id, bool added)
 {
     if (id.vt() == VT_EMPTY || id.isNull() || !m_pCnt)
         return FALSE;
     ROWCOL row = 0;
     ROWCOL column = 0;
     rememberedCell(row, column);
-    if (m_pCnt->IsOwnSQL())
-        Requery();
-    else
-        RequeryDisconnected();
-    BOOL found = MoveToID(id, row, column);
-    if (!found) {
+    refreshRows();
+    const BOOL found = MoveToID(id, row, column);
+    if (!found && added) {
         // The new record is not in the list (its filter keeps it out): the user stays where he was.
         const GridCell cell = NearestCell(GridCell{static_cast<long>(row), static_cast<long>(column)}, 0,
                                           model_->records(), GetColCount());
@@ -217,20 +222,14 @@ BOOL CBaseGrid::PostAdd(const com::Variant& id)
     return found;
 }
 
+BOOL CBaseGrid::PostAdd(const com::Variant& id)
+{
+    return postChange(id, true);
+}
+
 BOOL CBaseGrid::PostEdit(const com::Variant& id)
 {
-    if (id.vt() == VT_EMPTY || id.isNull() || !m_pCnt)
-        return FALSE;
-    ROWCOL row = 0;
-    ROWCOL column = 0;
-    rememberedCell(row, column);
-    if (m_pCnt->IsOwnSQL())
-        Requery();
-    else
-        RequeryDisconnected();
-    const BOOL found = MoveToID(id, row, column);
-    UpdateSum();
-    return found;
+    return postChange(id, false);
 }
 
 BOOL CBaseGrid::PostDel()
@@ -242,10 +241,7 @@ BOOL CBaseGrid::PostDel()
     rememberedCell(row, column);
     {
         const CGridLockUpdater lock(this);
-        if (m_pCnt->IsOwnSQL())
-            Requery();
-        else
-            RequeryDisconnected();
+        refreshRows();
     }
     // The record that moved up into the deleted one's row, or the new last one.
     const GridCell cell =

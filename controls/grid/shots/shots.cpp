@@ -28,37 +28,16 @@ enum ClientColumn : std::int32_t { kId = 1, kName, kNip, kCity, kBalance, kActiv
 const CVelListInfo kClients{1, 0, nullptr, 0, 1, 1, 1, 1, 1, kName, 0, 20, 24, 15, "Klienci", kDefaultColor,
                             kDefaultColor, nullptr, nullptr, 1, "", 0};
 
-CVelColInfo column(std::int32_t id, const char* field, const char* caption, std::int32_t type, std::int32_t width,
-                   std::int32_t align = vaLeft, std::int32_t sum = vsfNone, const char* format = nullptr)
-{
-    CVelColInfo c{};
-    c.bForceInSQL = id == kId;
-    c.bAllowShow = id != kId;
-    c.nColOption2 = sum != vsfNone;
-    c.bAllowSort = 1;
-    c.nCellType = type;
-    c.szField = field;
-    c.szCaption = caption;
-    c.nWidth = width;
-    c.szValueText = format;
-    c.nHeaderAlign = align;
-    c.nCellAlign = align;
-    c.nSumAlign = align;
-    c.nSumFunction = sum;
-    c.bVisible = id != kId;
-    c.clrCellBack = c.clrCellText = c.clrHeaderBack = c.clrHeaderText = c.clrSumBack = c.clrSumText = kDefaultColor;
-    c.nColumnID = id;
-    return c;
-}
+using testing::ListColumn;
 
 const std::vector<CVelColInfo> kColumns{
-    column(kId, "kl_Id", "Id", vftText, 40),
-    column(kName, "kl_Nazwa", "Nazwa klienta", vftText, 210),
-    column(kNip, "kl_NIP", "NIP", vftText, 95),
-    column(kCity, "kl_Miasto", "Miejscowość", vftText, 110),
-    column(kBalance, "kl_Saldo", "Saldo", vftAmount, 100, vaRight, vsfSum, "2"),
-    column(kActive, "kl_Aktywny", "Aktywny", vftCheck, 65, vaCenter, vsfNone, "Tak\nNie"),
-    column(kSince, "kl_Od", "Klient od", vftText, 85, vaCenter, vsfNone, "%Y-%m-%d"),
+    ListColumn(kId, "kl_Id", "Id", vftText, 40, false),
+    ListColumn(kName, "kl_Nazwa", "Nazwa klienta", vftText, 210),
+    ListColumn(kNip, "kl_NIP", "NIP", vftText, 95),
+    ListColumn(kCity, "kl_Miasto", "Miejscowość", vftText, 110),
+    ListColumn(kBalance, "kl_Saldo", "Saldo", vftAmount, 100, true, vaRight, vsfSum, "2"),
+    ListColumn(kActive, "kl_Aktywny", "Aktywny", vftCheck, 65, true, vaCenter, vsfNone, "Tak\nNie"),
+    ListColumn(kSince, "kl_Od", "Klient od", vftText, 85, true, vaCenter, vsfNone, "%Y-%m-%d"),
 };
 
 const std::vector<CVelTableInfo> kTables{{0, 0, 0, "K", "kl_Klient", "kl_Id", nullptr, nullptr, 0, 0}};

@@ -7,6 +7,30 @@
 
 namespace qx::controls::testing {
 
+// A column as a plug-in describes it: the default colours; a column that is not shown is the list's
+// identifier, always selected.
+inline CVelColInfo ListColumn(std::int32_t id, const char* field, const char* caption, std::int32_t type,
+                              std::int32_t width, bool shown = true, std::int32_t align = vaLeft,
+                              std::int32_t sum = vsfNone, const char* format = nullptr)
+{
+    CVelColInfo c{};
+    c.bForceInSQL = !shown;
+    c.bAllowShow = shown;
+    c.nColOption2 = sum != vsfNone;
+    c.bAllowSort = 1;
+    c.nCellType = type;
+    c.szField = field;
+    c.szCaption = caption;
+    c.nWidth = width;
+    c.szValueText = format;
+    c.nHeaderAlign = c.nCellAlign = c.nSumAlign = align;
+    c.nSumFunction = sum;
+    c.bVisible = shown;
+    c.clrCellBack = c.clrCellText = c.clrHeaderBack = c.clrHeaderText = c.clrSumBack = c.clrSumText = kDefaultColor;
+    c.nColumnID = id;
+    return c;
+}
+
 class TestListCnt : public CBaseCnt {
 public:
     using CBaseCnt::CBaseCnt;
