@@ -3,7 +3,7 @@
 // 100 000 rows takes beside libpq's own result, and scrolling a page.
 
 #include "controls/core/hooksupp.h"
-#include "controls/grid/tests/testhost.h"
+#include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/application.h"
@@ -84,7 +84,7 @@ long residentBytes()
 // The list on the benchmark's connection, opened and shown once Init runs.
 std::unique_ptr<testing::TestListCnt> openList(long rows)
 {
-    const auto host = qx::com::makeObject<testing::TestHost>(bench().connection);
+    const auto host = qx::com::makeObject<testing::ListHost>(bench().connection);
     auto list = std::make_unique<testing::TestListCnt>();
     list->SetConfig(&kList, kColumns.data(), static_cast<int>(kColumns.size()), kTables.data(), 1, host.get(), nullptr);
     list->SetUserWhere(where(rows).c_str());

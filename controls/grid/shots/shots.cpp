@@ -3,7 +3,7 @@
 
 #include "controls/cells/gridcell_tip.h"
 #include "controls/core/hooksupp.h"
-#include "controls/grid/tests/testhost.h"
+#include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "controls/shots/shotkit.h"
 #include "controls/views/sysinfo.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
             (5, 'Agencja Reklamowa Ósemka', '113-222-33-44', 'Poznań', 98765.43, true, '2017-09-12'),
             (6, 'Hurtownia Jaś i Małgosia', '879-555-66-77', 'Toruń', -45.1, false, '2022-02-28'),
             (7, 'Sklep „Pod Dębem”', '521-300-40-50', 'Warszawa', 1234567.89, true, '2016-12-01'))");
-    const auto host = qx::com::makeObject<testing::TestHost>(connection);
+    const auto host = qx::com::makeObject<testing::ListHost>(connection);
 
     for (const int style : {0, 1}) {
         testing::TestListCnt list;

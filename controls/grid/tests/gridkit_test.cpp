@@ -4,7 +4,7 @@
 
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/tests/tasklist.h"
-#include "controls/grid/tests/testhost.h"
+#include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/menu.h"
@@ -90,7 +90,7 @@ protected:
     // The list on a 600 × 300 container, sorted by title; `denied` are the rights the user lacks.
     RecordingList& open(std::set<long> denied = {}, const char* where = nullptr)
     {
-        host_ = com::makeObject<TestHost>(connection_, std::move(denied));
+        host_ = com::makeObject<ListHost>(connection_, std::move(denied));
         list_ = std::make_unique<RecordingList>();
         list_->SetUser(7);
         list_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
@@ -130,7 +130,7 @@ protected:
 
     ado::testing::TestDatabase database_;
     std::shared_ptr<ado::Connection> connection_;
-    com::ComPtr<com::ComObject<TestHost>> host_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
     std::unique_ptr<RecordingList> list_;
     ManualTimer* timer_ = nullptr;
     long result_ = E_FAIL;

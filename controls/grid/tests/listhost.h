@@ -10,9 +10,9 @@
 
 namespace qx::controls::testing {
 
-class TestHost : public com::Implements<IFlgInstance, IFlgDataFactory> {
+class ListHost : public com::Implements<IFlgInstance, IFlgDataFactory> {
 public:
-    TestHost(std::shared_ptr<ado::Connection> connection, std::set<long> denied = {})
+    ListHost(std::shared_ptr<ado::Connection> connection, std::set<long> denied = {})
         : denied(std::move(denied)), connection_(std::move(connection))
     {
     }
