@@ -9,6 +9,8 @@
 #include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
+#include <QtWidgets/QLabel>
+
 #include <mutex>
 
 namespace qx::controls {
@@ -59,7 +61,7 @@ void registerTemplates()
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                 8,
                                 {strip,
-                                 {"Static", "&Miesiąc:", 0xFFFF, {7, 23, 40, 8}, child},
+                                 {"Static", "&Miesiąc:", IDC_LABEL, {7, 23, 40, 8}, child},
                                  {"ComboBox", "", IDC_MONTH, {50, 21, 55, 120}, combo | WS_VISIBLE},
                                  {"Edit", "", IDC_YEAR, {108, 21, 27, 13}, tab | WS_BORDER | ES_NUMBER},
                                  {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, child},
@@ -67,16 +69,16 @@ void registerTemplates()
                                  cancel}});
         RegisterDialogTemplate("IDD_DOWOLNY_OKRES",
                                {"Dowolny okres",
-                                {160, 86},
+                                {175, 86},
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                 8,
-                                {{"Static", "", IDC_STRIP, {0, 0, 160, 10}, child},
-                                 {"Static", "Data &początkowa:", IDC_LABEL, {7, 23, 66, 8}, child},
-                                 {"vel_dateedit", "", IDC_DATE, {76, 21, 77, 13}, tab | WS_BORDER},
-                                 {"Static", "Data &końcowa:", IDC_LABEL_TO, {7, 41, 66, 8}, child},
-                                 {"vel_dateedit", "", IDC_DATE_TO, {76, 39, 77, 13}, tab | WS_BORDER},
-                                 {"Button", "OK", IDOK, {48, 66, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                                 {"Button", "Anuluj", IDCANCEL, {103, 66, 50, 14}, tab}}});
+                                {{"Static", "", IDC_STRIP, {0, 0, 175, 10}, child},
+                                 {"Static", "Data &początkowa:", IDC_LABEL, {7, 23, 80, 8}, child},
+                                 {"vel_dateedit", "", IDC_DATE, {90, 21, 78, 13}, tab | WS_BORDER},
+                                 {"Static", "Data &końcowa:", IDC_LABEL_TO, {7, 41, 80, 8}, child},
+                                 {"vel_dateedit", "", IDC_DATE_TO, {90, 39, 78, 13}, tab | WS_BORDER},
+                                 {"Button", "OK", IDOK, {63, 66, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                                 {"Button", "Anuluj", IDCANCEL, {118, 66, 50, 14}, tab}}});
     });
 }
 
@@ -101,6 +103,13 @@ void fillMonthControls(CFlgDataExchange& dx, QWidget* dialog)
 {
     qx::ui::sendMessage(qx::ui::dialogItem(dialog, IDC_SPIN), qx::ui::UDM_SETRANGE32, firstYear, lastYear);
     CB_Fill_Miesiac(dx, IDC_MONTH, 0);
+}
+
+// A label's "&" letter moves the focus to its field, as the template's mnemonic means.
+void bindLabel(QWidget* dialog, UINT label, UINT field)
+{
+    if (auto* text = qobject_cast<QLabel*>(qx::ui::dialogItem(dialog, label)))
+        text->setBuddy(qx::ui::dialogItem(dialog, field));
 }
 
 void applyHelpTopic(std::string& target, const char* topic)
@@ -128,6 +137,7 @@ bool CDowolnaDataDlg::onInitDialog()
 
 void CDowolnaDataDlg::InitDateCtrls(CFlgDataExchange& dx)
 {
+    bindLabel(this, IDC_LABEL, m_bDayForm ? IDC_DATE : IDC_MONTH);
     if (m_bDayForm) {
         sendRange(item(IDC_DATE), rangeOf(m_dateMin, m_dateMax));
         return;
@@ -189,6 +199,7 @@ CDowolnyMiesiacDlg::CDowolnyMiesiacDlg(QWidget* parent, const char* helpTopic)
 
 void CDowolnyMiesiacDlg::OnLoadData(CFlgDataExchange& dx)
 {
+    bindLabel(this, IDC_LABEL, IDC_MONTH);
     fillMonthControls(dx, this);
     DLX_CBIdent(dx, IDC_MONTH, static_cast<std::int32_t>(m_nMonth));
     DLX_Text(dx, IDC_YEAR, static_cast<long>(m_nYear));
@@ -218,6 +229,8 @@ CDowolnyOkresDlg::CDowolnyOkresDlg(QWidget* parent, const char* helpTopic) : CFl
 
 void CDowolnyOkresDlg::InitDateCtrls()
 {
+    bindLabel(this, IDC_LABEL, IDC_DATE);
+    bindLabel(this, IDC_LABEL_TO, IDC_DATE_TO);
     const DTSETRANGE range = rangeOf(m_dateMin, m_dateMax);
     sendRange(item(IDC_DATE), range);
     sendRange(item(IDC_DATE_TO), range);

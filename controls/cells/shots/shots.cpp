@@ -10,8 +10,10 @@
 #include "controls/cells/dateedit.h"
 #include "controls/cells/datedialogs.h"
 #include "controls/cells/dateprotocol.h"
+#include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
 #include "platform/ado/com_objects.h"
+#include "platform/com/object.h"
 #include "controls/core/hooksupp.h"
 #include "controls/views/subclassfind.h"
 #include "controls/shots/shotkit.h"
@@ -21,7 +23,6 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
-#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -97,13 +98,13 @@ DialogTemplate clientTemplate()
             {"Static", "Rachunek bankowy:", 0xFFFF, {7, 57, 70, 8}, child},
             {"vel_rbedit", "61 1090 1014 0000 0712 1981 2874", 1104, {80, 55, 213, 13}, child | WS_BORDER},
             {"Static", "Strona WWW:", 0xFFFF, {7, 73, 70, 8}, child},
-            {"vel_wwwedit", "https://www.biuro.example.pl", 1105, {80, 71, 213, 13}, child | WS_BORDER},
+            {"vel_wwwedit", "", 1105, {80, 71, 213, 13}, child | WS_BORDER},
             {"Static", "E-mail:", 0xFFFF, {7, 89, 70, 8}, child},
-            {"vel_mailedit", "ksiegowosc@biuro.example.pl", 1106, {80, 87, 213, 13}, child | WS_BORDER},
+            {"vel_mailedit", "", 1106, {80, 87, 213, 13}, child | WS_BORDER},
             {"Static", "Folder dokumentów:", 0xFFFF, {7, 105, 70, 8}, child},
-            {"vel_folderedit", "/home/biuro/Dokumenty", 1107, {80, 103, 213, 13}, child | WS_BORDER},
+            {"vel_folderedit", "", 1107, {80, 103, 213, 13}, child | WS_BORDER},
             {"Static", "Miasto:", 0xFFFF, {7, 121, 70, 8}, child},
-            {"Edit", "Kó", 1108, {80, 119, 150, 13}, child | WS_BORDER},
+            {"Edit", "K", 1108, {80, 119, 150, 13}, child | WS_BORDER},
             {"Static", "Gmina:", 0xFFFF, {7, 137, 70, 8}, child},
             {"ComboBox", "", 1109, {80, 135, 150, 80}, child | CBS_DROPDOWNLIST},
             {"vel_addbtn", "", 1110, {233, 135, 13, 13}, child},
@@ -133,6 +134,25 @@ std::shared_ptr<qx::ado::Recordset> cities()
     return rs;
 }
 
+// The auto-fill edit wants the host's data factory for its dictionary windows; the picture opens
+// none of them.
+class NoDataFactory : public qx::com::Implements<IFlgDataFactory> {
+public:
+    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
+    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
+    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
+    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
+    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
+    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
+    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
+    HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT GetDefaultConnection(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT GetConnection(long, IDispatch**) override { return E_NOTIMPL; }
+    HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
+    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
+};
+
 class ClientDialog : public Dialog {
 public:
     explicit ClientDialog(int style) : Dialog(clientTemplate()), style_(style) {}
@@ -144,15 +164,20 @@ protected:
     {
         auto* gmina = static_cast<QComboBox*>(item(1109));
         gmina->addItems({QString::fromUtf8("Kórnik"), QString::fromUtf8("Środa Wielkopolska")});
-        cities_.Init(nullptr, qx::ado::wrapRecordset(cities()).get(), true);
+        cities_.Init(factory_.get(), qx::ado::wrapRecordset(cities()).get(), true);
         cities_.Install(item(1108));
         CHookSupp::SetVisualStyle(this, style_);
         // A tax number with a wrong check digit: the field is marked and its balloon explains.
-        setWindowText(item(1101), "526-025-02-74");
+        setWindowText(item(1101), "526-025-02-75");
+        // The action edits' template text names their history; the value comes after.
+        setWindowText(item(1105), "https://www.biuro.example.pl");
+        setWindowText(item(1106), "ksiegowosc@biuro.example.pl");
+        setWindowText(item(1107), "/home/biuro/Dokumenty");
         return true;
     }
 
 private:
+    qx::com::ComPtr<qx::com::ComObject<NoDataFactory>> factory_ = qx::com::makeObject<NoDataFactory>();
     CVelAutoFill cities_;
     int style_;
 };
@@ -165,7 +190,7 @@ void settle()
     loop.exec();
 }
 
-// The dialog's picture with the open drop-down painted where it stands on the screen.
+// The dialog's picture with the open drop-down (or balloon) painted where it stands on the screen.
 QPixmap withDropDown(QWidget& dialog, QWidget& dropDown)
 {
     const QPixmap back = dialog.grab();
@@ -197,16 +222,6 @@ bool shootWithDropDown(shots::ShotSession& session, Dialog& dialog, const QStrin
     label.setPixmap(withDropDown(dialog, *dropDown));
     label.resize(label.pixmap().deviceIndependentSize().toSize());
     dropDown->hide();
-    return session.save(label, file);
-}
-
-// The screen around the dialog, for the balloon that stands outside it.
-bool shootScreenArea(shots::ShotSession& session, QWidget& dialog, const QString& file)
-{
-    const QRect area = dialog.frameGeometry().adjusted(-10, -110, 10, 10);
-    QLabel label;
-    label.setPixmap(QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
-    label.resize(area.size());
     return session.save(label, file);
 }
 
@@ -270,13 +285,11 @@ int main(int argc, char** argv)
         }
         {
             ClientDialog dialog(look);
-            dialog.create(nullptr);
-            dialog.move(200, 200);
-            dialog.show();
-            settle();
-            sendMessage(dialog.item(1101), IFM_SHOWBALLOON, 1);
-            settle();
-            shootScreenArea(session, dialog, "client-numbers" + suffix);
+            shootWithDropDown(session, dialog, "client-numbers" + suffix, [](Dialog& d) -> QWidget* {
+                sendMessage(d.item(1101), IFM_SHOWBALLOON, 1);
+                const auto balloons = CBalloonHelp::OpenBalloons();
+                return balloons.empty() ? nullptr : balloons.back();
+            });
         }
         {
             ClientDialog dialog(look);

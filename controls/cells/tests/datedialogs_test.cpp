@@ -6,6 +6,8 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
@@ -120,6 +122,11 @@ TEST(DateDialogs, PeriodEndNotBeforeItsStart)
     months.m_dateTo = OleDateTime(2024, 6, 15);
     EXPECT_EQ(runModal(months, [](CFlgDialog& d) {
                   EXPECT_EQ(textOf(d, IDC_LABEL), "Miesiąc &początkowy:");
+                  d.activateWindow();
+                  QTest::keyClick(d.windowHandle(), Qt::Key_K, Qt::AltModifier);
+                  EXPECT_TRUE(d.item(IDC_DATE_TO)->isAncestorOf(QApplication::focusWidget()) ||
+                              d.item(IDC_DATE_TO) == QApplication::focusWidget())
+                      << "the label's letter leads to its field";
                   EXPECT_EQ(textOf(d, IDC_DATE), "01-2024") << "month and year only";
                   DTSETRANGE range;
                   range.dwFlags = 3;
