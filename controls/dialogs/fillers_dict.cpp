@@ -2,6 +2,7 @@
 #include "controls/dialogs/fillers_dict.h"
 
 #include "controls/dialogs/fillers_dict_table.h"
+#include "platform/com/error_info.h"
 
 namespace qx::controls {
 

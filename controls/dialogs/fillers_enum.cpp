@@ -4,6 +4,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
+#include "controls/dialogs/listcontrol.h"
 
 #include <iterator>
 #include <optional>
@@ -936,8 +937,9 @@ int LB_FillPrzRodzaje(CFlgDataExchange& dx, int id, int allowAny)
 
 int LB_FillRodzajTowaru(CFlgDataExchange& dx, int id, int withoutServices)
 {
-    return fillEnumeration(ListKind::list, dx, id, withoutServices ? std::span(kRodzajTowaruBezUslug) : std::span(kRodzajTowaru),
-                           Emptying::empties);
+    const std::span<const LBEntry> rows = withoutServices ? std::span<const LBEntry>(kRodzajTowaruBezUslug)
+                                                          : std::span<const LBEntry>(kRodzajTowaru);
+    return fillEnumeration(ListKind::list, dx, id, rows, Emptying::empties);
 }
 
 int CB_FillMiesiacOdliczenia(CFlgDataExchange& dx, int id, long)

@@ -14,8 +14,6 @@ namespace qx::controls {
 QV_EXPORT extern const LBEntry g_pstTransakcjeVATSp[7];
 QV_EXPORT extern const LBEntry g_pstTransakcjeVATZak[5];
 
-QV_EXPORT int fillEnumeration(ListKind kind, CFlgDataExchange& dx, int id, std::span<const LBEntry> rows, Emptying emptying,
-QV_EXPORT int fillWithAllFirst(ListKind kind, CFlgDataExchange& dx, int id, std::span<const LBEntry> rows, int addAll);
 QV_EXPORT int CB_FillStatusRozrachunku(CFlgDataExchange& dx, int id);
 QV_EXPORT int LB_FillStatusRozrachunku(CFlgDataExchange& dx, int id);
 QV_EXPORT int CB_FillRodzajKursuWaluty(CFlgDataExchange& dx, int id);

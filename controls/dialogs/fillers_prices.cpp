@@ -75,13 +75,13 @@ int fillCardPrices(ListKind kind, const ConnectionPtr& connection, CFlgDataExcha
     try {
         if (emptyFirst)
             ListControl(dx.Control(id), kind).reset();
-        const long slots = row->fields().count() / 2;
-        for (long slot = 1; slot <= slots; ++slot) {
+        const long slotCount = row->fields().count() / 2;
+        for (long slot = 1; slot <= slotCount; ++slot) {
             const std::string name = textOf(row->fields()[slot - 1].value());
             if (name.empty())
                 continue;
             // A price without a currency shows empty brackets.
-            const std::string currency = trimmed(textOf(row->fields()[slot - 1 + slots].value()));
+            const std::string currency = trimmed(textOf(row->fields()[slot - 1 + slotCount].value()));
             add(kind, dx, id, base::format("%s [%s]", name.c_str(), currency.c_str()), static_cast<std::uint32_t>(slot));
         }
         return 1;
