@@ -59,6 +59,7 @@ std::string itemName(const qx::xml::Node& element)
 // What the node reader would silently leave at its default: attributes whose text does not convert.
 std::optional<std::string> attributeProblem(const qx::xml::Node& element)
 {
+    if (!element || element.type() != qx::xml::NodeType::Element) return std::nullopt;
     static constexpr std::pair<const char*, VARTYPE> kConverted[] = {
         {"style", VT_I4}, {"visible", VT_BOOL}, {"accel_modifier", VT_I4}, {"image", VT_I4}};
     for (const auto& [name, type] : kConverted) {

@@ -5,6 +5,7 @@
 #include "frame/config/frameconfig.h"
 #include "frame/tests/frame_test_support.h"
 #include "platform/base/files.h"
+#include "platform/base/windows1250.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/windowbase.h"
 
@@ -229,9 +230,9 @@ TEST(FrameConfig, SelectNodeTellsAMissingDocumentFromAPathThatFindsNothing)
 TEST(FrameConfig, RestoringTheDefaultsReplacesPartsInPlaceAndAppendsTheMissingOnes)
 {
     FrameTestApp app;
-    const ConfigFile file(R"(<?xml version="1.0" encoding="windows-1250"?>
+    const ConfigFile file(base::utf8ToWindows1250(R"(<?xml version="1.0" encoding="windows-1250"?>
 <cfg><startup><database>Własna</database></startup><version>7</version>
-<tree><tree_item label="Stara pozycja"/></tree></cfg>)");
+<tree><tree_item label="Stara pozycja"/></tree></cfg>)"));
     CRtFrameConfig config;
     ASSERT_TRUE(config.Load(file.path()));
     ASSERT_EQ(config.RestoreDefaults(), S_OK);

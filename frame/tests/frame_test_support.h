@@ -12,7 +12,11 @@
 
 #include <QtWidgets/QWidget>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,11 +164,39 @@ private:
     ServiceScript& script_;
 };
 
-// The application object of one test with a session, a data factory and scripted services.
+// A settings folder of one test in place of the user's (XDG_CONFIG_HOME), removed at its end.
+class ConfigFolder {
+public:
+    ConfigFolder()
+    {
+        std::string pattern = (qx::base::temporaryFolder() / "qx-frame-config-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        folder_ = pattern;
+        if (const char* previous = ::getenv("XDG_CONFIG_HOME")) previous_ = previous;
+        ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    ~ConfigFolder()
+    {
+        if (previous_) ::setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+        else ::unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ConfigFolder(const ConfigFolder&) = delete;
+    ConfigFolder& operator=(const ConfigFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::optional<std::string> previous_;
+};
+
+// The application object of one test with a session, a data factory, a profile of its own and
+// scripted services.
 class FrameTestApp {
 public:
     FrameTestApp()
     {
+        app.m_strProfileName = "QuillonQX\\testy";
         app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
         app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
         app.m_pDataFactory->SetHostInstance(app.Instance());
@@ -183,6 +215,7 @@ public:
     }
     ServiceScript& script(const CLSID& clsid) { return *scripts_.at(clsid); }
 
+    ConfigFolder settings;
     int argc = 1;
     char name[8] = "quillon";
     char* argv[2] = {name, nullptr};
