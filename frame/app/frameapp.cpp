@@ -128,6 +128,7 @@ std::unique_ptr<qx::app::CRtProgress> CRtFrameApp::CreateProgress()
 
 void CRtFrameApp::ReportStartupProblem(const std::string& text)
 {
+    LogError(text, E_FAIL, "Start programu");
     qx::ui::messageBox(nullptr, text, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
 }
 

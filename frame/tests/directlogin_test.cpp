@@ -49,6 +49,9 @@ TEST(DirectLogin, TheHeadUserLogsInWhenTheSessionNamesNone)
     qx::com::Bstr message;
     EXPECT_EQ(host.app.Instance()->CheckRight(3, &message), E_ACCESSDENIED);
     EXPECT_EQ(host.app.Instance()->CheckRight(4, &message), S_OK);
+    // The start-up file leaves the local server unnamed; the title still names it.
+    host.app.m_pInfo->m_strServer = "";
+    EXPECT_EQ(host.app.GetConnectionCaption(), database.name() + " na serwerze (local)");
 }
 
 TEST(DirectLogin, RefusesUnknownUsersAndUsersWithAPassword)
