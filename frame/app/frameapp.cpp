@@ -4,6 +4,7 @@
 #include "frame/app/component.h"
 #include "frame/app/progress.h"
 #include "frame/config/commandids.h"
+#include "frame/net/netsession.h"
 #include "frame/window/rtframewnd.h"
 #include "framework/app/info.h"
 #include "framework/app/windowhelpers.h"
@@ -89,6 +90,7 @@ HRESULT RtCheckRightAndShow(IFlgInstance* instance, long right, QWidget* window)
 CRtFrameApp::CRtFrameApp(int& argc, char** argv) : CRtWinApp(argc, argv)
 {
     m_queue.SetHost(Instance(), Instance());
+    m_netState = qx::com::registerClass<CNetInfoState>();
     RegisterCommands();
     RegisterNetCommands();
 }
@@ -426,10 +428,19 @@ void CRtFrameApp::RegisterCommands()
 
 namespace qx::frame {
 
-// The online services are not wired yet: their commands and timers do nothing.
+// The feed worker and the update worker are not built yet: the feed check and the result commands
+// they post have nothing to run.
 void CRtFrameApp::RegisterNetCommands() {}
-void CRtFrameApp::StartNetServices() {}
 void CRtFrameApp::CheckNetFeed() {}
-void CRtFrameApp::RefreshNetInfo() {}
+
+void CRtFrameApp::StartNetServices()
+{
+    CRtNetSession(Instance()).StartOnlineServices(OnlineServicesAddress());
+}
+
+void CRtFrameApp::RefreshNetInfo()
+{
+    CRtNetSession(Instance()).RefreshNetState();
+}
 
 } // namespace qx::frame

@@ -11,6 +11,7 @@
 #include "framework/app/watchdog.h"
 #include "framework/app/winapp.h"
 #include "framework/interfaces/login.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/command.h"
 
 #include <functional>
@@ -65,6 +66,8 @@ public:
     virtual void OnFrameOperation(BOOL) {}
     // Whether the program talks to the online services (IFlgInstance::HasOnlineServices).
     virtual bool HasOnlineServices();
+    // The online services' endpoint; empty leaves them off.
+    virtual std::string OnlineServicesAddress() { return {}; }
     // A message of the start-up that the user must read (a message box; tests replace it).
     virtual void ReportStartupProblem(const std::string& text);
 
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<CRtFrameConfig> m_pConfig;
     std::unique_ptr<CStkFrameWnd> m_pMainFrame;
     std::unique_ptr<QObject> m_pKeyboardHook;
+    qx::com::ClassRegistration m_netState;
     bool m_bExiting = false;
     int m_nExitCode = 0;
 };

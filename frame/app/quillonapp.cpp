@@ -112,7 +112,19 @@ HRESULT CQuillonApp::QueryHostSwitch(VARIANT_BOOL* value)
 
 bool CQuillonApp::HasOnlineServices()
 {
-    return !Profile().readString(kNetSection, "Adres").empty();
+    return !OnlineServicesAddress().empty();
+}
+
+// The address of the settings, over https unless the settings allow plain http; any other gives none.
+std::string CQuillonApp::OnlineServicesAddress()
+{
+    const std::string address = Profile().readString(kNetSection, "Adres");
+    if (address.starts_with("https://")) return address;
+    if (address.starts_with("http://") && Profile().readInt(kNetSection, "PozwolHttp") == 1) return address;
+    if (!address.empty())
+        LogError("Adres usług internetowych „" + address + "” nie używa https; usługi internetowe są wyłączone.", E_FAIL,
+                 "Usługi internetowe");
+    return {};
 }
 
 ComPtr<IFlgSkin> CQuillonApp::CreateSkin()

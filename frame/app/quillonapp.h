@@ -37,6 +37,7 @@ public:
     void FillInstanceBar() override;
     int ArchiveOnExit() override;
     bool HasOnlineServices() override;
+    std::string OnlineServicesAddress() override;
     HRESULT QueryHostSwitch(VARIANT_BOOL* value) override;
     qx::com::ComPtr<IFlgSkin> CreateSkin() override;
     std::unique_ptr<qx::app::CRtInfo> CreateInfo() override;

@@ -50,6 +50,7 @@ TEST(DirectLogin, TheHeadUserLogsInWhenTheSessionNamesNone)
     EXPECT_EQ(host.app.Instance()->CheckRight(3, &message), E_ACCESSDENIED);
     EXPECT_EQ(host.app.Instance()->CheckRight(4, &message), S_OK);
     // The start-up file leaves the local server unnamed; the title still names it.
+    ASSERT_EQ(host.app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
     host.app.m_pInfo->m_strServer = "";
     EXPECT_EQ(host.app.GetConnectionCaption(), database.name() + " na serwerze (local)");
 }

@@ -190,18 +190,9 @@ private:
     std::optional<std::string> previous_;
 };
 
-// The application object of one test with a session, a data factory, a profile of its own and
-// scripted services.
-class FrameTestApp {
+// Scripted services registered under ProgIDs for as long as this object lives.
+class ServiceRegistry {
 public:
-    FrameTestApp()
-    {
-        app.m_strProfileName = "QuillonQX\\testy";
-        app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
-        app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
-        app.m_pDataFactory->SetHostInstance(app.Instance());
-    }
-
     // A service class under the ProgID; its script lives as long as this object.
     CLSID registerService(const std::string& progId)
     {
@@ -215,12 +206,6 @@ public:
     }
     ServiceScript& script(const CLSID& clsid) { return *scripts_.at(clsid); }
 
-    ConfigFolder settings;
-    int argc = 1;
-    char name[8] = "quillon";
-    char* argv[2] = {name, nullptr};
-    qx::app::CRtWinApp app{argc, argv};
-
 private:
     struct GuidLess {
         bool operator()(const CLSID& a, const CLSID& b) const { return qx::base::guidBytes(a) < qx::base::guidBytes(b); }
@@ -228,6 +213,25 @@ private:
     int count_ = 0;
     std::map<CLSID, std::unique_ptr<ServiceScript>, GuidLess> scripts_;
     std::vector<qx::com::ClassRegistration> registrations_;
+};
+
+// The application object of one test with a session, a data factory, a profile of its own and
+// scripted services.
+class FrameTestApp : public ServiceRegistry {
+public:
+    FrameTestApp()
+    {
+        app.m_strProfileName = "QuillonQX\\testy";
+        app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
+        app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
+        app.m_pDataFactory->SetHostInstance(app.Instance());
+    }
+
+    ConfigFolder settings;
+    int argc = 1;
+    char name[8] = "quillon";
+    char* argv[2] = {name, nullptr};
+    qx::app::CRtWinApp app{argc, argv};
 };
 
 } // namespace qx::frame::testing
