@@ -70,7 +70,6 @@ public:
     // "Lista kolumn": the order and the visibility of the columns.
     virtual bool ChooseColumns(CBaseCnt& container, std::vector<int>& order, std::vector<int>& visible) = 0;
     virtual void FindText(CBaseCnt& container) = 0;
-    virtual void ManageTemplates(CBaseCnt& container) = 0;
 };
 QV_EXPORT void SetGridDialogProvider(GridDialogProvider* provider);
 QV_EXPORT GridDialogProvider* GetGridDialogProvider();
@@ -224,6 +223,14 @@ public:
     void PrintGrid();
     std::string GenCRTemplateTypeName() const { return "(CR) " + m_strGridID; }
     BOOL EmptyCRTemplatesList();
+    // Prints the marked records through the list's template; false when it did not print.
+    BOOL PrintCR();
+    // The templates of the list's type, to manage.
+    void CRTemplates();
+    // A new template of the list's type, through the template component's own dialog.
+    BOOL AddCRTemplate();
+    // Asks for the file, then writes the list's field definitions; true when cancelled.
+    BOOL ExportCRDefs();
     BOOL ExportCRDefs(const std::string& file);
     static std::string DBTypeToTTXFileType(ado::DataTypeEnum type);
 
@@ -243,6 +250,8 @@ protected:
     QWidget* GetParentWnd() const;
     bool UseCR() const;
     BOOL PermitCR();
+    // Opens a query with one bound parameter, the list's template type name.
+    RecordsetPtr OpenTemplateTypeQuery(const char* sql);
     void showDock(CGridDockWindow* dock, CGridDockWindow* other, bool show);
     void ShowFindWnd(bool show);
     void ShowSelectWnd(bool show);

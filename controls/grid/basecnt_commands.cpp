@@ -1,16 +1,13 @@
 // The container's commands: the dispatcher, their update rules and rights, the context menu's
 // additions, the default action, the row-change notice and preview, the find and filter windows,
-// the list dialogs, printing and print templates.
+// the list dialogs.
 
 #include "controls/grid/basecnt.h"
 
 #include "controls/core/errorinfo.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/mapcustgridcfg.h"
-#include "controls/grid/ttxexport.h"
-#include "platform/ado/command.h"
 #include "platform/ado/error.h"
-#include "platform/base/paths.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
@@ -27,8 +24,6 @@ namespace {
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONHAND = 0x10;
 
-GridPrintEntry g_printEntry;
-
 void updateAll(QMenu& menu, ui::CommandTarget& target)
 {
     ui::updateMenuCommands(&menu, target, false);
@@ -38,16 +33,6 @@ void updateAll(QMenu& menu, ui::CommandTarget& target)
 }
 
 } // namespace
-
-void SetGridPrintEntry(GridPrintEntry entry)
-{
-    g_printEntry = std::move(entry);
-}
-
-std::string CBaseCnt::DBTypeToTTXFileType(ado::DataTypeEnum type)
-{
-    return controls::DBTypeToTTXFileType(type);
-}
 
 void CBaseCnt::registerCommands()
 {
@@ -105,8 +90,8 @@ void CBaseCnt::OnRecordContextMenu(UINT command)
     case ID_GRID_COPYLIST: CopyToClipboard(0); break;
     case ID_GRID_COPYSELECTED: CopyToClipboard(1); break;
     case ID_GRID_CRTEMPLATES:
-        if (PermitCR() && GetGridDialogProvider())
-            GetGridDialogProvider()->ManageTemplates(*this);
+        if (PermitCR())
+            CRTemplates();
         break;
     case ID_GRID_CRPRINT:
         if (!PermitCR())
@@ -115,8 +100,7 @@ void CBaseCnt::OnRecordContextMenu(UINT command)
             TipMsgBox("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce CR jest "
                       "dostępna w pomocy, w oknie 'Wydruk CR'",
                       "Wydruki CR", MB_ICONINFORMATION);
-        else
-            // The print-template component is outside the library and not installed here.
+        else if (!PrintCR())
             TipMsgBox("Drukowanie zakończone niepowodzeniem", "Wydruki CR", MB_ICONHAND);
         break;
     case ID_GRID_COLUMNS: ColumnsInGrid(); break;
@@ -385,75 +369,6 @@ void CBaseCnt::ColumnsInGrid()
         return;
     m_pCfg->ApplyColumnTranslation(order, visible);
     ApplyConfiguration(*m_pCfg, 0);
-}
-
-// Printing and print templates.
-
-void CBaseCnt::PrintGrid()
-{
-    if (!m_pInstance || !IsPrintListAvaliable() || !HasRight(kRightPrintList))
-        return;
-    com::Variant id;
-    const bool hadId = m_pGrid && m_pGrid->GetID(id);
-    if (CPrintGridHelper* print = GetPrintObject())
-        print->PrintGrid(this);
-    else if (g_printEntry)
-        g_printEntry(m_pGrid, (base::executableFolder() / "Grid.hdr").string(), m_strTitle, m_strSubTitle,
-                     m_pConnection);
-    else
-        return;
-    if (hadId && id.vt() == VT_I4 && m_pGrid)
-        m_pGrid->PostEdit(id);
-}
-
-bool CBaseCnt::UseCR() const
-{
-    return !m_bNoCR && m_pInstance && m_pConnection;
-}
-
-BOOL CBaseCnt::PermitCR()
-{
-    // Print templates print the list's records: the right to print lists is asked for them too.
-    if (UseCR() && HasRight(kRightPrintList))
-        return TRUE;
-    TipMsgBox("Wydruki CR są niedostępne dla tej listy.", "Wydruki CR", MB_ICONINFORMATION);
-    return FALSE;
-}
-
-BOOL CBaseCnt::EmptyCRTemplatesList()
-{
-    if (!m_pConnection)
-        return TRUE;
-    try {
-        auto command = ado::Command::create();
-        command->setActiveConnection(m_pConnection);
-        command->setCommandText("SELECT wy_Wzorzec.wzw_Nazwa FROM wy_Wzorzec INNER JOIN wy_Typ ON "
-                                "wy_Wzorzec.wzw_Typ = wy_Typ.wtp_Id WHERE wy_Typ.wtp_Nazwa = ?");
-        command->parameters().append(ado::Command::createParameter("type", ado::adVarChar, ado::adParamInput, 0,
-                                                                   com::Variant(GenCRTemplateTypeName())));
-        const auto rows = command->execute();
-        return rows->eof() ? TRUE : FALSE;
-    } catch (const base::Error&) {
-        return TRUE;
-    }
-}
-
-BOOL CBaseCnt::ExportCRDefs(const std::string& file)
-{
-    if (file.empty())
-        return TRUE;
-    if (!PermitCR())
-        return FALSE;
-    const RecordsetPtr rs = GetFullRS();
-    if (!rs)
-        return FALSE;
-    try {
-        WriteTtxFile(file, *rs);
-        return TRUE;
-    } catch (const base::Error& error) {
-        TipMsgBox(error.what(), "Wydruki CR", MB_ICONHAND);
-        return FALSE;
-    }
 }
 
 } // namespace qx::controls

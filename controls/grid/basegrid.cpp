@@ -232,7 +232,9 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
         columnStyle.userAttributes[kAttrFieldFormat] = record->strFormat;
     switch (record->nCellType) {
     case vftAmount: columnStyle.control = kCtrlCurrencyStatic; break;
-    case vftCheck: columnStyle.control = record->strFormat.empty() ? ControlForFieldType(vftCheck) : kCtrlCheckBox; break;
+    case vftCheck:
+        columnStyle.control = record->strFormat.empty() ? ControlForFieldType(vftCheck) : std::uint16_t{kCtrlCheckBox};
+        break;
     case vftImage: {
         int width = 0;
         int height = 0;

@@ -1,18 +1,27 @@
 // The grid kit on a list of Polish tasks in a real database: the container opens the list from its
 // descriptions, shows and stretches its columns, sums, keeps the user's place after changes, finds,
-// sorts, copies, answers its keys and trims its context menu by the user's rights.
+// sorts, copies, answers its keys, trims its context menu by the user's rights and prints through
+// print templates.
 
+#include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
+#include "controls/grid/gridcommands.h"
+#include "controls/grid/printtemplate.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
+#include "controls/views/balloonhelp.h"
+#include "framework/interfaces/services.h"
 #include "platform/ado/recordset.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
 #include "sql/schema.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 
 #include <gtest/gtest.h>
@@ -70,7 +79,6 @@ public:
         return false;
     }
     void FindText(CBaseCnt&) override { calls.push_back("szukaj"); }
-    void ManageTemplates(CBaseCnt&) override { calls.push_back("wzorce"); }
     std::vector<std::string> calls;
 };
 
@@ -81,9 +89,11 @@ protected:
         createTaskTables(database_);
         database_.exec("INSERT INTO qzd__Zadanie VALUES (7, 'Spółka ''Ala'' 50%_[x]', NULL, NULL, 2)");
         connection_ = database_.connect();
-        // Only the table of the users' configurations: the office's own users table would clash.
+        // Only the users' configurations and the print templates: the office's own users table would clash.
         std::vector<sql::SchemaScript> scripts = sql::officeScripts();
-        std::erase_if(scripts, [](const sql::SchemaScript& script) { return script.name.find("gr_konfiguracja") == std::string::npos; });
+        std::erase_if(scripts, [](const sql::SchemaScript& script) {
+            return script.name.find("gr_konfiguracja") == std::string::npos && script.name.find("wydruki") == std::string::npos;
+        });
         sql::applyScripts(*connection_, scripts);
     }
 
@@ -456,6 +466,178 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     open();
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
+}
+
+// The print-template component as a script: what it was asked, in order.
+struct TemplateScript {
+    std::vector<std::string> calls;
+    HRESULT printResult = S_OK;
+    HRESULT editResult = S_OK;
+};
+TemplateScript* templateScript = nullptr;
+
+class TemplateComponent : public com::Implements<IPrintTemplate, IFlgItem, IFlgItemView> {
+public:
+    static constexpr CLSID clsid = CLSID_CRTemplate;
+
+    HRESULT SetData(IAdoRecordset* records) override
+    {
+        const auto rs = ado::recordsetOf(records);
+        return record("dane " + (rs ? std::to_string(rs->recordCount()) : std::string("brak")));
+    }
+    HRESULT SelectTemplate(long typeId, const char* kind, const char* name) override
+    {
+        return record("wzorzec " + std::to_string(typeId) + " " + kind + " [" + name + "]");
+    }
+    HRESULT SetParameter(const char* name, const com::Variant& value) override
+    {
+        return record(std::string(name) + "=" + value.toText());
+    }
+    HRESULT SetDataFactory(IFlgDataFactory* factory) override { return record(factory ? "fabryka" : "bez fabryki"); }
+    HRESULT Print() override
+    {
+        record("drukuj");
+        return templateScript->printResult;
+    }
+    HRESULT SetTemplateType(const com::Bstr& typeName) override { return record("typ " + typeName.str()); }
+
+    HRESULT GetClassID(CLSID* id) override
+    {
+        *id = clsid;
+        return S_OK;
+    }
+    HRESULT New(IUnknown* factory, const com::Variant& params) override
+    {
+        return record("nowy " + params.toText() + (factory ? " fabryka" : ""));
+    }
+    HRESULT Load(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT NewCopy(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT Edit() override { return E_NOTIMPL; }
+    HRESULT EndEdit() override { return E_NOTIMPL; }
+    HRESULT Save() override { return E_NOTIMPL; }
+    HRESULT Validate() override { return E_NOTIMPL; }
+    HRESULT Delete(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
+    HRESULT GetErrorText(long, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT CanEdit() override { return E_NOTIMPL; }
+    HRESULT CanDelete() override { return E_NOTIMPL; }
+    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
+    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
+    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
+    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
+    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
+
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Show(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Edit(IUnknown* owner, IFlgInstance* instance) override
+    {
+        record(std::string("edycja") + (owner ? " właściciel" : "") + (instance ? " instancja" : ""));
+        return templateScript->editResult;
+    }
+    HRESULT Delete(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Print(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+
+private:
+    static HRESULT record(std::string call)
+    {
+        templateScript->calls.push_back(std::move(call));
+        return S_OK;
+    }
+};
+
+class PrintTemplates : public GridKit {
+protected:
+    void SetUp() override
+    {
+        GridKit::SetUp();
+        database_.exec("INSERT INTO wy_Typ VALUES (17, '(CR) Tarvik.Zadania'), (18, '(CR) Tarvik.Inne');"
+                       "INSERT INTO wy_Wzorzec VALUES (5, 17, 'Zestawienie zadań', NULL)");
+        templateScript = &script_;
+    }
+    void TearDown() override { templateScript = nullptr; }
+
+    static int balloons(const std::string& text)
+    {
+        return static_cast<int>(std::ranges::count_if(CBalloonHelp::OpenBalloons(), [&](CBalloonHelp* balloon) {
+            return balloon->Title() == "Wydruki CR" && balloon->Content() == text;
+        }));
+    }
+
+    TemplateScript script_;
+    com::ClassRegistration registration_ = com::registerClass<TemplateComponent>();
+};
+
+TEST_F(PrintTemplates, TheMarkedRecordsGoToTheTemplateInTheirOrder)
+{
+    open();
+    list_->GetCfg()->SetAllowMultiSelMode(1);
+    list_->GetCfg()->SetMultiSel(1);
+    grid().Customize();
+    for (const int row : {2, 0, 5}) // lista płac, cele, Zeznanie roczne
+        grid().selectionModel()->select(grid().Model().index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const std::string longTitle = "Zadania działu płac " + std::string(300, 'x');
+    list_->SetTitle(longTitle.c_str());
+    list_->SetSubTitle("Grudzień");
+
+    ASSERT_TRUE(list_->PrintCR());
+    const std::string cutTitle = QString::fromStdString(longTitle).left(255).toStdString();
+    EXPECT_EQ(script_.calls, (std::vector<std::string>{"fabryka", "wzorzec 17 WydrukUzytkownika []", "Podtytul=Grudzień",
+                                                       "Tytul=" + cutTitle, "Id=6", "Id=4", "Id=1", "dane 7", "drukuj"}));
+
+    // A printout the component refuses is told as failed, not as done.
+    script_.printResult = E_FAIL;
+    const int before = balloons("Drukowanie zakończone niepowodzeniem");
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons("Drukowanie zakończone niepowodzeniem"), before + 1);
+}
+
+TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)
+{
+    open();
+    EXPECT_EQ(list_->GenCRTemplateTypeName(), "(CR) Tarvik.Zadania");
+    EXPECT_FALSE(list_->EmptyCRTemplatesList());
+    database_.exec("DELETE FROM wy_Wzorzec");
+    EXPECT_TRUE(list_->EmptyCRTemplatesList());
+    const int before = balloons("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce "
+                                "CR jest dostępna w pomocy, w oknie 'Wydruk CR'");
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce CR jest "
+                       "dostępna w pomocy, w oknie 'Wydruk CR'"),
+              before + 1);
+    EXPECT_TRUE(script_.calls.empty());
+
+    database_.exec("DELETE FROM wy_Typ WHERE wtp_Id = 17");
+    EXPECT_FALSE(list_->PrintCR()) << "a list whose type is not there";
+    registration_.revoke();
+    database_.exec("INSERT INTO wy_Typ VALUES (17, '(CR) Tarvik.Zadania')");
+    EXPECT_FALSE(list_->PrintCR()) << "no component to print with";
+    EXPECT_TRUE(script_.calls.empty());
+}
+
+TEST_F(PrintTemplates, TheManagerShowsTheListsTemplatesAndAddsOneOfItsType)
+{
+    open();
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<CCRTemplatesDlg*>(modal)) {
+            for (int row = 0; row < dialog->TemplateCount(); ++row)
+                shown.push_back(dialog->TemplateName(row));
+            dialog->OnAdd();
+            dialog->EndDialog(IDOK);
+        } else if (modal) {
+            modal->close();
+        }
+    });
+    list_->OnRecordContextMenu(ID_GRID_CRTEMPLATES);
+    EXPECT_EQ(shown, std::vector<std::string>{"Zestawienie zadań"});
+    EXPECT_EQ(script_.calls,
+              (std::vector<std::string>{"typ (CR) Tarvik.Zadania", "nowy 0 fabryka", "edycja instancja"}));
+    script_.calls.clear();
+    script_.editResult = S_FALSE;
+    EXPECT_FALSE(list_->AddCRTemplate()) << "the user closed the dialog without saving";
 }
 
 } // namespace
