@@ -56,6 +56,7 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
 <cfg>
+  <startup/>
   <home label="Kartoteka" progid="QxTest.Kartoteka.1"/>
   <menu_view><menu_item label="Kartoteka" progid="QxTest.Kartoteka.1"/></menu_view>
   <tree><tree_node label="Biuro">
