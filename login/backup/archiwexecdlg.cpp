@@ -393,7 +393,7 @@ void CArchiwExecDlg::SelectPage(int index)
     if (leaving)
         leaving->hide();
     if (!next->isCreated()) {
-        next->create(this);
+        next->Create(this);
         if (QWidget* area = item(IDC_PAGE_AREA))
             next->setGeometry(area->geometry());
     }

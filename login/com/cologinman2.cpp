@@ -112,13 +112,17 @@ HRESULT CoLoginMan2::Create(IFlgFrame* frame, IFlgInstance* instance)
             delete window;
             return E_FAIL;
         }
-        window_ = window;
         window->SetSkin(instance);
         auto* dialog = new CLoginManDlg(settings_);
-        dialog_ = dialog;
         if (const auto skin = com::ComPtr<IUnknown>(instance).tryAs<IFlgSkin>())
             dialog->SetHostSkin(skin);
-        dialog->create(window);
+        if (!dialog->Create(window)) {
+            delete dialog;
+            delete window;
+            return E_FAIL;
+        }
+        window_ = window;
+        dialog_ = dialog;
         dialog->move(window->PanelRect().topLeft());
         ui::setControlId(dialog, kViewAreaId);
         // The wizard leaves with its window, also when the frame takes it away.

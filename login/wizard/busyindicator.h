@@ -11,6 +11,7 @@ public:
     explicit BusyIndicator(QWidget* parent);
     // Stops turning (the login is ready); showing it again starts it afresh.
     void stop();
+    bool turning() const { return timer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -47,11 +47,6 @@ QStyle::StandardPixmap fallbackIcon(int index)
     }
 }
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 void CLoginManDlg::SetStatusPauses(bool pauses)
@@ -137,7 +132,7 @@ void CLoginManDlg::ShowPage(CFlgDialog& page)
     QWidget* place = item(IDC_PAGE_PLACE);
     if (m_pCurrent && m_pCurrent->isCreated())
         m_pCurrent->DestroyWindow();
-    page.create(this);
+    page.Create(this);
     if (place)
         page.setGeometry(place->geometry());
     ui::setWindowExStyle(&page, ui::windowExStyle(&page) | WS_EX_CONTROLPARENT);
