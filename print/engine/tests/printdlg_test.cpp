@@ -70,7 +70,7 @@ public:
         v = static_cast<long>(m_row + 1);
         return v;
     }
-    ov_variant GetFieldNoValue(int) override { return {}; }
+    ov_variant GetFieldNoValue(int) override { return ov_variant(0, 0); }
     int GoTop() override { return m_row = 0; }
     int Seek(variant_array*, int) override { return 0; }
     int SetIndex(ov_string) override { return 0; }
