@@ -30,7 +30,7 @@ struct ArchiveSettings {
     int sizeChoice = 0;        // 0 a size of the list, 1 a size typed in MB
     std::uint32_t sectors = 0; // per volume; 0 no limit
     bool protect = false;
-    int passwordType = 2;      // 0 the user's, 1 the company head's, 2 the one typed
+    int passwordType = 0;      // 0 the user's, 1 the company head's, 2 the one typed
     std::string password;      // typed; never stored
 
     // The size typed in MB that the stored sectors stand for, without its fraction.

@@ -249,8 +249,9 @@ TEST_F(Backups, CancelDuringCompressionLeavesNoArchive)
         DbBackupManager* manager = nullptr;
         void Message(const std::string& text) override
         {
-            if (text == "Kompresja...")
+            if (text == "Kompresja...") {
                 EXPECT_EQ(manager->Abort(false), S_OK) << "not asked when the caller says so";
+            }
         }
     };
     AbortingEvents events;

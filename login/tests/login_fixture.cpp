@@ -190,7 +190,7 @@ void CompanyDatabase::addUser(long id, const std::string& surname, const std::st
     command->setActiveConnection(connection);
     command->setCommandText("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Imie, quz_Identyfikator, quz_Haslo) "
                             "VALUES (CAST(? AS integer), ?, ?, ?, ?)");
-    for (const std::string value : {std::to_string(id), surname, firstName, surname + std::to_string(id),
+    for (const std::string& value : {std::to_string(id), surname, firstName, surname + std::to_string(id),
                                     archive::EncodeStoredText(password)})
         command->parameters().append(ado::Command::createParameter("", ado::adVarChar, ado::adParamInput, 0, value));
     command->execute(nullptr, ado::adExecuteNoRecords);
@@ -202,7 +202,7 @@ void CompanyDatabase::setPassword(long id, const std::string& password) const
     auto command = ado::Command::create();
     command->setActiveConnection(connection);
     command->setCommandText("UPDATE qpd_Uzytkownik SET quz_Haslo = ? WHERE quz_Id = CAST(? AS integer)");
-    for (const std::string value : {archive::EncodeStoredText(password), std::to_string(id)})
+    for (const std::string& value : {archive::EncodeStoredText(password), std::to_string(id)})
         command->parameters().append(ado::Command::createParameter("", ado::adVarChar, ado::adParamInput, 0, value));
     command->execute(nullptr, ado::adExecuteNoRecords);
 }
