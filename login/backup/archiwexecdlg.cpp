@@ -5,6 +5,7 @@
 #include "framework/interfaces/login.h"
 #include "login/backup/backupdlg.h"
 #include "login/manager/loginsettings.h"
+#include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/paths.h"
 #include "platform/com/com_error.h"
@@ -119,24 +120,6 @@ void registerTemplates()
                 {"Edit", "", IDC_PASSWORD, {78, 50, 160, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD | WS_GROUP},
             }));
     });
-}
-
-bool checked(QWidget* button)
-{
-    auto* box = qobject_cast<QAbstractButton*>(button);
-    return box && box->isChecked();
-}
-
-void setChecked(QWidget* button, bool on)
-{
-    if (auto* box = qobject_cast<QAbstractButton*>(button))
-        box->setChecked(on);
-}
-
-void enable(QWidget* control, bool on)
-{
-    if (control)
-        control->setEnabled(on);
 }
 
 } // namespace

@@ -247,10 +247,7 @@ HRESULT CLoginEngine::Login(IUnknown* loginInfo)
                 return read;
             if (state_.server.empty())
                 return E_INVALIDARG;
-            if (state_.sqlLogin.empty()) {
-                state_.sqlLogin = "sa";
-                state_.sqlPassword.clear();
-            }
+            UseBuiltInLoginWhenNone();
             const long result = state_.serverOnly != 0 ? ConnectMaster() : LoginSilent();
             if (result != kGoOn)
                 return static_cast<HRESULT>(result);
@@ -272,10 +269,7 @@ HRESULT CLoginEngine::Login(IUnknown* loginInfo)
             return read;
         if (state_.server.empty())
             state_.askServer = true;
-        if (state_.sqlLogin.empty()) {
-            state_.sqlLogin = "sa";
-            state_.sqlPassword.clear();
-        }
+        UseBuiltInLoginWhenNone();
         if (wizard_->AskServerKeyHeld())
             state_.askServer = true;
         const long result = state_.serverOnly != 0 ? ConnectStep() : CompanyRoad();
@@ -363,6 +357,14 @@ HRESULT readForRoad(CLoginEngine& engine, IUnknown* loginInfo, bool serverOnlyOn
 
 } // namespace
 
+void CLoginEngine::UseBuiltInLoginWhenNone()
+{
+    if (!state_.sqlLogin.empty())
+        return;
+    state_.sqlLogin = settings_.BuiltInSqlLogin();
+    state_.sqlPassword.clear();
+}
+
 HRESULT CLoginEngine::ChangeServer(IUnknown* loginInfo)
 {
     if (!WizardShown())
@@ -372,10 +374,7 @@ HRESULT CLoginEngine::ChangeServer(IUnknown* loginInfo)
         const HRESULT read = readForRoad(*this, loginInfo, true);
         if (FAILED(read))
             return read;
-        if (state_.sqlLogin.empty()) {
-            state_.sqlLogin = "sa";
-            state_.sqlPassword.clear();
-        }
+        UseBuiltInLoginWhenNone();
         state_.askServer = true;
         long result = ConnectStep();
         if (result == kGoOn)
@@ -417,10 +416,7 @@ HRESULT CLoginEngine::ChangeOperator(IUnknown* loginInfo)
         const HRESULT read = readForRoad(*this, loginInfo, false);
         if (FAILED(read))
             return read;
-        if (state_.sqlLogin.empty()) {
-            state_.sqlLogin = "sa";
-            state_.sqlPassword.clear();
-        }
+        UseBuiltInLoginWhenNone();
         TakeHostConnection();
         state_.operatorChange = true;
         const long result = CheckPassword(true);

@@ -118,6 +118,8 @@ private:
     class EventsSink;
 
     long CompanyRoad();
+    // A host that names no SQL login gets the server's built-in one, without a password.
+    void UseBuiltInLoginWhenNone();
     bool WizardShown() const { return wizard_ && wizard_->Exists(); }
     void Status(const std::string& text, int pauseMilliseconds = 200);
     // The error page; false when it ended without Next (or there is no window).

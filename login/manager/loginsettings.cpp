@@ -8,6 +8,7 @@ constexpr std::string_view kLastUsed = "LastUsed";
 constexpr std::string_view kConnectionProperties = "Connection Properties";
 constexpr long kDefaultConnectionTimeout = 15;
 constexpr long kDefaultCommandTimeout = 30;
+constexpr std::string_view kBuiltInSqlLogin = "sa";
 
 } // namespace
 
@@ -44,6 +45,15 @@ long LoginSettings::CommandTimeout() const
         return base::Profile(file_).readInt(kConnectionProperties, "Command Timeout", kDefaultCommandTimeout);
     } catch (const std::exception&) {
         return kDefaultCommandTimeout;
+    }
+}
+
+std::string LoginSettings::BuiltInSqlLogin() const
+{
+    try {
+        return base::Profile(file_).readString(kConnectionProperties, "Default Login", kBuiltInSqlLogin);
+    } catch (const std::exception&) {
+        return std::string(kBuiltInSqlLogin);
     }
 }
 

@@ -35,6 +35,9 @@ public:
     // Seconds: "Connection Timeout" (15) and "Command Timeout" (30).
     long ConnectionTimeout() const;
     long CommandTimeout() const;
+    // The server's own log-in (with no password) taken when the host names no SQL login:
+    // "Default Login" ("sa").
+    std::string BuiltInSqlLogin() const;
 
     const std::filesystem::path& File() const { return file_; }
 

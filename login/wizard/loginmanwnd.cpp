@@ -17,15 +17,15 @@ namespace {
 // The skin's pictures: banner and its overlay, side picture and its overlay, panel.
 constexpr UINT kSkinTop = 48, kSkinTopOverlay = 49, kSkinSide = 50, kSkinSideOverlay = 51, kSkinPanel = 52;
 constexpr int kRecoloured = 1;
-// The key colour of the module's overlays.
-const QColor kKey(255, 0, 255);
 const QColor kDeep(22, 58, 110);
 const QColor kLight(236, 242, 250);
 
+// Drawn on a transparent ground, so that smoothed edges blend with what lies beneath rather than
+// with the key colour of the skin's overlays.
 QPixmap painted(QSize size, const std::function<void(QPainter&)>& draw)
 {
     QPixmap picture(size);
-    picture.fill(kKey);
+    picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter);
@@ -33,16 +33,20 @@ QPixmap painted(QSize size, const std::function<void(QPainter&)>& draw)
 }
 
 // The module's own pictures, drawn rather than shipped.
-QPixmap panelPicture()
+const QSize kPanelSize(351, 313);
+// The margin of the panel around the wizard it holds.
+constexpr int kPanelMargin = 8;
+
+QPixmap panelPicture(QSize size)
 {
-    return painted({351, 313}, [](QPainter& p) {
-        p.fillRect(0, 0, 351, 313, kLight);
-        QLinearGradient shade(0, 0, 0, 313);
+    return painted(size, [size](QPainter& p) {
+        p.fillRect(0, 0, size.width(), size.height(), kLight);
+        QLinearGradient shade(0, 0, 0, size.height());
         shade.setColorAt(0, QColor(255, 255, 255));
         shade.setColorAt(1, QColor(222, 231, 243));
         p.setBrush(shade);
         p.setPen(QPen(QColor(168, 186, 212), 1));
-        p.drawRoundedRect(QRectF(4.5, 4.5, 342, 304), 10, 10);
+        p.drawRoundedRect(QRectF(4.5, 4.5, size.width() - 9, size.height() - 9), 10, 10);
     });
 }
 
@@ -56,6 +60,9 @@ QPixmap sidePicture()
         p.setPen(Qt::NoPen);
         p.setBrush(sky);
         p.drawRoundedRect(QRectF(4, 4, 241, 305), 10, 10);
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(4, 4, 241, 305), 10, 10);
+        p.setClipPath(inside);
         p.setBrush(QColor(255, 255, 255, 28));
         for (int n = 0; n < 5; ++n)
             p.drawEllipse(QPointF(200 - n * 24, 250 - n * 30), 60 - n * 8, 60 - n * 8);
@@ -87,7 +94,7 @@ QPixmap topPicture()
 
 QPixmap topOverlay()
 {
-    return painted({149, 65}, [](QPainter& p) {
+    return painted({200, 65}, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kDeep);
         p.drawEllipse(QPointF(36, 34), 24, 24);
@@ -97,7 +104,7 @@ QPixmap topOverlay()
         p.drawLine(QPointF(42, 40), QPointF(52, 50));
         p.setPen(kDeep);
         p.setFont(QFont("Sans", 11, QFont::Bold));
-        p.drawText(QRect(66, 20, 83, 28), Qt::AlignLeft | Qt::AlignVCenter, "Logowanie");
+        p.drawText(QRect(66, 20, 134, 28), Qt::AlignLeft | Qt::AlignVCenter, "Logowanie");
     });
 }
 
@@ -162,7 +169,8 @@ void CLoginManWnd::LoadPictures()
     m_top = top.isNull() ? ComposePictures(topPicture(), topOverlay()) : ComposePictures(top, fromSkin(skin, kSkinTopOverlay));
     m_side = side.isNull() ? ComposePictures(sidePicture(), sideOverlay())
                            : ComposePictures(side, fromSkin(skin, kSkinSideOverlay));
-    m_panel = panel.isNull() ? panelPicture() : panel;
+    m_bOwnPanel = panel.isNull();
+    m_panel = m_bOwnPanel ? panelPicture(kPanelSize) : panel;
     m_rcTop = QRect(QPoint(0, 0), m_top.size());
     m_rcSide = QRect(QPoint(0, 0), m_side.size());
     m_rcPanel = QRect(QPoint(0, 0), m_panel.size());
@@ -180,6 +188,14 @@ QWidget* CLoginManWnd::Wizard() const
 
 void CLoginManWnd::Layout()
 {
+    // The module's own panel grows to hold the wizard, whatever the font makes of its size.
+    if (QWidget* wizard = Wizard(); wizard && m_bOwnPanel) {
+        const QSize need = kPanelSize.expandedTo(wizard->size() + QSize(kPanelMargin, kPanelMargin));
+        if (m_panel.size() != need) {
+            m_panel = panelPicture(need);
+            m_rcPanel.setSize(need);
+        }
+    }
     const int w = width(), h = height();
     const int wB = m_side.width(), hA = m_panel.height(), hC = m_top.height();
     int x = 0, y = 0;

@@ -50,6 +50,7 @@ private:
     QColor m_background;
     QRect m_rcSide, m_rcPanel, m_rcTop;
     QPixmap m_side, m_top, m_panel;
+    bool m_bOwnPanel = true; // the skin has no panel: the module draws one that fits the wizard
     com::ComPtr<IFlgSkin> m_pSkin;
 };
 

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "login/manager/loginsettings.h"
+#include "login/wizard/controlstate.h"
 #include "login/wizard/loginmandlg.h"
 #include "login/wizard/wizardtemplates.h"
 #include "platform/base/textcase.h"
@@ -22,24 +23,6 @@ namespace {
 constexpr int kMaxCompanyName = 50;
 constexpr int kMaxPassword = 100;
 constexpr int kNameRole = Qt::UserRole;
-
-bool checked(QWidget* button)
-{
-    auto* box = qobject_cast<QAbstractButton*>(button);
-    return box && box->isChecked();
-}
-
-void setChecked(QWidget* button, bool on)
-{
-    if (auto* box = qobject_cast<QAbstractButton*>(button))
-        box->setChecked(on);
-}
-
-void enable(QWidget* control, bool on)
-{
-    if (control)
-        control->setEnabled(on);
-}
 
 std::string textOfField(ado::Recordset& list, const char* field)
 {
