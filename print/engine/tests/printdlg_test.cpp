@@ -406,6 +406,15 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     EXPECT_EQ(geometry(noPages, CVelRpPrintDlg::idPrint).top(), geometry(standard, CVelRpPrintDlg::idPrint).top())
         << "the button column stays";
 
+    CVelRpPrintDlg noPagesNoCopies;
+    noPagesNoCopies.ClearFlags(CVelRpPrintDlg::flagPages | CVelRpPrintDlg::flagCopies);
+    ASSERT_TRUE(noPagesNoCopies.create(nullptr));
+    const int copiesGap =
+        geometry(standard, CVelRpPrintDlg::idCopies).bottom() - geometry(standard, CVelRpPrintDlg::idPageTo).bottom();
+    EXPECT_EQ(geometry(noPagesNoCopies, CVelRpPrintDlg::idTextPrintout).top(),
+              geometry(standard, CVelRpPrintDlg::idTextPrintout).top() - gap - copiesGap)
+        << "two rows next to each other close both gaps";
+
     CVelRpPrintDlg noPrintButton;
     noPrintButton.ClearFlags(CVelRpPrintDlg::flagPrintButton);
     ASSERT_TRUE(noPrintButton.create(nullptr));

@@ -293,6 +293,20 @@ TEST(VelRpReport, PreparesAgainWithoutADevice)
     }
 }
 
+// A variable's text (a firm's name from the database) stays text: braces, quotes and line breaks
+// in it neither end the init program's section nor run as script.
+TEST_F(PrintingTest, VariableTextStaysText)
+{
+    const std::string firm = "Biuro \"Ala}{ 1 / 0 }\"\r\nsp. z o.o.";
+    report.SetVariable("g_firma", firm.c_str(), 7);
+    report.GetReport().cells.Element(0).SetExpr("{g_firma}");
+    ASSERT_EQ(Prepare(), 0) << report.GetErrorMsg(1);
+    RecordingDC printer;
+    ASSERT_EQ(report.PrintPreparedPages(&printer, "Lista", 1, 1, 1, true, "", nullptr), 1);
+    EXPECT_EQ(PagesPrinted(printer), (std::vector<std::string>{"Biuro \"Ala}{ 1 / 0 }\"", "sp. z o.o."}))
+        << "two lines of literal text";
+}
+
 TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
 {
     EXPECT_EQ(report.OnPreparePrinting(), 0);
