@@ -6,6 +6,7 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/views/colorpicker.h"
 #include "controls/views/eyes.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/piepercent.h"
 #include "controls/views/velbmpbutton.h"
@@ -90,7 +91,7 @@ const ClassEntry defaultProcs[] = {
     {"vel_infoframe", InfoFrameSubProc},
     {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
     {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
-    {"vel_hyperlink", subclassProc<CInfoBtnImpl>},
+    {"vel_hyperlink", HyperlinkSubProc},
     {"vel_bmpbutton", BmpButtonSubProc},
     {"vel_wwwedit", libraryEditProc},
     {"vel_mailedit", libraryEditProc},
