@@ -251,7 +251,11 @@ std::string CalculatorEngine::DisplayText() const
     std::int64_t rounded = 0;
     if (VelRound64C(value.tenThousandths(), std::min(m_nDecimals, 3), rounded) == 0 && m_nDecimals < 4)
         value = com::Currency::fromTenThousandths(rounded);
-    return CLocaleInfo::GetTheLocaleInfo().CurrencyToDispText(value, m_nDecimals, nullptr, 0) + m_strSuffix;
+    std::string text = CLocaleInfo::GetTheLocaleInfo().CurrencyToDispText(value, m_nDecimals, nullptr, 0);
+    // A symbol stands apart from the amount, as in the field it comes from.
+    if (!m_strSuffix.empty())
+        text += m_strSuffix.front() == ' ' ? m_strSuffix : " " + m_strSuffix;
+    return text;
 }
 
 } // namespace qx::controls

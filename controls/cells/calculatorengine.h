@@ -45,7 +45,7 @@ public:
     bool PasteText(const std::string& text);
     void ClearValue() { m_strValue = "0"; }
 
-    // The value rounded to the decimals, grouped, in the locale's symbols, then the suffix.
+    // The value rounded to the decimals, grouped, in the locale's symbols, then the suffix after a blank.
     std::string DisplayText() const;
 
     const std::string& Value() const { return m_strValue; }

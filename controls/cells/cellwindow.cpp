@@ -3,6 +3,7 @@
 #include "controls/cells/copypaste.h"
 #include "controls/core/windowhelpers.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
@@ -37,9 +38,9 @@ void TrackClipboardMenu(QWidget* window, QPoint screenPoint)
         UINT id;
     } items[] = {{"Wy&tnij", ID_EDIT_CUT}, {"&Kopiuj", ID_EDIT_COPY}, {"Wkl&ej", ID_EDIT_PASTE}, {"&Usuń", ID_EDIT_CLEAR}};
     for (const auto& item : items)
-        menu.addAction(QString::fromUtf8(item.caption))->setData(item.id);
+        qx::ui::appendCommand(&menu, item.id, item.caption);
     if (QAction* chosen = menu.exec(screenPoint))
-        qx::ui::sendMessage(window, WM_COMMAND, MAKEWPARAM(chosen->data().toUInt(), 0), 0);
+        qx::ui::sendMessage(window, WM_COMMAND, MAKEWPARAM(qx::ui::commandId(chosen), 0), 0);
 }
 
 UINT ClipboardMessageOfKey(const QKeyEvent* key, bool shiftDeleteCuts)

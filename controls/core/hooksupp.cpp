@@ -1,6 +1,11 @@
 #include "controls/core/hooksupp.h"
 
+#include "controls/cells/bkgnd.h"
 #include "controls/cells/calculator.h"
+#include "controls/cells/calendar.h"
+#include "controls/cells/currencyedit.h"
+#include "controls/cells/dateedit.h"
+#include "controls/cells/paramedit.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
@@ -49,12 +54,6 @@ void libraryEditProc(QWidget* window, void*)
     hookAll<CDefBorderVSSubclass, CEditSubclass, CInfoBtnImpl>(window);
 }
 
-void currencyEditProc(QWidget* window, void* createStruct)
-{
-    CSubclassWndMap::UnhookAll(window);
-    libraryEditProc(window, createStruct);
-}
-
 struct ClassEntry {
     const char* name;
     SubclassProc proc;
@@ -83,9 +82,9 @@ const ClassEntry defaultProcs[] = {
     {"ReBarWindow32", subclassProc<CRebarSubclass>},
     {"msctls_statusbar32", subclassProc<CStatusbarSubclass>},
     {"vel_calculator", CalculatorSubclassProc},
-    {"vel_calendar", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
-    {"vel_curredit", currencyEditProc},
-    {"vel_dateedit", libraryEditProc},
+    {"vel_calendar", CalendarSubclassProc},
+    {"vel_curredit", CurrencyeditSubclassProc},
+    {"vel_dateedit", DateeditSubclassProc},
     {"vel_colorpicker", ColorPickerSubProc},
     {"vel_colorpopup", ColorPopupSubProc},
     {"vel_infoframe", InfoFrameSubProc},
@@ -98,12 +97,12 @@ const ClassEntry defaultProcs[] = {
     {"vel_folderedit", libraryEditProc},
     {"vel_fileedit", libraryEditProc},
     {"vel_combohyperlink", subclassProc<CInfoBtnImpl>},
-    {"vel_bkgnd", subclassProc<CSubclassWnd>},
+    {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", subclassProc<CSubclassWnd>},
     {"vel_editbtn", subclassProc<CSubclassWnd>},
     {"vel_listbtn", subclassProc<CSubclassWnd>},
     {"vel_deletebtn", subclassProc<CSubclassWnd>},
-    {"vel_paramedit", libraryEditProc},
+    {"vel_paramedit", ParamEditSubProc},
     {"vel_numeredit", libraryEditProc},
     {"vel_gridcnt", subclassProc<CInfoBtnImpl>},
     {"vel_nipedit", libraryEditProc},

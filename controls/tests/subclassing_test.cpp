@@ -76,7 +76,8 @@ TEST(AutomaticSubclassing, StandardControlsGetTheirChainsInOrder)
     EXPECT_EQ(chainOf(dialog.item(1002)), (std::vector<std::string>{"info", "combo"}));
     EXPECT_TRUE(chainOf(dialog.item(1003)).empty()) << "grid edits are not subclassed";
     EXPECT_EQ(chainOf(dialog.item(1004)), (std::vector<std::string>{"info", "combo"}));
-    EXPECT_EQ(chainOf(dialog.item(1005)), (std::vector<std::string>{"info", "edit", "border"}));
+    // The date edit's own object and its calendar button come after the companions.
+    EXPECT_EQ(chainOf(dialog.item(1005)), (std::vector<std::string>{"info", "edit", "border", "other", "other"}));
 }
 
 TEST(AutomaticSubclassing, ClassNamesCompareExactly)

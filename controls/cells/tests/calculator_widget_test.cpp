@@ -21,13 +21,7 @@ std::string valueOf(QWidget* calc)
     return buffer;
 }
 
-CVelCalculator* calculatorOf(QWidget* window)
-{
-    for (CSubclassWnd* s = CSubclassWndMap::Lookup(window); s; s = s->GetNextHook())
-        if (auto* calc = dynamic_cast<CVelCalculator*>(s))
-            return calc;
-    return nullptr;
-}
+CVelCalculator* calculatorOf(QWidget* window) { return FindSubclass<CVelCalculator>(window); }
 
 TEST(CalculatorWindow, KeysAndMouseOfAControl)
 {

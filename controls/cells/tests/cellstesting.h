@@ -3,6 +3,7 @@
 // and controls created by window class inside it.
 
 #include "controls/core/subclasswnd.h"
+#include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QWidget>

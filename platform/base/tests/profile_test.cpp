@@ -205,13 +205,28 @@ TEST_F(ProfileTest, AWriterKilledMidWriteLeavesAWholeFile)
     writeText("; qx profile 1\n");
     const std::string bulk(100000, 'x');
     for (int round = 0; round < 10; ++round) {
+        // The child says when its first write is whole, so a loaded machine cannot kill it before
+        // it wrote anything; the kill then falls somewhere in the writes that follow.
+        int firstWrite[2];
+        ASSERT_EQ(::pipe(firstWrite), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(firstWrite[0]);
             Profile profile(file());
-            for (int i = 0;; ++i) profile.writeString("Klucz\\" + std::to_string(i % 10), "Dane", bulk + std::to_string(i));
+            for (int i = 0;; ++i) {
+                profile.writeString("Klucz\\" + std::to_string(i % 10), "Dane", bulk + std::to_string(i));
+                if (i == 0) {
+                    [[maybe_unused]] const auto written = ::write(firstWrite[1], "w", 1);
+                    ::close(firstWrite[1]);
+                }
+            }
         }
-        ::usleep(10000 + round * 5000);
+        ::close(firstWrite[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(firstWrite[0], &signal, 1), 1);
+        ::close(firstWrite[0]);
+        ::usleep(round * 5000);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         const Profile profile(file()); // would throw on a torn file

@@ -1,0 +1,283 @@
+#include "controls/cells/editbtnsub.h"
+
+#include "controls/cells/cellwindow.h"
+#include "controls/core/ctlcolor.h"
+#include "controls/core/windowhelpers.h"
+#include "controls/views/stock.h"
+#include "controls/views/tooltip.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+
+namespace qx::controls {
+
+namespace {
+
+int frameWidth(const QWidget* edit)
+{
+    auto* line = qobject_cast<const QLineEdit*>(edit);
+    if (line && !line->hasFrame())
+        return 0;
+    return edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+}
+
+} // namespace
+
+void UpdateEditButtonMargins(QWidget* edit)
+{
+    auto* line = qobject_cast<QLineEdit*>(edit);
+    if (!line)
+        return;
+    int width = 0;
+    for (CSubclassWnd* s = CSubclassWndMap::Lookup(edit); s; s = s->GetNextHook())
+        if (auto* button = dynamic_cast<CVelEditBtnSub*>(s); button && button->IsVisible())
+            width += CVelEditBtnSub::stripWidth;
+    const QMargins margins = line->textMargins();
+    line->setTextMargins(margins.left(), margins.top(), width, margins.bottom());
+    line->update();
+}
+
+CVelEditBtnSub::~CVelEditBtnSub() = default;
+
+void CVelEditBtnSub::Setup(const QPixmap& bitmap, UINT code, const char* tip, UINT key, bool ctrl, bool shift, bool alt)
+{
+    m_hBitmap = bitmap;
+    m_nCode = code;
+    m_strTip = tip ? tip : "";
+    m_nKey = key;
+    m_bCtrl = ctrl;
+    m_bShift = shift;
+    m_bAlt = alt;
+}
+
+bool CVelEditBtnSub::StdInstall(QWidget* edit, const QPixmap& bitmap, UINT code, const char* tip, UINT key, bool ctrl,
+                                bool shift, bool alt)
+{
+    Setup(bitmap, code, tip, key, ctrl, shift, alt);
+    return HookWindow(edit);
+}
+
+bool CVelEditBtnSub::HookWindow(QWidget* window)
+{
+    if (!window) {
+        if (QWidget* old = GetHwnd())
+            CVelTooltip::DelTool(old, m_nCode);
+        return CSubclassWnd::HookWindow(nullptr); // may delete this object
+    }
+    const bool result = CSubclassWnd::HookWindow(window);
+    window->setMouseTracking(true);
+    UpdateEditButtonMargins(window);
+    Relayout();
+    return result;
+}
+
+void CVelEditBtnSub::UnInstall()
+{
+    const QPointer<QWidget> edit = GetHwnd();
+    HookWindow(nullptr);
+    if (edit) {
+        UpdateEditButtonMargins(edit);
+        // The buttons that stay move into the freed strip.
+        for (CSubclassWnd* s = CSubclassWndMap::Lookup(edit); s; s = s->GetNextHook())
+            if (auto* button = dynamic_cast<CVelEditBtnSub*>(s))
+                button->Relayout();
+    }
+}
+
+void CVelEditBtnSub::SetVisible(bool visible)
+{
+    if (visible == m_bVisible)
+        return;
+    m_bVisible = visible;
+    if (QWidget* edit = GetHwnd()) {
+        UpdateEditButtonMargins(edit);
+        for (CSubclassWnd* s = CSubclassWndMap::Lookup(edit); s; s = s->GetNextHook())
+            if (auto* button = dynamic_cast<CVelEditBtnSub*>(s))
+                button->Relayout();
+    }
+}
+
+QRect CVelEditBtnSub::ButtonRect() const
+{
+    const QWidget* edit = GetHwnd();
+    if (!edit || !m_bVisible)
+        return {};
+    int offset = 0; // the strips of the buttons hooked before this one lie further right
+    for (CSubclassWnd* s = GetNextHook(); s; s = s->GetNextHook())
+        if (auto* button = dynamic_cast<CVelEditBtnSub*>(s); button && button->IsVisible())
+            offset += stripWidth;
+    const int fw = frameWidth(edit);
+    const int right = edit->width() - fw - offset;
+    return QRect(right - stripWidth, fw, stripWidth, edit->height() - 2 * fw);
+}
+
+bool CVelEditBtnSub::IsActive() const
+{
+    return !IsReadOnlyWindow(GetHwnd()) || m_bActiveWhenReadOnly;
+}
+
+void CVelEditBtnSub::Relayout()
+{
+    QWidget* edit = GetHwnd();
+    if (!edit)
+        return;
+    CVelTooltip::DelTool(edit, m_nCode);
+    if (m_bVisible && edit->isEnabled() && IsActive() && !m_strTip.empty())
+        CVelTooltip::AddTool(edit, ButtonRect(), m_nCode, m_strTip.c_str());
+}
+
+void CVelEditBtnSub::Notify()
+{
+    QWidget* edit = GetHwnd();
+    CmdNotifyWnd(edit, edit, static_cast<std::uint16_t>(m_nCode));
+}
+
+bool CVelEditBtnSub::windowProc(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint: {
+        const bool handled = CSubclassWnd::windowProc(event);
+        if (m_bVisible) {
+            QPainter p(GetHwnd());
+            DrawBtn(p, m_bPressed && m_bInside);
+        }
+        return handled;
+    }
+    case QEvent::EnabledChange:
+    case QEvent::ReadOnlyChange: {
+        const bool handled = CSubclassWnd::windowProc(event);
+        Relayout();
+        GetHwnd()->update();
+        return handled;
+    }
+    case QEvent::Resize: {
+        const bool handled = CSubclassWnd::windowProc(event);
+        Relayout();
+        return handled;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (OnMousePress(static_cast<QMouseEvent*>(event)))
+            return true;
+        break;
+    case QEvent::MouseMove:
+        if (m_bPressed) {
+            OnMouseMove(static_cast<QMouseEvent*>(event));
+            return true;
+        }
+        OnMouseMove(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (OnMouseRelease(static_cast<QMouseEvent*>(event)))
+            return true;
+        break;
+    case QEvent::Leave:
+        if (m_bHandCursor) {
+            GetHwnd()->unsetCursor();
+            m_bHandCursor = false;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (OnKeyPress(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+bool CVelEditBtnSub::OnMousePress(const QMouseEvent* mouse)
+{
+    QWidget* edit = GetHwnd();
+    if (mouse->button() != Qt::LeftButton || !m_bVisible || !edit->isEnabled() || !IsActive())
+        return false;
+    if (!ButtonRect().contains(mouse->position().toPoint()))
+        return false;
+    if (!edit->hasFocus())
+        edit->setFocus(Qt::MouseFocusReason);
+    m_bPressed = true;
+    m_bInside = true;
+    edit->update(ButtonRect());
+    return true;
+}
+
+void CVelEditBtnSub::OnMouseMove(const QMouseEvent* mouse)
+{
+    QWidget* edit = GetHwnd();
+    const bool inside = ButtonRect().contains(mouse->position().toPoint());
+    if (m_bPressed) {
+        if (inside != m_bInside) {
+            m_bInside = inside;
+            edit->update(ButtonRect());
+        }
+        return;
+    }
+    const bool hand = inside && m_bVisible && edit->isEnabled() && IsActive();
+    if (hand != m_bHandCursor) {
+        m_bHandCursor = hand;
+        hand ? edit->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN)) : edit->unsetCursor();
+    }
+}
+
+bool CVelEditBtnSub::OnMouseRelease(const QMouseEvent* mouse)
+{
+    if (!m_bPressed || mouse->button() != Qt::LeftButton)
+        return false;
+    m_bPressed = false;
+    const bool inside = ButtonRect().contains(mouse->position().toPoint());
+    GetHwnd()->update(ButtonRect());
+    if (inside)
+        Notify();
+    return true;
+}
+
+bool CVelEditBtnSub::OnKeyPress(const QKeyEvent* key)
+{
+    if (!m_nKey || !GetHwnd()->isEnabled())
+        return false;
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (static_cast<UINT>(qx::ui::virtualKeyFromQt(key->key())) != m_nKey ||
+        bool(mods & Qt::ControlModifier) != m_bCtrl || bool(mods & Qt::ShiftModifier) != m_bShift ||
+        bool(mods & Qt::AltModifier) != m_bAlt)
+        return false;
+    Notify();
+    return true;
+}
+
+void CVelEditBtnSub::DrawBtn(QPainter& p, bool pressed)
+{
+    QWidget* edit = GetHwnd();
+    const QRect strip = ButtonRect();
+    const bool usable = edit->isEnabled() && IsActive();
+    const CtlColors colours = QueryCtlColors(edit, usable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    p.fillRect(strip, colours.brush);
+    const int shift = pressed ? 1 : 0;
+    if (!m_hBitmap.isNull()) {
+        const QSize size = m_hBitmap.deviceIndependentSize().toSize();
+        const QPoint at(strip.left() + (strip.width() - size.width()) / 2 + shift,
+                        strip.top() + (strip.height() - size.height()) / 2 + shift);
+        if (usable) {
+            p.drawPixmap(at, m_hBitmap);
+        } else {
+            QStyleOption option;
+            option.initFrom(edit);
+            p.drawPixmap(at, edit->style()->generatedIconPixmap(QIcon::Disabled, m_hBitmap, &option));
+        }
+        return;
+    }
+    if (m_strTip.empty())
+        return;
+    p.setFont(edit->font());
+    p.setPen(edit->palette().color(QPalette::Highlight));
+    p.drawText(strip.translated(shift, shift), Qt::AlignCenter, QString::fromStdString(m_strTip).left(1));
+}
+
+} // namespace qx::controls

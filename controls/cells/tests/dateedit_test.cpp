@@ -1,0 +1,131 @@
+// The date field and the month calendar as windows: keys, the mouse, the owner's messages.
+
+#include "controls/cells/calendar.h"
+#include "controls/cells/dateedit.h"
+#include "controls/cells/tests/cellstesting.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+using qx::com::OleDateTime;
+
+namespace {
+
+std::string textOf(QWidget* w, std::size_t size = 64)
+{
+    std::string buffer(size, '\0');
+    const auto n = qx::ui::sendMessage(w, WM_GETTEXT, size, qx::ui::toLParam(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
+}
+
+std::string shown(QWidget* w) { return static_cast<QLineEdit*>(w)->text().toStdString(); }
+
+TEST(DateEdit, TypingStepsAndTheProgramsText)
+{
+    Host host;
+    QWidget* edit = host.create("vel_dateedit", "15.04.2024", WS_BORDER, 500);
+    edit->setFocus();
+    EXPECT_EQ(shown(edit), "15-04-2024");
+    EXPECT_EQ(static_cast<QLineEdit*>(edit)->selectedText().toStdString(), "15");
+    QTest::keyClicks(edit, "31");
+    EXPECT_EQ(shown(edit), "30-04-2024");
+    EXPECT_EQ(static_cast<QLineEdit*>(edit)->selectedText().toStdString(), "04"); // on to the month
+    QTest::keyClick(edit, Qt::Key_Up); // the month's last day stays its last day
+    EXPECT_EQ(textOf(edit), "31.05.2024");
+
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2024-05-31")), 0); // the same date
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("nie data")), 0);
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_SETTEXT, 0, qx::ui::toLParam("2023-12-15")), 1);
+
+    DTSETRANGE range;
+    range.stMin = SYSTEMTIME{2024, 1, 0, 1};
+    range.dwFlags = 1;
+    EXPECT_EQ(qx::ui::sendMessage(edit, WM_VEL_SETRANGE, 0, qx::ui::toLParam(&range)), 1);
+    EXPECT_EQ(shown(edit), "01-01-2024");
+
+    QTest::keyClick(edit, Qt::Key_Delete); // empty: the format shows as a prompt
+    EXPECT_EQ(shown(edit), "");
+    EXPECT_EQ(textOf(edit), "");
+}
+
+TEST(DateEdit, PeriodFormTakesMonthAndYear)
+{
+    Host host;
+    QWidget* edit = host.create("vel_dateedit", "2024-03-15", WS_BORDER, 501);
+    VEL_DATEPARTS parts{4, "mm-rrrr"};
+    qx::ui::sendMessage(edit, WM_VEL_SETPARTS, 0, qx::ui::toLParam(&parts));
+    EXPECT_EQ(shown(edit), "03-2024");
+}
+
+TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
+{
+    Host host;
+    QWidget* edit = host.create("vel_dateedit", "2024-04-15", WS_BORDER, 502);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    QWidget* calendar = FindSubclass<CVelDateEdit>(edit)->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->size(), QSize(219, 172)); // asked for 220 × 175: whole cells of 31 × 20
+    EXPECT_EQ(textOf(calendar), "2024-04-15");
+    QTest::keyClick(calendar, Qt::Key_Right);
+    QTest::keyClick(calendar, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(shown(edit), "16-04-2024");
+}
+
+TEST(Calendar, NotificationsOfKeysAndClicks)
+{
+    Host host;
+    QWidget* cal = host.create("vel_calendar", "2021-08-10", WS_BORDER, 600, QRect(10, 10, 220, 175));
+    cal->setFocus();
+    EXPECT_EQ(textOf(cal, 5), "2021");
+    QTest::keyClick(cal, Qt::Key_PageDown);
+    EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE}));
+    EXPECT_EQ(textOf(cal), "2021-09-14"); // the same place in September's grid
+
+    host.log.clear();
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
+    const QPoint day = c->Cell(0).m_rcCell.center() + c->ClientOrigin();
+    QTest::mouseClick(cal, Qt::LeftButton, {}, day);
+    EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, NM_CLICK}));
+    EXPECT_EQ(textOf(cal), "2021-08-30"); // a day of the month before, selected without turning
+
+    // Paste of a text that is no date changes nothing; cut copies the date and keeps it.
+    QGuiApplication::clipboard()->setText("jutro");
+    qx::ui::sendMessage(cal, WM_PASTE);
+    EXPECT_EQ(textOf(cal), "2021-08-30");
+    qx::ui::sendMessage(cal, WM_CUT);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "2021-08-30");
+    EXPECT_EQ(textOf(cal), "2021-08-30");
+    EXPECT_EQ(qx::ui::sendMessage(cal, MCM_GETCURSEL, 0, 0), 0);
+}
+
+TEST(Calendar, DropDownClosesOnAPressOutsideOrARightClickOnADay)
+{
+    Host host;
+    QWidget* cal = qx::ui::createWindow("vel_calendar", "2024-03-07", WS_CHILD | WS_BORDER,
+                                        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, QRect(0, 0, 220, 175), &host.window, 1);
+    cal->ensurePolished();
+    cal->move(host.window.mapToGlobal(QPoint(10, 10)));
+    cal->show();
+    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {}, QPoint(380, 280));
+    EXPECT_FALSE(cal->isVisible());
+    EXPECT_EQ(host.log.codes(WM_NOTIFY), std::vector<UINT>{CALN_CANCEL});
+
+    cal->show();
+    host.log.clear();
+    const CVelCalendar* c = FindSubclass<CVelCalendar>(cal);
+    QTest::mouseClick(cal, Qt::RightButton, {}, c->Cell(20).m_rcCell.center() + c->ClientOrigin());
+    EXPECT_FALSE(cal->isVisible());
+    EXPECT_EQ(host.log.codes(WM_NOTIFY), (std::vector<UINT>{MCN_SELECT, MCN_SELCHANGE, CALN_CLOSEUP, NM_CLICK}));
+}
+
+} // namespace

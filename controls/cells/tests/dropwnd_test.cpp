@@ -1,0 +1,121 @@
+// The drop-down list under an edit: its size, and the keys and clicks that move, accept or close
+// it while the focus stays in the edit.
+
+#include "controls/cells/btnedit.h"
+#include "controls/cells/dropwnd.h"
+#include "controls/cells/tests/cellstesting.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+
+namespace {
+
+// An edit owning a list drop-down, as the type-ahead edits do; it records what the drop-down tells it.
+struct ListOwner : CVelBtnEditWithList {
+    ListOwner() : CVelBtnEditWithList(drop) { SetAutoDelete(false); }
+    ~ListOwner() override { drop.DestroyWindow(); }
+    bool windowProc(QEvent* event) override
+    {
+        if (auto* m = qx::ui::asMessage(event); m && m->message == WM_COMMAND && LOWORD(m->wParam) == DROP_WND_CTRLID)
+            codes.push_back(HIWORD(m->wParam));
+        return CVelBtnEditWithList::windowProc(event);
+    }
+    void fill(int count)
+    {
+        drop.ResetContent();
+        for (int i = 0; i < count; ++i)
+            drop.AddString("Pozycja " + std::to_string(100 + i), i);
+    }
+    CVelListDropWnd drop;
+    std::vector<UINT> codes;
+};
+
+struct Fixture {
+    Host host;
+    QLineEdit* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 800, QRect(10, 10, 200, 24)));
+    ListOwner owner;
+    Fixture()
+    {
+        owner.Install(edit, {}, {}, {}, {}, {}, {}, {});
+        owner.drop.Create(edit, owner.GetDropWndStyle(), DROP_WND_CTRLID);
+        edit->setFocus();
+    }
+    ~Fixture() { owner.UnInstall(); }
+    QListWidget* list() const { return owner.drop.GetListBox(); }
+    int itemHeight() const { return list()->sizeHintForRow(0); }
+};
+
+TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
+{
+    Fixture f;
+    f.owner.fill(3);
+    f.owner.drop.Show();
+    const int chrome = 2 + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(f.owner.drop.GetSafeHwnd()->height(), 3 * f.itemHeight() + chrome);
+    EXPECT_EQ(f.owner.drop.GetSafeHwnd()->width(), f.edit->width()); // the anchor's width
+    f.owner.fill(25);
+    f.owner.drop.Show();
+    EXPECT_EQ(f.owner.drop.GetSafeHwnd()->height(), 10 * f.itemHeight() + chrome);
+    EXPECT_EQ(f.edit, QApplication::focusWidget()); // never activated
+
+    CVelAutoFillListDropWnd wide;
+    wide.Create(f.edit, f.owner.GetDropWndStyle(), DROP_WND_CTRLID);
+    wide.Show();
+    EXPECT_EQ(wide.GetSafeHwnd()->width(), f.edit->width() + 100);
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible()) << "opening a second one closes the first";
+    EXPECT_TRUE(f.owner.codes.empty());
+}
+
+TEST(DropDown, KeysMoveTheListAndReachTheEdit)
+{
+    Fixture f;
+    f.owner.fill(5);
+    f.owner.drop.SetCurSel(0);
+    f.owner.drop.Show();
+    QTest::keyClick(f.edit, Qt::Key_Down);
+    EXPECT_EQ(f.owner.drop.GetCurSel(), 1);
+    QTest::keyClick(f.edit, Qt::Key_A); // typing goes on into the edit
+    EXPECT_EQ(f.edit->text().toStdString(), "a");
+    QTest::keyClick(f.edit, Qt::Key_Escape); // closes without a notification
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible());
+    EXPECT_EQ(f.owner.codes, std::vector<UINT>{DROP_WND_SELCHANGE});
+
+    f.owner.codes.clear();
+    f.owner.drop.Show();
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible());
+    EXPECT_EQ(f.owner.codes, std::vector<UINT>{DROP_WND_OK});
+}
+
+TEST(DropDown, ClicksAcceptAnItemOrCloseIt)
+{
+    Fixture f;
+    f.owner.fill(5);
+    f.owner.drop.Show();
+    QWidget* viewport = f.list()->viewport();
+    const QPoint third = f.list()->visualItemRect(f.list()->item(2)).center();
+    QTest::mouseMove(viewport, third);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, third);
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible());
+    EXPECT_EQ(f.owner.drop.GetCurSel(), 2);
+    EXPECT_EQ(f.owner.codes.back(), DROP_WND_OK);
+
+    // A click on another control closes it and does not reach the control.
+    f.owner.codes.clear();
+    f.owner.drop.Show();
+    QWidget* other = f.host.create("Button", "OK", 0, 801, QRect(250, 10, 60, 24));
+    f.host.log.clear();
+    QTest::mouseClick(f.host.window.windowHandle(), Qt::LeftButton, {}, other->geometry().center());
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible());
+    EXPECT_TRUE(f.owner.codes.empty());
+    EXPECT_TRUE(f.host.log.codes(WM_COMMAND).empty());
+}
+
+} // namespace
