@@ -10,6 +10,7 @@
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/views/colorpicker.h"
+#include "controls/views/combohyperlink.h"
 #include "controls/views/eyes.h"
 #include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
@@ -96,7 +97,7 @@ const ClassEntry defaultProcs[] = {
     {"vel_mailedit", libraryEditProc},
     {"vel_folderedit", libraryEditProc},
     {"vel_fileedit", libraryEditProc},
-    {"vel_combohyperlink", subclassProc<CInfoBtnImpl>},
+    {"vel_combohyperlink", ComboHyperlinkSubProc},
     {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", subclassProc<CSubclassWnd>},
     {"vel_editbtn", subclassProc<CSubclassWnd>},

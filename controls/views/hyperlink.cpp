@@ -293,13 +293,20 @@ void CVelLinkBase::Paint(QPainter& p)
         background = BlendColor(background, GetSysColor(COLOR_HIGHLIGHT), 20);
         text = GetSysColor(COLOR_WINDOWTEXT);
     }
-    QRegion remaining(w->rect());
     const QRect link = m_rcLink;
+    // Painted from the back: the client, the focus or hover ring, then the link itself.
+    p.fillRect(w->rect(), o.fillWithBrush ? colours.brush : QBrush(colours.background));
+    const QRect focus = link.adjusted(-1, -1, 1, 1);
+    if (w->hasFocus() && (o.alwaysFocus || !hoverBox)) {
+        p.fillRect(focus, colours.brush);
+        DrawFocusRect(p, focus, w);
+    } else if (hoverBox) {
+        p.fillRect(focus, GetSysColor(COLOR_HIGHLIGHT));
+    }
+    p.fillRect(link, background);
     QRect textRect = link;
     if (o.triangle || o.reserveTriangle)
         textRect.setWidth(std::max(0, textRect.width() - TriangleWidth));
-    p.setClipRegion(remaining);
-    p.fillRect(link, background);
     if (o.triangle) {
         const int right = link.left() + link.width();
         const int middle = (link.top() + link.top() + link.height()) / 2;
@@ -311,6 +318,7 @@ void CVelLinkBase::Paint(QPainter& p)
     int mnemonic = -1;
     const QString shown = QString::fromStdString(LinkDisplayText(DisplayText(), &mnemonic));
     const QString fitted = ShortenToWidth(shown, metrics, textRect.width());
+    p.save();
     p.setPen(text);
     p.setClipRect(textRect);
     p.drawText(textRect.left(), textRect.top() + metrics.ascent(), fitted);
@@ -320,25 +328,9 @@ void CVelLinkBase::Paint(QPainter& p)
         const int charWidth = metrics.horizontalAdvance(fitted.at(mnemonic));
         p.fillRect(QRect(x, textRect.top() + metrics.height() - 1, charWidth, 1), text);
     }
-    p.setClipping(false);
+    p.restore();
     if (o.underline && !hoverStyle)
         p.fillRect(QRect(link.left(), link.top() + link.height() - 1, link.width(), 1), text);
-    remaining -= QRegion(link);
-    const QRect focus = link.adjusted(-1, -1, 1, 1);
-    if (w->hasFocus() && (o.alwaysFocus || !hoverBox)) {
-        p.setClipRegion(remaining & QRegion(focus));
-        p.fillRect(focus, colours.brush);
-        p.setClipping(false);
-        DrawFocusRect(p, focus, w);
-        remaining -= QRegion(focus);
-    } else if (hoverBox) {
-        p.setClipRegion(remaining);
-        p.fillRect(focus, GetSysColor(COLOR_HIGHLIGHT));
-        remaining -= QRegion(focus);
-    }
-    p.setClipRegion(remaining);
-    p.fillRect(w->rect(), o.fillWithBrush ? colours.brush : QBrush(colours.background));
-    p.setClipping(false);
 }
 
 // ---- CVelHyperlink

@@ -7,8 +7,11 @@
 #include "controls/views/balloonhelp.h"
 #include "controls/views/checkbox.h"
 #include "controls/views/colorpicker.h"
+#include "controls/views/combohyperlink.h"
 #include "controls/views/drawbutton.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
+#include "controls/views/listboxes.h"
 #include "controls/views/menuxp.h"
 #include "controls/views/ownerbuttons.h"
 #include "controls/views/picturebutton.h"
@@ -329,6 +332,102 @@ void buttons(ScreenShots& shots)
     }
 }
 
+// A client panel's links: actions, a web address, a menu link, filters; and a list being opened.
+void links(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        QWidget panel;
+        setWindowClass(&panel, "#32770");
+        panel.setGeometry(400, 300, 460, 200);
+        const DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        createWindow("vel_hyperlink", "&Dodaj", link, 0, QRect(16, 14, 60, 18), &panel, 1100);
+        createWindow("vel_hyperlink", "&Popraw", link, 0, QRect(80, 14, 70, 18), &panel, 1101);
+        createWindow("vel_hyperlink", "Usuń", link | HLS_HOVERBOX, 0, QRect(154, 14, 60, 18), &panel, 1102);
+        createWindow("vel_hyperlink", "Strona biura\nhttps://biuro.example.pl", link, 0, QRect(16, 40, 200, 18), &panel, 1103);
+        QWidget* sort = createWindow("vel_hyperlink", "Sortuj", link | HLS_MENUTEXT, 0, QRect(16, 66, 220, 18), &panel, 1104);
+        createWindow("vel_hyperlink", "Zestawienie rozliczeń wszystkich klientów biura", link, 0, QRect(16, 92, 150, 18),
+                     &panel, 1105);
+        QWidget* group = createWindow("vel_combohyperlink", "Grupa", link | HLS_MENUTEXT, 0, QRect(250, 14, 200, 18), &panel, 1700);
+        QWidget* year = createWindow("vel_combohyperlink", "Rok", link | HLS_MENUTEXT, 0, QRect(250, 40, 200, 18), &panel, 1701);
+        panel.ensurePolished();
+        QMenu menu;
+        appendCommand(&menu, 501, "według &nazwy");
+        appendCommand(&menu, 502, "według &NIP");
+        sendMessage(sort, HLM_SETMENU, reinterpret_cast<WPARAM>(&menu), 502);
+        const struct {
+            const char* text;
+            LPARAM data;
+        } groups[] = {{"Wszystkie", -1}, {"Stali klienci", 7}, {"", 0}, {"Sezonowi", 8}, {"Spółki handlowe", 9}};
+        for (const auto& item : groups) {
+            const LRESULT index = sendMessage(group, LB_ADDSTRING, 0, toLParam(item.text));
+            sendMessage(group, LB_SETITEMDATA, static_cast<WPARAM>(index), item.data);
+        }
+        sendMessage(group, LB_SETCURSEL, 1);
+        for (const char* y : {"2024", "2025", "2026"}) {
+            const LRESULT index = sendMessage(year, LB_ADDSTRING, 0, toLParam(y));
+            sendMessage(year, LB_SETITEMDATA, static_cast<WPARAM>(index), -1);
+        }
+        sendMessage(year, LB_SETCURSEL, 2);
+        panel.show();
+        CHookSupp::SetVisualStyle(&panel, style);
+        QApplication::setActiveWindow(&panel);
+        group->setFocus();
+        settle();
+        FindSubclass<CVelComboHyperlink>(group)->DropDown().GetListBox()->setCurrentRow(3);
+        FindSubclass<CVelComboHyperlink>(group)->DropDown().Show();
+        settle();
+        QRect area = panel.geometry().united(FindSubclass<CVelComboHyperlink>(group)->DropDown().GetSafeHwnd()->geometry());
+        shots.save(area.adjusted(-4, -4, 4, 4), style ? "links-dotted.png" : "links-default.png");
+        FindSubclass<CVelComboHyperlink>(group)->DropDown().Hide();
+    }
+}
+
+void lists(ScreenShots& shots)
+{
+    QWidget page;
+    page.setGeometry(200, 120, 880, 420);
+    CSummaryListBox summary;
+    summary.Create(&page, QRect(10, 10, 420, 190), 1250);
+    summary.SetAutoScroll(true);
+    summary.AddHead(0, "Deklaracje VAT-7 za maj 2026");
+    summary.AddItem(1, "Kowalski Sp. z o.o.", "Deklaracja zapisana w bazie klienta.");
+    summary.AddItem(2, "Nowak i Wspólnicy", "Błąd: brak uprawnień do bazy \"NOWAK_2026\"; deklaracja nie została zapisana, "
+                                          "sprawdź login i hasło.");
+    summary.AddHead(0, "Wydruk ksiąg");
+    summary.AddItem(3, "", "Wydrukowano 12 stron.");
+    CWizListBox wizard;
+    wizard.Create(&page, QRect(440, 10, 430, 190), 1251);
+    WLB_ITEM_INFO steps[] = {{"Wybór baz", "Zaznacz bazy klientów, w których zostanie wykonana operacja."},
+                             {"Parametry", "Ustal okres i rodzaj deklaracji.\r\nMożesz też wybrać wydruk."},
+                             {"Podsumowanie", "Sprawdź wybrane ustawienia przed uruchomieniem operacji."}};
+    for (const auto& step : steps)
+        wizard.AddString(step);
+    wizard.List()->setCurrentRow(1);
+    CZestListBox dictionaries;
+    dictionaries.Create(&page, QRect(10, 210, 860, 200), 1252);
+    dictionaries.SetLines(2);
+    QPixmap strip(3 * 40, 40);
+    strip.fill(Qt::white);
+    {
+        QPainter p(&strip);
+        const QColor colours[] = {QColor(40, 120, 200), QColor(30, 150, 60), QColor(230, 160, 20)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(colours[i]);
+            p.drawRoundedRect(i * 40 + 6, 6, 28, 28, 5, 5);
+        }
+    }
+    dictionaries.SetBitmaps(strip, QPixmap(), QPixmap(), 3, 3, 1);
+    ZLB_ITEM_INFO entries[] = {{"Grupy klientów", "Słownik grup, do których należą klienci biura.", "", "", 0},
+                               {"Cechy klientów", "Cechy opisujące klientów, używane w filtrach list.", "", "", 1},
+                               {"Gminy", "Gminy i ich urzędy skarbowe, potrzebne w deklaracjach.", "", "", 2}};
+    for (const auto& entry : entries)
+        dictionaries.AddString(entry);
+    dictionaries.List()->setCurrentRow(1);
+    page.show();
+    settle();
+    shots.save(page.geometry(), "lists.png");
+}
+
 void eyes(ScreenShots& shots)
 {
     QWidget form;
@@ -353,6 +452,8 @@ int main(int argc, char** argv)
     colourPicker(shots);
     flatMenu(shots);
     buttons(shots);
+    links(shots);
+    lists(shots);
     eyes(shots);
     return session.status() | shots.status();
 }
