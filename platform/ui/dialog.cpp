@@ -4,6 +4,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -68,8 +69,28 @@ bool Dialog::createWindow()
 
 void Dialog::destroyControls()
 {
+    // The focused control loses the focus while it is whole: a control destroyed with the focus
+    // would see its focus-out event half destroyed.
+    if (QWidget* focused = focusWidget(); focused && focused != this)
+        focused->clearFocus();
+    // Deleting a control may delete others with it (windows it owns), so each is looked at only
+    // while it still exists.
+    std::vector<QPointer<QWidget>> children;
     for (QWidget* child : childWindows(this))
-        delete child;
+        children.emplace_back(child);
+    for (const QPointer<QWidget>& child : children) {
+        if (!child)
+            continue;
+        // A dialog placed inside this one belongs to whoever made it (often a member of the
+        // outer dialog's object): its window goes, the object stays.
+        if (auto* nested = dynamic_cast<Dialog*>(child.data())) {
+            nested->destroyWindow();
+            nested->hide();
+            nested->setParent(nullptr);
+            continue;
+        }
+        delete child.data();
+    }
     created_ = false;
 }
 
@@ -88,8 +109,16 @@ int Dialog::doModal()
     inModalLoop_ = false;
     popModalDialog(this);
     hide();
-    destroyControls();
+    destroyWindow();
     return result;
+}
+
+void Dialog::destroyWindow()
+{
+    if (!created_)
+        return;
+    onDestroy();
+    destroyControls();
 }
 
 bool Dialog::create(QWidget* parent)

@@ -51,6 +51,8 @@ public:
     // window exists already.
     bool create(QWidget* parent);
     bool isCreated() const { return created_; }
+    // Destroys the controls of a created dialog, after onDestroy; it can be created again.
+    void destroyWindow();
 
     // Ends a modal run with the result, or hides a modeless dialog.
     virtual void endDialog(int result);
@@ -65,6 +67,8 @@ public:
 
 protected:
     virtual bool onInitDialog() { return true; }
+    // The window is about to lose its controls (the end of a modal run, destroyWindow).
+    virtual void onDestroy() {}
     virtual void onOK();
     virtual void onCancel();
 

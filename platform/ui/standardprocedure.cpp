@@ -7,6 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 
 #include <cstring>
 
@@ -25,11 +26,17 @@ bool editProcedure(QWidget* widget, MessageEvent& m)
 {
     auto* line = qobject_cast<QLineEdit*>(widget);
     auto* plain = qobject_cast<QPlainTextEdit*>(widget);
-    if (!line && !plain)
+    auto* rich = qobject_cast<QTextEdit*>(widget);
+    if (!line && !plain && !rich)
         return false;
     switch (m.message) {
     case EM_SETREADONLY:
-        line ? line->setReadOnly(m.wParam != 0) : plain->setReadOnly(m.wParam != 0);
+        if (line)
+            line->setReadOnly(m.wParam != 0);
+        else if (plain)
+            plain->setReadOnly(m.wParam != 0);
+        else
+            rich->setReadOnly(m.wParam != 0);
         return answer(m, 1);
     case EM_LIMITTEXT:
         if (line)

@@ -67,6 +67,7 @@ constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_TYPEMASK = 0x0003;
+constexpr DWORD CBS_SORT = 0x0100;
 
 constexpr DWORD TCS_BOTTOM = 0x0002;
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/message.h"
 #include "platform/ui/guard.h"
+#include "platform/base/textcase.h"
+#include "platform/ui/updown.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -21,10 +23,12 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -72,7 +76,9 @@ bool isComboDropDown(const QWidget* widget)
     return parent && qstrcmp(parent->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
 }
 
-std::map<std::string, WindowClassInfo>& classRegistry();
+// Window-class names compare without regard to case, as Windows compares them.
+using ClassRegistry = std::map<std::string, WindowClassInfo, qx::base::NoCaseLess>;
+ClassRegistry& classRegistry();
 
 } // namespace
 
@@ -191,6 +197,8 @@ std::string windowText(const QWidget* widget)
         return edit->text().toStdString();
     if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
         return edit->toPlainText().toStdString();
+    if (auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return edit->toPlainText().toStdString();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text().toStdString();
     if (auto* group = qobject_cast<const QGroupBox*>(widget))
@@ -208,6 +216,8 @@ void setWindowText(QWidget* widget, const std::string& text)
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        edit->setPlainText(value);
+    else if (auto* edit = qobject_cast<QTextEdit*>(widget))
         edit->setPlainText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(value);
@@ -303,6 +313,52 @@ QWidget* createEdit(QWidget* parent, DWORD style)
     return edit;
 }
 
+// The radio buttons of the group that holds the button: its siblings from the last control with
+// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
+std::vector<QRadioButton*> radioGroupOf(QWidget* button)
+{
+    std::vector<QRadioButton*> group;
+    const auto siblings = childWindows(button->parentWidget());
+    auto self = std::find(siblings.begin(), siblings.end(), button);
+    if (self == siblings.end())
+        return group;
+    auto first = self;
+    while (first != siblings.begin() && !(windowStyle(*first) & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && (windowStyle(*it) & WS_GROUP))
+            break;
+        if (auto* radio = qobject_cast<QRadioButton*>(*it))
+            group.push_back(radio);
+    }
+    return group;
+}
+
+// Radio buttons are exclusive within their group, not among all buttons of their parent as Qt
+// makes them; an automatic one checks itself when clicked and unchecks the rest of its group.
+QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
+{
+    auto* radio = new QRadioButton(parent);
+    radio->setAutoExclusive(false);
+    if (automatic)
+        QObject::connect(radio, &QAbstractButton::clicked, radio, [radio] {
+            radio->setChecked(true);
+            for (QRadioButton* other : radioGroupOf(radio))
+                if (other != radio)
+                    other->setChecked(false);
+        });
+    return radio;
+}
+
+QWidget* createRichEdit(QWidget* parent, DWORD style)
+{
+    auto* edit = new QTextEdit(parent);
+    edit->setAcceptRichText(true);
+    edit->setReadOnly(style & ES_READONLY);
+    QObject::connect(edit, &QTextEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
+    return edit;
+}
+
 QWidget* createButton(QWidget* parent, DWORD style)
 {
     QAbstractButton* button = nullptr;
@@ -321,8 +377,10 @@ QWidget* createButton(QWidget* parent, DWORD style)
         break;
     }
     case BS_RADIOBUTTON:
+        button = createRadioButton(parent, false);
+        break;
     case BS_AUTORADIOBUTTON:
-        button = new QRadioButton(parent);
+        button = createRadioButton(parent, true);
         break;
     default: {
         auto* push = new QPushButton(parent);
@@ -417,11 +475,13 @@ QWidget* createIpAddress(QWidget* parent, DWORD)
     return edit;
 }
 
-std::map<std::string, WindowClassInfo> standardClasses()
+ClassRegistry standardClasses()
 {
-    std::map<std::string, WindowClassInfo> classes;
+    ClassRegistry classes;
     const auto add = [&](const char* name, auto create) { classes[name] = WindowClassInfo{{}, 0, create}; };
     add("Edit", createEdit);
+    for (const char* name : {"RichEdit20A", "RichEdit20W", "RICHEDIT50W"})
+        add(name, createRichEdit);
     add("Button", createButton);
     add("Static", createStatic);
     add("ComboBox", createComboBox);
@@ -436,14 +496,15 @@ std::map<std::string, WindowClassInfo> standardClasses()
     add("msctls_statusbar32", createPlain<QStatusBar>);
     add("msctls_hotkey32", createPlain<QKeySequenceEdit>);
     add("ScrollBar", createPlain<QScrollBar>);
+    add("msctls_updown32", [](QWidget* parent, DWORD) -> QWidget* { return new UpDown(parent); });
     add("ToolbarWindow32", createPlain<QToolBar>);
     add("ReBarWindow32", createPlain<QWidget>);
     return classes;
 }
 
-std::map<std::string, WindowClassInfo>& classRegistry()
+ClassRegistry& classRegistry()
 {
-    static std::map<std::string, WindowClassInfo> registry = standardClasses();
+    static ClassRegistry registry = standardClasses();
     return registry;
 }
 

@@ -1,5 +1,7 @@
 #include "print/engine/texttables.h"
 
+#include "report/runtime/report_database.h"
+
 namespace qx::print {
 
 CVelRpTextTable::~CVelRpTextTable()
@@ -175,5 +177,11 @@ int dbClose()
 {
     return 1;
 }
+
+// Reports name the engine's library as the driver of the table "VelRpST_OneRecord".
+const bool kDriverRegistered = [] {
+    report::RegisterDataDriver(kDriverLibrary, {dbInit, dbOpen, dbClose});
+    return true;
+}();
 
 } // namespace qx::print

@@ -87,6 +87,9 @@ private:
     int m_position = 0; // 0 on the record, below before it, above after it
 };
 
+// The library name by which a report declares the engine's driver.
+constexpr const char* kDriverLibrary = "Pressan";
+
 // The data driver of the engine's library, by which a report opens the table it declares under
 // the name "VelRpST_OneRecord": a new table for a non-zero handle and that exact name, else none.
 PRESSAN_EXPORT int dbInit(unsigned long handle, ov_string, int, ov_string);

@@ -18,7 +18,7 @@ struct Segment {
 };
 
 // The position of the brace that closes the one before `from`, or npos.
-std::size_t ClosingBrace(std::string_view text, std::size_t from);
+RUNTIME_EXPORT std::size_t ClosingBrace(std::string_view text, std::size_t from);
 
 // A program's sections; a program without braces is one section. Throws basic_exeption (20
 // expected lexeme) for an unclosed brace and (21) for anything but blanks between sections.

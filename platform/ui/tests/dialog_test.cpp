@@ -107,6 +107,29 @@ TEST(Dialogs, AnExceptionEndsTheModalRunAsTheDialogSays)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST(Dialogs, RadioButtonsAreExclusiveWithinTheirGroup)
+{
+    constexpr DWORD radio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
+    Dialog dialog(DialogTemplate{"Grupy",
+                                 {120, 60},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Button", "A1", 11, {7, 7, 50, 10}, radio | WS_GROUP},
+                                  {"Button", "A2", 12, {7, 19, 50, 10}, radio},
+                                  {"Button", "B1", 21, {60, 7, 50, 10}, radio | WS_GROUP},
+                                  {"Button", "B2", 22, {60, 19, 50, 10}, radio}}});
+    dialog.create(nullptr);
+    const auto checked = [&](int id) { return static_cast<QAbstractButton*>(dialog.item(id))->isChecked(); };
+    static_cast<QAbstractButton*>(dialog.item(11))->click();
+    static_cast<QAbstractButton*>(dialog.item(22))->click();
+    EXPECT_TRUE(checked(11)) << "another group leaves it";
+    static_cast<QAbstractButton*>(dialog.item(12))->click();
+    static_cast<QAbstractButton*>(dialog.item(12))->click();
+    EXPECT_FALSE(checked(11));
+    EXPECT_TRUE(checked(12)) << "a second click keeps it checked";
+    EXPECT_TRUE(checked(22));
+}
+
 TEST(MessageBoxes, ResultComesFromTheClickedButton)
 {
     QTimer::singleShot(0, [] {

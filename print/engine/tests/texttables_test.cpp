@@ -151,3 +151,40 @@ TEST(OneRecordTable, OneRecordOfZeros)
 }
 
 } // namespace
+
+#include "print/engine/velrpreport.h"
+#include "report/runtime/page_settings.h"
+
+namespace {
+
+// A report that declares the table with the engine as its driver reads one record of zeros.
+TEST(OneRecordTable, ServesTheReportsThatDeclareIt)
+{
+    using namespace qx::report;
+    CVelRpReport report;
+    CReport& definition = report.GetReport();
+    rVariable table;
+    table.kind = 40;
+    table.database.tableName = "VelRpST_OneRecord";
+    table.database.source = "x";
+    table.database.driver = kDriverLibrary;
+    definition.variables.Insert(table, -1);
+    rGroup group;
+    GroupTable(group) = "VelRpST_OneRecord";
+    group.height = 500;
+    definition.groups.Insert(group, -1);
+    CXTextCell cell(0);
+    cell.SetExpr("{VelRpST_OneRecord.cokolwiek + 5}");
+    cell.SetXTab(xTabLineStart);
+    cell.SetYTab(yTabNewLine);
+    definition.cells.Insert(cell, -1);
+    definition.CheckReport();
+    ASSERT_EQ(report.OnPreparePrinting(), 0);
+    ASSERT_EQ(report.OnGenerate(), 0);
+    const StoredPage* page = report.GetCustomPaper()->GetStoredPage(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->cells.size(), 1u);
+    EXPECT_EQ(std::string(page->cells[0].text.View()), "5,00");
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "controls/dialogs/dataexchange.h"
+
+#include "controls/views/resources.h"
+#include "platform/ui/window.h"
+
+#include <charconv>
+
+namespace qx::controls {
+
+std::string TemplateKey(UINT id)
+{
+    return ResourceName(id);
+}
+
+UINT TemplateIdOf(const std::string& key)
+{
+    if (key.size() < 2 || key[0] != '#')
+        return 0;
+    UINT id = 0;
+    const auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), id);
+    return error == std::errc() && end == key.data() + key.size() ? id : 0;
+}
+
+int FindErrorInfo(CObjErrorInfoArray& errors, const FLG_OBJECT_ERROR_INFO& info)
+{
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        FLG_OBJECT_ERROR_INFO& record = errors[i];
+        if (record.nCtrlID != info.nCtrlID || record.lpszTemplate != info.lpszTemplate)
+            continue;
+        if (record.strMessage.find(info.strMessage) == std::string::npos)
+            record.strMessage += "\n\n" + info.strMessage;
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CFlgDataExchange::CFlgDataExchange(CObjErrorInfoArray* errors, QWidget* dialog, std::string dialogTemplate,
+                                   bool callerFlag)
+    : m_pErrorsArray(errors), m_bCallerFlag(callerFlag), m_hDlg(dialog), m_lpszTemplate(std::move(dialogTemplate))
+{
+}
+
+int CFlgDataExchange::GetCount() const
+{
+    return m_pErrorsArray ? static_cast<int>(m_pErrorsArray->size()) : 0;
+}
+
+void CFlgDataExchange::AddError(UINT controlId, const char* text)
+{
+    AddError(controlId, text, "Błąd", IDI_HAND);
+}
+
+void CFlgDataExchange::AddError(UINT controlId, const char* text, const char* caption, UINT iconId)
+{
+    if (!m_pErrorsArray)
+        return;
+    FLG_OBJECT_ERROR_INFO info;
+    info.nCtrlID = controlId;
+    info.lpszTemplate = m_lpszTemplate;
+    info.strMessage = text ? text : "";
+    info.hDlg = m_hDlg;
+    info.strCaption = caption ? caption : "";
+    info.nIconID = iconId;
+    if (FindErrorInfo(*m_pErrorsArray, info) < 0)
+        m_pErrorsArray->push_back(std::move(info));
+}
+
+void CFlgDataExchange::AddError(QWidget* control, const char* text)
+{
+    AddError(static_cast<UINT>(ui::controlId(control)), text);
+}
+
+void CFlgDataExchange::AddError(QWidget* control, const char* text, const char* caption, UINT iconId)
+{
+    AddError(static_cast<UINT>(ui::controlId(control)), text, caption, iconId);
+}
+
+void CFlgDataExchange::AddStringError(UINT controlId, UINT stringId)
+{
+    AddError(controlId, LoadStringResource(stringId).value_or("").c_str());
+}
+
+void CFlgDataExchange::AddStringError(QWidget* control, UINT stringId)
+{
+    AddStringError(static_cast<UINT>(ui::controlId(control)), stringId);
+}
+
+QWidget* CFlgDataExchange::Control(int controlId) const
+{
+    return m_hDlg ? ui::dialogItem(m_hDlg, controlId) : nullptr;
+}
+
+} // namespace qx::controls

@@ -1,0 +1,31 @@
+#pragma once
+// What the exchange functions share inside the library.
+
+#include "controls/dialogs/dataexchange.h"
+#include "platform/com/currency.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::controls {
+
+inline constexpr const char* integerMessage = "Proszę wprowadzić liczbę całkowitą.";
+inline constexpr const char* positiveMessage = "Proszę wprowadzić dodatnią liczbę całkowitą.";
+inline constexpr const char* byteMessage = "Proszę wprowadzić liczbę całkowitą z przedziału 0 i 255.";
+inline constexpr const char* dateMessage = "Proszę wprowadzić datę.";
+inline constexpr const char* amountMessage = "Proszę wprowadzić kwotę.";
+
+// The window text of the dialog's control; empty for a missing control.
+std::string ControlText(CFlgDataExchange& dx, int id);
+void SetControlText(CFlgDataExchange& dx, int id, const std::string& text);
+// Without blanks, tabs and line ends at both ends.
+std::string TrimBlanks(std::string_view text);
+// Characters (code points) of UTF-8 text.
+std::size_t CharCount(std::string_view text);
+// A whole decimal number with optional blanks around it, inside the range; nullopt otherwise.
+std::optional<long long> ParseWholeNumber(std::string_view text, long long minimum, long long maximum);
+// The control's amount; nullopt after recording "Proszę wprowadzić kwotę.".
+std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id);
+
+} // namespace qx::controls

@@ -1,0 +1,242 @@
+// Exchange of texts, whole numbers, dates and amounts with edits and other controls whose window
+// text carries the value.
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/ddx_internal.h"
+
+#include "platform/base/utf8.h"
+#include "platform/ui/standardprocedure.h"
+#include "platform/ui/window.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace qx::controls {
+
+std::string ControlText(CFlgDataExchange& dx, int id)
+{
+    QWidget* control = dx.Control(id);
+    return control ? qx::ui::windowText(control) : std::string();
+}
+
+void SetControlText(CFlgDataExchange& dx, int id, const std::string& text)
+{
+    if (QWidget* control = dx.Control(id))
+        qx::ui::setWindowText(control, text);
+}
+
+std::string TrimBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::size_t CharCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count)
+        base::decodeUtf8(text, pos);
+    return count;
+}
+
+std::optional<long long> ParseWholeNumber(std::string_view text, long long minimum, long long maximum)
+{
+    const std::string trimmed = TrimBlanks(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(trimmed.c_str(), &end, 10);
+    if (errno == ERANGE || end != trimmed.c_str() + trimmed.size() || value < minimum || value > maximum)
+        return std::nullopt;
+    return value;
+}
+
+template <class Int>
+void SaveWholeNumber(CFlgDataExchange& dx, int id, Int& value, const char* message)
+{
+    const std::string text = ControlText(dx, id);
+    // An empty field is no entry: the variable keeps its value.
+    if (TrimBlanks(text).empty())
+        return;
+    const auto parsed =
+        ParseWholeNumber(text, std::numeric_limits<Int>::min(), static_cast<long long>(std::numeric_limits<Int>::max()));
+    if (!parsed) {
+        dx.AddError(static_cast<UINT>(id), message);
+        return;
+    }
+    value = static_cast<Int>(*parsed);
+}
+
+// ---- load
+
+void DLX_Text(CFlgDataExchange& dx, int id, const char* text)
+{
+    SetControlText(dx, id, text ? text : "");
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, const std::string& text)
+{
+    SetControlText(dx, id, text);
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, BYTE value)
+{
+    SetControlText(dx, id, std::to_string(value));
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, short value)
+{
+    SetControlText(dx, id, std::to_string(value));
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, int value)
+{
+    SetControlText(dx, id, std::to_string(value));
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, UINT value)
+{
+    SetControlText(dx, id, std::to_string(value));
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, long value)
+{
+    SetControlText(dx, id, std::to_string(value));
+}
+
+void DLX_Date(CFlgDataExchange& dx, int id, DATE value)
+{
+    SetControlText(dx, id, com::OleDateTime(value).format());
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, const com::OleDateTime& value)
+{
+    SetControlText(dx, id, value.isValid() ? value.format() : std::string());
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, CY value)
+{
+    SetControlText(dx, id, com::Currency(value).format());
+}
+
+void DLX_Text(CFlgDataExchange& dx, int id, const com::Currency& value)
+{
+    SetControlText(dx, id, value.isValid() ? value.format() : std::string());
+}
+
+// ---- save
+
+std::string VelGetWindowText(QWidget* control)
+{
+    return control ? qx::ui::windowText(control) : std::string();
+}
+
+std::string VelGetWindowText(QWidget* control, int maxChars)
+{
+    std::string text = VelGetWindowText(control);
+    std::size_t pos = 0;
+    for (int n = 0; n < maxChars && pos < text.size(); ++n)
+        base::decodeUtf8(text, pos);
+    text.resize(maxChars <= 0 ? 0 : pos);
+    return text;
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, std::string& text)
+{
+    text = ControlText(dx, id);
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, com::Bstr& text)
+{
+    text = com::Bstr(ControlText(dx, id));
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, char* buffer, int size)
+{
+    if (size > 0)
+        qx::ui::copyTextToBuffer(ControlText(dx, id), buffer, static_cast<std::size_t>(size));
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, BYTE& value)
+{
+    SaveWholeNumber(dx, id, value, byteMessage);
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, short& value)
+{
+    SaveWholeNumber(dx, id, value, integerMessage);
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, int& value)
+{
+    SaveWholeNumber(dx, id, value, integerMessage);
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, UINT& value)
+{
+    SaveWholeNumber(dx, id, value, positiveMessage);
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, long& value)
+{
+    SaveWholeNumber(dx, id, value, integerMessage);
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value)
+{
+    const std::string text = ControlText(dx, id);
+    if (text.empty()) {
+        value.setStatus(com::ValueStatus::null);
+        return;
+    }
+    com::OleDateTime parsed;
+    if (!parsed.parseDateTime(text)) {
+        value.setStatus(com::ValueStatus::invalid);
+        dx.AddError(static_cast<UINT>(id), dateMessage);
+        return;
+    }
+    value = parsed;
+}
+
+void DSX_Date(CFlgDataExchange& dx, int id, DATE& value)
+{
+    com::OleDateTime date;
+    DSX_Text(dx, id, date);
+    if (date.isValid())
+        value = date.value();
+    else if (date.status() == com::ValueStatus::null)
+        value = 0.0;
+}
+
+std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id)
+{
+    const com::Currency parsed = com::Currency::parse(ControlText(dx, id));
+    if (!parsed.isValid()) {
+        dx.AddError(static_cast<UINT>(id), amountMessage);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, CY& value)
+{
+    if (const auto amount = ParseAmount(dx, id))
+        value = amount->cy();
+}
+
+void DSX_Text(CFlgDataExchange& dx, int id, com::Currency& value)
+{
+    if (const auto amount = ParseAmount(dx, id))
+        value = *amount;
+    else
+        value.setStatus(com::ValueStatus::invalid);
+}
+
+} // namespace qx::controls

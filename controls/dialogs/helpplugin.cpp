@@ -1,0 +1,106 @@
+#include "controls/dialogs/helpplugin.h"
+
+#include "controls/core/errorinfo.h"
+#include "platform/base/paths.h"
+#include "platform/ui/messagebox.h"
+
+#include <QtGui/QDesktopServices>
+
+#include <mutex>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr UINT WM_COMMANDHELP = 0x0365;
+
+struct HelpState {
+    std::mutex mutex;
+    std::string path;
+    CVelHelpPlugin::Viewer viewer;
+};
+
+HelpState& state()
+{
+    static HelpState instance;
+    return instance;
+}
+
+// "Pomoc\VelmoraQX.chm" → "Pomoc/VelmoraQX": the folder that stands for the compiled file.
+std::filesystem::path folderOfHelpFile(std::string helpFile)
+{
+    for (char& c : helpFile)
+        if (c == '\\')
+            c = '/';
+    std::filesystem::path folder(helpFile);
+    if (folder.extension() == ".chm")
+        folder.replace_extension();
+    return folder;
+}
+
+} // namespace
+
+void CVelHelpPlugin::Init(QWidget* window, const std::string& helpFile, const std::string& topic)
+{
+    m_strHelpFile = helpFile;
+    m_strTopic = topic;
+    HookWindow(window);
+}
+
+bool CVelHelpPlugin::windowProc(QEvent* event)
+{
+    if (auto* m = qx::ui::asMessage(event); m && m->message == WM_COMMANDHELP) {
+        m->result = OnCommandHelp() ? 1 : 0;
+        return true;
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+void CVelHelpPlugin::SetHelpPath(const std::string& path)
+{
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.path = path;
+}
+
+const char* CVelHelpPlugin::GetHelpPath()
+{
+    return state().path.c_str();
+}
+
+std::filesystem::path CVelHelpPlugin::TopicPage(const std::string& helpFile, const std::string& topic)
+{
+    // Before the application names the folder, the program's own folder serves, never the current one.
+    const std::string path = GetHelpPath();
+    const std::filesystem::path folder = path.empty() ? base::executablePath().parent_path() : std::filesystem::path(path);
+    return folder / folderOfHelpFile(helpFile) / (topic + ".htm");
+}
+
+void CVelHelpPlugin::SetViewer(Viewer viewer)
+{
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.viewer = std::move(viewer);
+}
+
+bool CVelHelpPlugin::OnCommandHelp()
+{
+    const std::filesystem::path page = TopicPage(m_strHelpFile, m_strTopic);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(page, error)) {
+        TipMsgBox(window(), "Pomoc", "Nie znaleziono strony pomocy " + page.string() + ".", MB_ICONEXCLAMATION);
+        return true;
+    }
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    Viewer viewer;
+    {
+        auto& s = state();
+        const std::lock_guard lock(s.mutex);
+        viewer = s.viewer;
+    }
+    if (!(viewer ? viewer(url) : QDesktopServices::openUrl(url)))
+        TipMsgBox(window(), "Pomoc", "Nie można otworzyć strony pomocy " + page.string() + ".", MB_ICONEXCLAMATION);
+    return true;
+}
+
+} // namespace qx::controls

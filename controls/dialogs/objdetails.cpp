@@ -1,0 +1,525 @@
+#include "controls/dialogs/objdetails.h"
+
+#include "controls/core/errorinfo.h"
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "platform/ado/com_objects.h"
+#include "platform/base/format.h"
+#include "platform/base/paths.h"
+#include "platform/base/utf8.h"
+#include "platform/com/activation.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <mutex>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr int itemIndexRole = Qt::UserRole;
+constexpr long shownValueChars = 255;
+
+void registerTemplate()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD tab = child | WS_TABSTOP;
+        RegisterDialogTemplate(
+            "IDD_OBJ_DETAILS",
+            qx::ui::DialogTemplate{
+                "CComFlgObj - szczegóły",
+                {301, 220},
+                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                8,
+                {{"Static", "", IDC_DETAILS_BAND, {0, 0, 7, 191}, child},
+                 {"Static", "Nazwa wzorca:", 0xFFFF, {7, 10, 52, 8}, child},
+                 {"Edit", "", IDC_DETAILS_NAME, {62, 7, 184, 14}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"Button", "ZP.", IDC_DETAILS_SAVE_FILES, {248, 7, 21, 14}, tab},
+                 {"SysTreeView32", "", IDC_DETAILS_TREE, {7, 29, 100, 155}, tab | WS_BORDER},
+                 {"Static", "", 3042, {109, 29, 3, 155}, WS_CHILD | WS_DISABLED},
+                 {"ListBox", "", IDC_DETAILS_LIST, {114, 29, 180, 155}, tab | WS_BORDER},
+                 {"Button", "Porównaj", IDC_DETAILS_COMPARE, {7, 199, 54, 14}, WS_CHILD | WS_DISABLED},
+                 {"Button", "Zamknij", IDCANCEL, {244, 199, 50, 14}, tab},
+                 {"Button", "ZBD", IDC_DETAILS_SAVE_DB, {273, 7, 21, 14}, tab}}});
+    });
+}
+
+long numberOf(const com::Variant& value)
+{
+    return value.converted(VT_I4).get<VT_I4>();
+}
+
+// Keeps a recordset's filter and position for a scope, whichever way it ends.
+class FilterAndPosition {
+public:
+    explicit FilterAndPosition(RsPtr recordset)
+        : recordset_(std::move(recordset)), filter_(recordset_->filter()), position_(recordset_->absolutePosition())
+    {
+    }
+    ~FilterAndPosition()
+    {
+        qx::ui::guarded(nullptr, [this] {
+            recordset_->setFilter(filter_);
+            if (position_ > 0)
+                recordset_->setAbsolutePosition(position_);
+        });
+    }
+    FilterAndPosition(const FilterAndPosition&) = delete;
+    FilterAndPosition& operator=(const FilterAndPosition&) = delete;
+
+private:
+    RsPtr recordset_;
+    com::Variant filter_;
+    long position_;
+};
+
+// The first characters of a text.
+std::string firstChars(const std::string& text, long count)
+{
+    std::size_t pos = 0;
+    for (long n = 0; n < count && pos < text.size(); ++n)
+        base::decodeUtf8(text, pos);
+    return text.substr(0, pos);
+}
+
+// A field's value as the list shows it: long binary values by a word, other long values cut.
+com::Variant shownValue(ado::Field& field, bool wordForBinary)
+{
+    if (field.actualSize() <= shownValueChars)
+        return field.value();
+    const auto type = field.type();
+    if (wordForBinary && (type == ado::adBinary || type == ado::adVarBinary || type == ado::adLongVarBinary))
+        return com::Variant("(wartość binarna)");
+    return com::Variant(firstChars(field.value().toText(), shownValueChars));
+}
+
+void addNameValue(const RsPtr& target, long id, const std::string& name, const com::Variant& value)
+{
+    target->addNew();
+    target->fields()["ID"].setValue(com::Variant(static_cast<std::int32_t>(id)));
+    target->fields()["NAZWA"].setValue(com::Variant(name));
+    target->fields()["WARTOSC"].setValue(value.isNull() || value.isEmpty() ? com::Variant::null()
+                                                                           : com::Variant(value.toText()));
+    target->update();
+}
+
+} // namespace
+
+std::filesystem::path TemplateFileName(const std::filesystem::path& folder, const std::string& name,
+                                       const std::string& table)
+{
+    std::string file = name + " " + table;
+    for (char& c : file)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    if (!file.empty() && file.front() == '.')
+        file.front() = '_';
+    return folder / file;
+}
+
+CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, CTestRsSource* source, QWidget* parent)
+    : CFlgDialog("IDD_OBJ_DETAILS", parent), m_pInstance(std::move(instance)), m_pSource(source)
+{
+    registerTemplate();
+    SetColorWindowBkgnd(IDC_DETAILS_BAND);
+    if (m_pInstance)
+        SetSkin(m_pInstance.tryAs<IFlgSkin>());
+    m_bSizeGrip = true;
+    onCommand(IDC_DETAILS_SAVE_FILES, [this] { OnBnClickedSaveTemplate(); });
+    onCommand(IDC_DETAILS_SAVE_DB, [this] { OnBnClickedSaveTemplateToDB(); });
+}
+
+CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<IUnknown> object, QWidget* parent)
+    : CObjDetailsDlg(std::move(instance), static_cast<CTestRsSource*>(nullptr), parent)
+{
+    if (object)
+        m_pObject = object.tryAs<IFlgItem>();
+    m_pData = std::move(object);
+}
+
+CObjDetailsDlg::~CObjDetailsDlg() = default;
+
+HRESULT CObjDetailsDlg::CreateEmptyRs(RsPtr& recordset)
+{
+    return com::guarded([&] {
+        auto rows = ado::Recordset::create();
+        rows->setCursorLocation(ado::adUseClient);
+        const long attributes = ado::adFldUpdatable | ado::adFldMayBeNull;
+        rows->fields().append("ID", ado::adInteger, 4, attributes);
+        rows->fields().append("NAZWA", ado::adVarChar, 50, attributes);
+        rows->fields().append("WARTOSC", ado::adVarChar, 255, attributes);
+        rows->open();
+        recordset = rows;
+    });
+}
+
+void CObjDetailsDlg::SubclassControls()
+{
+    m_Tree = qobject_cast<QTreeWidget*>(item(IDC_DETAILS_TREE));
+    if (m_Tree)
+        QObject::connect(m_Tree, &QTreeWidget::currentItemChanged, m_Tree,
+                         [this](QTreeWidgetItem* current) {
+                             qx::ui::guarded(this, [&] { OnTvnSelchangedTree(current); });
+                         });
+    // The name/value rows take the place of the list placeholder.
+    if (QWidget* placeholder = item(IDC_DETAILS_LIST)) {
+        m_List = new QTableWidget(0, 2, this);
+        m_List->setHorizontalHeaderLabels({QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
+        m_List->horizontalHeader()->setStretchLastSection(true);
+        m_List->verticalHeader()->hide();
+        m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
+        qx::ui::setControlId(m_List, IDC_DETAILS_LIST);
+        qx::ui::setWindowClass(m_List, "SysListView32");
+        m_List->setGeometry(placeholder->geometry());
+        m_List->show();
+        delete placeholder;
+    }
+}
+
+void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
+{
+    RsPtr empty;
+    if (SUCCEEDED(CreateEmptyRs(empty)))
+        ShowRecord(empty);
+    if (m_pSource) {
+        Load();
+    } else if (m_pData) {
+        if (auto setup = m_pData.tryAs<IFlgDataSetup>())
+            WyswietlRs(setup.get(), 0, -1, nullptr);
+    }
+    if (m_Tree)
+        m_Tree->expandAll();
+    m_sizeFirst = size();
+}
+
+void CObjDetailsDlg::resizeEvent(QResizeEvent* event)
+{
+    CFlgDialog::resizeEvent(event);
+    if (!m_sizeFirst.isValid() || !isCreated())
+        return;
+    // The tree takes a third of the growth, the list the rest; the buttons keep their corners.
+    const QSize growth = size() - m_sizeFirst;
+    if (growth.width() < 0 || growth.height() < 0)
+        return;
+    const auto place = [&](int id, double left, double right, double top, double bottom) {
+        if (QWidget* control = item(id)) {
+            const QRect base = control->property("qxFlexBase").isValid() ? control->property("qxFlexBase").toRect()
+                                                                         : control->geometry();
+            control->setProperty("qxFlexBase", base);
+            control->setGeometry(QRect(QPoint(base.left() + int(growth.width() * left), base.top() + int(growth.height() * top)),
+                                       QPoint(base.right() + int(growth.width() * right),
+                                              base.bottom() + int(growth.height() * bottom))));
+        }
+    };
+    place(IDC_DETAILS_TREE, 0.0, 0.33, 0.0, 1.0);
+    place(IDC_DETAILS_LIST, 0.38, 1.0, 0.0, 1.0);
+    place(IDC_DETAILS_NAME, 0.2, 0.82, 0.0, 0.0);
+    place(IDC_DETAILS_SAVE_FILES, 1.0, 1.0, 0.0, 0.0);
+    place(IDC_DETAILS_SAVE_DB, 1.0, 1.0, 0.0, 0.0);
+    place(IDC_DETAILS_COMPARE, 0.0, 0.0, 1.0, 1.0);
+    place(IDCANCEL, 1.0, 1.0, 1.0, 1.0);
+}
+
+// ---- source mode
+
+HRESULT CObjDetailsDlg::Load()
+{
+    if (!m_pSource)
+        return E_FAIL;
+    if (const auto root = m_pSource->GetFirstLevelNode())
+        PrzejdzWezel(root, nullptr);
+    return S_OK;
+}
+
+void CObjDetailsDlg::PrzejdzWezel(CSmartPtr<CLevelNode> level, QTreeWidgetItem* parent)
+{
+    for (; level; level = level->GetNextLevelNode())
+        PrzejdzRs(level->GetRsNode(), parent);
+}
+
+void CObjDetailsDlg::PrzejdzRs(CSmartPtr<CRsNode> node, QTreeWidgetItem* parent)
+{
+    RsPtr rows;
+    node->GetRs(rows);
+    if (!rows || rows->recordCount() <= 0)
+        return;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        ado::Field& first = rows->fields()[0L];
+        const com::Variant value = first.value();
+        // A record whose first field is no number has no record number, so no item.
+        if (value.isNull() || value.isEmpty())
+            continue;
+        const long number = numberOf(value);
+        m_NodeItems.push_back({node, number});
+        QTreeWidgetItem* itemOfRow =
+            AddItemToTree(base::format("%ld    %s", number, first.name().c_str()), m_NodeItems.size() - 1, parent);
+        PrzejdzWezel(node->GetFirstChildLevelNode(rows), itemOfRow);
+    }
+}
+
+// ---- object mode
+
+void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long parentKey, QTreeWidgetItem* parent)
+{
+    auto data = com::ComPtr<IFlgDataSetup>(setup).tryAs<IFlgDataSet>();
+    if (!data)
+        throw com::ComError(E_POINTER);
+    com::ComPtr<IDispatch> dispatch;
+    data->GetRecordset(definition, dispatch.put());
+    const RsPtr rows = ado::recordsetOf(dispatch.get());
+    if (!rows || rows->recordCount() < 1 || (rows->eof() && rows->bof()))
+        return;
+    const FLG_DATA_DEF* record = nullptr;
+    com::check(setup->GetDataDef(definition, &record));
+    const FilterAndPosition keep(rows);
+    if (definition != 0) {
+        rows->setFilter(com::Variant(base::format("%s=%ld", record->szLink, parentKey)));
+        if (rows->recordCount() < 1 || (rows->eof() && rows->bof()))
+            return;
+    }
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        ado::Field& first = rows->fields()[0L];
+        const com::Variant value = first.value();
+        const std::string text = value.isNull() ? "<NULL>" : value.toText();
+        if (value.isNull() || value.isEmpty())
+            continue;
+        m_ObjItems.push_back({definition, numberOf(value)});
+        QTreeWidgetItem* row = AddItemToTree(base::format("%s->%s ", first.name().c_str(), text.c_str()),
+                                             m_ObjItems.size() - 1, parent);
+        Wyswietl(setup, definition, numberOf(rows->fields()[record->szKey].value()), row);
+    }
+}
+
+void CObjDetailsDlg::Wyswietl(IFlgDataSetup* setup, long definition, long key, QTreeWidgetItem* row)
+{
+    long count = 0;
+    setup->GetDataDefCount(&count);
+    for (long position = 0; position < count; ++position) {
+        const FLG_DATA_DEF* child = nullptr;
+        if (SUCCEEDED(setup->GetDataDef(position, &child)) && child && child->nParent == definition &&
+            child->nIndex != definition)
+            WyswietlRs(setup, child->nIndex, key, row);
+    }
+}
+
+QTreeWidgetItem* CObjDetailsDlg::AddItemToTree(const std::string& text, std::size_t data, QTreeWidgetItem* parent)
+{
+    auto* treeItem = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
+    treeItem->setData(0, itemIndexRole, QVariant::fromValue(static_cast<qulonglong>(data)));
+    if (parent)
+        parent->addChild(treeItem);
+    else if (m_Tree)
+        m_Tree->addTopLevelItem(treeItem);
+    return treeItem;
+}
+
+// ---- the record shown
+
+HRESULT CObjDetailsDlg::CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, long recordNumber)
+{
+    RsPtr source;
+    node->GetRs(source);
+    CreateEmptyRs(recordset);
+    std::string table;
+    std::string key;
+    node->GetTableName(table);
+    addNameValue(recordset, 1, "<Nazwa tabeli>", com::Variant(table));
+    node->GetKeyField(key);
+    if (!source || source->eof() && source->bof())
+        return E_FAIL;
+    source->moveFirst();
+    source->find(base::format("%s=%ld", key.c_str(), recordNumber));
+    if (source->eof())
+        return E_FAIL;
+    long id = 2;
+    for (long i = 0; i < source->fields().count(); ++i) {
+        ado::Field& field = source->fields()[i];
+        addNameValue(recordset, id++, field.name(), shownValue(field, true));
+    }
+    recordset->moveFirst();
+    return S_OK;
+}
+
+HRESULT CObjDetailsDlg::CopyDataToRs(long definition, long recordNumber, RsPtr& recordset)
+{
+    auto setup = m_pData ? m_pData.tryAs<IFlgDataSetup>() : nullptr;
+    auto data = m_pData ? m_pData.tryAs<IFlgDataSet>() : nullptr;
+    if (!setup || !data)
+        throw com::ComError(E_POINTER);
+    com::ComPtr<IDispatch> dispatch;
+    data->GetRecordset(definition, dispatch.put());
+    const FLG_DATA_DEF* record = nullptr;
+    com::check(setup->GetDataDef(definition, &record));
+    const RsPtr source = ado::recordsetOf(dispatch.get());
+    if (!source)
+        throw com::ComError(E_POINTER);
+    if (source->recordCount() <= 0)
+        return E_FAIL;
+    source->moveFirst();
+    source->find(base::format("%s=%ld", record->szKey, recordNumber));
+    if (source->eof())
+        return E_FAIL;
+    RsPtr rows;
+    CreateEmptyRs(rows);
+    addNameValue(rows, 1, "<Nazwa tabeli>", com::Variant(record->szTable));
+    long id = 2;
+    for (long i = 0; i < source->fields().count(); ++i) {
+        ado::Field& field = source->fields()[i];
+        addNameValue(rows, id++, field.name(), shownValue(field, false));
+    }
+    rows->moveFirst();
+    recordset = rows;
+    return S_OK;
+}
+
+void CObjDetailsDlg::OnTvnSelchangedTree(QTreeWidgetItem* treeItem)
+{
+    if (!treeItem)
+        return;
+    const auto index = static_cast<std::size_t>(treeItem->data(0, itemIndexRole).toULongLong());
+    RsPtr rows;
+    if (m_pSource && index < m_NodeItems.size())
+        CopyDataToRs(m_NodeItems[index].node, rows, m_NodeItems[index].recordNumber);
+    else if (!m_pSource && index < m_ObjItems.size())
+        CopyDataToRs(m_ObjItems[index].definition, m_ObjItems[index].recordNumber, rows);
+    if (rows)
+        ShowRecord(rows);
+}
+
+void CObjDetailsDlg::ShowRecord(const RsPtr& recordset)
+{
+    m_pShown = recordset;
+    if (!m_List)
+        return;
+    m_List->setRowCount(0);
+    if (!recordset || (recordset->bof() && recordset->eof()))
+        return;
+    for (recordset->moveFirst(); !recordset->eof(); recordset->moveNext()) {
+        const int row = m_List->rowCount();
+        m_List->insertRow(row);
+        const com::Variant value = recordset->fields()["WARTOSC"].value();
+        m_List->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(recordset->fields()["NAZWA"].value().toText())));
+        m_List->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(value.isNull() ? std::string() : value.toText())));
+    }
+    recordset->moveFirst();
+}
+
+std::vector<std::string> CObjDetailsDlg::TreeLines() const
+{
+    std::vector<std::string> lines;
+    if (!m_Tree)
+        return lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
+        lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + node->text(0).toStdString());
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < m_Tree->topLevelItemCount(); ++i)
+        walk(m_Tree->topLevelItem(i), 0);
+    return lines;
+}
+
+std::vector<std::string> CObjDetailsDlg::ListLines() const
+{
+    std::vector<std::string> lines;
+    if (!m_pShown || (m_pShown->bof() && m_pShown->eof()))
+        return lines;
+    for (m_pShown->moveFirst(); !m_pShown->eof(); m_pShown->moveNext()) {
+        const com::Variant value = m_pShown->fields()["WARTOSC"].value();
+        lines.push_back(m_pShown->fields()["NAZWA"].value().toText() + "=" + (value.isNull() ? "<NULL>" : value.toText()));
+    }
+    return lines;
+}
+
+void CObjDetailsDlg::SelectTreeItem(int position)
+{
+    if (!m_Tree)
+        return;
+    int n = 0;
+    QTreeWidgetItem* found = nullptr;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        if (found)
+            return;
+        if (n++ == position) {
+            found = node;
+            return;
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    for (int i = 0; i < m_Tree->topLevelItemCount() && !found; ++i)
+        walk(m_Tree->topLevelItem(i));
+    if (found)
+        m_Tree->setCurrentItem(found);
+}
+
+// ---- templates
+
+std::string CObjDetailsDlg::TemplateName()
+{
+    std::string name;
+    CFlgDataExchange dx = MakeExchange();
+    DSX_Text(dx, IDC_DETAILS_NAME, name);
+    if (name.empty())
+        qx::ui::messageBox(this, "Podaj nazwę", "", MB_OK);
+    return name;
+}
+
+void CObjDetailsDlg::OnBnClickedSaveTemplate()
+{
+    const std::string name = TemplateName();
+    if (name.empty() || !m_pData)
+        return;
+    auto setup = m_pData.tryAs<IFlgDataSetup>();
+    auto data = m_pData.tryAs<IFlgDataSet>();
+    if (!setup || !data)
+        return;
+    const std::filesystem::path folder =
+        m_templateFolder.empty() ? base::userFolder(base::UserFolder::Documents) : m_templateFolder;
+    long count = 0;
+    setup->GetDataDefCount(&count);
+    for (long i = 0; i < count; ++i) {
+        com::ComPtr<IDispatch> dispatch;
+        data->GetRecordset(i, dispatch.put());
+        const FLG_DATA_DEF* record = nullptr;
+        com::check(setup->GetDataDef(i, &record));
+        const RsPtr rows = ado::recordsetOf(dispatch.get());
+        if (!rows)
+            throw com::ComError(E_POINTER);
+        // Saving replaces a template of the same name.
+        rows->save(TemplateFileName(folder, name, record->szTable), ado::adPersistXML);
+    }
+}
+
+void CObjDetailsDlg::OnBnClickedSaveTemplateToDB()
+{
+    const std::string name = TemplateName();
+    if (name.empty())
+        return;
+    const HRESULT hr = com::guarded([&] {
+        com::ComPtr<IFlgDbDefinition> definition;
+        com::check(com::createInstance(CLSID_FlgDbDefinition, nullptr, IFlgDbDefinition::iid, definition.putVoid()));
+        auto record = definition.as<IFlgItem>();
+        com::ComPtr<IFlgDataFactory> factory;
+        if (m_pInstance)
+            factory = m_pInstance.tryAs<IFlgDataFactory>();
+        com::check(record->New(factory.get(), com::Variant::null()));
+        com::check(definition->SetItem(m_pObject.get()));
+        com::check(definition->SetName(name.c_str()));
+        com::check(record->Save());
+    });
+    // The user learns why the template was not stored.
+    if (FAILED(hr))
+        TipMsgBox(item(IDC_DETAILS_SAVE_DB), "Wzorzec", "Nie zapisano wzorca w bazie danych: " + VelErrorText(hr),
+                  MB_ICONHAND);
+}
+
+} // namespace qx::controls

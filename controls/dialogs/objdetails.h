@@ -1,0 +1,100 @@
+#pragma once
+// The diagnostic dialog that shows everything a data object holds: a tree of the records of all
+// its definitions (child rows under their parent row) and the selected record as name/value rows.
+// A template name typed at the top saves the object's data as template files or through the
+// database definition component.
+
+#include "controls/core/export.h"
+#include "controls/core/objtestsource.h"
+#include "controls/dialogs/flgdialog.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QTableWidget;
+
+namespace qx::controls {
+
+enum ObjDetailsId : int {
+    IDC_DETAILS_BAND = 3033,
+    IDC_DETAILS_NAME = 3039,
+    IDC_DETAILS_SAVE_FILES = 3040,
+    IDC_DETAILS_TREE = 3041,
+    IDC_DETAILS_LIST = 3043,
+    IDC_DETAILS_COMPARE = 3044,
+    IDC_DETAILS_SAVE_DB = 3045,
+};
+
+class QV_EXPORT CObjDetailsDlg : public CFlgDialog {
+public:
+    // Source mode: the tree is walked through the source's nodes (the source stays its owner's).
+    CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, CTestRsSource* source, QWidget* parent);
+    // Object mode: through the object's own definitions and recordsets.
+    CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, com::ComPtr<IUnknown> object, QWidget* parent);
+    ~CObjDetailsDlg() override;
+
+    // The name/value rows of a record: ID, NAZWA and WARTOSC.
+    static HRESULT CreateEmptyRs(RsPtr& recordset);
+    // The folder the template files go to; the user's documents folder unless set.
+    void SetTemplateFolder(std::filesystem::path folder) { m_templateFolder = std::move(folder); }
+
+    // The texts of the tree's items, depth first, indented by two blanks a level.
+    std::vector<std::string> TreeLines() const;
+    // The rows of the record shown, as "name=value".
+    std::vector<std::string> ListLines() const;
+    // Shows the record of the tree item at the depth-first position.
+    void SelectTreeItem(int position);
+
+protected:
+    void SubclassControls() override;
+    void OnLoadData(CFlgDataExchange& dx) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    HRESULT Load();
+    void PrzejdzWezel(CSmartPtr<CLevelNode> level, QTreeWidgetItem* parent);
+    void PrzejdzRs(CSmartPtr<CRsNode> node, QTreeWidgetItem* parent);
+    void WyswietlRs(IFlgDataSetup* setup, long definition, long parentKey, QTreeWidgetItem* parent);
+    void Wyswietl(IFlgDataSetup* setup, long definition, long key, QTreeWidgetItem* item);
+    QTreeWidgetItem* AddItemToTree(const std::string& text, std::size_t data, QTreeWidgetItem* parent);
+    HRESULT CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, long recordNumber);
+    HRESULT CopyDataToRs(long definition, long recordNumber, RsPtr& recordset);
+    void OnTvnSelchangedTree(QTreeWidgetItem* item);
+    void ShowRecord(const RsPtr& recordset);
+    void OnBnClickedSaveTemplate();
+    void OnBnClickedSaveTemplateToDB();
+    // The typed template name; empty after telling the user to give one.
+    std::string TemplateName();
+
+private:
+    struct PairRsId {
+        long definition;
+        long recordNumber;
+    };
+    struct PairNodeId {
+        CSmartPtr<CRsNode> node;
+        long recordNumber;
+    };
+
+    com::ComPtr<IFlgInstance> m_pInstance;
+    std::vector<PairRsId> m_ObjItems;
+    std::vector<PairNodeId> m_NodeItems;
+    com::ComPtr<IFlgItem> m_pObject;
+    // The object whose data object mode shows.
+    com::ComPtr<IUnknown> m_pData;
+    CTestRsSource* m_pSource = nullptr;
+    QTreeWidget* m_Tree = nullptr;
+    QTableWidget* m_List = nullptr;
+    RsPtr m_pShown;
+    std::filesystem::path m_templateFolder;
+    QSize m_sizeFirst;
+};
+
+// The file of a definition's template: "<name> <table>" in the folder, with the characters that
+// would leave the folder replaced.
+QV_EXPORT std::filesystem::path TemplateFileName(const std::filesystem::path& folder, const std::string& name,
+                                                 const std::string& table);
+
+} // namespace qx::controls

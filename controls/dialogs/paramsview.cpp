@@ -1,0 +1,500 @@
+#include "controls/dialogs/paramsview.h"
+
+#include "controls/core/sqlliterals.h"
+#include "controls/dialogs/listcontrol.h"
+#include "controls/dialogs/paramdlg.h"
+#include "controls/dialogs/paramlistdlg.h"
+#include "controls/dialogs/paramtemplates.h"
+#include "platform/base/format.h"
+#include "platform/base/textcase.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QListWidget>
+
+#include <cstdlib>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr const char* homeAddress = "params://home";
+
+// Texts from the rows (client names, typed values) never become markup.
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool isHome(const std::string& address, const ZestParamsArray& params)
+{
+    return address == homeAddress && !params.empty();
+}
+
+// A value in a LIKE pattern matches itself only: its wildcards and the escape character escaped.
+std::string likeValue(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            out += '\\';
+        out += c;
+    }
+    return SqlOkString(out);
+}
+
+// A ready list "a, b" of the owner's as literals: ('a', 'b').
+std::string inList(const std::string& text)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const auto first = item.find_first_not_of(' ');
+        item = first == std::string::npos ? std::string() : item.substr(first, item.find_last_not_of(' ') - first + 1);
+        out += (out.empty() ? "'" : ", '") + SqlOkString(item) + "'";
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::string textOf(const com::Variant& value)
+{
+    return value.vt() == VT_BSTR ? value.get<VT_BSTR>().str() : std::string();
+}
+
+std::int32_t longOf(const com::Variant& value)
+{
+    return value.vt() == VT_I4 ? value.get<VT_I4>() : 0;
+}
+
+std::string compare(const std::string& column, const char* op, const std::string& literal)
+{
+    return "(" + column + op + literal + ")";
+}
+
+std::string range(const std::string& column, const std::string& fromOp, const std::string& from,
+                  const std::string& toOp, const std::string& to)
+{
+    return "( " + compare(column, fromOp.c_str(), from) + " AND " + compare(column, toOp.c_str(), to) + " )";
+}
+
+std::string textCondition(const ZEST_PARAMS2& row)
+{
+    const std::string& column = row.m_strColumn;
+    const std::string value = textOf(row.m_vValue1);
+    switch (longOf(row.m_vValue2)) {
+    case OP_EQUAL:
+        return compare(column, "=", "'" + SqlOkString(value) + "'");
+    case OP_IN:
+        return "(" + column + " IN (" + inList(value) + "))";
+    case OP_STARTS:
+        return "(" + column + " LIKE '" + likeValue(value) + "%')";
+    case OP_CONTAINS:
+        return "(" + column + " LIKE '%" + likeValue(value) + "%')";
+    default:
+        return {};
+    }
+}
+
+std::string amountCondition(const ZEST_PARAMS2& row)
+{
+    if (row.m_vValue1.vt() != VT_CY)
+        return {};
+    const std::string& column = row.m_strColumn;
+    const std::string from = SqlOkCurrency(row.m_vValue1.get<VT_CY>().cy());
+    switch (longOf(row.m_vValue3)) {
+    case OP_EQUAL: return compare(column, "=", from);
+    case OP_LESS: return compare(column, "<", from);
+    case OP_LESS_EQUAL: return compare(column, "<=", from);
+    case OP_GREATER: return compare(column, ">", from);
+    case OP_GREATER_EQUAL: return compare(column, ">=", from);
+    case OP_RANGE:
+        if (row.m_vValue2.vt() != VT_CY)
+            return {};
+        return range(column, ">=", from, "<=", SqlOkCurrency(row.m_vValue2.get<VT_CY>().cy()));
+    default:
+        return {};
+    }
+}
+
+// Dates compare by whole days: a value with a time of day on the last day is inside.
+std::string dateCondition(const ZEST_PARAMS2& row)
+{
+    if (row.m_vValue1.vt() != VT_DATE)
+        return {};
+    const std::string& column = row.m_strColumn;
+    const com::OleDateTime first(row.m_vValue1.get<VT_DATE>());
+    const auto day = [](const com::OleDateTime& date) { return SqlOkDate(date); };
+    const auto nextDay = [](const com::OleDateTime& date) { return SqlOkDate(date + com::OleDateTimeSpan(1)); };
+    const std::int32_t op = longOf(row.m_vValue3);
+    switch (op) {
+    case OP_EQUAL:
+    case OP_TODAY: return range(column, ">=", day(first), "<", nextDay(first));
+    case OP_LESS: return compare(column, "<", day(first));
+    case OP_LESS_EQUAL: return compare(column, "<", nextDay(first));
+    case OP_GREATER: return compare(column, ">=", nextDay(first));
+    case OP_GREATER_EQUAL: return compare(column, ">=", day(first));
+    default:
+        break;
+    }
+    const bool isRangeOperator = (op & OP_RANGE) && (op & ~0x71000) == 0;
+    if (!isRangeOperator || row.m_vValue2.vt() != VT_DATE)
+        return {};
+    return range(column, ">=", day(first), "<", nextDay(com::OleDateTime(row.m_vValue2.get<VT_DATE>())));
+}
+
+std::string rowCondition(const ZEST_PARAMS2& row)
+{
+    if (!row.m_bActive || row.m_bNoValue || row.m_strColumn.empty())
+        return {};
+    switch (row.m_nKind) {
+    case ZP_TEXT:
+        return textCondition(row);
+    case ZP_CURRENCY:
+        return amountCondition(row);
+    case ZP_DATE:
+        return dateCondition(row);
+    case ZP_LIST_TEXT:
+    case ZP_DB_TEXT:
+        return compare(row.m_strColumn, "=", "'" + SqlOkString(textOf(row.m_vValue1)) + "'");
+    case ZP_LIST_INDEX:
+    case ZP_LIST_IDENT:
+    case ZP_DB_IDENT:
+    case ZP_INSTYNKT:
+        if (row.m_nOptions == OP_NONE)
+            return {};
+        return compare(row.m_strColumn, "=", std::to_string(longOf(row.m_vValue1)));
+    default:
+        return {};
+    }
+}
+
+std::string trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+std::string GenerateParamsHtml(const std::string& address, const ZestParamsArray& params)
+{
+    std::string html = "<HTML>\n<head>\n"
+                       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+                       "<title>Parametry zestawienia</title>\n"
+                       "<STYLE>A.Defined {color:blue}</STYLE>\n"
+                       "<STYLE>A.Undefined {color:gray}</STYLE>\n"
+                       "</head>\n"
+                       "<BODY topmargin=\"0\" scroll=auto STYLE=\"font-family:MS Sans Serif;font-size:9pt\">\n";
+    if (isHome(address, params)) {
+        std::string list;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const ZEST_PARAMS2& row = params[i];
+            if (!row.m_bActive)
+                continue;
+            list += escapeHtml(row.m_strCaption) + " ";
+            list += row.m_bNoValue ? "<A class=\"Undefined\" href=\"" : "<A class=\"Defined\" href=\"";
+            list += std::string(row.m_bStdDialog ? "std" : "self") + "://" + std::to_string(i) + "\">";
+            list += escapeHtml(row.m_strPrefix) + " " + escapeHtml(row.m_strValueText);
+            if (row.m_strPrefix.empty() && row.m_strValueText.empty())
+                list += "(nie podano wartości)";
+            list += "</a>, \n";
+        }
+        if (!list.empty()) {
+            list.resize(list.size() - 3);
+            html += list + "\n";
+        } else {
+            html += "Nie wybrano żadnego parametru";
+        }
+    }
+    return html + "\n</BODY>\n</HTML>";
+}
+
+std::string GenerateParamsPlain(const std::string& address, const ZestParamsArray& params)
+{
+    std::string plain;
+    if (!isHome(address, params))
+        return plain;
+    for (const ZEST_PARAMS2& row : params) {
+        if (!row.m_bActive)
+            continue;
+        plain += row.m_strCaption + " " + row.m_strPrefix + " " + row.m_strValueText;
+        if (row.m_strPrefix.empty() && row.m_strValueText.empty())
+            plain += "(nie podano wartości)";
+        plain += ", ";
+    }
+    if (!plain.empty())
+        plain.resize(plain.size() - 2);
+    return plain;
+}
+
+std::string ParamWhereString(const ZEST_PARAMS2& row)
+{
+    const std::string condition = trim(rowCondition(row));
+    return condition.empty() ? std::string() : "(" + condition + ")";
+}
+
+std::string ParamsWhereString(const ZestParamsArray& params)
+{
+    std::string joined;
+    for (const ZEST_PARAMS2& row : params) {
+        const std::string condition = rowCondition(row);
+        if (!condition.empty())
+            joined += " AND " + condition;
+    }
+    return joined.empty() ? std::string() : "(" + joined.substr(5) + ")";
+}
+
+bool IsLinkNo(const char* link, int n)
+{
+    return link && base::equalNoCase(link, base::format("self://%d/", n));
+}
+
+bool SelfLinkNo(const char* link, int& n)
+{
+    if (!link)
+        return false;
+    const std::string text(link);
+    if (text.size() < 9 || text.rfind("self://", 0) != 0 || text.back() != '/')
+        return false;
+    n = std::atoi(text.substr(7, text.size() - 8).c_str());
+    return true;
+}
+
+// ---- the view
+
+CParamsHtmlCtrl::CParamsHtmlCtrl()
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    qx::ui::setWindowClass(this, "vel_htmlctrl");
+    QObject::connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        std::string address = url.toString().toStdString();
+        if (address.rfind("self://", 0) == 0 && address.back() != '/')
+            address += '/';
+        OnAppCmd(address.c_str());
+    });
+    onMessage(WM_HC_NAVIGATE, [this](WPARAM, LPARAM address) {
+        if (auto* text = qx::ui::fromLParam<const char*>(address))
+            WriteContents(*text);
+        return LRESULT(1);
+    });
+}
+
+CParamsHtmlCtrl::~CParamsHtmlCtrl() = default;
+
+bool CParamsHtmlCtrl::CreateFromStatic(UINT id, QWidget* dialog)
+{
+    QWidget* placeholder = dialog ? qx::ui::dialogItem(dialog, static_cast<int>(id)) : nullptr;
+    if (!placeholder)
+        return false;
+    setParent(dialog);
+    qx::ui::setControlId(this, static_cast<int>(id));
+    qx::ui::setWindowStyle(this, WS_CHILD | WS_VISIBLE);
+    setGeometry(placeholder->geometry());
+    stackUnder(placeholder);
+    delete placeholder;
+    show();
+    return true;
+}
+
+void CParamsHtmlCtrl::NavigateTo(const char* address)
+{
+    WriteContents(address);
+}
+
+void CParamsHtmlCtrl::WriteContents(const char* address)
+{
+    static const ZestParamsArray none;
+    const ZestParamsArray& params = m_pParams ? *m_pParams : none;
+    m_strHtml = GenerateParamsHtml(address ? address : "", params);
+    m_strPlain = GenerateParamsPlain(address ? address : "", params);
+    setHtml(QString::fromStdString(m_strHtml));
+}
+
+void CParamsHtmlCtrl::InitDescr()
+{
+    static const ZestParamsArray none;
+    const ZestParamsArray& params = m_pParams ? *m_pParams : none;
+    m_strHtml = GenerateParamsHtml(homeAddress, params);
+    m_strPlain = GenerateParamsPlain(homeAddress, params);
+}
+
+ZEST_PARAMS2* CParamsHtmlCtrl::GetParam(int index)
+{
+    return m_pParams && index >= 0 && index < static_cast<int>(m_pParams->size()) ? &(*m_pParams)[index] : nullptr;
+}
+
+std::string CParamsHtmlCtrl::GetWhereString()
+{
+    return m_pParams ? ParamsWhereString(*m_pParams) : std::string();
+}
+
+std::string CParamsHtmlCtrl::GetWhereString(int index)
+{
+    const ZEST_PARAMS2* row = GetParam(index);
+    return row ? ParamWhereString(*row) : std::string();
+}
+
+LRESULT CParamsHtmlCtrl::NotifyOwner(const char* address)
+{
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return 0;
+    NMHCLINK link;
+    link.hdr = NMHDR{this, static_cast<std::uintptr_t>(qx::ui::controlId(this)), HCN_LINK};
+    link.address = address;
+    return qx::ui::sendMessage(owner, WM_NOTIFY, link.hdr.idFrom, qx::ui::toLParam(&link));
+}
+
+LRESULT CParamsHtmlCtrl::OnAppCmd(const char* address)
+{
+    const std::string text = address ? address : "";
+    if (text.rfind("std://", 0) == 0) {
+        if (NotifyOwner(address))
+            return 0;
+        HandleStdParam(std::atoi(text.c_str() + 6));
+        NavigateTo(homeAddress);
+        return 1;
+    }
+    if (text.rfind("self://", 0) == 0)
+        return NotifyOwner(address);
+    NavigateTo(homeAddress);
+    return 1;
+}
+
+bool CParamsHtmlCtrl::HandleStdParam(int index)
+{
+    ZEST_PARAMS2* row = GetParam(index);
+    if (!row || !row->m_bStdDialog)
+        return false;
+    std::unique_ptr<CParamDlg_Base> dialog;
+    switch (row->m_nKind) {
+    case ZP_TEXT: dialog = std::make_unique<CParamDlg_String>(row, m_bOperatorText, this); break;
+    case ZP_CURRENCY: dialog = std::make_unique<CParamDlg_Currency>(row, m_bOperatorText, this); break;
+    case ZP_DATE: dialog = std::make_unique<CParamDlg_Date>(row, m_bOperatorText, this); break;
+    case ZP_LIST_TEXT:
+    case ZP_LIST_INDEX:
+    case ZP_LIST_IDENT: dialog = std::make_unique<CParamDlg_Combo>(row, m_bOperatorText, row->m_nKind, this); break;
+    case ZP_DB_IDENT: dialog = std::make_unique<CParamDlg_ComboDb>(row, m_bOperatorText, m_pConnection, this); break;
+    case ZP_INSTYNKT: dialog = std::make_unique<CParamDlg_Instynkt>(row, m_bOperatorText, m_pInstance, this); break;
+    case ZP_DB_TEXT:
+        dialog = std::make_unique<CParamDlg_ComboDbString>(row, m_bOperatorText, m_pConnection, this);
+        break;
+    case ZP_CHECKLIST:
+        dialog = std::make_unique<CParamDlg_Checklist>(row, m_bOperatorText, m_pInstance ? 1 : 0, this);
+        break;
+    case ZP_CHECKLIST_DB:
+        dialog = std::make_unique<CParamDlg_ChecklistDb>(row, m_bOperatorText, m_pConnection, this);
+        break;
+    default:
+        return false;
+    }
+    return dialog->DoModal() == IDOK;
+}
+
+void CParamsHtmlCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5)
+        return;
+    const bool ctrlOnly = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                          Qt::ControlModifier;
+    if (ctrlOnly && (event->key() == Qt::Key_P || event->key() == Qt::Key_F1)) {
+        if (auto* app = qx::ui::Application::instance(); app && app->mainWindow())
+            qx::ui::postMessage(app->mainWindow(), WM_COMMAND, MAKEWPARAM(ID_PRINT_VIEW, 0), 0);
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+// ---- the dialog
+
+CParamsDlg::CParamsDlg(UINT notifyId, QWidget* parent) : CFlgDialog("IDD_PARAMS", parent), m_nNotifyID(notifyId)
+{
+    RegisterParamTemplates();
+    SetColorWindowBkgnd(IDC_PARAM_BAND);
+    m_strHelpTopic = "Parametry_zestawien";
+    addHandler(22010, 22010, qx::ui::notifyCommandCode(HCN_LINK), [this](qx::ui::CommandMessage& m) {
+        const LRESULT answer = OnParam(reinterpret_cast<NMHCLINK*>(m.notify));
+        if (m.notifyResult)
+            *m.notifyResult = answer;
+        return true;
+    });
+}
+
+void CParamsDlg::SubclassControls()
+{
+    m_wndParams.CreateFromStatic(22010, this);
+    FillParamsList();
+    if (auto* list = qobject_cast<QListWidget*>(item(3000)))
+        QObject::connect(list, &QListWidget::itemChanged, list,
+                         [this, list](QListWidgetItem* changed) { OnCheckParam(list->row(changed)); });
+}
+
+void CParamsDlg::FillParamsList()
+{
+    ListControl list = ListControl::list(item(3000));
+    list.reset();
+    if (!m_wndParams.m_pParams)
+        return;
+    for (const ZEST_PARAMS2& row : *m_wndParams.m_pParams) {
+        const int index = list.addString(row.m_strCaption);
+        list.setCheckState(index, row.m_bActive ? 1 : 0);
+    }
+}
+
+bool CParamsDlg::onInitDialog()
+{
+    const bool result = CFlgDialog::onInitDialog();
+    m_wndParams.NavigateTo(homeAddress);
+    return result;
+}
+
+void CParamsDlg::onDestroy()
+{
+    CFlgDialog::onDestroy();
+    // The view is a member of this object, not a control the window owns.
+    m_wndParams.hide();
+    m_wndParams.setParent(nullptr);
+}
+
+void CParamsDlg::OnCheckParam(int index)
+{
+    ZEST_PARAMS2* row = m_wndParams.GetParam(index);
+    if (!row)
+        return;
+    row->m_bActive = ListControl::list(item(3000)).checkState(index) == 1 ? 1 : 0;
+    m_wndParams.NavigateTo(homeAddress);
+}
+
+LRESULT CParamsDlg::OnParam(NMHCLINK* link)
+{
+    if (!link || !link->address || std::string(link->address).find("self://") == std::string::npos)
+        return 0;
+    QWidget* parent = parentWidget();
+    NMHCLINK report;
+    report.hdr = NMHDR{parent ? qx::ui::dialogItem(parent, static_cast<int>(m_nNotifyID)) : nullptr, m_nNotifyID, HCN_LINK};
+    report.address = link->address;
+    if (parent)
+        qx::ui::sendMessage(parent, WM_NOTIFY, m_nNotifyID, qx::ui::toLParam(&report));
+    m_wndParams.NavigateTo(homeAddress);
+    return 1;
+}
+
+} // namespace qx::controls

@@ -1,0 +1,303 @@
+#include "controls/dialogs/richeditdlg.h"
+
+#include "controls/dialogs/fieldpersistence.h"
+#include "controls/dialogs/rtfconvert.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QDebug>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextList>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBar>
+
+namespace qx::controls {
+
+namespace {
+
+struct Command {
+    UINT id;
+    const char* text;
+    const char* tip;
+    bool checkable;
+};
+
+// The tool bar in its order; 0 stands for a separator.
+constexpr Command commands[] = {
+    {ID_RE_CUT, "Wytnij", "Wytnij", false},
+    {ID_RE_COPY, "Kopiuj", "Kopiuj", false},
+    {ID_RE_PASTE, "Wklej", "Wklej", false},
+    {0, nullptr, nullptr, false},
+    {ID_RE_UNDO, "Cofnij", "Cofnij", false},
+    {ID_RE_REDO, "Przywróć", "Przywróć", false},
+    {0, nullptr, nullptr, false},
+    {ID_RE_BOLD, "B", "Pogrubienie", true},
+    {ID_RE_ITALIC, "I", "Kursywa", true},
+    {ID_RE_UNDERLINE, "U", "Podkreślenie", true},
+    {ID_RE_FONT, "Czcionka", "Czcionka", false},
+    {0, nullptr, nullptr, false},
+    {ID_RE_LEFT, "Do lewej", "Wyrównianie do lewej", true},
+    {ID_RE_CENTER, "Do środka", "Wyrównanie do środka", true},
+    {ID_RE_RIGHT, "Do prawej", "Wyrównanie do prawej", true},
+    {0, nullptr, nullptr, false},
+    {ID_RE_NUMBERING, "1.", "Numerowanie", true},
+    {ID_RE_BULLETS, "•", "Wypunktowanie", true},
+};
+
+// Whether every character of the selection (the caret's when none) has the effect.
+bool selectionHas(const QTextCursor& cursor, UINT id)
+{
+    const auto has = [id](const QTextCharFormat& format) {
+        switch (id) {
+        case ID_RE_BOLD:
+            return format.fontWeight() >= QFont::Bold;
+        case ID_RE_ITALIC:
+            return format.fontItalic();
+        default:
+            return format.fontUnderline();
+        }
+    };
+    if (!cursor.hasSelection())
+        return has(cursor.charFormat());
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QTextCursor probe(cursor.document());
+    for (int position = start + 1; position <= end; ++position) {
+        probe.setPosition(position);
+        if (!has(probe.charFormat()))
+            return false;
+    }
+    return true;
+}
+
+QTextListFormat::Style styleOf(bool bullets)
+{
+    return bullets ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+}
+
+} // namespace
+
+CRichEditDlg::CRichEditDlg(UINT templateId, UINT richEditId, RecordsetPtr recordset, std::string field, QWidget* parent)
+    : CFlgDialog(templateId, parent), m_nRichEditID(richEditId), m_pRecordset(std::move(recordset)),
+      m_strField(std::move(field))
+{
+}
+
+CRichEditDlg::CRichEditDlg(const char* templateName, UINT richEditId, RecordsetPtr recordset, std::string field,
+                           QWidget* parent)
+    : CFlgDialog(templateName, parent), m_nRichEditID(richEditId), m_pRecordset(std::move(recordset)),
+      m_strField(std::move(field))
+{
+}
+
+void CRichEditDlg::SetRTFField(RecordsetPtr recordset, std::string field)
+{
+    m_pRecordset = std::move(recordset);
+    m_strField = std::move(field);
+}
+
+void CRichEditDlg::SubclassControls()
+{
+    m_RichEdit = qobject_cast<QTextEdit*>(item(static_cast<int>(m_nRichEditID)));
+    if (m_RichEdit) {
+        QTextCharFormat format;
+        format.setFontFamilies({QStringLiteral("Times New Roman")});
+        m_RichEdit->mergeCurrentCharFormat(format);
+        for (const auto& signal : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged,
+                                   &QTextEdit::textChanged})
+            QObject::connect(m_RichEdit, signal, this, [this] { UpdateCommands(); });
+    }
+    m_ToolBar = new QToolBar(this);
+    qx::ui::setControlId(m_ToolBar, 0xE800);
+    for (const Command& command : commands) {
+        if (command.id == 0) {
+            m_ToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_ToolBar->addAction(QString::fromUtf8(command.text));
+        action->setToolTip(QString::fromUtf8(command.tip));
+        action->setCheckable(command.checkable);
+        QObject::connect(action, &QAction::triggered, this, [this, id = command.id] {
+            qx::ui::guarded(this, [&] { RunCommand(id); });
+        });
+        m_Actions[command.id] = action;
+    }
+    m_ToolBar->setGeometry(0, 0, width(), m_ToolBar->sizeHint().height());
+    m_ToolBar->show();
+}
+
+bool CRichEditDlg::onInitDialog()
+{
+    CFlgDialog::onInitDialog();
+    UpdateCommands();
+    if (m_RichEdit)
+        m_RichEdit->setFocus();
+    return false;
+}
+
+void CRichEditDlg::OnLoadData(CFlgDataExchange&)
+{
+    LoadFromDB(0);
+}
+
+void CRichEditDlg::OnSaveData(CFlgDataExchange& dx)
+{
+    if (!SaveToDB())
+        dx.AddError(m_nRichEditID, "Nie można zapisać tekstu.");
+}
+
+void CRichEditDlg::LoadFromDB(int prepare)
+{
+    if (!m_pRecordset || m_strField.empty() || !m_RichEdit)
+        return;
+    try {
+        // An empty field leaves the stream as it was: the control keeps what it shows.
+        if (StreamFromRs(m_pStream, m_pRecordset, m_strField) != S_OK || !m_pStream)
+            return;
+        if (prepare)
+            PrepareStream(m_pStream);
+        const auto bytes = qx::com::streamBytes(m_pStream.get());
+        RtfToDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *m_RichEdit->document());
+    } catch (...) {
+        qWarning("Nie można odczytać tekstu z pola %s: %s", m_strField.c_str(),
+                 qx::ui::describeException(std::current_exception()));
+    }
+}
+
+bool CRichEditDlg::SaveToDB()
+{
+    if (!m_pRecordset || m_strField.empty() || !m_RichEdit)
+        return true;
+    try {
+        const std::string rtf = DocumentToRtf(*m_RichEdit->document());
+        m_pStream = qx::com::createMemoryStream(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+        return SUCCEEDED(StreamToRs(m_pStream, m_pRecordset, m_strField));
+    } catch (...) {
+        qWarning("Nie można zapisać tekstu w polu %s: %s", m_strField.c_str(),
+                 qx::ui::describeException(std::current_exception()));
+        return false;
+    }
+}
+
+void CRichEditDlg::RunCommand(UINT id)
+{
+    if (!m_RichEdit)
+        return;
+    switch (id) {
+    case ID_RE_CUT: m_RichEdit->cut(); break;
+    case ID_RE_COPY: m_RichEdit->copy(); break;
+    case ID_RE_PASTE: m_RichEdit->paste(); break;
+    case ID_RE_UNDO: m_RichEdit->undo(); break;
+    case ID_RE_REDO: m_RichEdit->redo(); break;
+    case ID_RE_BOLD:
+    case ID_RE_ITALIC:
+    case ID_RE_UNDERLINE: ToggleCharacter(id); break;
+    case ID_RE_LEFT: SetAlignment(Qt::AlignLeft); break;
+    case ID_RE_CENTER: SetAlignment(Qt::AlignHCenter); break;
+    case ID_RE_RIGHT: SetAlignment(Qt::AlignRight); break;
+    case ID_RE_NUMBERING: ChangeNumbering(false); break;
+    case ID_RE_BULLETS: ChangeNumbering(true); break;
+    case ID_RE_FONT: {
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, m_RichEdit->currentFont(), this);
+        if (accepted) {
+            QTextCharFormat format;
+            format.setFont(font);
+            QTextCursor cursor = m_RichEdit->textCursor();
+            if (!cursor.hasSelection())
+                cursor.select(QTextCursor::WordUnderCursor);
+            cursor.mergeCharFormat(format);
+            m_RichEdit->mergeCurrentCharFormat(format);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    UpdateCommands();
+}
+
+void CRichEditDlg::ToggleCharacter(UINT id)
+{
+    QTextCursor cursor = m_RichEdit->textCursor();
+    if (!cursor.hasSelection())
+        cursor.select(QTextCursor::WordUnderCursor);
+    // A selection with the effect throughout loses it; any other gets it throughout.
+    const bool on = !selectionHas(cursor, id);
+    QTextCharFormat format;
+    if (id == ID_RE_BOLD)
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    else if (id == ID_RE_ITALIC)
+        format.setFontItalic(on);
+    else
+        format.setFontUnderline(on);
+    cursor.mergeCharFormat(format);
+    m_RichEdit->mergeCurrentCharFormat(format);
+}
+
+void CRichEditDlg::SetAlignment(Qt::Alignment alignment)
+{
+    m_RichEdit->setAlignment(alignment);
+}
+
+void CRichEditDlg::ChangeNumbering(bool bullets)
+{
+    QTextCursor cursor = m_RichEdit->textCursor();
+    QTextList* list = cursor.currentList();
+    if (list && list->format().style() == styleOf(bullets)) {
+        // The same numbering again switches it off.
+        for (QTextBlock block = cursor.document()->findBlock(cursor.selectionStart());
+             block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next())
+            if (QTextList* own = block.textList())
+                own->remove(block);
+        QTextBlockFormat plain = cursor.blockFormat();
+        plain.setIndent(0);
+        cursor.setBlockFormat(plain);
+        return;
+    }
+    if (list) {
+        QTextListFormat format = list->format();
+        format.setStyle(styleOf(bullets));
+        list->setFormat(format);
+        return;
+    }
+    QTextListFormat format;
+    format.setStyle(styleOf(bullets));
+    format.setNumberSuffix(QStringLiteral("."));
+    cursor.createList(format);
+}
+
+int CRichEditDlg::CommandState(UINT id)
+{
+    const auto it = m_Actions.find(id);
+    if (it == m_Actions.end() || !it->second->isEnabled())
+        return -1;
+    return it->second->isChecked() ? 1 : 0;
+}
+
+void CRichEditDlg::UpdateCommands()
+{
+    if (!m_RichEdit || m_Actions.empty())
+        return;
+    const QTextCursor cursor = m_RichEdit->textCursor();
+    const bool selected = cursor.hasSelection();
+    m_Actions[ID_RE_CUT]->setEnabled(selected && !m_RichEdit->isReadOnly());
+    m_Actions[ID_RE_COPY]->setEnabled(selected);
+    m_Actions[ID_RE_PASTE]->setEnabled(m_RichEdit->canPaste());
+    m_Actions[ID_RE_UNDO]->setEnabled(m_RichEdit->document()->isUndoAvailable());
+    m_Actions[ID_RE_REDO]->setEnabled(m_RichEdit->document()->isRedoAvailable());
+    for (const UINT id : {ID_RE_BOLD, ID_RE_ITALIC, ID_RE_UNDERLINE})
+        m_Actions[id]->setChecked(selectionHas(cursor, id));
+    const Qt::Alignment alignment = cursor.blockFormat().alignment();
+    m_Actions[ID_RE_LEFT]->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify)));
+    m_Actions[ID_RE_CENTER]->setChecked(alignment & Qt::AlignHCenter);
+    m_Actions[ID_RE_RIGHT]->setChecked(alignment & Qt::AlignRight);
+    const QTextList* list = cursor.currentList();
+    m_Actions[ID_RE_NUMBERING]->setChecked(list && list->format().style() == styleOf(false));
+    m_Actions[ID_RE_BULLETS]->setChecked(list && list->format().style() == styleOf(true));
+}
+
+} // namespace qx::controls

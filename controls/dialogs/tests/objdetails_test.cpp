@@ -1,0 +1,190 @@
+// The object-details dialog over a small data object in both modes, its template files, and the
+// test queue dialog.
+#include "controls/core/tests/testdataobject.h"
+#include "controls/dialogs/objdetails.h"
+#include "controls/dialogs/testdialogs.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace qx::controls {
+namespace {
+
+using namespace qx::controls::testing;
+using Rows = std::vector<std::vector<std::string>>;
+using Lines = std::vector<std::string>;
+
+// Root rows 15 and 16; definitions 1 and 3 under the root, rows of 1 under 15 only.
+com::ComPtr<com::ComObject<TestDataObject>> sample()
+{
+    auto object = com::makeObject<TestDataObject>();
+    object->add(definition(0, 0, "xx__Tabela", "xx_Id", ""),
+                memoryRows("xx_Id", "", Rows{{"15", "Pierwszy"}, {"16", std::string(300, 'x')}}));
+    object->add(definition(1, 0, "xx_Pozycja", "xp_Id", "xp_IdTabeli"),
+                memoryRows("xp_Id", "xp_IdTabeli", Rows{{"150", "15", "p1"}, {"151", "15", "p2"}}));
+    object->add(definition(2, 1, "xx_Podpozycja", "xs_Id", "xs_IdPozycji"), memoryRows("xs_Id", "xs_IdPozycji", Rows{}));
+    object->add(definition(3, 0, "xx_Uwaga", "xu_Id", "xu_IdTabeli"),
+                memoryRows("xu_Id", "xu_IdTabeli", Rows{{"70", "15", "u"}}));
+    return object;
+}
+
+// Runs the dialog; `act` works on it while it is up.
+void withDialog(CObjDetailsDlg& dialog, const std::function<void(CObjDetailsDlg&)>& act)
+{
+    QTimer::singleShot(0, [&] {
+        act(dialog);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+}
+
+TEST(ObjDetails, SourceModeTreeAndRecord)
+{
+    auto object = sample();
+    CObjTestRsSource source(object.as<IFlgDataSetup>());
+    CObjDetailsDlg dialog(nullptr, &source, nullptr);
+    withDialog(dialog, [](CObjDetailsDlg& d) {
+        EXPECT_EQ(d.TreeLines(), (Lines{"15    xx_Id", "  150    xp_Id", "  151    xp_Id", "  70    xu_Id",
+                                        "16    xx_Id"}));
+        d.SelectTreeItem(1);
+        EXPECT_EQ(d.ListLines(), (Lines{"<Nazwa tabeli>=xx_Pozycja", "xp_Id=150", "xp_IdTabeli=15", "nazwa=p1"}));
+        d.SelectTreeItem(4);
+        const Lines lines = d.ListLines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], "nazwa=" + std::string(255, 'x')) << "a long value is cut to 255 characters";
+    });
+}
+
+TEST(ObjDetails, ObjectModeTreeRestoresTheObjectsRecordsets)
+{
+    auto object = sample();
+    object->rows(1)->moveLast();
+    object->rows(1)->setFilter(com::Variant("xp_Id=151"));
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    withDialog(dialog, [&](CObjDetailsDlg& d) {
+        EXPECT_EQ(d.TreeLines(), (Lines{"xx_Id->15 ", "  xp_Id->150 ", "  xp_Id->151 ", "  xu_Id->70 ", "xx_Id->16 "}))
+            << "the rows of a parent row, whatever the object's own filter";
+        EXPECT_EQ(object->rows(1)->filter().toText(), "xp_Id=151") << "the own filter is back";
+        d.SelectTreeItem(3);
+        EXPECT_EQ(d.ListLines(), (Lines{"<Nazwa tabeli>=xx_Uwaga", "xu_Id=70", "xu_IdTabeli=15", "nazwa=u"}));
+        EXPECT_EQ(object->rows(3)->fields()["xu_Id"].value().toText(), "70") << "left on the selected record";
+    });
+}
+
+TEST(ObjDetails, AnEmptyObjectShowsNothing)
+{
+    auto object = com::makeObject<TestDataObject>();
+    object->add(definition(0, 0, "xx__Tabela", "xx_Id", ""), memoryRows("xx_Id", "", Rows{}));
+    CObjTestRsSource source(object.as<IFlgDataSetup>());
+    CObjDetailsDlg dialog(nullptr, &source, nullptr);
+    withDialog(dialog, [](CObjDetailsDlg& d) {
+        EXPECT_TRUE(d.TreeLines().empty());
+        EXPECT_TRUE(d.ListLines().empty());
+    });
+}
+
+TEST(ObjDetails, TemplateFilesGoToTheChosenFolderUnderSafeNames)
+{
+    EXPECT_EQ(TemplateFileName("/w", "Wzorzec", "xx__Tabela"), std::filesystem::path("/w/Wzorzec xx__Tabela"));
+    EXPECT_EQ(TemplateFileName("/w", "../../etc/x", "t"), std::filesystem::path("/w/_._.._etc_x t"));
+
+    const auto folder = std::filesystem::temp_directory_path() / ("qx-wzorce-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto object = sample();
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    dialog.SetTemplateFolder(folder);
+    withDialog(dialog, [](CObjDetailsDlg& d) {
+        qx::ui::setWindowText(d.item(IDC_DETAILS_NAME), "Wzorzec");
+        static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_FILES))->click();
+    });
+    for (const char* table : {"xx__Tabela", "xx_Pozycja", "xx_Podpozycja", "xx_Uwaga"})
+        EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Wzorzec ") + table))) << table;
+    auto reread = ado::Recordset::create();
+    reread->openFile(folder / "Wzorzec xx__Tabela");
+    EXPECT_EQ(reread->recordCount(), 2);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ObjDetails, AnEmptyNameIsRefusedWithAMessage)
+{
+    auto object = sample();
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    std::string shown;
+    withDialog(dialog, [&](CObjDetailsDlg& d) {
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text().toStdString();
+                box->buttons().front()->click();
+            }
+        });
+        static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_FILES))->click();
+    });
+    EXPECT_EQ(shown, "Podaj nazwę");
+}
+
+// ---- the queue dialog
+
+class FoundDifferences : public CTestItem {
+public:
+    explicit FoundDifferences(CObjTestErrorList& errors) : errors_(errors) {}
+    void Run(CTestOutput* output, CTestQueue*) override
+    {
+        output->PrintLn("Różnice", std::make_unique<CTraceObjTestDetails>(&errors_));
+        output->PrintLn(nullptr, nullptr);
+    }
+    const char* GetName() override { return "Porównanie"; }
+
+private:
+    CObjTestErrorList& errors_;
+};
+
+// Runs last: looks at the lines of the tests before it, then closes the dialog.
+class Inspector : public CTestItem {
+public:
+    explicit Inspector(CDlgTestQueue& queue) : queue_(queue) {}
+    void Run(CTestOutput*, CTestQueue*) override
+    {
+        auto* list = static_cast<QListWidget*>(queue_.item(IDC_TEST_LINES));
+        for (int i = 0; i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        list->setCurrentRow(1);
+        detailsWithDetails = queue_.item(IDC_TEST_DETAILS)->isEnabled();
+        list->setCurrentRow(0);
+        detailsWithout = queue_.item(IDC_TEST_DETAILS)->isEnabled();
+        QTimer::singleShot(0, [this] { queue_.EndDialog(IDOK); });
+    }
+    const char* GetName() override { return "Kontrola"; }
+    Lines lines;
+    bool detailsWithDetails = false;
+    bool detailsWithout = true;
+
+private:
+    CDlgTestQueue& queue_;
+};
+
+TEST(TestQueueDialog, LinesAppearAsTheTestsRun)
+{
+    CObjTestErrorList errors;
+    FoundDifferences test(errors);
+    CDlgTestQueue queue;
+    Inspector inspector(queue);
+    queue.Add(&inspector);
+    queue.Add(&test);
+    queue.RunTests();
+    EXPECT_EQ(inspector.lines, (Lines{"Porównanie: Początek testu", "Różnice", "(null)", "Porównanie: Koniec testu",
+                                      "Kontrola: Początek testu"}));
+    EXPECT_TRUE(inspector.detailsWithDetails);
+    EXPECT_FALSE(inspector.detailsWithout);
+    EXPECT_EQ(queue.GetCurrentTestNo(), 2);
+}
+
+} // namespace
+} // namespace qx::controls

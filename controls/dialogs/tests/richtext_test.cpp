@@ -1,0 +1,184 @@
+// Rich texts: RTF read into a document and written back keeps its text and the formatting the
+// dialog offers; the dialog loads and saves the field and toggles its formats.
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/richeditdlg.h"
+#include "controls/dialogs/rtfconvert.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextList>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+// The document as lines: alignment, list, then runs "[b i u font size]text".
+std::vector<std::string> describe(const QTextDocument& document)
+{
+    std::vector<std::string> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        std::string line;
+        const Qt::Alignment a = block.blockFormat().alignment();
+        line += (a & Qt::AlignHCenter) ? "C" : (a & Qt::AlignRight) ? "R" : "L";
+        if (const QTextList* list = block.textList())
+            line += list->format().style() == QTextListFormat::ListDisc ? "•" : "#";
+        line += " ";
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            line += "[";
+            line += f.fontWeight() >= QFont::Bold ? "b" : "";
+            line += f.fontItalic() ? "i" : "";
+            line += f.fontUnderline() ? "u" : "";
+            line += " " + f.fontFamilies().toStringList().value(0).toStdString() + " " +
+                    std::to_string(static_cast<int>(f.fontPointSize())) + "]" + it.fragment().text().toStdString();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(Rtf, ReadsWhatWordProcessorsWrite)
+{
+    const char* rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+                      "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Edytor;}"
+                      "\\pard\\qc\\b\\f1\\fs28 Tytu\\'b3\\b0  i \\i kursywa\\i0\\par"
+                      "\\pard{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'b7}}\\f0\\fs24 "
+                      "pierwszy \\u380\\'bf\\u243\\'f3\\u322\\'b3w\\par"
+                      "{\\pntext\\f2\\'b7\\tab}drugi\\par"
+                      "\\pard\\qr\\ul prawy \\{klamra\\}\\ulnone\\par"
+                      "\\pard ostatni}";
+    QTextDocument document;
+    RtfToDocument(rtf, document);
+    EXPECT_EQ(describe(document), (Lines{"C [b Arial 14]Tytuł[ Arial 14] i [i Arial 14]kursywa",
+                                         "L• [ Times New Roman 12]pierwszy żółw", "L• [ Times New Roman 12]drugi",
+                                         "R [u Times New Roman 12]prawy {klamra}", "L [ Times New Roman 12]ostatni"}));
+}
+
+TEST(Rtf, WhatTheSystemWritesReadsBackTheSame)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontFamilies({"Arial"});
+    bold.setFontPointSize(11);
+    cursor.insertText("Zażółć ", bold);
+    QTextCharFormat mixed;
+    mixed.setFontItalic(true);
+    mixed.setFontUnderline(true);
+    mixed.setFontFamilies({"Times New Roman"});
+    mixed.setFontPointSize(12);
+    cursor.insertText("gęślą jaźń € \\ {x}\ttab 𝄞", mixed);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred);
+    cursor.insertText("środek", mixed);
+    cursor.insertBlock(QTextBlockFormat());
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    cursor.createList(numbers);
+    cursor.insertText("jeden", mixed);
+    cursor.insertBlock();
+    cursor.insertText("dwa", mixed);
+
+    const std::string rtf = DocumentToRtf(document);
+    for (const char c : rtf)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "7-bit RTF";
+    QTextDocument again;
+    RtfToDocument(rtf, again);
+    EXPECT_EQ(describe(again), describe(document));
+    EXPECT_EQ(again.toPlainText(), document.toPlainText());
+
+    QTextDocument empty;
+    QTextDocument emptyAgain;
+    RtfToDocument(DocumentToRtf(empty), emptyAgain);
+    EXPECT_EQ(emptyAgain.toPlainText(), "");
+    RtfToDocument("zwykły tekst", emptyAgain);
+    EXPECT_EQ(emptyAgain.toPlainText(), "zwykły tekst");
+}
+
+class RichEditDialog : public ::testing::Test {
+protected:
+    RichEditDialog()
+    {
+        RegisterDialogTemplate("IDD_TEST_RTF", qx::ui::DialogTemplate{"Opis",
+                                                                       {240, 150},
+                                                                       WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                                                       8,
+                                                                       {{"RichEdit20A", "", 500, {7, 20, 226, 100},
+                                                                         WS_CHILD | WS_VISIBLE | WS_BORDER},
+                                                                        {"Button", "OK", IDOK, {129, 128, 50, 14},
+                                                                         WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON},
+                                                                        {"Button", "Anuluj", IDCANCEL, {183, 128, 50, 14},
+                                                                         WS_CHILD | WS_VISIBLE}}});
+        connection_ = db_.connect();
+        connection_->executeNoRecords("CREATE TABLE opis (id int PRIMARY KEY, tresc text);"
+                                      "INSERT INTO opis VALUES (1, NULL)");
+        rows_ = ado::Recordset::create();
+        rows_->setCursorLocation(ado::adUseClient);
+        rows_->open("SELECT * FROM opis", connection_, ado::adOpenKeyset, ado::adLockOptimistic);
+    }
+
+    ado::testing::TestDatabase db_;
+    ConnectionPtr connection_;
+    RecordsetPtr rows_;
+};
+
+TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
+{
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    QTimer::singleShot(0, [&] {
+        QTextEdit* edit = dialog.RichEdit();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->toPlainText(), "") << "a NULL field shows nothing";
+        EXPECT_EQ(dialog.CommandState(ID_RE_CUT), -1) << "nothing selected";
+        edit->insertPlainText("Ala ma kota");
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(6, QTextCursor::KeepAnchor); // "Ala ma", of which "Ala" gets bold first
+        QTextCursor first = cursor;
+        first.setPosition(0);
+        first.setPosition(3, QTextCursor::KeepAnchor);
+        edit->setTextCursor(first);
+        dialog.RunCommand(ID_RE_BOLD);
+        edit->setTextCursor(cursor);
+        EXPECT_EQ(dialog.CommandState(ID_RE_BOLD), 0) << "partly bold";
+        dialog.RunCommand(ID_RE_BOLD);
+        EXPECT_EQ(dialog.CommandState(ID_RE_BOLD), 1) << "a mixed selection becomes bold throughout";
+        EXPECT_NE(dialog.CommandState(ID_RE_COPY), -1);
+        dialog.RunCommand(ID_RE_NUMBERING);
+        EXPECT_EQ(dialog.CommandState(ID_RE_NUMBERING), 1);
+        dialog.RunCommand(ID_RE_BULLETS);
+        EXPECT_EQ(dialog.CommandState(ID_RE_BULLETS), 1) << "bullets replace numbering";
+        dialog.RunCommand(ID_RE_BULLETS);
+        EXPECT_EQ(dialog.CommandState(ID_RE_BULLETS), 0) << "again removes them";
+        dialog.RunCommand(ID_RE_CENTER);
+        EXPECT_EQ(dialog.CommandState(ID_RE_CENTER), 1);
+        static_cast<QPushButton*>(dialog.item(IDOK))->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    rows_->update();
+    const auto stored = connection_->execute("SELECT tresc FROM opis")->fields()[0L].value().toText();
+    QTextDocument document;
+    RtfToDocument(stored, document);
+    EXPECT_EQ(document.toPlainText(), "Ala ma kota");
+    EXPECT_EQ(document.begin().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+
+    CRichEditDlg again("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(again.RichEdit()->toPlainText(), "Ala ma kota");
+        again.EndDialog(IDCANCEL);
+    });
+    again.DoModal();
+}
+
+} // namespace
+} // namespace qx::controls

@@ -1,0 +1,74 @@
+#include "platform/ui/updown.h"
+
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+
+namespace qx::ui {
+
+UpDown::UpDown(QWidget* parent)
+{
+    setParent(parent);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+        auto* button = new QToolButton(this);
+        button->setArrowType(arrow);
+        button->setAutoRepeat(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        QObject::connect(button, &QToolButton::clicked, this, [this, d = delta] { step(d); });
+    }
+    onMessage(UDM_SETRANGE32, [this](WPARAM low, LPARAM high) {
+        minimum_ = static_cast<int>(static_cast<LPARAM>(low));
+        maximum_ = static_cast<int>(high);
+        return LRESULT(0);
+    });
+    onMessage(UDM_GETRANGE32, [this](WPARAM low, LPARAM high) {
+        if (auto* p = reinterpret_cast<int*>(low))
+            *p = minimum_;
+        if (auto* p = fromLParam<int>(high))
+            *p = maximum_;
+        return LRESULT(0);
+    });
+    onMessage(UDM_SETPOS32, [this](WPARAM, LPARAM value) {
+        const int previous = position();
+        setPosition(static_cast<int>(value));
+        return LRESULT(previous);
+    });
+    onMessage(UDM_GETPOS32, [this](WPARAM, LPARAM) { return LRESULT(position()); });
+}
+
+QWidget* UpDown::buddy() const
+{
+    const auto siblings = childWindows(parentWidget());
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    return self == siblings.begin() || self == siblings.end() ? nullptr : *(self - 1);
+}
+
+int UpDown::position() const
+{
+    const std::string text = buddy() ? windowText(buddy()) : std::string();
+    int value = minimum_;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : minimum_;
+}
+
+void UpDown::setPosition(int position)
+{
+    if (QWidget* edit = buddy())
+        setWindowText(edit, std::to_string(std::clamp(position, std::min(minimum_, maximum_), std::max(minimum_, maximum_))));
+}
+
+void UpDown::step(int delta)
+{
+    setPosition(position() + delta);
+}
+
+} // namespace qx::ui

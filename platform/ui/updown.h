@@ -1,0 +1,34 @@
+#pragma once
+// The up-down control (msctls_updown32): two arrows that step the whole number of its buddy, the
+// control created just before it, within the control's range.
+
+#include "platform/ui/windowbase.h"
+
+#include <QtWidgets/QWidget>
+
+namespace qx::ui {
+
+constexpr UINT UDM_SETRANGE32 = 0x046F; // wParam minimum, lParam maximum
+constexpr UINT UDM_GETRANGE32 = 0x0470; // wParam, lParam int* receive minimum and maximum
+constexpr UINT UDM_SETPOS32 = 0x0471;   // lParam the position; answers the previous one
+constexpr UINT UDM_GETPOS32 = 0x0472;
+
+class UpDown : public WindowT<QWidget> {
+public:
+    explicit UpDown(QWidget* parent);
+
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    // The buddy's number (the minimum when it holds none).
+    int position() const;
+    void setPosition(int position);
+    // One step up (+1) or down (-1), kept within the range.
+    void step(int delta);
+    QWidget* buddy() const;
+
+private:
+    int minimum_ = 0;
+    int maximum_ = 100;
+};
+
+} // namespace qx::ui

@@ -1,0 +1,307 @@
+#include "platform/base/files.h"
+#include "print/engine/velrpreport.h"
+#include "report/runtime/page_settings.h"
+#include "report/runtime/tests/recording_device.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace qx;
+using namespace qx::print;
+using namespace qx::report;
+
+namespace {
+
+// A table that counts how often it is destroyed.
+class CountedTable : public CCustomDataTable {
+public:
+    explicit CountedTable(int& destroyed) : m_destroyed(destroyed) {}
+    ~CountedTable() override { ++m_destroyed; }
+    int OpenTable(unsigned long, ov_string, int, ov_string, int, string_array*, variant_array*) override { return 1; }
+    int CloseTable(int) override { return 1; }
+    int Go(long) override { return 0; }
+    int Skip(long) override { ++m_row; return m_row < rows ? 0 : 2; }
+    long RecNo(int) override { return 0; }
+    ov_variant GetFieldValue(ov_string) override
+    {
+        ov_variant v;
+        v = static_cast<long>(m_row + 1);
+        return v;
+    }
+    ov_variant GetFieldNoValue(int) override { return {}; }
+    int GoTop() override { m_row = 0; return 0; }
+    int Seek(variant_array*, int) override { return 0; }
+    int SetIndex(ov_string) override { return 0; }
+    int SetOrderBy(ov_string) override { return 0; }
+    int IsBOF() override { return 0; }
+    int IsEOF() override { return m_row >= rows; }
+    int SetSeekExpr(ov_string) override { return 0; }
+    int IsDeleted() override { return 0; }
+    int rows = 3;
+
+private:
+    int& m_destroyed;
+    int m_row = 0;
+};
+
+// One page per row of table "T", each printing "Strona N".
+void ThreePages(CVelRpReport& report)
+{
+    CReport& definition = report.GetReport();
+    definition = CReport();
+    definition.page.height = 3000;
+    rGroup group;
+    group.name = "Wiersze";
+    group.height = 1000;
+    GroupTable(group) = "T";
+    definition.groups.Insert(group, -1);
+    CXTextCell cell(0);
+    cell.SetExpr("Strona {T.n}");
+    cell.SetPos(0, 0, 5000, 1000);
+    cell.SetXTab(xTabLineStart);
+    cell.SetYTab(yTabNewLine);
+    cell.SetMargins(0, 0, 0, 0);
+    cell.SetFrameAttr(0);
+    definition.cells.Insert(cell, -1);
+}
+
+std::vector<std::string> PagesPrinted(const RecordingDC& device)
+{
+    std::vector<std::string> pages;
+    for (const std::string& line : device.text)
+        pages.push_back(line.substr(line.find(": ") + 2, line.find(" @") - line.find(": ") - 2));
+    return pages;
+}
+
+TEST(VelRpReport, ANewReport)
+{
+    CVelRpReport report;
+    EXPECT_TRUE(report.GetTextPrintout());
+    EXPECT_EQ(report.GetCustomPaper(), nullptr);
+    EXPECT_TRUE(report.GetRowSources().empty());
+    EXPECT_TRUE(report.GetVariables().empty());
+    EXPECT_EQ(report.m_nError, 0);
+    EXPECT_STREQ(report.GetCPConversionTable(), "");
+    EXPECT_EQ(report.GetErrorMsg(1), "Operacja powiodła się.");
+    EXPECT_EQ(report.GetErrorMsg(-7), "Wydruk został przerwany przez użytkownika.");
+    EXPECT_EQ(report.GetErrorMsg(-6), "Wystąpił błąd podczas wydruku.\n");
+    EXPECT_EQ(report.GetErrorMsg(-42), "Wystąpił nieznany błąd (kod -42).") << "no read outside the table";
+}
+
+TEST(VelRpReport, RowSourcesAndWhoDeletesTheirTables)
+{
+    int destroyed = 0;
+    {
+        CVelRpReport report;
+        auto* first = new CountedTable(destroyed);
+        report.SetRowSource("T", first, 0);
+        report.SetRowSource("T", new CountedTable(destroyed), 0);
+        EXPECT_EQ(destroyed, 0) << "a caller's table survives its replacement";
+        EXPECT_EQ(report.GetRowSources().size(), 1u);
+        delete first;
+        report.SetRowSource("U", ado::Recordset::create(), 0);
+        report.SetRowSource("U", ado::Recordset::create(), 0);
+        report.RemoveRowSource("U");
+        report.RemoveRowSource("Brak");
+        EXPECT_EQ(report.GetRowSources().size(), 1u);
+    }
+    EXPECT_EQ(destroyed, 2) << "the report deletes the caller's table still registered";
+}
+
+TEST(VelRpReport, VariablesBecomeScriptText)
+{
+    const struct {
+        com::Variant value;
+        unsigned flags;
+        const char* text;
+    } cases[] = {
+        {com::Variant("a\"b\"c"), 3, "Dim v As String\r\nv = \"a\" + Chr (34) + \"b\" + Chr (34) + \"c\"\r\n"},
+        {com::Variant(com::Currency::fromTenThousandths(125000)), 2, "v = 12.5000\r\n"},
+        {com::Variant(com::OleDateTime(2024, 1, 31)), 2, "v = 2024.01.31\r\n"},
+        {com::Variant(2.5), 3, "Dim v As Double\r\nv = 2.5\r\n"},
+        {com::Variant(std::int32_t{-7}), 3, "Dim v As Integer\r\nv = -7\r\n"},
+        {com::Variant(std::uint8_t{10}), 2, "v = 0x0A\r\n"},
+        {com::Variant(true), 2, "v = TRUE\r\n"},
+        {com::Variant(std::int32_t{1}), 1, "Dim v As Integer\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CVelRpReport::FormatCustomVariable({"v", c.value, c.flags}), c.text) << c.text;
+
+    CVelRpReport report;
+    EXPECT_FALSE(report.SetVariable("b", com::Variant(true), 1)) << "no script type for a truth value";
+    EXPECT_EQ(report.m_nError, -3);
+    EXPECT_TRUE(report.SetVariable("b", com::Variant(true), 2));
+
+    report.RemoveAllVariables();
+    report.SetVariable("s", "x\"y", 7);
+    report.SetVariable("only", 1L, 0xF);
+    report.SetVariable("nowhere", 2L, 3);
+    report.SetInitProgram("{ Dim wlasna As Integer }\r\n");
+    report.ApplyVariables();
+    EXPECT_EQ(report.GetInitProgram(), "{\r\nDim s As String\r\ns = \"x\" + Chr (34) + \"y\"\r\n"
+                                      "Dim only As Integer\r\nonly = 1\r\n}\r\n"
+                                      "{ Dim wlasna As Integer }\r\n"
+                                      "{\r\n}\r\n");
+    EXPECT_EQ(report.GetInitProgramSectionCount(), 3);
+    report.ApplyVariables();
+    EXPECT_EQ(report.GetInitProgramSectionCount(), 5);
+    EXPECT_TRUE(report.RemoveVariable("nowhere"));
+    EXPECT_FALSE(report.RemoveVariable("nowhere"));
+}
+
+TEST(VelRpReport, InitProgramSections)
+{
+    CVelRpReport report;
+    report.SetInitProgram("{A}\r\nB{C}\r\nD");
+    report.InitProgramRemoveSection(0);
+    EXPECT_EQ(report.GetInitProgram(), "B{C}\r\nD") << "the line break after A goes with it; D stays";
+    report.InitProgramRemoveSection(5);
+    EXPECT_EQ(report.GetInitProgram(), "B{C}\r\nD");
+
+    report.SetInitProgram("{ s = \"a}b\" }{x}");
+    EXPECT_EQ(report.GetInitProgramSectionCount(), 2) << "a brace in a quoted value is text";
+    report.InitProgramRemoveSection(1);
+    EXPECT_EQ(report.GetInitProgram(), "{ s = \"a}b\" }");
+
+    report.SetInitProgram("{a}{b");
+    EXPECT_EQ(report.GetInitProgramSectionCount(), -1);
+    report.InitProgramRemoveSection(0);
+    EXPECT_EQ(report.GetInitProgram(), "{a}{b");
+}
+
+TEST(VelRpReport, FontsLookupsAndDumps)
+{
+    CVelRpReport report;
+    ThreePages(report);
+    CReport& definition = report.GetReport();
+    definition.cells.Element(0).SetAlias("Data");
+    CXTextCell second = definition.cells.Element(0);
+    definition.cells.Insert(second, -1);
+
+    EXPECT_EQ(report.SetCellFont("Data", "11;0;0;0;700;0;0;0;238;3;2;1;34;Arial;FF0000"), 1);
+    EXPECT_EQ(definition.cells.Element(0).GetFontColor(), 0xFF0000u);
+    EXPECT_EQ(definition.cells.Element(0).GetFontSize(), 8);
+    EXPECT_EQ(report.SetCellFont(0, "11;0;0;0;400;0;0;0;238;3;2;1;34;Arial"), 1);
+    EXPECT_EQ(definition.cells.Element(0).GetFontColor(), 0u);
+    EXPECT_EQ(report.SetCellFont("Brak", "11"), -1);
+
+    EXPECT_EQ(report.FindCellByAlias("Data"), 0);
+    EXPECT_EQ(report.FindCellByAlias("Data", 1), 1);
+    EXPECT_EQ(report.SetCellsExprByAlias("Data", "{ admVelRpPrintDate }"), 1);
+    EXPECT_EQ(report.FindCellByExpr("{ admVelRpPrintDate }", 1), 1);
+    EXPECT_EQ(report.FindGroupByName("Wiersze"), 0);
+    EXPECT_EQ(report.FindGroupByName("Brak"), -1);
+
+    EXPECT_EQ(report.DumpKomorek(),
+              " - Nr 0: Group=0, Loc=(2,2816), Pos=(x-0,y-0,xx-5000,yy-1000), Expr='{ admVelRpPrintDate '\n"
+              " - Nr 1: Group=0, Loc=(2,2816), Pos=(x-0,y-0,xx-5000,yy-1000), Expr='{ admVelRpPrintDate '\n")
+        << "expressions are cut to 20 characters";
+    EXPECT_EQ(report.DumpGrup(), " - Nr 0: VisMask-0, Name='Wiersze'\n");
+}
+
+class PrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ThreePages(report);
+        table = new CountedTable(destroyed);
+        report.SetRowSource("T", table, 0);
+        report.SetTextPrintout(false);
+        report.SetDC(&screen);
+    }
+    int Prepare()
+    {
+        EXPECT_EQ(report.OnPreparePrinting(), 0);
+        report.OnBeginPrinting();
+        report.GetReport().CheckReport();
+        return report.OnGenerate();
+    }
+
+    int destroyed = 0;
+    CountedTable* table = nullptr;
+    RecordingDC screen;
+    CVelRpReport report;
+};
+
+TEST_F(PrintingTest, PagesRangesCopiesAndCollation)
+{
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(report.GetPagesNo(), 3);
+    const struct {
+        int first, last, copies;
+        bool collate;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {0, 0, 1, true, {"Strona 1", "Strona 2", "Strona 3"}},
+        {2, 3, 1, true, {"Strona 2", "Strona 3"}},
+        {2, 9, 1, true, {"Strona 2", "Strona 3"}},
+        {0, 0, 2, true, {"Strona 1", "Strona 2", "Strona 3", "Strona 1", "Strona 2", "Strona 3"}},
+        {0, 0, 2, false, {"Strona 1", "Strona 1", "Strona 2", "Strona 2", "Strona 3", "Strona 3"}},
+        {0, 0, 0, true, {"Strona 1", "Strona 2", "Strona 3"}},
+    };
+    for (const auto& c : cases) {
+        RecordingDC printer;
+        EXPECT_EQ(report.PrintPreparedPages(&printer, nullptr, c.first, c.last, c.copies, c.collate, "", nullptr), 1);
+        EXPECT_EQ(PagesPrinted(printer), c.pages) << c.first << "-" << c.last << " x" << c.copies;
+        EXPECT_EQ(printer.log.front(), "StartDoc Dokument");
+        EXPECT_EQ(printer.log.back(), "EndDoc");
+    }
+    RecordingDC refusing;
+    refusing.failStartDoc = true;
+    EXPECT_EQ(report.PrintPreparedPages(&refusing, "Lista", 0, 0, 1, true, "", nullptr), -6);
+}
+
+TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
+{
+    ASSERT_EQ(Prepare(), 0);
+    report.SetCallbackFn([](long, unsigned page, unsigned, long, unsigned, long* go) { *go = page < 2; }, 0, 0);
+    RecordingDC printer;
+    EXPECT_EQ(report.PrintPreparedPages(&printer, "Lista", 0, 0, 1, true, "", nullptr), -7);
+    EXPECT_EQ(PagesPrinted(printer), std::vector<std::string>{"Strona 1"});
+    EXPECT_EQ(printer.log.back(), "AbortDoc");
+
+    EXPECT_EQ(Prepare(), -7) << "a cancel while generating";
+    EXPECT_EQ(report.GetErrorMsg(1), "Wydruk został przerwany przez użytkownika.");
+
+    report.SetCallbackFn(nullptr, 0, 0);
+    report.GetReport().cells.Element(0).SetExpr("{ 1 / 0 }");
+    EXPECT_EQ(report.OnPreparePrinting(), 0);
+    RecordingDC immediate;
+    EXPECT_EQ(report.PrintImmediately(&immediate, "Lista", 0, 0, 1, "", nullptr), -5);
+    EXPECT_EQ(immediate.log.back(), "AbortDoc");
+    const std::string message = report.GetErrorMsg(1);
+    EXPECT_EQ(message.rfind("Wystąpił błąd podczas przygotowywania wydruku.\nerr 19:", 0), 0u) << message;
+    EXPECT_NE(message.find("dzielenie przez zero"), std::string::npos) << message;
+}
+
+TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
+{
+    EXPECT_EQ(report.OnPreparePrinting(), 0);
+    RecordingDC printer;
+    EXPECT_EQ(report.PrintImmediately(&printer, "", 0, 0, 1, "", nullptr), 0);
+    EXPECT_EQ(PagesPrinted(printer), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    EXPECT_EQ(printer.log.back(), "EndDoc");
+
+    // A text printout redirected into a file takes the printer's call.
+    report.SetTextPrintout(true);
+    ASSERT_EQ(Prepare(), 0);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("qx-" + std::to_string(::getpid()) + ".txt");
+    report.SetRedirectToFile(true, file.c_str());
+    RecordingDC unused;
+    EXPECT_EQ(report.PrintPreparedPages(&unused, "Lista", 2, 2, 1, true, "", nullptr), 1);
+    EXPECT_TRUE(unused.log.empty());
+    EXPECT_EQ(base::readFileIfExists(file).value_or(""), "\n\n\n    Strona 2\n\n\n\n") << "lines end with 10, the page with 10,10,10";
+    std::filesystem::remove(file);
+
+    // Without a name the text goes into a private file of its own.
+    report.SetRedirectToFile(false, nullptr);
+    EXPECT_EQ(report.PrintPreparedPages(nullptr, 1, 1), 1);
+    const std::filesystem::path own = report.GetLastOutputFile();
+    EXPECT_NE(own.filename().string().find("PrintOut.prn"), std::string::npos);
+    EXPECT_EQ((std::filesystem::status(own).permissions() & std::filesystem::perms::others_read),
+              std::filesystem::perms::none);
+    std::filesystem::remove(own);
+}
+
+} // namespace

@@ -1,0 +1,579 @@
+#include "print/engine/velrpreport.h"
+
+#include "platform/base/error.h"
+#include "platform/base/tempfile.h"
+#include "report/core/exeption.h"
+#include "report/data/ado_data_table.h"
+
+#include <QtCore/QDebug>
+
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+
+namespace qx::print {
+
+using namespace qx::report;
+
+namespace {
+
+constexpr const char* kErrorTexts[] = {
+    "Operacja powiodła się.",
+    "Wystąpił błąd. Operacja nie powiodła się.",
+    "Źródło danych nie może być ustawione.",
+    "Raport nie może przygotować zmiennych do wydruku.",
+    "Nie mogę przygotować wydruku.",
+    "Wystąpił błąd podczas przygotowywania wydruku.",
+    "Wystąpił błąd podczas wydruku.",
+    "Wydruk został przerwany przez użytkownika.",
+};
+
+struct ModulesPath {
+    std::mutex lock;
+    std::string folder;
+};
+
+ModulesPath& DefaultModules()
+{
+    static ModulesPath path;
+    return path;
+}
+
+std::string Shortened(std::string_view text)
+{
+    text = text.substr(0, text.find_first_of("\r\n"));
+    std::string out;
+    for (std::size_t i = 0, characters = 0; i < text.size() && characters < 20; ++characters) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+            ++n;
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+CVelRpReport::CVelRpReport()
+{
+    SetCustomPaper(nullptr);
+}
+
+CVelRpReport::~CVelRpReport()
+{
+    SetCustomPaper(nullptr);
+    DeletePapers();
+    // Every table still registered goes with the report, the caller's included.
+    while (!m_aRowSources.empty()) {
+        delete m_aRowSources.back().table;
+        m_aRowSources.pop_back();
+    }
+}
+
+void CVelRpReport::DeletePapers()
+{
+    m_ownDC.reset();
+    if (m_pDC && !m_ownDC)
+        ; // a caller's device stays the caller's
+    m_pWmfPaper.reset();
+    m_pCrtPaper.reset();
+    m_pMfcDCPaper.reset();
+}
+
+CCustomPaper* CVelRpReport::Paper() const
+{
+    return GetCustomPaper();
+}
+
+void CVelRpReport::SetDatabase(std::shared_ptr<ado::Connection> connection)
+{
+    SetDatabaseHandle(std::move(connection));
+}
+
+bool CVelRpReport::SetRowSource(const char* name, std::shared_ptr<ado::Recordset> recordset, unsigned flags)
+{
+    RemoveRowSource(name);
+    auto table = std::make_unique<CAdoDataTable>();
+    if (recordset)
+        table->SetDatabase(recordset->activeConnection());
+    table->SetRecordset(std::move(recordset));
+    m_aRowSources.push_back({name ? name : "", table.release(), true, flags});
+    return true;
+}
+
+bool CVelRpReport::SetRowSource(const char* name, CCustomDataTable* table, unsigned flags)
+{
+    RemoveRowSource(name);
+    m_aRowSources.push_back({name ? name : "", table, false, flags});
+    return true;
+}
+
+void CVelRpReport::RemoveRowSource(const char* name)
+{
+    const std::string wanted = name ? name : "";
+    for (auto source = m_aRowSources.begin(); source != m_aRowSources.end(); ++source) {
+        if (source->name != wanted)
+            continue;
+        if (source->deleteTable)
+            delete source->table;
+        m_aRowSources.erase(source);
+        return;
+    }
+}
+
+int CVelRpReport::SetCellFont(CXTextCell& cell, const char* font)
+{
+    std::vector<std::string> fields;
+    std::stringstream text(font ? font : "");
+    for (std::string field; std::getline(text, field, ';');)
+        fields.push_back(field);
+    const std::string colour = fields.size() > 14 ? fields[14] : std::string();
+    cell.SetFontColor(colour.empty() ? 0 : static_cast<std::uint32_t>(std::strtoul(colour.c_str(), nullptr, 16)));
+    return CReportManager::SetCellFont(cell, font);
+}
+
+int CVelRpReport::SetCellFont(int cell, const char* font)
+{
+    CReport& report = GetReport();
+    if (cell < report.cells.GetFirstIndex() || cell > report.cells.GetLastIndex())
+        return 0;
+    return SetCellFont(report.cells.Element(cell), font);
+}
+
+int CVelRpReport::SetCellFont(const char* alias, const char* font)
+{
+    const int cell = FindCellByAlias(alias);
+    return cell < 0 ? -1 : SetCellFont(cell, font);
+}
+
+int CVelRpReport::FindCellByAlias(const char* alias, int start)
+{
+    const cell_array& cells = GetReport().cells;
+    for (int i = start < 0 ? cells.GetFirstIndex() : start; i <= cells.GetLastIndex(); ++i)
+        if (cells.Element(i).alias == ov_string(alias))
+            return i;
+    return -1;
+}
+
+int CVelRpReport::FindCellByExpr(const char* expression, int start)
+{
+    const cell_array& cells = GetReport().cells;
+    for (int i = start < 0 ? cells.GetFirstIndex() : start; i <= cells.GetLastIndex(); ++i)
+        if (cells.Element(i).expression == ov_string(expression))
+            return i;
+    return -1;
+}
+
+int CVelRpReport::FindGroupByName(const char* name)
+{
+    return GetReport().FindGroup(1, ov_string(name));
+}
+
+int CVelRpReport::SetCellExprAt(int cell, const char* expression)
+{
+    GetReport().cells.Element(cell).SetExpr(ov_string(expression));
+    return cell;
+}
+
+int CVelRpReport::SetCellsExprByAlias(const char* alias, const char* expression)
+{
+    int last = -1;
+    for (int cell = FindCellByAlias(alias); cell >= 0; cell = FindCellByAlias(alias, cell + 1))
+        last = SetCellExprAt(cell, expression);
+    return last;
+}
+
+void CVelRpReport::SetRedirectToFile(bool redirect, const char* file)
+{
+    m_bRedirectToFile = redirect;
+    m_strRedirectFile = file ? file : "";
+}
+
+void CVelRpReport::InitControlCodes()
+{
+    if (!m_bEngineControlCodes)
+        return;
+    m_bRedirectToFile = false;
+    m_strRedirectFile.clear();
+    SetFilePrintingMode(0);
+}
+
+void CVelRpReport::SetDC(CDC* device)
+{
+    if (m_ownDC.get() != device)
+        m_ownDC.reset();
+    m_pDC = device;
+}
+
+std::string CVelRpReport::GetErrorMsg(int code) const
+{
+    if (code == 1)
+        code = m_nError;
+    if (code > 0 || code < errStopped)
+        return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
+    std::string text = kErrorTexts[-code];
+    if (code == errGenerate || code == errPrint)
+        text += "\n" + m_strErrorMsgExt;
+    return text;
+}
+
+std::string CVelRpReport::DumpKomorek(const cell_array& cells)
+{
+    std::string lines;
+    for (int i = cells.GetFirstIndex(); i <= cells.GetLastIndex(); ++i) {
+        const CXTextCell& cell = cells.Element(i);
+        char head[160];
+        std::snprintf(head, sizeof head, " - Nr %d: Group=%d, Loc=(%d,%d), Pos=(x-%d,y-%d,xx-%d,yy-%d), Expr='", i,
+                      cell.GetGroupId(), static_cast<int>(cell.GetXTab()), static_cast<int>(cell.GetYTab()),
+                      cell.GetLeft(), cell.GetTop(), cell.GetWidth(), cell.GetHeight());
+        lines += head + Shortened(cell.expression.View()) + "'\n";
+    }
+    qDebug().noquote() << QString::fromStdString(lines);
+    return lines;
+}
+
+std::string CVelRpReport::DumpGrup(const grp_array& groups)
+{
+    std::string lines;
+    for (int i = groups.GetFirstIndex(); i <= groups.GetLastIndex(); ++i) {
+        const rGroup& group = groups.Element(i);
+        char head[64];
+        std::snprintf(head, sizeof head, " - Nr %d: VisMask-%d, Name='", i, group.flags);
+        lines += head + Shortened(group.name.View()) + "'\n";
+    }
+    qDebug().noquote() << QString::fromStdString(lines);
+    return lines;
+}
+
+void CVelRpReport::SetDefaultModulesPathVel(const char* folder)
+{
+    ModulesPath& path = DefaultModules();
+    std::lock_guard guard(path.lock);
+    path.folder = folder ? folder : "";
+}
+
+std::string CVelRpReport::GetDefaultModulesPathVel()
+{
+    ModulesPath& path = DefaultModules();
+    std::lock_guard guard(path.lock);
+    return path.folder;
+}
+
+// --- preparing ---
+
+int CVelRpReport::OnPreparePrinting()
+{
+    try {
+        SetCustomPaper(nullptr);
+        DeletePapers();
+        if (!m_pDC) {
+            m_ownDC = std::make_unique<CMeasuringDC>();
+            m_pDC = m_ownDC.get();
+        }
+        if (m_bTextPrintout) {
+            m_pMfcDCPaper = std::make_unique<CMfcDCPaper>(m_pDC);
+            m_pMfcDCPaper->SetMode(1);
+            m_pCrtPaper = std::make_unique<CCrtPaper>(400, 400, 10);
+            m_pCrtPaper->SetOutPaper(m_pMfcDCPaper.get());
+            m_pMfcDCPaper->SetPrinterHandle(m_pDC);
+            SetFilePrintingFlags(1);
+            m_bEngineControlCodes = true;
+            InitControlCodes();
+            if (!m_szCPConversionTable.empty())
+                m_pCrtPaper->CrtSetCodePage(m_szCPConversionTable.c_str());
+            m_pCrtPaper->SetLinePattern(0, "+-+||+-+++++|-+");
+            if (CTextConversion* conversion = m_pCrtPaper->GetTextConversion()) {
+                conversion->attributes = m_nTxtFontAttr;
+                conversion->fontName1 = "Courier New CE";
+                conversion->fontName2 = "Courier";
+                conversion->InitFonts();
+            }
+            for (const char* font : {"Courier", "Sans Serif", "Prestige", "Draft"})
+                m_pMfcDCPaper->GetPrinterSetFonts()->Insert(ov_string(font), -1);
+            m_pCrtPaper->SetOutputHandle(m_pDC, 0, nullptr);
+            SetCustomPaper(m_pCrtPaper.get());
+        } else {
+            m_pWmfPaper = std::make_unique<CWmfPaper>(nullptr, nullptr, "");
+            m_pWmfPaper->SetMode(1);
+            m_pWmfPaper->SetDC(m_pDC);
+            m_pWmfPaper->SetPrinterHandle(m_pDC);
+            SetCustomPaper(m_pWmfPaper.get());
+        }
+    } catch (const std::exception&) {
+        SetCustomPaper(nullptr);
+        DeletePapers();
+        m_pDC = nullptr;
+        return Record(errPrepare);
+    }
+    const std::string modules = GetDefaultModulesPathVel();
+    if (!modules.empty())
+        GetInterpreter()->SetDefaultModulesPath(ov_string(modules.c_str()));
+    GetDatabase()->RemoveExtTables();
+    for (const RowSource& source : m_aRowSources)
+        GetDatabase()->SetExtTable(source.table, 0, "0", ov_string(source.name.c_str()), 0, "0", source.flags);
+    ApplyVariables();
+    return Record(errNone);
+}
+
+int CVelRpReport::OnBeginPrinting()
+{
+    return Record(errNone);
+}
+
+int CVelRpReport::OnEndPrinting()
+{
+    return Record(errNone);
+}
+
+void CVelRpReport::StoreException(const basic_exeption& error)
+{
+    ov_string text;
+    m_nErrorExt = static_cast<int>(error.GetError(&text));
+    m_strErrorMsgExt = std::string(text.View()) + std::string(error.GetErrComment().View());
+}
+
+int CVelRpReport::OnGenerate()
+{
+    if (!Paper())
+        return Record(errPrepare);
+    Paper()->SetReportingMode(0);
+    try {
+        if (PrintReport("", "") != 1)
+            Record(errPrepare);
+    } catch (const basic_exeption& error) {
+        Paper()->SetReportGenerateState(0);
+        if (CPaper* paper = GetReporter()->GetPrinter()->GetPaper())
+            paper->EndDoc();
+        CloseReport();
+        if (error.GetError(nullptr) == kCancelCode)
+            return Record(errStopped);
+        StoreException(error);
+        return Record(errGenerate);
+    }
+    return m_nError;
+}
+
+// --- printing ---
+
+std::unique_ptr<CDC> CVelRpReport::DefaultDevice()
+{
+    if (m_bTextPrintout) {
+        const std::string queue = DefaultPrinterName();
+        return queue.empty() ? nullptr : std::make_unique<CRawPrinterDC>(queue);
+    }
+    auto printer = std::make_unique<CPrinterDC>(std::string(), nullptr);
+    return printer->Valid() ? std::move(printer) : nullptr;
+}
+
+std::string CVelRpReport::OutputFile(const char* file)
+{
+    if (file && *file)
+        return file;
+    // A private file of its own: a fixed name in a shared folder could be another user's link.
+    base::TempFile output("-PrintOut.prn");
+    output.keep();
+    return output.path().string();
+}
+
+void CVelRpReport::SetUpFilePrinting(const std::string& file)
+{
+    m_lastOutputFile = file;
+    SetPrintingToFile(1);
+    Paper()->SetFilePrinting(ov_string(file.c_str()), ParseEndString(m_strEndCodes1), ParseEndString(m_strEndCodes2),
+                             GetFilePrintingMode(), GetFilePrintingFlags());
+    if (GetFilePrintingMode() == 1)
+        Paper()->SetControlCodes(GetControlCodes());
+}
+
+int CVelRpReport::PrintRange(CDC& device, int first, int last, int copies, bool collate, bool& stopped)
+{
+    const int pages = GetPagesNo();
+    first = first <= 0 ? 1 : first;
+    last = last <= 0 ? pages : std::min(last, pages);
+    copies = std::max(copies, 1);
+    long user = 0;
+    unsigned user2 = 0;
+    GetCallbackUserParams(user, user2);
+    const ProgressCallback callback = GetCallbackFnAddr();
+    const auto one = [&](int page) {
+        if (callback) {
+            long go = 1;
+            callback(0, static_cast<unsigned>(page), 0, user, user2, &go);
+            if (go == 0) {
+                stopped = true;
+                return false;
+            }
+        }
+        PrintPage(&device, page - 1);
+        return true;
+    };
+    stopped = false;
+    if (collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            for (int page = first; page <= last; ++page)
+                if (!one(page))
+                    return 0;
+    } else {
+        for (int page = first; page <= last; ++page)
+            for (int copy = 0; copy < copies; ++copy)
+                if (!one(page))
+                    return 0;
+    }
+    return 0;
+}
+
+int CVelRpReport::PrintPreparedPages(const char* file, int first, int last)
+{
+    if (!Paper())
+        return Record(errPrepare);
+    SetUpFilePrinting(OutputFile(file));
+    if (Paper()->StartPrinting(1, 1, "", nullptr) == 0) {
+        m_strErrorMsgExt = "Nie można utworzyć pliku " + m_lastOutputFile + ".";
+        Paper()->ResetFilePrinting();
+        return Record(errPrint);
+    }
+    bool stopped = false;
+    PrintRange(*Paper()->GetFileDevice(), first, last, 1, true, stopped);
+    try {
+        Paper()->EndPrinting(!stopped);
+    } catch (const base::Error& error) {
+        m_strErrorMsgExt = error.what();
+        Paper()->ResetFilePrinting();
+        return Record(errPrint);
+    }
+    Paper()->ResetFilePrinting();
+    Record(stopped ? errStopped : errNone);
+    return stopped ? errStopped : 1;
+}
+
+int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int first, int last, int copies,
+                                     bool collate, const char* printer, const PrinterSettings*)
+{
+    if (m_bRedirectToFile)
+        return PrintPreparedPages(m_strRedirectFile.c_str(), first, last);
+    if (!Paper())
+        return Record(errPrepare);
+    std::unique_ptr<CDC> ownDevice;
+    if (!device) {
+        ownDevice = DefaultDevice();
+        device = ownDevice.get();
+        if (!device) {
+            m_strErrorMsgExt = "W systemie nie ma domyślnej drukarki.";
+            return Record(errPrint);
+        }
+    }
+    Paper()->SetOutputHandle(device, 0, nullptr);
+    if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0) {
+        m_strErrorMsgExt = "Papier raportu nie może rozpocząć wydruku.";
+        return Record(errPrint);
+    }
+    if (!device->StartDoc(document && *document ? document : kDefaultDocument)) {
+        Paper()->EndPrinting(false);
+        m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
+        return Record(errPrint);
+    }
+    bool stopped = false;
+    PrintRange(*device, first, last, copies, collate, stopped);
+    Paper()->EndPrinting(!stopped);
+    if (stopped) {
+        device->AbortDoc();
+        return Record(errStopped);
+    }
+    if (!device->EndDoc()) {
+        const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);
+        m_strErrorMsgExt = raw ? raw->LastError() : "Drukarka nie przyjęła wydruku.";
+        return Record(errPrint);
+    }
+    Record(errNone);
+    return 1;
+}
+
+int CVelRpReport::PrintImmediately(const char* file, int, int)
+{
+    if (!Paper())
+        return Record(errPrepare);
+    Paper()->SetReportingMode(1);
+    Paper()->PrepareReportForPrinting(&GetReport());
+    SetUpFilePrinting(OutputFile(file));
+    if (Paper()->StartPrinting(1, 1, "", nullptr) == 0) {
+        m_strErrorMsgExt = "Nie można utworzyć pliku " + m_lastOutputFile + ".";
+        Paper()->ResetFilePrinting();
+        return Record(errPrint);
+    }
+    int code = errNone;
+    try {
+        if (PrintReport("", "") != 1)
+            code = errFailed;
+    } catch (const basic_exeption& error) {
+        Paper()->SetReportGenerateState(0);
+        CloseReport();
+        StoreException(error);
+        code = error.GetError(nullptr) == kCancelCode ? errStopped : errGenerate;
+    }
+    try {
+        Paper()->EndPrinting(code == errNone);
+    } catch (const base::Error& error) {
+        m_strErrorMsgExt = error.what();
+        code = errPrint;
+    }
+    Paper()->ResetFilePrinting();
+    return Record(code);
+}
+
+int CVelRpReport::PrintImmediately(CDC* device, const char* document, int first, int last, int, const char* printer,
+                                   const PrinterSettings*)
+{
+    if (m_bRedirectToFile)
+        return PrintImmediately(m_strRedirectFile.c_str(), first, last);
+    if (!Paper())
+        return Record(errPrepare);
+    std::unique_ptr<CDC> ownDevice;
+    if (!device) {
+        ownDevice = DefaultDevice();
+        device = ownDevice.get();
+        if (!device) {
+            m_strErrorMsgExt = "W systemie nie ma domyślnej drukarki.";
+            return Record(errPrint);
+        }
+    }
+    Paper()->SetReportingMode(1);
+    Paper()->SetOutputHandle(device, 0, nullptr);
+    Paper()->SetPrinterHandle(device);
+    if (m_pMfcDCPaper)
+        m_pMfcDCPaper->SetPrinterHandle(device);
+    Paper()->PrepareReportForPrinting(&GetReport());
+    if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0) {
+        m_strErrorMsgExt = "Papier raportu nie może rozpocząć wydruku.";
+        return Record(errPrint);
+    }
+    SetCustomPaper(Paper());
+    if (!device->StartDoc(document && *document ? document : kDefaultDocument)) {
+        Paper()->EndPrinting(false);
+        m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
+        return Record(errPrint);
+    }
+    int code = errNone;
+    try {
+        if (PrintReport("", "") != 1)
+            code = errFailed;
+    } catch (const basic_exeption& error) {
+        Paper()->SetReportGenerateState(0);
+        if (CPaper* paper = GetReporter()->GetPrinter()->GetPaper())
+            paper->EndDoc();
+        CloseReport();
+        StoreException(error);
+        code = error.GetError(nullptr) == kCancelCode ? errStopped : errGenerate;
+    }
+    Paper()->EndPrinting(code == errNone);
+    if (code != errNone) {
+        device->AbortDoc();
+    } else if (!device->EndDoc()) {
+        const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);
+        m_strErrorMsgExt = raw ? raw->LastError() : "Drukarka nie przyjęła wydruku.";
+        code = errPrint;
+    }
+    return Record(code);
+}
+
+} // namespace qx::print

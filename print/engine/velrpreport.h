@@ -1,0 +1,184 @@
+#pragma once
+// The print engine's report: the report manager with named row sources, typed variables written
+// into the init program, cell fonts with a colour, the settings of a text printout, the device
+// the papers draw on, and error codes with Polish texts. Preparing creates the papers for a
+// graphic or a text printout; pages are then generated and printed, or printed as they are
+// generated, on a printer, into a file, or shown in the preview.
+
+#include "platform/ado/recordset.h"
+#include "platform/com/currency.h"
+#include "platform/com/oledatetime.h"
+#include "platform/com/variant.h"
+#include "print/engine/pressan_export.h"
+#include "print/engine/printerdevices.h"
+#include "report/runtime/report_manager.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::print {
+
+using report::CDC;
+using report::CXTextCell;
+
+class PRESSAN_EXPORT CVelRpReport : public report::CReportManager {
+public:
+    // Error codes; the print dialog continues them from -8 down.
+    enum : int {
+        errNone = 0,
+        errFailed = -1,
+        errRowSource = -2,
+        errVariables = -3,
+        errPrepare = -4,
+        errGenerate = -5,
+        errPrint = -6,
+        errStopped = -7,
+    };
+    // Bits of a variable's flags.
+    enum : unsigned { varDeclare = 1, varAssign = 2, varLeading = 4, varTrailing = 8 };
+    static constexpr const char* kDefaultDocument = "Dokument";
+
+    struct RowSource {
+        std::string name;
+        report::CCustomDataTable* table = nullptr;
+        bool deleteTable = false;
+        unsigned flags = 0;
+    };
+    struct CustomVariable {
+        std::string name;
+        com::Variant value;
+        unsigned flags = 0;
+    };
+
+    CVelRpReport();
+    ~CVelRpReport() override;
+
+    // The database and the row sources
+    void SetDatabase(std::shared_ptr<ado::Connection> connection);
+    // A table over the recordset (and its connection), owned by the report.
+    bool SetRowSource(const char* name, std::shared_ptr<ado::Recordset> recordset, unsigned flags);
+    // The caller's table: kept when its source is removed, deleted with the report.
+    bool SetRowSource(const char* name, report::CCustomDataTable* table, unsigned flags);
+    void RemoveRowSource(const char* name);
+    const std::vector<RowSource>& GetRowSources() const { return m_aRowSources; }
+
+    // Variables and the init program
+    bool SetVariable(const char* name, const com::Variant& value, unsigned flags);
+    bool SetVariable(const char* name, const char* value, unsigned flags);
+    bool SetVariable(const char* name, long value, unsigned flags);
+    bool SetVariable(const char* name, int value, unsigned flags) { return SetVariable(name, static_cast<long>(value), flags); }
+    bool SetVariable(const char* name, unsigned char value, unsigned flags);
+    bool SetVariable(const char* name, float value, unsigned flags);
+    bool SetVariable(const char* name, double value, unsigned flags);
+    bool SetVariable(const char* name, const com::OleDateTime& value, unsigned flags);
+    bool SetVariable(const char* name, const com::Currency& value, unsigned flags);
+    bool RemoveVariable(const char* name);
+    bool RemoveAllVariables();
+    const std::vector<CustomVariable>& GetVariables() const { return m_aVariables; }
+    // The script lines of one variable.
+    static std::string FormatCustomVariable(const CustomVariable& variable);
+    // Writes the variables into the init program: one section before it and one after it.
+    bool ApplyVariables();
+    void SetInitProgram(const std::string& text);
+    std::string GetInitProgram();
+    // Sections in braces; -1 when one is not closed. A brace inside a quoted text is text.
+    int GetInitProgramSectionCount();
+    // Removes section n (from 0) with the line breaks right after it; text outside sections stays.
+    void InitProgramRemoveSection(int n);
+
+    // Fonts: a font text with a colour in its fifteenth field (hexadecimal, 0x00BBGGRR).
+    int SetCellFont(CXTextCell& cell, const char* font) override;
+    int SetCellFont(int cell, const char* font) override;
+    int SetCellFont(const char* alias, const char* font);
+    void SetTxtFontAttributes(int a, int b, int c, int d) { m_nTxtFontAttr = {a, b, c, d}; }
+
+    // Cells and groups by name
+    int FindCellByAlias(const char* alias, int start = -1);
+    int FindCellByExpr(const char* expression, int start = -1);
+    int FindGroupByName(const char* name);
+    int SetCellExprAt(int cell, const char* expression);
+    int SetCellsExprByAlias(const char* alias, const char* expression);
+
+    // Text printout and output settings
+    void SetTextPrintout(bool on) { m_bTextPrintout = on; }
+    bool GetTextPrintout() const { return m_bTextPrintout; }
+    void SetCPConversionTable(const char* text) { m_szCPConversionTable = text ? text : ""; }
+    const char* GetCPConversionTable() const { return m_szCPConversionTable.c_str(); }
+    void SetRedirectToFile(bool redirect, const char* file);
+    bool GetRedirectToFile() const { return m_bRedirectToFile; }
+    void InitControlCodes() override;
+    void SetPrinterName(const char* name) { m_strPrinterName = name ? name : ""; }
+    const char* GetPrinterName() const { return m_strPrinterName.c_str(); }
+    // The caller's device: never deleted by the report; one the report made is deleted first.
+    void SetDC(CDC* device);
+    CDC* GetDC() const { return m_pDC; }
+    // The file of the last printing into the default output file.
+    const std::string& GetLastOutputFile() const { return m_lastOutputFile; }
+
+    // Errors
+    int m_nError = errNone;
+    // The text of a code: 1 is the last one recorded; -5 and -6 carry the engine's cause.
+    std::string GetErrorMsg(int code) const;
+    const std::string& GetErrorMsgExt() const { return m_strErrorMsgExt; }
+    int GetErrorExt() const { return m_nErrorExt; }
+
+    // Diagnostics: one line per cell or group, also written to the diagnostic output.
+    static std::string DumpKomorek(const report::cell_array& cells);
+    std::string DumpKomorek() { return DumpKomorek(GetReport().cells); }
+    static std::string DumpGrup(const report::grp_array& groups);
+    std::string DumpGrup() { return DumpGrup(GetReport().groups); }
+
+    // Preparing and printing. Page numbers given to printing are 1-based; 0 or less means the
+    // first or the last page. Each returns the recorded code, or 1 from printing prepared pages.
+    virtual int OnPreparePrinting();
+    virtual int OnGenerate();
+    virtual int OnBeginPrinting();
+    virtual int OnEndPrinting();
+    virtual int PrintPreparedPages(const char* file, int first, int last);
+    virtual int PrintPreparedPages(CDC* device, const char* document, int first, int last, int copies, bool collate,
+                                   const char* printer, const PrinterSettings* settings);
+    virtual int PrintImmediately(const char* file, int first, int last);
+    virtual int PrintImmediately(CDC* device, const char* document, int first, int last, int copies,
+                                 const char* printer, const PrinterSettings* settings);
+
+    static void SetDefaultModulesPathVel(const char* folder);
+    static std::string GetDefaultModulesPathVel();
+
+protected:
+    int Record(int code) { return m_nError = code; }
+    report::CCustomPaper* Paper() const;
+
+private:
+    void DeletePapers();
+    // A device for printing when the caller gives none: the default printer's.
+    std::unique_ptr<CDC> DefaultDevice();
+    std::string OutputFile(const char* file);
+    void StoreException(const report::basic_exeption& error);
+    bool AddVariable(CustomVariable variable);
+    void SetUpFilePrinting(const std::string& file);
+    int PrintRange(CDC& device, int first, int last, int copies, bool collate, bool& stopped);
+
+    std::vector<RowSource> m_aRowSources;
+    std::vector<CustomVariable> m_aVariables;
+    bool m_bTextPrintout = true;
+    CDC* m_pDC = nullptr;
+    std::unique_ptr<CDC> m_ownDC;
+    std::unique_ptr<report::CWmfPaper> m_pWmfPaper;
+    std::unique_ptr<report::CMfcDCPaper> m_pMfcDCPaper;
+    std::unique_ptr<report::CCrtPaper> m_pCrtPaper;
+    std::string m_strEndCodes2 = "10,10,10";
+    std::string m_strEndCodes1 = "10";
+    std::string m_strPrinterName;
+    bool m_bEngineControlCodes = false;
+    bool m_bRedirectToFile = false;
+    std::string m_strRedirectFile;
+    std::string m_szCPConversionTable;
+    std::array<int, 4> m_nTxtFontAttr{1, 1, 1, 1};
+    int m_nErrorExt = 0;
+    std::string m_strErrorMsgExt;
+    std::string m_lastOutputFile;
+};
+
+} // namespace qx::print

@@ -1,0 +1,209 @@
+#include "print/engine/velcurrency.h"
+#include "print/engine/velrpreport.h"
+#include "print/engine/velstring.h"
+#include "print/engine/velvariant.h"
+#include "report/runtime/script_sections.h"
+
+namespace qx::print {
+
+namespace {
+
+struct KindWord {
+    VARTYPE kind;
+    const char* word;
+};
+
+// The script types a variable of each kind is declared with.
+constexpr KindWord kDeclarable[] = {
+    {VT_I2, "Integer"}, {VT_I4, "Integer"}, {VT_UI1, "Integer"}, {VT_R4, "Double"}, {VT_R8, "Double"},
+    {VT_CY, "Currency"}, {VT_DATE, "Date"}, {VT_BSTR, "String"},
+};
+
+const char* TypeWord(VARTYPE kind)
+{
+    for (const KindWord& entry : kDeclarable)
+        if (entry.kind == kind)
+            return entry.word;
+    return nullptr;
+}
+
+// The next brace of a section outside quoted text, from `pos`.
+std::size_t NextBrace(const std::string& text, char brace, std::size_t pos)
+{
+    if (brace == '{')
+        return text.find('{', pos);
+    return report::script::ClosingBrace(text, pos);
+}
+
+} // namespace
+
+bool CVelRpReport::AddVariable(CustomVariable variable)
+{
+    RemoveVariable(variable.name.c_str());
+    try {
+        m_aVariables.push_back(std::move(variable));
+    } catch (const std::bad_alloc&) {
+        Record(errRowSource);
+        return false;
+    }
+    return true;
+}
+
+bool CVelRpReport::SetVariable(const char* name, const com::Variant& value, unsigned flags)
+{
+    // A kind the script has no type for cannot be declared; writing half a declaration would break
+    // the whole init program.
+    if ((flags & varDeclare) && !TypeWord(value.vt())) {
+        Record(errVariables);
+        return false;
+    }
+    return AddVariable({name ? name : "", value, flags});
+}
+
+bool CVelRpReport::SetVariable(const char* name, const char* value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(value ? value : ""), flags);
+}
+
+bool CVelRpReport::SetVariable(const char* name, long value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(static_cast<std::int32_t>(value)), flags);
+}
+
+bool CVelRpReport::SetVariable(const char* name, unsigned char value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(static_cast<std::uint8_t>(value)), flags);
+}
+
+bool CVelRpReport::SetVariable(const char* name, float value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(value), flags);
+}
+
+bool CVelRpReport::SetVariable(const char* name, double value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(value), flags);
+}
+
+bool CVelRpReport::SetVariable(const char* name, const com::OleDateTime& value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(value), flags);
+}
+
+bool CVelRpReport::SetVariable(const char* name, const com::Currency& value, unsigned flags)
+{
+    return SetVariable(name, com::Variant(value), flags);
+}
+
+bool CVelRpReport::RemoveVariable(const char* name)
+{
+    const std::string wanted = name ? name : "";
+    for (auto variable = m_aVariables.begin(); variable != m_aVariables.end(); ++variable)
+        if (variable->name == wanted) {
+            m_aVariables.erase(variable);
+            return true;
+        }
+    return false;
+}
+
+bool CVelRpReport::RemoveAllVariables()
+{
+    m_aVariables.clear();
+    return true;
+}
+
+std::string CVelRpReport::FormatCustomVariable(const CustomVariable& variable)
+{
+    std::string text;
+    const VARTYPE kind = variable.value.vt();
+    if (variable.flags & varDeclare) {
+        if (const char* word = TypeWord(kind))
+            text += "Dim " + variable.name + " As " + word + "\r\n";
+    }
+    if (!(variable.flags & varAssign))
+        return text;
+    switch (kind) {
+    case VT_CY:
+        text += variable.name + " = " +
+                CVelOleCurrency::FormatVel(variable.value.get<VT_CY>(), nullptr, false, 4, false, 0, LOCALE_ENGLISH_US);
+        break;
+    case VT_DATE:
+        text += variable.name + " = " + com::OleDateTime(variable.value.get<VT_DATE>()).format("%Y.%m.%d");
+        break;
+    case VT_BSTR:
+        text += variable.name + " = \"" +
+                CVelString::SubstVel(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT), "\"",
+                                     "\" + Chr (34) + \"") +
+                "\"";
+        break;
+    default: text += variable.name + " = " + CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT); break;
+    }
+    return text + "\r\n";
+}
+
+bool CVelRpReport::ApplyVariables()
+{
+    std::string leading = "{\r\n", trailing = "{\r\n";
+    for (const CustomVariable& variable : m_aVariables) {
+        if (variable.flags & varLeading)
+            leading += FormatCustomVariable(variable);
+        else if (variable.flags & varTrailing)
+            trailing += FormatCustomVariable(variable);
+    }
+    SetInitProgram(leading + "}\r\n" + GetInitProgram() + trailing + "}\r\n");
+    return true;
+}
+
+void CVelRpReport::SetInitProgram(const std::string& text)
+{
+    GetReport().initProgram = report::ov_string(std::string_view(text));
+}
+
+std::string CVelRpReport::GetInitProgram()
+{
+    return std::string(GetReport().initProgram.View());
+}
+
+int CVelRpReport::GetInitProgramSectionCount()
+{
+    const std::string program = GetInitProgram();
+    int count = 0;
+    for (std::size_t pos = 0;;) {
+        const std::size_t open = NextBrace(program, '{', pos);
+        if (open == std::string::npos)
+            return count;
+        const std::size_t close = NextBrace(program, '}', open + 1);
+        if (close == std::string::npos)
+            return -1;
+        pos = close + 1;
+        ++count;
+    }
+}
+
+void CVelRpReport::InitProgramRemoveSection(int n)
+{
+    const std::string program = GetInitProgram();
+    std::string result;
+    std::size_t pos = 0;
+    for (int index = 0;; ++index) {
+        const std::size_t open = NextBrace(program, '{', pos);
+        if (open == std::string::npos)
+            break;
+        const std::size_t close = NextBrace(program, '}', open + 1);
+        if (close == std::string::npos)
+            return;
+        result.append(program, pos, open - pos);
+        pos = close + 1;
+        if (index == n) {
+            while (program.compare(pos, 2, "\r\n") == 0)
+                pos += 2;
+        } else {
+            result.append(program, open, close + 1 - open);
+        }
+    }
+    // Text after the last section stays as well.
+    result.append(program, pos, std::string::npos);
+    SetInitProgram(result);
+}
+
+} // namespace qx::print

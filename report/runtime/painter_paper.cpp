@@ -1,0 +1,202 @@
+#include "report/runtime/painter_paper.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+namespace qx::report {
+
+namespace {
+
+constexpr unsigned kAlignRight = 2;
+constexpr unsigned kAlignCentre = 6;
+constexpr int kNullPen = 5;
+// A frame width unit is a tenth of a millimetre.
+constexpr int kHiMetricPerWidthUnit = 10;
+
+QString Utf8(const char* text, std::size_t length)
+{
+    return QString::fromUtf8(text, static_cast<qsizetype>(length));
+}
+
+} // namespace
+
+CPainterPaper::CPainterPaper(QPainter* painter) : m_painter(painter)
+{
+    SetHiMetricToLogFactor(1000, 1000);
+}
+
+QColor CPainterPaper::Colour(std::uint32_t colourRef)
+{
+    return QColor(colourRef & 0xFF, (colourRef >> 8) & 0xFF, (colourRef >> 16) & 0xFF);
+}
+
+QString CPainterPaper::Family(std::string_view name)
+{
+    QString family = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed();
+    if (family.endsWith(QLatin1String(" CE")))
+        family.chop(3);
+    return family.isEmpty() ? QStringLiteral("Arial") : family;
+}
+
+void CPainterPaper::SetFontName(const char* name)
+{
+    const std::string wanted = name ? name : "";
+    if (wanted != m_fontName) {
+        m_fontName = wanted;
+        m_metrics.reset();
+    }
+}
+
+void CPainterPaper::SetFontAttr(unsigned attributes)
+{
+    if ((attributes & 0xF) != (m_fontAttr & 0xF))
+        m_metrics.reset();
+    m_fontAttr = attributes;
+}
+
+void CPainterPaper::SetFontSize(unsigned points)
+{
+    if (points != m_fontSize) {
+        m_fontSize = points;
+        m_metrics.reset();
+    }
+}
+
+const QFontMetricsF& CPainterPaper::Metrics()
+{
+    if (!m_metrics) {
+        m_font = QFont(Family(m_fontName));
+        m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_fontSize * kHiMetricPerPoint))));
+        m_font.setBold(m_fontAttr & kBold);
+        m_font.setItalic(m_fontAttr & kItalic);
+        m_font.setUnderline(m_fontAttr & kUnderline);
+        m_font.setStrikeOut(m_fontAttr & kStrikeOut);
+        m_font.setHintingPreference(QFont::PreferNoHinting);
+        m_metrics.emplace(m_font);
+    }
+    return *m_metrics;
+}
+
+int CPainterPaper::GetTextHeight(const char*)
+{
+    return static_cast<int>(std::ceil(Metrics().height()));
+}
+
+int CPainterPaper::GetTextWidth(const char* text)
+{
+    return static_cast<int>(std::ceil(Metrics().horizontalAdvance(QString::fromUtf8(text ? text : ""))));
+}
+
+unsigned CPainterPaper::SetTextAlign(unsigned alignment)
+{
+    const unsigned previous = m_align;
+    m_align = alignment;
+    return previous;
+}
+
+int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const char* text, unsigned length, int*)
+{
+    if (!m_painter || !text)
+        return 0;
+    const QFontMetricsF& metrics = Metrics();
+    const QString line = Utf8(text, length);
+    const double width = metrics.horizontalAdvance(line);
+    double left = x;
+    if (m_align == kAlignRight)
+        left -= width;
+    else if (m_align == kAlignCentre)
+        left -= width / 2;
+    m_painter->save();
+    if (clip)
+        m_painter->setClipRect(QRectF(clip->GetLeft(), clip->GetTop(), clip->GetWidth() + 1, clip->GetHeight() + 1),
+                               Qt::IntersectClip);
+    m_painter->setFont(m_font);
+    m_painter->setPen(Colour(m_fontColour));
+    m_painter->drawText(QPointF(left, y + metrics.ascent()), line);
+    m_painter->restore();
+    return 1;
+}
+
+QPen CPainterPaper::Pen() const
+{
+    if (m_lineStyle == kNullPen)
+        return QPen(Qt::NoPen);
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                               Qt::DashDotDotLine};
+    QPen pen(Colour(m_lineColour));
+    pen.setWidthF(std::max(1, m_lineWidth) * kHiMetricPerWidthUnit);
+    pen.setStyle(m_lineStyle >= 0 && m_lineStyle < 5 ? kStyles[m_lineStyle] : Qt::SolidLine);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+point CPainterPaper::MoveTo(int x, int y)
+{
+    const point previous = m_current;
+    m_current = {x, y};
+    return previous;
+}
+
+int CPainterPaper::LineTo(int x, int y)
+{
+    if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
+        m_painter->setPen(Pen());
+        m_painter->drawLine(QPointF(m_current.x, m_current.y), QPointF(x, y));
+    }
+    m_current = {x, y};
+    return 1;
+}
+
+int CPainterPaper::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode)
+{
+    if (!m_painter)
+        return 0;
+    const QRectF area(left, top, right - left, bottom - top);
+    if (mode == 0) {
+        // Only an opaque cell paints its background: by default text stands on the page.
+        if (m_fontAttr & kOpaque)
+            m_painter->fillRect(area, Colour(m_fill));
+        return 1;
+    }
+    m_painter->setPen(Pen());
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawRect(area);
+    return 1;
+}
+
+int CPainterPaper::DrawSpecial(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                               std::int32_t, const void* data, std::int32_t size, const ov_string&, std::int32_t)
+{
+    if (!m_painter || !data || size <= 0)
+        return 0;
+    const QImage picture = QImage::fromData(static_cast<const uchar*>(data), size);
+    if (picture.isNull())
+        return 0;
+    m_painter->drawImage(QRectF(left, top, right - left, bottom - top), picture);
+    return 1;
+}
+
+void CPainterPaper::DrawFixedText(std::int32_t x, std::int32_t y, std::int32_t cellWidth, std::int32_t cellHeight,
+                                  std::string_view line, const std::string& family, bool bold)
+{
+    if (!m_painter)
+        return;
+    QFont font(Family(family));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(bold);
+    font.setPixelSize(std::max(1, cellHeight * 4 / 5));
+    m_painter->save();
+    m_painter->setFont(font);
+    m_painter->setPen(Qt::black);
+    const QFontMetricsF metrics(font);
+    // Each character in its own cell: a proportional fallback face still keeps the columns.
+    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        m_painter->drawText(QPointF(x + i * cellWidth, y + metrics.ascent()), text.mid(i, 1));
+    m_painter->restore();
+}
+
+} // namespace qx::report

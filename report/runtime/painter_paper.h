@@ -1,0 +1,79 @@
+#pragma once
+// A paper that draws on a QPainter in HiMetric units (0.01 mm): the painter's transform maps them
+// to the device, whatever it is (a PDF page, a printer, the preview). Text is measured with the
+// font at a pixel size in the same units, so a layout made once fits every device. Without a
+// painter the paper only measures.
+
+#include "report/core/paper.h"
+#include "report/runtime/runtime_export.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+
+#include <optional>
+#include <string>
+
+class QPainter;
+
+namespace qx::report {
+
+class RUNTIME_EXPORT CPainterPaper : public CPaper {
+public:
+    static constexpr double kHiMetricPerPoint = 2540.0 / 72.0;
+    // Font attribute bits of a cell.
+    static constexpr unsigned kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8, kOpaque = 0x10000;
+
+    explicit CPainterPaper(QPainter* painter = nullptr);
+    void SetPainter(QPainter* painter) { m_painter = painter; }
+    QPainter* Painter() const { return m_painter; }
+
+    // A Windows colour value (red in the low byte) as a Qt colour.
+    static QColor Colour(std::uint32_t colourRef);
+    // The typeface a report names, without the code-page suffix of its fonts ("Arial CE").
+    static QString Family(std::string_view name);
+
+    int ExtTextOutA(int x, int y, unsigned options, const rect* clip, const char* text, unsigned length,
+                    int* spacing) override;
+    point MoveTo(int x, int y) override;
+    int LineTo(int x, int y) override;
+    int Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode) override;
+    int DrawSpecial(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t frameType,
+                    const void* data, std::int32_t size, const ov_string& text, std::int32_t extra) override;
+    void SetFontName(const char* name) override;
+    void SetFontColor(int colour) override { m_fontColour = static_cast<std::uint32_t>(colour); }
+    void SetFontAttr(unsigned attributes) override;
+    void SetFontSize(unsigned points) override;
+    void SetFillColor(int colour) override { m_fill = static_cast<std::uint32_t>(colour); }
+    void SetLineColor(int colour) override { m_lineColour = static_cast<std::uint32_t>(colour); }
+    void SetLineWidth(int width) override { m_lineWidth = width; }
+    void SetLineStyle(int style) override { m_lineStyle = style; }
+    int GetTextHeight(const char* text) override;
+    int GetTextWidth(const char* text) override;
+    unsigned SetTextAlign(unsigned alignment) override;
+    int GetPaperKind() override { return 0; }
+
+    // A line of text in a fixed-pitch face: text pages drawn on a graphic device.
+    void DrawFixedText(std::int32_t x, std::int32_t y, std::int32_t cellWidth, std::int32_t cellHeight,
+                       std::string_view line, const std::string& family, bool bold);
+
+private:
+    const QFontMetricsF& Metrics();
+    QPen Pen() const;
+
+    QPainter* m_painter;
+    std::string m_fontName = "Arial";
+    unsigned m_fontSize = 10;
+    unsigned m_fontAttr = 0;
+    std::uint32_t m_fontColour = 0;
+    std::uint32_t m_fill = 0xFFFFFF;
+    std::uint32_t m_lineColour = 0;
+    int m_lineWidth = 1;
+    int m_lineStyle = 0;
+    unsigned m_align = 0;
+    point m_current;
+    QFont m_font;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+} // namespace qx::report
