@@ -12,6 +12,7 @@
 #include "controls/views/colorpicker.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/eyes.h"
+#include "controls/views/htmlctrl.h"
 #include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/piepercent.h"
@@ -89,8 +90,8 @@ const ClassEntry defaultProcs[] = {
     {"vel_colorpicker", ColorPickerSubProc},
     {"vel_colorpopup", ColorPopupSubProc},
     {"vel_infoframe", InfoFrameSubProc},
-    {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
-    {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
+    {"vel_htmlcnt", HtmlCntSubProc},
+    {"vel_htmlctrl", HtmlCtrlSubProc},
     {"vel_hyperlink", HyperlinkSubProc},
     {"vel_bmpbutton", BmpButtonSubProc},
     {"vel_wwwedit", libraryEditProc},

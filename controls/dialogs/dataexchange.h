@@ -4,6 +4,7 @@
 // rejected input with AddError; errors of one control of one template merge into one record.
 
 #include "controls/core/export.h"
+#include "controls/views/iconids.h"
 #include "platform/ui/message.h"
 
 #include <string>
@@ -12,8 +13,6 @@
 class QWidget;
 
 namespace qx::controls {
-
-constexpr UINT IDI_HAND = 32513;
 
 // The key of a dialog template: its name, or "#<id>" for a numbered template (as resource names
 // spell numbers). An empty key stands for no template.

@@ -9,6 +9,7 @@
 #include "controls/views/colorpicker.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/drawbutton.h"
+#include "controls/views/htmlctrl.h"
 #include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/listboxes.h"
@@ -16,6 +17,7 @@
 #include "controls/views/ownerbuttons.h"
 #include "controls/views/picturebutton.h"
 #include "controls/views/subclassfind.h"
+#include "controls/views/todaypanel.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -428,6 +430,66 @@ void lists(ScreenShots& shots)
     shots.save(page.geometry(), "lists.png");
 }
 
+void htmlView(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(300, 200, 520, 320);
+    QWidget* container = createWindow("vel_htmlcnt", "", WS_CHILD | WS_VISIBLE, 0, QRect(10, 10, 500, 300), &form, 3200);
+    container->ensurePolished();
+    sendMessage(container, HCM_LOAD, HCL_TEXT,
+                toLParam("<html><body style=\"font-family: sans-serif\"><h3>Parametry zestawienia</h3>"
+                         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                         "<tr><th>Parametr</th><th>Wartość</th></tr>"
+                         "<tr><td>Okres</td><td><a href=\"params://okres\">maj 2026</a></td></tr>"
+                         "<tr><td>Grupa klientów</td><td><a href=\"params://grupa\">Spółki handlowe</a></td></tr>"
+                         "<tr><td>Rozliczenie</td><td>kwartalne, z podatkiem VAT</td></tr></table>"
+                         "<p>Zażółć gęślą jaźń — <b>wszystkie</b> polskie litery.</p></body></html>"));
+    form.show();
+    settle();
+    shots.save(form.geometry(), "htmlview.png");
+}
+
+class SectionDialog : public ITodayWindow {
+public:
+    SectionDialog(QSize size, QStringList lines) : size_(size), lines_(std::move(lines)) {}
+    bool Create(QWidget* parent) override
+    {
+        window_ = new QWidget(parent);
+        window_->resize(size_);
+        int y = 4;
+        for (const QString& line : lines_) {
+            createWindow("vel_hyperlink", line.toStdString(), WS_CHILD | WS_VISIBLE, 0, QRect(8, y, size_.width() - 16, 18),
+                         window_, 0xFFFF);
+            y += 20;
+        }
+        return true;
+    }
+    QWidget* GetHWND() override { return window_; }
+
+private:
+    QSize size_;
+    QStringList lines_;
+    QPointer<QWidget> window_;
+};
+
+void todayPanel(ScreenShots& shots)
+{
+    SectionDialog tasks(QSize(220, 70), {"Deklaracje VAT-7 (3)", "Przypomnienia o ZUS (5)", "Wydruki ksiąg"});
+    SectionDialog clients(QSize(220, 50), {"Nowi klienci (2)", "Klienci bez umowy"});
+    SectionDialog news(QSize(220, 50), {"Zmiany w przepisach", "Kursy walut NBP"});
+    CTodayWnd panel;
+    panel.setGeometry(300, 200, 520, 300);
+    auto* work = new CTodayColumn("Praca na dziś", nullptr, 2);
+    work->Add(new CTodayColumn("Zadania", &tasks));
+    work->Add(new CTodayColumn("Klienci", &clients));
+    panel.Add(work);
+    panel.Add(new CTodayColumn("Wiadomości", &news, 1, 0, QPixmap(), RGB(58, 110, 165), std::nullopt, false));
+    panel.show();
+    panel.CreateWindows();
+    settle();
+    shots.save(panel.geometry(), "todaypanel.png");
+}
+
 void eyes(ScreenShots& shots)
 {
     QWidget form;
@@ -454,6 +516,8 @@ int main(int argc, char** argv)
     buttons(shots);
     links(shots);
     lists(shots);
+    htmlView(shots);
+    todayPanel(shots);
     eyes(shots);
     return session.status() | shots.status();
 }
