@@ -68,7 +68,8 @@ bool CVelBtnEdit::Install(QWidget* edit, const GUID& add, const GUID& list, cons
         if (*guids[spec.button] != GUID{})
             m_buttons[spec.button].StdInstall(edit, CellIconPixmap(spec.icon), spec.code, spec.tip,
                                               static_cast<UINT>(spec.key), false, false, spec.alt);
-    return HookWindow(edit);
+    // The edit object stands in front of its buttons.
+    return CSubclassWnd::HookWindow(edit);
 }
 
 void CVelBtnEdit::UnInstall()
@@ -78,7 +79,7 @@ void CVelBtnEdit::UnInstall()
     for (const ButtonSpec& spec : buttonTable)
         if (*guids[spec.button] != GUID{})
             m_buttons[spec.button].UnInstall();
-    HookWindow(nullptr); // may delete this object
+    CSubclassWnd::HookWindow(nullptr); // may delete this object
 }
 
 void CVelBtnEdit::SendNotification(UINT code)

@@ -25,7 +25,7 @@ constexpr UINT EM_SETMODIFY = 0x00B9;
 
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 // The style bit, unused by the system's edits, that switches the drop-down button of the amount
-// and date fields off and the history of the action edits on.
+// and date fields off.
 constexpr DWORD ES_VELNOBUTTON = 0x8000;
 
 // Window settings of the value controls.

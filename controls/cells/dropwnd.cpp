@@ -532,6 +532,23 @@ int CVelListDropWnd::AddString(const std::string& text, std::intptr_t data)
     return index;
 }
 
+int CVelListDropWnd::InsertString(int index, const std::string& text)
+{
+    if (!m_pList)
+        return -1;
+    index = std::clamp(index, 0, m_pList->count());
+    m_pList->insertItem(index, QString::fromStdString(text));
+    lastMouse = QPoint(-1, -1);
+    return index;
+}
+
+void CVelListDropWnd::DeleteString(int index)
+{
+    if (m_pList)
+        delete m_pList->takeItem(index);
+    lastMouse = QPoint(-1, -1);
+}
+
 std::intptr_t CVelListDropWnd::GetItemData(int index) const
 {
     const QListWidgetItem* item = m_pList ? m_pList->item(index) : nullptr;

@@ -11,11 +11,11 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtWidgets/QListWidget>
 
 #include <cstdint>
 #include <string>
 
-class QListWidget;
 class QPainter;
 
 namespace qx::controls {
@@ -147,6 +147,9 @@ public:
 
     // Adds an item with its data, at its place in Polish order when the list sorts; the index.
     int AddString(const std::string& text, std::intptr_t data = 0);
+    // Puts the item at the index, sorted or not.
+    int InsertString(int index, const std::string& text);
+    void DeleteString(int index);
     std::intptr_t GetItemData(int index) const;
     std::string GetText(int index) const;
     int GetCount() const;

@@ -38,6 +38,8 @@ constexpr ErrorText velTexts[] = {
     {0x80040F3E, "Numer rachunku bankowego nie może być pusty."},
     {0x80040F3F, "Numer rachunku w standardzie IBAN może zawierać tylko cyfry i spacje."},
     {0x80040F40, "Numer rachunku ma niepoprawną długość."},
+    {0x80040F41, "Nie można rozpocząć transakcji w bazie danych.%1"},
+    {0x80040F42, "Nie można zatwierdzić transakcji w bazie danych.%1"},
     {0x80041070, "Inny program zablokował podmiot na wyłączność."},
     {0x80041071, "Uszkodzony plik archiwum."},
     {0x800410BF, "Nieprawidłowe hasło."},

@@ -1,11 +1,15 @@
 #include "controls/core/hooksupp.h"
 
+#include "controls/cells/analitykaedit.h"
 #include "controls/cells/bkgnd.h"
 #include "controls/cells/calculator.h"
 #include "controls/cells/calendar.h"
 #include "controls/cells/currencyedit.h"
 #include "controls/cells/dateedit.h"
+#include "controls/cells/numeredit.h"
 #include "controls/cells/paramedit.h"
+#include "controls/cells/validedit.h"
+#include "controls/cells/wwwedit.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
@@ -49,13 +53,6 @@ void subclassProc(QWidget* window, void*)
     hookAll<Objects...>(window);
 }
 
-// The library's own controls get their objects with their Parts; until then they carry the
-// companions every such control has.
-void libraryEditProc(QWidget* window, void*)
-{
-    hookAll<CDefBorderVSSubclass, CEditSubclass, CInfoBtnImpl>(window);
-}
-
 struct ClassEntry {
     const char* name;
     SubclassProc proc;
@@ -94,10 +91,10 @@ const ClassEntry defaultProcs[] = {
     {"vel_htmlctrl", HtmlCtrlSubProc},
     {"vel_hyperlink", HyperlinkSubProc},
     {"vel_bmpbutton", BmpButtonSubProc},
-    {"vel_wwwedit", libraryEditProc},
-    {"vel_mailedit", libraryEditProc},
-    {"vel_folderedit", libraryEditProc},
-    {"vel_fileedit", libraryEditProc},
+    {"vel_wwwedit", WwweditSubclassProc},
+    {"vel_mailedit", MaileditSubclassProc},
+    {"vel_folderedit", FoldereditSubclassProc},
+    {"vel_fileedit", FileeditSubclassProc},
     {"vel_combohyperlink", ComboHyperlinkSubProc},
     {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", subclassProc<CSubclassWnd>},
@@ -105,16 +102,16 @@ const ClassEntry defaultProcs[] = {
     {"vel_listbtn", subclassProc<CSubclassWnd>},
     {"vel_deletebtn", subclassProc<CSubclassWnd>},
     {"vel_paramedit", ParamEditSubProc},
-    {"vel_numeredit", libraryEditProc},
+    {"vel_numeredit", NumereditSubclassProc},
     {"vel_gridcnt", subclassProc<CInfoBtnImpl>},
-    {"vel_nipedit", libraryEditProc},
-    {"vel_rbedit", libraryEditProc},
-    {"vel_peseledit", libraryEditProc},
-    {"vel_regonedit", libraryEditProc},
+    {"vel_nipedit", NipeditSubclassProc},
+    {"vel_rbedit", RbeditSubclassProc},
+    {"vel_peseledit", PeseleditSubclassProc},
+    {"vel_regonedit", RegoneditSubclassProc},
     {"vel_eyes", EyesSubProc},
     {"ComboLBox", ListboxSubclassProc},
     {"vel_piepercent", PiePercentSubProc},
-    {"vel_analitykaedit", libraryEditProc},
+    {"vel_analitykaedit", AnalitykaeditSubclassProc},
     {"vel_planner", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
 };
 

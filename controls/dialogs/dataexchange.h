@@ -4,7 +4,7 @@
 // rejected input with AddError; errors of one control of one template merge into one record.
 
 #include "controls/core/export.h"
-#include "controls/views/iconids.h"
+#include "controls/views/balloonhelp.h"
 #include "platform/ui/message.h"
 
 #include <string>

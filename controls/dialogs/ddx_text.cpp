@@ -7,6 +7,7 @@
 #include "platform/ui/standardprocedure.h"
 #include "platform/ui/window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -15,14 +16,14 @@ namespace qx::controls {
 
 std::string ControlText(CFlgDataExchange& dx, int id)
 {
-    QWidget* control = dx.Control(id);
-    return control ? qx::ui::windowText(control) : std::string();
+    return VelGetWindowText(dx.Control(id));
 }
 
+// Through the control's window procedure, so that the library's own edits answer for themselves.
 void SetControlText(CFlgDataExchange& dx, int id, const std::string& text)
 {
     if (QWidget* control = dx.Control(id))
-        qx::ui::setWindowText(control, text);
+        qx::ui::sendMessage(control, WM_SETTEXT, 0, qx::ui::toLParam(text.c_str()));
 }
 
 std::string TrimBlanks(std::string_view text)
@@ -135,7 +136,15 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Currency& value)
 
 std::string VelGetWindowText(QWidget* control)
 {
-    return control ? qx::ui::windowText(control) : std::string();
+    if (!control)
+        return {};
+    const LRESULT length = qx::ui::sendMessage(control, WM_GETTEXTLENGTH);
+    if (length < 1)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT copied = qx::ui::sendMessage(control, WM_GETTEXT, text.size(), qx::ui::toLParam(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(copied, 0)));
+    return text;
 }
 
 std::string VelGetWindowText(QWidget* control, int maxChars)

@@ -232,7 +232,10 @@ bool CFlgDialog::onInitDialog()
     LoadData();
     if (m_bReadOnly)
         SetCtrlsReadOnly(true);
+    m_FlexPlugin = std::make_unique<CVelFlexPlugin>();
+    m_FlexPlugin->SetProfileSection(m_strFlxProfileSection);
     AddFlexConstraints();
+    m_FlexPlugin->Install(this, m_bSizeGrip);
     m_bNoModifiedCheck = false;
     return true;
 }
@@ -319,6 +322,7 @@ void CFlgDialog::onDestroy()
 {
     SaveDlgCfg();
     delete m_ErrorsWnd.data();
+    m_FlexPlugin.reset();
 }
 
 // ---- commands, keys, help, tips

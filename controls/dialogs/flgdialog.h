@@ -9,6 +9,7 @@
 #include "controls/core/export.h"
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/errorswnd.h"
+#include "controls/views/flexlayout.h"
 #include "framework/interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
@@ -136,6 +137,7 @@ public:
     long GetUser() const { return m_nUser; }
 
     const std::string& GetFlxProfileSection() const { return m_strFlxProfileSection; }
+    // The profile section under which the flexible layout keeps the window's place and size.
     void SetFlxProfileSection(const char* section) { m_strFlxProfileSection = section ? section : ""; }
 
     // Replaces the placeholder control of the other dialog by this dialog, as a child with the
@@ -152,6 +154,7 @@ public:
     QWidget* GetHWND() override { return isCreated() ? this : nullptr; }
 
     // Own virtual operations, in their order.
+    // Derived dialogs register their controls with m_FlexPlugin here.
     virtual void AddFlexConstraints() {}
     virtual void SetCtrlsReadOnly(bool readOnly);
     virtual bool OnSetCtrlsReadOnly(QWidget* control);
@@ -214,6 +217,9 @@ protected:
     std::string m_strSection;
     std::shared_ptr<qx::ado::Connection> m_pCfgConnection;
     std::string m_strFlxProfileSection;
+    // The flexible layout of one run: made anew when the window is created, installed at the end
+    // of its initialisation.
+    std::unique_ptr<CVelFlexPlugin> m_FlexPlugin;
     qx::com::ComPtr<IFlgSkin> m_pSkin;
     bool m_bNoModifiedCheck = true;
     bool m_bNoUpdate = false;

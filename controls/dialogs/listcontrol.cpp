@@ -5,7 +5,9 @@
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableWidget>
 
 namespace qx::controls {
 
@@ -200,6 +202,27 @@ void ListControl::setCheckState(int index, int state)
     QListWidgetItem* item = list_->item(index);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& headers)
+{
+    QWidget* placeholder = qx::ui::dialogItem(dialog, id);
+    if (!placeholder)
+        return nullptr;
+    auto* rows = new QTableWidget(0, static_cast<int>(headers.size()), dialog);
+    rows->setHorizontalHeaderLabels(headers);
+    rows->horizontalHeader()->setStretchLastSection(true);
+    rows->verticalHeader()->setDefaultSectionSize(rows->fontMetrics().height() + 6);
+    rows->verticalHeader()->hide();
+    rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rows->setSelectionMode(QAbstractItemView::SingleSelection);
+    qx::ui::setControlId(rows, id);
+    qx::ui::setWindowClass(rows, "SysListView32");
+    rows->setGeometry(placeholder->geometry());
+    rows->show();
+    delete placeholder;
+    return rows;
 }
 
 } // namespace qx::controls

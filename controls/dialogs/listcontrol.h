@@ -6,12 +6,15 @@
 #include "controls/core/export.h"
 #include "platform/ui/message.h"
 
+#include <QtCore/QStringList>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 class QComboBox;
 class QListWidget;
+class QTableWidget;
 class QWidget;
 
 namespace qx::controls {
@@ -54,5 +57,10 @@ private:
     QComboBox* combo_ = nullptr;
     QListWidget* list_ = nullptr;
 };
+
+// A read-only list of rows with column headers in the place (and with the id) of a dialog's
+// placeholder control, which goes; null without the placeholder. The last column takes the width
+// left over.
+QV_EXPORT QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& headers);
 
 } // namespace qx::controls

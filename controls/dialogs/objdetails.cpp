@@ -3,6 +3,7 @@
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/listcontrol.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
@@ -169,19 +170,9 @@ void CObjDetailsDlg::SubclassControls()
                              qx::ui::guarded(this, [&] { OnTvnSelchangedTree(current); });
                          });
     // The name/value rows take the place of the list placeholder.
-    if (QWidget* placeholder = item(IDC_DETAILS_LIST)) {
-        m_List = new QTableWidget(0, 2, this);
-        m_List->setHorizontalHeaderLabels({QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
-        m_List->horizontalHeader()->setStretchLastSection(true);
-        m_List->verticalHeader()->hide();
-        m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
-        qx::ui::setControlId(m_List, IDC_DETAILS_LIST);
-        qx::ui::setWindowClass(m_List, "SysListView32");
-        m_List->setGeometry(placeholder->geometry());
-        m_List->show();
-        delete placeholder;
-    }
+    m_List = RowListInPlaceOf(this, IDC_DETAILS_LIST, {QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
+    if (m_List)
+        m_List->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
@@ -197,35 +188,19 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
     }
     if (m_Tree)
         m_Tree->expandAll();
-    m_sizeFirst = size();
 }
 
-void CObjDetailsDlg::resizeEvent(QResizeEvent* event)
+void CObjDetailsDlg::AddFlexConstraints()
 {
-    CFlgDialog::resizeEvent(event);
-    if (!m_sizeFirst.isValid() || !isCreated())
-        return;
-    // The tree takes a third of the growth, the list the rest; the buttons keep their corners.
-    const QSize growth = size() - m_sizeFirst;
-    if (growth.width() < 0 || growth.height() < 0)
-        return;
-    const auto place = [&](int id, double left, double right, double top, double bottom) {
-        if (QWidget* control = item(id)) {
-            const QRect base = control->property("qxFlexBase").isValid() ? control->property("qxFlexBase").toRect()
-                                                                         : control->geometry();
-            control->setProperty("qxFlexBase", base);
-            control->setGeometry(QRect(QPoint(base.left() + int(growth.width() * left), base.top() + int(growth.height() * top)),
-                                       QPoint(base.right() + int(growth.width() * right),
-                                              base.bottom() + int(growth.height() * bottom))));
-        }
-    };
-    place(IDC_DETAILS_TREE, 0.0, 0.33, 0.0, 1.0);
-    place(IDC_DETAILS_LIST, 0.38, 1.0, 0.0, 1.0);
-    place(IDC_DETAILS_NAME, 0.2, 0.82, 0.0, 0.0);
-    place(IDC_DETAILS_SAVE_FILES, 1.0, 1.0, 0.0, 0.0);
-    place(IDC_DETAILS_SAVE_DB, 1.0, 1.0, 0.0, 0.0);
-    place(IDC_DETAILS_COMPARE, 0.0, 0.0, 1.0, 1.0);
-    place(IDCANCEL, 1.0, 1.0, 1.0, 1.0);
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_TREE, CVelFlexHorizontalConstraint(0.0, 0.33),
+                                    CVelFlexVerticalConstraint(0.0, 1.0));
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_LIST, CVelFlexHorizontalConstraint(0.38, 1.0),
+                                    CVelFlexVerticalConstraint(0.0, 1.0));
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_NAME, CVelFlexHorizontalConstraint(0.2, 0.82), FLX_VERTICALLYFIXED);
+    for (const int id : {IDC_DETAILS_SAVE_FILES, IDC_DETAILS_SAVE_DB})
+        m_FlexPlugin->AddFlexConstraint(id, FLX_SHIFTRIGHT, FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_DETAILS_COMPARE, FLX_HORIZONTALLYFIXED, FLX_SHIFTDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDCANCEL, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
 }
 
 // ---- source mode
@@ -333,7 +308,7 @@ HRESULT CObjDetailsDlg::CopyDataToRs(CSmartPtr<CRsNode> node, RsPtr& recordset, 
     node->GetTableName(table);
     addNameValue(recordset, 1, "<Nazwa tabeli>", com::Variant(table));
     node->GetKeyField(key);
-    if (!source || source->eof() && source->bof())
+    if (!source || (source->eof() && source->bof()))
         return E_FAIL;
     source->moveFirst();
     source->find(base::format("%s=%ld", key.c_str(), recordNumber));

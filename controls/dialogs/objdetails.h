@@ -51,7 +51,7 @@ public:
 protected:
     void SubclassControls() override;
     void OnLoadData(CFlgDataExchange& dx) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void AddFlexConstraints() override;
 
     HRESULT Load();
     void PrzejdzWezel(CSmartPtr<CLevelNode> level, QTreeWidgetItem* parent);
@@ -89,7 +89,6 @@ private:
     QTableWidget* m_List = nullptr;
     RsPtr m_pShown;
     std::filesystem::path m_templateFolder;
-    QSize m_sizeFirst;
 };
 
 // The file of a definition's template: "<name> <table>" in the folder, with the characters that

@@ -5,6 +5,7 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtWidgets/QLabel>
 
 #include <algorithm>
 #include <mutex>
@@ -65,22 +66,27 @@ bool CPoleWlasneDlg::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
     if (QWidget* label = item(static_cast<int>(m_nLabelID))) {
-        // The label shows without its mnemonic sign; too long a label widens the dialog by the overflow,
-        // the label with it, and moves the controls on its right.
+        // The label shows without its mnemonic sign; too long a label widens the dialog by the
+        // overflow, and the flexible layout widens the label and moves the controls on its right.
         const QString shown = QString::fromStdString(m_strLabel).remove(0, 1);
+        if (auto* text = qobject_cast<QLabel*>(label))
+            text->setWordWrap(false);
         const int overflow = QFontMetrics(label->font()).horizontalAdvance(shown) - label->contentsRect().width();
-        if (overflow > 0) {
+        if (overflow > 0)
             setFixedSize(width() + overflow, height());
-            label->resize(label->width() + overflow, label->height());
-            for (const int id : {static_cast<int>(m_nEditID), IDOK, IDCANCEL})
-                if (QWidget* control = item(id))
-                    control->move(control->x() + overflow, control->y());
-        }
         qx::ui::setWindowText(label, shown.toStdString());
     }
     if (!m_strTitle.empty())
         setWindowTitle(QString::fromStdString(m_strTitle));
     return result;
+}
+
+void CPoleWlasneDlg::AddFlexConstraints()
+{
+    m_FlexPlugin->AddFlexConstraint(m_nLabelID, FLX_EXPANDRIGHT, FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(m_nEditID, FLX_SHIFTRIGHT, FLX_VERTICALLYFIXED);
+    for (const UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)})
+        m_FlexPlugin->AddFlexConstraint(id, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
 }
 
 // ---- date

@@ -23,6 +23,7 @@ public:
 
 protected:
     bool onInitDialog() override;
+    void AddFlexConstraints() override;
 
     std::string m_strTitle;
     com::Variant m_vValue;

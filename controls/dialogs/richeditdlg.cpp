@@ -6,6 +6,9 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QDebug>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextList>
@@ -19,32 +22,99 @@ namespace {
 
 struct Command {
     UINT id;
-    const char* text;
     const char* tip;
     bool checkable;
 };
 
 // The tool bar in its order; 0 stands for a separator.
 constexpr Command commands[] = {
-    {ID_RE_CUT, "Wytnij", "Wytnij", false},
-    {ID_RE_COPY, "Kopiuj", "Kopiuj", false},
-    {ID_RE_PASTE, "Wklej", "Wklej", false},
-    {0, nullptr, nullptr, false},
-    {ID_RE_UNDO, "Cofnij", "Cofnij", false},
-    {ID_RE_REDO, "Przywróć", "Przywróć", false},
-    {0, nullptr, nullptr, false},
-    {ID_RE_BOLD, "B", "Pogrubienie", true},
-    {ID_RE_ITALIC, "I", "Kursywa", true},
-    {ID_RE_UNDERLINE, "U", "Podkreślenie", true},
-    {ID_RE_FONT, "Czcionka", "Czcionka", false},
-    {0, nullptr, nullptr, false},
-    {ID_RE_LEFT, "Do lewej", "Wyrównianie do lewej", true},
-    {ID_RE_CENTER, "Do środka", "Wyrównanie do środka", true},
-    {ID_RE_RIGHT, "Do prawej", "Wyrównanie do prawej", true},
-    {0, nullptr, nullptr, false},
-    {ID_RE_NUMBERING, "1.", "Numerowanie", true},
-    {ID_RE_BULLETS, "•", "Wypunktowanie", true},
+    {ID_RE_CUT, "Wytnij", false},
+    {ID_RE_COPY, "Kopiuj", false},
+    {ID_RE_PASTE, "Wklej", false},
+    {0, nullptr, false},
+    {ID_RE_UNDO, "Cofnij", false},
+    {ID_RE_REDO, "Przywróć", false},
+    {0, nullptr, false},
+    {ID_RE_BOLD, "Pogrubienie", true},
+    {ID_RE_ITALIC, "Kursywa", true},
+    {ID_RE_UNDERLINE, "Podkreślenie", true},
+    {ID_RE_FONT, "Czcionka", false},
+    {0, nullptr, false},
+    {ID_RE_LEFT, "Wyrównianie do lewej", true},
+    {ID_RE_CENTER, "Wyrównanie do środka", true},
+    {ID_RE_RIGHT, "Wyrównanie do prawej", true},
+    {0, nullptr, false},
+    {ID_RE_NUMBERING, "Numerowanie", true},
+    {ID_RE_BULLETS, "Wypunktowanie", true},
 };
+
+// Lines of a paragraph, each from `left` to `right` (x of the 16 × 15 button).
+void drawLines(QPainter& p, std::initializer_list<std::pair<int, int>> lines)
+{
+    int y = 3;
+    for (const auto& [left, right] : lines) {
+        p.drawLine(left, y, right, y);
+        y += 3;
+    }
+}
+
+// The button images, 16 × 15 as the tool bar's strip has them.
+QIcon commandIcon(UINT id, const QColor& ink)
+{
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(ink, 1));
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(12);
+    const auto letter = [&](const char* text, bool bold, bool italic, bool underline) {
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QString::fromUtf8(text));
+    };
+    switch (id) {
+    case ID_RE_CUT: letter("✂", false, false, false); break;
+    case ID_RE_COPY:
+        p.drawRect(2, 1, 7, 9);
+        p.drawRect(6, 4, 7, 9);
+        break;
+    case ID_RE_PASTE:
+        p.drawRect(3, 2, 10, 11);
+        p.fillRect(6, 1, 4, 3, ink);
+        p.drawLine(5, 7, 11, 7);
+        p.drawLine(5, 10, 11, 10);
+        break;
+    case ID_RE_UNDO: letter("↶", false, false, false); break;
+    case ID_RE_REDO: letter("↷", false, false, false); break;
+    case ID_RE_BOLD: letter("B", true, false, false); break;
+    case ID_RE_ITALIC: letter("I", false, true, false); break;
+    case ID_RE_UNDERLINE: letter("U", false, false, true); break;
+    case ID_RE_FONT: letter("Aa", false, false, false); break;
+    case ID_RE_LEFT: drawLines(p, {{1, 14}, {1, 9}, {1, 14}, {1, 9}}); break;
+    case ID_RE_CENTER: drawLines(p, {{1, 14}, {4, 11}, {1, 14}, {4, 11}}); break;
+    case ID_RE_RIGHT: drawLines(p, {{1, 14}, {6, 14}, {1, 14}, {6, 14}}); break;
+    case ID_RE_NUMBERING:
+        font.setPixelSize(7);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 6, 7), Qt::AlignCenter, QStringLiteral("1"));
+        p.drawText(QRect(0, 7, 6, 7), Qt::AlignCenter, QStringLiteral("2"));
+        p.drawLine(7, 3, 15, 3);
+        p.drawLine(7, 10, 15, 10);
+        break;
+    case ID_RE_BULLETS:
+        p.setBrush(ink);
+        p.drawEllipse(1, 2, 3, 3);
+        p.drawEllipse(1, 9, 3, 3);
+        p.drawLine(7, 3, 15, 3);
+        p.drawLine(7, 10, 15, 10);
+        break;
+    default:
+        break;
+    }
+    return QIcon(pixmap);
+}
 
 // Whether every character of the selection (the caret's when none) has the effect.
 bool selectionHas(const QTextCursor& cursor, UINT id)
@@ -110,13 +180,16 @@ void CRichEditDlg::SubclassControls()
             QObject::connect(m_RichEdit, signal, this, [this] { UpdateCommands(); });
     }
     m_ToolBar = new QToolBar(this);
+    m_ToolBar->setIconSize(QSize(16, 15));
+    m_ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     qx::ui::setControlId(m_ToolBar, 0xE800);
     for (const Command& command : commands) {
         if (command.id == 0) {
             m_ToolBar->addSeparator();
             continue;
         }
-        QAction* action = m_ToolBar->addAction(QString::fromUtf8(command.text));
+        QAction* action = m_ToolBar->addAction(commandIcon(command.id, palette().color(QPalette::ButtonText)),
+                                               QString::fromUtf8(command.tip));
         action->setToolTip(QString::fromUtf8(command.tip));
         action->setCheckable(command.checkable);
         QObject::connect(action, &QAction::triggered, this, [this, id = command.id] {

@@ -85,8 +85,7 @@ public:
             case '\n':
                 break;
             default:
-                text(static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c)
-                                                         : base::windows1250CodePoint(static_cast<unsigned char>(c)));
+                text(plainCharacter(c));
             }
             // "{\*\word" names a destination like "{\word".
             if (!std::exchange(keepGroupStart_, false))
@@ -98,6 +97,21 @@ public:
 
 private:
     GroupState& state() { return stack_.back(); }
+
+    // A character written as it stands: 7-bit, UTF-8 (RTF kept in a text column of the database),
+    // or else a windows-1250 byte.
+    char32_t plainCharacter(char c)
+    {
+        if (static_cast<unsigned char>(c) < 0x80)
+            return static_cast<char32_t>(c);
+        std::size_t next = pos_ - 1;
+        const auto decoded = base::decodeUtf8(rtf_, next);
+        if (decoded) {
+            pos_ = next;
+            return *decoded;
+        }
+        return base::windows1250CodePoint(static_cast<unsigned char>(c));
+    }
 
     void closeGroup()
     {

@@ -69,21 +69,12 @@ void CDlgDetails::OnLoadData(CFlgDataExchange& dx)
             list.addString(detail && *detail ? description + " | " + detail : description);
         }
     list.setCurrentIndex(list.count() > 0 ? 0 : -1);
-    m_sizeFirst = size();
 }
 
-void CDlgDetails::resizeEvent(QResizeEvent* event)
+void CDlgDetails::AddFlexConstraints()
 {
-    CFlgDialog::resizeEvent(event);
-    QWidget* lineList = item(IDC_TEST_DETAILS_LINES);
-    QWidget* close = item(IDOK);
-    if (!lineList || !close || !m_sizeFirst.isValid())
-        return;
-    // The list grows with the dialog; "Zamknij" keeps its place at the lower right corner.
-    const QSize growth = size() - m_sizeFirst;
-    m_sizeFirst = size();
-    lineList->resize(lineList->size() + growth);
-    close->move(close->pos() + QPoint(growth.width(), growth.height()));
+    m_FlexPlugin->AddFlexConstraint(IDC_TEST_DETAILS_LINES, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDOK, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
 }
 
 void CDlgObjTestDetails::ShowDetails()

@@ -28,11 +28,10 @@ public:
 
 protected:
     void OnLoadData(CFlgDataExchange& dx) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void AddFlexConstraints() override;
 
 private:
     const CObjTestErrorList* m_pList;
-    QSize m_sizeFirst;
 };
 
 // Details of a line that open the differences of an object test.

@@ -134,6 +134,14 @@ struct IFlgLookup : IFlgList {
     virtual HRESULT SetFilter(const char* filter) = 0;
 };
 
+// A caller of a lookup that takes every pick while the lookup's dialog stays open.
+struct IFlgLookupTarget : IUnknown {
+    static constexpr IID iid = qx::base::guid("{BD66CD64-B09C-4155-AE04-D33424398EA1}");
+
+    // The lookup's result recordset after a pick.
+    virtual HRESULT OnPicked(IDispatch* result) = 0;
+};
+
 // Type-ahead search over a dictionary or list.
 struct IFlgInstynkt : IFlgList {
     static constexpr IID iid = qx::base::guid("{467DC0C4-923A-4206-A543-DF6664D30A14}");

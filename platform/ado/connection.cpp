@@ -202,6 +202,8 @@ void Connection::checkResult(const PGresult* result)
     Error error = classifyServerError(lost ? "" : (state ? state : ""), text, false);
     if (lost)
         error.sqlState = state ? state : "08006";
+    if (const char* position = result ? PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) : nullptr)
+        error.position = std::strtol(position, nullptr, 10);
     raise(std::move(error));
 }
 

@@ -67,6 +67,7 @@ struct Error {
     std::string source;
     std::string sqlState;
     long nativeError = 0;
+    long position = 0; // of the failure in the statement's text, in characters from 1; 0 when unknown
 };
 
 class DbException : public qx::base::Error {

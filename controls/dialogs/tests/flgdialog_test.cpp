@@ -382,8 +382,9 @@ TEST(FlgDialog, TheErrorsWindowDocksInBandsFiftyPixelsWide)
     for (const Case& c : cases) {
         QPoint place;
         EXPECT_EQ(CFlgDialog::DockEdgeFor(c.cursor, dialog, errors, place), c.edge) << c.cursor.x() << "," << c.cursor.y();
-        if (c.edge != CFlgDialog::DE_NONE)
+        if (c.edge != CFlgDialog::DE_NONE) {
             EXPECT_EQ(place, c.place);
+        }
     }
 }
 

@@ -79,6 +79,26 @@ TEST(ObjDetails, ObjectModeTreeRestoresTheObjectsRecordsets)
     });
 }
 
+TEST(ObjDetails, GrowthGoesATreeThirdAndTheRestToTheList)
+{
+    auto object = sample();
+    CObjTestRsSource source(object.as<IFlgDataSetup>());
+    CObjDetailsDlg dialog(nullptr, &source, nullptr);
+    withDialog(dialog, [](CObjDetailsDlg& d) {
+        const QRect tree = d.item(IDC_DETAILS_TREE)->geometry();
+        const QRect list = d.item(IDC_DETAILS_LIST)->geometry();
+        const QRect saveButton = d.item(IDC_DETAILS_SAVE_FILES)->geometry();
+        const QSize first = d.size();
+        d.resize(first.width() + 100, first.height());
+        EXPECT_EQ(d.item(IDC_DETAILS_TREE)->geometry().right(), tree.right() + 33);
+        EXPECT_EQ(d.item(IDC_DETAILS_LIST)->geometry().left(), list.left() + 38);
+        EXPECT_EQ(d.item(IDC_DETAILS_SAVE_FILES)->geometry().left(), saveButton.left() + 100);
+        d.resize(first.width() - 50, first.height() - 50);
+        EXPECT_EQ(d.size(), first) << "never smaller than at first";
+        EXPECT_EQ(d.item(IDC_DETAILS_TREE)->geometry(), tree);
+    });
+}
+
 TEST(ObjDetails, AnEmptyObjectShowsNothing)
 {
     auto object = com::makeObject<TestDataObject>();

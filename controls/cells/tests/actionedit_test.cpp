@@ -1,0 +1,114 @@
+// The action edits: what their button opens or chooses, and the history of recent entries.
+
+#include "controls/cells/actiondelegates.h"
+#include "controls/cells/tests/cellstesting.h"
+#include "controls/cells/wwwedit.h"
+#include "controls/core/state.h"
+#include "controls/views/shellopen.h"
+#include "platform/base/profile.h"
+#include "platform/base/tempfile.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+
+namespace {
+
+TEST(ActionEdits, FilterGivesTheDefaultExtension)
+{
+    const struct {
+        const char* filter;
+        const char* extension;
+        const char* dialogFilter;
+    } cases[] = {
+        {"Pliki archiwum zbiorczego (*.car)|*.car||", "car", "Pliki archiwum zbiorczego (*.car) (*.car)"},
+        {"Wszystkie pliki (*.*)|*.*||", "", "Wszystkie pliki (*.*) (*.*)"},
+        {"Teksty|*.txt;*.csv|Inne|*.*||", "txt", "Teksty (*.txt *.csv);;Inne (*.*)"},
+        {"Bez kropki|plik||", "", "Bez kropki (plik)"},
+        {"bez kresek", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DefaultExtensionOf(c.filter), c.extension) << c.filter;
+        EXPECT_EQ(DialogFilterOf(c.filter), c.dialogFilter) << c.filter;
+    }
+}
+
+TEST(ActionEdits, OnlyWebAndMailAddressesAreOpened)
+{
+    const qx::base::TempFile file(".exe");
+    const struct {
+        std::string text;
+        const char* target;
+    } web[] = {
+        {"www.biuro.pl", "http://www.biuro.pl"},
+        {"biuro.pl/kontakt", "http://biuro.pl/kontakt"},
+        {"https://biuro.pl", "https://biuro.pl"},
+        {file.path().string(), ""},          // a file of this computer is never opened
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+    };
+    for (const auto& c : web)
+        EXPECT_EQ(WebTarget(c.text), c.target) << c.text;
+    EXPECT_EQ(MailTarget("jan@biuro.pl"), "mailto:jan@biuro.pl");
+    EXPECT_EQ(MailTarget("MAILTO:jan@biuro.pl"), "MAILTO:jan@biuro.pl");
+
+    std::vector<std::string> opened;
+    const auto previous = SetShellOpenFunction([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    Host host;
+    auto* edit = static_cast<QLineEdit*>(host.create("vel_wwwedit", "", WS_BORDER, 1000));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4); // empty: nothing
+    EXPECT_TRUE(opened.empty());
+    edit->setText("www.biuro.pl");
+    edit->setReadOnly(true); // a web edit's button works in a read-only edit too
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://www.biuro.pl"});
+    SetShellOpenFunction(previous);
+}
+
+TEST(ActionEdits, HistoryKeepsFifteenEntriesInTheProfile)
+{
+    const qx::base::TempFile file(".ini");
+    std::filesystem::remove(file.path()); // a profile starts without its file
+    qx::base::Profile profile(file.path());
+    PldGetProcessState()->m_pProfile = &profile;
+    std::vector<std::string> opened;
+    const auto previous = SetShellOpenFunction([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    {
+        Host host;
+        auto* edit = static_cast<QLineEdit*>(host.create("vel_wwwedit", "Klient", WS_BORDER | ES_VELHISTORY, 1001));
+        EXPECT_TRUE(edit->text().isEmpty()) << "the template's text names the section";
+        auto* www = FindSubclass<CVelWWWEdit>(edit);
+        ASSERT_NE(www, nullptr);
+        EXPECT_EQ(www->HistorySection(), "Klientvel_wwwedit");
+        for (int i = 1; i <= 16; ++i) {
+            edit->setText(QString("www.klient%1.pl").arg(i));
+            www->RunAction();
+        }
+        EXPECT_EQ(www->History().GetCount(), 15);
+        EXPECT_EQ(www->History().GetText(0), "www.klient16.pl");
+        EXPECT_EQ(www->History().FindStringExact("www.klient1.pl"), -1) << "the oldest went";
+        edit->hide(); // the dialog closes
+    }
+    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "0"), "www.klient16.pl");
+    EXPECT_EQ(profile.readString("Klientvel_wwwedit", "14"), "www.klient2.pl");
+    {
+        Host host;
+        QWidget* edit = host.create("vel_wwwedit", "Klient", WS_BORDER | ES_VELHISTORY, 1002);
+        EXPECT_EQ(FindSubclass<CVelWWWEdit>(edit)->History().GetCount(), 15);
+    }
+    PldGetProcessState()->m_pProfile = nullptr;
+    SetShellOpenFunction(previous);
+}
+
+} // namespace

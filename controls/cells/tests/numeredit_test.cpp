@@ -1,0 +1,156 @@
+// The document-number edit over a small numbering component that keeps its number and series in
+// memory and refuses the numbers it is told are used.
+
+#include "controls/cells/dateprotocol.h"
+#include "controls/cells/numeredit.h"
+#include "controls/cells/tests/cellstesting.h"
+#include "controls/views/infobtn.h"
+#include "platform/com/object.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+
+namespace {
+
+class Numbering : public qx::com::Implements<IVelNumeracja> {
+public:
+    long number = 0;
+    std::string series;
+    bool shown = false;
+    bool allowed = true;
+    std::set<long> used;
+    int dates = 0;
+
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Forward4(LPARAM) override { return S_OK; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Forward6(WPARAM) override { return S_OK; }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT GetSeriesAllowed(long, short* value) override { *value = allowed ? -1 : 0; return S_OK; }
+    HRESULT SetNumber(long value) override { number = value; return S_OK; }
+    HRESULT GetNumber(long* value) override { *value = number; return S_OK; }
+    HRESULT SetSeries(const char* value) override { series = value ? value : ""; return S_OK; }
+    HRESULT GetSeries(qx::com::Bstr* value) override { *value = qx::com::Bstr(series); return S_OK; }
+    HRESULT Forward13(LPARAM) override { return S_OK; }
+    HRESULT SetDocumentDate(DATE) override { ++dates; return S_OK; }
+    HRESULT Forward15(LPARAM) override { return S_OK; }
+    HRESULT GetText(qx::com::Bstr* text) override
+    {
+        std::string value = number == 0 ? "(auto)" : std::to_string(number);
+        if (shown)
+            value += "/" + series;
+        *text = qx::com::Bstr(value);
+        return S_OK;
+    }
+    HRESULT Forward17(LPARAM) override { return S_OK; }
+    HRESULT SetSeriesShown(short value) override { shown = value != 0; return S_OK; }
+    HRESULT GetSeriesShown(short* value) override { *value = shown ? -1 : 0; return S_OK; }
+    HRESULT IsAccepted(long* value) override { *value = used.count(number) ? 0 : 1; return S_OK; }
+    HRESULT Forward21(LPARAM) override { return S_OK; }
+    HRESULT Release22() override { return S_OK; }
+    HRESULT Reset23() override { return S_OK; }
+    HRESULT NextAutoNumber(long* value) override { *value = 125; return S_OK; }
+};
+
+struct Fixture {
+    Host host;
+    QLineEdit* edit = static_cast<QLineEdit*>(host.create("vel_numeredit", "", WS_BORDER, 1100));
+    qx::com::ComPtr<qx::com::ComObject<Numbering>> numbering = qx::com::makeObject<Numbering>();
+    explicit Fixture(long number = 0)
+    {
+        numbering->number = number;
+        qx::ui::sendMessage(edit, WM_NUM_SETCOMPONENT, 0, qx::ui::toLParam(static_cast<IUnknown*>(numbering.get())));
+        edit->setFocus();
+    }
+    std::string text() const { return edit->text().toStdString(); }
+    const CInfoBtnImpl* info() const { return FindSubclass<CInfoBtnImpl>(edit); }
+};
+
+TEST(NumerEdit, WithoutAComponentItIsDisabled)
+{
+    Host host;
+    auto* edit = static_cast<QLineEdit*>(host.create("vel_numeredit", "", WS_BORDER, 1100));
+    EXPECT_EQ(edit->text().toStdString(), "ERROR");
+    EXPECT_FALSE(edit->isEnabled());
+}
+
+TEST(NumerEdit, TheNumberPart)
+{
+    Fixture f(12);
+    EXPECT_EQ(f.text(), "12");
+    f.edit->setCursorPosition(2);
+    QTest::keyClicks(f.edit, "3456789");
+    EXPECT_EQ(f.text(), "123456789");
+    QTest::keyClick(f.edit, Qt::Key_0); // a tenth digit is refused
+    EXPECT_EQ(f.text(), "123456789");
+    QTest::keyClick(f.edit, Qt::Key_Period); // a full stop changes nothing
+    EXPECT_EQ(f.text(), "123456789");
+    QTest::keyClick(f.edit, Qt::Key_A); // automatic numbering, selected
+    EXPECT_EQ(f.text(), "(auto)");
+    EXPECT_EQ(f.edit->selectedText().toStdString(), "(auto)");
+    QTest::keyClick(f.edit, Qt::Key_7);
+    EXPECT_EQ(f.text(), "7");
+    EXPECT_EQ(f.edit->cursorPosition(), 1);
+}
+
+TEST(NumerEdit, TheSeriesPart)
+{
+    Fixture f(5);
+    f.edit->setCursorPosition(1);
+    QTest::keyClick(f.edit, Qt::Key_Slash); // allowed but hidden: the separator shows
+    EXPECT_EQ(f.text(), "5/");
+    f.edit->setCursorPosition(2);
+    QTest::keyClicks(f.edit, "abcd"); // small letters are made capitals; a fourth is refused
+    EXPECT_EQ(f.text(), "5/ABC");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(f.edit, Qt::Key_Backspace);
+    EXPECT_EQ(f.text(), "5/");
+    QTest::keyClick(f.edit, Qt::Key_Backspace); // at the first position of an empty series
+    EXPECT_EQ(f.text(), "5");
+}
+
+TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
+{
+    Fixture f(5);
+    f.numbering->used = {9};
+    f.edit->setCursorPosition(1);
+    QTest::keyClick(f.edit, Qt::Key_Backspace);
+    QTest::keyClick(f.edit, Qt::Key_9);
+    f.host.window.setFocus(); // 9 is used: the last good number comes back
+    EXPECT_EQ(f.text(), "5");
+    EXPECT_TRUE(f.info()->IsShown());
+    EXPECT_EQ(f.info()->Message(), "Podany numer jest używany.\nZostał przywrócony poprzedni poprawny numer.");
+
+    f.edit->setFocus();
+    f.edit->setCursorPosition(1);
+    QTest::keyClick(f.edit, Qt::Key_7);
+    f.host.window.setFocus(); // accepted, but another number than the last good one
+    EXPECT_EQ(f.text(), "57");
+    EXPECT_EQ(f.info()->Message(), "Zmiana w numerze może spowodować zaburzenie chronologii.");
+}
+
+TEST(NumerEdit, DocumentDateAndNextNumber)
+{
+    Fixture f(5);
+    SYSTEMTIME date{2024, 3, 0, 7};
+    qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));
+    qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));
+    EXPECT_FALSE(f.info()->IsShown()) << "the first date and the same date again warn of nothing";
+    date.wDay = 8;
+    qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));
+    EXPECT_EQ(f.info()->Message(), "Zmiana daty może spowodować zaburzenie chronologii.");
+    SYSTEMTIME impossible{2024, 2, 0, 31};
+    qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&impossible));
+    EXPECT_EQ(f.numbering->dates, 3);
+    QTest::keyClick(f.edit, Qt::Key_F3);
+    EXPECT_EQ(f.info()->Message(), "Przewidywany autonumer dokumentu: 125");
+}
+
+} // namespace

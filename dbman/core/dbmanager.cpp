@@ -1,0 +1,166 @@
+#include "dbman/core/dbmanager.h"
+
+#include "dbman/core/properties.h"
+#include "platform/ado/connection_string.h"
+#include "platform/ado/error.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/base/paths.h"
+#include "platform/dbsrv/catalog.h"
+
+#include <cctype>
+
+namespace qx::dbman {
+
+namespace {
+
+constexpr std::size_t kMaxDbNameCharacters = 50;
+
+bool isAsciiLetterOrDigit(unsigned char c)
+{
+    return c < 0x80 && std::isalnum(c);
+}
+
+} // namespace
+
+std::string makeDbName(std::string_view companyName)
+{
+    std::string name;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < companyName.size(); ++at) {
+        const auto c = static_cast<unsigned char>(companyName[at]);
+        if ((c & 0xC0) == 0x80)
+            continue; // the rest of a character already replaced
+        name += isAsciiLetterOrDigit(c) ? static_cast<char>(c) : '_';
+        ++characters;
+    }
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))) {
+        name.insert(name.begin(), '_');
+        ++characters;
+    }
+    if (characters > kMaxDbNameCharacters)
+        name.resize(kMaxDbNameCharacters);
+    return name;
+}
+
+std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, std::string_view database)
+{
+    auto target = ado::ConnectionString::parse(connection.connectionString());
+    target.catalog = std::string(database);
+    auto sibling = ado::Connection::create();
+    sibling->open(target.format());
+    return sibling;
+}
+
+std::shared_ptr<ado::Connection> openServer(const std::string& server, const std::string& sqlUser,
+                                            const std::string& sqlPassword, bool loginSecure)
+{
+    ado::ConnectionString target;
+    target.dataSource = server;
+    target.catalog = "master";
+    target.trusted = loginSecure;
+    if (!loginSecure) {
+        target.userId = sqlUser;
+        target.password = sqlPassword;
+    }
+    auto connection = ado::Connection::create();
+    connection->open(target.format());
+    return connection;
+}
+
+bool databaseExistsOn(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
+                      const std::string& database, bool loginSecure)
+{
+    try {
+        return dbsrv::databaseExists(*openServer(server, sqlUser, sqlPassword, loginSecure), database);
+    } catch (const ado::DbException&) {
+        return false;
+    }
+}
+
+std::string fileNameOf(std::string_view database)
+{
+    std::string name;
+    for (const char c : database)
+        name += c == '/' || c == '\0' ? '_' : c;
+    if (name.empty() || name.front() == '.')
+        name.insert(name.begin(), '_');
+    return name;
+}
+
+DbManager::DbManager(DbEvents& events) : events_(events) {}
+
+void DbManager::takeConnection(std::shared_ptr<ado::Connection> connection)
+{
+    connection_ = std::move(connection);
+}
+
+ado::Connection& DbManager::connection() const
+{
+    if (!connection_)
+        throw base::Error(E_INVALIDARG, "Nie podano połączenia z serwerem bazy danych.");
+    return *connection_;
+}
+
+std::optional<std::string> DbManager::pdmName() const
+{
+    auto& conn = connection();
+    const auto properties = readProperties(conn, conn.defaultDatabase());
+    return properties ? properties->text(kNameProperty) : std::nullopt;
+}
+
+void DbManager::setPdmName(std::string_view database, std::string_view companyName) const
+{
+    changeProperties(connection(), database, [&](DatabaseProperties& p) { p.set(kNameProperty, companyName); });
+}
+
+std::string DbManager::dbVersion() const
+{
+    auto& conn = connection();
+    const auto properties = readProperties(conn, conn.defaultDatabase());
+    return properties ? properties->text(kDbVersionProperty).value_or("") : "";
+}
+
+std::filesystem::path DbManager::logFolder() const
+{
+    return logFolder_.empty() ? base::applicationFolder(base::XdgFolder::State) / "Log" : logFolder_;
+}
+
+bool DbManager::openLog(std::string_view name)
+{
+    closeLog();
+    try {
+        const auto folder = logFolder();
+        std::filesystem::create_directories(folder);
+        const auto path = folder / (fileNameOf(name) + ".txt");
+        log_.open(path, std::ios::app);
+        if (!log_)
+            return false;
+        logPath_ = path;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DbManager::writeLog(std::string_view text)
+{
+    if (!log_.is_open())
+        return;
+    log_ << text;
+    log_.flush();
+}
+
+void DbManager::closeLog()
+{
+    if (log_.is_open())
+        log_.close();
+    logPath_.clear();
+}
+
+std::filesystem::path DbManager::logPath() const
+{
+    return logPath_;
+}
+
+} // namespace qx::dbman

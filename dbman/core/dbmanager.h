@@ -1,0 +1,78 @@
+#pragma once
+// What every database object of the plug-in shares: the caller's connection it works on (borrowed:
+// its current database changes under the caller during a call), the names of company databases,
+// the company name and versions kept in a database's properties, and the report file of an upgrade.
+
+#include "dbman/core/events.h"
+#include "platform/ado/connection.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::dbman {
+
+// The database name of a company: ASCII letters and digits stay, each other character (a space, a
+// full stop, a Polish letter) becomes "_", a name that begins with a digit gets "_" in front, and
+// the name ends after 50 characters. The same company name always gives the same database name.
+std::string makeDbName(std::string_view companyName);
+
+// The log-in of `connection` on another database of its server: the same server and credentials.
+std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, std::string_view database);
+
+// A connection to the server alone ("master") with the given log-in. Throws qx::ado::DbException.
+std::shared_ptr<ado::Connection> openServer(const std::string& server, const std::string& sqlUser,
+                                            const std::string& sqlPassword, bool loginSecure);
+
+// Whether the database exists on the server, asked with the given log-in; false when the server
+// cannot be asked (unreachable, the log-in refused).
+bool databaseExistsOn(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
+                      const std::string& database, bool loginSecure);
+
+class DbManager {
+public:
+    explicit DbManager(DbEvents& events);
+    virtual ~DbManager() = default;
+    DbManager(const DbManager&) = delete;
+    DbManager& operator=(const DbManager&) = delete;
+
+    // The caller's connection, kept until the next call replaces it.
+    void takeConnection(std::shared_ptr<ado::Connection> connection);
+    bool hasConnection() const { return connection_ != nullptr; }
+    // Throws qx::base::Error (E_INVALIDARG) without one.
+    ado::Connection& connection() const;
+
+    // The company name kept in the connection's current database; nothing when it has none.
+    std::optional<std::string> pdmName() const;
+    // Sets the company name of a database of the connection's server.
+    void setPdmName(std::string_view database, std::string_view companyName) const;
+    // The structure version of the connection's current database; empty when it has none.
+    std::string dbVersion() const;
+
+    // Where reports are written: the program's state folder, "Log", unless set otherwise.
+    void setLogFolder(std::filesystem::path folder) { logFolder_ = std::move(folder); }
+    std::filesystem::path logFolder() const;
+    // Opens "<log folder>/<name>.txt" for appending; false when it cannot.
+    bool openLog(std::string_view name);
+    void writeLog(std::string_view text);
+    void closeLog();
+    // The open report's path; empty when none is open.
+    std::filesystem::path logPath() const;
+
+protected:
+    DbEvents& events_;
+    std::shared_ptr<ado::Connection> connection_;
+
+private:
+    std::filesystem::path logFolder_;
+    std::ofstream log_;
+    std::filesystem::path logPath_;
+};
+
+// A name for a file of the folder made from a database name: no separators, no hidden files.
+std::string fileNameOf(std::string_view database);
+
+} // namespace qx::dbman

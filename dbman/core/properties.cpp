@@ -1,0 +1,72 @@
+#include "dbman/core/properties.h"
+
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/dbsrv/catalog.h"
+
+#include <QtCore/QJsonDocument>
+
+namespace qx::dbman {
+
+namespace {
+
+QString key(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+} // namespace
+
+std::optional<DatabaseProperties> DatabaseProperties::parse(const std::optional<std::string>& comment)
+{
+    DatabaseProperties properties;
+    if (!comment)
+        return properties;
+    QJsonParseError error;
+    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(*comment), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    properties.values_ = document.object();
+    return properties;
+}
+
+bool DatabaseProperties::has(std::string_view name) const
+{
+    return values_.contains(key(name));
+}
+
+std::optional<std::string> DatabaseProperties::text(std::string_view name) const
+{
+    const auto value = values_.value(key(name));
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
+void DatabaseProperties::set(std::string_view name, std::string_view value)
+{
+    values_.insert(key(name), key(value));
+}
+
+std::string DatabaseProperties::serialize() const
+{
+    return QJsonDocument(values_).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<DatabaseProperties> readProperties(ado::Connection& connection, std::string_view database)
+{
+    return DatabaseProperties::parse(dbsrv::databaseComment(connection, database));
+}
+
+void changeProperties(ado::Connection& connection, std::string_view database,
+                      const std::function<void(DatabaseProperties&)>& change)
+{
+    auto properties = readProperties(connection, database);
+    if (!properties)
+        throw base::Error(E_FAIL, "Opis bazy danych " + base::inQuotes(database) +
+                                      " nie pochodzi z programu; program go nie zmieni.");
+    change(*properties);
+    dbsrv::setDatabaseComment(connection, database, properties->serialize());
+}
+
+} // namespace qx::dbman

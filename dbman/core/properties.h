@@ -1,0 +1,45 @@
+#pragma once
+// The properties a company database of this program carries in its comment, as a small JSON
+// object of texts: the program's marker, the company name ("nazwa"), the program version that last
+// made or upgraded it ("wer"), its structure version ("dbver") and "BETA" for one a pre-release
+// program made. Any connection to the server reads them from the catalog.
+
+#include "platform/ado/connection.h"
+
+#include <QtCore/QJsonObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::dbman {
+
+inline constexpr std::string_view kNameProperty = "nazwa";
+inline constexpr std::string_view kProgramVersionProperty = "wer";
+inline constexpr std::string_view kDbVersionProperty = "dbver";
+inline constexpr std::string_view kBetaProperty = "BETA";
+
+class DatabaseProperties {
+public:
+    // Nothing for a comment that is not a JSON object: the database is not this program's, and its
+    // comment is someone else's. No comment at all gives an empty set.
+    static std::optional<DatabaseProperties> parse(const std::optional<std::string>& comment);
+
+    bool has(std::string_view name) const;
+    // Nothing when the property is missing or is not a text.
+    std::optional<std::string> text(std::string_view name) const;
+    void set(std::string_view name, std::string_view value);
+    std::string serialize() const;
+
+private:
+    QJsonObject values_;
+};
+
+// The properties of a database of the connection's server (nothing when its comment is not ours).
+std::optional<DatabaseProperties> readProperties(ado::Connection& connection, std::string_view database);
+// Changes the properties; a comment that is not ours is never overwritten (qx::base::Error E_FAIL).
+void changeProperties(ado::Connection& connection, std::string_view database,
+                      const std::function<void(DatabaseProperties&)>& change);
+
+} // namespace qx::dbman

@@ -1,0 +1,106 @@
+#include "dbman/objects/creator.h"
+
+#include "dbman/core/properties.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
+
+namespace qx::dbman {
+
+namespace {
+
+constexpr const char* kPolishLocale = "pl-PL";
+
+// The share of all scripts run, from the share of the one running.
+class ScriptsProgress : public sql::ScriptProgress {
+public:
+    ScriptsProgress(DbEvents& events, std::size_t count) : events_(events), count_(count) {}
+    void next() { ++done_; }
+    void scriptProgress(long percent) override
+    {
+        events_.percentComplete(static_cast<long>((done_ * 100 + static_cast<std::size_t>(percent)) / count_));
+    }
+
+private:
+    DbEvents& events_;
+    std::size_t count_;
+    std::size_t done_ = 0;
+};
+
+} // namespace
+
+DbCreator::DbCreator(DbEvents& events, const VersionedSchema& schema, std::vector<DefaultTable> defaultData)
+    : DbManager(events), schema_(schema), defaultData_(std::move(defaultData))
+{
+}
+
+void DbCreator::create(const CreateRequest& request)
+{
+    auto& server = connection();
+    const auto version = schema_.indexOf(request.dbVersion);
+    if (!version)
+        throw base::Error(E_INVALIDARG, "Program nie zna wersji struktury podmiotu " + base::inQuotes(request.dbVersion) + ".");
+    dbsrv::checkDatabaseName(request.dbName);
+    const long timeout = server.commandTimeout();
+    server.setCommandTimeout(0);
+    bool created = false;
+    try {
+        events_.message("Tworzenie podmiotu");
+        dbsrv::createDatabase(server, request.dbName, {.templateName = {}, .icuLocale = kPolishLocale});
+        created = true;
+        build(request, schema_.scriptsThrough(*version));
+        dbsrv::useDatabase(server, "master");
+        events_.message("Podmiot został założony");
+        server.setCommandTimeout(timeout);
+    } catch (...) {
+        try {
+            if (server.transactionLevel() > 0)
+                server.rollbackTrans();
+            dbsrv::useDatabase(server, "master");
+            if (created) {
+                dbsrv::terminateSessions(server, request.dbName);
+                dbsrv::dropDatabase(server, request.dbName);
+            }
+        } catch (const std::exception&) {
+            // the creation's own failure is the one to report
+        }
+        server.setCommandTimeout(timeout);
+        throw;
+    }
+}
+
+void DbCreator::build(const CreateRequest& request, const std::vector<sql::SchemaScript>& scripts)
+{
+    auto& db = connection();
+    dbsrv::useDatabase(db, request.dbName);
+    db.beginTrans();
+
+    events_.message("Tworzenie obiektów podmiotu...");
+    events_.processStarted();
+    ScriptsProgress progress(events_, std::max<std::size_t>(scripts.size(), 1));
+    sql::scriptsRun(db);
+    for (const auto& script : scripts) {
+        sql::runAndRecord(db, script, &progress);
+        progress.next();
+    }
+    events_.processCompleted();
+    events_.message("Tworzenie obiektów zakończone");
+
+    events_.message("Wpisywanie danych domyślnych...");
+    events_.processStarted();
+    importDefaultData(db, defaultData_, events_);
+    events_.processCompleted();
+    events_.message("Wpisywanie danych domyślnych zakończone");
+    db.commitTrans();
+
+    events_.message("Ustawianie właściwości podmiotu...");
+    changeProperties(db, request.dbName, [&](DatabaseProperties& properties) {
+        properties.set(request.markerName, request.markerValue);
+        properties.set(request.nameProperty, request.companyName);
+        properties.set(kProgramVersionProperty, request.programVersion);
+        properties.set(kDbVersionProperty, request.dbVersion);
+    });
+}
+
+} // namespace qx::dbman

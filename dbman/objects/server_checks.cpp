@@ -1,0 +1,27 @@
+#include "dbman/objects/server_checks.h"
+
+#include "dbman/core/dbmanager.h"
+#include "platform/dbsrv/sessions.h"
+
+namespace qx::dbman {
+
+bool checkServerLogin(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
+                      bool loginSecure)
+{
+    try {
+        const auto rights = dbsrv::loginRights(*openServer(server, sqlUser, sqlPassword, loginSecure));
+        return rights.superuser || rights.createDatabases;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string otherHosts(ado::Connection& connection, std::string_view database)
+{
+    std::string lines;
+    for (const auto& session : dbsrv::otherSessions(connection, database))
+        lines += "Podłączony jest użytkownik z komputera o nazwie: " + session.client + "\n";
+    return lines;
+}
+
+} // namespace qx::dbman

@@ -1,0 +1,85 @@
+#include "dbman/objects/tools.h"
+
+#include "dbman/core/dbmanager.h"
+#include "dbman/core/results.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
+
+#include <filesystem>
+
+namespace qx::dbman {
+
+namespace {
+
+void addRow(ado::Recordset& info, const char* param, const std::string& value)
+{
+    info.addNew();
+    info.fields()["Param"].setValue(param);
+    info.fields()["Value"].setValue(value);
+    info.update();
+}
+
+void leave(ado::Connection& connection, std::string_view database)
+{
+    if (connection.defaultDatabase() == database)
+        dbsrv::useDatabase(connection, "master");
+}
+
+} // namespace
+
+void shrinkDatabase(ado::Connection& connection, std::string_view database)
+{
+    auto inside = openSibling(connection, database);
+    inside->setCommandTimeout(0);
+    inside->executeNoRecords("VACUUM FULL");
+}
+
+void detachDatabase(ado::Connection& connection, std::string_view database)
+{
+    leave(connection, database);
+    dbsrv::setOnline(connection, database, false);
+    dbsrv::terminateSessions(connection, database);
+}
+
+void attachDatabase(ado::Connection& connection, std::string_view database, std::string_view dataFile)
+{
+    std::string name = makeDbName(database);
+    if (name.empty())
+        name = std::filesystem::path(dataFile).stem().string();
+    if (name.empty() || !dbsrv::databaseExists(connection, name))
+        throw base::Error(kDatabaseToAttachMissing, "Na serwerze nie ma bazy danych " + base::inQuotes(name) + ".");
+    dbsrv::setOnline(connection, name, true);
+}
+
+void deleteDatabase(ado::Connection& connection, std::string_view database)
+{
+    leave(connection, database);
+    dbsrv::dropDatabase(connection, database);
+}
+
+std::shared_ptr<ado::Recordset> databaseInfo(ado::Connection& connection, std::string_view database)
+{
+    const auto details = dbsrv::databaseDetails(connection, database);
+    auto info = ado::Recordset::create();
+    info->fields().append("Param", ado::adVarChar, 128, ado::adFldUpdatable);
+    info->fields().append("Value", ado::adVarChar, 260, ado::adFldUpdatable | ado::adFldIsNullable);
+    info->setLockType(ado::adLockBatchOptimistic);
+    info->open();
+    addRow(*info, "Nazwa", std::string(database));
+    addRow(*info, "Status", details.online ? "ONLINE" : "OFFLINE");
+    addRow(*info, "Data utworzenia", details.createdAt);
+    addRow(*info, "Lokalizacja", details.location);
+    info->moveFirst();
+    return info;
+}
+
+void renameDatabase(ado::Connection& connection, std::string_view from, std::string_view to)
+{
+    const std::string name = makeDbName(to);
+    dbsrv::useDatabase(connection, "master");
+    dbsrv::renameDatabase(connection, from, name);
+}
+
+} // namespace qx::dbman

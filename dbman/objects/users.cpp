@@ -1,0 +1,105 @@
+#include "dbman/objects/users.h"
+
+#include "login/archive/scrambler.h"
+#include "platform/ado/command.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+
+namespace qx::dbman {
+
+namespace {
+
+constexpr const char* kDisplayName = "btrim(quz_Nazwisko || ' ' || quz_Imie)";
+
+std::shared_ptr<ado::Recordset> run(ado::Connection& connection, const std::string& sql,
+                                    std::initializer_list<com::Variant> values)
+{
+    auto command = ado::Command::create();
+    command->setActiveConnection(connection.shared_from_this());
+    command->setCommandText(sql);
+    for (const auto& value : values)
+        command->parameters().append(ado::Command::createParameter(
+            "", value.vt() == VT_I4 ? ado::adInteger : ado::adVarChar, ado::adParamInput, 0, value));
+    return command->execute();
+}
+
+std::int32_t idValue(long userId)
+{
+    return static_cast<std::int32_t>(userId);
+}
+
+} // namespace
+
+ado::Connection& UsersManager::connection() const
+{
+    if (!connection_)
+        throw base::Error(E_FAIL, "Menedżer użytkowników nie ma połączenia z bazą danych biura.");
+    return *connection_;
+}
+
+std::string UsersManager::userPassword(long userId) const
+{
+    const auto rows = run(connection(), "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ?", {idValue(userId)});
+    if (rows->eof())
+        throw base::Error(E_FAIL, base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
+    return archive::DecodeStoredText(rows->fields()[0].value().toText());
+}
+
+bool UsersManager::isPasswordCorrect(long userId, std::string_view password) const
+{
+    return userPassword(userId) == password;
+}
+
+void UsersManager::setUserPassword(long userId, std::string_view password) const
+{
+    auto command = ado::Command::create();
+    command->setActiveConnection(connection().shared_from_this());
+    command->setCommandText("UPDATE qpd_Uzytkownik SET quz_Haslo = ? WHERE quz_Id = ?");
+    command->parameters().append(ado::Command::createParameter("", ado::adVarChar, ado::adParamInput, 0,
+                                                               archive::EncodeStoredText(password)));
+    command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0, idValue(userId)));
+    long affected = 0;
+    command->execute(&affected, ado::adExecuteNoRecords);
+    if (affected == 0)
+        throw base::Error(E_FAIL, base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
+}
+
+std::shared_ptr<ado::Recordset> UsersManager::userList()
+{
+    auto& conn = connection();
+    if (!list_) {
+        list_ = ado::Recordset::create();
+        list_->setCursorLocation(ado::adUseClient);
+        list_->open(std::string("SELECT ") + kDisplayName +
+                        " AS Nazwa, CASE WHEN quz_Haslo = '' THEN '' ELSE '*' END AS Haslo FROM qpd_Uzytkownik "
+                        "WHERE quz_Status ORDER BY Nazwa",
+                    conn.shared_from_this(), ado::adOpenStatic, ado::adLockReadOnly);
+        list_->setActiveConnection(nullptr);
+        return list_;
+    }
+    list_->setActiveConnection(conn.shared_from_this());
+    list_->requery();
+    list_->setActiveConnection(nullptr);
+    if (list_->eof())
+        return nullptr;
+    list_->moveFirst();
+    return list_;
+}
+
+std::optional<long> UsersManager::userId(std::string_view displayName) const
+{
+    const auto rows = run(connection(),
+                          std::string("SELECT quz_Id FROM qpd_Uzytkownik WHERE CAST(") + kDisplayName +
+                              " AS citext) = ? ORDER BY quz_Id",
+                          {std::string(displayName)});
+    if (rows->eof())
+        return std::nullopt;
+    const long id = rows->fields()[0].value().converted(VT_I4).get<VT_I4>();
+    rows->moveNext();
+    if (!rows->eof())
+        throw base::Error(E_FAIL, "Kilku użytkowników programu nazywa się " + base::inQuotes(displayName) +
+                                      "; należy nadać im różne nazwy.");
+    return id;
+}
+
+} // namespace qx::dbman

@@ -1,0 +1,138 @@
+#include "dbman/objects/validator.h"
+
+#include "dbman/core/properties.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/copy.h"
+#include "platform/dbsrv/sessions.h"
+
+namespace qx::dbman {
+
+namespace {
+
+constexpr std::string_view kMarkerValue = "true";
+// Room for "_" and a number of up to four digits after a shortened name.
+constexpr std::size_t kSuffixRoom = 5;
+
+// The longest start of the text of at most `bytes` bytes that ends between characters.
+std::string_view cutAt(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return text.substr(0, bytes);
+}
+
+} // namespace
+
+DbValidator::DbValidator(DbEvents& events, const VersionedSchema& schema) : DbManager(events), schema_(schema) {}
+
+bool DbValidator::isVelPdm(std::string_view database, std::string_view markerName) const
+{
+    const auto properties = readProperties(connection(), database);
+    return properties && properties->text(markerName) == kMarkerValue;
+}
+
+std::string DbValidator::validate(std::string_view database, std::string_view markerName)
+{
+    if (!isVelPdm(database, markerName))
+        throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(database) + " nie jest podmiotem programu.");
+    dbsrv::useDatabase(connection(), database);
+    auto name = pdmName();
+    if (!name)
+        throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
+    return *name;
+}
+
+UpgradeState DbValidator::upgradeState(std::string_view programDbVersion) const
+{
+    auto& conn = connection();
+    const auto properties = readProperties(conn, conn.defaultDatabase());
+    UpgradeState state;
+    state.beta = properties && properties->has(kBetaProperty);
+    state.dbVersion = properties ? properties->text(kDbVersionProperty).value_or("") : "";
+    state.comparison = compareVersions(programDbVersion, state.dbVersion);
+    if (const auto version = schema_.indexOf(programDbVersion)) {
+        const auto done = sql::recordedScripts(conn);
+        for (const auto& script : schema_.scriptsThrough(*version))
+            state.scriptsMissing = state.scriptsMissing || !done.count(script.name);
+    }
+    return state;
+}
+
+std::string DbValidator::backupFailedText()
+{
+    return "Nie udało się wykonać kopii bazy danych przed wykonaniem konwersji. \n\n"
+           "Aby wykonać konwersję bazy danych należy posiadać uprawnienia administratora\n"
+           "serwera bazy danych PostgreSQL \n\n"
+           "Czy wykonać konwersję bazy danych bez kopii zapasowej (nie zalecamy takiego działania)?";
+}
+
+std::string DbValidator::makeUniqueDbName(std::string_view base) const
+{
+    auto& conn = connection();
+    if (!dbsrv::databaseExists(conn, base) && base.size() <= dbsrv::kMaxDatabaseNameBytes)
+        return std::string(base);
+    const std::string stem(cutAt(base, dbsrv::kMaxDatabaseNameBytes - kSuffixRoom));
+    for (long n = 1;; ++n) {
+        std::string candidate = stem + "_" + std::to_string(n);
+        if (!dbsrv::databaseExists(conn, candidate))
+            return candidate;
+    }
+}
+
+void DbValidator::copyDatabase(std::string_view source, std::string_view target)
+{
+    auto& conn = connection();
+    dbsrv::useDatabase(conn, "master");
+    events_.percentComplete(20);
+    try {
+        if (!dbsrv::databaseExists(conn, source))
+            throw base::Error(E_FAIL, "Na serwerze nie ma bazy danych " + base::inQuotes(source) + ".");
+        events_.percentComplete(40);
+        dbsrv::copyDatabase(conn, source, target);
+        events_.percentComplete(60);
+        if (!dbsrv::databaseExists(conn, target))
+            throw base::Error(E_FAIL, "Kopia " + base::inQuotes(target) + " nie powstała.");
+        events_.percentComplete(80);
+    } catch (...) {
+        try {
+            dbsrv::useDatabase(conn, source);
+        } catch (const std::exception&) {
+            // the copy's failure is the one to report
+        }
+        throw;
+    }
+    dbsrv::useDatabase(conn, source);
+    events_.percentComplete(100);
+}
+
+void DbValidator::restoreFromCopy(std::string_view copy, std::string_view database)
+{
+    auto& conn = connection();
+    const auto properties = readProperties(conn, database);
+    const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
+    dbsrv::useDatabase(conn, "master");
+    dbsrv::terminateSessions(conn, database);
+    const std::string aside = makeUniqueDbName(std::string(cutAt(database, dbsrv::kMaxDatabaseNameBytes - 12)) +
+                                               "-uszkodzona");
+    dbsrv::renameDatabase(conn, database, aside);
+    try {
+        dbsrv::renameDatabase(conn, copy, database);
+    } catch (...) {
+        dbsrv::renameDatabase(conn, aside, database);
+        throw;
+    }
+    if (companyName)
+        setPdmName(database, *companyName);
+    try {
+        dbsrv::dropDatabase(conn, aside);
+    } catch (const std::exception&) {
+        // the database stands restored; the damaged one stays aside under its own name
+    }
+    dbsrv::useDatabase(conn, database);
+}
+
+} // namespace qx::dbman

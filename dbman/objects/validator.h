@@ -1,0 +1,69 @@
+#pragma once
+// Whether a database is one of this program's company databases, its company name, whether its
+// structure must be brought up to the program's, and the upgrade itself with its safety copy.
+
+#include "dbman/core/dbmanager.h"
+#include "dbman/core/schema_versions.h"
+#include "dbman/objects/user_objects.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::dbman {
+
+struct UpgradeState {
+    bool beta = false;
+    std::string dbVersion;
+    int comparison = 0;        // the program's version against the database's
+    bool scriptsMissing = false; // scripts of the program's version the database has not run
+};
+
+struct UpgradeRequest {
+    std::string server;
+    std::string sqlUser;
+    std::string sqlPassword;
+    bool loginSecure = false;
+    std::string dbName;
+    std::string companyName;
+    std::string dbVersion; // the structure version the program works with
+};
+
+class DbValidator : public DbManager {
+public:
+    explicit DbValidator(DbEvents& events, const VersionedSchema& schema = officeSchema());
+
+    // Whether the database of the connection's server carries the marker with the value "true".
+    bool isVelPdm(std::string_view database, std::string_view markerName) const;
+    // Moves the connection to the database and answers its company name. Throws qx::base::Error
+    // (E_FAIL) for a database that is not the program's or has no name.
+    std::string validate(std::string_view database, std::string_view markerName);
+    // Of the connection's current database, against the program's structure version.
+    UpgradeState upgradeState(std::string_view programDbVersion) const;
+
+    // Brings the connection's current database up to the newest structure, with a safety copy that
+    // is put back when a step fails. The HRESULT of the outcome; `errorText` gets the text of a failure.
+    HRESULT updateDb(const UpgradeRequest& request, std::string& errorText);
+
+    // The question asked when the safety copy cannot be made.
+    static std::string backupFailedText();
+
+    // The safety copy's operations.
+    // The first free name of `base`, `base_1`, `base_2`, ..., kept within the server's 63 bytes.
+    std::string makeUniqueDbName(std::string_view base) const;
+    // Copies the database under a new name; the connection leaves the database for the copy and comes
+    // back to it after. Reports 20, 40, 60, 80 and 100 per cent.
+    void copyDatabase(std::string_view source, std::string_view target);
+    // Puts the copy back under the database's own name, keeping the company name of the database; the
+    // copy is used up and the connection ends on the restored database. The damaged database is set
+    // aside, never lost, until the copy stands in its place.
+    void restoreFromCopy(std::string_view copy, std::string_view database);
+
+private:
+    HRESULT runSteps(const UpgradeRequest& request, std::size_t from, const std::string& copy, std::string& errorText);
+    std::vector<std::size_t> stepsFrom(std::size_t version, ado::Connection& connection) const;
+
+    const VersionedSchema& schema_;
+};
+
+} // namespace qx::dbman

@@ -1,0 +1,81 @@
+#include "dbman/core/properties.h"
+#include "dbman/objects/validator.h"
+#include "fixture.h"
+#include "platform/dbsrv/catalog.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::dbman {
+namespace {
+
+using namespace testing;
+
+TEST(BackupCopy, TakesTheFirstFreeNameWithinWhatTheServerKeeps)
+{
+    auto server = serverConnection();
+    const std::string base = uniqueName("Firma") + "-kopia";
+    DropAtEnd drop({base, base + "_1"});
+    RecordingEvents events;
+    DbValidator validator(events);
+    validator.takeConnection(server);
+    EXPECT_EQ(validator.makeUniqueDbName(base), base);
+    dbsrv::createDatabase(*server, base);
+    dbsrv::createDatabase(*server, base + "_1");
+    EXPECT_EQ(validator.makeUniqueDbName(base), base + "_2");
+
+    const std::string longName = std::string(30, 'x') + std::string("żółwiąępół") + "-kopia-kopia-kopia";
+    const auto fitted = validator.makeUniqueDbName(longName);
+    EXPECT_LE(fitted.size(), 63u);
+    EXPECT_EQ(fitted.substr(fitted.size() - 2), "_1");
+}
+
+TEST(BackupCopy, CopiesAndPutsTheCopyBackInThePlaceOfADamagedDatabase)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Firma");
+    const std::string copy = name + "-kopia";
+    DropAtEnd drop({name, copy});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::setDatabaseComment(*server, name, R"({"velqvpdm":"true","nazwa":"Firma A","dbver":"1.0"})");
+    connectTo(name)->executeNoRecords("CREATE TABLE t (x integer); INSERT INTO t VALUES (1)");
+    dbsrv::useDatabase(*server, name);
+
+    RecordingEvents events;
+    DbValidator validator(events);
+    validator.takeConnection(server);
+    validator.copyDatabase(name, copy);
+    EXPECT_EQ(events.percents, (std::vector<long>{20, 40, 60, 80, 100}));
+    EXPECT_EQ(server->defaultDatabase(), name);
+
+    // The upgrade damages the database and changes its name; the copy comes back with the name kept.
+    server->executeNoRecords("DROP TABLE t");
+    changeProperties(*server, name, [](DatabaseProperties& p) {
+        p.set("dbver", "1.1");
+        p.set("nazwa", "Firma A po zmianie");
+    });
+    validator.restoreFromCopy(copy, name);
+    EXPECT_EQ(server->defaultDatabase(), name);
+    EXPECT_EQ(scalar(*server, "SELECT count(*) FROM t"), "1");
+    const auto restored = readProperties(*server, name);
+    EXPECT_EQ(restored->text("dbver"), "1.0");
+    EXPECT_EQ(restored->text("nazwa"), "Firma A po zmianie") << "the database keeps the name it had";
+    EXPECT_FALSE(dbsrv::databaseExists(*server, copy));
+    for (const auto& entry : dbsrv::listDatabases(*server))
+        EXPECT_EQ(entry.name.find(name + "-uszkodzona"), std::string::npos) << "the damaged one is gone";
+}
+
+TEST(BackupCopy, AFailedRestoreLosesNeitherDatabase)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Firma");
+    DropAtEnd drop({name});
+    dbsrv::createDatabase(*server, name);
+    RecordingEvents events;
+    DbValidator validator(events);
+    validator.takeConnection(server);
+    EXPECT_THROW(validator.restoreFromCopy(name + "-kopia-ktorej-nie-ma", name), std::exception);
+    EXPECT_TRUE(dbsrv::databaseExists(*server, name)) << "the damaged database is back under its name";
+}
+
+} // namespace
+} // namespace qx::dbman

@@ -1,0 +1,75 @@
+#include "dbman/core/dbmanager.h"
+#include "dbman/core/properties.h"
+#include "dbman/core/results.h"
+#include "fixture.h"
+#include "framework/interfaces/login.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/com_ptr.h"
+#include "platform/dbsrv/catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace qx::dbman {
+namespace {
+
+using namespace testing;
+
+TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
+{
+    auto server = serverConnection();
+    const std::string name = uniqueName("Narzędzia");
+    const std::string renamed = "Nowa_nazwa_" + std::to_string(::getpid());
+    DropAtEnd drop({name, renamed});
+    dbsrv::createDatabase(*server, name);
+    dbsrv::setDatabaseComment(*server, name, R"({"velqvpdm":"true","nazwa":"Stara"})");
+    auto someone = connectTo(name);
+    dbsrv::useDatabase(*server, name);
+
+    const auto tools = com::ComPtr<IDbTools2>::create("Korvid.CoQvDbTools.1");
+    const auto connection = ado::wrapConnection(server);
+    VARIANT_BOOL exists = 0;
+    EXPECT_EQ(tools->DbExists(connection.get(), name.c_str(), &exists), S_OK);
+    EXPECT_EQ(exists, 1);
+    EXPECT_EQ(tools->DbExists(connection.get(), nullptr, &exists), E_INVALIDARG);
+    EXPECT_EQ(tools->Shrink(connection.get(), ""), E_FAIL);
+    EXPECT_EQ(tools->Shrink(connection.get(), name.c_str()), S_OK);
+
+    EXPECT_EQ(tools->Detach(connection.get(), name.c_str()), S_OK);
+    EXPECT_EQ(server->defaultDatabase(), "postgres") << "the caller's connection left first";
+    EXPECT_THROW(someone->executeNoRecords("SELECT 1"), ado::DbException);
+    EXPECT_THROW(connectTo(name), ado::DbException);
+    com::ComPtr<IDispatch> info;
+    ASSERT_EQ(tools->GetInfo(connection.get(), name.c_str(), info.put()), S_OK);
+    const auto rows = ado::recordsetOf(info.get());
+    std::vector<std::string> lines;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+        lines.push_back(rows->fields()["Param"].value().toText() + "=" +
+                        (rows->fields()["Param"].value().toText() == "Nazwa" || rows->fields()["Param"].value().toText() == "Status"
+                             ? rows->fields()["Value"].value().toText()
+                             : "…"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Nazwa=" + name, "Status=OFFLINE", "Data utworzenia=…", "Lokalizacja=…"}));
+
+    EXPECT_EQ(tools->Attach(connection.get(), "", (renamed + ".mdf").c_str()), kDatabaseToAttachMissing);
+    EXPECT_EQ(tools->Attach(connection.get(), name.c_str(), nullptr), kDatabaseToAttachMissing)
+        << "the name is made as from a company name, and this one has a space";
+    dbsrv::renameDatabase(*server, name, renamed);
+    EXPECT_EQ(tools->Attach(connection.get(), "", ("/dane/" + renamed + ".mdf").c_str()), S_OK);
+    EXPECT_NO_THROW(connectTo(renamed));
+
+    EXPECT_EQ(tools->RenamePdm(connection.get(), renamed.c_str(), "Nowa'firma"), S_OK);
+    EXPECT_EQ(readProperties(*server, renamed)->text("nazwa"), "Nowa'firma");
+    EXPECT_EQ(tools->RenameDb(connection.get(), renamed.c_str(), (name + "-x").c_str()), S_OK);
+    const std::string converted = makeDbName(name + "-x");
+    DropAtEnd dropConverted({converted});
+    EXPECT_TRUE(dbsrv::databaseExists(*server, converted));
+    dbsrv::useDatabase(*server, converted);
+    EXPECT_EQ(tools->Delete(connection.get(), converted.c_str()), S_OK);
+    EXPECT_FALSE(dbsrv::databaseExists(*server, converted));
+    EXPECT_EQ(server->defaultDatabase(), "postgres");
+}
+
+} // namespace
+} // namespace qx::dbman

@@ -1,0 +1,222 @@
+#include "dbman/core/properties.h"
+#include "dbman/core/results.h"
+#include "dbman/objects/creator.h"
+#include "dbman/objects/validator.h"
+#include "fixture.h"
+#include "platform/ado/connection_string.h"
+#include "platform/base/files.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/objects.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qx::dbman {
+namespace {
+
+using namespace testing;
+using ::testing::HasSubstr;
+
+const std::vector<sql::SchemaScript> kScripts = {
+    {"001_a.sql", "CREATE TABLE t (id integer PRIMARY KEY, kwota numeric);"},
+    {"002_b.sql", "ALTER TABLE t ADD COLUMN opis text;\ngo\nCREATE TABLE u (x integer);"},
+    {"003_c.sql", "ALTER TABLE t ALTER COLUMN kwota TYPE numeric(19,4);\n"
+                  "CREATE FUNCTION wersja() RETURNS text LANGUAGE sql AS 'SELECT ''C''';"},
+};
+const std::vector<VersionRecord> kVersions = {
+    {"1.0.0", "1.0", "001_a.sql"}, {"1.1.0", "1.1", "002_b.sql"}, {"1.2.0", "1.2", ""}};
+
+// A company database made by the program of version 1.0, with a few rows.
+class Upgrade : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RecordingEvents quiet;
+        DbCreator creator(quiet, old_, {});
+        creator.takeConnection(server_);
+        creator.create({name_, "Firma Nowak", "velqvpdm", "true", "nazwa", "1.0.0", "1.0"});
+        connectTo(name_)->executeNoRecords("INSERT INTO t VALUES (1, 10.5), (2, 20)");
+        dbsrv::useDatabase(*server_, name_);
+    }
+
+    HRESULT upgrade(const VersionedSchema& schema, std::shared_ptr<ado::Connection> connection = {})
+    {
+        DbValidator validator(events_, schema);
+        validator.setLogFolder(logs_.path());
+        validator.takeConnection(connection ? connection : server_);
+        return validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2"}, errorText_);
+    }
+
+    std::string inCompany(const std::string& sql) { return scalar(*connectTo(name_), sql); }
+    std::string property(const std::string& database, std::string_view name)
+    {
+        return readProperties(*server_, database)->text(name).value_or("(brak)");
+    }
+
+    std::shared_ptr<ado::Connection> server_ = serverConnection();
+    std::string name_ = uniqueName("Firma");
+    std::string copy_ = name_ + "-kopia";
+    DropAtEnd drop_{{name_, copy_, copy_ + "_1"}};
+    VersionedSchema old_{{kScripts[0]}, {kVersions[0]}};
+    VersionedSchema current_{kScripts, kVersions};
+    RecordingEvents events_;
+    TempFolder logs_;
+    std::string errorText_;
+};
+
+TEST_F(Upgrade, GoesThroughTwoVersionsKeepingACopy)
+{
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
+    EXPECT_EQ(property(name_, "wer"), "1.2.0");
+    EXPECT_EQ(inCompany("SELECT string_agg(id || '=' || kwota, ',' ORDER BY id) || ' ' || wersja() FROM t"),
+              "1=10.5000,2=20.0000 C")
+        << "the data came through both steps";
+    EXPECT_EQ(server_->defaultDatabase(), name_) << "the caller's connection is where it was";
+
+    EXPECT_EQ(property(copy_, "dbver"), "1.0");
+    EXPECT_EQ(property(copy_, "nazwa"), "Firma Nowak (kopia z wersji 1.0)");
+    EXPECT_EQ(property(name_, "nazwa"), "Firma Nowak");
+
+    const auto report = base::readFileIfExists(logs_.path() / (name_ + ".txt"));
+    ASSERT_TRUE(report);
+    EXPECT_THAT(*report, HasSubstr("Aktualizacja podmiotu: " + name_ + " z wersji: 1.0 do wersji: 1.2 dnia: "));
+    EXPECT_THAT(*report, HasSubstr("Zastosowano do podmiotu skrypt: 002_b.sql\nModyfikacja wartości wersji: 1.1\n"));
+    EXPECT_THAT(*report, HasSubstr("Zastosowano do podmiotu skrypt: 003_c.sql\nModyfikacja wartości wersji: 1.2\n"));
+    EXPECT_EQ(events_.log.front(), "Tworzenie kopii zapasowej podmiotu...");
+    EXPECT_EQ(events_.log.back(), "Aktualizacja struktury podmiotu zakończona sukcesem");
+
+    events_.log.clear();
+    EXPECT_EQ(upgrade(current_), S_OK) << "nothing left to do";
+    EXPECT_TRUE(events_.log.empty());
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_ + "_1")) << "no copy when nothing changes";
+}
+
+TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
+{
+    const VersionedSchema failing({kScripts[0], kScripts[1], {"003_zly.sql", "SELECT 1;\ngo\nALTER TABLE t\n  DROP KOLUMNA kwota;"}},
+                                  kVersions);
+    EXPECT_EQ(upgrade(failing), kUpgradeFailed);
+    EXPECT_THAT(errorText_, HasSubstr("Aktualizacja podmiotu nie powiodła się!"));
+    EXPECT_THAT(errorText_, HasSubstr("Skrypt „003_zly.sql”, wiersz 4:"));
+    EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu powiodło się."));
+
+    EXPECT_EQ(property(name_, "dbver"), "1.0") << "not the version of the step that did succeed";
+    EXPECT_EQ(property(name_, "nazwa"), "Firma Nowak");
+    EXPECT_EQ(inCompany("SELECT count(*) FROM pg_class WHERE relname = 'u'"), "0");
+    EXPECT_EQ(inCompany("SELECT count(*) FROM t"), "2");
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_)) << "the copy stands in the database's place";
+    EXPECT_EQ(server_->defaultDatabase(), name_);
+    const auto report = base::readFileIfExists(logs_.path() / (name_ + ".txt"));
+    ASSERT_TRUE(report);
+    EXPECT_THAT(*report, HasSubstr("Aktualizacja podmiotu nie powiodła się: 80040e14: Skrypt „003_zly.sql”"));
+    EXPECT_THAT(*report, HasSubstr("Przywrócenie podmiotu powiodło się.\n"));
+}
+
+TEST_F(Upgrade, UserObjectsComeBackAfterTheSteps)
+{
+    connectTo(name_)->executeNoRecords(R"(
+        CREATE FUNCTION brutto(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS 'SELECT n * 1.23';
+        CREATE VIEW "Kwoty brutto" AS SELECT id, brutto(kwota) AS brutto FROM t;
+        CREATE FUNCTION pilnuj() RETURNS trigger LANGUAGE plpgsql AS $$
+            BEGIN IF NEW.kwota < 0 THEN RAISE EXCEPTION 'ujemna'; END IF; RETURN NEW; END $$;
+        CREATE TRIGGER pilnuj BEFORE INSERT OR UPDATE ON t FOR EACH ROW EXECUTE FUNCTION pilnuj();
+    )");
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    auto company = connectTo(name_);
+    EXPECT_EQ(scalar(*company, "SELECT brutto::text FROM \"Kwoty brutto\" WHERE id = 2"), "24.600000");
+    EXPECT_THROW(company->executeNoRecords("INSERT INTO t VALUES (3, -1)"), ado::DbException) << "the trigger is back";
+    const auto script = base::readFileIfExists(logs_.path() / (name_ + ".sql"));
+    ASSERT_TRUE(script);
+    EXPECT_LT(script->find("brutto(n numeric)"), script->find("\"Kwoty brutto\"")) << "a function before its view";
+    EXPECT_NE(std::find(events_.log.begin(), events_.log.end(), "Odtworzono obiekty użytkownika"), events_.log.end());
+}
+
+TEST_F(Upgrade, AUserObjectTheStepsLeaveNoPlaceForIsKeptByPuttingTheCopyBack)
+{
+    connectTo(name_)->executeNoRecords("CREATE VIEW kwoty AS SELECT id, kwota FROM t");
+    const VersionedSchema dropping({kScripts[0], kScripts[1], {"003_c.sql", "ALTER TABLE t DROP COLUMN kwota;"}},
+                                   kVersions);
+    EXPECT_EQ(upgrade(dropping), kUpgradeFailed);
+    EXPECT_THAT(errorText_, HasSubstr("Nie można odtworzyć obiektu „kwoty”"));
+    EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu powiodło się."));
+    EXPECT_EQ(inCompany("SELECT sum(kwota)::text FROM kwoty"), "30.5") << "the view and its data are as before";
+    EXPECT_EQ(property(name_, "dbver"), "1.0");
+}
+
+TEST_F(Upgrade, ACircleOfUserObjectsIsRefusedBeforeAnythingHappens)
+{
+    connectTo(name_)->executeNoRecords(R"(
+        CREATE VIEW v1 AS SELECT 1 AS a;
+        CREATE FUNCTION f() RETURNS integer LANGUAGE sql BEGIN ATOMIC SELECT a FROM v1; END;
+        CREATE OR REPLACE VIEW v1 AS SELECT f() AS a;
+    )");
+    const HRESULT hr = upgrade(current_);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_THAT(errorText_, HasSubstr("f() → v1 → f()"));
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_));
+    EXPECT_EQ(property(name_, "dbver"), "1.0");
+}
+
+TEST_F(Upgrade, AnotherSessionOnTheDatabaseStopsIt)
+{
+    auto someone = connectTo(name_);
+    EXPECT_EQ(upgrade(current_), kDatabaseInUse);
+    EXPECT_EQ(errorText_, "Podłączony jest użytkownik z komputera o nazwie: lokalnie\n");
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_));
+}
+
+// A log-in that may create databases but not copy this one, which it does not own.
+class UpgradeWithoutCopy : public Upgrade {
+protected:
+    void SetUp() override
+    {
+        Upgrade::SetUp();
+        dbsrv::useDatabase(*server_, "master");
+        server_->executeNoRecords("CREATE ROLE \"" + role_ + "\" LOGIN CREATEDB PASSWORD 'Tajne-1'");
+        connectTo(name_)->executeNoRecords("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"" + role_ + "\"");
+    }
+    void TearDown() override
+    {
+        connectTo(name_)->executeNoRecords("DROP OWNED BY \"" + role_ + "\"");
+        server_->executeNoRecords("DROP ROLE IF EXISTS \"" + role_ + "\"");
+    }
+    std::shared_ptr<ado::Connection> asRole()
+    {
+        ado::ConnectionString target;
+        target.dataSource = "(local)";
+        target.catalog = name_;
+        target.userId = role_;
+        target.password = "Tajne-1";
+        auto connection = ado::Connection::create();
+        connection->open(target.format());
+        return connection;
+    }
+    HRESULT upgradeAsRole()
+    {
+        DbValidator validator(events_, current_);
+        validator.setLogFolder(logs_.path());
+        validator.takeConnection(asRole());
+        return validator.updateDb({"(local)", role_, "Tajne-1", false, name_, "Firma Nowak", "1.2"}, errorText_);
+    }
+
+    std::string role_ = uniqueName("qx_aktualizujacy");
+};
+
+TEST_F(UpgradeWithoutCopy, IsCancelledUnlessTheUserAgreesTwice)
+{
+    events_.answer = kIdNo;
+    EXPECT_EQ(upgradeAsRole(), kUpgradeCancelled);
+    EXPECT_EQ(events_.questions, std::vector<std::string>{DbValidator::backupFailedText()});
+    EXPECT_FALSE(std::filesystem::exists(logs_.path() / (name_ + ".txt"))) << "no report of an upgrade not begun";
+
+    events_.questions.clear();
+    events_.answer = kIdYes;
+    EXPECT_EQ(upgradeAsRole(), kUpgradeFailed) << "the role may not change the tables";
+    EXPECT_EQ(events_.questions.size(), 2u);
+    EXPECT_THAT(errorText_, Not(HasSubstr("Przywr"))) << "without a copy nothing is put back";
+    EXPECT_EQ(property(name_, "dbver"), "1.0");
+}
+
+} // namespace
+} // namespace qx::dbman

@@ -1,0 +1,166 @@
+#pragma once
+// The interfaces of the login family: what the login manager asks of the product's database objects
+// (creator, validator and upgrader, tools, server manager, users manager, program information,
+// scrambler), the events those objects fire back, and the host's hand-over of them
+// (`ILoginParams2`). The product's objects live in the plug-in dbman; the login manager and the host
+// reach them only through these declarations. Slot orders are the contract.
+//
+// Conventions as in host.h: text goes in as `const char*` (UTF-8, nullptr the null string) and comes
+// out through `qx::com::Bstr*`; ADO connections and recordsets travel as IDispatch
+// (platform/ado/com_objects.h wraps and unwraps them). A truth value handed out as VARIANT_BOOL or
+// long is 1 or 0 unless a method says otherwise: callers test for non-zero.
+
+#include "platform/com/bstr.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/oleauto.h"
+
+// Progress of a long database operation, fired synchronously on the caller's thread.
+struct IDbLoginEvents2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{76B752D8-01BB-4B95-ACDE-A99BD5183379}");
+
+    virtual HRESULT Message(const char* msg) = 0;
+    // 0 to 100: the current step.
+    virtual HRESULT PercentComplete(long percent) = 0;
+    // 0 to 100: one item inside the current step.
+    virtual HRESULT SecondPercentComplete(long percent) = 0;
+    virtual HRESULT ProcessStarted() = 0;
+    virtual HRESULT ProcessCompleted() = 0;
+    // Asks the user; `flags` are a message box's style bits, the pressed button (IDYES 6, IDNO 7)
+    // comes back through `answer`.
+    virtual HRESULT MessageBox(const char* msg, long flags, long* answer) = 0;
+};
+
+// Names and existence of company databases.
+struct IDbManager2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{CEF515A9-93FD-4C23-A069-2A8AC9AEF41B}");
+
+    // The database name made from a company name.
+    virtual HRESULT ConvertPdm2DbName(const char* pdmName, qx::com::Bstr* dbName) = 0;
+    // S_OK with 1 when the database exists on the server, 0 when it does not or the server cannot be
+    // asked with that login.
+    virtual HRESULT DbExists(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                             VARIANT_BOOL loginSecure, VARIANT_BOOL* exists) = 0;
+    // The company name stored in the connection's current database; E_FAIL when it has none.
+    virtual HRESULT GetPdmName(IDispatch* connection, qx::com::Bstr* name) = 0;
+};
+
+struct IDbCreator2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{2C2231A5-E955-4656-B3F2-A3BD9E9B1EDF}");
+
+    // Creates the company database on the connection's server and marks it; a failed creation leaves
+    // nothing behind. S_FALSE without a usable connection.
+    virtual HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* velPdmType,
+                           const char* velPdmValue, const char* nazwaPdmType, const char* progVer, const char* dbVer,
+                           VARIANT_BOOL daneDemo) = 0;
+    virtual HRESULT PostCreate(IDispatch* connection, const char* dbName) = 0;
+};
+
+struct IDbValidator2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{CF70A938-B2C6-4393-BC10-E9D1DA3474B2}");
+
+    // 1 behind `result` when the database carries the product's marker.
+    virtual HRESULT IsVelPdm(IDispatch* connection, const char* dbName, const char* pdmType, long* result) = 0;
+    // Moves the connection to the database and answers its company name; E_FAIL for a database that
+    // is not the product's or has no name.
+    virtual HRESULT Validate(IDispatch* connection, const char* server, const char* dbName, const char* progVer,
+                             const char* sqlUser, const char* sqlPassword, const char* pdmType,
+                             qx::com::Bstr* pdmName) = 0;
+    // For the connection's current database: whether the structure must be brought up to `progVer`.
+    // 0x80040F17 for a pre-release database, 0x80040F18 for one newer than the program.
+    virtual HRESULT IsUpgradeNeeded(IDispatch* connection, const char* progVer, VARIANT_BOOL* upgradeNeeded,
+                                    VARIANT_BOOL* beta, qx::com::Bstr* dbVer) = 0;
+    // Upgrades the database with a safety copy; `errorMessage` receives the text of a failure.
+    virtual HRESULT UpdateDb(IDispatch* connection, const char* server, const char* sqlUser, const char* sqlPassword,
+                             VARIANT_BOOL loginSecure, const char* dbName, const char* pdmName, const char* version,
+                             qx::com::Bstr* errorMessage) = 0;
+    virtual HRESULT PostUpdate() = 0;
+};
+
+// Maintenance of one database on the connection's server.
+struct IDbTools2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{EF7FAB97-380C-41BF-B59E-861AC413B907}");
+
+    virtual HRESULT Shrink(IDispatch* connection, const char* dbName) = 0;
+    // Takes the database offline (no new connections, the open ones ended).
+    virtual HRESULT Detach(IDispatch* connection, const char* dbName) = 0;
+    // Brings an offline database online again.
+    virtual HRESULT Attach(IDispatch* connection, const char* dbName, const char* dataFileName) = 0;
+    virtual HRESULT Delete(IDispatch* connection, const char* dbName) = 0;
+    // A recordset of "Param" and "Value" rows describing the database.
+    virtual HRESULT GetInfo(IDispatch* connection, const char* dbName, IDispatch** info) = 0;
+    virtual HRESULT DbExists(IDispatch* connection, const char* dbName, VARIANT_BOOL* exists) = 0;
+    virtual HRESULT RenameDb(IDispatch* connection, const char* oldDbName, const char* newDbName) = 0;
+    virtual HRESULT RenamePdm(IDispatch* connection, const char* dbName, const char* newPdmName) = 0;
+};
+
+struct ISrvManager2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{C07CD91B-0B6A-44D6-8B9C-3CD00FC6FC15}");
+
+    // A recordset with the field "Name" of the servers the program knows.
+    virtual HRESULT GetServers(IDispatch** servers) = 0;
+    // The company databases of the connection's server: "Id", "Name", "FullName", sorted by
+    // "FullName". The list is kept and handed out again until `refresh` asks for a new one.
+    virtual HRESULT GetVelDatabases(IDispatch* connection, const char* velType, const char* velValue,
+                                    IDispatch** list, VARIANT_BOOL refresh) = 0;
+    // The same with "DbVer", "Status", "IsAutoClose" and "ReadOnly".
+    virtual HRESULT GetVelDatabasesEx(IDispatch* connection, const char* velType, const char* velValue,
+                                      IDispatch** list, VARIANT_BOOL refresh) = 0;
+};
+
+// The program users of the office database; the head user has the identifier 1.
+struct IUsersManager2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{EC98C1FB-E086-497E-87B6-59F97C33D23D}");
+
+    virtual HRESULT Init(IDispatch* connection) = 0;
+    virtual HRESULT IsMainUserPasswordCorrect(const char* password) = 0;
+    virtual HRESULT GetMainUserPassword(qx::com::Bstr* password) = 0;
+    // S_OK when the password is the user's, S_FALSE when it is not, a failure otherwise.
+    virtual HRESULT IsPasswordCorrect(long userId, const char* password) = 0;
+    virtual HRESULT GetUserPassword(long userId, qx::com::Bstr* password) = 0;
+    virtual HRESULT SetUserPassword(long userId, const char* password) = 0;
+    // The active users: "Nazwa" (display name) and "Haslo" (non-empty when the user has a password).
+    virtual HRESULT GetUserNamePwdList(IDispatch** list) = 0;
+    // S_FALSE and -1 when no user has the display name.
+    virtual HRESULT GetUserID(const char* userName, long* userId) = 0;
+};
+
+struct IProgInfo2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{2139D3E2-2F4E-4980-980E-7C9CEE20D656}");
+
+    virtual HRESULT GetProgName(qx::com::Bstr* name) = 0;
+    virtual HRESULT GetVersions(long* ver1, long* ver2, long* ver3, long* ver4, qx::com::Bstr* version,
+                                qx::com::Bstr* dbVersion, qx::com::Bstr* versionName) = 0;
+    virtual HRESULT GetProgramVer(qx::com::Bstr* version) = 0;
+    virtual HRESULT GetVerFlag(long* flag) = 0;
+    virtual HRESULT Reserved7() = 0;
+    virtual HRESULT CanRun(IDispatch* connection, qx::com::Bstr* message) = 0;
+    // The name of the database property that marks the product's company databases.
+    virtual HRESULT GetPdmType(qx::com::Bstr* type) = 0;
+    virtual HRESULT CanCreateNewPdm(VARIANT_BOOL* allowed) = 0;
+    virtual HRESULT SinglePdm(VARIANT_BOOL* single) = 0;
+    virtual HRESULT GetSinglePdmDbName(qx::com::Bstr* pdmName, qx::com::Bstr* dbName) = 0;
+    virtual HRESULT DemoDataEvailable(long* available) = 0;
+    // The query of the rights (identifier, name) the user lacks.
+    virtual HRESULT GetPermissionsSQL(long userId, qx::com::Bstr* sql) = 0;
+};
+
+// Stored passwords in the scrambled form the office keeps them in.
+struct IScrambler2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{20D0CFFF-7563-479A-88D9-C672E0093AC1}");
+
+    virtual HRESULT Encode(const char* text, qx::com::Bstr* scrambled) = 0;
+    // A text that is not in the scrambled form comes back unchanged.
+    virtual HRESULT Decode(const char* scrambled, qx::com::Bstr* text) = 0;
+};
+
+// The host hands the login the product's objects: one of each per process, created on first request.
+struct ILoginParams2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{63458888-4420-4AF3-B224-B37C7AAA6310}");
+
+    virtual HRESULT GetDbCreator(IDbCreator2** creator) = 0;
+    virtual HRESULT GetDbValidator(IDbValidator2** validator) = 0;
+    virtual HRESULT GetSrvManager(ISrvManager2** manager) = 0;
+    virtual HRESULT Reserved6() = 0;
+    virtual HRESULT GetProgInfo(IProgInfo2** info) = 0;
+    virtual HRESULT GetUsersManager(IUsersManager2** manager) = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The record lock of a data object being edited: a row of vel_blokada (obid, obextra, obtype unique)
+// inserted when editing starts and deleted when it ends. A second workstation fails to insert the
+// same row and is told who holds it.
+//
+// The connection that inserts the row holds a session advisory lock on the row's own key for as long
+// as the row lives, so a row left by a session that ended (a crash) is recognised as stale and
+// removed by the next workstation that wants the object.
+
+#include "framework/interfaces/data.h"
+#include "platform/ado/connection.h"
+
+#include <memory>
+#include <string>
+
+namespace qx::flg {
+
+// The advisory-lock class of record locks (the first of PostgreSQL's two advisory key numbers).
+inline constexpr std::int32_t kRecordLockSpace = 0x564C4B31;
+
+class CFlgRecordLock {
+public:
+    // `conflictCode` is answered when another session holds the row (data objects use 0x80040F19).
+    explicit CFlgRecordLock(HRESULT conflictCode);
+    ~CFlgRecordLock();
+    CFlgRecordLock(const CFlgRecordLock&) = delete;
+    CFlgRecordLock& operator=(const CFlgRecordLock&) = delete;
+
+    // Takes the factory's connection of kind 1 (no lock wait), the computer's name and the program
+    // user's name (IFlgLoginInfo of the factory), then LockOnConnection.
+    HRESULT Lock(IFlgDataFactory* factory, long obtype, long obid, long obextra);
+    // S_OK also when this lock already holds the row. A conflict answers the conflict code with a
+    // message naming the holder; any other failure its own HRESULT (with error information).
+    HRESULT LockOnConnection(std::shared_ptr<qx::ado::Connection> connection, const std::string& workstation,
+                             const std::string& username, long obtype, long obid, long obextra);
+    // Deletes the row this lock holds; S_OK when it holds none. A failure keeps the lock held.
+    HRESULT Unlock();
+
+    bool IsLocked() const { return m_bLocked; }
+    const std::string& GetMessage() const { return m_strMessage; }
+
+private:
+    // False when another row of the object stands in the way.
+    bool InsertRow(long obid, long obextra, long obtype);
+    // The object's row when its session has ended; how many rows went.
+    long RemoveStaleRow(long obid, long obextra, long obtype);
+    // The conflict code, with a message naming who holds the row.
+    HRESULT Conflict(long obid, long obextra, long obtype);
+
+    std::shared_ptr<qx::ado::Connection> m_pConnection;
+    long m_nObType = 0;
+    long m_nObId = 0;
+    long m_nObExtra = 0;
+    std::int32_t m_nRowKey = 0;
+    std::string m_strWorkstation;
+    std::string m_strUsername;
+    bool m_bLocked = false;
+    std::string m_strMessage;
+    HRESULT m_hrConflict;
+};
+
+} // namespace qx::flg

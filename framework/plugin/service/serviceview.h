@@ -1,0 +1,161 @@
+#pragma once
+// The window of a plug-in service: a child of the frame holding the service's title band, filter band
+// and main control (child 0xE900). It routes the frame's commands to its own handlers, the service,
+// the focused child and its further command targets; keeps the user's view configuration in
+// vw__Konfiguracja; builds the context menu and the standard keys; opens the entries of the
+// service's "Parametr&y i słowniki" and "&Zestawienia" menus.
+
+#include "framework/interfaces/services.h"
+#include "framework/plugin/service/assocsvc.h"
+#include "platform/com/com_ptr.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/windowbase.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct IStream;
+
+namespace qx::flg {
+
+class CComFlgService;
+struct FLG_PARAM_ENTRY;
+struct FLG_SUMMARY_ENTRY;
+struct FLG_TOOL_BUTTON;
+
+// Control ids of the view's children.
+inline constexpr int kTitleBandId = 0xE801;
+inline constexpr int kFilterBandId = 0xE802;
+inline constexpr int kMainPaneId = 0xE900;
+
+// The object commands, 16 of each.
+inline constexpr UINT ID_OBJECT_ADD = 13312;
+inline constexpr UINT ID_OBJECT_EDIT = 13328;
+inline constexpr UINT ID_OBJECT_DELETE = 13344;
+inline constexpr UINT ID_OBJECT_PRINT = 13360;
+inline constexpr UINT ID_OBJECT_SHOW = 13376;
+inline constexpr UINT ID_OBJECT_ADDCOPY = 13392;
+inline constexpr UINT ID_PARAM_FIRST = 13408;
+inline constexpr UINT ID_SUMMARY_FIRST = 13424;
+inline constexpr UINT kObjectCommandRange = 16;
+
+// A child reports a change of its state (WPARAM the state, LPARAM its window).
+inline constexpr UINT WM_FLG_CHILDMODIFIED = 0x8028;
+
+// The host-context interface a host may answer: a selection of companies for the views.
+struct IFlgHostContext : IUnknown {
+    static constexpr IID iid = qx::base::guid("{D8B94573-254E-4AD9-9371-FE040FD3C5B2}");
+
+    virtual HRESULT Reserved4() = 0;
+    // A comma-separated list of company identifiers.
+    virtual HRESULT GetSelection(qx::com::Bstr* list) = 0;
+    virtual HRESULT Reserved6() = 0;
+    virtual HRESULT Reserved7() = 0;
+    virtual HRESULT Reserved8() = 0;
+    virtual HRESULT SetServiceContext(long context, IUnknown* service) = 0;
+};
+
+class CFlgServiceView : public qx::ui::WindowT<QWidget>, public CFlgAssocSvc {
+public:
+    CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+    ~CFlgServiceView() override;
+
+    // Creates the window as the hidden child 0xE900 of `parent`; false when its creation failed
+    // (the view then deletes itself).
+    bool CreateView(QWidget* parent);
+    // Saves the configuration and destroys the window (and this object).
+    void DestroyView();
+    // The service is going away: the view no longer asks it anything.
+    void DetachService() { m_pService = nullptr; }
+
+    virtual HRESULT OnActivate();
+    virtual HRESULT OnDeactivate() { return S_OK; }
+    // S_OK: may be left or closed.
+    virtual HRESULT CanClose() { return S_OK; }
+    virtual HRESULT OnFrameEvent(REFGUID id, long kind, const qx::com::Variant& data);
+    virtual std::string GetTitle(long) { return {}; }
+    virtual QWidget* GetTitleWnd() { return nullptr; }
+    virtual QWidget* GetFilterWnd() { return nullptr; }
+    // The stored configuration after its version; null when the user has none.
+    virtual bool LoadViewConfig(IStream* stream, long version);
+    virtual bool LoadViewSettings();
+    // False: nothing to store.
+    virtual bool SaveViewConfig(IStream* stream);
+    virtual void SaveViewSettings();
+    virtual void SaveContextSettings();
+    virtual bool LoadContextSettings();
+    virtual bool HasContextSupport();
+    virtual void AppendContextCondition(std::string& where, const char* column = nullptr);
+    virtual long GetContext();
+    virtual void SetContext(long context);
+    virtual void RefreshData() {}
+    virtual void Refresh();
+    // Owned by the caller.
+    virtual QMenu* GetServiceMenu() { return nullptr; }
+    virtual const FLG_TOOL_BUTTON* GetToolButtons(int* count);
+    virtual const FLG_PARAM_ENTRY* GetParamEntries(int* count, int* position);
+    virtual const FLG_SUMMARY_ENTRY* GetSummaryEntries(int* count, int* position);
+    virtual void OpenParamObject(REFCLSID clsid, const qx::com::Variant& id);
+    virtual void OpenDictionary(REFCLSID clsid, const qx::com::Variant& number);
+    virtual bool CreateBars();
+    virtual void RecalcLayout();
+    virtual bool TranslateAccel(QEvent* event);
+    // The menu whose sub-menu at `position` is the context menu; owned by the caller.
+    virtual QMenu* GetContextMenu(int* position);
+    virtual void OnObjectAdd(UINT) {}
+    virtual void OnObjectAddCopy(UINT) {}
+    virtual void OnObjectDelete(UINT) {}
+    virtual void OnObjectEdit(UINT) {}
+    virtual void OnObjectShow(UINT) {}
+    virtual void OnObjectPrint(UINT) {}
+    virtual bool OnCreate();
+
+    bool onCmdMsg(qx::ui::CommandMessage& message) override;
+    bool preTranslateMessage(QEvent* event) override;
+
+    void AddCommandTarget(qx::ui::CommandTarget* target) { m_targets.push_back(target); }
+    // The context menu at a screen point; (-1, -1) places it at the view's top-left corner.
+    void ShowContextMenu(QPoint screenPoint);
+    // Opens the entry of the parameter or summary menu that command `id` stands for.
+    void OnParamCommand(UINT id);
+    void OnSummaryCommand(UINT id);
+
+    IFlgFrame* Frame() const { return m_pFrame.get(); }
+    IFlgInstance* Instance() const { return m_pInstance.get(); }
+    CComFlgService* Service() const { return m_pService; }
+    const qx::ui::AcceleratorTable& StandardAccelerators() const { return m_stdAccel; }
+
+    std::string m_strSection;
+    bool m_bNoStandardAccelerators = false;
+    bool m_bNoAddKeys = false;
+    qx::ui::AcceleratorTable m_ownAccel;
+    int m_nBorder = 3;
+    long m_nConfigVersion = 1;
+    std::string m_strHelpTopic;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void BuildStandardAccelerators();
+    void DockBand(QWidget* band, int id);
+    long UserId() const;
+    // Checks the right the host kind names in `table`; false (with the host's message) when refused.
+    bool CheckKindRight(const long (&rights)[7]);
+
+    qx::ui::AcceleratorTable m_stdAccel;
+    std::vector<qx::ui::CommandTarget*> m_targets;
+    qx::com::ComPtr<IFlgFrame> m_pFrame;
+    qx::com::ComPtr<IFlgInstance> m_pInstance;
+    CComFlgService* m_pService;
+    long m_nContext = -1;
+    QRect m_rcLastClient;
+};
+
+} // namespace qx::flg

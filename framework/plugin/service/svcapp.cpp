@@ -1,0 +1,85 @@
+#include "framework/plugin/service/svcapp.h"
+
+#include "controls/core/hooksupp.h"
+#include "controls/core/state.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/base/paths.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/interface_table.h"
+#include "platform/ui/messagebox.h"
+
+#include <QtWidgets/QApplication>
+
+namespace qx::flg {
+
+CFlgSvcApp::CFlgSvcApp(std::string name) : m_strName(std::move(name)) {}
+
+bool CFlgSvcApp::InitInstance()
+{
+    SetupRegistry();
+    qx::controls::CHookSupp::InitCtrlsDll();
+    qx::controls::CHookSupp::InitGrid();
+    return true;
+}
+
+int CFlgSvcApp::ExitInstance()
+{
+    qx::controls::CHookSupp::TerminateGrid();
+    return 0;
+}
+
+void CFlgSvcApp::SetupRegistry() { m_strProfileName = m_strName + "\\1.0"; }
+
+qx::base::Profile CFlgSvcApp::Profile() const { return qx::base::Profile::named(m_strProfileName); }
+
+UINT CFlgSvcApp::MessageBoxType(UINT type)
+{
+    if (type & MB_ICONMASK) return type;
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_YESNO:
+        return type | MB_ICONEXCLAMATION;
+    default:
+        return type;
+    }
+}
+
+std::string CFlgSvcApp::MessageBoxCaption()
+{
+    if (const auto instance = hostInstanceFromTable()) {
+        const std::string name = programName(instance.get());
+        if (!name.empty()) return name;
+    }
+    try {
+        return qx::base::executablePath().string();
+    } catch (const qx::base::Error&) {
+        return {};
+    }
+}
+
+int CFlgSvcApp::DoMessageBox(const std::string& text, UINT type)
+{
+    return qx::ui::messageBox(QApplication::activeWindow(), text, MessageBoxCaption(), MessageBoxType(type));
+}
+
+qx::com::ComPtr<IFlgInstance> hostInstanceFromTable()
+{
+    const std::uint32_t cookie = qx::controls::PldGetProcessState()->m_dwGitCookie;
+    qx::com::ComPtr<IFlgInstance> instance;
+    if (cookie != 0) qx::com::interfaceTable().GetInterfaceFromGlobal(cookie, IFlgInstance::iid, instance.putVoid());
+    return instance;
+}
+
+CAdviseHolder::CAdviseHolder(IUnknown* source, IUnknown* sink, REFIID iid) : m_pSource(source), m_iid(iid)
+{
+    m_bConnected = source && SUCCEEDED(qx::com::advise(source, sink, iid, &m_dwCookie));
+}
+
+CAdviseHolder::~CAdviseHolder()
+{
+    if (m_bConnected) qx::com::unadvise(m_pSource.get(), m_iid, m_dwCookie);
+}
+
+} // namespace qx::flg

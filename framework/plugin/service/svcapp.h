@@ -1,0 +1,70 @@
+#pragma once
+// What every plug-in library shares: its application part (the start-up of the control library for
+// the plug-in, its own profile, its message boxes) and a connection-point advise held for as long as
+// the holder lives.
+//
+// A plug-in is a library of its own with hidden symbols, so its resources, windows and statics never
+// mix with the caller's: no module state has to be entered on every call.
+
+#include "framework/interfaces/host.h"
+#include "platform/base/profile.h"
+#include "platform/com/com_ptr.h"
+
+#include <string>
+
+namespace qx::flg {
+
+class CFlgSvcApp {
+public:
+    // `name` is the plug-in's application name, the last level of its profile.
+    explicit CFlgSvcApp(std::string name);
+    virtual ~CFlgSvcApp() = default;
+
+    // Starts the control library's parts the plug-in uses; true on success.
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+    // The profile name becomes "<name>\1.0" below the maker's key "Velmora\Velmora QX".
+    virtual void SetupRegistry();
+
+    const std::string& Name() const { return m_strName; }
+    const std::string& RegistryKey() const { return m_strRegistryKey; }
+    const std::string& ProfileName() const { return m_strProfileName; }
+    // The plug-in's own settings.
+    qx::base::Profile Profile() const;
+
+    // A message box of the plug-in: a type without an icon gets the exclamation (except the
+    // abort/retry kinds), the caption is the host's program name, else the running program's path.
+    virtual int DoMessageBox(const std::string& text, UINT type);
+
+    // The icon and caption DoMessageBox uses.
+    static UINT MessageBoxType(UINT type);
+    static std::string MessageBoxCaption();
+
+private:
+    std::string m_strName;
+    std::string m_strRegistryKey = "Velmora\\Velmora QX";
+    std::string m_strProfileName;
+};
+
+// The host's IFlgInstance from the interface table (the cookie kept in the control library's
+// process state); empty when the host registered none.
+qx::com::ComPtr<IFlgInstance> hostInstanceFromTable();
+
+// Advises a sink on the source's connection point for `iid` and unadvises when destroyed.
+class CAdviseHolder {
+public:
+    CAdviseHolder(IUnknown* source, IUnknown* sink, REFIID iid);
+    ~CAdviseHolder();
+    CAdviseHolder(const CAdviseHolder&) = delete;
+    CAdviseHolder& operator=(const CAdviseHolder&) = delete;
+
+    bool IsConnected() const { return m_bConnected; }
+
+private:
+    DWORD m_dwCookie = 0;
+    qx::com::ComPtr<IUnknown> m_pSource;
+    bool m_bConnected = false;
+    IID m_iid;
+};
+
+} // namespace qx::flg

@@ -1,0 +1,222 @@
+// Configuration nodes and the associated services a view offers from them; the scalar query and the
+// host's kind.
+
+#include "flg_test_support.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "framework/plugin/service/instynkt.h"
+#include "framework/plugin/service/svcapp.h"
+#include "platform/base/paths.h"
+#include "platform/ui/messagebox.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::flg::testing {
+namespace {
+
+using qx::com::Variant;
+
+qx::xml::Node element(const std::string& xml) { return qx::xml::Document::parse(xml).root(); }
+
+std::string describe(const CRtCfgNode& node)
+{
+    return node.m_strLabel + "|" + (node.m_varParams.isNull() ? "(null)" : node.m_varParams.toText()) + "|" +
+           std::to_string(node.m_nStyle) + "|" + node.m_strProgId + "|" + (node.m_clsid == GUID_NULL ? "-" : "clsid") +
+           "|" + std::to_string(node.m_bVisible) + "|" + node.m_strAccelKey + "|" + std::to_string(node.m_nAccelModifier) +
+           "|" + std::to_string(node.m_nImage);
+}
+
+TEST(CfgNode, AttributesAreReadInOrderUntilOneDoesNotConvert)
+{
+    const auto registration = qx::com::registerClass<CTestZleceniaSvc>({"QxTest.Zlecenia.1"});
+    struct Case {
+        const char* xml;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"<menu_item/>", "|(null)|0||-|1||0|-1"},
+        {"<menu_item label='Klienci' params='' progid='QxTest.Zlecenia.1' visible='0' image='3'/>",
+         "Klienci||0|QxTest.Zlecenia.1|clsid|0||0|3"},
+        {"<menu_item label='A' visible='' style='' image=''/>", "A|(null)|0||-|1||0|-1"},
+        {"<menu_item label='A' visible='True' accel_key='K' accel_modifier='6'/>", "A|(null)|0||-|1|K|6|-1"},
+        {"<menu_item label='A' progid='Nie.Ma.1'/>", "A|(null)|0|Nie.Ma.1|-|1||0|-1"},
+        // "abc" is no number: style and everything after it keeps its default.
+        {"<menu_item label='A' params='7' style='abc' progid='QxTest.Zlecenia.1' visible='0' image='2'/>",
+         "A|7|0||-|1||0|-1"},
+        // A failing image still leaves the class identifier at GUID_NULL.
+        {"<menu_item label='A' progid='QxTest.Zlecenia.1' image='x'/>", "A|(null)|0|QxTest.Zlecenia.1|-|1||0|-1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe(CRtCfgNode(element(c.xml))), c.read) << c.xml;
+}
+
+TEST(CfgNode, AcceleratorTextNamesTheModifiersInOrder)
+{
+    struct Case {
+        const char* key;
+        int modifier;
+        const char* text;
+    };
+    const Case cases[] = {{"K", 6, "Plik\tCtrl+Shift+K"}, {"F5", 0, "Plik\tF5"}, {"X", 1, "Plik\tAlt+X"},
+                          {"X", 7, "Plik\tCtrl+Alt+Shift+X"}, {"", 2, "Plik"}, {"Y", 4, "Plik\tShift+Y"}};
+    for (const Case& c : cases) {
+        CRtCfgNode node(element("<menu_item label='Plik'/>"));
+        node.m_strAccelKey = c.key;
+        node.m_nAccelModifier = c.modifier;
+        EXPECT_EQ(node.GetPath(true), c.text);
+        EXPECT_EQ(node.GetPath(false), "Plik");
+    }
+}
+
+class AssociationTest : public ::testing::Test {
+protected:
+    struct View : CFlgAssocSvc {
+        HRESULT OpenAssociation(REFCLSID clsid, const Variant& params) override
+        {
+            opened.push_back({clsid, 0, params});
+            return S_OK;
+        }
+        std::vector<Notification> opened;
+    };
+    void configure(const std::string& items)
+    {
+        host.app.configuration = qx::xml::Document::parse(
+            "<cfg><assoc><assoc_service progid='QxTest.Zlecenia.1'>" + items + "</assoc_service></assoc></cfg>");
+    }
+    std::string menu()
+    {
+        std::string text;
+        for (QAction* action : view.AssociationMenu()->actions()) {
+            text += action->isSeparator() ? std::string("-") : action->text().toStdString() + "=" + std::to_string(qx::ui::commandId(action));
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions())
+                    text += " [" + inner->text().toStdString() + "=" + std::to_string(qx::ui::commandId(inner)) + "]";
+            text += "\n";
+        }
+        return text;
+    }
+
+    FlgHost host;
+    View view;
+};
+
+TEST_F(AssociationTest, EntriesAreNumberedInDocumentOrderSkippingHiddenOnes)
+{
+    configure("<menu_popup label='Procesy'><menu_item label='Bieżące' params='1'/><menu_item label='Archiwalne'/>"
+              "</menu_popup><menu_sep/><menu_item label='Ukryte' visible='0'/><menu_item label='Zadania' "
+              "accel_key='Z' accel_modifier='2'/><menu_item label='Niedostępne' progid='Brak.1'/>");
+    host.app.unavailable.insert("Brak.1");
+    ASSERT_EQ(view.LoadAssocServices(host.instance(), "QxTest.Zlecenia.1"), S_OK);
+    EXPECT_EQ(menu(), "Procesy=1 [Bieżące=2] [Archiwalne=3]\n-\nZadania\tCtrl+Z=4\n");
+    EXPECT_EQ(view.OpenAssociationAt(1), S_OK);
+    ASSERT_EQ(view.opened.size(), 1u);
+    EXPECT_EQ(view.opened[0].id.toText(), "1");
+    EXPECT_EQ(view.OpenAssociationAt(9), E_INVALIDARG);
+}
+
+TEST_F(AssociationTest, ViewWithoutAnEntryOffersNoMenu)
+{
+    configure("<menu_item label='Zadania'/>");
+    EXPECT_EQ(view.LoadAssocServices(host.instance(), "Inny.Serwis.1"), E_POINTER);
+    EXPECT_EQ(menu(), "");
+    EXPECT_EQ(view.LoadAssocServices(host.instance(), "x']|//*[@progid='"), E_INVALIDARG);
+}
+
+TEST(ScalarQuery, OneValueOfTheFirstRowWithBoundInputs)
+{
+    OrderDatabase db;
+    db.storeOrder();
+    CFlgScalarQuery query(db.office.connect(), qx::ado::adVarChar, -1);
+    EXPECT_EQ(query.Execute("SELECT qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Id = ?", {Variant(std::int32_t{1})}).toText(),
+              "Zlecenie A");
+    // The command and its parameter serve again; no row gives an empty value.
+    EXPECT_TRUE(query.Execute("SELECT qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Id = ?", {Variant(std::int32_t{2})}).isEmpty());
+    EXPECT_EQ(query.Execute("SELECT qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Nazwa = ?", {Variant("x' OR '1'='1")}).vt(),
+              VT_EMPTY);
+}
+
+TEST(HostKind, NoneOfTheMarkersGivesZero)
+{
+    FlgHost host;
+    EXPECT_EQ(FlgGetHostKind(host.instance()), 0);
+    EXPECT_EQ(FlgGetHostKind(nullptr), 0);
+}
+
+TEST(ErrorInfo, FrameworkErrorsCarryTheirTableTextAndSource)
+{
+    EXPECT_EQ(FlgSetErrorInfo(CTestZlecenie::clsid, IFlgItem::iid, S_OK), DISP_E_EXCEPTION);
+    EXPECT_EQ(FlgSetErrorInfo(CTestZlecenie::clsid, IFlgItem::iid, static_cast<HRESULT>(0x80040F1Bu), {" Powód."}),
+              static_cast<HRESULT>(0x80040F1Bu));
+    const auto info = qx::com::takeErrorInfo();
+    ASSERT_TRUE(info);
+    qx::com::Bstr text;
+    info->GetDescription(&text);
+    EXPECT_EQ(text.str(), "Nie można zapisać danych obiektu. Powód.");
+}
+
+TEST(TypeAhead, TypedTextMatchesOnlyItself)
+{
+    struct Search : CComFlgInstynkt {
+        FlgQuery BuildQuery(const std::string& text, long maxRows) override
+        {
+            return {"SELECT qzl_Id, qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Nazwa LIKE ? ESCAPE '\\' ORDER BY qzl_Nazwa "
+                    "LIMIT ?",
+                    {Variant(likePrefixPattern(text)), Variant(static_cast<std::int32_t>(maxRows))}};
+        }
+    };
+    OrderDatabase db;
+    db.office.database.exec("INSERT INTO qt_Zlecenie (qzl_Id, qzl_Nazwa) VALUES (1, 'Ala'), (2, 'Ala''s'), "
+                            "(3, '50% rabatu'), (4, '50 zł'), (5, 'alabaster')");
+    auto search = qx::com::makeObject<Search>();
+    EXPECT_EQ(search->Find("a", 5), E_POINTER);
+    ASSERT_EQ(search->Init(db.host.factory(), Variant()), S_OK);
+    const auto found = [&](const char* text, long maxRows) {
+        EXPECT_EQ(search->Find(text, maxRows), S_OK);
+        qx::com::ComPtr<IDispatch> rows;
+        EXPECT_EQ(search->GetRecordset(rows.put()), S_OK);
+        auto recordset = qx::ado::recordsetOf(rows.get());
+        std::string ids;
+        for (; !recordset->eof(); recordset->moveNext()) ids += recordset->fields()[0].value().toText() + " ";
+        return ids;
+    };
+    EXPECT_EQ(found("ala", 10), "1 2 5 ");
+    EXPECT_EQ(found("Ala'", 10), "2 ");
+    EXPECT_EQ(found("50%", 10), "3 ");
+    EXPECT_EQ(found("ala", 1), "1 ");
+    // The rows stay readable after the connection went.
+    db.host.app.m_pDataFactory->RemoveAllConnections();
+    qx::com::ComPtr<IDispatch> rows;
+    ASSERT_EQ(search->GetRecordset(rows.put()), S_OK);
+    const auto kept = qx::ado::recordsetOf(rows.get());
+    kept->moveFirst();
+    EXPECT_EQ(kept->fields()[1].value().toText(), "Ala");
+}
+
+} // namespace
+} // namespace qx::flg::testing
+
+namespace qx::flg::testing {
+namespace {
+
+TEST(PluginApplication, MessageBoxesAndProfileOfAPlugin)
+{
+    struct Case {
+        UINT type;
+        UINT shown;
+    };
+    const Case cases[] = {{MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
+                          {MB_OK, MB_OK | MB_ICONEXCLAMATION},
+                          {MB_OKCANCEL | MB_DEFBUTTON2, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION},
+                          {MB_RETRYCANCEL, MB_RETRYCANCEL},
+                          {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+                          {MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION}};
+    for (const Case& c : cases) EXPECT_EQ(CFlgSvcApp::MessageBoxType(c.type), c.shown) << c.type;
+    // No host instance in the interface table: the running program's path.
+    EXPECT_EQ(CFlgSvcApp::MessageBoxCaption(), qx::base::executablePath().string());
+    CFlgSvcApp app("Entara");
+    app.SetupRegistry();
+    EXPECT_EQ(app.ProfileName(), "Entara\\1.0");
+    EXPECT_EQ(app.RegistryKey(), "Velmora\\Velmora QX");
+}
+
+} // namespace
+} // namespace qx::flg::testing

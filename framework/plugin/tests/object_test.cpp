@@ -1,0 +1,302 @@
+// The life cycle of a record object on the test run's database: states, the record lock between two
+// workstations, saves and deletes in one transaction, and how failures reach the caller.
+
+#include "flg_test_support.h"
+
+#include "platform/com/com_error.h"
+#include "platform/ui/messagebox.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qx::flg::testing {
+namespace {
+
+using qx::com::ComPtr;
+using qx::com::Variant;
+
+// The order with a scripted delete question.
+class ScriptedOrder : public CTestZlecenie {
+public:
+    int ConfirmDelete(QWidget*) override { return answer; }
+    int answer = IDYES;
+};
+
+std::string errorDescription()
+{
+    const auto info = qx::com::takeErrorInfo();
+    if (!info) return {};
+    qx::com::Bstr text;
+    info->GetDescription(&text);
+    return text.str();
+}
+
+long state(CComFlgObject& object) { return object.State(); }
+
+long locked(CComFlgObject& object)
+{
+    long lock = 0;
+    object.GetLockState(&lock);
+    return lock;
+}
+
+class ObjectTest : public ::testing::Test {
+protected:
+    ComPtr<qx::com::ComObject<ScriptedOrder>> newOrder() { return qx::com::makeObject<ScriptedOrder>(); }
+
+    void setName(CComFlgObject& order, const char* name)
+    {
+        auto master = order.Rows(kOrder);
+        master->fields()["qzl_Nazwa"].setValue(name);
+        master->update();
+    }
+    std::string lockRows() const { return db.rows("vel_blokada", "obid"); }
+    std::string count(const std::string& table) const
+    {
+        const auto rows = db.office.connect()->execute("SELECT count(*) FROM " + table);
+        return rows->fields()[0].value().toText();
+    }
+    // A second workstation: its own connection, holding the order's lock as `user`.
+    std::unique_ptr<CFlgRecordLock> lockElsewhere(long key, const std::string& user)
+    {
+        auto lock = std::make_unique<CFlgRecordLock>(FLG_E_LOCKED);
+        EXPECT_EQ(lock->LockOnConnection(db.office.connect(), "stanowisko2", user, kOrderLockType, key, 0), S_OK);
+        return lock;
+    }
+
+    OrderDatabase db;
+    qx::com::ClassRegistration registration = qx::com::registerClass<CTestZlecenie>();
+};
+
+TEST_F(ObjectTest, StatesFollowTheLifeCycleAndTheLockIsHeldExactlyWhileEdited)
+{
+    auto order = newOrder();
+    IFlgItem* item = order.get();
+    struct Step {
+        const char* name;
+        std::function<HRESULT()> action;
+        HRESULT result;
+        long state;
+        long locked;
+    };
+    const std::vector<Step> steps{
+        {"New", [&] { return item->New(db.host.factory(), Variant()); }, S_OK, 1, 0},
+        {"Edit of a new object", [&] { return item->Edit(); }, S_FALSE, 1, 0},
+        {"Save of the new object", [&] { setName(*order, "Nowe"); return item->Save(); }, S_OK, 3, 0},
+        {"Edit of the saved object", [&] { return item->Edit(); }, S_OK, 2, 1},
+        {"Edit again", [&] { return item->Edit(); }, S_OK, 2, 1},
+        {"Save of the edited object", [&] { setName(*order, "Zmienione"); return item->Save(); }, S_OK, 2, 1},
+        {"EndEdit", [&] { return item->EndEdit(); }, S_OK, 3, 0},
+        {"Save of a loaded object", [&] { return item->Save(); }, FLG_E_DATABASE, 3, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.action(), step.result);
+        EXPECT_EQ(state(*order), step.state);
+        EXPECT_EQ(locked(*order), step.locked);
+    }
+    EXPECT_EQ(lockRows(), "");
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zmienione|NULL|NULL|0|\n");
+    ASSERT_EQ(db.host.app.notifications.size(), 2u);
+    EXPECT_EQ(db.host.app.notifications[0].kind, 1);
+    EXPECT_EQ(db.host.app.notifications[0].id.toText(), "1");
+    EXPECT_EQ(db.host.app.notifications[1].kind, 2);
+}
+
+TEST_F(ObjectTest, SecondWorkstationIsRefusedWithTheHolderNamed)
+{
+    db.storeOrder();
+    // An apostrophe in a user name is a name like any other, not a conflict.
+    const auto elsewhere = lockElsewhere(1, "O'Brien");
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), FLG_E_LOCKED);
+    const std::string message = errorDescription();
+    EXPECT_NE(message.find("„O'Brien”"), std::string::npos) << message;
+    EXPECT_NE(message.find("stanowisko2"), std::string::npos) << message;
+    EXPECT_EQ(state(*order), 3);
+    EXPECT_EQ(locked(*order), 0);
+    EXPECT_EQ(lockRows().rfind("1|0|9001|stanowisko2|O'Brien|", 0), 0u) << lockRows();
+
+    // Once the first workstation lets go, the second edits.
+    ASSERT_EQ(elsewhere->Unlock(), S_OK);
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+    EXPECT_EQ(locked(*order), 1);
+}
+
+TEST_F(ObjectTest, DeleteNeverPassesAnotherWorkstationsLock)
+{
+    db.storeOrder();
+    const auto elsewhere = lockElsewhere(1, "jan");
+    // A fresh object (state 0), as a grid deletes by key without editing first.
+    auto order = newOrder();
+    EXPECT_EQ(order->Delete(db.host.factory(), Variant(std::int32_t{1})), FLG_E_LOCKED);
+    EXPECT_NE(errorDescription().find("jan"), std::string::npos);
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
+    EXPECT_TRUE(db.host.app.notifications.empty());
+}
+
+TEST_F(ObjectTest, LockLeftByASessionThatEndedIsTakenOver)
+{
+    db.storeOrder();
+    // What a crash leaves: a row whose session no longer holds its advisory lock.
+    db.office.database.exec("INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) "
+                            "VALUES (1, 0, 9001, 'padnięta', 'ewa')");
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+    EXPECT_EQ(locked(*order), 1);
+    EXPECT_EQ(lockRows().find("padnięta"), std::string::npos);
+}
+
+TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
+{
+    auto connection = db.office.connect();
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    EXPECT_EQ(lock.Unlock(), S_OK);
+    EXPECT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, 7, 0), S_OK);
+    EXPECT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, 7, 0), S_OK);
+    EXPECT_EQ(count("vel_blokada"), "1");
+    // Another lock object of the same connection is refused like any other holder.
+    CFlgRecordLock second(FLG_E_LOCKED);
+    EXPECT_EQ(second.LockOnConnection(connection, "ws", "ala", 5, 7, 0), FLG_E_LOCKED);
+    EXPECT_EQ(lock.Unlock(), S_OK);
+    EXPECT_EQ(count("vel_blokada"), "0");
+}
+
+TEST_F(ObjectTest, ClassWithoutLockTypeEditsWithoutARow)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    order->SetLockType(-1);
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+    EXPECT_EQ(state(*order), 2);
+    EXPECT_EQ(locked(*order), 0);
+    EXPECT_EQ(lockRows(), "");
+}
+
+TEST_F(ObjectTest, RefusedSaveKeepsTheChangesAndNamesTheCause)
+{
+    auto order = newOrder();
+    ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+    setName(*order, "Zlecenie B");
+    Variant item;
+    ASSERT_EQ(order->AddRowGetKey(kItems, &item), S_OK);
+    auto items = order->Rows(kItems);
+    items->fields()["qpo_Opis"].setValue("zakazane");
+    items->update();
+
+    EXPECT_TRUE(FAILED(static_cast<IFlgItem*>(order.get())->Save()));
+    const std::string message = errorDescription();
+    EXPECT_NE(message.find("Błąd zapisu do bazy danych."), std::string::npos) << message;
+    EXPECT_NE(message.find("qt_pozycja"), std::string::npos) << message;
+    EXPECT_EQ(state(*order), 1);
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "");
+
+    items = order->Rows(kItems);
+    items->moveFirst();
+    EXPECT_EQ(items->fields()["qpo_Opis"].value().toText(), "zakazane");
+    items->fields()["qpo_Opis"].setValue("dozwolone");
+    items->update();
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK);
+    // The refused save drew identifiers that nobody else will get: the saved rows take the next ones.
+    EXPECT_EQ(db.rows("qt_Pozycja", "qpo_Id"), "2|2|dozwolone|\n");
+}
+
+TEST_F(ObjectTest, FailedReadLeavesNoStateAndSaysSo)
+{
+    db.office.database.exec("DROP TABLE qt_Zalacznik; DROP TABLE qt_Uwaga; DROP TABLE qt_Pozycja");
+    auto order = newOrder();
+    EXPECT_TRUE(FAILED(order->Load(db.host.factory(), Variant(std::int32_t{1}))));
+    EXPECT_EQ(state(*order), 0);
+    const std::string message = errorDescription();
+    EXPECT_NE(message.find(" Błąd odczytu z bazy danych. "), std::string::npos) << message;
+    EXPECT_NE(message.find("qt_pozycja"), std::string::npos) << message;
+}
+
+TEST_F(ObjectTest, RefusedRightStopsTheStepWithTheHostsMessage)
+{
+    db.storeOrder();
+    db.host.denyRight(1002);
+    auto order = newOrder();
+    order->SetRights(1001, 1002, 1003, 1004, 0);
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), E_ACCESSDENIED);
+    EXPECT_NE(errorDescription().find("Prawo testowe"), std::string::npos);
+    order->SetCheckRights(0);
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+}
+
+TEST_F(ObjectTest, DeleteRemovesTheWholeRecordAndTellsTheServices)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    order->answer = IDNO;
+    EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Delete(nullptr, db.host.instance()), S_FALSE);
+    EXPECT_EQ(lockRows(), "");
+    order->answer = IDYES;
+    EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Delete(nullptr, db.host.instance()), S_OK);
+    EXPECT_EQ(lockRows(), "");
+    for (const char* table : {"qt_Zlecenie", "qt_Pozycja", "qt_Uwaga", "qt_Zalacznik"})
+        EXPECT_EQ(count(table), "0") << table;
+    ASSERT_EQ(db.host.app.notifications.size(), 1u);
+    EXPECT_EQ(db.host.app.notifications[0].kind, 3);
+}
+
+TEST_F(ObjectTest, ObjectTextComesFromTheClassesQuery)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    qx::com::Bstr text;
+    EXPECT_EQ(order->GetObjectText(Variant(std::int32_t{1}), db.host.factory(), &text), S_OK);
+    EXPECT_EQ(text.str(), "Zlecenie A");
+    EXPECT_EQ(order->GetObjectText(Variant(std::int32_t{2}), db.host.factory(), &text), S_OK);
+    EXPECT_TRUE(text.isNull());
+}
+
+TEST(ObjectErrors, ProviderFailuresAreReportedUnderTheObjectsCodes)
+{
+    struct Case {
+        std::uint32_t failure;
+        std::uint32_t reported;
+        bool described;
+    };
+    const Case cases[] = {
+        {0x80040E09, 0x80040F1D, true}, {0x80040E14, 0x80040F34, true}, {0x80040E21, 0x80040F1B, true},
+        {0x80040E2F, 0x80040F1C, true}, {0x80040E31, 0x80040F1E, true}, {0x80040E38, 0x80040F1A, true},
+        {0x80040E97, 0x80040F1F, true}, {0x800A0BCD, 0x80040F2F, true}, {0x80070005, 0x80070005, false},
+        {0x80040F19, 0x80040F19, true}, {0x800A0E7A, 0x800A0E7A, false}, {0x80004005, 0x80040F20, true},
+        {0x00000001, 0x00000001, false},
+    };
+    for (const Case& c : cases) {
+        bool reported = false;
+        EXPECT_EQ(static_cast<std::uint32_t>(MapObjectError(static_cast<HRESULT>(c.failure), &reported)), c.reported)
+            << std::hex << c.failure;
+        EXPECT_EQ(reported, c.described) << std::hex << c.failure;
+    }
+}
+
+TEST(ObjectErrors, ValidationErrorsJoinPerControlAndKeepTheFirstFailure)
+{
+    auto order = qx::com::makeObject<CTestZlecenie>();
+    order->AddError(100, 1001, "Brak nazwy.", E_FAIL);
+    order->AddError(100, 1001, "Brak nazwy.", E_INVALIDARG);
+    order->AddError(100, 1001, "Za krótka.", S_OK);
+    order->AddError(100, 1002, "Brak kwoty.", S_OK);
+    long count = 0;
+    order->GetErrorCount(&count);
+    EXPECT_EQ(count, 2);
+    qx::com::Bstr text;
+    EXPECT_EQ(order->GetErrorText(0, &text), S_OK);
+    EXPECT_EQ(text.str(), "Brak nazwy.\n\nZa krótka.");
+    EXPECT_EQ(order->GetErrorText(2, &text), E_INVALIDARG);
+    auto empty = qx::com::makeObject<CTestZlecenie>();
+    EXPECT_EQ(empty->GetErrorText(0, &text), S_FALSE);
+    EXPECT_TRUE(text.isNull());
+}
+
+} // namespace
+} // namespace qx::flg::testing

@@ -1,0 +1,349 @@
+// A service in a small frame: creation with its rights, notifications held while it is hidden, the
+// menus it merges, its commands, keys and update handlers.
+
+#include "flg_test_support.h"
+
+#include "framework/plugin/service/cmdui.h"
+#include "platform/com/com_error.h"
+#include "platform/com/stream.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace qx::flg::testing {
+namespace {
+
+using qx::com::ComPtr;
+using qx::com::Variant;
+
+const CLSID kClassA = qx::base::guid("{A0000000-0000-0000-0000-00000000000A}");
+const CLSID kClassB = qx::base::guid("{B0000000-0000-0000-0000-00000000000B}");
+
+// A view that records what reaches it.
+class RecordingView : public CTestZleceniaView {
+public:
+    using CTestZleceniaView::CTestZleceniaView;
+    HRESULT OnFrameEvent(REFGUID id, long kind, const Variant& data) override
+    {
+        events.push_back((id == kClassA ? "A" : id == kClassB ? "B" : "?") + std::to_string(kind) + ":" +
+                         (data.isEmpty() ? std::string() : data.toText()));
+        return S_OK;
+    }
+    void OnObjectShow(UINT id) override { commands.push_back(id); }
+    void OnObjectAdd(UINT id) override { commands.push_back(id); }
+    QMenu* GetServiceMenu() override
+    {
+        auto* menu = new QMenu;
+        QMenu* view = qx::ui::appendPopup(menu, "&Widok");
+        if (separatorOnly)
+            qx::ui::appendSeparator(view);
+        else
+            qx::ui::appendCommand(view, 13328, "&Popraw");
+        return menu;
+    }
+    const FLG_PARAM_ENTRY* GetParamEntries(int* count, int* position) override
+    {
+        *count = static_cast<int>(params.size());
+        *position = 0;
+        return params.data();
+    }
+    const FLG_SUMMARY_ENTRY* GetSummaryEntries(int* count, int* position) override
+    {
+        *count = static_cast<int>(summaries.size());
+        *position = 0;
+        return summaries.data();
+    }
+
+    std::vector<std::string> events;
+    std::vector<UINT> commands;
+    std::vector<FLG_PARAM_ENTRY> params;
+    std::vector<FLG_SUMMARY_ENTRY> summaries;
+    bool separatorOnly = false;
+};
+
+class RecordingService : public CTestZleceniaSvc {
+public:
+    CFlgServiceView* CreateViewObject() override
+    {
+        auto* view = new RecordingView(this, Frame(), Instance());
+        view->m_bNoAddKeys = noAddKeys;
+        return view;
+    }
+    RecordingView* view() const { return static_cast<RecordingView*>(View()); }
+    void requireRight(long right) { m_nRequiredRight = right; }
+    bool noAddKeys = false;
+};
+
+// The frame's command-update object, recording the calls.
+class RecordingCmdUI : public qx::com::Implements<IFlgCmdUI> {
+public:
+    HRESULT SetCheck(long check) override { return record("check" + std::to_string(check)); }
+    HRESULT SetRadio(BOOL on) override { return record("radio" + std::to_string(on)); }
+    HRESULT Enable(BOOL on) override { return record("enable" + std::to_string(on)); }
+    HRESULT SetText(const char* text) override { return record(std::string("text ") + text); }
+    HRESULT GetMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
+    HRESULT GetSubMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
+    HRESULT GetOther(QWidget** window) override { return *window = nullptr, S_OK; }
+    HRESULT GetID(UINT* id) override { return *id = 13328, S_OK; }
+    HRESULT GetIndex(UINT* index) override { return *index = 0, S_OK; }
+    std::vector<std::string> calls;
+
+private:
+    HRESULT record(std::string call)
+    {
+        calls.push_back(std::move(call));
+        return S_OK;
+    }
+};
+
+class ServiceTest : public ::testing::Test {
+protected:
+    ComPtr<qx::com::ComObject<RecordingService>> start(bool noAddKeys = false)
+    {
+        auto service = qx::com::makeObject<RecordingService>();
+        service->noAddKeys = noAddKeys;
+        EXPECT_EQ(service->Init(db.host.factory(), Variant()), S_OK);
+        EXPECT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+        return service;
+    }
+    void show(RecordingService& service)
+    {
+        frame->window.show();
+        service.view()->show();
+    }
+
+    OrderDatabase db;
+    ComPtr<qx::com::ComObject<TestFrame>> frame = qx::com::makeObject<TestFrame>();
+};
+
+TEST_F(ServiceTest, CreatesItsViewInTheFrameAndGivesItsCaption)
+{
+    auto service = start();
+    QWidget* window = nullptr;
+    ASSERT_EQ(service->GetWindow(&window), S_OK);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &frame->window);
+    EXPECT_EQ(qx::ui::controlId(window), 0xE900);
+    EXPECT_EQ(qx::ui::windowClass(window), "vel_svcwindow");
+    EXPECT_FALSE(window->isVisibleTo(&frame->window));
+    qx::com::Bstr caption;
+    EXPECT_EQ(service->GetText(0, &caption), S_OK);
+    EXPECT_EQ(caption.str(), "Zlecenia testowe");
+    EXPECT_EQ(service->Destroy(), S_OK);
+    EXPECT_EQ(service->Destroy(), E_INVALIDARG);
+}
+
+TEST_F(ServiceTest, RefusedRightStopsCreationWithTheHostsMessage)
+{
+    db.host.denyRight(77);
+    auto service = qx::com::makeObject<RecordingService>();
+    service->requireRight(77);
+    service->Init(db.host.factory(), Variant());
+    EXPECT_EQ(service->Create(frame.get(), db.host.instance()), E_ACCESSDENIED);
+    const auto info = qx::com::takeErrorInfo();
+    ASSERT_TRUE(info);
+    qx::com::Bstr text;
+    info->GetDescription(&text);
+    EXPECT_NE(text.str().find("Prawo testowe"), std::string::npos);
+    QWidget* window = nullptr;
+    service->GetWindow(&window);
+    EXPECT_EQ(window, nullptr);
+}
+
+TEST_F(ServiceTest, NotificationsWaitWhileHiddenOncePerClassAndKind)
+{
+    auto service = start();
+    service->Refresh(kClassA, 2, Variant(std::int32_t{5}));
+    service->Refresh(kClassA, 2, Variant(std::int32_t{5}));
+    service->Refresh(kClassB, 1, Variant(std::int32_t{3}));
+    service->Refresh(kClassA, 3, Variant(std::int32_t{5}));
+    EXPECT_TRUE(service->view()->events.empty());
+    show(*service);
+    ASSERT_EQ(service->Activate(), S_OK);
+    EXPECT_EQ(service->view()->events, (std::vector<std::string>{"A2:5", "B1:3", "A3:5"}));
+    EXPECT_TRUE(service->RefreshQueue().empty());
+    // Visible and active: at once.
+    service->Refresh(kClassB, 2, Variant(std::int32_t{9}));
+    EXPECT_EQ(service->view()->events.back(), "B2:9");
+}
+
+TEST_F(ServiceTest, TwoRowsChangedWhileHiddenBecomeOneWholeRefresh)
+{
+    auto service = start();
+    show(*service);
+    service->SetActive(FALSE);
+    service->Refresh(kClassA, 2, Variant(std::int32_t{5}));
+    service->Refresh(kClassA, 2, Variant(std::int32_t{7}));
+    service->Refresh(kClassA, 1, Variant(std::int32_t{8}));
+    EXPECT_TRUE(service->view()->events.empty());
+    service->SetActive(TRUE);
+    EXPECT_EQ(service->view()->events, (std::vector<std::string>{"A0:"}));
+}
+
+TEST_F(ServiceTest, IsSameComparesClassAndContextByType)
+{
+    auto service = qx::com::makeObject<RecordingService>();
+    service->Init(db.host.factory(), Variant());
+    EXPECT_EQ(service->IsSame(CTestZleceniaSvc::clsid, Variant()), S_OK);
+    EXPECT_EQ(service->IsSame(CTestZleceniaSvc::clsid, Variant("")), S_FALSE);
+    EXPECT_EQ(service->IsSame(kClassA, Variant()), S_FALSE);
+    EXPECT_EQ(service->Init(nullptr, Variant()), E_INVALIDARG);
+}
+
+TEST_F(ServiceTest, ParameterMenuTakesAtMostSixteenEntriesAfterTheSummaries)
+{
+    auto service = start();
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20; ++i) texts.push_back("P" + std::to_string(i));
+    auto& params = service->view()->params;
+    for (const std::string& text : texts) params.push_back({text.c_str(), GUID_NULL, Variant(std::int32_t{1}), false});
+    params.insert(params.begin() + 2, {nullptr, GUID_NULL, Variant(), false});
+    service->view()->summaries = {{"Suma", &kClassA, 0}, {"SQL", nullptr, 12}};
+    ASSERT_EQ(service->Activate(), S_OK);
+    std::string expected = "&Widok=0\n  &Popraw=13328\n  -\n  &Zestawienia=0\n    Suma=13424\n    SQL=13425\n"
+                           "  Parametr&y i słowniki=0\n    P0=13408\n    P1=13409\n    -\n";
+    for (int i = 2; i < 15; ++i) expected += "    P" + std::to_string(i) + "=" + std::to_string(13408 + i) + "\n";
+    EXPECT_EQ(frame->menuText, expected);
+}
+
+TEST_F(ServiceTest, SubMenuOfOnlyASeparatorEndsWithThePopupAlone)
+{
+    auto service = start();
+    service->view()->separatorOnly = true;
+    service->view()->params = {{"Jedyny", GUID_NULL, Variant(std::int32_t{1}), false}};
+    ASSERT_EQ(service->Activate(), S_OK);
+    EXPECT_EQ(frame->menuText, "&Widok=0\n  Parametr&y i słowniki=0\n    Jedyny=13408\n");
+}
+
+TEST_F(ServiceTest, SummaryEntryFiresTheGenericSummaryWithItsNumber)
+{
+    struct Summary : CTestZleceniaSvc {};
+    const auto registration = qx::com::registerClass(kClassB, {"Zestawienia.ZestawienieSql.1"},
+                                                     qx::com::makeObject<qx::com::ClassFactory<Summary>>());
+    auto service = start();
+    service->view()->summaries = {{"Pierwsze", &kClassA, 0}, {"SQL", nullptr, 12}};
+    service->view()->OnSummaryCommand(13425);
+    service->view()->OnSummaryCommand(13424);
+    ASSERT_EQ(frame->fired.size(), 2u);
+    EXPECT_EQ(frame->fired[0].clsid, kClassB);
+    EXPECT_EQ(frame->fired[0].id.vt(), VT_I4);
+    EXPECT_EQ(frame->fired[0].id.toText(), "12");
+    EXPECT_EQ(frame->fired[1].clsid, kClassA);
+    EXPECT_TRUE(frame->fired[1].id.isEmpty());
+}
+
+TEST_F(ServiceTest, CommandsReachTheViewAndProbesOnlyLook)
+{
+    auto service = start();
+    EXPECT_EQ(service->ExecCommand(13377, TRUE), S_OK);
+    EXPECT_TRUE(service->view()->commands.empty());
+    EXPECT_EQ(service->ExecCommand(13377, FALSE), S_OK);
+    EXPECT_EQ(service->view()->commands, std::vector<UINT>{13377});
+    EXPECT_EQ(service->ExecCommand(20000, FALSE), S_FALSE);
+    // The add command of a view without an add handler of its own does nothing, and says S_OK.
+    EXPECT_EQ(service->AddItem(), S_OK);
+}
+
+TEST_F(ServiceTest, StandardKeysLeaveOutTheAddKeysWhenTheViewSaysSo)
+{
+    for (const bool noAddKeys : {false, true}) {
+        SCOPED_TRACE(noAddKeys);
+        auto service = start(noAddKeys);
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+        QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+        for (QKeyEvent* key : {&f3, &insert, &ctrlN}) {
+            MSG message{service->view(), key};
+            service->PreTranslateMessage(&message);
+        }
+        const std::vector<UINT> expected = noAddKeys ? std::vector<UINT>{13376} : std::vector<UINT>{13376, 13312, 13312};
+        EXPECT_EQ(service->view()->commands, expected);
+        service->Destroy();
+    }
+}
+
+TEST_F(ServiceTest, UpdateHandlersAnswerTheFramesObject)
+{
+    auto service = start();
+    service->view()->onUpdate(13328, [](qx::ui::CommandUpdate& update) { update.setCheck(1); });
+    service->view()->onUpdate(13329, [](qx::ui::CommandUpdate& update) { update.enable(false); });
+    auto checkOnly = qx::com::makeObject<RecordingCmdUI>();
+    EXPECT_EQ(service->UpdateCommandUI(13328, checkOnly.get()), S_OK);
+    EXPECT_EQ(checkOnly->calls, std::vector<std::string>{"check1"});
+    auto disable = qx::com::makeObject<RecordingCmdUI>();
+    EXPECT_EQ(service->UpdateCommandUI(13329, disable.get()), S_OK);
+    EXPECT_EQ(disable->calls, std::vector<std::string>{"enable0"});
+    EXPECT_EQ(service->UpdateCommandUI(13329, nullptr), E_INVALIDARG);
+    EXPECT_THROW(CFlgCmdUI(nullptr).enable(true), qx::com::ComError);
+}
+
+} // namespace
+} // namespace qx::flg::testing
+
+namespace qx::flg::testing {
+namespace {
+
+// A view keeping three bytes of its own in the user's view row.
+class ConfigView : public CTestZleceniaView {
+public:
+    ConfigView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance, std::vector<std::string>& log,
+               bool save)
+        : CTestZleceniaView(service, frame, instance), log_(log), save_(save)
+    {
+        m_strSection = "QxTest.Zlecenia";
+    }
+    bool LoadViewConfig(IStream* stream, long version) override
+    {
+        const auto bytes = stream ? qx::com::streamBytes(stream) : std::vector<std::uint8_t>{};
+        log_.push_back((stream ? std::string(bytes.begin(), bytes.end()) : std::string("null")) + " v" +
+                       std::to_string(version));
+        return true;
+    }
+    bool SaveViewConfig(IStream* stream) override
+    {
+        if (!save_) return false;
+        ULONG written = 0;
+        return SUCCEEDED(stream->Write("abc", 3, &written));
+    }
+
+private:
+    std::vector<std::string>& log_;
+    bool save_;
+};
+
+class ConfigService : public CTestZleceniaSvc {
+public:
+    CFlgServiceView* CreateViewObject() override { return new ConfigView(this, Frame(), Instance(), log, save); }
+    std::vector<std::string> log;
+    bool save = true;
+};
+
+TEST(ViewConfiguration, TheUsersRowCarriesTheVersionAndTheViewsBytes)
+{
+    OrderDatabase db;
+    auto frame = qx::com::makeObject<TestFrame>();
+    const auto open = [&](bool save) {
+        auto service = qx::com::makeObject<ConfigService>();
+        service->save = save;
+        service->Init(db.host.factory(), Variant());
+        EXPECT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+        EXPECT_EQ(service->Destroy(), S_OK);
+        return service->log;
+    };
+    EXPECT_EQ(open(true), std::vector<std::string>{"null v1"});
+    // The version (4 bytes) and the view's three.
+    EXPECT_EQ(db.office.connect()
+                  ->execute("SELECT vwcg_User, length(vwcg_Data) FROM vw__Konfiguracja WHERE vwcg_Section = 'QxTest.Zlecenia'")
+                  ->fields()[1]
+                  .value()
+                  .toText(),
+              "7");
+    EXPECT_EQ(open(false), std::vector<std::string>{"abc v1"});
+    // A view with nothing to store leaves the row as it was.
+    EXPECT_EQ(open(true), std::vector<std::string>{"abc v1"});
+}
+
+} // namespace
+} // namespace qx::flg::testing

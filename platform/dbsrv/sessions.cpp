@@ -1,0 +1,81 @@
+#include "platform/dbsrv/sessions.h"
+
+#include "platform/dbsrv/query.h"
+
+namespace qx::dbsrv {
+
+using detail::boolean;
+using detail::query;
+using detail::text;
+
+namespace {
+
+// The first key of the two-key advisory locks, so that they never meet another program's locks.
+constexpr const char* kLockSpace = "1363166274"; // "QXDB"
+constexpr const char* kTerminateWaitMilliseconds = "10000";
+
+} // namespace
+
+std::vector<Session> otherSessions(ado::Connection& connection, std::string_view database)
+{
+    const auto result = query(connection,
+                              "SELECT pid, COALESCE(usename, ''), COALESCE(application_name, ''), "
+                              "  COALESCE(client_hostname, host(client_addr), 'lokalnie') "
+                              "FROM pg_stat_activity WHERE datname = $1::text AND pid <> pg_backend_pid() "
+                              "ORDER BY pid",
+                              {std::string(database)});
+    std::vector<Session> sessions;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        sessions.push_back({std::stoi(text(result.get(), row, 0)), text(result.get(), row, 1),
+                            text(result.get(), row, 2), text(result.get(), row, 3)});
+    return sessions;
+}
+
+int terminateSessions(ado::Connection& connection, std::string_view database)
+{
+    const auto result = query(connection,
+                              "SELECT count(*) FILTER (WHERE pg_terminate_backend(pid, $2::bigint)) "
+                              "FROM pg_stat_activity WHERE datname = $1::text AND pid <> pg_backend_pid()",
+                              {std::string(database), std::string(kTerminateWaitMilliseconds)});
+    return std::stoi(text(result.get(), 0, 0));
+}
+
+LoginRights loginRights(ado::Connection& connection)
+{
+    const auto result = query(connection, "SELECT rolsuper, rolcreatedb, pg_has_role('pg_signal_backend', 'MEMBER') "
+                                          "FROM pg_roles WHERE rolname = current_user");
+    return {boolean(result.get(), 0, 0), boolean(result.get(), 0, 1), boolean(result.get(), 0, 2)};
+}
+
+std::optional<ExclusiveLock> ExclusiveLock::tryTake(std::shared_ptr<ado::Connection> connection, std::string name)
+{
+    const auto result = query(*connection, "SELECT pg_try_advisory_lock($1::integer, hashtext($2::text))",
+                              {std::string(kLockSpace), name});
+    if (!boolean(result.get(), 0, 0))
+        return std::nullopt;
+    return ExclusiveLock(std::move(connection), std::move(name));
+}
+
+ExclusiveLock::ExclusiveLock(std::shared_ptr<ado::Connection> connection, std::string name)
+    : connection_(std::move(connection)), name_(std::move(name))
+{
+}
+
+ExclusiveLock::ExclusiveLock(ExclusiveLock&& other) noexcept
+    : connection_(std::move(other.connection_)), name_(std::move(other.name_))
+{
+}
+
+ExclusiveLock::~ExclusiveLock()
+{
+    if (!connection_ || connection_->state() != ado::adStateOpen)
+        return;
+    try {
+        query(*connection_, "SELECT pg_advisory_unlock($1::integer, hashtext($2::text))",
+              {std::string(kLockSpace), name_});
+    } catch (const std::exception&) {
+        // a session that is gone holds no lock
+    }
+}
+
+} // namespace qx::dbsrv

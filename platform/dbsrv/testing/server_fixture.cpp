@@ -1,0 +1,42 @@
+#include "platform/dbsrv/testing/server_fixture.h"
+
+#include "platform/dbsrv/query.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace qx::dbsrv::testing {
+
+std::shared_ptr<ado::Connection> serverConnection() { return connectTo("master"); }
+
+std::shared_ptr<ado::Connection> connectTo(const std::string& database)
+{
+    ado::testing::useTestCluster();
+    ado::ConnectionString target;
+    target.dataSource = "(local)";
+    target.catalog = database;
+    target.trusted = true;
+    auto connection = ado::Connection::create();
+    connection->open(target.format());
+    return connection;
+}
+
+std::string uniqueName(const std::string& stem)
+{
+    static std::atomic<int> counter{0};
+    return stem + " " + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+DropAtEnd::~DropAtEnd()
+{
+    try {
+        auto server = serverConnection();
+        for (const auto& name : names_)
+            detail::executeFormatted(*server, "DROP DATABASE IF EXISTS %I WITH (FORCE)", {name});
+    } catch (const std::exception&) {
+        // the run's cluster goes away with its fixture anyway
+    }
+}
+
+} // namespace qx::dbsrv::testing
