@@ -1,0 +1,352 @@
+#include "controls/cells/autofill.h"
+
+#include "controls/cells/cellwindow.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr GUID comboGuid = qx::base::guid("{9E3B27C5-0D41-4C8A-B7F2-5A16E0C93D84}");
+
+std::string rowText(qx::ado::Recordset& rs)
+{
+    const qx::com::Variant value = rs.fields().item(1L).value();
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+QLineEdit* lineEdit(QWidget* window) { return qobject_cast<QLineEdit*>(window); }
+
+} // namespace
+
+CVelAutoFill::CVelAutoFill() : CVelBtnEditWithList(m_listDropWnd), m_flgWnd(m_hEdit)
+{
+    SetAutoDelete(false);
+    m_pFlgWnd = &m_flgWnd;
+}
+
+CVelAutoFill::~CVelAutoFill()
+{
+    m_pFlgWnd = nullptr;
+    m_listDropWnd.DestroyWindow();
+}
+
+bool CVelAutoFill::Init(IFlgDataFactory* factory, IDispatch* recordset, bool combo)
+{
+    auto rows = qx::ado::recordsetOf(recordset);
+    if (!rows)
+        return false;
+    m_pRecordset = std::move(rows);
+    m_host.SetFactory(factory);
+    m_bCombo = combo;
+    return true;
+}
+
+void CVelAutoFill::Init(const GUID& add, const qx::com::Variant& addParam, const GUID& list,
+                        const qx::com::Variant& listParam)
+{
+    m_guidAdd = add;
+    m_guidList = list;
+    m_vAddParam = addParam;
+    m_vListParam = listParam;
+}
+
+void CVelAutoFill::HideAddBtn()
+{
+    m_bHideAddBtn = true;
+    if (m_guidAdd != GUID_NULL)
+        ButtonOf(add).SetVisible(false);
+}
+
+void CVelAutoFill::HideListBtn()
+{
+    m_bHideListBtn = true;
+    if (m_guidList != GUID_NULL)
+        ButtonOf(list).SetVisible(false);
+}
+
+bool CVelAutoFill::Install(QWidget* edit)
+{
+    if (!m_host || !edit)
+        return false;
+    if (!CVelBtnEdit::Install(edit, m_guidAdd, m_guidList, GUID_NULL, m_bCombo ? comboGuid : GUID_NULL, GUID_NULL,
+                              GUID_NULL, GUID_NULL))
+        return false;
+    m_hEdit = edit;
+    if (m_bHideAddBtn)
+        HideAddBtn();
+    if (m_bHideListBtn)
+        HideListBtn();
+    if (m_bCombo) {
+        if (!m_listDropWnd.GetSafeHwnd())
+            m_listDropWnd.Create(edit, GetDropWndStyle(), DROP_WND_CTRLID);
+        if (QListWidget* list = m_listDropWnd.GetListBox())
+            list->setFont(edit->font());
+    }
+    return true;
+}
+
+void CVelAutoFill::UnInstall()
+{
+    m_pRecordset.reset();
+    m_host.SetFactory(nullptr);
+    CVelBtnEditWithList::UnInstall();
+}
+
+bool CVelAutoFill::FilterList(const std::string& text)
+{
+    if (!m_pRecordset)
+        return false;
+    m_found.clear();
+    const QString prefix = QString::fromStdString(text);
+    // The caller's rows are read through a clone, so their own filter and position stay.
+    const auto rows = m_pRecordset->clone();
+    rows->setFilter(qx::com::Variant());
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        std::string value = rowText(*rows);
+        if (QString::fromStdString(value).startsWith(prefix, Qt::CaseInsensitive))
+            m_found.push_back({rows->fields().item(0L).value(), std::move(value)});
+    }
+    return true;
+}
+
+bool CVelAutoFill::FilterList(long id)
+{
+    if (!m_pRecordset)
+        return false;
+    m_found.clear();
+    const auto rows = m_pRecordset->clone();
+    rows->setFilter(qx::com::Variant());
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const qx::com::Variant key = rows->fields().item(0L).value();
+        if (!key.isNull() && key.converted(VT_I4).get<VT_I4>() == id) {
+            m_found.push_back({key, rowText(*rows)});
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVelAutoFill::FillComboFromList()
+{
+    if (!m_pRecordset)
+        return;
+    if (m_listDropWnd.GetSafeHwnd())
+        m_listDropWnd.ResetContent();
+    if (m_found.empty())
+        return;
+    m_strText = m_found.front().text;
+    if (!m_bCombo)
+        return;
+    for (const Row& row : m_found)
+        m_listDropWnd.AddString(row.text, row.id.converted(VT_I4).get<VT_I4>());
+    m_listDropWnd.SetCurSel(0);
+}
+
+void CVelAutoFill::AutoFillText(int start, const std::string& found)
+{
+    QLineEdit* edit = lineEdit(m_hEdit);
+    const QString text = QString::fromStdString(found);
+    edit->setText(text);
+    edit->setSelection(start, static_cast<int>(text.size()) - start);
+    m_bAutoFilled = true;
+}
+
+void CVelAutoFill::ProcessUserKey()
+{
+    QLineEdit* edit = lineEdit(m_hEdit);
+    const QString text = edit->text();
+    if (text.isEmpty()) {
+        m_listDropWnd.Hide();
+        return;
+    }
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const bool selection = edit->hasSelectedText();
+    if (!FilterList(text.left(start).toStdString()))
+        return;
+    if (!m_found.empty()) {
+        FillComboFromList();
+        AutoFillText(start, m_strText);
+        SetIDInternal(m_found.front().id);
+        if (m_bCombo) {
+            if (m_listDropWnd.GetCount() > 0) {
+                if (!m_listDropWnd.IsWindowVisible())
+                    m_listDropWnd.Show();
+            } else {
+                m_listDropWnd.Hide();
+            }
+        }
+        return;
+    }
+    m_listDropWnd.Hide();
+    // No row begins so: a completed part still selected goes, the typed text stays.
+    if (m_bAutoFilled && selection)
+        edit->setText(text.left(start));
+    m_bAutoFilled = false;
+    SetIDNull();
+}
+
+void CVelAutoFill::SetIDInternal(const qx::com::Variant& id)
+{
+    if (qx::com::exactlyEqual(id, m_vID).value_or(false))
+        return;
+    m_vID = id;
+    SendNotification(EN_IDCHANGED);
+}
+
+void CVelAutoFill::SetWindowTextFromID()
+{
+    if (m_vID.vt() == VT_I4 && FilterList(static_cast<long>(m_vID.get<VT_I4>())))
+        FillComboFromList();
+    else
+        m_strText.clear();
+    qx::ui::setWindowText(m_hEdit, m_strText);
+    m_bAutoFilled = false;
+}
+
+void CVelAutoFill::SetText(const qx::com::Variant& id)
+{
+    m_vID = id;
+    SetWindowTextFromID();
+}
+
+bool CVelAutoFill::windowProc(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && OnKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && m_bAutoFilled) {
+            m_listDropWnd.Hide();
+            return true;
+        }
+    }
+    return CVelBtnEditWithList::windowProc(event);
+}
+
+bool CVelAutoFill::OnKey(QKeyEvent* key)
+{
+    QWidget* edit = GetHwnd();
+    if (!edit->isEnabled() || IsReadOnlyWindow(edit))
+        return false;
+    if (key->key() == Qt::Key_Delete && m_bAutoFilled) {
+        CVelBtnEditWithList::windowProc(key);
+        SetIDNull();
+        m_bAutoFilled = false;
+        return true;
+    }
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && m_bListChosen)
+        return true;
+    const bool character = !key->text().isEmpty() && key->text()[0].isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!character && key->key() != Qt::Key_Backspace)
+        return false;
+    // The character goes to the edit first; then the rows are searched for what is typed.
+    CVelBtnEditWithList::windowProc(key);
+    if (key->key() == Qt::Key_Backspace)
+        SetIDNull();
+    else
+        ProcessUserKey();
+    return true;
+}
+
+void CVelAutoFill::OnCommand(UINT code, UINT id, QWidget* sender)
+{
+    CVelBtnEditWithList::OnCommand(code, id, sender);
+    if (sender == GetHwnd() || id != DROP_WND_CTRLID || (code != DROP_WND_OK && code != LBN_DBLCLK))
+        return;
+    const int selected = m_listDropWnd.GetCurSel();
+    if (selected < 0)
+        return;
+    const std::string text = m_listDropWnd.GetText(selected);
+    AutoFillText(static_cast<int>(QString::fromStdString(text).size()), text);
+    SetIDInternal(qx::com::Variant(static_cast<std::int32_t>(m_listDropWnd.GetItemData(selected))));
+    m_bListChosen = true;
+}
+
+void CVelAutoFill::OnBtnCombo()
+{
+    if (!m_listDropWnd.IsWindowVisible()) {
+        m_listDropWnd.ResetContent();
+        FilterList(qx::ui::windowText(m_hEdit));
+        FillComboFromList();
+    }
+    CVelBtnEditWithList::OnBtnCombo();
+}
+
+void CVelAutoFill::OnBtnList()
+{
+    CVelBtnEditWithList::OnBtnList();
+    ShowDictWnd();
+}
+
+void CVelAutoFill::OnBtnAdd()
+{
+    CVelBtnEditWithList::OnBtnAdd();
+    AddDictItem();
+}
+
+void CVelAutoFill::TakeChoice(const qx::com::Variant& id, const std::string& text)
+{
+    m_bAutoFilled = false;
+    QLineEdit* edit = lineEdit(m_hEdit);
+    edit->setText(QString::fromStdString(text));
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    if (m_pRecordset && !id.isNull() && !FilterList(static_cast<long>(id.converted(VT_I4).get<VT_I4>()))) {
+        m_pRecordset->addNew();
+        m_pRecordset->fields().item(0L).setValue(id);
+        m_pRecordset->fields().item(1L).setValue(qx::com::Variant(text));
+        m_pRecordset->update();
+    }
+    SetIDInternal(id);
+}
+
+long CVelAutoFill::ShowDictWnd()
+{
+    m_listDropWnd.Hide();
+    const WaitCursor wait;
+    const FocusKeeper focus;
+    qx::com::ComPtr<IUnknown> object;
+    HRESULT hr = object.createInstance(m_guidList);
+    if (FAILED(hr))
+        return m_host.Tip(GetHwnd(), hr, nullptr, GUID_NULL, "Błąd");
+    auto lookup = object.tryAs<IFlgLookup>(&hr);
+    if (!lookup)
+        return m_host.Tip(GetHwnd(), hr, object.get(), IFlgLookup::iid, "Błąd");
+    hr = lookup->Select(m_host.Factory(), m_vListParam);
+    if (FAILED(hr))
+        return m_host.Tip(GetHwnd(), hr, lookup.get(), IFlgLookup::iid, "Błąd");
+    auto view = lookup.as<IFlgView>();
+    hr = view->Create(m_pFlgWnd.get(), m_host.Instance().get());
+    focus.Restore();
+    if (hr == S_OK) {
+        qx::com::ComPtr<IDispatch> rows;
+        qx::com::check(lookup->GetRecordset(rows.put()), lookup.get(), IFlgLookup::iid);
+        if (auto rs = qx::ado::recordsetOf(rows.get()))
+            TakeChoice(rs->fields().item(0L).value(), OneLine(rowText(*rs)));
+    } else if (FAILED(hr)) {
+        m_host.Tip(GetHwnd(), hr, view.get(), IFlgView::iid, "Błąd");
+    }
+    return hr;
+}
+
+long CVelAutoFill::AddDictItem()
+{
+    m_listDropWnd.Hide();
+    qx::com::ComPtr<IUnknown> entry;
+    const HRESULT hr = NewDictionaryEntry(m_host, GetHwnd(), m_guidAdd, m_vAddParam, "Błąd", entry);
+    if (hr == S_OK) {
+        qx::com::Variant key;
+        std::string name;
+        EntryKeyAndName(entry.get(), key, name);
+        TakeChoice(key, name);
+    }
+    return hr;
+}
+
+} // namespace qx::controls

@@ -1,0 +1,182 @@
+// The auto-fill edit over a recordset of a small dictionary, and the distinct-value edit over a
+// real table: completion, the identifier and its notifications, and texts with quotes and wildcards.
+
+#include "controls/cells/autofill.h"
+#include "controls/cells/distinctsub.h"
+#include "controls/cells/tests/cellstesting.h"
+#include "controls/cells/tests/testhost.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/test_database.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+using qx::com::Variant;
+
+namespace {
+
+std::shared_ptr<qx::ado::Recordset> rowsOf(std::initializer_list<std::pair<std::int32_t, const char*>> rows)
+{
+    auto rs = qx::ado::Recordset::create();
+    rs->fields().append("id", qx::ado::adInteger, 4);
+    rs->fields().append("name", qx::ado::adVarChar, 80);
+    rs->open();
+    for (const auto& [id, name] : rows) {
+        rs->addNew();
+        rs->fields()["id"].setValue(Variant(id));
+        rs->fields()["name"].setValue(Variant(name));
+        rs->update();
+    }
+    rs->moveFirst();
+    return rs;
+}
+
+struct AutoFillFixture {
+    Host host;
+    QLineEdit* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 1300, QRect(10, 10, 220, 24)));
+    qx::com::ComPtr<qx::com::ComObject<TestHost>> factory = qx::com::makeObject<TestHost>();
+    std::shared_ptr<qx::ado::Recordset> rows;
+    CVelAutoFill fill;
+
+    AutoFillFixture(std::shared_ptr<qx::ado::Recordset> data, bool combo) : rows(std::move(data))
+    {
+        EXPECT_TRUE(fill.Init(factory.get(), qx::ado::wrapRecordset(rows).get(), combo));
+        EXPECT_TRUE(fill.Install(edit));
+        edit->setFocus();
+    }
+    ~AutoFillFixture() { fill.UnInstall(); }
+    std::size_t notices() const
+    {
+        const auto codes = host.log.codes(WM_COMMAND);
+        return static_cast<std::size_t>(std::count(codes.begin(), codes.end(), EN_IDCHANGED));
+    }
+    std::string selected() const { return edit->selectedText().toStdString(); }
+};
+
+TEST(AutoFill, CompletesAndTakesTheIdentifier)
+{
+    AutoFillFixture f(rowsOf({{1, "Kowalski"}, {2, "Kowalczyk"}}), false);
+    QTest::keyClicks(f.edit, "Kow");
+    EXPECT_EQ(f.edit->text().toStdString(), "Kowalski");
+    EXPECT_EQ(f.selected(), "alski");
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 1);
+    EXPECT_EQ(f.notices(), 1u);
+    QTest::keyClicks(f.edit, "alc");
+    EXPECT_EQ(f.edit->text().toStdString(), "Kowalczyk");
+    EXPECT_EQ(f.selected(), "zyk");
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+    EXPECT_EQ(f.notices(), 2u);
+
+    QTest::keyClick(f.edit, Qt::Key_X); // no row: the typed text stays, the identifier goes
+    EXPECT_EQ(f.edit->text().toStdString(), "Kowalcx");
+    EXPECT_TRUE(f.fill.GetID().isNull());
+    EXPECT_EQ(f.notices(), 3u);
+
+    f.fill.SetText(Variant(1));
+    EXPECT_EQ(f.edit->text().toStdString(), "Kowalski");
+    QTest::keyClick(f.edit, Qt::Key_Backspace); // clears the identifier without a search
+    EXPECT_TRUE(f.fill.GetID().isNull());
+    f.fill.SetText(Variant(99)); // not among the rows: stored, shown empty
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 99);
+    EXPECT_TRUE(f.edit->text().isEmpty());
+    EXPECT_EQ(f.rows->filter().toText(), "") << "the caller's rows keep their filter";
+}
+
+TEST(AutoFill, QuotesAndWildcardsAreTextLikeAnyOther)
+{
+    AutoFillFixture f(rowsOf({{1, "O'Brien"}, {2, "100% Pewności"}, {3, "A_B"}, {4, "AxB"}}), false);
+    QTest::keyClicks(f.edit, "O'");
+    EXPECT_EQ(f.edit->text().toStdString(), "O'Brien");
+    f.edit->clear();
+    QTest::keyClicks(f.edit, "100%");
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+    f.edit->clear();
+    QTest::keyClicks(f.edit, "A_");
+    EXPECT_EQ(f.edit->text().toStdString(), "A_B");
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 3);
+    f.edit->clear();
+    QTest::keyClick(f.edit, Qt::Key_Percent);
+    EXPECT_TRUE(f.fill.GetID().isNull());
+}
+
+TEST(AutoFill, ComboListsEveryMatch)
+{
+    AutoFillFixture f(rowsOf({{1, "Kraków"}, {2, "Kraśnik"}, {3, "Krosno"}, {4, "Kruszwica"}, {5, "Krynica"},
+                              {6, "Gdańsk"}}),
+                      true);
+    QTest::keyClick(f.edit, Qt::Key_K);
+    ASSERT_TRUE(f.fill.IsDroppedWndVisible());
+    EXPECT_EQ(f.fill.DropWnd().GetCount(), 5);
+    EXPECT_EQ(f.fill.DropWnd().GetCurSel(), 0);
+    QTest::keyClick(f.edit, Qt::Key_Down);
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    EXPECT_FALSE(f.fill.IsDroppedWndVisible());
+    EXPECT_EQ(f.edit->text().toStdString(), "Kraśnik");
+    EXPECT_EQ(f.edit->cursorPosition(), 7);
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+}
+
+class DistinctEdit : public ::testing::Test {
+protected:
+    DistinctEdit()
+    {
+        database_.exec("CREATE TABLE miasto (mi_id integer PRIMARY KEY, mi_nazwa citext)");
+        database_.exec("INSERT INTO miasto VALUES (1, 'Kraśnik'), (2, 'Kraków'), (3, 'O''Brien'), (4, '50% taniej'),"
+                       " (5, '50 lat')");
+        sub_.Init(qx::ado::wrapConnection(connection_).get(), "mi_id", "mi_nazwa", "miasto", "");
+        sub_.HookWindow(edit_);
+        edit_->setFocus();
+    }
+    ~DistinctEdit() override { sub_.HookWindow(nullptr); }
+    void pause() { qx::ui::sendMessage(edit_, WM_TIMER, DISTINCT_TIMER_ID); }
+
+    qx::ado::testing::TestDatabase database_;
+    std::shared_ptr<qx::ado::Connection> connection_ = database_.connect();
+    Host host_;
+    QLineEdit* edit_ = static_cast<QLineEdit*>(host_.create("Edit", "", WS_BORDER, 1301, QRect(10, 10, 220, 24)));
+    CVelDistStringSub sub_;
+};
+
+TEST_F(DistinctEdit, CompletesInTheColumnsOrderAndCommitsOnEnter)
+{
+    QTest::keyClicks(edit_, "kra");
+    pause();
+    EXPECT_EQ(edit_->text().toStdString(), "Kraków"); // first in the column's order
+    EXPECT_EQ(edit_->selectedText().toStdString(), "ków");
+    QTest::keyClick(edit_, Qt::Key_K); // the next letter of the value keeps the completion
+    EXPECT_EQ(edit_->text().toStdString(), "Kraków");
+    EXPECT_EQ(edit_->selectedText().toStdString(), "ów");
+    EXPECT_TRUE(sub_.GetId().isNull()) << "nothing committed before Enter";
+    QTest::keyClick(edit_, Qt::Key_Return);
+    EXPECT_EQ(sub_.GetId().get<VT_I4>(), 2);
+    const auto codes = host_.log.codes(WM_COMMAND);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 9u), 1);
+
+    edit_->clear();
+    QTest::keyClicks(edit_, "kra");
+    QTest::keyClick(edit_, Qt::Key_Return); // before the pause: searched at once
+    EXPECT_EQ(sub_.GetId().get<VT_I4>(), 2);
+}
+
+TEST_F(DistinctEdit, TypedQuotesAndWildcardsAreLiteral)
+{
+    QTest::keyClicks(edit_, "O'");
+    pause();
+    EXPECT_EQ(edit_->text().toStdString(), "O'Brien");
+    edit_->clear();
+    QTest::keyClicks(edit_, "50%");
+    pause();
+    EXPECT_EQ(edit_->text().toStdString(), "50% taniej") << "% is no wildcard";
+    edit_->clear();
+    QTest::keyClicks(edit_, "50_");
+    pause();
+    EXPECT_EQ(edit_->text().toStdString(), "50_") << "_ is no wildcard either";
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The dictionary type-ahead edit and its dictionary windows, over a small dictionary.
+
+#include "controls/cells/sensesub.h"
+#include "controls/cells/tests/cellstesting.h"
+#include "controls/cells/tests/dictionary.h"
+#include "controls/cells/tests/testhost.h"
+#include "platform/com/class_registry.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::controls::testing;
+using qx::com::Variant;
+
+namespace {
+
+struct SenseFixture {
+    Host host;
+    QLineEdit* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 1200, QRect(10, 10, 220, 24)));
+    qx::com::ComPtr<qx::com::ComObject<TestHost>> factory = qx::com::makeObject<TestHost>();
+    qx::com::ClassRegistration sense = qx::com::registerClass<TestSense>();
+    qx::com::ClassRegistration lookup = qx::com::registerClass<TestLookup>();
+    qx::com::ClassRegistration item = qx::com::registerClass<TestItem>();
+    CVelSenseSub sub;
+    Dictionary& dictionary = Dictionary::current();
+
+    SenseFixture()
+    {
+        dictionary = Dictionary{};
+        dictionary.rows = {{1, "Kowalski"}, {2, "Kowalczyk"}, {3, "Nowak"}, {4, "Kowalska"}};
+        sub.Init(factory.get(), CLSID_TestSense, 20, Variant());
+        sub.Init(CLSID_TestItem, CLSID_TestItem, Variant(), CLSID_TestLookup, Variant(), CLSID_TestItem, CLSID_TestItem);
+        EXPECT_TRUE(sub.Install(edit));
+        edit->setFocus();
+    }
+    ~SenseFixture() { sub.UnInstall(); }
+
+    // The pause after typing runs out.
+    void pause() { qx::ui::sendMessage(edit, WM_TIMER, SENSE_TIMER_ID); }
+    std::vector<UINT> notices() const
+    {
+        std::vector<UINT> codes;
+        for (const Notice& n : host.log.notices)
+            if (n.message == WM_COMMAND && n.id == 1200 && n.code == EN_IDCHANGED)
+                codes.push_back(n.code);
+        return codes;
+    }
+    std::vector<std::string> listed()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < sub.DropWnd().GetCount(); ++i)
+            texts.push_back(sub.DropWnd().GetText(i));
+        return texts;
+    }
+};
+
+TEST(SenseEdit, OneSearchAfterThePauseListsTheRowsSorted)
+{
+    SenseFixture f;
+    QTest::keyClicks(f.edit, "ko");
+    EXPECT_TRUE(f.sub.IsTimer());
+    EXPECT_EQ(f.dictionary.searches, 0);
+    f.pause();
+    EXPECT_EQ(f.dictionary.searches, 1) << "one search for both letters";
+    EXPECT_TRUE(f.sub.IsDroppedWndVisible());
+    EXPECT_EQ(f.listed(), (std::vector<std::string>{"Kowalczyk", "Kowalska", "Kowalski"}));
+
+    QTest::keyClick(f.edit, Qt::Key_Down); // the list moves, the edit keeps its text
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    EXPECT_EQ(f.edit->text().toStdString(), "Kowalska");
+    EXPECT_EQ(f.sub.GetID().get<VT_I4>(), 4);
+    EXPECT_EQ(f.notices().size(), 1u);
+
+    QTest::keyClicks(f.edit, "xyz"); // a chosen entry drops at the first change, once
+    EXPECT_TRUE(f.sub.IsIDNull());
+    EXPECT_EQ(f.notices().size(), 2u);
+    f.pause();
+    EXPECT_FALSE(f.sub.IsDroppedWndVisible()) << "no hit closes the list";
+}
+
+TEST(SenseEdit, EnterWithASearchPendingTakesASingleHit)
+{
+    SenseFixture f;
+    QTest::keyClicks(f.edit, "now");
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    f.pause();
+    EXPECT_FALSE(f.sub.IsDroppedWndVisible());
+    EXPECT_EQ(f.edit->text().toStdString(), "Nowak");
+    EXPECT_EQ(f.sub.GetIDEx().get<VT_I4>(), 3);
+
+    f.sub.SetID(Variant(1)); // the identifier alone: the text stays
+    EXPECT_EQ(f.edit->text().toStdString(), "Nowak");
+    f.sub.SetText(Variant(2));
+    EXPECT_EQ(f.edit->text().toStdString(), "Kowalczyk");
+    f.edit->setText("ktoś");
+    QTest::keyClick(f.edit, Qt::Key_Z);
+    EXPECT_TRUE(f.sub.GetIDEx().isNull()) << "typed text that is no entry";
+    f.edit->clear();
+    EXPECT_EQ(f.sub.GetIDEx().get<VT_I4>(), static_cast<std::int32_t>(0x80000000));
+}
+
+TEST(SenseEdit, LosingTheFocusDropsAPendingSearch)
+{
+    SenseFixture f;
+    QTest::keyClicks(f.edit, "ko");
+    f.host.window.setFocus();
+    EXPECT_FALSE(f.sub.IsTimer());
+}
+
+TEST(SenseEdit, LookupWindowFromThePoolWithTheTypedFilter)
+{
+    SenseFixture f;
+    f.dictionary.lookupChoice = {7, "Nowak\r\nJan"};
+    QTest::keyClicks(f.edit, "No");
+    QTest::keyClick(f.edit, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_FALSE(f.dictionary.lookupFilterNull);
+    EXPECT_EQ(f.dictionary.lookupFilter, "No");
+    EXPECT_EQ(f.edit->text().toStdString(), "Nowak Jan"); // the line break as a space
+    EXPECT_EQ(f.sub.GetID().get<VT_I4>(), 7);
+    EXPECT_EQ(f.notices().size(), 1u);
+
+    f.host.log.clear();
+    f.dictionary.lookupChoice = {3, "Nowak"};
+    QTest::keyClick(f.edit, Qt::Key_F2); // the list button: no filter, the pooled object
+    EXPECT_TRUE(f.dictionary.lookupFilterNull);
+    EXPECT_EQ(f.dictionary.lookupsCreated, 1);
+    EXPECT_EQ(f.notices().size(), 2u) << "dropped, then the new entry";
+
+    f.host.log.clear();
+    f.dictionary.lookupAnswer = S_FALSE; // cancelled
+    f.sub.ShowDictWnd();
+    EXPECT_EQ(f.sub.GetID().get<VT_I4>(), 3);
+    EXPECT_TRUE(f.notices().empty());
+}
+
+TEST(SenseEdit, NewEditAndShowThroughTheRecordObject)
+{
+    SenseFixture f;
+    EXPECT_EQ(f.sub.EditDictItem(), S_FALSE) << "nothing chosen";
+    f.dictionary.newEntry = {9, "Zieliński"};
+    ASSERT_EQ(f.sub.AddDictItem(), S_OK);
+    EXPECT_EQ(f.edit->text().toStdString(), "Zieliński");
+    EXPECT_EQ(f.sub.GetID().get<VT_I4>(), 9);
+
+    f.host.log.clear();
+    f.dictionary.rows.push_back({9, "Zieliński"});
+    f.dictionary.renamedTo = "Zielińska";
+    ASSERT_EQ(f.sub.EditDictItem(), S_OK);
+    EXPECT_EQ(f.edit->text().toStdString(), "Zielińska");
+    EXPECT_TRUE(f.notices().empty()) << "a rename keeps the identifier";
+
+    f.dictionary.itemDialogAnswer = S_FALSE;
+    EXPECT_EQ(f.sub.AddDictItem(), S_FALSE);
+    EXPECT_EQ(f.sub.GetID().get<VT_I4>(), 9);
+}
+
+TEST(SenseEdit, FailuresShowAsTipsAtTheEdit)
+{
+    SenseFixture f;
+    CVelSenseSub other;
+    other.Init(f.factory.get(), CLSID_TestSense, 20, Variant());
+    const CLSID missing = qx::base::guid("{0BADC0DE-0000-4000-8000-000000000009}");
+    other.Init(CLSID_TestItem, missing, Variant(), missing, Variant(), GUID_NULL, GUID_NULL);
+    QWidget* edit = f.host.create("Edit", "", WS_BORDER, 1201, QRect(10, 50, 220, 24));
+    ASSERT_TRUE(other.Install(edit));
+    EXPECT_TRUE(FAILED(other.ShowDictWnd()));
+    ASSERT_EQ(f.factory->tips.size(), 1u);
+    EXPECT_EQ(f.factory->tips[0].title, "Błąd");
+    EXPECT_EQ(f.factory->tips[0].window, edit);
+    EXPECT_TRUE(FAILED(other.AddDictItem()));
+    EXPECT_EQ(f.factory->tips[1].title, "Quillon QX") << "adding is titled with the program's name";
+    other.UnInstall();
+}
+
+} // namespace
