@@ -128,9 +128,10 @@ endfunction()
 
 # qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...])
 # One executable per module's tests; CTest runs the executables side by side.
+# Every test program runs with a home and XDG folders of its own (platform/base/testing/isolated_home.cpp).
 function(qx_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/platform/base/testing/isolated_home.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
   qx_pch(${name} "${ARG_QT}" TEST)

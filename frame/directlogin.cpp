@@ -45,7 +45,7 @@ std::string withCause(const std::string& text, const std::exception& cause)
 std::shared_ptr<qx::ado::Connection> openOfficeDatabase(const qx::app::CRtInfo& session)
 {
     qx::ado::ConnectionString target;
-    target.dataSource = session.m_strServer.empty() ? "(local)" : session.m_strServer;
+    target.dataSource = session.ServerName();
     target.catalog = session.m_strDatabase.empty() ? kDefaultOfficeDatabase : session.m_strDatabase;
     target.applicationName = kApplicationName;
     target.workstation = qx::base::computerName();

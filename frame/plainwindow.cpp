@@ -26,7 +26,7 @@ void PlainMainWindow::showSession()
 {
     const qx::app::CRtInfo& session = *m_app.m_pInfo;
     const bool connected = m_app.m_pDataFactory && m_app.m_pDataFactory->MainConnection();
-    m_pServer->setText(QString::fromStdString(session.m_strServer.empty() ? "(local)" : session.m_strServer));
+    m_pServer->setText(QString::fromStdString(session.ServerName()));
     m_pDatabase->setText(QString::fromStdString(session.m_strDatabase));
     m_pUser->setText(QString::fromStdString(session.m_strUserName));
     m_pState->setText(connected ? "połączono" : "brak połączenia");

@@ -6,7 +6,6 @@
 #include "plainwindow.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
-#include "platform/ui/messagebox.h"
 
 namespace quillon {
 
@@ -49,9 +48,9 @@ BOOL CQuillonApp::InitInstance()
 {
     if (!CRtWinApp::InitInstance()) return FALSE;
     startWatchdog();
+    if (!logIn()) return FALSE;
     m_pMainWindow = std::make_unique<PlainMainWindow>(*this);
     setMainWindow(m_pMainWindow.get());
-    logIn();
     m_pMainWindow->showSession();
     m_pMainWindow->show();
     return TRUE;
@@ -76,13 +75,14 @@ void CQuillonApp::startWatchdog()
     }
 }
 
-void CQuillonApp::logIn()
+bool CQuillonApp::logIn()
 {
     try {
         quillon::logIn(Instance(), openOfficeDatabase(*m_pInfo));
+        return true;
     } catch (const std::exception& e) {
-        LogError(e.what(), E_FAIL, "Logowanie");
-        qx::ui::messageBox(nullptr, e.what(), "Błąd", MB_OK | MB_ICONSTOP);
+        ReportStartFailure(std::string("Nie można się zalogować.\n") + e.what());
+        return false;
     }
 }
 

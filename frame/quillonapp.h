@@ -26,7 +26,8 @@ public:
 
 private:
     void startWatchdog();
-    void logIn();
+    // False when the log-in failed; the cause is then in the error log and shown.
+    bool logIn();
 
     qx::app::CRtWatchdog m_watchdog;
     std::unique_ptr<PlainMainWindow> m_pMainWindow;

@@ -236,6 +236,8 @@ void applyScripts(qx::ado::Connection& connection, const std::vector<SchemaScrip
 
 bool createDatabaseIfMissing(const std::string& serverConnectionString, const std::string& database)
 {
+    // The server would cut a long name and create another database than the one asked for.
+    qx::ado::checkDatabaseName(database);
     auto descriptor = qx::ado::ConnectionString::parse(serverConnectionString);
     descriptor.catalog = "master";
     auto server = qx::ado::Connection::create();

@@ -48,9 +48,7 @@ public:
     ~BenchDatabase()
     {
         connection.reset();
-        server_.destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(server_.location().socketDir, ignored);
+        testing::removeThrowawayCluster(server_.location());
     }
 
     std::shared_ptr<Connection> connection;

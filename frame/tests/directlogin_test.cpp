@@ -50,6 +50,9 @@ TEST(DirectLogin, TheHeadUserLogsInWhenTheSessionNamesNone)
     EXPECT_EQ(host.app.Instance()->CheckRight(3, &message), E_ACCESSDENIED);
     EXPECT_EQ(host.app.Instance()->CheckRight(4, &message), S_OK);
     EXPECT_EQ(host.app.m_pDataFactory->MainConnection(), connection);
+    // The start-up file leaves the local server unnamed; the title still names it.
+    host.app.m_pInfo->m_strServer = "";
+    EXPECT_EQ(host.app.GetConnectionCaption(), database.name() + " na serwerze (local)");
 }
 
 TEST(DirectLogin, RefusesUnknownUsersAndUsersWithAPassword)

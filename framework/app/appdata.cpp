@@ -9,6 +9,7 @@
 #include "framework/interfaces/data.h"
 #include "platform/ado/command.h"
 #include "platform/base/format.h"
+#include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
@@ -216,8 +217,8 @@ BOOL CRtAppData::OnConnected()
 std::string CRtAppData::GetConnectionCaption()
 {
     if (!m_pDataFactory || !m_pDataFactory->MainConnection() || !m_pInfo) return {};
-    if (m_pInfo->m_nFurtherNumber != 0) return "serwer " + m_pInfo->m_strServer;
-    return m_pInfo->m_strCompanyName + " na serwerze " + m_pInfo->m_strServer;
+    if (m_pInfo->m_nFurtherNumber != 0) return "serwer " + m_pInfo->ServerName();
+    return m_pInfo->m_strCompanyName + " na serwerze " + m_pInfo->ServerName();
 }
 
 void CRtAppData::LogError(const std::string& text, HRESULT error, const char* source)
@@ -229,7 +230,7 @@ void CRtAppData::LogError(const std::string& text, HRESULT error, const char* so
             detail += ": " + description.str();
     }
     if (m_pErrorRepository) m_pErrorRepository->AddError(text.c_str(), error, GUID{}, detail.c_str());
-    else appendToErrorLog(errorLogPath(), errorLogRecord("", applicationName(), text + "\n" + detail));
+    else appendToErrorLog(errorLogPath(), errorLogRecord(qx::base::computerName(), applicationName(), text + "\n" + detail));
 }
 
 } // namespace qx::app

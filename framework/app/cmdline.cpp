@@ -1,5 +1,6 @@
 #include "framework/app/cmdline.h"
 
+#include "platform/ado/identifier.h"
 #include "platform/base/textcase.h"
 
 #include <array>
@@ -44,6 +45,7 @@ void CRtCmdLineInfo::ParseParam(const char* param, BOOL isSwitch, BOOL /*isLast*
     if (!isSwitch) {
         std::string& target = m_pPending ? *m_pPending : m_strConfigPath;
         target = param;
+        if (&target == &m_strConfigPath) m_bConfigNamed = 1;
         m_pPending = nullptr;
         return;
     }
@@ -106,10 +108,16 @@ void CRtCmdLineInfo::ReadSecrets(std::istream& input)
     }
 }
 
-void CRtCmdLineInfo::ApplyToSession(std::string* error)
+BOOL CRtCmdLineInfo::ApplyToSession(std::string* error)
 {
     CRtInfo& session = *m_pSession;
-    session.ReadStartupSettings(m_strConfigPath, error);
+    std::string failure;
+    session.ReadStartupSettings(m_strConfigPath, &failure, m_bConfigNamed != 0);
+    if (failure.empty() && !m_strDatabase.empty()) failure = qx::ado::databaseNameProblem(m_strDatabase);
+    if (!failure.empty()) {
+        if (error) *error = std::move(failure);
+        return FALSE;
+    }
     session.m_bEmbeddedStart = m_bRunEmbedded;
     if (!m_strServer.empty()) session.m_strServer = m_strServer;
     if (!m_strDatabase.empty()) session.m_strDatabase = m_strDatabase;
@@ -126,6 +134,7 @@ void CRtCmdLineInfo::ApplyToSession(std::string* error)
     if (m_bDirectLogin) session.m_bDirectLogin = 1;
     if (m_bMcpFlag) session.m_bMcpFlag = 1;
     if (!m_bArchiveOnExit) session.m_bArchiveOnExit = 0;
+    return TRUE;
 }
 
 } // namespace qx::app

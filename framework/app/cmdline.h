@@ -36,10 +36,14 @@ public:
     // The password lines a starting program wrote; other lines are ignored.
     void ReadSecrets(std::istream& input);
     // Reads the start-up settings of the configuration, then lays the collected values over them.
-    // A failure of the start-up settings leaves its text in `error`.
-    void ApplyToSession(std::string* error = nullptr);
+    // FALSE, with the Polish cause in `error`, when the start-up settings fail (a file the command
+    // line names must load whole) or the command line names a database the server cannot keep; the
+    // program then does not start.
+    BOOL ApplyToSession(std::string* error = nullptr);
 
     std::string m_strConfigPath;
+    // The command line named the configuration file (rather than leaving the one beside the program).
+    BOOL m_bConfigNamed = 0;
     std::string m_strServer;
     std::string m_strDatabase;
     std::string m_strSqlLogin;

@@ -4,6 +4,7 @@
 #include "platform/base/paths.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,7 @@ namespace {
 constexpr std::size_t kPathCapacity = 4096;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
 constexpr std::size_t kAltStackSize = 64 * 1024;
+constexpr unsigned kMaxReportsPerSecond = 1000;
 
 // Prepared once, read after the fault.
 IExceptionHandler* crashHandler = nullptr;
@@ -127,9 +129,14 @@ void writeReport(int signal)
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const CivilTime t = civilFromEpoch(now.tv_sec);
+    // A report of another crash in the same second keeps its file: the name takes the next number.
     char path[kPathCapacity];
-    formatCrashReportPath(path, sizeof path, reportFolder, programName, now.tv_sec);
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = -1;
+    for (unsigned serial = 1; fd < 0 && serial <= kMaxReportsPerSecond; ++serial) {
+        formatCrashReportPath(path, sizeof path, reportFolder, programName, now.tv_sec, serial);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return;
+    }
     if (fd < 0) return;
     char head[kPathCapacity + 256];
     Text text(head, sizeof head);
@@ -213,12 +220,13 @@ std::filesystem::path crashReportFolder()
 }
 
 void formatCrashReportPath(char* buffer, std::size_t capacity, const char* folder, const char* program,
-                           std::time_t utc)
+                           std::time_t utc, unsigned serial)
 {
     const CivilTime t = civilFromEpoch(utc);
     Text name(buffer, capacity);
     name.add(folder).add("/").add(program);
     for (const long part : {t.year, t.month, t.day, t.hour, t.minute, t.second}) name.add("_").add(part);
+    if (serial > 1) name.add("-").add(static_cast<long>(serial));
     name.add(".txt");
 }
 

@@ -2,7 +2,8 @@
 // Crash handling. A fatal signal (or an exception nobody caught, which ends in SIGABRT) on any thread
 // writes a report (program, signal, UTC time, backtrace) to the folder "Velmora QX" of the user's
 // data folder, named "<program>_<year>_<month>_<day>_<hour>_<minute>_<second>.txt" in UTC without
-// leading zeros, tells the registered handler where it is, and ends the process with exit code 1.
+// leading zeros ("…-2.txt", "…-3.txt" when other reports of that second exist: a report is never
+// overwritten), tells the registered handler where it is, and ends the process with exit code 1.
 // Everything that runs after the fault is async-signal-safe: no allocation, no locks, no stdio.
 
 #include <cstddef>
@@ -28,8 +29,9 @@ void RtInstallCrashFilter();
 
 std::filesystem::path crashReportFolder();
 // "<folder>/<program>_<year>_<month>_<day>_<hour>_<minute>_<second>.txt" for a time in seconds since
-// the epoch, truncated to the buffer. Async-signal-safe.
+// the epoch, with "-<serial>" before ".txt" from the second report of a second on; truncated to the
+// buffer. Async-signal-safe.
 void formatCrashReportPath(char* buffer, std::size_t capacity, const char* folder, const char* program,
-                           std::time_t utc);
+                           std::time_t utc, unsigned serial = 1);
 
 } // namespace qx::app

@@ -14,7 +14,10 @@ namespace qx::app {
 
 std::filesystem::path errorLogPath()
 {
-    return errorLogPathFor(qx::base::applicationFolder(qx::base::XdgFolder::State), qx::base::executablePath());
+    // Only the path: the folder is made when a record is written, so that a home nobody can write
+    // in costs the record (it goes to the standard error stream) and never the caller.
+    return errorLogPathFor(qx::base::xdgFolder(qx::base::XdgFolder::State) / qx::base::applicationFolderName,
+                           qx::base::executablePath());
 }
 
 std::filesystem::path errorLogPathFor(const std::filesystem::path& folder, const std::filesystem::path& program)
@@ -34,6 +37,12 @@ std::string errorLogRecord(std::string_view computer, std::string_view applicati
 
 bool appendToErrorLog(const std::filesystem::path& file, std::string_view record)
 {
+    try {
+        qx::base::createFolders(file.parent_path());
+    } catch (const qx::base::Error& e) {
+        std::fprintf(stderr, "%s\n%.*s", e.what(), static_cast<int>(record.size()), record.data());
+        return false;
+    }
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     bool written = false;
     if (fd >= 0) {

@@ -13,6 +13,8 @@
 
 namespace qx::app {
 
+inline constexpr const char* kLocalServerName = "(local)";
+
 // The command line that starts a program of the system with the current login. Passwords are never
 // part of it: they reach the started program on its standard input (see CRtCmdLineInfo).
 struct LoginCommandLine {
@@ -25,11 +27,13 @@ public:
     CRtInfo();
     virtual ~CRtInfo() = default;
 
-    // Reads the `startup` node of the configuration at `path`; when that file cannot be loaded, the
+    // Reads the `startup` node of the configuration at `path`. When that file cannot be loaded, the
     // default configuration compiled into the program takes its place and the configuration location
-    // becomes its res:// address. TRUE when the node was read to its end. A failure other than a
-    // missing or damaged file leaves its Polish text in `error`.
-    BOOL ReadStartupSettings(const std::string& path, std::string* error = nullptr);
+    // becomes its res:// address, unless the file is `required` (the user named it): then the reading
+    // fails. The values are taken only when the whole node was read, its database name one the
+    // server keeps; a failure changes nothing but the location. TRUE when the node was read; a
+    // failure other than a missing or damaged default file leaves its Polish text in `error`.
+    BOOL ReadStartupSettings(const std::string& path, std::string* error = nullptr, bool required = false);
     // "name" or "name\password"; an encrypted password goes through the string decoder.
     void SplitLoginValue(const std::string& text, long encrypted, std::string& name, std::string& password);
     // The plain text of an encrypted value; the text itself when the decoder is not installed.
@@ -45,10 +49,14 @@ public:
     // Empty for a right the user has.
     std::string GetRightDeniedMessage(std::int32_t right) const;
 
+    // The server as the user knows it: "(local)" for the local server, which the session may leave
+    // unnamed.
+    std::string ServerName() const { return m_strServer.empty() ? std::string(kLocalServerName) : m_strServer; }
+
     std::string m_strConfigLocation;
     BOOL m_bDirectLogin = 0;
     BOOL m_bEmbeddedStart = 0;
-    std::string m_strServer = "(local)";
+    std::string m_strServer = kLocalServerName;
     std::string m_strDatabase;
     std::string m_strCompanyName;
     std::string m_strSqlLogin = "sa";

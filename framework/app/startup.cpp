@@ -2,6 +2,7 @@
 
 #include "framework/app/info.h"
 
+#include "platform/ado/identifier.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -30,11 +31,13 @@ struct IStringDecoder : IUnknown {
 };
 constexpr CLSID CLSID_StringDecoder = qx::base::guid("{358DFEB7-A577-46CC-B684-58B8920F35FF}");
 
-std::optional<qx::xml::Document> loadDocument(const std::string& location)
+// The document, or nullopt with the cause in `error`.
+std::optional<qx::xml::Document> loadDocument(const std::string& location, std::string& error)
 {
     try {
         return qx::xml::Document::parse(readConfiguration(location), location);
-    } catch (const qx::base::Error&) {
+    } catch (const qx::base::Error& e) {
+        error = e.what();
         return std::nullopt;
     }
 }
@@ -76,15 +79,22 @@ std::string readConfiguration(const std::string& location)
     return std::move(*bytes);
 }
 
-BOOL CRtInfo::ReadStartupSettings(const std::string& path, std::string* error)
+BOOL CRtInfo::ReadStartupSettings(const std::string& path, std::string* error, bool required)
 {
     m_strConfigLocation = path;
-    auto document = loadDocument(m_strConfigLocation);
+    std::string cause;
+    auto document = loadDocument(m_strConfigLocation, cause);
+    if (!document && required) {
+        if (error) *error = "Nie można wczytać pliku ustawień startowych " + qx::base::quotedPath(path) + ".\n" + cause;
+        return FALSE;
+    }
     if (!document) {
         m_strConfigLocation = defaultConfigurationAddress();
-        document = loadDocument(m_strConfigLocation);
+        document = loadDocument(m_strConfigLocation, cause);
         if (!document) return FALSE;
     }
+    // Read into a copy: a node that fails half-way leaves the session as it was.
+    CRtInfo read(*this);
     try {
         const auto startups = document->elementsByTagName("startup");
         if (startups.empty()) return FALSE;
@@ -96,19 +106,30 @@ BOOL CRtInfo::ReadStartupSettings(const std::string& path, std::string* error)
         };
 
         const auto server = child("sql_server");
-        m_strServer = server ? server.text() : std::string();
-        if (const auto mode = child("auth_mode")) m_bWindowsAuth = qx::base::equalNoCase(mode.text(), "windows");
+        read.m_strServer = server ? server.text() : std::string();
+        if (const auto mode = child("auth_mode")) read.m_bWindowsAuth = qx::base::equalNoCase(mode.text(), "windows");
         if (const auto login = child("sql_login"))
-            SplitLoginValue(login.text(), encrypted(login), m_strSqlLogin, m_strSqlPassword);
+            SplitLoginValue(login.text(), encrypted(login), read.m_strSqlLogin, read.m_strSqlPassword);
         const auto database = child("database");
-        m_strDatabase = database ? database.text() : std::string();
+        read.m_strDatabase = database ? database.text() : std::string();
+        if (const std::string problem = qx::ado::databaseNameProblem(read.m_strDatabase); !problem.empty())
+            throw qx::base::Error(E_INVALIDARG, problem);
         if (const auto login = child("login"))
-            SplitLoginValue(login.text(), encrypted(login), m_strUserName, m_strUserPassword);
-        return TRUE;
+            SplitLoginValue(login.text(), encrypted(login), read.m_strUserName, read.m_strUserPassword);
     } catch (const std::exception& e) {
-        if (error) *error = std::string("Nie można odczytać ustawień startowych konfiguracji.\n") + e.what();
+        if (error)
+            *error = "Nie można odczytać ustawień startowych z " + qx::base::quotedPath(m_strConfigLocation) + ".\n" +
+                     e.what();
         return FALSE;
     }
+    m_strServer = std::move(read.m_strServer);
+    m_bWindowsAuth = read.m_bWindowsAuth;
+    m_strSqlLogin = std::move(read.m_strSqlLogin);
+    m_strSqlPassword = std::move(read.m_strSqlPassword);
+    m_strDatabase = std::move(read.m_strDatabase);
+    m_strUserName = std::move(read.m_strUserName);
+    m_strUserPassword = std::move(read.m_strUserPassword);
+    return TRUE;
 }
 
 void CRtInfo::SplitLoginValue(const std::string& text, long encrypted, std::string& name, std::string& password)

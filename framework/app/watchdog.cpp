@@ -1,6 +1,7 @@
 #include "framework/app/watchdog.h"
 
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -156,6 +157,14 @@ void CRtWatchdog::send(char type, std::string_view payload) noexcept
 qx::base::Process restartProgram(const RestartRequest& request)
 {
     return qx::base::Process::start(request.program, request.line.arguments, {.input = request.line.standardInput});
+}
+
+std::string crashQuestion(const std::string& reportPath)
+{
+    const std::string report = reportPath.empty()
+                                   ? std::string("Nie udało się zapisać raportu o błędzie.")
+                                   : "Raport o błędzie zapisano w pliku " + qx::base::quotedPath(reportPath) + ".";
+    return "Program zakończył działanie z powodu błędu krytycznego.\n" + report + "\n\nCzy uruchomić program ponownie?";
 }
 
 int RunWatchdog(int fd, const std::function<bool(const std::string&)>& askRestart,

@@ -62,6 +62,10 @@ private:
 // qx::base::Error when it cannot start.
 qx::base::Process restartProgram(const RestartRequest& request);
 
+// What the watchdog asks after a crash: that the program has ended, where its report is (or that
+// none could be written), and whether to start it again.
+std::string crashQuestion(const std::string& reportPath);
+
 // The watchdog's side: reads messages from `fd` until the stream ends. After a crash message it asks
 // (`askRestart` with the report's path) and, when the answer is yes and a restart is known, calls
 // `restart`. Returns the process exit code.

@@ -12,6 +12,7 @@
 #include "platform/base/profile.h"
 #include "platform/com/activation.h"
 #include "platform/com/interface_table.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtCore/QStringList>
@@ -87,8 +88,11 @@ BOOL CRtWinApp::InitInstance()
     if (commandLine.m_strConfigPath.empty())
         commandLine.m_strConfigPath = std::filesystem::path(qx::base::executablePath()).replace_extension(".xml");
     std::string error;
-    commandLine.ApplyToSession(&error);
-    if (!error.empty()) OnStartupSettingsError(error);
+    if (!commandLine.ApplyToSession(&error)) {
+        LogError(error, E_FAIL, "Ustawienia startowe");
+        OnStartupSettingsError(error);
+        return FALSE;
+    }
     OnCommandLine(commandLine);
     if (m_factory.m_typeLibraryId != GUID{}) RegisterAutomation(commandLine);
     return TRUE;
@@ -204,6 +208,18 @@ HRESULT CRtWinApp::IsEmbeddedStart()
 void CRtWinApp::OnStartupSettingsError(const std::string& text)
 {
     qx::ui::messageBox(nullptr, text, "Błąd", MB_OK | MB_ICONSTOP);
+}
+
+void CRtWinApp::ReportStartFailure(const std::string& text)
+{
+    LogError(text, E_FAIL, "Start programu");
+    qx::ui::messageBox(nullptr, text, "Błąd", MB_OK | MB_ICONSTOP);
+}
+
+void CRtWinApp::reportException(QObject* context, std::exception_ptr error)
+{
+    LogError("Wystąpił nieoczekiwany błąd.", E_UNEXPECTED, qx::ui::describeException(error));
+    qx::ui::Application::reportException(context, error);
 }
 
 HRESULT CRtWinApp::RefreshAllServices(REFGUID clsid, long kind, const qx::com::Variant& id)

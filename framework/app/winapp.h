@@ -53,8 +53,11 @@ public:
     virtual HRESULT QueryHostSwitch(VARIANT_BOOL* value);
     virtual HRESULT IsEmbeddedStart();
     virtual BOOL InitOle();
-    // A failure of the start-up settings; the base shows it in a message box.
+    // A failure of the start-up settings, already in the error log; the base shows it in a message
+    // box. The program does not start.
     virtual void OnStartupSettingsError(const std::string& text);
+    // A start that cannot go on: the cause goes to the error log and to the user, in Polish.
+    void ReportStartFailure(const std::string& text);
 
     // Parameters first, then the pooled objects.
     HRESULT RefreshAllServices(REFGUID clsid, long kind, const qx::com::Variant& id) override;
@@ -71,6 +74,8 @@ public:
 
 protected:
     IUnknown* findInterface(REFIID iid) override;
+    // An exception nobody caught: into the error log too, before the base shows it.
+    void reportException(QObject* context, std::exception_ptr error) override;
 
 private:
     bool initInstance() final { return InitInstance() != FALSE; }

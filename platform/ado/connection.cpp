@@ -1,5 +1,6 @@
 #include "platform/ado/connection.h"
 
+#include "platform/ado/identifier.h"
 #include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/session_statement.h"
@@ -134,7 +135,9 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
     keywords.add("host", host);
     if (!port.empty())
         keywords.add("port", port);
-    keywords.add("dbname", databaseName(target.catalog));
+    const std::string database = databaseName(target.catalog);
+    checkDatabaseName(database);
+    keywords.add("dbname", database);
     keywords.add("user", target.trusted || target.userId.empty() ? operatingSystemUser() : target.userId);
     if (!target.trusted && !target.password.empty())
         keywords.add("password", target.password);
@@ -152,8 +155,10 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
     PgConnPtr conn(PQconnectdbParams(keywords.keys.data(), keywords.values.data(), 0));
     if (!conn)
         throw std::bad_alloc();
-    if (PQstatus(conn.get()) == CONNECTION_OK)
+    if (PQstatus(conn.get()) == CONNECTION_OK) {
+        dropNotices(conn.get());
         return conn;
+    }
     const std::string message = PQerrorMessage(conn.get());
     const char* pingKeys[] = {"host", "port", "connect_timeout", nullptr};
     const std::string pingPort = port.empty() ? std::string("5432") : port;

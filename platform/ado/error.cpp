@@ -96,12 +96,36 @@ constexpr std::array kConnectRules{
     MessageRule{"shutting down", ErrorClass::ServerUnreachable, 17},
 };
 
-std::string trimmedCause(std::string_view message)
+// The server's or libpq's words (English, in lines indented by tabs) as one line; a line that ends
+// without a stop is joined to the next by a semicolon.
+std::string oneLine(std::string_view message)
 {
-    std::string text(message);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text.empty() ? text : "(" + text + ")";
+    std::string text;
+    bool blank = false;
+    bool lineBreak = false;
+    for (char c : message) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = !text.empty();
+            lineBreak = lineBreak || (blank && c == '\n');
+            continue;
+        }
+        if (lineBreak && std::string_view(".:;?!").find(text.back()) == std::string_view::npos)
+            text += ';';
+        if (blank)
+            text += ' ';
+        blank = lineBreak = false;
+        text += c;
+    }
+    return text;
+}
+
+// The Polish sentence first, the technical cause after it on a line of its own.
+Error withCause(Error error, std::string_view message)
+{
+    const std::string cause = oneLine(message);
+    if (!cause.empty())
+        error.description += "\nPrzyczyna techniczna: " + cause;
+    return error;
 }
 
 } // namespace
@@ -132,21 +156,19 @@ void fail(ErrorClass errorClass, std::string_view detail) { throw DbException(ma
 
 Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect)
 {
-    const std::string cause = trimmedCause(serverMessage);
-
     Error error;
     if (connectionFailure(sqlState)) {
-        error = makeError(atConnect ? ErrorClass::ServerUnreachable : ErrorClass::ConnectionLost, cause);
+        error = makeError(atConnect ? ErrorClass::ServerUnreachable : ErrorClass::ConnectionLost);
     } else if (atConnect && sqlState == "42501") {
         // A role without the right to connect: the original answered with its native 916.
-        error = makeError(ErrorClass::DatabaseNotAccessible, cause);
+        error = makeError(ErrorClass::DatabaseNotAccessible);
         error.nativeError = 916;
     } else {
-        error = makeError(ErrorClass::Other, cause);
+        error = makeError(ErrorClass::Other);
         for (const auto& rule : kStateRules) {
             if (!sqlState.starts_with(rule.prefix))
                 continue;
-            error = makeError(rule.errorClass, cause);
+            error = makeError(rule.errorClass);
             if (rule.number != 0)
                 error.number = rule.number;
             if (rule.nativeError >= 0)
@@ -156,14 +178,13 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
     }
     error.sqlState = std::string(sqlState);
     error.source = "PostgreSQL";
-    return error;
+    return withCause(std::move(error), serverMessage);
 }
 
 Error classifyConnectFailure(std::string_view message, bool serverAnswered)
 {
-    const std::string cause = trimmedCause(message);
     if (!serverAnswered)
-        return makeError(ErrorClass::ServerUnreachable, cause);
+        return withCause(makeError(ErrorClass::ServerUnreachable), message);
     // "role ... does not exist" is a refused log-in, not a missing database.
     const bool aboutRole = message.find("role \"") != std::string_view::npos;
     for (const auto& rule : kConnectRules) {
@@ -171,11 +192,11 @@ Error classifyConnectFailure(std::string_view message, bool serverAnswered)
             continue;
         if (aboutRole && rule.errorClass == ErrorClass::DatabaseNotAccessible)
             break;
-        Error error = makeError(rule.errorClass, cause);
+        Error error = makeError(rule.errorClass);
         error.nativeError = rule.nativeError;
-        return error;
+        return withCause(std::move(error), message);
     }
-    return makeError(ErrorClass::LoginRefused, cause);
+    return withCause(makeError(ErrorClass::LoginRefused), message);
 }
 
 } // namespace qx::ado

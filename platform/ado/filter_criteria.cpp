@@ -51,6 +51,9 @@ bool isWordChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// Far beyond any criteria a program builds; far below what the stack holds.
+constexpr int kMaxNesting = 100;
+
 // One node of the parse: a clause, or a group of nodes joined by one connective.
 struct Node {
     enum class Kind { Clause, And, Or } kind = Kind::Clause;
@@ -140,8 +143,13 @@ private:
     {
         skipSpaces();
         if (pos_ < text_.size() && text_[pos_] == '(') {
+            // Each level is a few frames of this parser and of the walks over its tree: a bound keeps
+            // any text from exhausting the stack.
+            if (++depth_ > kMaxNesting)
+                fault("za dużo zagnieżdżonych nawiasów (najwyżej " + std::to_string(kMaxNesting) + ")");
             ++pos_;
             Node inner = parseOr();
+            --depth_;
             skipSpaces();
             if (pos_ >= text_.size() || text_[pos_] != ')')
                 fault("brak nawiasu zamykającego");
@@ -306,6 +314,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 std::vector<Comparison> andGroup(const Node& node)

@@ -1,6 +1,8 @@
 #include "platform/ado/identifier.h"
 
 #include "platform/ado/error.h"
+#include "platform/base/format.h"
+#include "platform/base/utf8.h"
 
 namespace qx::ado {
 
@@ -60,6 +62,27 @@ std::string quotedObjectName(std::string_view name)
         out += '.';
         ++pos;
     }
+}
+
+std::string databaseNameProblem(std::string_view name)
+{
+    if (!base::isValidUtf8(name) || name.find('\0') != std::string_view::npos)
+        return "Nazwa bazy danych zawiera nieprawidłowe znaki (tekst nie jest poprawnym UTF-8).";
+    if (name.size() > kMaxDatabaseNameBytes)
+        return base::format("Nazwa bazy danych „%.*s” jest za długa: serwer przyjmuje najwyżej %zu bajty, a ta nazwa "
+                            "ma ich %zu (polska litera zajmuje dwa bajty).",
+                            static_cast<int>(name.size()), name.data(), kMaxDatabaseNameBytes, name.size());
+    return {};
+}
+
+void checkDatabaseName(std::string_view name)
+{
+    std::string problem = databaseNameProblem(name);
+    if (problem.empty())
+        return;
+    Error error = makeError(ErrorClass::InvalidArgument);
+    error.description = std::move(problem);
+    throw DbException(std::move(error));
 }
 
 } // namespace qx::ado

@@ -17,4 +17,16 @@ std::string quotedIdentifier(std::string_view name);
 // for an empty part or an unclosed bracket or quote.
 std::string quotedObjectName(std::string_view name);
 
+// PostgreSQL keeps at most this many bytes of a name and cuts the rest without a word, so two
+// long names would name one database.
+inline constexpr std::size_t kMaxDatabaseNameBytes = 63;
+
+// Why a database name cannot be used, in Polish (empty when it can): longer than the server keeps
+// (a Polish letter counts two bytes), not UTF-8, or holding a NUL. Every place a name is given asks
+// this one question: the command line, the start-up file, the dialogs, and the layer before it
+// connects or creates.
+std::string databaseNameProblem(std::string_view name);
+// Throws DbException(InvalidArgument) with that text.
+void checkDatabaseName(std::string_view name);
+
 } // namespace qx::ado

@@ -1,6 +1,7 @@
 #include "platform/ado/local_server.h"
 
 #include "platform/ado/error.h"
+#include "platform/ado/pg_handles.h"
 
 #include <libpq-fe.h>
 
@@ -10,9 +11,12 @@
 #include "platform/base/process.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -56,10 +60,40 @@ std::optional<Account> accountOf(const std::string& name)
     return Account{entry->pw_uid, entry->pw_gid};
 }
 
+// The last lines of a log, where a tool or the server writes why it failed.
+std::string logTail(const fs::path& log)
+{
+    constexpr std::size_t kLines = 3;
+    const auto text = base::readFileIfExists(log);
+    if (!text)
+        return {};
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        const std::size_t end = std::min(text->find('\n', start), text->size());
+        if (end > start)
+            lines.emplace_back(text->substr(start, end - start));
+        start = end + 1;
+    }
+    std::string tail;
+    for (std::size_t i = lines.size() > kLines ? lines.size() - kLines : 0; i < lines.size(); ++i)
+        tail += (tail.empty() ? "" : "\n") + lines[i];
+    return tail;
+}
+
+// The Polish sentence, then the technical cause from the log that holds it, and where that log is.
+[[noreturn]] void toolFailure(const std::string& failure, const fs::path& causeLog)
+{
+    const std::string cause = logTail(causeLog);
+    serverFailure(failure + (cause.empty() ? "" : "\nPrzyczyna techniczna: " + cause) + "\nSzczegóły w pliku " +
+                  base::quotedPath(causeLog) + ".");
+}
+
 // Runs one of the server's tools, as `account` when given (setpriv drops root for it), without the
-// caller's PG* variables and with messages in English for the log; its output goes to `logPath`.
+// caller's PG* variables and with messages in English for the log; its output goes to `logPath`. A
+// failure names `causeLog`, where the tool (or the server it started) wrote why.
 void runTool(const std::string& tool, const std::vector<std::string>& toolArgs, const std::optional<Account>& account,
-             const fs::path& logPath, const std::string& failure)
+             const fs::path& logPath, const std::string& failure, const fs::path& causeLog)
 {
     std::vector<std::string> args;
     if (account) {
@@ -75,11 +109,21 @@ void runTool(const std::string& tool, const std::vector<std::string>& toolArgs, 
     try {
         result = base::runProcess(account ? "/usr/bin/setpriv" : "/usr/bin/env", args);
     } catch (const base::Error& e) {
-        serverFailure(failure + " " + e.what());
+        serverFailure(failure + "\nPrzyczyna techniczna: " + e.what());
     }
     std::ofstream(logPath, std::ios::app) << result.output << result.errors;
     if (result.exitCode != 0)
-        serverFailure(failure + " Szczegóły w " + logPath.string() + ".");
+        toolFailure(failure, causeLog);
+}
+
+// Folders above the cluster's own: open to pass through, since under root the server runs as
+// another user who must reach the cluster's folder inside.
+void makeFolders(const fs::path& path)
+{
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error)
+        serverFailure(base::describeErrno("Nie można utworzyć folderu " + base::quotedPath(path), error.value()));
 }
 
 // A folder only its owner may enter. One that exists must already be the owner's and not a link,
@@ -121,6 +165,37 @@ std::string confQuoted(const std::string& value)
     return out + "'";
 }
 
+// The socket's folder made private, and named in the configuration at every start, so that a cluster
+// made when the socket lay elsewhere follows.
+void placeSocket(const ClusterLocation& location, const std::optional<Account>& account)
+{
+    const std::string socketFile = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+    if (socketFile.size() >= sizeof(sockaddr_un::sun_path))
+        serverFailure("ścieżka gniazda serwera " + base::quotedPath(socketFile) + " ma " +
+                      std::to_string(socketFile.size()) + " znaków, a system przyjmuje najwyżej " +
+                      std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "; klaster musi leżeć w krótszej ścieżce.");
+    makePrivateFolder(location.socketDir, account);
+    const fs::path conf = location.dataDir / "postgresql.conf";
+    const auto text = base::readFileIfExists(conf);
+    if (!text)
+        serverFailure("brak pliku " + base::quotedPath(conf) + ".");
+    const std::string wanted = "unix_socket_directories = " + confQuoted(location.socketDir.string());
+    std::string kept;
+    std::string last;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        const std::size_t end = std::min(text->find('\n', start), text->size());
+        const std::string line = text->substr(start, end - start);
+        if (line.starts_with("unix_socket_directories"))
+            last = line;
+        else
+            kept += line + "\n";
+        start = end + 1;
+    }
+    if (last != wanted)
+        writeServerFile(conf, kept + wanted + "\n", account);
+}
+
 std::mutex currentMutex;
 std::optional<ClusterLocation> replacedLocation;
 
@@ -138,11 +213,11 @@ ClusterLocation LocalServer::userLocation()
         location.runAs = kRootRunAs;
         return location;
     }
-    location.dataDir = base::xdgFolder(base::XdgFolder::Data) / base::applicationFolderName / "postgresql";
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        location.socketDir = fs::path(runtime) / base::applicationFolderName;
-    else
-        location.socketDir = fs::path("/tmp") / (std::string(base::applicationFolderName) + "-" + std::to_string(geteuid()));
+    // The socket's folder is the cluster's own, beside its files: the same for every session of the
+    // user, whatever its environment, and out of reach of other users (no shared /tmp name).
+    const fs::path folder = base::xdgFolder(base::XdgFolder::Data) / base::applicationFolderName;
+    location.dataDir = folder / "postgresql";
+    location.socketDir = folder / "socket";
     return location;
 }
 
@@ -158,28 +233,56 @@ void LocalServer::replaceCurrent(ClusterLocation location)
     replacedLocation = std::move(location);
 }
 
-bool LocalServer::isRunning() const
+int LocalServer::ping() const
 {
     const std::string port = std::to_string(location_.port);
     const char* keys[] = {"host", "port", "dbname", "connect_timeout", nullptr};
     const char* values[] = {location_.socketDir.c_str(), port.c_str(), "postgres", "5", nullptr};
-    return PQpingParams(keys, values, 0) == PQPING_OK;
+    return PQpingParams(keys, values, 0);
 }
+
+bool LocalServer::isRunning() const { return ping() == PQPING_OK; }
 
 void LocalServer::ensureRunning() const
 {
     if (isRunning())
         return;
-    fs::create_directories(location_.dataDir.parent_path());
+    makeFolders(location_.dataDir.parent_path());
     const base::FileLock lock(location_.dataDir.parent_path() / (location_.dataDir.filename().string() + ".lock"));
     if (isRunning())
         return;
     const bool fresh = !fs::exists(location_.dataDir / "PG_VERSION");
     if (fresh)
         create();
+    else
+        stopUnreachable();
     start();
     if (fresh)
         prepareTemplate();
+}
+
+std::optional<pid_t> LocalServer::runningServer() const
+{
+    std::ifstream file(location_.dataDir / "postmaster.pid");
+    long pid = 0;
+    if (!(file >> pid) || pid <= 0)
+        return std::nullopt;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return std::nullopt;
+    // A pid file outlives a crash, and its number may since belong to another program: only a
+    // process working in this cluster's folder is its server.
+    std::error_code error;
+    const fs::path folder = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "cwd", error);
+    if (error || !fs::equivalent(folder, location_.dataDir, error))
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+void LocalServer::stopUnreachable() const
+{
+    // A server that answers at all (starting up, say) is reachable; only a silent one is an orphan.
+    if (runningServer() && ping() == PQPING_NO_RESPONSE)
+        stop();
 }
 
 void LocalServer::create() const
@@ -198,14 +301,13 @@ void LocalServer::create() const
                                   "--auth-host=reject"};
     if (!location_.durable)
         args.emplace_back("--no-sync");
-    runTool("initdb", args, account, log, "Nie można utworzyć klastra.");
+    runTool("initdb", args, account, log, "Nie można utworzyć klastra.", log);
 
     // The user's own role by the peer check; every other role (the system's SQL log-ins) by password.
     writeServerFile(location_.dataDir / "pg_hba.conf",
                     "local all " + location_.superuser + " peer\nlocal all all scram-sha-256\n", account);
-    std::string settings = "\nlisten_addresses = ''\nunix_socket_directories = " +
-                           confQuoted(location_.socketDir.string()) +
-                           "\nunix_socket_permissions = 0700\nport = " + std::to_string(location_.port) + "\n";
+    std::string settings = "\nlisten_addresses = ''\nunix_socket_permissions = 0700\nport = " +
+                           std::to_string(location_.port) + "\n";
     if (!location_.durable)
         settings += "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n";
     const auto conf = base::readFileIfExists(location_.dataDir / "postgresql.conf");
@@ -215,12 +317,12 @@ void LocalServer::create() const
 void LocalServer::start() const
 {
     const auto account = accountOf(location_.runAs);
-    makePrivateFolder(location_.socketDir, account);
+    placeSocket(location_, account);
     const fs::path log = location_.dataDir / "server.log";
     runTool("pg_ctl", {"--pgdata=" + location_.dataDir.string(), "--log=" + log.string(), "--wait", "--timeout=120", "start"},
-            account, location_.dataDir.parent_path() / "pg_ctl.log", "Serwer nie wystartował.");
+            account, location_.dataDir.parent_path() / "pg_ctl.log", "Serwer nie wystartował.", log);
     if (!isRunning())
-        serverFailure("serwer nie odpowiada, szczegóły w " + log.string() + ".");
+        toolFailure("Serwer wystartował, ale nie odpowiada.", log);
 }
 
 void LocalServer::prepareTemplate() const
@@ -233,6 +335,7 @@ void LocalServer::prepareTemplate() const
         std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
         if (PQstatus(conn.get()) != CONNECTION_OK)
             serverFailure(std::string("nie można przygotować bazy wzorcowej: ") + PQerrorMessage(conn.get()));
+        dropNotices(conn.get());
         std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), "CREATE EXTENSION IF NOT EXISTS citext"),
                                                              &PQclear);
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
@@ -246,8 +349,9 @@ void LocalServer::stop() const
     if (!fs::exists(location_.dataDir / "postmaster.pid"))
         return;
     const auto account = accountOf(location_.runAs);
+    const fs::path log = location_.dataDir.parent_path() / "pg_ctl.log";
     runTool("pg_ctl", {"--pgdata=" + location_.dataDir.string(), "--mode=fast", "--wait", "--timeout=60", "stop"}, account,
-            location_.dataDir.parent_path() / "pg_ctl.log", "Nie można zatrzymać serwera.");
+            log, "Nie można zatrzymać serwera.", log);
 }
 
 void LocalServer::destroy() const

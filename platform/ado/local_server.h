@@ -4,7 +4,10 @@
 // Polish locale and have the citext type, which stands for text the original compared without case.
 // When the program runs as root the cluster runs as an unprivileged system user.
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qx::ado {
@@ -22,15 +25,17 @@ class LocalServer {
 public:
     explicit LocalServer(ClusterLocation location);
 
-    // The cluster of the user running this process: under the XDG data folder, or under
-    // /var/lib/velmora-qx and /run/velmora-qx for root, run by the system user "postgres".
+    // The cluster of the user running this process: under the XDG data folder with its socket in a
+    // folder beside it, or under /var/lib/velmora-qx and /run/velmora-qx for root, run by the system
+    // user "postgres".
     static ClusterLocation userLocation();
 
     // The location "(local)" resolves to in this process (userLocation() unless replaced).
     static ClusterLocation current();
     static void replaceCurrent(ClusterLocation location);
 
-    // Creates the cluster when it has no files and starts it when it does not answer. Safe against
+    // Creates the cluster when it has no files and starts it when it does not answer; a server of
+    // the cluster that runs but cannot be reached (its socket gone) is stopped first. Safe against
     // other processes doing the same at once. Throws DbException(ServerUnreachable) with the cause.
     void ensureRunning() const;
     void stop() const;
@@ -43,6 +48,10 @@ public:
 private:
     void create() const;
     void start() const;
+    int ping() const; // libpq's PGPing
+    // The server process of this cluster by its pid file, when one runs.
+    std::optional<pid_t> runningServer() const;
+    void stopUnreachable() const;
     void prepareTemplate() const;
 
     ClusterLocation location_;

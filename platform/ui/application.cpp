@@ -56,8 +56,11 @@ int Application::execute()
 {
     bool started = false;
     guarded(this, [&] { started = initInstance(); });
-    if (!started)
+    if (!started) {
+        // A start that failed is a failure to whoever started the program.
+        exitCode_ = kFailedStartExitCode;
         return exitInstance();
+    }
     return run();
 }
 
@@ -128,7 +131,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void Application::reportException(QObject*, std::exception_ptr error)
 {
     const char* cause = describeException(error);
-    qCritical("Unhandled error: %s", cause);
+    qCritical("Nieobsłużony błąd: %s", cause);
     messageBox(mainWindow_, std::string("Wystąpił nieoczekiwany błąd:\n") + cause, "Błąd", MB_OK | MB_ICONHAND);
 }
 

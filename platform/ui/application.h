@@ -18,8 +18,10 @@ public:
 
     static Application* instance();
 
-    // initInstance, then run; when initInstance fails, exitInstance. Returns the exit code.
+    // initInstance, then run; when initInstance fails (false or an exception), exitInstance with the
+    // exit code kFailedStartExitCode. Returns the exit code.
     int execute();
+    static constexpr int kFailedStartExitCode = 1;
 
     virtual bool initInstance() { return true; }
     // The event loop; ends with exitInstance, whose code it returns.

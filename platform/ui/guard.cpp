@@ -43,7 +43,7 @@ const char* describeException(std::exception_ptr error)
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "unknown exception";
+        return "nieznany wyjątek";
     }
 }
 
@@ -61,7 +61,7 @@ void handleEscapedException(QObject* context, std::exception_ptr error)
             error = std::current_exception();
         }
     }
-    qCritical("Unhandled error: %s", describeException(error));
+    qCritical("Nieobsłużony błąd: %s", describeException(error));
 }
 
 void setEscapedExceptionHandler(EscapedExceptionHandler handler)

@@ -24,7 +24,7 @@ void handleEscapedException(QObject* context, std::exception_ptr error);
 using EscapedExceptionHandler = std::function<void(QObject* context, std::exception_ptr error)>;
 void setEscapedExceptionHandler(EscapedExceptionHandler handler);
 
-// A short text of an exception for the log ("unknown exception" for a non-standard one).
+// A short text of an exception for the log ("nieznany wyjątek" for a non-standard one).
 const char* describeException(std::exception_ptr error);
 
 // Modal runs register themselves so that an exception can end the innermost one.

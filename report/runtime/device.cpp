@@ -54,6 +54,14 @@ CPaper& CMeasuringDC::Paper()
     return *m_paper;
 }
 
+CPainterDC::CPainterDC(QPainter& painter) : m_paper(std::make_unique<CPainterPaper>(&painter)) {}
+CPainterDC::~CPainterDC() = default;
+
+CPaper& CPainterDC::Paper()
+{
+    return *m_paper;
+}
+
 CPdfDC::CPdfDC(std::filesystem::path file) : m_file(std::move(file)), m_paper(std::make_unique<CPainterPaper>()) {}
 
 CPdfDC::~CPdfDC()

@@ -53,6 +53,17 @@ private:
     std::unique_ptr<CPainterPaper> m_paper;
 };
 
+// Pages drawn with a painter the caller holds (a window's, a picture's): its transform maps HiMetric.
+class RUNTIME_EXPORT CPainterDC : public CDC {
+public:
+    explicit CPainterDC(QPainter& painter);
+    ~CPainterDC() override;
+    CPaper& Paper() override;
+
+private:
+    std::unique_ptr<CPainterPaper> m_paper;
+};
+
 // Pages into a PDF file; the file is complete after EndDoc and removed after AbortDoc.
 class RUNTIME_EXPORT CPdfDC : public CDC {
 public:

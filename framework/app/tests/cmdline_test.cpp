@@ -119,5 +119,36 @@ TEST(CommandLine, AppliesOverTheStartupSettings)
     }
 }
 
+TEST(CommandLine, AFileOrADatabaseTheStartCannotUseStopsIt)
+{
+    const auto config = testing::configurationFile(testing::startupConfiguration("<database>Biuro</database>"));
+    const struct {
+        std::vector<std::string> arguments;
+        const char* cause; // empty: the start goes on
+    } cases[] = {
+        {{"/kon", "/nonexistent/biuro.xml"}, "Nie można wczytać pliku ustawień startowych „/nonexistent/biuro.xml”"},
+        {{"brak/biuro.xml"}, "Nie można wczytać pliku ustawień startowych „brak/biuro.xml”"}, // a plain value
+        {{"/kon", config.path().string(), "/pdm", std::string(64, 'b')}, "za długa"},
+        {{"/kon", config.path().string(), "/pdm", "Biuro\xC5"}, "nieprawidłowe znaki"},
+        {{"/kon", config.path().string(), "/pdm", std::string(63, 'b')}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        CRtInfo session;
+        CRtCmdLineInfo line(&session);
+        line.ParseCommandLine(c.arguments);
+        EXPECT_TRUE(line.m_bConfigNamed);
+        std::string error;
+        EXPECT_EQ(line.ApplyToSession(&error), *c.cause ? FALSE : TRUE);
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+    }
+    // Without a named file the one beside the program may be missing: the default takes its place.
+    CRtInfo session;
+    CRtCmdLineInfo line(&session);
+    line.m_strConfigPath = "/nonexistent/quillon.xml";
+    EXPECT_TRUE(line.ApplyToSession());
+    EXPECT_TRUE(session.m_strConfigLocation.starts_with("res://"));
+}
+
 } // namespace
 } // namespace qx::app

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <sys/socket.h>
@@ -33,6 +35,9 @@ TEST(CrashReport, NamedAfterTheProgramAndTheUtcTime)
         formatCrashReportPath(path, sizeof path, "/dane/Velmora QX", "Quillon", c.utc);
         EXPECT_STREQ(path, c.expected);
     }
+    char second[256];
+    formatCrashReportPath(second, sizeof second, "/dane", "Quillon", 1709622489, 2);
+    EXPECT_STREQ(second, "/dane/Quillon_2024_3_5_7_8_9-2.txt");
     char small[12];
     formatCrashReportPath(small, sizeof small, "/dane", "Quillon", 1709622489);
     EXPECT_STREQ(small, "/dane/Quill") << "cut to the buffer, never past it";
@@ -56,6 +61,7 @@ protected:
         // The death test runs the program again; the folder made here reaches it through the environment.
         if (const char* inherited = std::getenv("QX_CRASH_TEST_FOLDER")) {
             folder_ = inherited;
+            inChild_ = true;
         } else {
             folder_ = qx::base::temporaryFolder() / ("qx-crash-" + std::to_string(::getpid()));
             ::setenv("QX_CRASH_TEST_FOLDER", folder_.c_str(), 1);
@@ -73,7 +79,10 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
+    // Every report in the folder is whole, and there are `expected` of them.
+    static void checkReports(const std::filesystem::path& reports, int expected);
     std::filesystem::path folder_;
+    bool inChild_ = false; // the process the death test started
     std::optional<std::string> previous_;
 };
 
@@ -88,12 +97,54 @@ TEST_F(CrashDeathTest, AFatalSignalWritesAReportTellsTheHandlerAndEndsWithOne)
         },
         ::testing::ExitedWithCode(1), "handler:.*/Velmora QX/qx_app_tests_[0-9_]+\\.txt");
     const auto reports = folder_ / "Velmora QX";
+    checkReports(reports, 1);
+}
+
+// Crashes within one second: every report keeps its own file; none is cut or overwritten.
+TEST_F(CrashDeathTest, ReportsOfOneSecondNeverOverwriteEachOther)
+{
+    const auto reports = folder_ / "Velmora QX";
+    constexpr int kSeconds = 6; // the crash below comes within these, however slowly it starts
+    std::vector<std::filesystem::path> earlier;
+    const std::time_t start = std::time(nullptr);
+    for (std::time_t utc = start; utc < start + kSeconds; ++utc) {
+        char taken[4096];
+        formatCrashReportPath(taken, sizeof taken, reports.c_str(), "qx_app_tests", utc);
+        earlier.emplace_back(taken);
+    }
+    if (!inChild_) {
+        std::filesystem::create_directories(reports);
+        for (const auto& path : earlier)
+            std::ofstream(path) << "raport wcześniejszej awarii";
+    }
+    EXPECT_EXIT(
+        {
+            RtInstallCrashFilter();
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(1), "");
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(reports)) {
+        ++count;
+        const std::string report = *qx::base::readFileIfExists(entry.path());
+        if (std::find(earlier.begin(), earlier.end(), entry.path()) != earlier.end())
+            EXPECT_EQ(report, "raport wcześniejszej awarii") << entry.path();
+        else
+            EXPECT_TRUE(std::regex_match(entry.path().filename().string(),
+                                         std::regex(R"(qx_app_tests_\d{4}(_\d{1,2}){5}-2\.txt)")))
+                << entry.path();
+    }
+    EXPECT_EQ(count, kSeconds + 1);
+}
+
+void CrashDeathTest::checkReports(const std::filesystem::path& reports, int expected)
+{
     ASSERT_TRUE(std::filesystem::exists(reports));
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(reports)) {
         ++count;
         EXPECT_TRUE(std::regex_match(entry.path().filename().string(),
-                                     std::regex(R"(qx_app_tests_\d{4}(_\d{1,2}){5}\.txt)")));
+                                     std::regex(R"(qx_app_tests_\d{4}(_\d{1,2}){5}(-\d+)?\.txt)")));
         const std::string report = *qx::base::readFileIfExists(entry.path());
         EXPECT_NE(report.find("Program: " + qx::base::executablePath().string()), std::string::npos);
         EXPECT_NE(report.find("Sygnał: 11 SIGSEGV"), std::string::npos);
@@ -103,7 +154,7 @@ TEST_F(CrashDeathTest, AFatalSignalWritesAReportTellsTheHandlerAndEndsWithOne)
         EXPECT_EQ(std::filesystem::status(entry.path()).permissions() & std::filesystem::perms::others_read,
                   std::filesystem::perms::none);
     }
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, expected);
 }
 
 TEST(Watchdog, RestartTravelsWhole)
@@ -150,6 +201,16 @@ TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
             EXPECT_TRUE(restarted.empty());
         }
     }
+}
+
+TEST(Watchdog, TheQuestionSaysTheProgramHasEndedAndWhereTheReportIs)
+{
+    EXPECT_EQ(crashQuestion("/home/b/.local/share/Velmora QX/quillon_2024_3_5_7_8_9.txt"),
+              "Program zakończył działanie z powodu błędu krytycznego.\nRaport o błędzie zapisano w pliku "
+              "„/home/b/.local/share/Velmora QX/quillon_2024_3_5_7_8_9.txt”.\n\nCzy uruchomić program ponownie?");
+    EXPECT_EQ(crashQuestion(""),
+              "Program zakończył działanie z powodu błędu krytycznego.\nNie udało się zapisać raportu o błędzie.\n\n"
+              "Czy uruchomić program ponownie?");
 }
 
 TEST(Watchdog, TheRestartedProgramReadsThePasswordsOnItsInput)

@@ -1,8 +1,18 @@
+#include "framework/app/errorlog.h"
 #include "framework/app/info.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/ui/guard.h"
 
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include <unistd.h>
 
 namespace qx::app {
 namespace {
@@ -84,14 +94,85 @@ TEST(StartupSettings, FailuresLeaveTheRestAlone)
     EXPECT_EQ(session.m_strServer, "wcześniej");
     EXPECT_EQ(error, "");
 
-    const auto badAttribute = configurationFile(startupConfiguration(
-        "<sql_server>S</sql_server><sql_login encrypted=\"tak\">x\\y</sql_login><database>D</database>"));
-    session = earlierSession();
-    EXPECT_FALSE(session.ReadStartupSettings(badAttribute.path().string(), &error));
-    EXPECT_EQ(session.m_strServer, "S");        // read before the failure
-    EXPECT_EQ(session.m_strSqlLogin, "login0"); // not reached
-    EXPECT_EQ(session.m_strDatabase, "wcześniej");
-    EXPECT_NE(error.find("encrypted"), std::string::npos);
+    // A node that fails half-way is not used at all: nothing read before the failure stays.
+    const struct {
+        const char* name;
+        std::string children;
+        const char* cause;
+    } halfRead[] = {
+        {"bad attribute",
+         "<sql_server>S</sql_server><sql_login encrypted=\"tak\">x\\y</sql_login><database>D</database>",
+         "encrypted"},
+        {"database name the server would cut",
+         "<sql_server>S</sql_server><database>" + std::string(64, 'D') + "</database><login>anna</login>",
+         "za długa"},
+    };
+    for (const auto& c : halfRead) {
+        SCOPED_TRACE(c.name);
+        const auto file = configurationFile(startupConfiguration(c.children));
+        session = earlierSession();
+        error.clear();
+        EXPECT_FALSE(session.ReadStartupSettings(file.path().string(), &error));
+        EXPECT_EQ(session.m_strServer, "wcześniej");
+        EXPECT_EQ(session.m_strSqlLogin, "login0");
+        EXPECT_EQ(session.m_strDatabase, "wcześniej");
+        EXPECT_EQ(session.m_strUserName, "user0");
+        EXPECT_TRUE(error.starts_with("Nie można odczytać ustawień startowych z „" + file.path().string() + "”.\n"))
+            << error;
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+    }
+}
+
+TEST(StartupSettings, AFileTheUserNamedMustLoad)
+{
+    const auto damaged = configurationFile("<?xml version=\"1.0\"?><cfg><startup>");
+    for (const std::string path : {std::string("/nonexistent/quillon.xml"), damaged.path().string()}) {
+        SCOPED_TRACE(path);
+        CRtInfo session = earlierSession();
+        std::string error;
+        EXPECT_FALSE(session.ReadStartupSettings(path, &error, true));
+        EXPECT_EQ(session.m_strConfigLocation, path) << "no silent switch to the default";
+        EXPECT_EQ(session.m_strDatabase, "wcześniej");
+        EXPECT_TRUE(error.starts_with("Nie można wczytać pliku ustawień startowych „" + path + "”.\n")) << error;
+    }
+}
+
+// The program named in argv starts on the application framework; a start-up file it cannot use
+// ends it with a non-zero status, its cause in the error log.
+class StartingApp : public CRtWinApp {
+public:
+    StartingApp(int& argc, char** argv) : CRtWinApp(argc, argv) { m_strProfileName = "QuillonQX\\Test"; }
+    void OnStartupSettingsError(const std::string& text) override { shown = text; }
+    std::string shown;
+
+protected:
+    // No message box waits for a click here.
+    void reportException(QObject*, std::exception_ptr error) override
+    {
+        ADD_FAILURE() << qx::ui::describeException(error);
+    }
+};
+
+TEST(StartupSettings, AStartThatCannotReadItsFileEndsWithACauseAndAFailureStatus)
+{
+    const auto state = qx::base::temporaryFolder() / ("qx-state-" + std::to_string(::getpid()));
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::optional<std::string> previous = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    {
+        int argc = 3;
+        char name[] = "qx_test", kon[] = "/kon", file[] = "/nonexistent/biuro.xml";
+        char* argv[] = {name, kon, file, nullptr};
+        StartingApp app(argc, argv);
+        EXPECT_EQ(app.execute(), qx::ui::Application::kFailedStartExitCode);
+        EXPECT_NE(app.shown.find("/nonexistent/biuro.xml"), std::string::npos) << app.shown;
+        const auto log = qx::base::readFileIfExists(errorLogPath());
+        ASSERT_TRUE(log);
+        EXPECT_NE(log->find(app.shown), std::string::npos) << *log;
+    }
+    if (previous) ::setenv("XDG_STATE_HOME", previous->c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(state);
 }
 
 } // namespace

@@ -16,12 +16,10 @@ int main(int argc, char** argv)
     std::optional<QApplication> application;
     return qx::app::RunWatchdog(
         STDIN_FILENO,
-        [&](const std::string&) {
+        [&](const std::string& reportPath) {
             application.emplace(argc, argv);
-            return qx::ui::messageBox(nullptr,
-                                      "Wystąpił błąd krytyczny. Program zostanie zamknięty.\n"
-                                      "Czy uruchomić program ponownie?",
-                                      "Błąd", MB_YESNO | MB_ICONSTOP) == IDYES;
+            return qx::ui::messageBox(nullptr, qx::app::crashQuestion(reportPath), "Błąd", MB_YESNO | MB_ICONSTOP) ==
+                   IDYES;
         },
         [](const qx::app::RestartRequest& request) {
             try {

@@ -12,15 +12,16 @@ int main(int argc, char** argv)
 {
     const std::string_view command = argc > 1 ? argv[1] : "";
     try {
-        const qx::ado::LocalServer server(qx::ado::testing::testClusterLocation());
+        const auto location = qx::ado::testing::testClusterLocation();
+        const qx::ado::LocalServer server(location);
         if (command == "start") {
-            server.destroy(); // a cluster left by a run that was killed
+            qx::ado::testing::removeThrowawayCluster(location); // what a run that was killed left
             server.ensureRunning();
             std::printf("test cluster running at %s\n", server.location().socketDir.c_str());
             return 0;
         }
         if (command == "stop") {
-            server.destroy();
+            qx::ado::testing::removeThrowawayCluster(location);
             return 0;
         }
         std::fprintf(stderr, "usage: %s start|stop\n", argv[0]);

@@ -51,6 +51,13 @@ ClusterLocation testClusterLocation()
 
 void useTestCluster() { LocalServer::replaceCurrent(testClusterLocation()); }
 
+void removeThrowawayCluster(const ClusterLocation& location)
+{
+    LocalServer(location).destroy();
+    std::error_code ignored;
+    std::filesystem::remove_all(location.socketDir, ignored); // the root: the data folder lies within
+}
+
 TestDatabase::TestDatabase()
 {
     useTestCluster();

@@ -20,6 +20,10 @@ ClusterLocation testClusterLocation();
 // Makes "(local)" in this process resolve to the test run's cluster.
 void useTestCluster();
 
+// Stops a throw-away cluster and removes its whole folder, socket folder included: what a run left
+// behind when it was interrupted goes with it.
+void removeThrowawayCluster(const ClusterLocation& location);
+
 class TestDatabase {
 public:
     // Creates a database with a unique name and makes "(local)" the test cluster.

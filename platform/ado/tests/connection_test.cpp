@@ -73,6 +73,11 @@ TEST(Connection, BadTargetsFailWithTheirClass)
         {"server down (port)", "Data Source=127.0.0.1:1;User ID=sa;Password=x;Connect Timeout=2;",
          ErrorClass::ServerUnreachable},
         {"unknown key", "Data Source=(local);Colour=blue;", ErrorClass::BadConnectionString},
+        // The server would cut it to 63 bytes and open whatever database bears the rest.
+        {"name longer than the server keeps",
+         "Data Source=(local);Initial Catalog=" + db.name() + std::string(64 - db.name().size(), 'x') +
+             ";Trusted_Connection=Yes;",
+         ErrorClass::InvalidArgument},
     };
     for (const auto& c : cases) {
         auto connection = Connection::create();
@@ -94,6 +99,11 @@ TEST(Connection, UseSwitchesTheDatabaseForEveryHolder)
 
     EXPECT_EQ(failureClass([&] { connection->executeNoRecords("use [qx_no_such_db]"); }),
               ErrorClass::DatabaseNotAccessible);
+    std::string longName = second.name();
+    while (longName.size() <= 63)
+        longName += "ł"; // two bytes each
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("use [" + longName + "]"); }),
+              ErrorClass::InvalidArgument);
     EXPECT_EQ(holder->state(), adStateOpen);
     EXPECT_EQ(holder->defaultDatabase(), second.name());
 }

@@ -29,7 +29,7 @@ TEST(ErrorClassification, ServerStatesMapToTheOriginalsCodes)
         EXPECT_EQ(error.number, c.number) << c.state;
         EXPECT_EQ(error.nativeError, c.native) << c.state;
         EXPECT_EQ(error.sqlState, c.state);
-        EXPECT_NE(error.description.find("(cause)"), std::string::npos) << error.description;
+        EXPECT_NE(error.description.find(".\nPrzyczyna techniczna: cause"), std::string::npos) << error.description;
     }
 }
 
@@ -54,6 +54,19 @@ TEST(ErrorClassification, LogInFailuresByTheServersAnswer)
         EXPECT_EQ(error.nativeError, c.native) << c.message;
     }
     EXPECT_EQ(classifyConnectFailure("x", true).number, hr::kAuthFailed);
+}
+
+TEST(ErrorClassification, ThePolishSentenceComesFirstAndTheCauseOnOneLineAfterIt)
+{
+    const Error error = classifyConnectFailure(
+        "connection to server on socket \"/x/.s.PGSQL.5432\" failed: No such file or directory\n\tIs the server "
+        "running locally and accepting connections on that socket?\n",
+        false);
+    EXPECT_EQ(error.description,
+              "Nie można połączyć się z serwerem baz danych.\nPrzyczyna techniczna: connection to server on socket "
+              "\"/x/.s.PGSQL.5432\" failed: No such file or directory; Is the server running locally and accepting "
+              "connections on that socket?");
+    EXPECT_EQ(classifyServerError("42601", "", false).description, "Błąd w poleceniu SQL.");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qx::ado {
 namespace {
 
@@ -118,6 +120,22 @@ TEST(FilterCriteria, BadTextIsAClassifiedErrorNamingThePlace)
         }
     }
     EXPECT_THROW(parseSingleComparison("a = 1 AND b = 2"), DbException);
+}
+
+TEST(FilterCriteria, NestingIsBoundedAndAnsweredAsBadCriteria)
+{
+    const auto nested = [](int levels) { return std::string(levels, '(') + "a = 1" + std::string(levels, ')'); };
+    EXPECT_EQ(parseCriteria(nested(100)).anyOf.size(), 1u);
+    for (int levels : {101, 10000, 1000000}) {
+        try {
+            parseCriteria(nested(levels));
+            ADD_FAILURE() << levels;
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.errorClass(), ErrorClass::BadCriteria) << levels;
+            EXPECT_NE(std::string(e.what()).find("nawiasów"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(parseCriteria(std::string(1000000, '(')), DbException); // never closed
 }
 
 } // namespace

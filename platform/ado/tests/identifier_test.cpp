@@ -25,5 +25,33 @@ TEST(Identifier, NamesAreQuotedPartByPart)
         EXPECT_EQ(testing::failureClass([&] { quotedObjectName(bad); }), ErrorClass::InvalidArgument) << bad;
 }
 
+TEST(Identifier, DatabaseNamesMustFitWhatTheServerKeeps)
+{
+    const struct {
+        std::string name;
+        bool usable;
+    } cases[] = {
+        {std::string(63, 'a'), true},
+        {std::string(64, 'a'), false},
+        {"Biuro " + std::string(57, 'x'), true},
+        {[] { std::string n; for (int i = 0; i < 31; ++i) n += "ł"; return n; }(), true}, // 62 bytes
+        {[] { std::string n; for (int i = 0; i < 32; ++i) n += "ł"; return n; }(), false}, // 64 bytes
+        {"Księgowość\xff", false},
+        {std::string("a\0b", 3), false},
+        {"Kowalski i Wspólnicy", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(databaseNameProblem(c.name).empty(), c.usable) << c.name;
+        if (c.usable)
+            EXPECT_NO_THROW(checkDatabaseName(c.name)) << c.name;
+        else
+            EXPECT_EQ(testing::failureClass([&] { checkDatabaseName(c.name); }), ErrorClass::InvalidArgument) << c.name;
+    }
+    EXPECT_EQ(databaseNameProblem(std::string(64, 'a')),
+              "Nazwa bazy danych „" + std::string(64, 'a') +
+                  "” jest za długa: serwer przyjmuje najwyżej 63 bajty, a ta nazwa ma ich 64 (polska litera zajmuje "
+                  "dwa bajty).");
+}
+
 } // namespace
 } // namespace qx::ado

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace qx::ado {
@@ -77,6 +78,84 @@ TEST_F(LocalServerLife, CreatedOnDemandReusedWhileRunningStoppedOnRequest)
     EXPECT_FALSE(server.isRunning());
     server.ensureRunning();
     EXPECT_TRUE(server.isRunning());
+}
+
+std::string failureText(const LocalServer& server)
+{
+    try {
+        server.ensureRunning();
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.errorClass(), ErrorClass::ServerUnreachable);
+        return e.what();
+    }
+    ADD_FAILURE() << "the server started";
+    return {};
+}
+
+TEST(LocalServerPlace, TheSocketFolderIsTheClustersWhateverTheSession)
+{
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    const ClusterLocation desktop = LocalServer::userLocation();
+    unsetenv("XDG_RUNTIME_DIR");
+    const ClusterLocation terminal = LocalServer::userLocation();
+    if (old)
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    EXPECT_EQ(desktop.socketDir, terminal.socketDir);
+    EXPECT_EQ(desktop.dataDir, terminal.dataDir);
+    EXPECT_NE(desktop.socketDir.string().find("velmora-qx"), std::string::npos);
+    EXPECT_FALSE(desktop.socketDir.string().starts_with("/tmp"));
+}
+
+// A server whose socket vanished, or that a start looks for in another folder than the one its
+// cluster was made with, is stopped by its pid file and started where it can be reached. (A new
+// server starts only once the old one has gone: a live one keeps the cluster locked.)
+TEST_F(LocalServerLife, AServerThatCannotBeReachedIsNeverLeftBehind)
+{
+    LocalServer(location_).ensureRunning();
+    const std::string first = postmasterPid(location_);
+    fs::remove(location_.socketDir / ".s.PGSQL.5432");
+    EXPECT_FALSE(LocalServer(location_).isRunning());
+    LocalServer(location_).ensureRunning();
+    EXPECT_TRUE(LocalServer(location_).isRunning());
+    EXPECT_NE(postmasterPid(location_), first);
+
+    const std::string second = postmasterPid(location_);
+    ClusterLocation moved = location_;
+    moved.socketDir = location_.dataDir.parent_path() / "elsewhere";
+    LocalServer(moved).ensureRunning();
+    EXPECT_TRUE(LocalServer(moved).isRunning());
+    EXPECT_NE(postmasterPid(location_), second);
+    LocalServer(moved).stop();
+    LocalServer(moved).ensureRunning(); // the configuration now names the new folder
+    EXPECT_TRUE(LocalServer(moved).isRunning());
+    LocalServer(moved).stop();
+}
+
+TEST_F(LocalServerLife, AFailedStartSaysWhyInPolishAndNamesTheLogWithTheCause)
+{
+    LocalServer(location_).ensureRunning();
+    LocalServer(location_).stop();
+    std::ofstream(location_.dataDir / "postgresql.conf", std::ios::app) << "shared_buffers = dużo\n";
+    const std::string text = failureText(LocalServer(location_));
+    EXPECT_NE(text.find("Serwer nie wystartował.\nPrzyczyna techniczna: "), std::string::npos) << text;
+    EXPECT_NE(text.find("shared_buffers"), std::string::npos) << text;
+    EXPECT_NE(text.find("Szczegóły w pliku „" + (location_.dataDir / "server.log").string() + "”."), std::string::npos)
+        << text;
+}
+
+TEST_F(LocalServerLife, AFolderThatCannotBeMadeIsAPolishSentence)
+{
+    fs::create_directories(location_.dataDir.parent_path());
+    std::ofstream(location_.dataDir.parent_path() / "plik") << "x";
+    ClusterLocation blocked = location_;
+    blocked.dataDir = location_.dataDir.parent_path() / "plik" / "dane" / "cluster";
+    const std::string text = failureText(LocalServer(blocked));
+    EXPECT_NE(text.find("Nie można utworzyć folderu „" + blocked.dataDir.parent_path().string() + "”"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("filesystem error"), std::string::npos) << text;
 }
 
 TEST_F(LocalServerLife, RefusesASocketFolderOfAnotherUser)

@@ -61,6 +61,18 @@ TEST(Paths, XdgFoldersFollowTheEnvironmentWithTheStandardFallbacks)
     }
 }
 
+// Every test program runs in a home of its own: nothing a test writes reaches the real user's.
+TEST(Paths, TestsRunInATemporaryHomeOfTheirOwn)
+{
+    const char* root = std::getenv("QX_TEST_HOME");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(std::string(root).starts_with(temporaryFolder().string())) << root;
+    EXPECT_EQ(homeFolder(), std::filesystem::path(root) / "home");
+    for (const XdgFolder kind : {XdgFolder::Data, XdgFolder::Config, XdgFolder::Cache, XdgFolder::State})
+        EXPECT_TRUE(xdgFolder(kind).string().starts_with(root)) << xdgFolder(kind);
+    EXPECT_TRUE(std::string(std::getenv("XDG_RUNTIME_DIR")).starts_with(root));
+}
+
 TEST(Paths, ApplicationFolderIsCreatedBelowTheXdgFolder)
 {
     Environment environment;

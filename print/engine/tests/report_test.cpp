@@ -305,3 +305,30 @@ TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
 }
 
 } // namespace
+
+namespace {
+
+// A text printer gets one raw job: the page bytes through `lp` as an argument vector.
+TEST(RawPrinter, OneJobThroughTheQueue)
+{
+    CRawPrinterDC queue("Biuro; rm -rf /", "/bin/true");
+    EXPECT_EQ(queue.JobArguments("/tmp/x.prn"),
+              (std::vector<std::string>{"-d", "Biuro; rm -rf /", "-o", "raw", "-t", "", "--", "/tmp/x.prn"}))
+        << "the queue's name is one argument, never shell text";
+    ASSERT_TRUE(queue.StartDoc("Lista"));
+    queue.WriteText("strona 1\f");
+    EXPECT_TRUE(queue.EndDoc());
+
+    CRawPrinterDC refusing("Biuro", "/bin/false");
+    ASSERT_TRUE(refusing.StartDoc("Lista"));
+    refusing.WriteText("x");
+    EXPECT_FALSE(refusing.EndDoc());
+    EXPECT_NE(refusing.LastError().find("Biuro"), std::string::npos);
+
+    CRawPrinterDC missing("Biuro", "/nie/ma/programu/lp");
+    ASSERT_TRUE(missing.StartDoc("Lista"));
+    EXPECT_FALSE(missing.EndDoc());
+    EXPECT_FALSE(missing.LastError().empty());
+}
+
+} // namespace

@@ -1,0 +1,738 @@
+#include "print/engine/printdlg.h"
+
+#include "platform/base/format.h"
+#include "platform/ui/messagebox.h"
+#include "print/engine/previewdlg.h"
+#include "print/engine/progressdlg.h"
+#include "print/engine/velcurrency.h"
+#include "platform/ui/message.h"
+#include "platform/ui/updown.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <climits>
+#include <cstdlib>
+
+namespace qx::print {
+
+using report::ov_string;
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kTab = kChild | WS_TABSTOP;
+constexpr int kMaxCopies = 99;
+
+constexpr const char* kDialogErrors[] = {
+    "Nie mogę zainicjować ustawień drukarki do zmiany.",
+    "Nie mogę przygotować drukarki o nazwie '%s' do wydruku. Przy próbie przygotowania drukarki do wydruku wystąpił "
+    "błąd:\r\n\t%sProszę się upewnić, że wskazana drukarka jest właściwie zainstalowana, podłączona do komputera i "
+    "włączona.",
+    "Nie mogę przygotować drukarki do wydruku. Proszę się upewnić, że w systemie istnieje zainstalowana, domyślna "
+    "drukarka i że jest ona podłączona do komputera i włączona.",
+    "Nie mogę przygotować mechanizmu wydruków.",
+    "Nie mogę wczytać pliku raportu (wzoru wydruku).",
+    "Nie mogę wydrukować raportu.",
+};
+
+ui::DialogTemplate PrintTemplate(int templateId)
+{
+    const bool date = templateId != CVelRpPrintDlg::kTemplateWithoutDate;
+    using C = CVelRpPrintDlg;
+    return ui::DialogTemplate{
+        "Wydruk",
+        {266, 132},
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        8,
+        {
+            {"Static", "Nazwa wydruku", C::idMessage, {7, 7, 160, 8}, kChild},
+            {"Button", "Dr&ukarka:", C::idToPrinter, {7, 22, 48, 10}, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+            {"Button", "P&lik:", C::idToFile, {7, 38, 29, 10}, kTab | BS_AUTORADIOBUTTON},
+            {"ComboBox", "", C::idPrinters, {60, 21, 134, 55}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+            {"Edit", "", C::idFile, {60, 37, 120, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+            {"Button", "...", C::idChooseFile, {180, 37, 14, 14}, kTab},
+            {"Static", "Strony od:", C::idPagesLabel, {7, 58, 50, 8}, kChild},
+            {"Edit", "", C::idPageFrom, {60, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
+            {"Static", "do:", C::idToLabel, {104, 58, 11, 8}, kChild},
+            {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
+            {"Static", "Liczba kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
+            {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT},
+            {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild},
+            {"Button", "Wydruk &tekstowy", C::idTextPrintout, {7, 94, 71, 10}, kTab | BS_AUTOCHECKBOX},
+            {"Static", "Data wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
+            {"Edit", "", C::idDate, {60, 111, 60, 14}, (date ? kTab : WS_CHILD | WS_TABSTOP) | WS_BORDER},
+            {"Button", "&Drukuj", C::idPrint, {209, 7, 50, 14}, kTab | BS_DEFPUSHBUTTON},
+            {"Button", "&Podgląd", C::idPreview, {209, 24, 50, 14}, kTab},
+            {"Button", "Anuluj", IDCANCEL, {209, 42, 50, 14}, kTab},
+            {"Button", "D&rukarka...", C::idPrinterSettings, {209, 60, 50, 14}, kTab},
+            {"Static", "Drukarka:", C::idSingleTarget, {151, 117, 43, 8}, WS_CHILD},
+            {"Button", "Pomoc", C::idHelp, {209, 78, 50, 14}, kTab},
+        }};
+}
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+const ControlTable CVelRpPrintDlg::idCtrlDefault = {{
+    {flagPrinter, 1, ~0u, ~0u, 2, idMessage, idToPrinter, idPrinters, 0, 0},
+    {flagFile, 1, ~0u, ~0u, 3, idPrinters, idToFile, idFile, idChooseFile, 0},
+    {flagPages, 1, ~0u, ~0u, 4, idFile, idPagesLabel, idPageFrom, idToLabel, idPageTo},
+    {flagCopies, 1, ~0u, ~0u, 3, idPageFrom, idCopiesLabel, idCopies, idCopiesSpin, 0},
+    {flagTextPrintout, 1, ~0u, ~0u, 1, idCopies, idTextPrintout, 0, 0, 0},
+    {flagDate, 0, ~0u, ~0u, 2, idTextPrintout, idDateLabel, idDate, 0, 0},
+    {flagPrintButton, 1, ~1u, ~1u, 1, 0, idPrint, 0, 0, 0},
+    {flagPreviewButton, 1, ~1u, ~1u, 1, idPrint, idPreview, 0, 0, 0},
+    {flagPrinterButton, 1, ~1u, ~1u, 1, IDCANCEL, idPrinterSettings, 0, 0, 0},
+    {0xFFFFFFFFu, 1, ~1u, ~1u, 1, idPrinterSettings, idHelp, 0, 0, 0},
+}};
+
+CVelRpPrintDlg::CVelRpPrintDlg(int templateId, QWidget* parent)
+    : ui::Dialog(PrintTemplate(templateId), parent), m_dtDataWydruku(GetTodayDate())
+{
+    RegisterHandlers();
+}
+
+CVelRpPrintDlg::~CVelRpPrintDlg()
+{
+    OnProgressWndDestroy();
+    if (m_bOwnRpReport)
+        delete m_pRpReport;
+    OnReleasePrinterDC();
+}
+
+CVelRpPrintDlg& CVelRpPrintDlg::operator=(const CVelRpPrintDlg& source)
+{
+    m_strMsg = source.m_strMsg;
+    m_bWydrukTekstowy = source.m_bWydrukTekstowy;
+    m_strPrinter = source.m_strPrinter;
+    m_strPageFrom = source.m_strPageFrom;
+    m_strPageTo = source.m_strPageTo;
+    m_strPlik = source.m_strPlik;
+    m_nCopies = source.m_nCopies;
+    m_dtDataWydruku = source.m_dtDataWydruku;
+    m_nWydrukDo = source.m_nWydrukDo;
+    m_nPageFrom = source.m_nPageFrom;
+    m_nPageTo = source.m_nPageTo;
+    m_bSavedWydrukTekstowy = source.m_bSavedWydrukTekstowy;
+    m_strRpFileName = source.m_strRpFileName;
+    m_strDbFileName = source.m_strDbFileName;
+    m_devMode = source.m_devMode;
+    return *this;
+}
+
+void CVelRpPrintDlg::RegisterHandlers()
+{
+    onControl(idPrint, BN_CLICKED, [this] { OnVelRpPrint(); });
+    onControl(idPreview, BN_CLICKED, [this] { OnVelRpPreview(); });
+    onControl(idPrinterSettings, BN_CLICKED, [this] { OnVelRpPrinterSettings(); });
+    onControl(idPrinters, CBN_SELCHANGE, [this] { OnVelRpPrinterSelEndOk(); });
+    onControl(idTextPrintout, BN_CLICKED, [this] { OnVelRpWydrukTekstowy(); });
+    onControl(idDate, EN_CHANGE, [this] { OnVelRpDataWydrukuChange(); });
+    onControl(idFile, EN_CHANGE, [this] { OnVelRpPlikChanged(); });
+    onControl(idToPrinter, BN_CLICKED, [this] { OnVelRpWydrukDo(); });
+    onControl(idToFile, BN_CLICKED, [this] { OnVelRpWydrukDo(); });
+    onControl(idChooseFile, BN_CLICKED, [this] { OnVelRpPlikWybierz(); });
+}
+
+void CVelRpPrintDlg::SetRpReport(CVelRpReport* report)
+{
+    if (m_bOwnRpReport)
+        delete m_pRpReport;
+    m_bOwnRpReport = false;
+    m_pRpReport = report;
+}
+
+void CVelRpPrintDlg::SetRpRange(long first, long last)
+{
+    m_strRpRangeFrom = base::format("{%ld}", first);
+    m_strRpRangeTo = base::format("{%ld}", last);
+}
+
+void CVelRpPrintDlg::SetPreviewPages(int first, int last)
+{
+    m_nPreviewFrom = first;
+    m_nPreviewTo = last;
+}
+
+void CVelRpPrintDlg::GetPreviewPages(int& first, int& last) const
+{
+    first = m_nPreviewFrom;
+    last = m_nPreviewTo;
+}
+
+void CVelRpPrintDlg::SetMsg(const char* text)
+{
+    m_strMsg = text ? text : "";
+    if (auto* label = qobject_cast<QLabel*>(item(idMessage)))
+        label->setText(Utf8(m_strMsg));
+}
+
+std::string CVelRpPrintDlg::GetErrorMsg(int code) const
+{
+    if (code == 1)
+        code = m_nDlgError;
+    if (code > errSettings) {
+        if (!m_pRpReport)
+            return code == 0 ? "Operacja powiodła się." : "Wystąpił błąd. Operacja nie powiodła się.";
+        return m_pRpReport->GetErrorMsg(code);
+    }
+    if (code < errPrintReport)
+        return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
+    const std::string text = kDialogErrors[errSettings - code];
+    if (code != errPrinter)
+        return text;
+    std::string composed = text;
+    composed.replace(composed.find("%s"), 2, m_strPrinter);
+    composed.replace(composed.find("%s"), 2, m_strDlgErrorMsgExt);
+    return composed;
+}
+
+bool CVelRpPrintDlg::onInitDialog()
+{
+    UpdateData(false);
+    FillSystemPrintersCombo();
+    // A single target offered is the target.
+    if (!(m_nFlags & flagPrinter)) {
+        m_bWydrukTekstowy = 1;
+        m_nWydrukDo = 1;
+    } else if (!(m_nFlags & flagFile)) {
+        m_nWydrukDo = 0;
+    }
+    if (QWidget* spin = item(idCopiesSpin))
+        ui::sendMessage(spin, ui::UDM_SETRANGE32, 1, kMaxCopies);
+    PrepareDialog(idCtrlDefault);
+    m_bSavedWydrukTekstowy = m_bWydrukTekstowy != 0;
+    UpdateData(false);
+    OnVelRpWydrukDo();
+    if ((m_nFlags & flagOkMode) && item(idPrint))
+        static_cast<QAbstractButton*>(item(idPrint))->setText(QStringLiteral("OK"));
+    return true;
+}
+
+bool CVelRpPrintDlg::UpdateData(bool save)
+{
+    const auto edit = [this](int id) { return qobject_cast<QLineEdit*>(item(id)); };
+    const auto button = [this](int id) { return qobject_cast<QAbstractButton*>(item(id)); };
+    if (!save) {
+        m_strPageFrom = m_nPageFrom > 0 ? std::to_string(m_nPageFrom) : "";
+        m_strPageTo = m_nPageTo > 0 ? std::to_string(m_nPageTo) : "";
+        if (auto* label = qobject_cast<QLabel*>(item(idMessage)))
+            label->setText(Utf8(m_strMsg));
+        if (auto* box = button(idTextPrintout))
+            box->setChecked(m_bWydrukTekstowy != 0);
+        if (auto* combo = qobject_cast<QComboBox*>(item(idPrinters))) {
+            const QSignalBlocker quiet(combo);
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemText(i).startsWith(Utf8(m_strPrinter), Qt::CaseInsensitive)) {
+                    combo->setCurrentIndex(i);
+                    break;
+                }
+        }
+        if (auto* from = edit(idPageFrom))
+            from->setText(Utf8(m_strPageFrom));
+        if (auto* to = edit(idPageTo))
+            to->setText(Utf8(m_strPageTo));
+        if (auto* file = edit(idFile); file && file->text() != Utf8(m_strPlik))
+            file->setText(Utf8(m_strPlik));
+        if (auto* copies = edit(idCopies))
+            copies->setText(QString::number(m_nCopies));
+        if (auto* date = edit(idDate)) {
+            const QSignalBlocker quiet(date);
+            date->setText(Utf8(m_dtDataWydruku.format("%d.%m.%Y")));
+        }
+        if (auto* printer = button(idToPrinter))
+            printer->setChecked(m_nWydrukDo == 0);
+        if (auto* file = button(idToFile))
+            file->setChecked(m_nWydrukDo == 1);
+        return true;
+    }
+    const auto fail = [this](int id, const char* text) {
+        ui::messageBox(this, text, "Wydruk", MB_ICONEXCLAMATION);
+        if (QWidget* control = item(id))
+            control->setFocus();
+        return false;
+    };
+    if (auto* copies = edit(idCopies)) {
+        bool number = false;
+        const int value = copies->text().trimmed().toInt(&number);
+        if (!number || value < 1 || value > kMaxCopies)
+            return fail(idCopies, "Liczba kopii musi być liczbą całkowitą od 1 do 99.");
+        m_nCopies = value;
+    }
+    if (auto* date = edit(idDate)) {
+        com::OleDateTime parsed;
+        if (!parsed.parseDateTime(date->text().toStdString(), VAR_DATEVALUEONLY))
+            return fail(idDate, "Wprowadź poprawną datę wydruku.");
+        m_dtDataWydruku = parsed;
+    }
+    if (auto* box = button(idTextPrintout))
+        m_bWydrukTekstowy = box->isChecked();
+    if (auto* combo = qobject_cast<QComboBox*>(item(idPrinters)))
+        m_strPrinter = combo->currentText().toStdString();
+    if (auto* from = edit(idPageFrom))
+        m_strPageFrom = from->text().trimmed().toStdString();
+    if (auto* to = edit(idPageTo))
+        m_strPageTo = to->text().trimmed().toStdString();
+    if (auto* file = edit(idFile))
+        m_strPlik = file->text().toStdString();
+    if (auto* printer = button(idToPrinter))
+        m_nWydrukDo = printer->isChecked() ? 0 : (button(idToFile) && button(idToFile)->isChecked() ? 1 : 0);
+    m_nPageFrom = m_strPageFrom.empty() ? 0 : std::atoi(m_strPageFrom.c_str());
+    m_nPageTo = m_strPageTo.empty() ? 0 : std::atoi(m_strPageTo.c_str());
+    return true;
+}
+
+// --- target and text printout ---
+
+void CVelRpPrintDlg::OnVelRpWydrukDo()
+{
+    if (m_handlingTarget)
+        return;
+    m_handlingTarget = true;
+    const int old = m_nWydrukDo;
+    const auto button = [this](int id) { return qobject_cast<QAbstractButton*>(item(id)); };
+    if (button(idToPrinter))
+        m_nWydrukDo = button(idToPrinter)->isChecked() ? 0 : (button(idToFile) && button(idToFile)->isChecked() ? 1 : 0);
+    if (auto* box = button(idTextPrintout))
+        m_bWydrukTekstowy = box->isChecked();
+    if (old == 0)
+        m_bSavedWydrukTekstowy = m_bWydrukTekstowy != 0;
+    if (m_nWydrukDo == 1) {
+        if (m_bWydrukTekstowy != 1)
+            OnVelRpWydrukTekstowy();
+        m_bWydrukTekstowy = 1;
+        if (auto* box = button(idTextPrintout))
+            box->setEnabled(false);
+    } else {
+        if ((m_bWydrukTekstowy != 0) != m_bSavedWydrukTekstowy)
+            OnVelRpWydrukTekstowy();
+        m_bWydrukTekstowy = m_bSavedWydrukTekstowy;
+        if (auto* box = button(idTextPrintout))
+            box->setEnabled(true);
+    }
+    if (auto* box = button(idTextPrintout))
+        box->setChecked(m_bWydrukTekstowy == 1);
+    m_handlingTarget = false;
+}
+
+void CVelRpPrintDlg::OnVelRpWydrukTekstowy()
+{
+    m_bRpPrepared = false;
+    m_bPagesCounted = false;
+}
+
+void CVelRpPrintDlg::OnVelRpDataWydrukuChange()
+{
+    m_bRpPrepared = false;
+    m_bPagesCounted = false;
+}
+
+void CVelRpPrintDlg::OnVelRpPrinterSelEndOk()
+{
+    m_bRpPrepared = false;
+    m_bPagesCounted = false;
+    if (auto* file = qobject_cast<QAbstractButton*>(item(idToFile)))
+        file->setChecked(false);
+    if (auto* printer = qobject_cast<QAbstractButton*>(item(idToPrinter)))
+        printer->setChecked(true);
+    // The printer target brings back the text printout chosen for it.
+    OnVelRpWydrukDo();
+}
+
+void CVelRpPrintDlg::OnVelRpPlikChanged()
+{
+    if (auto* file = qobject_cast<QAbstractButton*>(item(idToFile)))
+        file->setChecked(true);
+    if (auto* printer = qobject_cast<QAbstractButton*>(item(idToPrinter)))
+        printer->setChecked(false);
+    OnVelRpWydrukDo();
+}
+
+void CVelRpPrintDlg::OnVelRpPlikWybierz()
+{
+    auto* file = qobject_cast<QLineEdit*>(item(idFile));
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wydruk"), file ? file->text() : QString(),
+                                                        QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    if (chosen.isEmpty() || !file)
+        return;
+    file->setText(chosen.endsWith(QLatin1String(".txt")) || chosen.contains('.') ? chosen : chosen + ".txt");
+    OnVelRpPlikChanged();
+}
+
+// --- print and preview ---
+
+void CVelRpPrintDlg::ShowError(const std::string& text)
+{
+    ui::messageBox(isCreated() ? this : parentWidget(), text, "Wydruk", MB_ICONINFORMATION);
+}
+
+void CVelRpPrintDlg::ShowErrorOf(int code)
+{
+    if (code == report::kCancelCode || code == CVelRpReport::errStopped)
+        return;
+    std::string text = GetErrorMsg(1);
+    if (code == errLoad) {
+        text += "\nNazwa pliku: " + m_strRpFileName;
+        if (m_pRpReport && !m_pRpReport->GetLoadError().empty())
+            text += "\nPrzyczyna: " + m_pRpReport->GetLoadError();
+    }
+    ShowError(text);
+}
+
+void CVelRpPrintDlg::OnVelRpPrint()
+{
+    m_nLastAction = 1;
+    if (m_nFlags & flagOkMode) {
+        if (isCreated() && UpdateData(true))
+            endDialog(IDOK);
+        return;
+    }
+    if (isCreated() && !UpdateData(true))
+        return;
+    if (m_nFlags & flagCountPages) {
+        if (const int result = OnPrepareFolimar(3); result < 0) {
+            ShowErrorOf(result);
+            return;
+        }
+    }
+    if (!(m_nFlags & flagImmediate)) {
+        if (OnPrepareFolimar(2) >= 0 && OnPrintPreparedPages() >= 0 && m_pRpReport && m_pRpReport->m_nError < 0)
+            m_nDlgError = m_pRpReport->m_nError;
+    } else {
+        OnPrintImmediately();
+    }
+    if (m_nDlgError == CVelRpReport::errStopped) {
+        // The job was aborted: the printer got nothing more, and the user hears so.
+        ShowError(GetErrorMsg(CVelRpReport::errStopped));
+        return;
+    }
+    if (m_nDlgError < 0) {
+        ShowErrorOf(m_nDlgError);
+        return;
+    }
+    if ((m_nFlags & flagCloseAfterPrint) && isCreated())
+        endDialog(IDOK);
+}
+
+void CVelRpPrintDlg::DoPrintForZelvo()
+{
+    m_nLastAction = 1;
+    if (!(m_nFlags & flagImmediate)) {
+        if (OnPrepareFolimar(2) >= 0 && OnPrintPreparedPages() >= 0 && m_pRpReport && m_pRpReport->m_nError < 0)
+            m_nDlgError = m_pRpReport->m_nError;
+    } else {
+        OnPrintImmediately();
+    }
+    if (m_nDlgError < 0 && m_nDlgError != CVelRpReport::errStopped)
+        ShowErrorOf(m_nDlgError);
+}
+
+void CVelRpPrintDlg::OnVelRpPreview()
+{
+    m_nLastAction = 2;
+    if (isCreated() && !UpdateData(true))
+        return;
+    const int result = OnPrepareFolimar(1);
+    if (result < 0 && result != CVelRpReport::errStopped) {
+        ShowErrorOf(result);
+        return;
+    }
+    if (RunPreview() == kPrintFromPreview)
+        OnVelRpPrint();
+}
+
+int CVelRpPrintDlg::RunPreview()
+{
+    CVelRpPreviewDlg preview(isCreated() ? this : parentWidget());
+    preview.SetRepMan(m_pRpReport);
+    return preview.doModal();
+}
+
+// --- preparing ---
+
+int CVelRpPrintDlg::OnPrePreparePrinting()
+{
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::OnCreateFolimar()
+{
+    m_pRpReport = new CVelRpReport();
+    return 0;
+}
+
+void CVelRpPrintDlg::ReleaseClientDC()
+{
+    if (m_pRpReport && m_pRpReport->GetDC() == m_clientDC.get())
+        m_pRpReport->SetDC(nullptr);
+    m_clientDC.reset();
+}
+
+int CVelRpPrintDlg::Prepare(int mode)
+{
+    if (OnPrePreparePrinting() < 0)
+        return m_nDlgError;
+    if (!m_pRpReport) {
+        int created = -1;
+        try {
+            created = OnCreateFolimar();
+        } catch (const std::exception&) {
+            created = -1;
+        }
+        if (created < 0 || !m_pRpReport)
+            return m_nDlgError = errEngine;
+        m_bOwnRpReport = true;
+    }
+    OnPostCreateFolimar();
+    m_clientDC = std::make_unique<report::CMeasuringDC>();
+    if (m_nWydrukDo == 0 && OnGetPrinterDC() < 0)
+        return m_nDlgError;
+    m_pRpReport->SetPrinterName(m_strPrinter.c_str());
+    if (!m_strDbFileName.empty())
+        m_pRpReport->SetDBPath(ov_string(m_strDbFileName.c_str()));
+    if (!m_strRpFileName.empty())
+        m_pRpReport->SetReportPath(ov_string(m_strRpFileName.c_str()));
+    if (!m_pRpReport->LoadReport(ov_string(m_strRpFileName.c_str())))
+        return m_nDlgError = errLoad;
+    if (m_nFlags & flagRange) {
+        m_pRpReport->GetReport().range.strings[2] = ov_string(m_strRpRangeFrom.c_str());
+        m_pRpReport->GetReport().range.strings[3] = ov_string(m_strRpRangeTo.c_str());
+    }
+    if (mode == 3) {
+        m_pRpReport->SetPreviewRange(INT_MAX, INT_MAX);
+    } else if (mode == 2) {
+        m_pRpReport->SetPreviewRange(m_nPageFrom - 1, m_nPageTo - 1);
+    } else if (mode == 1) {
+        m_pRpReport->RemoveVariable("g_nPagesTotal");
+        m_pRpReport->SetPreviewRange(m_nPreviewFrom, m_nPreviewTo);
+    }
+    m_pRpReport->SetTextPrintout(m_bWydrukTekstowy != 0);
+    m_pRpReport->SetDC(m_nWydrukDo != 0 || !m_dcPrinter ? m_clientDC.get() : m_dcPrinter.get());
+    m_pRpReport->SetPrintingToFile(m_nWydrukDo != 0);
+    return 0;
+}
+
+int CVelRpPrintDlg::OnPrepareFolimar(int mode)
+{
+    if (mode == 3 && m_bPagesCounted)
+        return 1;
+    // A preparation that stopped at the preview's last page is no preparation for printing.
+    if ((mode == 2 || mode == 3) && m_bRpPrepared && m_nPreviewTo >= 0 && m_pRpReport &&
+        m_pRpReport->GetPagesNo() >= m_nPreviewTo + 1)
+        m_bRpPrepared = false;
+    if (mode == 2 && m_bRpPrepared && m_preparedRange != std::pair(m_nPageFrom, m_nPageTo))
+        m_bRpPrepared = false;
+    if (mode == 1 && (m_nFlags & flagPreviewRange)) {
+        const int first = m_nPageFrom - 1;
+        const int last = m_nPageTo == -1 ? -1 : m_nPageTo - 1;
+        if (m_nPreviewFrom != first || m_nPreviewTo != last) {
+            m_nPreviewFrom = first;
+            m_nPreviewTo = last;
+            m_bRpPrepared = false;
+        }
+    }
+    if (!m_bRpPrepared) {
+        if (QGuiApplication::instance())
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto done = [&](int code) {
+            ReleaseClientDC();
+            if (QGuiApplication::instance())
+                QGuiApplication::restoreOverrideCursor();
+            return code;
+        };
+        if (const int set = Prepare(mode); set < 0)
+            return done(set);
+        if (OnPreparePrinting() < 0)
+            return done(m_nDlgError);
+        if (m_pRpReport->OnPreparePrinting() < 0 || m_pRpReport->OnBeginPrinting() < 0)
+            return done(m_nDlgError = m_pRpReport->m_nError);
+        m_pRpReport->GetReport().CheckReport();
+        ProgressRecord record;
+        m_pRpReport->SetCallbackFn(PrintProgressCallback, reinterpret_cast<long>(&record), 0);
+        if (OnProgressWndCreate(&record.bCancel, m_strMsg, m_strPrinter, false) < 0)
+            return done(m_nDlgError = errPrintReport);
+        if (OnCallbackStructPrepare(record) < 0) {
+            OnProgressWndDestroy();
+            return done(m_nDlgError = errPrintReport);
+        }
+        if (m_pRpReport->OnGenerate() < 0) {
+            OnProgressWndDestroy();
+            m_pRpReport->SetCallbackFn(nullptr, 0, 0);
+            return done(m_nDlgError = m_pRpReport->m_nError);
+        }
+        OnProgressWndDestroy();
+        m_pRpReport->SetCallbackFn(nullptr, 0, 0);
+        if (m_pRpReport->OnEndPrinting() < 0)
+            return done(m_nDlgError = m_pRpReport->m_nError);
+        done(0);
+    }
+    if (mode == 3) {
+        m_bPagesCounted = true;
+        m_bRpPrepared = false;
+        m_nPagesTotal = m_pRpReport->GetPagesNo();
+        m_pRpReport->RemoveVariable("g_nPagesTotal");
+        m_pRpReport->SetVariable("g_nPagesTotal", static_cast<long>(m_nPagesTotal), 11);
+    } else if (mode == 2) {
+        m_nPreviewFrom = 0;
+        m_nPreviewTo = -1;
+        m_bRpPrepared = true;
+        m_preparedRange = std::pair(m_nPageFrom, m_nPageTo);
+    } else {
+        m_bRpPrepared = true;
+        m_preparedRange.reset();
+    }
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::OnPreparePrinting()
+{
+    if (!m_strDateCellAlias.empty()) {
+        if (m_nFlags & flagDateIntoReport) {
+            m_pRpReport->SetVariable("admVelRpPrintDate", m_dtDataWydruku, 11);
+            m_pRpReport->SetCellsExprByAlias(m_strDateCellAlias.c_str(), "{ admVelRpPrintDate }");
+        } else {
+            m_pRpReport->SetCellsExprByAlias(m_strDateCellAlias.c_str(), "");
+        }
+    }
+    if (m_nFlags & flagCountPages) {
+        m_pRpReport->RemoveVariable("g_nPagesTotal");
+        m_pRpReport->SetVariable("g_nPagesTotal", static_cast<long>(m_nPagesTotal), 10);
+    }
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::OnPrintPreparedPages()
+{
+    // Pages prepared before are printed again on a device made for this print.
+    if (m_nWydrukDo == 0 && !m_dcPrinter && OnGetPrinterDC() < 0)
+        return m_nDlgError;
+    ProgressRecord record;
+    m_pRpReport->SetCallbackFn(PrintProgressCallback, reinterpret_cast<long>(&record), 0);
+    OnProgressWndCreate(&record.bCancel, m_strMsg, m_strPrinter, true);
+    OnCallbackStructPrepare(record);
+    int result = 0;
+    if (m_nWydrukDo == 1) {
+        result = m_pRpReport->PrintPreparedPages(m_strPlik.c_str(), m_nPageFrom, m_nPageTo);
+    } else {
+        const bool collate = m_devMode && m_devMode->collate;
+        result = m_pRpReport->PrintPreparedPages(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom, m_nPageTo,
+                                                 std::max(m_nCopies, 1), collate, m_strPrinter.c_str(), GetPrinterSettings());
+    }
+    OnProgressWndDestroy();
+    m_pRpReport->SetCallbackFn(nullptr, 0, 0);
+    OnReleasePrinterDC();
+    return m_nDlgError = result < 0 ? result : 0;
+}
+
+int CVelRpPrintDlg::OnPrintImmediately()
+{
+    if (QGuiApplication::instance())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor()
+        {
+            if (QGuiApplication::instance())
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } cursor;
+    for (int pass = 0; (m_nWydrukDo == 0 && pass < std::max(m_nCopies, 1)) || (m_nWydrukDo != 0 && pass == 0); ++pass) {
+        m_bRpPrepared = false;
+        if (const int set = Prepare(2); set < 0) {
+            ReleaseClientDC();
+            return set;
+        }
+        m_pRpReport->SetPreviewRange(m_nPageFrom - 1, m_nPageTo - 1);
+        ProgressRecord record;
+        if (OnPreparePrinting() < 0) {
+            ReleaseClientDC();
+            return m_nDlgError;
+        }
+        if (m_pRpReport->OnPreparePrinting() < 0 || m_pRpReport->OnBeginPrinting() < 0) {
+            ReleaseClientDC();
+            return m_nDlgError = m_pRpReport->m_nError;
+        }
+        m_pRpReport->GetReport().CheckReport();
+        m_pRpReport->SetCallbackFn(PrintProgressCallback, reinterpret_cast<long>(&record), 0);
+        if (OnProgressWndCreate(&record.bCancel, m_strMsg, m_strPrinter, false) < 0 ||
+            OnCallbackStructPrepare(record) < 0) {
+            OnProgressWndDestroy();
+            ReleaseClientDC();
+            return m_nDlgError = errPrintReport;
+        }
+        const int result = m_nWydrukDo != 0
+                               ? m_pRpReport->PrintImmediately(m_strPlik.c_str(), m_nPageFrom, m_nPageTo)
+                               : m_pRpReport->PrintImmediately(m_dcPrinter.get(), m_strMsg.c_str(), m_nPageFrom,
+                                                               m_nPageTo, 1, m_strPrinter.c_str(), GetPrinterSettings());
+        OnReleasePrinterDC();
+        OnProgressWndDestroy();
+        m_pRpReport->SetCallbackFn(nullptr, 0, 0);
+        ReleaseClientDC();
+        if (result < 0)
+            return m_nDlgError = m_pRpReport->m_nError;
+        if (m_pRpReport->OnEndPrinting() < 0)
+            return m_nDlgError = m_pRpReport->m_nError;
+    }
+    return m_nDlgError = 0;
+}
+
+// --- progress ---
+
+int CVelRpPrintDlg::OnProgressWndCreate(bool* cancel, const std::string& document, const std::string& printer,
+                                        bool printing)
+{
+    OnProgressWndDestroy();
+    if (m_nFlags & flagProgress) {
+        try {
+            m_pProgressDlg = std::make_unique<CVelRpPrintInProgressDlg>(cancel, document.c_str(), printer.c_str(), printing);
+            m_pProgressDlg->Pump();
+        } catch (const std::exception&) {
+            OnProgressWndDestroy();
+        }
+    }
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::OnProgressWndDestroy()
+{
+    m_pProgressDlg.reset();
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::OnCallbackStructPrepare(ProgressRecord& record)
+{
+    record.pPrintDlg = this;
+    if (m_nFlags & flagProgress)
+        record.pProgressDlg = m_pProgressDlg.get();
+    if (m_nFlags & (flagImmediate | flagCountPages))
+        record.nPagesTotal = m_bPagesCounted ? m_nPagesTotal : -1;
+    else
+        record.nPagesTotal = m_bRpPrepared && m_pRpReport ? m_pRpReport->GetPagesNo() : -1;
+    record.bCancel = false;
+    return m_nDlgError = 0;
+}
+
+void CVelRpPrintDlg::OnProgressWndSetPageNumberText(int page, int total)
+{
+    if (m_pProgressDlg)
+        m_pProgressDlg->SetPageNumberText(page, total);
+}
+
+void CVelRpPrintDlg::PrintProgressCallback(long code, unsigned page, unsigned, long user, unsigned, long* pContinue)
+{
+    auto* record = reinterpret_cast<ProgressRecord*>(user);
+    if ((record->pPrintDlg->m_nFlags & flagProgress) && code == 0)
+        record->pPrintDlg->OnProgressWndSetPageNumberText(static_cast<int>(page), static_cast<int>(record->nPagesTotal));
+    *pContinue = record->bCancel ? 0 : 1;
+}
+
+} // namespace qx::print

@@ -1,0 +1,117 @@
+#include "platform/base/error.h"
+#include "print/engine/printdlg.h"
+
+#include "print/engine/printersettingsdlg.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+
+#include <algorithm>
+
+namespace qx::print {
+
+void CVelRpPrintDlg::FillSystemPrintersCombo(QComboBox* combo)
+{
+    if (!combo)
+        combo = qobject_cast<QComboBox*>(item(idPrinters));
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    std::vector<std::string> names = PrinterNames();
+    std::reverse(names.begin(), names.end());
+    for (const std::string& name : names)
+        combo->addItem(QString::fromStdString(name));
+    combo->addItem(QString::fromUtf8(kPdfPrinter));
+    const int found = combo->findText(QString::fromStdString(DefaultPrinterName()), Qt::MatchExactly);
+    combo->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+PrinterSettings* CVelRpPrintDlg::AllocDevMode()
+{
+    const std::string name = m_strPrinter.substr(0, PrinterSettings::kMaxNameLength);
+    // The settings stay while the printer does; another printer starts from fresh ones.
+    if (!m_devMode || m_devMode->deviceName.substr(0, 31) != name.substr(0, 31)) {
+        m_devMode.emplace();
+        m_devMode->deviceName = name;
+        m_devMode->collateSet = !(m_nFlags & flagImmediate);
+        m_devMode->collate = true;
+    }
+    m_devMode->copies = m_nCopies;
+    return &*m_devMode;
+}
+
+void CVelRpPrintDlg::OnVelRpPrinterSettings()
+{
+    if (!UpdateData(true))
+        return;
+    PrinterSettings* settings = AllocDevMode();
+    CVelRpPrinterSettingsDlg dialog(this);
+    dialog.printer = m_strPrinter;
+    dialog.pageFrom = m_nPageFrom;
+    dialog.pageTo = m_nPageTo;
+    dialog.copies = std::clamp(m_nCopies, 1, 99);
+    dialog.collate = settings->collate;
+    dialog.offerCollate = !(m_nFlags & flagImmediate);
+    dialog.landscape = settings->orientation == PrinterSettings::kLandscape;
+    if (dialog.doModal() == IDOK) {
+        m_bRpPrepared = false;
+        m_strPrinter = dialog.printer;
+        settings = AllocDevMode();
+        m_nPageFrom = dialog.pageFrom;
+        m_nPageTo = dialog.pageTo;
+        m_nCopies = dialog.copies;
+        settings->copies = m_nCopies;
+        settings->collate = dialog.collate;
+        settings->orientation = dialog.landscape ? PrinterSettings::kLandscape : PrinterSettings::kPortrait;
+        UpdateData(false);
+    }
+    m_nDlgError = 0;
+}
+
+std::unique_ptr<report::CDC> CVelRpPrintDlg::CreatePrinterDC(const std::string& printer, bool text)
+{
+    if (printer == kPdfPrinter) {
+        if (m_strPdfFile.empty() && isCreated())
+            m_strPdfFile = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wydruk jako PDF"), QString(),
+                                                        QStringLiteral("Dokumenty PDF (*.pdf)"))
+                               .toStdString();
+        if (m_strPdfFile.empty()) {
+            m_strDlgErrorMsgExt = "Nie wybrano pliku PDF.\r\n";
+            return nullptr;
+        }
+        return std::make_unique<report::CPdfDC>(m_strPdfFile);
+    }
+    const std::vector<std::string> names = PrinterNames();
+    if (std::find(names.begin(), names.end(), printer) == names.end()) {
+        m_strDlgErrorMsgExt = "system nie zna takiej drukarki.\r\n";
+        return nullptr;
+    }
+    if (text)
+        return std::make_unique<CRawPrinterDC>(printer);
+    return std::make_unique<CPrinterDC>(printer, GetPrinterSettings());
+}
+
+int CVelRpPrintDlg::OnGetPrinterDC()
+{
+    m_dcPrinter.reset();
+    if ((m_nFlags & flagDefaultPrinter) && m_strPrinter.empty()) {
+        m_strPrinter = DefaultPrinterName();
+        if (m_strPrinter.empty())
+            return m_nDlgError = errNoDefaultPrinter;
+    }
+    AllocDevMode();
+    m_strDlgErrorMsgExt.clear();
+    m_dcPrinter = CreatePrinterDC(m_strPrinter, m_bWydrukTekstowy != 0);
+    if (!m_dcPrinter)
+        return m_nDlgError = errPrinter;
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::OnReleasePrinterDC()
+{
+    if (m_pRpReport && m_pRpReport->GetDC() == m_dcPrinter.get())
+        m_pRpReport->SetDC(nullptr);
+    m_dcPrinter.reset();
+    return m_nDlgError = 0;
+}
+
+} // namespace qx::print

@@ -1,0 +1,427 @@
+#include "platform/base/files.h"
+#include "platform/base/tempfile.h"
+#include "print/engine/printdlg.h"
+#include "print/engine/printtextdlg.h"
+#include "report/runtime/page_settings.h"
+#include "report/runtime/tests/recording_device.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace qx;
+using namespace qx::print;
+using namespace qx::report;
+
+namespace {
+
+std::vector<std::string> PagesPrinted(const RecordingDC& device)
+{
+    std::vector<std::string> pages;
+    for (const std::string& line : device.text)
+        pages.push_back(line.substr(line.find(": ") + 2, line.find(" @") - line.find(": ") - 2));
+    return pages;
+}
+
+// A report file of one page per row of table "T": "Strona {T.n} {extra}".
+std::filesystem::path ReportFile(const base::TempFile& file, const char* expression)
+{
+    CReport report;
+    report.page.height = 3000;
+    rGroup group;
+    group.name = "Wiersze";
+    group.height = 1000;
+    GroupTable(group) = "T";
+    report.groups.Insert(group, -1);
+    CXTextCell cell(0);
+    cell.SetExpr(expression);
+    cell.SetPos(0, 0, 9000, 1000);
+    cell.SetXTab(xTabLineStart);
+    cell.SetYTab(yTabNewLine);
+    cell.SetMargins(0, 0, 0, 0);
+    cell.SetFrameAttr(0);
+    cell.SetAlias("Data");
+    report.cells.Insert(cell, -1);
+    for (const char* name : {"Nagłówek dokumentu - tytuł 1"}) {
+        rGroup title;
+        title.name = name;
+        report.groups.Insert(title, -1);
+    }
+    report.SaveReport(ov_string(file.path().c_str()), "", 0, 1, nullptr);
+    return file.path();
+}
+
+// Three rows.
+class Rows : public CCustomDataTable {
+public:
+    int OpenTable(unsigned long, ov_string, int, ov_string, int, string_array*, variant_array*) override { return 1; }
+    int CloseTable(int) override { return 1; }
+    int Go(long) override { return 0; }
+    int Skip(long) override { return ++m_row < 3 ? 0 : 2; }
+    long RecNo(int) override { return 0; }
+    ov_variant GetFieldValue(ov_string) override
+    {
+        ov_variant v;
+        v = static_cast<long>(m_row + 1);
+        return v;
+    }
+    ov_variant GetFieldNoValue(int) override { return {}; }
+    int GoTop() override { return m_row = 0; }
+    int Seek(variant_array*, int) override { return 0; }
+    int SetIndex(ov_string) override { return 0; }
+    int SetOrderBy(ov_string) override { return 0; }
+    int IsBOF() override { return 0; }
+    int IsEOF() override { return m_row >= 3; }
+    int SetSeekExpr(ov_string) override { return 0; }
+    int IsDeleted() override { return 0; }
+
+private:
+    int m_row = 0;
+};
+
+// A device that draws on a recording device the test keeps.
+struct SharedDC : CDC {
+    explicit SharedDC(RecordingDC& d) : device(d) {}
+    RecordingDC& device;
+    std::function<void(int)> onPage;
+    int pages = 0;
+    CPaper& Paper() override { return device.Paper(); }
+    bool StartDoc(std::string_view n) override { return device.StartDoc(n); }
+    bool StartPage(std::int32_t w, std::int32_t h) override
+    {
+        if (onPage)
+            onPage(++pages);
+        return device.StartPage(w, h);
+    }
+    bool EndPage() override { return device.EndPage(); }
+    bool EndDoc() override { return device.EndDoc(); }
+    void AbortDoc() override { device.AbortDoc(); }
+};
+
+// The dialog with its windows replaced: printers record, the preview records, errors are kept.
+class TestPrintDlg : public CVelRpPrintDlg {
+public:
+    explicit TestPrintDlg(int templateId = kTemplate) : CVelRpPrintDlg(templateId)
+    {
+        ClearFlags(flagProgress);
+        SetPrinter("Biuro");
+    }
+    std::vector<std::unique_ptr<RecordingDC>> devices;
+    std::vector<std::string> errors;
+    bool* cancel = nullptr;
+    int cancelAfterPages = 0; // the user presses Cancel while this page is printed
+    std::vector<std::string> previewed;
+    int previewAnswer = 1;
+
+    using CVelRpPrintDlg::OnPrepareFolimar;
+
+protected:
+    std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
+    {
+        devices.push_back(std::make_unique<RecordingDC>());
+        auto device = std::make_unique<SharedDC>(*devices.back());
+        device->onPage = [this](int page) {
+            if (cancel && cancelAfterPages == page)
+                *cancel = true;
+        };
+        return device;
+    }
+    int OnProgressWndCreate(bool* flag, const std::string& document, const std::string& printer, bool printing) override
+    {
+        cancel = flag;
+        return CVelRpPrintDlg::OnProgressWndCreate(flag, document, printer, printing);
+    }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    int RunPreview() override
+    {
+        RecordingDC screen;
+        for (int page = 0; page < GetRpReport()->GetPagesNo(); ++page)
+            GetRpReport()->PrintPage(&screen, page);
+        previewed = PagesPrinted(screen);
+        return previewAnswer;
+    }
+};
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    void Use(TestPrintDlg& dialog, const char* expression = "Strona {T.n}")
+    {
+        ReportFile(file, expression);
+        dialog.SetRpFileName(file.path().c_str());
+        report.SetRowSource("T", new Rows, 0);
+        dialog.SetRpReport(&report);
+    }
+    std::vector<std::string> All(const TestPrintDlg& dialog)
+    {
+        std::vector<std::string> pages;
+        for (const auto& device : dialog.devices) {
+            const std::vector<std::string> printed = PagesPrinted(*device);
+            pages.insert(pages.end(), printed.begin(), printed.end());
+        }
+        return pages;
+    }
+
+    base::TempFile file{".hdr"};
+    CVelRpReport report;
+};
+
+TEST_F(PrintDialogTest, ImmediatePrintingRepeatsTheGenerationPerCopy)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.SetCopies(2);
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), 0);
+    ASSERT_EQ(dialog.devices.size(), 2u);
+    EXPECT_EQ(PagesPrinted(*dialog.devices[0]), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    EXPECT_EQ(PagesPrinted(*dialog.devices[1]), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    EXPECT_EQ(dialog.devices[0]->log.front(), "StartDoc Dokument");
+}
+
+TEST_F(PrintDialogTest, PreparedPagesAreReusedUntilTheRangeChanges)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+    dialog.SetCopies(2);
+    dialog.DoPrint();
+    EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3", "Strona 1", "Strona 2",
+                                                     "Strona 3"}))
+        << "collated in one job";
+    ASSERT_EQ(dialog.devices.size(), 1u);
+
+    dialog.devices.clear();
+    dialog.SetCopies(1);
+    dialog.SetPageRange(2, 3);
+    dialog.DoPrint();
+    EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 2", "Strona 3"}));
+    dialog.devices.clear();
+    dialog.SetPageRange(1, 1);
+    dialog.DoPrint();
+    EXPECT_EQ(All(dialog), std::vector<std::string>{"Strona 1"}) << "pages prepared for another range are not reused";
+}
+
+TEST_F(PrintDialogTest, CountingPagesPublishesTheTotal)
+{
+    TestPrintDlg dialog;
+    Use(dialog, "Strona {T.n} z {g_nPagesTotal}");
+    dialog.SetFlags(CVelRpPrintDlg::flagCountPages);
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetPagesTotal(), 3);
+    EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 1 z 3", "Strona 2 z 3", "Strona 3 z 3"}));
+}
+
+TEST_F(PrintDialogTest, PreviewThenPrint)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.SetPreviewPages(0, 1);
+    dialog.previewAnswer = CVelRpPrintDlg::kPrintFromPreview;
+    dialog.DoPreview();
+    EXPECT_EQ(dialog.previewed, (std::vector<std::string>{"Strona 1", "Strona 2"})) << "the preview prepares its pages";
+    EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+}
+
+TEST_F(PrintDialogTest, PrintDateIntoTheReport)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.SetDateCellAlias("Data");
+    dialog.SetPrintDate(com::OleDateTime(2024, 5, 1));
+    dialog.SetFlags(CVelRpPrintDlg::flagDateIntoReport);
+    dialog.DoPrint();
+    EXPECT_EQ(All(dialog), (std::vector<std::string>{"01.05.2024", "01.05.2024", "01.05.2024"}));
+    dialog.devices.clear();
+    dialog.ClearFlags(CVelRpPrintDlg::flagDateIntoReport);
+    dialog.DoPrint();
+    EXPECT_TRUE(All(dialog).empty()) << "without the date the cells print nothing";
+}
+
+TEST_F(PrintDialogTest, ErrorsAreShownWithTheirCause)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.SetRpFileName("/nie/ma/raportu.hdr");
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errLoad);
+    ASSERT_EQ(dialog.errors.size(), 1u);
+    EXPECT_EQ(dialog.errors[0].rfind("Nie mogę wczytać pliku raportu (wzoru wydruku).\nNazwa pliku: /nie/ma/raportu.hdr", 0), 0u);
+    EXPECT_NE(dialog.errors[0].find("Przyczyna: "), std::string::npos);
+
+    dialog.SetRpFileName(file.path().c_str());
+    dialog.devices.clear();
+    dialog.SetFlags(CVelRpPrintDlg::flagOkMode);
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errLoad) << "OK mode without a window prints nothing";
+    EXPECT_TRUE(dialog.devices.empty());
+
+    EXPECT_EQ(dialog.GetErrorMsg(CVelRpPrintDlg::errNoDefaultPrinter).rfind("Nie mogę przygotować drukarki do wydruku.", 0), 0u);
+    dialog.SetPrinter("Stara");
+    EXPECT_NE(dialog.GetErrorMsg(CVelRpPrintDlg::errPrinter).find("o nazwie 'Stara'"), std::string::npos);
+}
+
+TEST_F(PrintDialogTest, ACancelAbortsTheJobAndTellsTheUser)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+    dialog.cancelAfterPages = 2;
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpReport::errStopped);
+    ASSERT_EQ(dialog.devices.size(), 1u);
+    EXPECT_EQ(PagesPrinted(*dialog.devices[0]), (std::vector<std::string>{"Strona 1", "Strona 2"}))
+        << "nothing after the page the user cancelled on";
+    EXPECT_EQ(dialog.devices[0]->log.back(), "AbortDoc");
+    EXPECT_EQ(dialog.errors, std::vector<std::string>{"Wydruk został przerwany przez użytkownika."});
+}
+
+TEST_F(PrintDialogTest, DamagedDefinitionsAndMissingPrinters)
+{
+    class Dialog : public CVelRpPrintDlg {
+    public:
+        std::vector<std::string> errors;
+
+    protected:
+        void ShowError(const std::string& text) override { errors.push_back(text); }
+    };
+    ReportFile(file, "Strona {T.n}");
+    const auto size = std::filesystem::file_size(file.path());
+    std::filesystem::resize_file(file.path(), size / 2);
+    Dialog dialog;
+    dialog.ClearFlags(CVelRpPrintDlg::flagProgress);
+    dialog.SetRpFileName(file.path().c_str());
+    dialog.SetRpReport(&report);
+    dialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
+    dialog.SetPdfFile((file.path().string() + ".pdf").c_str());
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errLoad);
+    ASSERT_EQ(dialog.errors.size(), 1u);
+    EXPECT_NE(dialog.errors[0].find("Nazwa pliku: " + file.path().string()), std::string::npos);
+    EXPECT_NE(dialog.errors[0].find("err 32:Uszkodzony plik raportu"), std::string::npos) << dialog.errors[0];
+
+    // A printer that went away between choosing and printing.
+    dialog.SetPrinter("Drukarka, której nie ma");
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errPrinter);
+    ASSERT_EQ(dialog.errors.size(), 2u);
+    EXPECT_NE(dialog.errors[1].find("o nazwie 'Drukarka, której nie ma'"), std::string::npos) << dialog.errors[1];
+    EXPECT_NE(dialog.errors[1].find("system nie zna takiej drukarki"), std::string::npos) << dialog.errors[1];
+}
+
+TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)
+{
+    class Dialog : public CVelRpPrintDlg {
+    protected:
+        void ShowError(const std::string& text) override { ADD_FAILURE() << text; }
+    };
+    ReportFile(file, "Strona {T.n}");
+    Dialog dialog;
+    dialog.ClearFlags(CVelRpPrintDlg::flagProgress);
+    dialog.SetRpFileName(file.path().c_str());
+    report.SetRowSource("T", new Rows, 0);
+    dialog.SetRpReport(&report);
+    dialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
+    base::TempFile pdf(".pdf");
+    dialog.SetPdfFile(pdf.path().string());
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
+}
+
+TEST_F(PrintDialogTest, AFileTargetIsATextPrintout)
+{
+    TestPrintDlg dialog;
+    Use(dialog);
+    base::TempFile output(".txt");
+    dialog.SetOutputFile(output.path().string());
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_TRUE(dialog.devices.empty());
+    const std::string text = base::readFileIfExists(output.path()).value_or("");
+    EXPECT_NE(text.find("Strona 3"), std::string::npos) << text;
+}
+
+TEST_F(PrintDialogTest, TextDialogAppliesWhatTheDefinitionHas)
+{
+    class TextDlg : public CVelRpPrintTextDlg {
+    public:
+        TextDlg() { ClearFlags(flagProgress); }
+        RecordingDC device;
+
+    protected:
+        std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
+        {
+            return std::make_unique<SharedDC>(device);
+        }
+    };
+    // The definition has no title cell: the title is skipped, the print date still goes in.
+    ReportFile(file, "{T.n}");
+    TextDlg dialog;
+    dialog.SetRpFileName(file.path().c_str());
+    report.SetRowSource("T", new Rows, 0);
+    dialog.SetRpReport(&report);
+    dialog.SetPrinter("Biuro");
+    dialog.SetDateCellAlias("Data");
+    dialog.SetPrintDate(com::OleDateTime(2006, 3, 5));
+    dialog.SetFlags(CVelRpPrintDlg::flagDateIntoReport);
+    dialog.m_bTytul1 = 0;
+    dialog.m_bData = 0;
+    RecordingDC* printer = &dialog.device;
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_EQ(PagesPrinted(*printer), (std::vector<std::string>{"05.03.2006", "05.03.2006", "05.03.2006"}));
+    const int title = report.FindGroupByName("Nagłówek dokumentu - tytuł 1");
+    ASSERT_GE(title, 0);
+    EXPECT_TRUE(report.GetReport().groups.Element(title).flags & 0x80000) << "the first title is switched off";
+}
+
+// The rows of controls: what each option bit takes away, and how the rest closes the gap.
+TEST(PrintDialogLayout, RowsHiddenGapsClosed)
+{
+    const auto geometry = [](CVelRpPrintDlg& dialog, int id) { return dialog.item(id)->geometry(); };
+    CVelRpPrintDlg full;
+    full.ClearFlags(~0u);
+    full.SetFlags(~0u & ~CVelRpPrintDlg::flagOkMode);
+    ASSERT_TRUE(full.create(nullptr));
+    const int fullHeight = full.height();
+
+    CVelRpPrintDlg standard;
+    ASSERT_TRUE(standard.create(nullptr));
+    EXPECT_FALSE(standard.item(CVelRpPrintDlg::idDate)->isVisibleTo(&standard));
+    EXPECT_EQ(fullHeight - standard.height(),
+              geometry(full, CVelRpPrintDlg::idDate).bottom() - geometry(full, CVelRpPrintDlg::idTextPrintout).bottom());
+
+    CVelRpPrintDlg noPages;
+    noPages.ClearFlags(CVelRpPrintDlg::flagPages);
+    ASSERT_TRUE(noPages.create(nullptr));
+    const int gap = geometry(standard, CVelRpPrintDlg::idPageTo).bottom() - geometry(standard, CVelRpPrintDlg::idFile).bottom();
+    EXPECT_EQ(geometry(noPages, CVelRpPrintDlg::idCopies).top(), geometry(standard, CVelRpPrintDlg::idCopies).top() - gap);
+    const int buttonsEnd = geometry(noPages, CVelRpPrintDlg::idHelp).bottom() + 1 + noPages.units().toPixelsY(7);
+    EXPECT_EQ(noPages.height(), std::max(standard.height() - gap, buttonsEnd)) << "never shorter than its buttons";
+    EXPECT_EQ(geometry(noPages, CVelRpPrintDlg::idPrint).top(), geometry(standard, CVelRpPrintDlg::idPrint).top())
+        << "the button column stays";
+
+    CVelRpPrintDlg noPrintButton;
+    noPrintButton.ClearFlags(CVelRpPrintDlg::flagPrintButton);
+    ASSERT_TRUE(noPrintButton.create(nullptr));
+    EXPECT_EQ(geometry(noPrintButton, CVelRpPrintDlg::idPreview).top(),
+              geometry(standard, CVelRpPrintDlg::idPreview).top() - geometry(standard, CVelRpPrintDlg::idPrint).height());
+    EXPECT_EQ(noPrintButton.height(), standard.height());
+
+    CVelRpPrintDlg fileOnly;
+    fileOnly.ClearFlags(CVelRpPrintDlg::flagPrinter);
+    ASSERT_TRUE(fileOnly.create(nullptr));
+    auto* label = static_cast<QLabel*>(fileOnly.item(CVelRpPrintDlg::idSingleTarget));
+    EXPECT_TRUE(label->isVisibleTo(&fileOnly));
+    EXPECT_EQ(label->text(), QString("Plik:")) << "the caption without its mnemonic mark";
+    EXPECT_FALSE(fileOnly.item(CVelRpPrintDlg::idTextPrintout)->isEnabled());
+    EXPECT_TRUE(static_cast<QAbstractButton*>(fileOnly.item(CVelRpPrintDlg::idTextPrintout))->isChecked());
+    EXPECT_LT(geometry(fileOnly, CVelRpPrintDlg::idHelp).bottom(), fileOnly.height()) << "no button is cut off";
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+#include "platform/base/profile.h"
+#include <filesystem>
+#include "platform/ui/dialog.h"
+#include "print/engine/currencyedit.h"
+#include "print/engine/previewdlg.h"
+#include "print/engine/progressdlg.h"
+#include "report/runtime/page_settings.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+using namespace qx::print;
+using namespace qx::report;
+
+namespace {
+
+// Closes the next message box when it shows and keeps its text.
+std::shared_ptr<std::string> AnswerNextMessage()
+{
+    auto text = std::make_shared<std::string>();
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text().toStdString();
+            box->accept();
+        }
+    });
+    return text;
+}
+
+TEST(ProgressWindow, PageLinesAndCancel)
+{
+    EXPECT_EQ(CVelRpPrintInProgressDlg::PageLine(true, 3, 10), "Drukuję stronę 3 z 10");
+    EXPECT_EQ(CVelRpPrintInProgressDlg::PageLine(true, 3, -1), "Drukuję stronę 3");
+    EXPECT_EQ(CVelRpPrintInProgressDlg::PageLine(false, 2, 5), "Przygotowuję wydruk strony 2 z 5");
+    EXPECT_EQ(CVelRpPrintInProgressDlg::PageLine(false, 2, -1), "Przygotowuję wydruk strony 2");
+
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    bool cancel = true;
+    {
+        CVelRpPrintInProgressDlg progress(&cancel, "Lista klientów", "Biuro", true);
+        EXPECT_FALSE(cancel) << "the caller's flag starts false";
+        EXPECT_FALSE(owner.isEnabled()) << "the active window waits";
+        progress.SetPageNumberText(4, 9);
+        EXPECT_EQ(static_cast<QLabel*>(progress.item(CVelRpPrintInProgressDlg::idPage))->text(), "Drukuję stronę 4 z 9");
+        static_cast<QAbstractButton*>(progress.item(IDCANCEL))->click();
+        EXPECT_TRUE(cancel);
+        EXPECT_TRUE(progress.isVisible()) << "Cancel only sets the flag";
+        cancel = false;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&progress, &escape);
+        EXPECT_TRUE(cancel) << "Escape cancels too";
+    }
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+// Reports of a given number of pages, generated on the text paper.
+class Pages {
+public:
+    explicit Pages(int count) : paper(400, 400, 10)
+    {
+        manager.SetCustomPaper(&paper);
+        CReport& report = manager.GetReport();
+        report.page.height = 3000;
+        for (int i = 0; i < count; ++i) {
+            rGroup group;
+            group.height = 1000;
+            report.groups.Insert(group, -1);
+        }
+        manager.PrintReport("", "");
+    }
+    CCrtPaper paper;
+    CReportManager manager;
+};
+
+class PreviewTest : public ::testing::Test {
+protected:
+    static std::filesystem::path ProfileFile()
+    {
+        static int counter = 0;
+        return std::filesystem::temp_directory_path() /
+               ("qx-preview-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".ini");
+    }
+    void TearDown() override { std::filesystem::remove(profile.file()); }
+    base::Profile profile{ProfileFile()};
+};
+
+TEST_F(PreviewTest, PagesOfSeveralReportsFormOneSequence)
+{
+    Pages first(3), second(3);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.AddRepMan(&first.manager);
+    preview.AddRepMan(&second.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    EXPECT_EQ(preview.GetRepMan(), &first.manager);
+    EXPECT_EQ(preview.SequenceCount(), 6);
+    EXPECT_TRUE(preview.GoToPage(5));
+    EXPECT_EQ(preview.GetRepMan(), &second.manager);
+    EXPECT_EQ(second.manager.GetCurrentPage(), 1);
+    EXPECT_EQ(preview.SequencePage(), 5);
+    EXPECT_FALSE(preview.GoToPage(7));
+
+    preview.GoToPage(3);
+    preview.OnPreviewNext();
+    EXPECT_EQ(preview.GetRepMan(), &second.manager);
+    EXPECT_EQ(second.manager.GetCurrentPage(), 0);
+    preview.OnPreviewPrev();
+    EXPECT_EQ(preview.GetRepMan(), &first.manager);
+    EXPECT_EQ(first.manager.GetCurrentPage(), 2);
+    preview.GoToPage(1);
+    preview.OnPreviewPrev();
+    EXPECT_EQ(preview.SequencePage(), 1) << "nothing before the first page";
+}
+
+TEST_F(PreviewTest, ZoomIsClampedAndRemembered)
+{
+    Pages pages(1);
+    const struct {
+        int stored, opened;
+    } cases[] = {{30, 40}, {250, 200}, {-5, 200}, {75, 75}};
+    for (const auto& c : cases) {
+        profile.writeInt(CVelRpPreviewDlg::kSection, "Zoom", c.stored);
+        CVelRpPreviewDlg preview;
+        preview.SetProfile(&profile);
+        preview.SetRepMan(&pages.manager);
+        ASSERT_TRUE(preview.create(nullptr));
+        EXPECT_EQ(preview.GetZoom(), c.opened) << c.stored;
+    }
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    for (int i = 0; i < 40; ++i)
+        preview.DoZoomin();
+    EXPECT_EQ(preview.GetZoom(), 200);
+    for (int i = 0; i < 40; ++i)
+        preview.DoZoomout();
+    EXPECT_EQ(preview.GetZoom(), 40);
+    EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Zoom"), 40);
+}
+
+TEST_F(PreviewTest, ScrollBarsOnlyWhenThePageDoesNotFit)
+{
+    Pages pages(1);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    preview.show();
+    preview.resize(2400, 3400);
+    preview.DoZoomout();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.PageWindow()->verticalScrollBar()->maximum(), 0);
+    QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_TRUE(static_cast<ui::WindowCore&>(preview).preTranslateMessage(&pageUp)) << "consumed without a bar";
+    for (int i = 0; i < 30; ++i)
+        preview.DoZoomin();
+    preview.resize(300, 150);
+    QApplication::processEvents();
+    EXPECT_GT(preview.PageWindow()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(PreviewTest, CloseWritesThePlacementEscapeDoesNot)
+{
+    Pages pages(1);
+    {
+        CVelRpPreviewDlg preview;
+        preview.SetProfile(&profile);
+        preview.SetRepMan(&pages.manager);
+        ASSERT_TRUE(preview.create(nullptr));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&preview, &escape);
+    }
+    EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Width", -1), -1);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    preview.resize(700, 500);
+    static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idClose))->click();
+    EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Width", -1), 700);
+    EXPECT_EQ(profile.readInt(CVelRpPreviewDlg::kSection, "Maximized", -1), 0);
+}
+
+// A dialog with one currency edit of each kind.
+class AmountsDialog : public ui::Dialog {
+public:
+    AmountsDialog()
+        : ui::Dialog(ui::DialogTemplate{"Kwoty",
+                                        {200, 80},
+                                        WS_POPUP | WS_CAPTION,
+                                        8,
+                                        {
+                                            {CVelEditCurrency::kClass, "", 100, {10, 10, 80, 12}, WS_CHILD | WS_VISIBLE},
+                                            {CVelEditCurrencyProc::kClass, "", 101, {10, 30, 80, 12}, WS_CHILD | WS_VISIBLE},
+                                            {CVelEditCurrencyNum::kClass, "", 102, {10, 50, 80, 12}, WS_CHILD | WS_VISIBLE},
+                                        }})
+    {
+        RegisterCurrencyEditClasses();
+    }
+    QLineEdit* Edit(int id) { return static_cast<QLineEdit*>(item(id)); }
+};
+
+com::Currency Amount(std::int64_t tenThousandths)
+{
+    return com::Currency::fromTenThousandths(tenThousandths);
+}
+
+TEST(CurrencyEdits, ExchangeShowsTheNormalForm)
+{
+    AmountsDialog dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    CDataExchange load(&dialog, false), save(&dialog, true);
+    ASSERT_NE(DDX_Control(&load, 100, nullptr, true, 2), nullptr);
+
+    const struct {
+        const char* typed;
+        std::int64_t value;
+        const char* shown;
+    } cases[] = {{"12,5", 125000, "12,50 zł"}, {"1,005", 10050, "1,01 zł"}, {"12,5 zł", 125000, "12,50 zł"},
+                 {"12,5 ZŁ", 125000, "12,50 zł"}, {"-0,5", -5000, "-0,50 zł"}};
+    for (const auto& c : cases) {
+        com::Currency value;
+        dialog.Edit(100)->setText(c.typed);
+        DDX_CurrencyVel(&save, 100, value, nullptr, true, 2, true, nullptr, AFX_IDP_PARSE_CURRENCY);
+        EXPECT_EQ(value.tenThousandths(), c.value) << c.typed;
+        EXPECT_EQ(dialog.Edit(100)->text().toStdString(), c.shown) << c.typed;
+    }
+
+    com::Currency kept = Amount(70000);
+    dialog.Edit(100)->setText("12a");
+    DDX_CurrencyVel(&save, 100, kept, nullptr, true, 2, false, nullptr, AFX_IDP_PARSE_CURRENCY);
+    EXPECT_EQ(kept.tenThousandths(), 70000) << "unreported: the member keeps its value";
+    EXPECT_EQ(dialog.Edit(100)->text(), "12a");
+    auto message = AnswerNextMessage();
+    EXPECT_THROW(DDX_CurrencyVel(&save, 100, kept, nullptr, true, 2, true, nullptr, AFX_IDP_PARSE_CURRENCY),
+                 DataExchangeFailure);
+    EXPECT_EQ(*message, "Wprowadź kwotę.");
+
+    dialog.Edit(100)->setReadOnly(true);
+    dialog.Edit(100)->setText("99");
+    DDX_CurrencyVel(&save, 100, kept, nullptr, true, 2, true, nullptr, AFX_IDP_PARSE_CURRENCY);
+    EXPECT_EQ(kept.tenThousandths(), 70000) << "a read-only edit is never read";
+
+    com::Currency percent;
+    for (const char* typed : {"15", "15%"}) {
+        dialog.Edit(101)->setText(typed);
+        DDX_CurrencyProcVel(&save, 101, percent, 2, true);
+        EXPECT_EQ(dialog.Edit(101)->text(), "15,00%") << typed;
+    }
+    dialog.Edit(101)->setText("15x");
+    message = AnswerNextMessage();
+    EXPECT_THROW(DDX_CurrencyProcVel(&save, 101, percent, 2, true), DataExchangeFailure);
+    EXPECT_EQ(*message, "Wprowadź wartość procentową.");
+
+    dialog.Edit(102)->setText("5 zł");
+    message = AnswerNextMessage();
+    EXPECT_THROW(DDX_CurrencyNumVel(&save, 102, percent, 2, true), DataExchangeFailure) << "a number has no symbol";
+    EXPECT_EQ(*message, "Wprowadź liczbę.");
+}
+
+TEST(CurrencyEdits, RangeChecks)
+{
+    AmountsDialog dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    CDataExchange load(&dialog, false), save(&dialog, true);
+    EXPECT_NO_THROW(DDV_MinMaxCurrencyVel(&save, Amount(1000000), 100.0f, 200.0f));
+    EXPECT_NO_THROW(DDV_MinMaxCurrencyVel(&save, Amount(2000000), 100.0f, 200.0f));
+    EXPECT_NO_THROW(DDV_MinMaxCurrencyVel(&load, Amount(500000), 100.0f, 200.0f)) << "loading accepts any value";
+    auto message = AnswerNextMessage();
+    EXPECT_THROW(DDV_MinMaxCurrencyVel(&save, Amount(999900), 100.0f, 200.0f), DataExchangeFailure);
+    EXPECT_EQ(*message, "Wprowadź liczbę od 100 do 200.");
+    message = AnswerNextMessage();
+    EXPECT_THROW(DDV_MinMaxCurrencyVel(&save, Amount(100), Amount(5000), Amount(10000000)), DataExchangeFailure);
+    EXPECT_EQ(*message, "Wprowadź liczbę od 0,5 do 1000.");
+}
+
+TEST(CurrencyEdits, LeavingTheEditRewritesAValidAmount)
+{
+    AmountsDialog dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    CDataExchange load(&dialog, false);
+    DDX_Control(&load, 100, "", false, 2);
+    dialog.Edit(100)->setFocus();
+    dialog.Edit(100)->setText("7,1");
+    dialog.Edit(102)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.Edit(100)->text().toStdString(), "7,10");
+    dialog.Edit(100)->setFocus();
+    dialog.Edit(100)->setText("x");
+    dialog.Edit(102)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.Edit(100)->text().toStdString(), "x") << "nothing shown, the text stays";
+}
+
+} // namespace
