@@ -20,6 +20,7 @@
 #include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/piepercent.h"
+#include "controls/views/planner.h"
 #include "controls/views/velbmpbutton.h"
 #include "platform/ui/creationhook.h"
 #include "platform/ui/window.h"
@@ -112,7 +113,7 @@ const ClassEntry defaultProcs[] = {
     {"ComboLBox", ListboxSubclassProc},
     {"vel_piepercent", PiePercentSubProc},
     {"vel_analitykaedit", AnalitykaeditSubclassProc},
-    {"vel_planner", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+    {"vel_planner", PlannerSubProc},
 };
 
 // The library's window classes: their own (plain widgets whose behaviour comes from the

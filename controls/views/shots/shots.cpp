@@ -5,7 +5,10 @@
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/chartwnd.h"
 #include "controls/views/checkbox.h"
+#include "controls/views/credits.h"
+#include "controls/views/editview.h"
 #include "controls/views/colorpicker.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/drawbutton.h"
@@ -16,6 +19,8 @@
 #include "controls/views/menuxp.h"
 #include "controls/views/ownerbuttons.h"
 #include "controls/views/picturebutton.h"
+#include "controls/views/planner.h"
+#include "controls/views/plannercnt.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/todaypanel.h"
 #include "controls/views/tooltip.h"
@@ -33,6 +38,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <cstdio>
 #include <functional>
@@ -501,6 +507,103 @@ void eyes(ScreenShots& shots)
     shots.save(form.geometry(), "eyes.png");
 }
 
+void planner(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        QWidget form;
+        setWindowClass(&form, "#32770");
+        form.setWindowTitle(QString::fromUtf8("Terminarz biura"));
+        form.setGeometry(200, 150, 620, 420);
+        CBasePlannerCnt container;
+        container.Create(&form, QRect(10, 10, 600, 400), 1800);
+        CVelPlanner* planner = container.Planner();
+        planner->SetCaretDate(CVelOleDateTime(2006, 5, 10, 0, 0, 0).value());
+        for (int d = 10; d <= 12; ++d)
+            planner->GetSelection()->selectDay(CVelOleDateTime(2006, 5, d, 0, 0, 0).value());
+        planner->GetSelection()->selectDay(CVelOleDateTime(2006, 5, 19, 0, 0, 0).value());
+        sendMessage(container.PlannerWindow(), PLM_WEEKBACK);
+        sendMessage(container.PlannerWindow(), PLM_WEEKBACK);
+        form.show();
+        CHookSupp::SetVisualStyle(&form, style);
+        settle();
+        shots.save(form.geometry(), style ? "planner-dotted.png" : "planner-default.png");
+        if (style == 0) {
+            planner->UstawTrybSiatki(CVelPlanner::SiatkaStalaWysokosc);
+            sendMessage(container.PlannerWindow(), PLM_HIDEDAYBAR);
+            settle();
+            shots.save(form.geometry(), "planner-fixedrows.png");
+        }
+    }
+}
+
+void chart(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(250, 200, 520, 360);
+    CChartWnd bars(1, 1, 1, "Obroty klientów 2006");
+    bars.Create(&form, QRect(0, 0, 520, 360), 1900);
+    const double values[2][6] = {{120.5, 98, 143, 160, 110, 175}, {80, 91, 75, 102, 96, 120}};
+    for (int group = 0; group < 2; ++group)
+        for (int index = 0; index < 6; ++index)
+            bars.SetGraphData(index, group, values[group][index]);
+    bars.SetHeaderText(0, "Przychody (tys. zł)");
+    bars.SetHeaderText(1, "Koszty (tys. zł)");
+    bars.SetMonthsIndexes(0, 6, 1);
+    bars.AddLabel("Źródło: księgi przychodów");
+    form.show();
+    settle(800);
+    shots.save(form.geometry(), "chart-bars.png");
+    bars.SetKind(CChartWnd::KIND_PIE);
+    settle(800);
+    shots.save(form.geometry(), "chart-pie.png");
+}
+
+void editView(ScreenShots& shots)
+{
+    QWidget form;
+    setWindowClass(&form, "#32770");
+    form.setGeometry(300, 250, 360, 200);
+    createWindow("Static", "Uwagi do deklaracji:", WS_CHILD | WS_VISIBLE, 0, QRect(10, 8, 300, 18), &form, 0xFFFF);
+    createWindow("Static", "", WS_CHILD | WS_VISIBLE, 0, QRect(10, 30, 340, 160), &form, 2000);
+    CCrystalEditControl editor;
+    editor.CreateFromControl(2000, &form);
+    editor.Editor()->setPlainText(QString::fromUtf8("Zaliczka za maj:\n\t- przelew 12.05\n\t- korekta VAT-7 złożona"));
+    form.show();
+    settle();
+    shots.save(form.geometry(), "editview.png");
+}
+
+void credits(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(250, 150, 520, 330);
+    QPixmap logo(120, 60);
+    logo.fill(QColor(58, 110, 165));
+    auto* matrix = new CMatrixCtrl("Zespół Quillon,Księgowość,Testy", logo, &form, 1);
+    matrix->setGeometry(form.rect());
+    form.show();
+    matrix->SetUpRain();
+    for (int i = 0; i < 60; ++i)
+        matrix->RainTick();
+    for (int i = 0; i < 300; ++i)
+        matrix->SweepTick();
+    settle(100);
+    shots.save(form.geometry(), "credits-matrix.png");
+
+    QWidget crawlForm;
+    crawlForm.setGeometry(250, 150, 520, 330);
+    QWidget* area = createWindow("Static", "", WS_CHILD | WS_VISIBLE, 0, crawlForm.rect(), &crawlForm, 3019);
+    CStarWarsCtrl stars;
+    for (const char* line : {"Quillon QX", "", "Biuro rachunkowe", "Księgi, deklaracje, płace", "", "Dziękujemy!"})
+        stars.AddTextLine(line);
+    crawlForm.show();
+    stars.SubclassWindow(area);
+    for (int i = 0; i < 40; ++i)
+        stars.Frame();
+    settle(100);
+    shots.save(crawlForm.geometry(), "credits-crawl.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -519,5 +622,9 @@ int main(int argc, char** argv)
     htmlView(shots);
     todayPanel(shots);
     eyes(shots);
+    planner(shots);
+    chart(shots);
+    editView(shots);
+    credits(shots);
     return session.status() | shots.status();
 }
