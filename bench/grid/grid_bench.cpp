@@ -3,12 +3,10 @@
 
 #include "controls/grid/gridcfgblob.h"
 #include "controls/grid/mapcustgridcfg.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_database.h"
 #include "sql/schema.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -139,30 +137,16 @@ BENCHMARK(BM_MakeSQL);
 // One throw-away cluster with the office schema for the round trips.
 class BenchDatabase {
 public:
-    BenchDatabase()
-        : server_(qx::ado::testing::throwawayClusterLocation("/tmp/qx-grid-bench-" + std::to_string(getpid())))
+    BenchDatabase() : database_("grid-bench"), connection(database_.connect())
     {
-        server_.ensureRunning();
-        qx::ado::LocalServer::replaceCurrent(server_.location());
-        auto admin = qx::ado::Connection::create();
-        admin->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
-        admin->executeNoRecords("CREATE DATABASE bench");
-        connection = qx::ado::Connection::create();
-        connection->open("Data Source=(local);Initial Catalog=bench;Trusted_Connection=Yes;");
         qx::sql::applyScripts(*connection, qx::sql::officeScripts());
     }
-    ~BenchDatabase()
-    {
-        connection.reset();
-        server_.destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(server_.location().socketDir, ignored);
-    }
-
-    std::shared_ptr<qx::ado::Connection> connection;
 
 private:
-    qx::ado::LocalServer server_;
+    qx::ado::testing::ThrowawayDatabase database_;
+
+public:
+    std::shared_ptr<qx::ado::Connection> connection;
 };
 
 BenchDatabase& database()

@@ -28,11 +28,8 @@ constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 // and date fields off.
 constexpr DWORD ES_VELNOBUTTON = 0x8000;
 
-// Window settings of the value controls.
+// Settings of the calculator and the amount field.
 constexpr UINT WM_VEL_SETTINGS = 0x8003;  // wParam decimals, lParam symbol text
-constexpr UINT WM_VEL_SETRANGE = 0x8009;  // lParam DTSETRANGE*
-constexpr UINT WM_VEL_GETRANGE = 0x800A;  // lParam DTSETRANGE*
-constexpr UINT WM_VEL_SETPARTS = 0x8016;  // lParam VEL_DATEPARTS*
 
 // The edit's read-only state, wherever it is kept (a Qt edit keeps its own).
 QV_EXPORT bool IsReadOnlyWindow(const QWidget* window);

@@ -37,6 +37,9 @@ struct VEL_DATEPARTS {
     const char* pszFormat = nullptr;
 };
 
+constexpr UINT WM_VEL_SETRANGE = 0x8009;  // lParam DTSETRANGE*
+constexpr UINT WM_VEL_GETRANGE = 0x800A;  // lParam DTSETRANGE*
+constexpr UINT WM_VEL_SETPARTS = 0x8016;  // lParam VEL_DATEPARTS*
 constexpr UINT MCM_GETCURSEL = 0x1001;
 constexpr UINT MCM_SETCURSEL = 0x1002;
 constexpr UINT MCN_SELECT = notifyCode(-746);

@@ -2,6 +2,7 @@
 
 #include "controls/cells/analitykaedit.h"
 #include "controls/cells/bkgnd.h"
+#include "controls/cells/buddybtn.h"
 #include "controls/cells/calculator.h"
 #include "controls/cells/calendar.h"
 #include "controls/cells/currencyedit.h"
@@ -98,10 +99,10 @@ const ClassEntry defaultProcs[] = {
     {"vel_fileedit", FileeditSubclassProc},
     {"vel_combohyperlink", ComboHyperlinkSubProc},
     {"vel_bkgnd", BkgndSubclassProc},
-    {"vel_addbtn", subclassProc<CSubclassWnd>},
-    {"vel_editbtn", subclassProc<CSubclassWnd>},
-    {"vel_listbtn", subclassProc<CSubclassWnd>},
-    {"vel_deletebtn", subclassProc<CSubclassWnd>},
+    {"vel_addbtn", BuddyBtnSubclassProc},
+    {"vel_editbtn", BuddyBtnSubclassProc},
+    {"vel_listbtn", BuddyBtnSubclassProc},
+    {"vel_deletebtn", BuddyBtnSubclassProc},
     {"vel_paramedit", ParamEditSubProc},
     {"vel_numeredit", NumereditSubclassProc},
     {"vel_gridcnt", subclassProc<CInfoBtnImpl>},

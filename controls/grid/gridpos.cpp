@@ -3,10 +3,12 @@
 #include "controls/core/sqlliterals.h"
 #include "controls/grid/positionguards.h"
 #include "platform/ado/error.h"
+#include "platform/com/locale.h"
 #include "platform/com/oledatetime.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace qx::controls {
 
@@ -49,6 +51,16 @@ SearchKind searchKind(ado::DataTypeEnum type)
 std::string criterionField(const std::string& name) { return "[" + name + "]"; }
 
 std::string textLiteral(std::string_view text) { return "'" + DoubleQuoteString(text) + "'"; }
+
+// A typed number as the user writes it (decimal comma, spaced groups), as a criterion literal;
+// nullopt when the text is no number.
+std::optional<std::string> numberLiteral(const std::string& typed)
+{
+    com::Variant number{typed};
+    if (FAILED(number.changeType(VT_DECIMAL, 0, com::userLocale())))
+        return std::nullopt;
+    return number.toText(com::Locale::invariant());
+}
 
 // Searches from the first record forwards, or from the last one backwards.
 void findFromEnd(ado::Recordset& rs, const std::string& criterion, bool forward)
@@ -188,7 +200,13 @@ bool CVelGridPos::IncrementalFind(const char* text, int ascending)
     std::string criterion;
     try {
         switch (searchKind(searched->type())) {
-        case SearchKind::Number: criterion = name + typed; break;
+        case SearchKind::Number: {
+            const std::optional<std::string> literal = numberLiteral(typed);
+            if (!literal)
+                return false;
+            criterion = name + *literal;
+            break;
+        }
         case SearchKind::Date: criterion = name + "#" + DateSearchText(typed) + "#"; break;
         case SearchKind::Text: criterion = name + textLiteral(typed); break;
         case SearchKind::None: return false;

@@ -57,15 +57,15 @@ ui::DialogTemplate PrintTemplate(int templateId)
             {"ComboBox", "", C::idPrinters, {60, 21, 134, 55}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
             {"Edit", "", C::idFile, {60, 37, 120, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
             {"Button", "...", C::idChooseFile, {180, 37, 14, 14}, kTab},
-            {"Static", "Strony od:", C::idPagesLabel, {7, 58, 50, 8}, kChild},
+            {"Static", "&Strony od:", C::idPagesLabel, {7, 58, 50, 8}, kChild},
             {"Edit", "", C::idPageFrom, {60, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
             {"Static", "do:", C::idToLabel, {104, 58, 11, 8}, kChild},
             {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
-            {"Static", "Liczba kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
+            {"Static", "Liczba &kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
             {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT},
             {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild},
             {"Button", "Wydruk &tekstowy", C::idTextPrintout, {7, 94, 71, 10}, kTab | BS_AUTOCHECKBOX},
-            {"Static", "Data wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
+            {"Static", "D&ata wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
             {"Edit", "", C::idDate, {60, 111, 60, 14}, (date ? kTab : WS_CHILD | WS_TABSTOP) | WS_BORDER},
             {"Button", "&Drukuj", C::idPrint, {209, 7, 50, 14}, kTab | BS_DEFPUSHBUTTON},
             {"Button", "&Podgląd", C::idPreview, {209, 24, 50, 14}, kTab},
@@ -210,6 +210,11 @@ bool CVelRpPrintDlg::onInitDialog()
     }
     if (QWidget* spin = item(idCopiesSpin))
         ui::sendMessage(spin, ui::UDM_SETRANGE32, 1, kMaxCopies);
+    // A label's mnemonic takes the user to the field beside it.
+    for (const auto& [label, field] : {std::pair{idPagesLabel, idPageFrom}, std::pair{idCopiesLabel, idCopies},
+                                      std::pair{idDateLabel, idDate}})
+        if (auto* caption = qobject_cast<QLabel*>(item(label)))
+            caption->setBuddy(item(field));
     PrepareDialog(idCtrlDefault);
     m_bSavedWydrukTekstowy = m_bWydrukTekstowy != 0;
     UpdateData(false);

@@ -73,6 +73,8 @@ public:
     static const ControlTable idCtrlDefault;
     // The entry of the printer list that writes the printout into a PDF file.
     static constexpr const char* kPdfPrinter = "Zapisz jako PDF";
+    // The printers to choose from, in the spooler's reverse order, and the PDF entry last.
+    static void AddPrinterChoices(QComboBox* combo);
 
     // What the progress callback reads: the dialog, its progress window and the total.
     struct ProgressRecord {

@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 
 #include <algorithm>
+#include <map>
 
 namespace qx::print {
 
@@ -53,9 +54,22 @@ void CVelRpPrintDlg::PrepareDialog(ControlTable table)
 void CVelRpPrintDlg::ArrangeControls(QWidget* window, ControlTable& table, int rows, int firstControl,
                                      int maxControls, const QRect& area)
 {
-    for (int i = 0; i < rows; ++i)
-        if (table[static_cast<std::size_t>(i)][static_cast<std::size_t>(firstControl - 5)] == 0)
-            RemoveControls(window, table[static_cast<std::size_t>(i)], maxControls, firstControl, area);
+    const auto at = [](int index) { return static_cast<std::size_t>(index); };
+    // An anchor that an earlier row took away stands for that row's own anchor: rows removed
+    // next to each other then close their whole gap, not only the first one's.
+    std::map<std::uint32_t, std::uint32_t> anchorOfRemoved;
+    for (int i = 0; i < rows; ++i) {
+        const ControlRow& row = table[at(i)];
+        if (row[at(firstControl - 5)] != 0)
+            continue;
+        ControlRow measured = row;
+        std::uint32_t& anchor = measured[at(firstControl - 1)];
+        if (const auto found = anchorOfRemoved.find(anchor); found != anchorOfRemoved.end())
+            anchor = found->second;
+        RemoveControls(window, measured, maxControls, firstControl, area);
+        for (int c = 0; c < static_cast<int>(row[at(firstControl - 2)]) && c < maxControls; ++c)
+            anchorOfRemoved[row[at(firstControl + c)]] = anchor;
+    }
 }
 
 void CVelRpPrintDlg::RemoveControls(QWidget* window, ControlRow& row, int maxControls, int firstControl,

@@ -9,6 +9,15 @@
 
 namespace qx::print {
 
+void CVelRpPrintDlg::AddPrinterChoices(QComboBox* combo)
+{
+    std::vector<std::string> names = PrinterNames();
+    std::reverse(names.begin(), names.end());
+    for (const std::string& name : names)
+        combo->addItem(QString::fromStdString(name));
+    combo->addItem(QString::fromUtf8(kPdfPrinter));
+}
+
 void CVelRpPrintDlg::FillSystemPrintersCombo(QComboBox* combo)
 {
     if (!combo)
@@ -16,11 +25,7 @@ void CVelRpPrintDlg::FillSystemPrintersCombo(QComboBox* combo)
     if (!combo)
         return;
     const QSignalBlocker quiet(combo);
-    std::vector<std::string> names = PrinterNames();
-    std::reverse(names.begin(), names.end());
-    for (const std::string& name : names)
-        combo->addItem(QString::fromStdString(name));
-    combo->addItem(QString::fromUtf8(kPdfPrinter));
+    AddPrinterChoices(combo);
     const int found = combo->findText(QString::fromStdString(DefaultPrinterName()), Qt::MatchExactly);
     combo->setCurrentIndex(found >= 0 ? found : 0);
 }

@@ -1,7 +1,7 @@
 #include "print/engine/printersettingsdlg.h"
 
 #include "platform/ui/messagebox.h"
-#include "print/engine/printerdevices.h"
+#include "print/engine/printdlg.h"
 #include "platform/ui/message.h"
 #include "platform/ui/updown.h"
 
@@ -9,6 +9,8 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+
+#include <algorithm>
 
 namespace qx::print {
 
@@ -66,11 +68,13 @@ bool CVelRpPrinterSettingsDlg::onInitDialog()
         group->setExclusive(true);
     }
     auto* printers = static_cast<QComboBox*>(item(idPrinter));
-    for (const std::string& name : PrinterNames())
-        printers->addItem(QString::fromStdString(name));
-    const int found = printers->findText(QString::fromStdString(printer));
-    if (found >= 0)
-        printers->setCurrentIndex(found);
+    CVelRpPrintDlg::AddPrinterChoices(printers);
+    // A printer that has gone away stays the choice until the user makes another: OK must not
+    // silently switch to a different one, and printing then names it.
+    const QString chosen = QString::fromStdString(printer);
+    if (!chosen.isEmpty() && printers->findText(chosen, Qt::MatchExactly) < 0)
+        printers->insertItem(0, chosen);
+    printers->setCurrentIndex(std::max(printers->findText(chosen, Qt::MatchExactly), 0));
     static_cast<QAbstractButton*>(item(pageTo > 0 ? idSomePages : idAllPages))->setChecked(true);
     static_cast<QLineEdit*>(item(idPageFrom))->setText(pageTo > 0 ? QString::number(std::max(pageFrom, 1)) : "1");
     static_cast<QLineEdit*>(item(idPageTo))->setText(pageTo > 0 ? QString::number(pageTo) : QString());

@@ -73,9 +73,10 @@ CVelRpReport::~CVelRpReport()
 
 void CVelRpReport::DeletePapers()
 {
+    // A caller's device stays the caller's; the report's own one goes, and is no longer current.
+    if (m_ownDC && m_pDC == m_ownDC.get())
+        m_pDC = nullptr;
     m_ownDC.reset();
-    if (m_pDC && !m_ownDC)
-        ; // a caller's device stays the caller's
     m_pWmfPaper.reset();
     m_pCrtPaper.reset();
     m_pMfcDCPaper.reset();
@@ -356,14 +357,20 @@ int CVelRpReport::OnGenerate()
 
 // --- printing ---
 
-std::unique_ptr<CDC> CVelRpReport::DefaultDevice()
+CDC* CVelRpReport::DeviceOrDefault(CDC* device, std::unique_ptr<CDC>& own)
 {
+    if (device)
+        return device;
     if (m_bTextPrintout) {
         const std::string queue = DefaultPrinterName();
-        return queue.empty() ? nullptr : std::make_unique<CRawPrinterDC>(queue);
+        if (!queue.empty())
+            own = std::make_unique<CRawPrinterDC>(queue);
+    } else if (auto printer = std::make_unique<CPrinterDC>(std::string(), nullptr); printer->Valid()) {
+        own = std::move(printer);
     }
-    auto printer = std::make_unique<CPrinterDC>(std::string(), nullptr);
-    return printer->Valid() ? std::move(printer) : nullptr;
+    if (!own)
+        m_strErrorMsgExt = "W systemie nie ma domyślnej drukarki.";
+    return own.get();
 }
 
 std::string CVelRpReport::OutputFile(const char* file)
@@ -455,14 +462,9 @@ int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int firs
     if (!Paper())
         return Record(errPrepare);
     std::unique_ptr<CDC> ownDevice;
-    if (!device) {
-        ownDevice = DefaultDevice();
-        device = ownDevice.get();
-        if (!device) {
-            m_strErrorMsgExt = "W systemie nie ma domyślnej drukarki.";
-            return Record(errPrint);
-        }
-    }
+    device = DeviceOrDefault(device, ownDevice);
+    if (!device)
+        return Record(errPrint);
     Paper()->SetOutputHandle(device, 0, nullptr);
     if (Paper()->StartPrinting(1, 1, ov_string(printer), nullptr) == 0) {
         m_strErrorMsgExt = "Papier raportu nie może rozpocząć wydruku.";
@@ -529,14 +531,9 @@ int CVelRpReport::PrintImmediately(CDC* device, const char* document, int first,
     if (!Paper())
         return Record(errPrepare);
     std::unique_ptr<CDC> ownDevice;
-    if (!device) {
-        ownDevice = DefaultDevice();
-        device = ownDevice.get();
-        if (!device) {
-            m_strErrorMsgExt = "W systemie nie ma domyślnej drukarki.";
-            return Record(errPrint);
-        }
-    }
+    device = DeviceOrDefault(device, ownDevice);
+    if (!device)
+        return Record(errPrint);
     Paper()->SetReportingMode(1);
     Paper()->SetOutputHandle(device, 0, nullptr);
     Paper()->SetPrinterHandle(device);

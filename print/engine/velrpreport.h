@@ -152,8 +152,9 @@ protected:
 
 private:
     void DeletePapers();
-    // A device for printing when the caller gives none: the default printer's.
-    std::unique_ptr<CDC> DefaultDevice();
+    // The caller's device, else the default printer's (kept in `own`); null, with the cause
+    // recorded, when there is neither.
+    CDC* DeviceOrDefault(CDC* device, std::unique_ptr<CDC>& own);
     std::string OutputFile(const char* file);
     void StoreException(const report::basic_exeption& error);
     bool AddVariable(CustomVariable variable);

@@ -1,6 +1,7 @@
 #include "controls/cells/tests/dictionary.h"
 
 #include "platform/ado/com_objects.h"
+#include "platform/base/error.h"
 
 #include <QtCore/QString>
 
@@ -84,6 +85,8 @@ HRESULT TestItem::GetClassID(CLSID* clsid)
 
 HRESULT TestItem::New(IUnknown*, const qx::com::Variant&)
 {
+    if (Dictionary::current().newThrows)
+        throw qx::base::Error(E_FAIL, "Słownik jest niedostępny.");
     row_ = Dictionary::current().newEntry;
     return S_OK;
 }

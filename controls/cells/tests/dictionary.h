@@ -30,6 +30,7 @@ struct Dictionary {
     DictionaryRow lookupChoice{0, ""};
     HRESULT itemDialogAnswer = S_OK; // what the record's dialogs answer
     DictionaryRow newEntry{0, ""};
+    bool newThrows = false;          // a new entry fails by an exception
     std::string renamedTo;
 
     static Dictionary& current();
@@ -53,7 +54,7 @@ private:
     std::shared_ptr<qx::ado::Recordset> rows_;
 };
 
-class TestLookup : public qx::com::Implements<IFlgLookup, IFlgView> {
+class TestLookup : public qx::com::Implements<IFlgLookup, IFlgView, IFlgLookupTarget> {
 public:
     static constexpr CLSID clsid = CLSID_TestLookup;
     TestLookup() { ++Dictionary::current().lookupsCreated; }
@@ -64,6 +65,7 @@ public:
     HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
     HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
     HRESULT Create(IUnknown*, IFlgInstance*) override { return Dictionary::current().lookupAnswer; }
+    HRESULT OnPicked(IDispatch*) override { return S_OK; }
 };
 
 class TestItem : public qx::com::Implements<IFlgItem, IFlgItemView, IFlgText, IFlgData> {
@@ -92,7 +94,7 @@ public:
     HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
     HRESULT Show(IUnknown*, IFlgInstance*) override { return Dictionary::current().itemDialogAnswer; }
     HRESULT Edit(IUnknown*, IFlgInstance*) override;
-    HRESULT Delete(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Delete(IUnknown*, IFlgInstance*) override { return Dictionary::current().itemDialogAnswer; }
     HRESULT Print(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
     // IFlgText
     HRESULT GetText(long id, qx::com::Bstr* text) override;

@@ -116,6 +116,8 @@ TEST_F(GridPos, TypedDatesAndNumbers)
     CVelGridPos amount(&grid_, kAmountColumn);
     ASSERT_TRUE(amount.IncrementalFind("120", 1));
     EXPECT_EQ(idHere(), 3);
+    ASSERT_TRUE(amount.IncrementalFind("74,5", 1)) << "typed with the decimal comma";
+    EXPECT_EQ(idHere(), 1);
     EXPECT_FALSE(amount.IncrementalFind("sto", 1)) << "not a number";
     EXPECT_FALSE(amount.IncrementalFind("1 OR 1=1", 1));
     EXPECT_FALSE(CVelGridPos(&grid_, kActiveColumn).IncrementalFind("t", 1)) << "truth values are not searched";

@@ -51,8 +51,8 @@ inline CMapCustGridCfg taskConfiguration()
 }
 
 // Titles by id, in Polish order without case: 4 cele, 3 Ćwiczenia, 6 lista płac, 5 Łąka,
-// 1 Zeznanie roczne, 2 żółta kartka. Performers: 1 Nowak Anna, 2 Łukasiewicz Jan, 4 Żak Ewa,
-// 5 Ćwik Piotr, 6 cebula Ola; task 3 has none. Łukasiewicz and cebula are inactive.
+// 1 Zeznanie roczne, 2 żółta kartka. Performers: 1 Nowak Anna, 2 Łukasiewicz Jan, 3 Żak Ewa,
+// 4 Ćwik Piotr, 5 cebula Ola; task 3 has none. Łukasiewicz and cebula are inactive.
 inline void createTaskTables(const ado::testing::TestDatabase& database)
 {
     database.exec(R"(

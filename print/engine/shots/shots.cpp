@@ -57,7 +57,7 @@ public:
             value = ov_number(static_cast<std::int64_t>(client.amount) * 100, 10000, 4);
         return value;
     }
-    ov_variant GetFieldNoValue(int) override { return {}; }
+    ov_variant GetFieldNoValue(int) override { return ov_variant(0, 0); }
     int GoTop() override { return m_row = 0; }
     int Seek(variant_array*, int) override { return 0; }
     int SetIndex(ov_string) override { return 0; }

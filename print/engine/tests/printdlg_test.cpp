@@ -70,7 +70,7 @@ public:
         v = static_cast<long>(m_row + 1);
         return v;
     }
-    ov_variant GetFieldNoValue(int) override { return {}; }
+    ov_variant GetFieldNoValue(int) override { return ov_variant(0, 0); }
     int GoTop() override { return m_row = 0; }
     int Seek(variant_array*, int) override { return 0; }
     int SetIndex(ov_string) override { return 0; }
@@ -405,6 +405,15 @@ TEST(PrintDialogLayout, RowsHiddenGapsClosed)
     EXPECT_EQ(noPages.height(), std::max(standard.height() - gap, buttonsEnd)) << "never shorter than its buttons";
     EXPECT_EQ(geometry(noPages, CVelRpPrintDlg::idPrint).top(), geometry(standard, CVelRpPrintDlg::idPrint).top())
         << "the button column stays";
+
+    CVelRpPrintDlg noPagesNoCopies;
+    noPagesNoCopies.ClearFlags(CVelRpPrintDlg::flagPages | CVelRpPrintDlg::flagCopies);
+    ASSERT_TRUE(noPagesNoCopies.create(nullptr));
+    const int copiesGap =
+        geometry(standard, CVelRpPrintDlg::idCopies).bottom() - geometry(standard, CVelRpPrintDlg::idPageTo).bottom();
+    EXPECT_EQ(geometry(noPagesNoCopies, CVelRpPrintDlg::idTextPrintout).top(),
+              geometry(standard, CVelRpPrintDlg::idTextPrintout).top() - gap - copiesGap)
+        << "two rows next to each other close both gaps";
 
     CVelRpPrintDlg noPrintButton;
     noPrintButton.ClearFlags(CVelRpPrintDlg::flagPrintButton);

@@ -29,7 +29,7 @@ public:
         v = static_cast<long>(m_row + 1);
         return v;
     }
-    ov_variant GetFieldNoValue(int) override { return {}; }
+    ov_variant GetFieldNoValue(int) override { return ov_variant(0, 0); }
     int GoTop() override { m_row = 0; return 0; }
     int Seek(variant_array*, int) override { return 0; }
     int SetIndex(ov_string) override { return 0; }
@@ -273,6 +273,38 @@ TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
     const std::string message = report.GetErrorMsg(1);
     EXPECT_EQ(message.rfind("Wystąpił błąd podczas przygotowywania wydruku.\nerr 19:", 0), 0u) << message;
     EXPECT_NE(message.find("dzielenie przez zero"), std::string::npos) << message;
+}
+
+// Without a caller's device the report measures on one of its own, made afresh for each preparation.
+TEST(VelRpReport, PreparesAgainWithoutADevice)
+{
+    int destroyed = 0;
+    CVelRpReport report;
+    ThreePages(report);
+    report.SetRowSource("T", new CountedTable(destroyed), 0);
+    for (const bool text : {false, true, true}) {
+        report.SetTextPrintout(text);
+        ASSERT_EQ(report.OnPreparePrinting(), 0) << text;
+        ASSERT_NE(report.GetDC(), nullptr);
+        EXPECT_GT(report.GetDC()->LogPixelsY(), 0) << "the device of this preparation, not the last one's";
+        report.GetReport().CheckReport();
+        ASSERT_EQ(report.OnGenerate(), 0) << report.GetErrorMsg(1);
+        EXPECT_EQ(report.GetPagesNo(), 3) << text;
+    }
+}
+
+// A variable's text (a firm's name from the database) stays text: braces, quotes and line breaks
+// in it neither end the init program's section nor run as script.
+TEST_F(PrintingTest, VariableTextStaysText)
+{
+    const std::string firm = "Biuro \"Ala}{ 1 / 0 }\"\r\nsp. z o.o.";
+    report.SetVariable("g_firma", firm.c_str(), 7);
+    report.GetReport().cells.Element(0).SetExpr("{g_firma}");
+    ASSERT_EQ(Prepare(), 0) << report.GetErrorMsg(1);
+    RecordingDC printer;
+    ASSERT_EQ(report.PrintPreparedPages(&printer, "Lista", 1, 1, 1, true, "", nullptr), 1);
+    EXPECT_EQ(PagesPrinted(printer), (std::vector<std::string>{"Biuro \"Ala}{ 1 / 0 }\"", "sp. z o.o."}))
+        << "two lines of literal text";
 }
 
 TEST_F(PrintingTest, ImmediatePrintingAndRedirection)

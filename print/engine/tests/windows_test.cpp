@@ -2,6 +2,8 @@
 #include <filesystem>
 #include "platform/ui/dialog.h"
 #include "print/engine/currencyedit.h"
+#include "print/engine/printdlg.h"
+#include "print/engine/printersettingsdlg.h"
 #include "print/engine/previewdlg.h"
 #include "print/engine/progressdlg.h"
 #include "report/runtime/page_settings.h"
@@ -10,7 +12,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
@@ -61,6 +65,39 @@ TEST(ProgressWindow, PageLinesAndCancel)
         EXPECT_TRUE(cancel) << "Escape cancels too";
     }
     EXPECT_TRUE(owner.isEnabled());
+}
+
+// OK keeps the printer the print dialog chose, also the PDF entry and one that has gone away,
+// and refuses numbers it cannot print with.
+TEST(PrinterSettingsWindow, KeepsTheChoiceAndRefusesBadNumbers)
+{
+    for (const char* chosen : {CVelRpPrintDlg::kPdfPrinter, "Drukarka, której już nie ma"}) {
+        CVelRpPrinterSettingsDlg settings;
+        settings.printer = chosen;
+        settings.copies = 2;
+        ASSERT_TRUE(settings.create(nullptr));
+        static_cast<QAbstractButton*>(settings.item(IDOK))->click();
+        EXPECT_EQ(settings.printer, chosen);
+        EXPECT_EQ(settings.copies, 2);
+    }
+
+    CVelRpPrinterSettingsDlg settings;
+    settings.printer = CVelRpPrintDlg::kPdfPrinter;
+    ASSERT_TRUE(settings.create(nullptr));
+    static_cast<QLineEdit*>(settings.item(CVelRpPrinterSettingsDlg::idCopies))->setText("0");
+    auto message = AnswerNextMessage();
+    static_cast<QAbstractButton*>(settings.item(IDOK))->click();
+    EXPECT_EQ(*message, "Liczba kopii musi być liczbą całkowitą od 1 do 99.");
+    EXPECT_EQ(settings.copies, 1) << "nothing taken from a refused window";
+
+    static_cast<QLineEdit*>(settings.item(CVelRpPrinterSettingsDlg::idCopies))->setText("3");
+    static_cast<QAbstractButton*>(settings.item(CVelRpPrinterSettingsDlg::idSomePages))->click();
+    static_cast<QLineEdit*>(settings.item(CVelRpPrinterSettingsDlg::idPageFrom))->setText("5");
+    static_cast<QLineEdit*>(settings.item(CVelRpPrinterSettingsDlg::idPageTo))->setText("2");
+    message = AnswerNextMessage();
+    static_cast<QAbstractButton*>(settings.item(IDOK))->click();
+    EXPECT_NE(message->find("ostatnią nie mniejszą od pierwszej"), std::string::npos) << *message;
+    EXPECT_EQ(settings.pageTo, 0);
 }
 
 // Reports of a given number of pages, generated on the text paper.

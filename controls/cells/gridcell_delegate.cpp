@@ -1,0 +1,212 @@
+#include "controls/cells/gridcell_delegate.h"
+
+#include "controls/cells/gridcell_texts.h"
+#include "controls/views/sysinfo.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionProgressBar>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr int kTextMargin = 3;
+
+std::string attribute(const CellStyle& style, int id)
+{
+    const std::string* value = style.userAttribute(id);
+    return value ? *value : std::string();
+}
+
+Qt::Alignment alignmentOf(const CellStyle& style)
+{
+    const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
+    return (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void paintText(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& text)
+{
+    const QRect inner = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    painter.drawText(inner, static_cast<int>(alignmentOf(style)),
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+}
+
+void paintCheckBox(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
+                   const QWidget* widget)
+{
+    QStyleOptionButton option;
+    const int side = std::min(13, rect.height() - 2);
+    const QString wording = CGridCellDelegate::ShownText(style, value);
+    const QPoint origin =
+        ImageOrigin(rect, QSize(side, side), wording.isEmpty() ? vaCenter : vaLeft, true) + QPoint(wording.isEmpty() ? 0 : 2, 0);
+    option.rect = QRect(origin, QSize(side, side));
+    option.state = QStyle::State_Enabled | (CheckCellValue(value.toStdString()) ? QStyle::State_On : QStyle::State_Off);
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
+    if (!wording.isEmpty())
+        painter.drawText(rect.adjusted(side + 6, 0, -kTextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, wording);
+}
+
+void paintImage(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
+                const std::vector<QPixmap>* images)
+{
+    if (value.isEmpty())
+        return;
+    const QSize size(std::atoi(attribute(style, kAttrImageWidth).c_str()), std::atoi(attribute(style, kAttrImageHeight).c_str()));
+    const QPoint origin = ImageOrigin(rect, size, style.horizontalAlignment.value_or(vaLeft), true);
+    const std::optional<int> index =
+        ConvertValueToBitmapIndex(ImageCellCode(value.toStdString()), attribute(style, kAttrImageCodes));
+    if (index && images && *index < static_cast<int>(images->size()))
+        painter.drawPixmap(origin, (*images)[static_cast<std::size_t>(*index)]);
+    else
+        painter.drawText(QRect(origin, rect.bottomRight()), Qt::AlignLeft | Qt::AlignTop, value);
+}
+
+void paintProgress(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
+                   const QWidget* widget)
+{
+    QStyleOptionProgressBar option;
+    option.rect = rect.adjusted(1, 1, -1, -1);
+    option.minimum = std::atoi(attribute(style, kAttrProgressMin).c_str());
+    option.maximum = std::atoi(attribute(style, kAttrProgressMax).c_str());
+    option.progress = std::clamp(value.toInt(), option.minimum, std::max(option.minimum, option.maximum));
+    option.text = value.isEmpty() ? QString() : value;
+    option.textVisible = !value.isEmpty();
+    option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+    QApplication::style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, widget);
+}
+
+} // namespace
+
+QFont CellQFont(const CellStyle& style, const QFont& fallback)
+{
+    if (!style.font)
+        return fallback;
+    QFont font(fallback);
+    if (!style.font->face.empty())
+        font.setFamily(QString::fromStdString(style.font->face));
+    if (style.font->points > 0)
+        font.setPointSize(style.font->points);
+    font.setBold(style.font->weight > 400);
+    font.setItalic(style.font->italic);
+    font.setUnderline(style.font->underline);
+    return font;
+}
+
+CGridCellDelegate::CGridCellDelegate(const GridCellSource& source, QObject* parent)
+    : QStyledItemDelegate(parent), source_(source)
+{
+}
+
+QString CGridCellDelegate::ShownText(const CellStyle& style, const QString& value)
+{
+    const std::string text = value.toStdString();
+    switch (style.control.value_or(kCtrlStatic)) {
+    case kCtrlCheckBox:
+    case kCtrlCheckBoxEx: {
+        const std::optional<std::string> wording = CheckCellText(text, attribute(style, kAttrFieldFormat));
+        return wording ? QString::fromStdString(*wording) : QString();
+    }
+    case kCtrlImage: {
+        const std::optional<std::string> description = ConvertValueToDescription(
+            ImageCellCode(text), attribute(style, kAttrImageCodes), attribute(style, kAttrFieldFormat));
+        return description ? QString::fromStdString(*description) : value;
+    }
+    case kCtrlTimeStatic: return QString::fromStdString(MinutesAsClock(text));
+    case kCtrlTimeDaysStatic: return QString::fromStdString(MinutesAsWorkDays(text));
+    case kCtrlEmptyStatic: return {};
+    default: return value;
+    }
+}
+
+void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
+                                  bool selected, const std::vector<QPixmap>* images, const QWidget* widget)
+{
+    painter.save();
+    const QPalette& palette = widget ? widget->palette() : QApplication::palette();
+    painter.fillRect(rect, selected ? palette.color(QPalette::Highlight) : ToQColor(style.interior.value_or(0xFFFFFF)));
+    painter.setPen(selected ? palette.color(QPalette::HighlightedText) : ToQColor(style.textColour.value_or(0)));
+    painter.setFont(CellQFont(style, widget ? widget->font() : QApplication::font()));
+    switch (style.control.value_or(kCtrlStatic)) {
+    case kCtrlCurrencyStatic: {
+        const QFontMetrics metrics = painter.fontMetrics();
+        const std::string fitted = FitAmountText(value.toStdString(), attribute(style, kAttrFieldFormat),
+                                                 rect.width() - 2 * kTextMargin,
+                                                 [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
+        paintText(painter, rect, style, QString::fromStdString(fitted));
+        break;
+    }
+    case kCtrlCheckBox:
+    case kCtrlCheckBoxEx: paintCheckBox(painter, rect, style, value, widget); break;
+    case kCtrlImage: paintImage(painter, rect, style, value, images); break;
+    case kCtrlProgress: paintProgress(painter, rect, style, value, widget); break;
+    case kCtrlEmptyStatic: break;
+    case kCtrlTimeDaysStatic:
+        if (value.startsWith('-') && !selected)
+            painter.setPen(QColor(255, 0, 0));
+        paintText(painter, rect, style, ShownText(style, value));
+        break;
+    default: paintText(painter, rect, style, ShownText(style, value));
+    }
+    painter.restore();
+}
+
+void CGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const CellStyle style = source_.CellStyleAt(index.row(), index.column());
+    const std::string* list = style.userAttribute(kAttrImageList);
+    const bool selected = option.state & QStyle::State_Selected;
+    PaintCell(*painter, option.rect, style, index.data(Qt::DisplayRole).toString(), selected,
+              list ? source_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
+}
+
+CVelHeaderView::CVelHeaderView(SortOf sortOf, StyleOf styleOf, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), sortOf_(std::move(sortOf)), styleOf_(std::move(styleOf))
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+}
+
+void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const CellStyle style = styleOf_(logicalIndex);
+    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex));
+    painter->save();
+    painter->fillRect(rect, ToQColor(style.interior.value_or(ToColorRef(GetSysColor(COLOR_BTNFACE)))));
+    painter->setPen(ToQColor(ToColorRef(GetSysColor(COLOR_BTNSHADOW))));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setPen(ToQColor(style.textColour.value_or(0)));
+    painter->setFont(CellQFont(style, font()));
+    const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    const QRect inner = layout.content.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    painter->drawText(inner, static_cast<int>(alignmentOf(style)),
+                      painter->fontMetrics().elidedText(caption, Qt::ElideRight, inner.width()));
+    if (!layout.triangle.isEmpty()) {
+        const SortState state = sortOf_(logicalIndex);
+        const Triangle mark = SortTriangle(layout.triangle, state);
+        const QColor light = GetSysColor(COLOR_3DHILIGHT);
+        const QColor dark = GetSysColor(COLOR_BTNSHADOW);
+        QPolygon polygon;
+        polygon << mark.a << mark.b << mark.c;
+        painter->setBrush(GetSysColor(COLOR_BTNFACE).darker(110));
+        painter->setPen(Qt::NoPen);
+        painter->drawPolygon(polygon);
+        if (state == kSortAscending) {
+            painter->setPen(light);
+            painter->drawPolyline(QPolygon() << mark.a << mark.b << mark.c);
+            painter->setPen(dark);
+            painter->drawLine(mark.c, mark.a);
+        } else {
+            painter->setPen(dark);
+            painter->drawPolyline(QPolygon() << mark.b << mark.a << mark.c);
+            painter->setPen(light);
+            painter->drawLine(mark.c, mark.b);
+        }
+    }
+    painter->restore();
+}
+
+} // namespace qx::controls

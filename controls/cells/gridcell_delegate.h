@@ -1,0 +1,74 @@
+#pragma once
+// The painting of grid cells by their control: plain text, amounts fitted to the column, check
+// boxes, images from the column's image list, progress bars, minutes as clock or working days and
+// empty cells; and the headings with the sort mark of the sort column. A cell's look (colours,
+// font, alignment, control and attributes) comes from the grid that owns the view.
+
+#include "controls/core/export.h"
+#include "controls/cells/gridcell_geometry.h"
+#include "controls/grid/cellstyle.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
+
+#include <vector>
+
+namespace qx::controls {
+
+// Controls of the library's own cells beside those of cellstyle.h.
+enum GridCellControl : std::uint16_t {
+    kCtrlEmptyStatic = 31,
+    kCtrlTimeStatic = 34,
+    kCtrlTimeDaysStatic = 35,
+};
+
+// Attributes of a progress cell: its lower and upper limits.
+enum ProgressAttribute : int { kAttrProgressMin = 0xC751, kAttrProgressMax = 0xC752 };
+
+// What the painting asks of the grid.
+class GridCellSource {
+public:
+    virtual ~GridCellSource() = default;
+    // The whole look of a data cell (model row and column).
+    virtual CellStyle CellStyleAt(int row, int column) const = 0;
+    // The images of an image list named by a cell's attribute; null when there is none.
+    virtual const std::vector<QPixmap>* ImageListAt(int list) const = 0;
+};
+
+class QV_EXPORT CGridCellDelegate : public QStyledItemDelegate {
+public:
+    CGridCellDelegate(const GridCellSource& source, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The text a cell shows for its value: the wording of a check box, the description of an image,
+    // clock or working-day forms of minutes; the value itself otherwise.
+    static QString ShownText(const CellStyle& style, const QString& value);
+    // Paints one cell of `style` showing `value` in `rect` (also used by the sum row).
+    static void PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
+                          bool selected, const std::vector<QPixmap>* images, const QWidget* widget);
+
+private:
+    const GridCellSource& source_;
+};
+
+// Headings with the sort mark: the grid tells the state of each column.
+class QV_EXPORT CVelHeaderView : public QHeaderView {
+public:
+    using SortOf = std::function<SortState(int section)>;
+    using StyleOf = std::function<CellStyle(int section)>;
+
+    CVelHeaderView(SortOf sortOf, StyleOf styleOf, QWidget* parent);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    SortOf sortOf_;
+    StyleOf styleOf_;
+};
+
+// A font of a cell style; the application's font where the style names none.
+QV_EXPORT QFont CellQFont(const CellStyle& style, const QFont& fallback);
+
+} // namespace qx::controls

@@ -1,0 +1,109 @@
+// What the grid cells show and where they draw: amounts fitted to a column, masked amounts,
+// minutes, truth wordings, image codes, the sort mark, images in their cells and tips on the screen.
+
+#include "controls/cells/gridcell_geometry.h"
+#include "controls/cells/gridcell_texts.h"
+#include "controls/cells/gridcell_tip.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+// Digits 7 pixels wide, every other character 1.
+int digitsWide(const std::string& text)
+{
+    int width = 0;
+    for (const unsigned char c : text)
+        width += c >= '0' && c <= '9' ? 7 : (c & 0xC0) != 0x80;
+    return width;
+}
+
+struct FitCase {
+    const char* text;
+    const char* format;
+    int width;
+    const char* shown;
+};
+
+TEST(GridCells, AmountsFitTheirColumn)
+{
+    const std::vector<FitCase> cases{
+        {"1234,56", "", 200, "1 234,56"},
+        {"1234,56", "", 44, "1,2345 tys."},
+        {"1234,56", "", 40, "###### tys."},
+        {"-1234,56", "", 200, "-1 234,56"},
+        {"-1234,56", "", 45, "-1,2345 tys."},
+        {"12,50", "2+", 200, "12,5"},
+        {"12,00", "2+", 200, "12"},
+        {"12,567", "0", 200, "13"},
+        {"12,5678", "4", 200, "12,5678"},
+        {"1234567,00", "", 60, "1 234,567 tys."},
+        {"nie kwota", "", 10, "nie kwota"},
+    };
+    for (const FitCase& test : cases)
+        EXPECT_EQ(FitAmountText(test.text, test.format, test.width, digitsWide), test.shown)
+            << test.text << " in " << test.width;
+    EXPECT_EQ(BlindAmountText("-123 456,78"), "-\u2022\u2022\u2022 \u2022\u2022\u2022,\u2022\u2022");
+}
+
+TEST(GridCells, MinutesAsClockAndAsWorkingDays)
+{
+    const std::vector<std::pair<const char*, const char*>> clock{
+        {"75", "01:15"}, {"1500", "25:00"}, {"5", "00:05"}, {"59", "00:59"}, {"1439", "23:59"},
+        {"-90", "-01:30"}, {"", ""}, {"abc", "00:00"}};
+    for (const auto& [minutes, shown] : clock)
+        EXPECT_EQ(MinutesAsClock(minutes), shown) << minutes;
+    const std::vector<std::pair<const char*, const char*>> days{
+        {"555", "1d 1g 15m"}, {"540", "1d 1g"}, {"960", "2d"}, {"480", "1d"}, {"481", "1d 0g 1m"},
+        {"60", "0d 1g"}, {"-481", "-1d 0g 1m"}, {"0", "0d"}};
+    for (const auto& [minutes, shown] : days)
+        EXPECT_EQ(MinutesAsWorkDays(minutes), shown) << minutes;
+}
+
+TEST(GridCells, TruthWordingAndImageCodes)
+{
+    EXPECT_EQ(CheckCellText("tRuE", "Tak\nNie"), "Tak");
+    EXPECT_EQ(CheckCellText("5", "Tak\nNie"), "Tak");
+    EXPECT_EQ(CheckCellText("0", "Tak\nNie"), "Nie");
+    EXPECT_EQ(CheckCellText("", "Tak\nNie"), "Nie");
+    EXPECT_EQ(CheckCellText("1", ""), std::nullopt);
+
+    EXPECT_EQ(ImageCellCode("TRUE"), 1);
+    EXPECT_EQ(ImageCellCode("false"), 0);
+    EXPECT_EQ(ImageCellCode("-9"), -9);
+    EXPECT_EQ(ConvertValueToBitmapIndex(2, "0\n1\n2"), 2);
+    EXPECT_EQ(ConvertValueToBitmapIndex(5, "0\n1\n2"), std::nullopt);
+    EXPECT_EQ(ConvertValueToDescription(1, "0\n1\n2", "zero\none\ntwo"), "one");
+    EXPECT_EQ(ConvertValueToDescription(2, "0\n1\n2", "zero\none"), std::nullopt) << "the descriptions ran out";
+
+    CVelColInfoCustImpl status;
+    status.nCellType = vftImage;
+    status.strDefCaption = "Status";
+    EXPECT_EQ(CellTipText(3, &status, "one"), "Status: one");
+    EXPECT_EQ(CellTipText(3, &status, "   "), std::nullopt);
+    EXPECT_EQ(CellTipText(0, &status, ""), "Status") << "a heading shows the defined caption";
+}
+
+TEST(GridCells, WhereTheyDraw)
+{
+    const HeaderLayout sorted = LayOutHeader(QRect(100, 0, 80, 30), kSortAscending);
+    EXPECT_EQ(sorted.triangle, QRect(168, 10, 10, 10)) << "10 × 10, 2 pixels before the edge, centred";
+    EXPECT_EQ(sorted.content, QRect(100, 0, 66, 30)) << "the caption ends 14 pixels before the edge";
+    EXPECT_TRUE(LayOutHeader(QRect(100, 0, 80, 30), kSortNone).triangle.isEmpty());
+    const Triangle up = SortTriangle(QRect(168, 10, 10, 10), kSortAscending);
+    EXPECT_EQ(up.a, QPoint(170, 18));
+    EXPECT_EQ(up.c, QPoint(173, 12)) << "pointing up, 6 pixels wide inside the inset";
+    EXPECT_EQ(SortTriangle(QRect(168, 10, 10, 10), kSortDescending).c, QPoint(173, 18));
+
+    EXPECT_EQ(ImageOrigin(QRect(0, 0, 40, 20), QSize(15, 15), vaCenter, false).x(), 12);
+    EXPECT_EQ(ImageOrigin(QRect(0, 0, 40, 20), QSize(15, 15), vaRight, true), QPoint(25, 2));
+
+    const QRect screen(0, 0, 1000, 800);
+    EXPECT_EQ(CellTipRect(QPoint(10, 10), QSize(50, 14), screen), QRect(10, 10, 56, 16));
+    EXPECT_EQ(CellTipRect(QPoint(980, 790), QSize(50, 14), screen), QRect(944, 784, 56, 16)) << "kept on the screen";
+    EXPECT_EQ(CellTipRect(QPoint(0, 0), QSize(2000, 14), screen).left(), 0) << "never off its left edge";
+}
+
+} // namespace
+} // namespace qx::controls

@@ -1,0 +1,752 @@
+// The container's life, configuration, recordsets and values.
+
+#include "controls/grid/basecnt.h"
+
+#include "controls/grid/basesumgrid.h"
+#include "controls/grid/mapcustgridcfg.h"
+#include "controls/grid/positionguards.h"
+#include "controls/grid/recordsetdup.h"
+#include "controls/grid/valuetext.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/error.h"
+#include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
+namespace qx::controls {
+
+namespace {
+
+GridDialogProvider* g_dialogs = nullptr;
+
+// The description a failed call left as the thread's error information.
+std::string takenDescription()
+{
+    const com::ComPtr<IErrorInfo> info = com::takeErrorInfo();
+    com::Bstr description;
+    if (info && SUCCEEDED(info->GetDescription(&description)))
+        return description.str();
+    return {};
+}
+
+// The library's list description of a container given none: every default.
+const CVelListInfo kDefaultListInfo{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15, nullptr, kDefaultColor,
+                                    kDefaultColor, nullptr, nullptr, 1, nullptr, 0};
+
+} // namespace
+
+void SetGridDialogProvider(GridDialogProvider* provider)
+{
+    g_dialogs = provider;
+}
+
+GridDialogProvider* GetGridDialogProvider()
+{
+    return g_dialogs;
+}
+
+CBaseCnt::CBaseCnt(QWidget* parent) : CResizeChildrenWnd(parent)
+{
+    ui::setWindowClass(this, "vel_gridcnt");
+    ui::setWindowExStyle(this, ui::windowExStyle(this) | 0x10000);
+    setFocusPolicy(Qt::StrongFocus);
+    for (const ACCEL& entry : GridAccelerators())
+        m_hAccel.add(entry);
+    registerCommands();
+}
+
+CBaseCnt::~CBaseCnt()
+{
+    // Saved while the list's connection is still held.
+    SaveCfg();
+    releaseSum();
+    releaseGrid();
+    releaseCfg();
+}
+
+void CBaseCnt::releaseGrid()
+{
+    if (m_bOwnGrid)
+        delete m_pGrid;
+    m_pGrid = nullptr;
+    m_bOwnGrid = 0;
+}
+
+void CBaseCnt::releaseSum()
+{
+    if (m_bOwnSum)
+        delete m_pSum;
+    m_pSum = nullptr;
+    m_bOwnSum = 0;
+}
+
+void CBaseCnt::releaseCfg()
+{
+    if (m_bOwnCfg)
+        delete m_pCfg;
+    m_pCfg = nullptr;
+    m_bOwnCfg = 0;
+}
+
+void CBaseCnt::AttachGrid(CBaseGrid* grid)
+{
+    releaseGrid();
+    m_pGrid = grid;
+}
+
+void CBaseCnt::AttachSum(CBaseSumGrid* sum)
+{
+    releaseSum();
+    m_pSum = sum;
+}
+
+// Configuration.
+
+void CBaseCnt::SetConfig(const CVelListInfo* list, const CVelColInfo* columns, int columnCount,
+                         const CVelTableInfo* tables, int tableCount, IFlgInstance* instance, const char* section)
+{
+    AttachStructs(list, columns, columnCount, tables, tableCount);
+    SetInstance(instance);
+    m_strGridID = section ? section : "";
+    LoadCfg();
+}
+
+void CBaseCnt::SetConfig(CBaseCustGridCfg* cfg, IFlgInstance* instance, const char* section)
+{
+    SetConfig(cfg);
+    SetInstance(instance);
+    m_strGridID = section ? section : "";
+    LoadCfg();
+}
+
+void CBaseCnt::SetConfig(CBaseCustGridCfg* cfg)
+{
+    releaseCfg();
+    m_pCfg = cfg;
+}
+
+void CBaseCnt::AttachStructs(const CVelListInfo* list, const CVelColInfo* columns, int columnCount,
+                             const CVelTableInfo* tables, int tableCount)
+{
+    m_pListInfo = list;
+    m_pColInfo = columns;
+    m_nColInfo = columnCount;
+    m_pTableInfo = tables;
+    m_nTableInfo = tableCount;
+    if (m_pCfg && !m_bOwnCfg) {
+        m_pCfg->SetTables(tables, tableCount);
+        m_pCfg->SetColumns(columns, columnCount);
+        m_pCfg->SetList(list);
+    } else {
+        releaseCfg();
+        m_pCfg = new CMapCustGridCfg(list, columns, columnCount, tables, tableCount);
+        m_bOwnCfg = 1;
+    }
+    releaseGrid();
+    releaseSum();
+    if (!columns)
+        GenerateColumnsInfo();
+}
+
+void CBaseCnt::SetInstance(IFlgInstance* instance)
+{
+    if (!instance)
+        return;
+    m_pInstance = instance;
+    const com::ComPtr<IFlgInstance> host(instance);
+    m_pSkin = host.tryAs<IFlgSkin>();
+    if (const auto factory = host.tryAs<IFlgDataFactory>()) {
+        com::ComPtr<IDispatch> connection;
+        if (SUCCEEDED(factory->GetConnection(3, connection.put())) && connection)
+            m_pConnection = ado::connectionOf(connection.get());
+    }
+    if (const auto login = host.tryAs<IFlgLoginInfo>()) {
+        long user = -1;
+        if (SUCCEEDED(login->get_UserId(&user)))
+            m_nUser = user;
+    }
+}
+
+long CBaseCnt::LoadCfg()
+{
+    if (!m_pConnection || m_strGridID.empty() || m_nUser == -1)
+        return E_FAIL;
+    if (m_bUseCfgFlag && m_pCfg)
+        m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
+    if (!m_pCfg)
+        AttachStructs(m_pListInfo, m_pColInfo, m_nColInfo, m_pTableInfo, m_nTableInfo);
+    return S_OK;
+}
+
+long CBaseCnt::SaveCfg()
+{
+    if (!m_bUseCfgFlag || !m_pCfg || !m_pConnection || m_strGridID.empty() || m_nUser == -1)
+        return 0;
+    return m_pCfg->SaveCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
+}
+
+const CVelListInfo* CBaseCnt::GetDefaultListInfo()
+{
+    return m_pListInfo ? m_pListInfo : &kDefaultListInfo;
+}
+
+void CBaseCnt::GenerateColumnsInfo()
+{
+    if (m_pCfg && m_pMainRS)
+        m_pCfg->GenerateDefaultColumnsInfo(m_pMainRS);
+}
+
+int CBaseCnt::SetSummaryGrid(int on)
+{
+    return std::exchange(m_bSummaryGrid, on);
+}
+
+void CBaseCnt::SetOpenRecordsetParams(ado::CursorTypeEnum cursor, ado::LockTypeEnum lock)
+{
+    m_nCursorType = cursor;
+    m_nLockType = lock;
+}
+
+BOOL CBaseCnt::SetHtmlPreviewCallback(CGridHtmlPreviewCallback* callback)
+{
+    m_pHtmlPreviewCallback = callback;
+    return TRUE;
+}
+
+void CBaseCnt::SetRowHeight(unsigned long height)
+{
+    if (m_pCfg)
+        m_pCfg->SetRowHeight(height);
+}
+
+void CBaseCnt::SetHeadColWidth(unsigned long width)
+{
+    if (m_pCfg)
+        m_pCfg->SetRowHeaderWidth(width);
+}
+
+void CBaseCnt::SetHeadRowHeight(unsigned long height)
+{
+    if (m_pCfg)
+        m_pCfg->SetColHeaderHeight(height);
+}
+
+int CBaseCnt::IsShadowMode() const
+{
+    return m_pCfg ? m_pCfg->IsShadowMode() : 0;
+}
+
+int CBaseCnt::IsColsWidthsFitToGrid() const
+{
+    return m_pCfg ? m_pCfg->IsAutoStretchColumns() : 0;
+}
+
+long CBaseCnt::GetImageColumnNr() const
+{
+    return m_pCfg ? m_pCfg->GetImageColumnsCount() : 0;
+}
+
+long CBaseCnt::SetTableWhere(unsigned long table, const char* where)
+{
+    return m_pCfg ? m_pCfg->SetTableWhere(table, where) : E_FAIL;
+}
+
+long CBaseCnt::SetCalcUserWhere(const char* where)
+{
+    return m_pCfg ? m_pCfg->SetCalcUserWhere(where) : E_FAIL;
+}
+
+long CBaseCnt::SetUserWhere(const char* where)
+{
+    ClearSumCacheMap();
+    return m_pCfg ? m_pCfg->SetUserWhere(where) : E_FAIL;
+}
+
+std::string CBaseCnt::GetUserWhere() const
+{
+    std::string where;
+    if (m_pCfg)
+        m_pCfg->GetUserWhere(where);
+    return where;
+}
+
+bool CBaseCnt::HasRight(long right) const
+{
+    if (!m_pInstance)
+        return false;
+    com::Bstr message;
+    return SUCCEEDED(m_pInstance->CheckRight(right, &message));
+}
+
+// Creation.
+
+long CBaseCnt::Init(QWidget* placeholder)
+{
+    return InitCntWindow(placeholder);
+}
+
+long CBaseCnt::InitCntWindow(QWidget* placeholder)
+{
+    QWidget* parent = placeholder ? placeholder->parentWidget() : nullptr;
+    if (!parent)
+        return E_FAIL;
+    setParent(parent);
+    setGeometry(placeholder->geometry());
+    ui::setControlId(this, ui::controlId(placeholder));
+    setEnabled(placeholder->isEnabled());
+    stackUnder(placeholder);
+    placeholder->hide();
+    placeholder->deleteLater();
+    show();
+    return Init();
+}
+
+long CBaseCnt::Init()
+{
+    if (!m_pCfg)
+        AttachStructs(GetDefaultListInfo(), nullptr, 0, nullptr, 0);
+    if (const long hr = InitGridWindow(); FAILED(hr))
+        return hr;
+    if (!IsSummaryGridPresent()) {
+        RecalcLayout();
+        return S_OK;
+    }
+    const long hr = InitSumWindow();
+    if (SUCCEEDED(hr))
+        RecalcLayout();
+    return hr;
+}
+
+long CBaseCnt::InitGridWindow()
+{
+    ado::Recordset* rs = GetRS();
+    const bool open = rs && rs->state() == ado::adStateOpen;
+    // A list whose query fails still gets its grid, which tells the user why it is empty.
+    if (!open && m_strOpenError.empty())
+        return E_FAIL;
+    if (!m_pGrid) {
+        m_pGrid = CreateGridWnd();
+        m_bOwnGrid = m_pGrid ? 1 : 0;
+    }
+    if (!m_pGrid)
+        return E_FAIL;
+    m_pGrid->SetContainer(this);
+    m_pGrid->setParent(this);
+    ui::setControlId(m_pGrid, ui::controlId(this));
+    // The grid taking the focus brings its record into the preview.
+    onControl(static_cast<UINT>(ui::controlId(this)), EN_SETFOCUS, [this] {
+        com::Variant id;
+        if (m_pHtmlPreviewCallback && m_pGrid && m_pGrid->GetID(id))
+            HtmlPreview(id, 1);
+    });
+    m_pGrid->SetRecordset(open ? rs->shared_from_this() : nullptr);
+    m_pGrid->OpenRecordset();
+    if (!open) {
+        m_pGrid->SetErrorText(m_strOpenError);
+        m_pGrid->Customize();
+        m_pGrid->show();
+        setFocusProxy(m_pGrid);
+        return E_FAIL;
+    }
+    m_pGrid->Customize();
+    m_pGrid->DoSortDisconnected();
+    m_pGrid->show();
+    setFocusProxy(m_pGrid);
+    return S_OK;
+}
+
+CBaseSumGrid* CBaseCnt::CreateSumWnd()
+{
+    m_bOwnSum = 0;
+    auto* sum = new CBaseSumGrid(this);
+    m_bOwnSum = 1;
+    return sum;
+}
+
+long CBaseCnt::InitSumRecordset(RecordsetPtr&)
+{
+    return E_NOTIMPL;
+}
+
+long CBaseCnt::InitSumWindow()
+{
+    RecordsetPtr rs;
+    const long hr = InitSumRecordset(rs);
+    if (FAILED(hr) && hr != E_NOTIMPL)
+        return hr;
+    if (!m_pSum)
+        m_pSum = CreateSumWnd();
+    if (!m_pSum)
+        return E_FAIL;
+    m_pSum->SetContainer(this);
+    m_pSum->setParent(this);
+    ui::setControlId(m_pSum, ui::controlId(this) + 2);
+    m_pSum->SetRecordset(rs.get());
+    m_pSum->Customize();
+    return hr == E_NOTIMPL ? S_OK : hr;
+}
+
+void CBaseCnt::changeEvent(QEvent* event)
+{
+    CResizeChildrenWnd::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (m_pGrid)
+            m_pGrid->viewport()->update();
+        if (m_pSum)
+            m_pSum->update();
+    }
+}
+
+void CBaseCnt::focusInEvent(QFocusEvent* event)
+{
+    CResizeChildrenWnd::focusInEvent(event);
+    if (m_pGrid)
+        m_pGrid->setFocus();
+}
+
+bool CBaseCnt::preTranslateMessage(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    return m_hAccel.translate(this, *static_cast<QKeyEvent*>(event));
+}
+
+QWidget* CBaseCnt::GetParentWnd() const
+{
+    if (m_bUseExactParent)
+        return parentWidget();
+    for (QWidget* window = parentWidget(); window; window = window->parentWidget())
+        if (window->isWindow())
+            return window;
+    return QApplication::activeWindow();
+}
+
+// Recordsets.
+
+ado::Recordset* CBaseCnt::GetRecordset(const std::string& sql, RecordsetPtr& rs)
+{
+    if (!rs) {
+        rs = ado::Recordset::create();
+        rs->setCursorLocation(ado::adUseClient);
+    }
+    if (!m_pConnection)
+        return nullptr;
+    if (rs->state() == ado::adStateOpen)
+        rs->close();
+    try {
+        rs->open(sql, m_pConnection, m_nCursorType, m_nLockType, ado::adCmdText);
+    } catch (const base::Error& error) {
+        m_strOpenError = std::string("Nie można otworzyć listy: ") + error.what();
+        if (m_pGrid)
+            m_pGrid->SetErrorText(m_strOpenError);
+        return nullptr;
+    }
+    m_strOpenError.clear();
+    return rs.get();
+}
+
+RecordsetPtr CBaseCnt::OpenListSql(bool includeHidden)
+{
+    std::string sql;
+    if (!m_pCfg || FAILED(m_pCfg->MakeSQL(sql, includeHidden))) {
+        m_strOpenError = "Nie można zbudować zapytania listy. " + takenDescription();
+        if (m_pGrid)
+            m_pGrid->SetErrorText(m_strOpenError);
+        return nullptr;
+    }
+    RecordsetPtr rs;
+    if (!GetRecordset(sql, rs))
+        return nullptr;
+    if (m_pGrid)
+        m_pGrid->SetErrorText({});
+    return rs;
+}
+
+RecordsetPtr CBaseCnt::GetFullRS()
+{
+    if (m_bOwnSQL)
+        return m_pCfg ? OpenListSql(true) : nullptr;
+    if (!m_pMainRS)
+        return nullptr;
+    RecordsetPtr copy;
+    DupcliacateRecordset(m_pMainRS, copy, 0);
+    return copy;
+}
+
+void CBaseCnt::SetMainRecordset(RecordsetPtr rs)
+{
+    m_pMainRS = std::move(rs);
+    m_bOwnSQL = 0;
+    ClearSumCacheMap();
+}
+
+void CBaseCnt::ReplaceMainRecordset(RecordsetPtr rs, int redraw)
+{
+    if (!rs)
+        return;
+    SetMainRecordset(rs);
+    if (!m_pGrid)
+        return;
+    if (m_pGrid->GetRecordset() != rs) {
+        m_pGrid->SetRecordset(rs);
+        m_pGrid->OpenRecordset();
+    }
+    {
+        const CGridLockUpdater lock(m_pGrid);
+        m_pGrid->RequeryDisconnected();
+    }
+    if (redraw && m_pSum && IsSummaryGridPresent() && !m_pCalcRS)
+        m_pSum->update();
+}
+
+void CBaseCnt::SetCalcRecordset(RecordsetPtr rs)
+{
+    m_pCalcRS = std::move(rs);
+    if (m_pSum) {
+        m_pSum->SetRecordset(m_pCalcRS.get());
+        m_pSum->update();
+    }
+}
+
+int CBaseCnt::ConvertValueToString(std::string& text, ado::Recordset& rs, int field, const CellStyle& style)
+{
+    return controls::ConvertValueToString(text, rs, field, style.userAttribute(kAttrFieldFormat)) ? TRUE : FALSE;
+}
+
+int CBaseCnt::GetCalcString(ROWCOL, ROWCOL, std::string&, CellStyle&)
+{
+    return FALSE;
+}
+
+bool CBaseCnt::CachedColumnSum(ROWCOL column, com::Variant& sum)
+{
+    if (const auto found = m_mapSumCache.find(column); found != m_mapSumCache.end()) {
+        sum = found->second;
+        return true;
+    }
+    if (!m_pGrid || !m_pGrid->CalculateColumn(column, sum))
+        return false;
+    m_mapSumCache[column] = sum;
+    return true;
+}
+
+// Values.
+
+long CBaseCnt::GetValueFromRow(ROWCOL row, const com::Variant& field, com::Variant& value)
+{
+    return m_pGrid ? m_pGrid->GetValueFromRow(row, field, value) : E_FAIL;
+}
+
+long CBaseCnt::PutValueToRow(ROWCOL row, const com::Variant& field, const com::Variant& value)
+{
+    return m_pGrid ? m_pGrid->SetValueToRow(row, field, value) : E_FAIL;
+}
+
+long CBaseCnt::GetValueFromCurrentRow(const com::Variant& field, com::Variant& value)
+{
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    if (!m_pGrid || !m_pGrid->GetRecordset() || !m_pGrid->GetCurrentCell(row, column))
+        return E_FAIL;
+    return m_pGrid->GetValueFromRow(row, field, value);
+}
+
+long CBaseCnt::PutValueToCurrentRow(const com::Variant& field, const com::Variant& value)
+{
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    if (!m_pGrid || !m_pGrid->GetRecordset() || !m_pGrid->GetCurrentCell(row, column))
+        return E_FAIL;
+    return m_pGrid->SetValueToRow(row, field, value);
+}
+
+long CBaseCnt::GetValueFromID(const com::Variant& id, const com::Variant& field, com::Variant& value)
+{
+    const RecordsetPtr rs = m_pGrid ? m_pGrid->GetRecordset() : nullptr;
+    if (!rs || id.vt() != VT_I4)
+        return E_FAIL;
+    try {
+        const CRecordsetBookmark keep(rs);
+        if ((rs->eof() && rs->bof()) || rs->recordCount() < 1)
+            return E_FAIL;
+        const std::string criterion = "[" + rs->fields().item(0).name() + "]=" + std::to_string(id.get<VT_I4>());
+        rs->moveFirst();
+        rs->find(criterion);
+        if (rs->eof())
+            return E_FAIL;
+        value = field.vt() == VT_BSTR ? rs->fields().item(field.get<VT_BSTR>().str()).value()
+                                      : rs->fields().item(field.get<VT_I4>()).value();
+        return S_OK;
+    } catch (const base::Error& error) {
+        return error.hr();
+    }
+}
+
+void CBaseCnt::SelectRowsFromIDs(const std::vector<long>& ids)
+{
+    if (!m_pGrid || ids.empty())
+        return;
+    SetMulitSel(1);
+    long count = 0;
+    if (!m_pGrid->GetRecordCountFromRecordset(count) || count < 1)
+        return;
+    m_pGrid->clearSelection();
+    bool first = true;
+    for (const long id : ids) {
+        ROWCOL row = 0;
+        if (!m_pGrid->GetRowFromID(com::Variant(static_cast<std::int32_t>(id)), row))
+            continue;
+        m_pGrid->selectionModel()->select(m_pGrid->Model().index(static_cast<int>(row) - 1, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (std::exchange(first, false)) {
+            m_pGrid->selectionModel()->setCurrentIndex(m_pGrid->Model().index(static_cast<int>(row) - 1, 0),
+                                                       QItemSelectionModel::NoUpdate);
+            m_pGrid->scrollTo(m_pGrid->currentIndex());
+        }
+    }
+}
+
+// Refreshing.
+
+void CBaseCnt::RefreshGrid()
+{
+    ClearSumCacheMap();
+    if (m_pSum && IsSummaryGridPresent())
+        m_pSum->Requery();
+    if (m_pGrid) {
+        const CGridLockUpdater lock(m_pGrid);
+        m_pGrid->Requery();
+    }
+    com::Variant id;
+    if (m_pGrid && m_pHtmlPreviewCallback && m_pGrid->GetID(id))
+        HtmlPreview(id, 1);
+}
+
+void CBaseCnt::Refresh()
+{
+    ClearSumCacheMap();
+    if (m_pGrid)
+        OnRecordContextMenu(ID_GRID_REFRESH);
+}
+
+// Configuration changes.
+
+void CBaseCnt::InitCfgWithDefaults(CBaseCustGridCfg* cfg)
+{
+    if (!cfg)
+        return;
+    std::string userWhere;
+    std::string calcWhere;
+    if (!m_bReplaceUserWhere) {
+        cfg->GetUserWhere(userWhere);
+        cfg->GetCalcUserWhere(calcWhere);
+    }
+    if (m_pListInfo)
+        cfg->SetList(m_pListInfo);
+    cfg->SetTables(m_pTableInfo, m_nTableInfo);
+    if (FAILED(cfg->SetColumns(m_pColInfo, m_nColInfo)) && (!m_pColInfo || m_nColInfo < 1) && m_pMainRS)
+        cfg->GenerateDefaultColumnsInfo(m_pMainRS);
+    if (!m_bReplaceUserWhere) {
+        cfg->SetUserWhere(userWhere.c_str());
+        cfg->SetCalcUserWhere(calcWhere.c_str());
+    }
+}
+
+void CBaseCnt::ApplyConfiguration(CBaseCustGridCfg& cfg, int copy)
+{
+    ClearSumCacheMap();
+    if (copy && m_pCfg && &cfg != m_pCfg)
+        m_pCfg->Clone(&cfg);
+    if (m_pCfg)
+        m_pCfg->VerifySortInfo();
+    // The strip lines up with the grid's new columns, so the grid goes first.
+    UpdateGridWndCfg();
+    if (IsSummaryGridPresent())
+        UpdateSumWndCfg();
+    OnCfgChanged();
+}
+
+long CBaseCnt::UpdateGridWndCfg()
+{
+    ado::Recordset* rs = GetRS();
+    if (!rs || !m_pGrid)
+        return E_FAIL;
+    m_pGrid->SetRecordset(rs->shared_from_this());
+    m_pGrid->UpdateWindowCfg();
+    RecalcLayout();
+    return S_OK;
+}
+
+long CBaseCnt::UpdateSumWndCfg()
+{
+    if (!m_pSum)
+        return E_FAIL;
+    RecordsetPtr rs;
+    const long hr = InitSumRecordset(rs);
+    if (FAILED(hr) && hr != E_NOTIMPL)
+        return hr;
+    m_pSum->SetRecordset(rs.get());
+    m_pSum->UpdateWindowCfg();
+    return hr;
+}
+
+long CBaseCnt::GenerateGrid()
+{
+    GenerateColumnsInfo();
+    return UpdateGridWndCfg();
+}
+
+int CBaseCnt::ShowColumn(long columnId, int show)
+{
+    if (!m_pCfg)
+        return FALSE;
+    const int index = m_pCfg->GetColumnIndexFromColumnID(columnId);
+    const CVelColInfoCustImpl* record = m_pCfg->GetColumnInfo(index);
+    if (!record || record->nColumnID != columnId)
+        return FALSE;
+    std::vector<int> order;
+    std::vector<int> visible;
+    m_pCfg->FillColumnsTranslationsArrays(order, visible);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const CVelColInfoCustImpl* entry = m_pCfg->GetColumnInfo(order[i]);
+        if (entry && entry->nColumnID == columnId && i < visible.size()) {
+            visible[i] = show;
+            m_pCfg->ApplyColumnTranslation(order, visible);
+            ApplyConfiguration(*m_pCfg, 0);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CBaseCnt::SetColumnCaption(long columnId, const char* caption)
+{
+    if (!m_pCfg)
+        return;
+    CVelColInfoCustImpl* record = m_pCfg->GetColumnInfo(m_pCfg->GetColumnIndexFromColumnID(columnId));
+    if (!record || record->nColumnID != columnId)
+        return;
+    record->strCaption = caption ? caption : "";
+    if (m_pGrid && record->shown()) {
+        const ROWCOL column = m_pGrid->GetColumnFromColumnId(columnId);
+        if (column != 0 && column != kNoRowCol)
+            m_pGrid->Model().setHeaderCaption(static_cast<int>(column) - 1, m_pCfg->GetColCaption(*record));
+    }
+}
+
+void CBaseCnt::SetColWidth(ROWCOL column, unsigned long width)
+{
+    if (!m_pCfg)
+        return;
+    if (column == 0) {
+        m_pCfg->SetRowHeaderWidth(width);
+        return;
+    }
+    if (CVelColInfoCustImpl* record = m_pGrid ? m_pGrid->ColumnRecord(column) : nullptr)
+        record->nWidth = static_cast<std::int32_t>(width);
+}
+
+} // namespace qx::controls

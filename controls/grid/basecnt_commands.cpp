@@ -1,0 +1,374 @@
+// The container's commands: the dispatcher, their update rules and rights, the context menu's
+// additions, the default action, the row-change notice and preview, the find and filter windows,
+// the list dialogs.
+
+#include "controls/grid/basecnt.h"
+
+#include "controls/core/errorinfo.h"
+#include "controls/grid/basesumgrid.h"
+#include "controls/grid/mapcustgridcfg.h"
+#include "platform/ado/error.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_ICONHAND = 0x10;
+
+void updateAll(QMenu& menu, ui::CommandTarget& target)
+{
+    ui::updateMenuCommands(&menu, target, false);
+    for (QAction* item : menu.actions())
+        if (item->menu())
+            updateAll(*item->menu(), target);
+}
+
+} // namespace
+
+void CBaseCnt::registerCommands()
+{
+    for (const UINT id : {ID_GRID_PRINT, ID_GRID_PARAMS, ID_GRID_COLUMNS, ID_GRID_SEARCH, ID_GRID_NOTHING, ID_GRID_REFRESH,
+                          ID_GRID_COPYLIST, ID_GRID_COPYSELECTED, ID_GRID_CRPRINT, ID_GRID_CRTEMPLATES})
+        onCommand(id, [this, id] { OnRecordContextMenu(id); });
+    onCommand(ID_GRID_FIND, [this] { OnGridCmdFind(); });
+    onCommand(ID_GRID_FILTER, [this] { OnGridCmdSelect(); });
+    onCommand(ID_GRID_PREVIEW, [this] {
+        com::Variant id;
+        if (m_pGrid && m_pHtmlPreviewCallback && m_pGrid->GetID(id))
+            HtmlPreview(id, 0);
+    });
+    onMessage(WM_VEL_SETREADONLY, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        return m_pGrid ? m_pGrid->OnSetReadOnly(static_cast<int>(wParam)) : 0;
+    });
+    onMessage(WM_VEL_SETMODIFIED, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return parentWidget() ? ui::sendMessage(parentWidget(), WM_VEL_SETMODIFIED, wParam, lParam) : 0;
+    });
+
+    const auto listCommand = [this] { return m_bAllowShowPopupMenu && m_pCfg; };
+    onUpdate(ID_GRID_FIND, [this](ui::CommandUpdate& u) {
+        u.enable(m_pFindDlg != nullptr);
+        u.setRadio(m_pFindDlg && m_pFindDlg->Window()->isVisible());
+    });
+    onUpdate(ID_GRID_FILTER, [this](ui::CommandUpdate& u) {
+        u.enable(m_pFilterDlg != nullptr);
+        u.setRadio(m_pFilterDlg && m_pFilterDlg->Window()->isVisible());
+    });
+    onUpdate(ID_GRID_PREVIEW, [this](ui::CommandUpdate& u) { u.enable(m_pHtmlPreviewCallback != nullptr); });
+    onUpdateRange(ID_GRID_COPYSELECTED, ID_GRID_COPYSELECTED, [this](ui::CommandUpdate& u) { u.enable(HasRight(kRightCopyList)); });
+    onUpdate(ID_GRID_COPYLIST, [this](ui::CommandUpdate& u) { u.enable(HasRight(kRightCopyList)); });
+    onUpdate(ID_GRID_PRINT, [this](ui::CommandUpdate& u) { u.enable(IsPrintListAvaliable() && HasRight(kRightPrintList)); });
+    onUpdate(ID_GRID_COLUMNS, [this, listCommand](ui::CommandUpdate& u) {
+        u.enable(listCommand() && m_bAllowCustomizeGrid && m_bAllowCustomizeColumns && HasRight(kRightConfigureList));
+    });
+    onUpdate(ID_GRID_PARAMS, [this, listCommand](ui::CommandUpdate& u) {
+        u.enable(listCommand() && m_bAllowCustomizeGrid && HasRight(kRightConfigureList));
+    });
+    onUpdate(ID_GRID_SEARCH, [this](ui::CommandUpdate& u) {
+        long count = 0;
+        u.enable(m_pMainRS && m_pMainRS->state() == ado::adStateOpen && (count = m_pMainRS->recordCount()) > 0);
+    });
+    onUpdateRange(ID_GRID_CRTEMPLATES, ID_GRID_CRPRINT, [this](ui::CommandUpdate& u) { u.enable(UseCR()); });
+}
+
+void CBaseCnt::UpdateMenuCommands(QMenu& menu)
+{
+    updateAll(menu, *this);
+}
+
+void CBaseCnt::OnRecordContextMenu(UINT command)
+{
+    switch (command) {
+    case ID_GRID_COPYLIST: CopyToClipboard(0); break;
+    case ID_GRID_COPYSELECTED: CopyToClipboard(1); break;
+    case ID_GRID_CRTEMPLATES:
+        if (PermitCR())
+            CRTemplates();
+        break;
+    case ID_GRID_CRPRINT:
+        if (!PermitCR())
+            break;
+        if (EmptyCRTemplatesList())
+            TipMsgBox("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce CR jest "
+                      "dostępna w pomocy, w oknie 'Wydruk CR'",
+                      "Wydruki CR", MB_ICONINFORMATION);
+        else if (!PrintCR())
+            TipMsgBox("Drukowanie zakończone niepowodzeniem", "Wydruki CR", MB_ICONHAND);
+        break;
+    case ID_GRID_COLUMNS: ColumnsInGrid(); break;
+    case ID_GRID_REFRESH: RefreshGrid(); break;
+    case ID_GRID_NOTHING: break;
+    case ID_GRID_SEARCH: FindInGrid(); break;
+    case ID_GRID_PARAMS: ConfigureGrid(); break;
+    case ID_GRID_PRINT: PrintGrid(); break;
+    default:
+        if (QWidget* parent = GetParentWnd())
+            ui::postMessage(parent, WM_COMMAND, command, 0);
+    }
+}
+
+void CBaseCnt::OnRecordContextMenuUpdate(QMenu& menu)
+{
+    if (!m_pFindDlg)
+        ui::deleteMenuCommand(&menu, ID_GRID_FIND);
+    if (!m_pFilterDlg)
+        ui::deleteMenuCommand(&menu, ID_GRID_FILTER);
+    if (!m_pHtmlPreviewCallback) {
+        const int position = ui::menuItemPosition(&menu, ID_GRID_PREVIEW);
+        if (position >= 0) {
+            ui::deleteMenuItem(&menu, position + 1);
+            ui::deleteMenuItem(&menu, position);
+        }
+    }
+    if (!UseCR()) {
+        for (QAction* item : menu.actions())
+            if (item->menu()) {
+                ui::deleteMenuCommand(item->menu(), ID_GRID_CRPRINT);
+                ui::deleteMenuCommand(item->menu(), ID_GRID_CRTEMPLATES);
+            }
+    }
+    OnHeaderContextMenuUpdate(menu);
+    OnRecordContextMenuSortUpdate(menu);
+    if (m_pAppendMenu) {
+        const int count = ui::menuItemCount(m_pAppendMenu.get());
+        ui::copyMenuItems(&menu, 0, m_pAppendMenu.get());
+        ui::insertCommand(&menu, count, 0, "")->setSeparator(true);
+        if (QAction* item = ui::menuItemAt(&menu, ui::menuItemPosition(&menu, m_nIDDefaultAction))) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+    }
+}
+
+void CBaseCnt::AddContextMenuEntry(UINT id, const char* caption)
+{
+    m_bExtraMenuEntries = true;
+    m_aMenuEntries.insert(m_aMenuEntries.begin(), {id, caption ? caption : ""});
+}
+
+void CBaseCnt::AddContextMenuExtraElements(QMenu& menu)
+{
+    if (!m_bExtraMenuEntries || m_aMenuEntries.empty())
+        return;
+    ui::insertCommand(&menu, 0, 0, "")->setSeparator(true);
+    for (const auto& [id, caption] : m_aMenuEntries)
+        ui::insertCommand(&menu, 0, id, caption);
+    if (m_nIDDefaultAction != 0 && m_nIDDefaultAction != 0xFFFFFFFF)
+        if (QAction* item = ui::menuItemAt(&menu, ui::menuItemPosition(&menu, m_nIDDefaultAction))) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+}
+
+void CBaseCnt::RemoveExtraMenuEntrys()
+{
+    if (m_bExtraMenuEntries)
+        m_aMenuEntries.clear();
+}
+
+void CBaseCnt::SetViewAppendMenu(const QMenu* menu, UINT defaultAction)
+{
+    m_pAppendMenu.reset();
+    m_nIDDefaultAction = defaultAction;
+    if (menu) {
+        m_pAppendMenu = std::make_unique<QMenu>();
+        ui::copyMenuItems(m_pAppendMenu.get(), 0, menu);
+    }
+}
+
+void CBaseCnt::DoDefaultAction()
+{
+    if (m_nIDDefaultAction == 0xFFFFFFFF)
+        return;
+    if (QWidget* parent = GetParentWnd())
+        ui::postMessage(parent, WM_COMMAND, m_nIDDefaultAction & 0xFFFF, 0);
+}
+
+void CBaseCnt::OnRowChanged(ROWCOL, ROWCOL)
+{
+    com::Variant id;
+    if (!m_pGrid || !m_pGrid->GetID(id))
+        return;
+    if (m_pHtmlPreviewCallback)
+        HtmlPreview(id, 1);
+    if (parentWidget())
+        ui::sendMessage(parentWidget(), WM_VEL_ROWCHANGED, static_cast<WPARAM>(ui::controlId(this)), ui::toLParam(&id));
+}
+
+void CBaseCnt::HtmlPreview(com::Variant& id, unsigned long)
+{
+    com::Variant preview;
+    // The host's preview pane takes the result once the host offers one; until then the callback
+    // alone decides and nothing is shown.
+    if (m_pHtmlPreviewCallback)
+        m_pHtmlPreviewCallback->GetPreview(this, id, preview);
+}
+
+void CBaseCnt::CopyToClipboard(int selectedOnly)
+{
+    if (m_pInstance && HasRight(kRightCopyList) && m_pGrid)
+        m_pGrid->CopyToClipboard(selectedOnly);
+}
+
+void CBaseCnt::FindInGrid()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (GetGridDialogProvider())
+        GetGridDialogProvider()->FindText(*this);
+    if (focused)
+        focused->setFocus();
+}
+
+void CBaseCnt::TipMsgBox(const char* text, const char* title, unsigned short flags)
+{
+    if (m_pGrid)
+        m_pGrid->TipMsgBox(text, title, flags);
+}
+
+BOOL CBaseCnt::HasSelectedRows() const
+{
+    return m_pGrid && m_pGrid->GetSelectedRowCount() > 0 ? TRUE : FALSE;
+}
+
+void CBaseCnt::GetSelectedRowIDs(std::vector<long>& ids)
+{
+    if (m_pGrid)
+        m_pGrid->GetSelectedRowIDs(ids);
+}
+
+// The find and filter windows.
+
+int CBaseCnt::SetFindParams(const std::vector<std::string>& params)
+{
+    if (!m_pFindDlg && GetGridDialogProvider())
+        m_pFindDlg = GetGridDialogProvider()->CreateDockWindow(GridDialogProvider::Dock::Find, *this);
+    if (!m_pFindDlg)
+        return FALSE;
+    m_pFindDlg->SetParams(params);
+    return TRUE;
+}
+
+int CBaseCnt::SetSelectParams(const std::vector<std::string>& criteria)
+{
+    if (!m_pFilterDlg && GetGridDialogProvider())
+        m_pFilterDlg = GetGridDialogProvider()->CreateDockWindow(GridDialogProvider::Dock::Filter, *this);
+    if (!m_pFilterDlg)
+        return FALSE;
+    m_pFilterDlg->SetParams(criteria);
+    return TRUE;
+}
+
+void CBaseCnt::OnGridCmdFind()
+{
+    if (m_pFindDlg)
+        ShowFindWnd(!m_pFindDlg->Window()->isVisible());
+}
+
+void CBaseCnt::OnGridCmdSelect()
+{
+    if (m_pFilterDlg)
+        ShowSelectWnd(!m_pFilterDlg->Window()->isVisible());
+}
+
+// Shows or hides one of the two docked windows; the other one goes while this one shows. A hidden
+// filter no longer narrows the list.
+void CBaseCnt::showDock(CGridDockWindow* dock, CGridDockWindow* other, bool show)
+{
+    if (!dock)
+        return;
+    dock->Attach(m_pGrid, m_pCfg);
+    QWidget* window = dock->Window();
+    if (show) {
+        window->setParent(this);
+        window->show();
+        if (other)
+            other->HideSelf();
+        window->setFocus();
+    } else {
+        dock->HideSelf();
+        if (dock == m_pFilterDlg.get() && dock->HasAppliedCriteria())
+            dock->ClearFilter();
+        setFocus();
+    }
+    RecalcLayout();
+}
+
+void CBaseCnt::ShowFindWnd(bool show)
+{
+    showDock(m_pFindDlg.get(), m_pFilterDlg.get(), show);
+}
+
+void CBaseCnt::ShowSelectWnd(bool show)
+{
+    showDock(m_pFilterDlg.get(), m_pFindDlg.get(), show);
+}
+
+void CBaseCnt::ShowSelectDlg(const char* filter)
+{
+    if (!m_pFilterDlg)
+        return;
+    if (filter && *filter) {
+        ShowSelectWnd(true);
+        m_pFilterDlg->SetFilter(filter);
+        return;
+    }
+    m_pFilterDlg->Window()->hide();
+    if (m_pFilterDlg->HasAppliedCriteria())
+        m_pFilterDlg->ClearFilter();
+    RecalcLayout();
+}
+
+void CBaseCnt::OnUpdateSvcCmds(ui::CommandUpdate& update, int single)
+{
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    update.enable(m_pGrid && m_pGrid->GetCurrentCell(row, column) && row != 0 &&
+                  (!single || m_pGrid->GetSelectedRowCount() < 2));
+}
+
+// The list dialogs: the rights are checked here too, whatever offered the command.
+
+void CBaseCnt::ConfigureGrid()
+{
+    if (!m_pCfg || !m_bAllowCustomizeGrid || !HasRight(kRightConfigureList) || !GetGridDialogProvider())
+        return;
+    CMapCustGridCfg edited;
+    edited.Clone(m_pCfg);
+    bool wholeView = false;
+    if (!GetGridDialogProvider()->ConfigureList(*this, edited, wholeView))
+        return;
+    ApplyConfiguration(edited, 1);
+    if (wholeView && parentWidget())
+        ui::postMessage(parentWidget(), WM_VEL_VIEWCHANGED, 0, 0);
+}
+
+void CBaseCnt::ColumnsInGrid()
+{
+    if (!m_bAllowCustomizeGrid) {
+        TipMsgBox("Nie można modyfikować ustawień listy", "", MB_ICONINFORMATION);
+        return;
+    }
+    if (!m_pCfg || !m_bAllowCustomizeColumns || !HasRight(kRightConfigureList) || !GetGridDialogProvider())
+        return;
+    std::vector<int> order;
+    std::vector<int> visible;
+    m_pCfg->FillColumnsTranslationsArrays(order, visible);
+    if (!GetGridDialogProvider()->ChooseColumns(*this, order, visible))
+        return;
+    if (std::none_of(visible.begin(), visible.end(), [](int shown) { return shown != 0; }))
+        return;
+    m_pCfg->ApplyColumnTranslation(order, visible);
+    ApplyConfiguration(*m_pCfg, 0);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,588 @@
+// The grid's life: building the view, opening the recordset and its columns, the look of cells and
+// rows, counts, widths and stretching, and painting.
+
+#include "controls/grid/basegrid.h"
+
+#include "controls/grid/basecnt.h"
+#include "controls/grid/basesumgrid.h"
+#include "controls/grid/cellvalues.h"
+#include "controls/grid/columnstyle.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ado/error.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr int kMinimumRowHeight = 12;
+constexpr const char* kDefaultFont = "Arial,10,0,0,0,0";
+
+COLORREF system(int index)
+{
+    return ToColorRef(GetSysColor(index));
+}
+
+} // namespace
+
+CBaseGrid::CBaseGrid(QWidget* parent)
+    : WindowT<QTableView>(parent),
+      model_(std::make_unique<CGridModel>(
+          [this](ado::Recordset& rs, long field, const CellStyle& style) { return CellText(rs, field, style); }, this)),
+      delegate_(std::make_unique<CGridCellDelegate>(*this, this)),
+      rowTimer_(makeEventLoopTimer())
+{
+    ui::setWindowClass(this, "GXWND");
+    setModel(model_.get());
+    setItemDelegate(delegate_.get());
+    setHorizontalHeader(new CVelHeaderView([this](int section) { return HeaderSortState(static_cast<ROWCOL>(section) + 1); },
+                                           [this](int section) {
+                                               CellStyle style;
+                                               GetStyleRowCol(0, static_cast<ROWCOL>(section) + 1, style);
+                                               return style;
+                                           },
+                                           this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setFixedWidth(15);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int oldSize, int newSize) { ui::guarded(this, [&] { sectionResized(logical, oldSize, newSize); }); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        ui::guarded(this, [&] {
+            const ROWCOL column = static_cast<ROWCOL>(section) + 1;
+            long id = 0;
+            if (!GetAllowSort(column, id))
+                return;
+            DoSortVel(column);
+            if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
+                StretchCols();
+        });
+    });
+}
+
+CBaseGrid::~CBaseGrid()
+{
+    rowTimer_->stop();
+}
+
+void CBaseGrid::SetRowChangedTimer(std::unique_ptr<GridTimer> timer)
+{
+    // A notice already waiting waits on the new timer.
+    if (rowTimer_->active())
+        timer->restart(m_nRowChangedNotifyTime, [this] { OnRowChangedTimer(); });
+    rowTimer_->stop();
+    rowTimer_ = std::move(timer);
+}
+
+CBaseCustGridCfg* CBaseGrid::Configuration() const
+{
+    return m_pCnt ? m_pCnt->GetCfg() : nullptr;
+}
+
+int CBaseGrid::DisplayWarnings(int on)
+{
+    return std::exchange(m_bDisplayWarnings, on);
+}
+
+int CBaseGrid::LockRequery(int lock)
+{
+    return std::exchange(m_bRequeryLocked, lock);
+}
+
+int CBaseGrid::LockUpdate(int lock)
+{
+    const int previous = std::exchange(lockUpdate_, lock);
+    if (previous != lock) {
+        setUpdatesEnabled(lock == 0);
+        if (!lock)
+            viewport()->update();
+    }
+    return previous;
+}
+
+long CBaseGrid::OnSetReadOnly(int)
+{
+    return S_FALSE;
+}
+
+void CBaseGrid::RegisterUserControls() {}
+
+void CBaseGrid::SyncToRs()
+{
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    if (GetCurrentCell(row, column))
+        model_->positionOn(static_cast<int>(row) - 1);
+}
+
+// Opening: the pending recordset (or the one the grid has) with the configuration's shown columns.
+void CBaseGrid::OpenRecordset()
+{
+    if (m_bRegisterControls) {
+        RegisterUserControls();
+        m_bRegisterControls = 0;
+    }
+    RecordsetPtr rs = pendingRs_ ? pendingRs_ : model_->recordset();
+    try {
+        if (rs && rs->state() != ado::adStateOpen)
+            rs->open(rs->source(), rs->activeConnection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdUnknown);
+        if (rs && !rs->eof())
+            rs->moveFirst();
+        if (rs)
+            SetErrorText({});
+    } catch (const base::Error& error) {
+        SetErrorText(std::string("Nie można otworzyć listy: ") + error.what());
+        rs.reset();
+    }
+    buildColumns(rs);
+    if (model_->records() > 0 && model_->columnCount() > 0)
+        setCurrentIndex(model_->index(0, 0));
+    if (m_pMarker)
+        m_pMarker->OnOpenRecordset(this);
+}
+
+void CBaseGrid::buildColumns(const RecordsetPtr& rs)
+{
+    std::vector<GridColumn> columns;
+    CBaseCustGridCfg* cfg = Configuration();
+    const CGridLockUpdater lock(this);
+    m_aImageLists.assign(static_cast<std::size_t>(m_pCnt ? std::max(m_pCnt->GetImageColumnNr(), 0L) : 0), {});
+    m_nImageListsUsed = 0;
+    if (cfg) {
+        cfg->UpdateCfgAfterCfgChanges();
+        long fieldCount = 0;
+        try {
+            fieldCount = rs ? rs->fields().count() : 0;
+        } catch (const ado::DbException&) {
+            fieldCount = 0;
+        }
+        const long shown = cfg->GetMaxVisibleColumns();
+        for (long i = 0; i < shown; ++i) {
+            const int index = cfg->GetIndexFromColWoH(static_cast<unsigned long>(i));
+            const long field = cfg->GetFieldFromIndex(index);
+            // A column without a field ends the columns: the rest cannot be bound.
+            if (field < 0)
+                break;
+            GridColumn column;
+            column.cfgIndex = index;
+            column.field = field < fieldCount ? field : -1;
+            columns.push_back(std::move(column));
+        }
+    } else if (rs) {
+        // Without a configuration every field is a column.
+        for (long f = 0; f < rs->fields().count(); ++f) {
+            GridColumn column;
+            column.field = f;
+            column.caption = rs->fields().item(f).name();
+            columns.push_back(std::move(column));
+        }
+    }
+    model_->reset(rs, std::move(columns));
+    pendingRs_.reset();
+    for (std::size_t c = 0; c < model_->columns().size(); ++c) {
+        GridColumn& column = model_->columns()[c];
+        ado::Field* field = nullptr;
+        if (rs && column.field >= 0)
+            field = &rs->fields().item(column.field);
+        if (FAILED(CustomizeColumn(static_cast<ROWCOL>(c) + 1, column.style, column.headerStyle, field))) {
+            ApplyColumnStyle(column.style, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor, system(COLOR_WINDOWTEXT),
+                             system(COLOR_WINDOW));
+            ApplyColumnStyle(column.headerStyle, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor,
+                             system(COLOR_WINDOWTEXT), system(COLOR_BTNFACE));
+        }
+        setColumnHidden(static_cast<int>(c), column.hidden);
+    }
+    applyWidths();
+}
+
+HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field*)
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!cfg || !record)
+        return E_FAIL;
+    GridColumn& shown = model_->columns()[column - 1];
+    if (!record->bAllowShow || !record->bVisible) {
+        shown.hidden = true;
+        return S_OK;
+    }
+    shown.caption = cfg->GetColCaption(*record);
+    ApplyColumnStyle(columnStyle, kDefaultFont, record->strRowFont, record->nRowAlign, record->clrRowText,
+                     record->clrRowBack, system(COLOR_WINDOWTEXT), system(COLOR_WINDOW));
+    ApplyColumnStyle(headerStyle, kDefaultFont, record->strHeaderFont, record->nHeaderAlign, record->clrHeaderText,
+                     record->clrHeaderBack, system(COLOR_WINDOWTEXT), system(COLOR_BTNFACE));
+    if (!record->strFormat.empty())
+        columnStyle.userAttributes[kAttrFieldFormat] = record->strFormat;
+    switch (record->nCellType) {
+    case vftAmount: columnStyle.control = kCtrlCurrencyStatic; break;
+    case vftCheck:
+        columnStyle.control = record->strFormat.empty() ? ControlForFieldType(vftCheck) : std::uint16_t{kCtrlCheckBox};
+        break;
+    case vftImage: {
+        int width = 0;
+        int height = 0;
+        std::string codes;
+        if (!ParseImageCellValue(record->strCellParams.c_str(), width, height, codes))
+            break;
+        if (m_nImageListsUsed >= static_cast<int>(m_aImageLists.size()))
+            m_aImageLists.resize(static_cast<std::size_t>(m_nImageListsUsed) + 1);
+        const int list = m_nImageListsUsed++;
+        std::vector<QPixmap>& images = m_aImageLists[static_cast<std::size_t>(list)];
+        images.clear();
+        if (IFlgSkin* skin = m_pCnt->GetSkin(); !skin || FAILED(skin->GetImageList(static_cast<UINT>(record->nImageListID), width, &images)))
+            images.clear();
+        columnStyle.control = kCtrlImage;
+        columnStyle.userAttributes[kAttrImageList] = std::to_string(list);
+        columnStyle.userAttributes[kAttrImageWidth] = std::to_string(width);
+        columnStyle.userAttributes[kAttrImageHeight] = std::to_string(height);
+        columnStyle.userAttributes[kAttrImageCodes] = codes;
+        break;
+    }
+    default: break;
+    }
+    return S_OK;
+}
+
+const std::vector<QPixmap>* CBaseGrid::ImageListAt(int list) const
+{
+    if (list < 0 || list >= static_cast<int>(m_aImageLists.size()))
+        return nullptr;
+    return &m_aImageLists[static_cast<std::size_t>(list)];
+}
+
+std::string CBaseGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
+{
+    std::string text = ConvertFieldToString(rs, static_cast<int>(field));
+    if (m_pCnt)
+        m_pCnt->ConvertValueToString(text, rs, static_cast<int>(field), style);
+    return text;
+}
+
+void CBaseGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    const ListColours colours = m_pCnt ? m_pCnt->GetListColours() : DefaultListColours();
+    const std::size_t index = static_cast<std::size_t>(column) - 1;
+    const bool hasColumn = column >= 1 && index < model_->columns().size();
+    if (row == 0) {
+        if (hasColumn)
+            style = model_->columns()[index].headerStyle;
+        const CellColours look = HeaderCellColours(colours, isEnabled(), record);
+        style.interior = look.interior;
+        style.textColour = look.text;
+        return;
+    }
+    if (hasColumn)
+        style = model_->columns()[index].style;
+    const bool containerEnabled = !m_pCnt || m_pCnt->isEnabled();
+    const CellColours look =
+        DataCellColours(colours, cfg && cfg->IsShadowMode(), static_cast<long>(row), containerEnabled, isEnabled(), record);
+    style.interior = look.interior;
+    style.textColour = look.text;
+    if (m_pMarker && containerEnabled && isEnabled())
+        m_pMarker->Mark(this, style, row, column);
+}
+
+CellStyle CBaseGrid::CellStyleAt(int row, int column) const
+{
+    CellStyle style;
+    const_cast<CBaseGrid*>(this)->GetStyleRowCol(static_cast<ROWCOL>(row) + 1, static_cast<ROWCOL>(column) + 1, style);
+    return style;
+}
+
+int CBaseGrid::GetStyleRowColForSummary(CBaseSumGrid*, ROWCOL, ROWCOL, CellStyle&)
+{
+    return FALSE;
+}
+
+void CBaseGrid::Customize()
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    if (!cfg)
+        return;
+    const CGridLockUpdater lock(this);
+    setShowGrid(cfg->IsHorLinesVisible() || cfg->IsVerLinesVisible());
+    setSelectionMode(cfg->IsMultiSelMode() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    const bool stretch = cfg->IsAutoStretchColumns();
+    setHorizontalScrollBarPolicy(m_pCnt->IsSummaryGridPresent() || stretch ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (cfg->IsRowHeaderVisible()) {
+        long width = cfg->GetRowHeaderWidth();
+        if (width <= 0) {
+            const CVelListInfo* list = m_pCnt->GetDefaultListInfo();
+            width = list && list->nRowHeaderWidth > 0 ? list->nRowHeaderWidth : 15;
+            cfg->SetRowHeaderWidth(static_cast<unsigned long>(width));
+        }
+        verticalHeader()->setFixedWidth(static_cast<int>(width));
+        verticalHeader()->show();
+    } else {
+        verticalHeader()->hide();
+    }
+    verticalHeader()->setDefaultSectionSize(rowHeight());
+    horizontalHeader()->setFixedHeight(std::max<int>(cfg->GetColHeaderHeight(), 1));
+    if (m_pCnt->IsColsWidthsFitToGrid())
+        StretchCols();
+}
+
+int CBaseGrid::rowHeight() const
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    return std::max<int>(cfg ? cfg->GetRowHeight() : 18, kMinimumRowHeight);
+}
+
+void CBaseGrid::UpdateWindowCfg()
+{
+    const CGridLockUpdater lock(this);
+    clearSelection();
+    setCurrentIndex({});
+    OpenRecordset();
+    Customize();
+}
+
+// Widths.
+
+int CBaseGrid::GetColWidthFixed(ROWCOL column) const
+{
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!record)
+        return -1;
+    return record->shown() ? record->nWidth : 0;
+}
+
+void CBaseGrid::applyWidths()
+{
+    applyingWidths_ = true;
+    for (std::size_t c = 0; c < model_->columns().size(); ++c) {
+        const int width = GetColWidthFixed(static_cast<ROWCOL>(c) + 1);
+        if (width >= 0)
+            setColumnWidth(static_cast<int>(c), width);
+    }
+    applyingWidths_ = false;
+}
+
+std::vector<int> CBaseGrid::currentWidths() const
+{
+    std::vector<int> widths{verticalHeader()->isVisible() ? verticalHeader()->width() : 0};
+    for (int c = 0; c < model_->columnCount(); ++c)
+        widths.push_back(isColumnHidden(c) ? 0 : columnWidth(c));
+    return widths;
+}
+
+void CBaseGrid::setWidthsFromConfiguration(const std::vector<int>& widths)
+{
+    applyingWidths_ = true;
+    for (std::size_t c = 1; c < widths.size(); ++c) {
+        if (!isColumnHidden(static_cast<int>(c) - 1))
+            setColumnWidth(static_cast<int>(c) - 1, widths[c]);
+        if (m_pCnt && widths[c] > 0)
+            m_pCnt->SetColWidth(static_cast<ROWCOL>(c), static_cast<unsigned long>(widths[c]));
+    }
+    applyingWidths_ = false;
+    if (m_pCnt && m_pCnt->Sum())
+        m_pCnt->Sum()->SyncWithGrid();
+}
+
+void CBaseGrid::StretchCols()
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    if (!cfg || model_->columnCount() < 1)
+        return;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeader = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+    std::vector<int> configured;
+    for (int c = 1; c <= model_->columnCount(); ++c)
+        configured.push_back(std::max(GetColWidthFixed(static_cast<ROWCOL>(c)), 0));
+    const int client = viewport()->width() + rowHeader;
+    if (const auto widths = StretchColumnWidths(client, rowHeader, configured, m_nMinStretchWidth)) {
+        const CGridLockUpdater lock(this);
+        setWidthsFromConfiguration(*widths);
+        horizontalScrollBar()->setValue(0);
+    }
+}
+
+void CBaseGrid::StretchLeftCols(ROWCOL column)
+{
+    const std::vector<int> current = currentWidths();
+    const int client = viewport()->width() + current[0];
+    if (const auto widths = StretchColumnsRightOf(client, current, column)) {
+        const CGridLockUpdater lock(this);
+        setWidthsFromConfiguration(*widths);
+        horizontalScrollBar()->setValue(0);
+    }
+}
+
+void CBaseGrid::sectionResized(int logical, int, int newSize)
+{
+    if (applyingWidths_ || !m_pCnt)
+        return;
+    const ROWCOL column = static_cast<ROWCOL>(logical) + 1;
+    if (m_pCnt->IsColsWidthsFitToGrid()) {
+        const std::vector<int> widths = currentWidths();
+        for (std::size_t c = 1; c < widths.size(); ++c)
+            if (widths[c] > 0)
+                m_pCnt->SetColWidth(static_cast<ROWCOL>(c), static_cast<unsigned long>(widths[c]));
+        StretchLeftCols(column);
+    } else {
+        m_pCnt->SetColWidth(column, static_cast<unsigned long>(newSize));
+    }
+    if (m_pCnt->Sum())
+        m_pCnt->Sum()->SyncWithGrid();
+}
+
+void CBaseGrid::resizeEvent(QResizeEvent* event)
+{
+    WindowT<QTableView>::resizeEvent(event);
+    ui::guarded(this, [&] {
+        if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid() && height() > 0)
+            StretchCols();
+    });
+}
+
+void CBaseGrid::scrollContentsBy(int dx, int dy)
+{
+    WindowT<QTableView>::scrollContentsBy(dx, dy);
+    if (dx != 0 && m_pCnt && m_pCnt->Sum())
+        m_pCnt->Sum()->SyncWithGrid();
+}
+
+// Counts.
+
+ROWCOL CBaseGrid::GetRowCount() const
+{
+    return static_cast<ROWCOL>(
+        PaintedRowCount(model_->records(), viewport()->height() + horizontalHeader()->height(), horizontalHeader()->height(), rowHeight()));
+}
+
+ROWCOL CBaseGrid::GetColCount() const
+{
+    return static_cast<ROWCOL>(model_->columnCount());
+}
+
+long CBaseGrid::OnGetRecordCount() const
+{
+    const RecordsetPtr& rs = model_->recordset();
+    if (!rs || rs->state() != ado::adStateOpen)
+        return 0;
+    return model_->records();
+}
+
+int CBaseGrid::GetRecordCountFromRecordset(long& count) const
+{
+    const RecordsetPtr& rs = model_->recordset();
+    if (!rs)
+        return FALSE;
+    try {
+        count = rs->recordCount();
+    } catch (const ado::DbException&) {
+        return FALSE;
+    }
+    return count != -1;
+}
+
+bool CBaseGrid::GetCurrentCell(ROWCOL& row, ROWCOL& column) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    row = static_cast<ROWCOL>(current.row()) + 1;
+    column = static_cast<ROWCOL>(current.column()) + 1;
+    return true;
+}
+
+bool CBaseGrid::SetCurrentCell(ROWCOL row, ROWCOL column)
+{
+    if (row == kNoRowCol || row == 0) {
+        setCurrentIndex({});
+        return true;
+    }
+    const QModelIndex index = model_->index(static_cast<int>(row) - 1, static_cast<int>(std::max<ROWCOL>(column, 1)) - 1);
+    if (!index.isValid())
+        return false;
+    setCurrentIndex(index);
+    scrollTo(index);
+    return true;
+}
+
+long CBaseGrid::FieldOfColumn(unsigned long column) const
+{
+    if (column < 1 || column > model_->columns().size())
+        return -1;
+    return model_->columns()[column - 1].field;
+}
+
+// Painting: rows below the last record keep the list's row colours; a list that failed to open
+// says why.
+
+void CBaseGrid::paintEvent(QPaintEvent* event)
+{
+    WindowT<QTableView>::paintEvent(event);
+    QPainter painter(viewport());
+    const int height = rowHeight();
+    const int records = static_cast<int>(model_->records());
+    int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;
+    if (records > 0 && rowViewportPosition(records - 1) < 0 && top < 0)
+        top = 0;
+    const CBaseCustGridCfg* cfg = Configuration();
+    const int right = model_->columnCount() > 0 ? columnViewportPosition(model_->columnCount() - 1) +
+                                                      columnWidth(model_->columnCount() - 1)
+                                                : viewport()->width();
+    for (int row = records + 1; top < viewport()->height(); ++row, top += height) {
+        const CellColours look =
+            DataCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(),
+                            cfg && const_cast<CBaseCustGridCfg*>(cfg)->IsShadowMode(), row,
+                            !m_pCnt || m_pCnt->isEnabled(), isEnabled(), nullptr);
+        painter.fillRect(QRect(0, top, std::min(right, viewport()->width()), height), ToQColor(look.interior));
+    }
+    if (!errorText_.empty()) {
+        painter.setPen(GetSysColor(COLOR_GRAYTEXT));
+        painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         QString::fromStdString(errorText_));
+    }
+}
+
+void CBaseGrid::SetErrorText(std::string text)
+{
+    errorText_ = std::move(text);
+    viewport()->update();
+}
+
+// The update lock.
+
+CGridLockUpdater::CGridLockUpdater(CBaseGrid* grid) : grid_(grid)
+{
+    if (grid_)
+        saved_ = grid_->LockUpdate(1);
+}
+
+CGridLockUpdater::~CGridLockUpdater()
+{
+    if (grid_)
+        grid_->LockUpdate(saved_);
+}
+
+int CGridLockUpdater::ForceUnlock()
+{
+    const int saved = std::exchange(saved_, 0);
+    if (grid_)
+        grid_->LockUpdate(0);
+    return saved;
+}
+
+} // namespace qx::controls

@@ -1,0 +1,318 @@
+#pragma once
+// The data grid of a list: a table view over the records of one recordset, with the columns, look,
+// sort order and widths of the list's configuration (reached through the owning container), its
+// record by identifier, selection, clipboard, text search, sorting, column sums, context menu and
+// keys.
+//
+// Rows and columns are counted as the list's code counts them: row 0 and column 0 are the headings
+// (the horizontal header and the row-header column), data rows and columns start at 1, and 0xFFFFFFFF
+// is "none". Data row r shows the record at absolute position r of the recordset's view. Values are
+// read on demand, a screen at a time (gridmodel.h); cells are drawn by the library's cell controls
+// (controls/cells/gridcell_delegate.h).
+
+#include "controls/cells/gridcell_delegate.h"
+#include "controls/core/export.h"
+#include "controls/grid/basecustgridcfg.h"
+#include "controls/grid/gridlook.h"
+#include "controls/grid/gridmodel.h"
+#include "controls/grid/gridpos.h"
+#include "controls/grid/gridtimer.h"
+#include "framework/interfaces/host.h"
+#include "platform/com/currency.h"
+#include "platform/ui/windowbase.h"
+
+#include <QtWidgets/QTableView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace qx::controls {
+
+class CBaseCnt;
+class CBaseGrid;
+class CVelTextCellTipWnd;
+class CBaseSumGrid;
+
+using ROWCOL = unsigned long;
+inline constexpr ROWCOL kNoRowCol = 0xFFFFFFFFul;
+
+// Decides row by row whether a row is shown marked, and how (the type-ahead find marks its hits).
+class QV_EXPORT CBaseGridMarker {
+public:
+    CBaseGridMarker() = default;
+    CBaseGridMarker(const CBaseGridMarker&) = default;
+    CBaseGridMarker& operator=(const CBaseGridMarker&) = default;
+
+    virtual void OnOpenRecordset(CBaseGrid*) {}
+    virtual void Done() {}
+
+    void Clear() { lastRow_ = kNoRowCol; }
+    // Asked for every cell the grid styles; checks each row once until Clear.
+    bool Mark(CBaseGrid* grid, CellStyle& style, ROWCOL row, ROWCOL column);
+
+protected:
+    virtual bool CheckRecord(ado::Recordset&) { return false; }
+    // The record of the last row, its place in the recordset given back afterwards.
+    virtual bool CheckRow(CBaseGrid* grid);
+    virtual bool ModifyStyleAppendRow(CellStyle&, long) { return false; }
+    virtual bool ModifyStyleRow(CBaseGrid*, CellStyle&, ROWCOL, ROWCOL) { return false; }
+
+private:
+    ROWCOL lastRow_ = kNoRowCol;
+    bool lastResult_ = false;
+};
+
+// Sums of a column accumulated by a plug-in in place of the built-in ones.
+using CanSumRowFn = bool (*)(CBaseGrid* grid, const std::string& field, ado::Recordset& rs);
+using UserCalcColumnFn = void (*)(const CVelColInfoCustImpl* column, ado::Fields& fields, const com::Currency& value,
+                                  com::Currency& minimum, com::Currency& maximum, com::Currency& sum);
+
+class QV_EXPORT CBaseGrid : public ui::WindowT<QTableView>, public GridRecordSource, public GridCellSource {
+public:
+    explicit CBaseGrid(QWidget* parent = nullptr);
+    ~CBaseGrid() override;
+
+    // The grid's own operations, in the order derived grids rely on.
+    virtual void RequeryDisconnected();
+    virtual void DoSortDisconnected();
+    virtual long OnSetReadOnly(int readOnly);
+    virtual void DoSortVelImpl(ROWCOL column, int ascending);
+    virtual int CalculateColumn(ROWCOL column, com::Variant& result);
+    virtual void UpdateWindowCfg();
+    virtual void Customize();
+    virtual void SyncToRs();
+    virtual int TrackGridPopupMenu(QMenu* menu, QPoint point);
+    virtual void OnRecordContextMenuUpdate(QMenu& menu);
+    virtual int GetStyleRowColForSummary(CBaseSumGrid* sum, ROWCOL row, ROWCOL column, CellStyle& style);
+    virtual int FindTextInGrid(const char* text, int forward, int continueSearch, com::Variant& id, long& position,
+                               ROWCOL& column);
+    virtual HRESULT CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field);
+    virtual void RegisterUserControls();
+    virtual void DoSortVel(ROWCOL column);
+    virtual void OnRowChanged(ROWCOL previousRow, ROWCOL row);
+
+    // What the view does where the original's grid kit called its overridables.
+    virtual void Requery();
+    virtual void OpenRecordset();
+    // The look of cell (row, column), heading rows included: column look, row colours, marker.
+    virtual void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style);
+    // The text of a field of the current record in a column: the container's conversion.
+    virtual std::string CellText(ado::Recordset& rs, long field, const CellStyle& style);
+
+    // Set-up by the container.
+    void SetContainer(CBaseCnt* container) { m_pCnt = container; }
+    CBaseCnt* Container() const { return m_pCnt; }
+    // The recordset the grid shows once it is (re)built.
+    void SetRecordset(RecordsetPtr rs) { pendingRs_ = std::move(rs); }
+    RecordsetPtr GetRecordset() const { return model_->recordset(); }
+    // Replaces the timer of the row-change notice (tests fire it themselves).
+    void SetRowChangedTimer(std::unique_ptr<GridTimer> timer);
+    void SetRowChangedNotifyTime(int milliseconds) { m_nRowChangedNotifyTime = milliseconds; }
+
+    void SetCanSumRowFn(CanSumRowFn fn) { m_pfnCanSumRow = fn; }
+    void SetUserCalcColumnt(UserCalcColumnFn fn) { m_pfnUserCalcColumn = fn; }
+    int DisplayWarnings(int on);
+    int LockRequery(int lock);
+    int IsRequeryLocked() const { return m_bRequeryLocked; }
+    void SetMarker(CBaseGridMarker* marker) { m_pMarker = marker; }
+    CBaseGridMarker* Marker() const { return m_pMarker; }
+
+    // The update lock: while set, nothing repaints. Returns the previous state.
+    int LockUpdate(int lock);
+    int IsLockUpdate() const { return lockUpdate_; }
+
+    // Counts.
+    ROWCOL GetRowCount() const;    // data rows, the rows that fill the window included
+    ROWCOL GetColCount() const;    // data columns
+    long OnGetRecordCount() const;
+    int GetRecordCountFromRecordset(long& count) const;
+    // The current cell; false when there is none.
+    bool GetCurrentCell(ROWCOL& row, ROWCOL& column) const;
+    bool SetCurrentCell(ROWCOL row, ROWCOL column);
+
+    // Records by identifier.
+    BOOL GetID(com::Variant& id);
+    HRESULT GetIdFromRow(ROWCOL row, com::Variant& id);
+    BOOL GetRowFromID(const com::Variant& id, ROWCOL& row);
+    BOOL MoveToID(const com::Variant& id, ROWCOL row, ROWCOL column);
+    void SelFirstRow();
+    void SelectRowCol(ROWCOL row, ROWCOL column);
+    HRESULT GetValueFromRow(ROWCOL row, const com::Variant& field, com::Variant& value);
+    HRESULT SetValueToRow(ROWCOL row, const com::Variant& field, const com::Variant& value);
+    BOOL GetCurrentRowValue(const com::Variant& field, com::Variant& value);
+    BOOL PostAdd(const com::Variant& id);
+    BOOL PostEdit(const com::Variant& id);
+    BOOL PostDel();
+    BOOL PostRequery(const com::Variant& id);
+    void ClearBrowseParams();
+    void UpdateSum();
+
+    // Selection and clipboard.
+    int GetSelectedRowCount() const;
+    // Identifiers of the selected rows in selection order; a key that is no 32-bit integer ends the
+    // list there.
+    void GetSelectedRowIDs(std::vector<long>& ids);
+    BOOL SelectAllRows();
+    void CopyToClipboard(BOOL selectedOnly);
+    // The clipboard text of the list or of its selected rows: rows by line feeds, cells by tabs.
+    QString ClipboardText(bool selectedOnly);
+
+    // Columns by field, configuration id and position.
+    ROWCOL GetColFromField(long field) const;
+    ROWCOL GetColFromColumnIdWoH(long id) const;
+    ROWCOL GetColumnFromColumnId(long id) const;
+    int GetCfgIndexForColumn(ROWCOL column) const;
+    CVelColInfoCustImpl* ColumnRecord(ROWCOL column) const;
+
+    // Sorting.
+    BOOL GetSortInfo(long& id, BOOL& ascending) const;
+    BOOL SetSortInfo(ROWCOL id, BOOL ascending);
+    void AppendSortOrderPopupMenu(QMenu& menu);
+    SortState HeaderSortState(ROWCOL column) const;
+
+    // Widths.
+    void StretchCols();
+    void StretchLeftCols(ROWCOL column);
+    int GetColWidthFixed(ROWCOL column) const;
+    void SetMinStretchWidth(int width) { m_nMinStretchWidth = width; }
+
+    // The record context menu as the user would get it: trimmed by the container's settings and the
+    // user's rights, with the container's additions, its commands' states set.
+    std::unique_ptr<QMenu> BuildContextMenu();
+
+    // The tip of a cell (row 0: the heading); nothing when it has none.
+    std::optional<std::string> CellTip(ROWCOL row, ROWCOL column);
+    void showCellTip(ROWCOL row, ROWCOL column, QPoint place);
+
+    // The balloon at the current cell; nothing without one.
+    void TipMsgBox(const char* text, const char* title, unsigned short flags);
+    // Why the recordset could not be opened, shown in the grid until the next opening; empty: none.
+    void SetErrorText(std::string text);
+    const std::string& ErrorText() const { return errorText_; }
+
+    // GridRecordSource.
+    RecordsetPtr GridRecordset() const override { return GetRecordset(); }
+    long FieldOfColumn(unsigned long column) const override;
+    const std::vector<long>* RowRecordMap() const override { return nullptr; }
+    // GridCellSource.
+    CellStyle CellStyleAt(int row, int column) const override;
+    const std::vector<QPixmap>* ImageListAt(int list) const override;
+
+    CGridModel& Model() const { return *model_; }
+    CBaseCustGridCfg* Configuration() const;
+
+protected:
+    BOOL GetAllowSort(ROWCOL column, long& id) const;
+    BOOL GetSortExpressionFromColInfo(BOOL ascending, const CVelColInfoCustImpl* column, std::string& expression);
+    BOOL FindInColumn(ado::Recordset& rs, const std::string& field, const std::string& text, com::Variant& id,
+                      BOOL forward, BOOL fromCurrent);
+    void OnMovedCurrentCell(ROWCOL row, ROWCOL column);
+    void OnRowChangedTimer();
+    // Sends WM_NOTIFY with the code to the container's parent.
+    void SendNotification(int code);
+    QWidget* GetParentWnd() const;
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool preTranslateMessage(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    CanSumRowFn m_pfnCanSumRow = nullptr;
+    UserCalcColumnFn m_pfnUserCalcColumn = nullptr;
+    int m_bRequeryLocked = 0;
+    ROWCOL m_nLastNotifiedRow = kNoRowCol;
+    ROWCOL m_nLastNotifiedCol = kNoRowCol;
+    std::vector<std::vector<QPixmap>> m_aImageLists;
+    int m_nImageListsUsed = 0;
+    int m_bRegisterControls = 1;
+    int m_bDisplayWarnings = 1;
+    CBaseCnt* m_pCnt = nullptr;
+    CBaseGridMarker* m_pMarker = nullptr;
+    com::Variant m_vtKeyField{std::int32_t{0}};
+    int m_nMinStretchWidth = 100;
+    int m_nRowChangedNotifyTime = 300;
+
+private:
+    friend class CGridLockUpdater;
+    void buildColumns(const RecordsetPtr& rs);
+    void applyWidths();
+    void sectionResized(int logical, int oldSize, int newSize);
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    std::vector<int> currentWidths() const;
+    void setWidthsFromConfiguration(const std::vector<int>& widths);
+    int rowHeight() const;
+    ado::Field* keyField();
+    void selectRow(ROWCOL row);
+    void rememberedCell(ROWCOL& row, ROWCOL& column) const;
+    // Reads the rows again: the list's query, or the caller's recordset.
+    void refreshRows();
+    BOOL postChange(const com::Variant& id, bool added);
+    bool requireRecordset() const;
+
+    std::unique_ptr<CGridModel> model_;
+    std::unique_ptr<CGridCellDelegate> delegate_;
+    std::unique_ptr<GridTimer> rowTimer_;
+    CVelTextCellTipWnd* tip_ = nullptr;
+    RecordsetPtr pendingRs_;
+    std::string errorText_;
+    int lockUpdate_ = 0;
+    bool applyingWidths_ = false;
+};
+
+// Holds a grid's update lock for its own life; nests.
+class QV_EXPORT CGridLockUpdater {
+public:
+    explicit CGridLockUpdater(CBaseGrid* grid);
+    ~CGridLockUpdater();
+    CGridLockUpdater(const CGridLockUpdater&) = delete;
+    CGridLockUpdater& operator=(const CGridLockUpdater&) = delete;
+    // Unlocks at once; the destructor then leaves the grid unlocked. Returns the state saved.
+    int ForceUnlock();
+
+private:
+    CBaseGrid* grid_;
+    int saved_ = 0;
+};
+
+// Makes the record current again by its key at the end of a scope (column 1).
+class QV_EXPORT CRestoreCurrentPositionHelper {
+public:
+    explicit CRestoreCurrentPositionHelper(CBaseGrid* grid);
+    ~CRestoreCurrentPositionHelper();
+    CRestoreCurrentPositionHelper(const CRestoreCurrentPositionHelper&) = default;
+    CRestoreCurrentPositionHelper& operator=(const CRestoreCurrentPositionHelper&) = default;
+
+private:
+    BOOL valid_ = FALSE;
+    com::Variant id_;
+    CBaseGrid* grid_;
+};
+
+// Puts the current cell back on an existing row at the end of a scope.
+class QV_EXPORT CMoveToNearestPos {
+public:
+    explicit CMoveToNearestPos(CBaseGrid* grid) : grid_(grid) {}
+    ~CMoveToNearestPos() { MoveToNearestPos(grid_); }
+    static void MoveToNearestPos(CBaseGrid* grid);
+
+private:
+    CBaseGrid* grid_;
+};
+
+// Removes a separator that follows another, walking from the last item; a leading or trailing
+// separator stays. Pop-ups are tidied too.
+QV_EXPORT QMenu* CollapseMenuSeparators(QMenu* menu);
+
+} // namespace qx::controls

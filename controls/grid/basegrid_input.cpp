@@ -1,0 +1,438 @@
+// Sorting by a column, the context menu, mouse, keys, focus and the grid's notices to the windows
+// around it.
+
+#include "controls/grid/basegrid.h"
+
+#include "controls/cells/gridcell_geometry.h"
+#include "controls/cells/gridcell_tip.h"
+#include "controls/cells/gridcell_texts.h"
+#include "controls/core/errorinfo.h"
+#include "controls/core/windowhelpers.h"
+#include "controls/grid/basecnt.h"
+#include "controls/grid/columnstyle.h"
+#include "controls/grid/gridcommands.h"
+#include "platform/ado/error.h"
+#include "platform/ui/command.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr int NM_DBLCLK = -3;
+
+// The name under which the recordset carries a column.
+std::string recordsetName(const CVelColInfoCustImpl& column)
+{
+    return column.strResultName;
+}
+
+void setSortOrFallBack(ado::Recordset& rs, const std::string& expression, const std::string& fallback)
+{
+    try {
+        rs.setSort(expression);
+    } catch (const ado::DbException&) {
+        // An ORDER BY text of the SQL that names no field of the rows: sort by the column itself.
+        if (fallback.empty() || fallback == expression)
+            throw;
+        rs.setSort(fallback);
+    }
+}
+
+} // namespace
+
+// Sorting.
+
+BOOL CBaseGrid::GetSortInfo(long& id, BOOL& ascending) const
+{
+    if (CBaseCustGridCfg* cfg = Configuration()) {
+        id = cfg->GetSortColumnID();
+        ascending = cfg->GetAscending();
+    }
+    return TRUE;
+}
+
+BOOL CBaseGrid::SetSortInfo(ROWCOL id, BOOL ascending)
+{
+    if (CBaseCustGridCfg* cfg = Configuration()) {
+        cfg->SetSortColumnID(static_cast<long>(id));
+        cfg->SetAscending(ascending);
+    }
+    return TRUE;
+}
+
+BOOL CBaseGrid::GetAllowSort(ROWCOL column, long& id) const
+{
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!record)
+        return FALSE;
+    id = record->nColumnID;
+    return record->bAllowSort ? TRUE : FALSE;
+}
+
+SortState CBaseGrid::HeaderSortState(ROWCOL column) const
+{
+    long id = 0;
+    BOOL ascending = TRUE;
+    GetSortInfo(id, ascending);
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!record || id <= 0 || record->nColumnID != id)
+        return kSortNone;
+    return ascending ? kSortAscending : kSortDescending;
+}
+
+BOOL CBaseGrid::GetSortExpressionFromColInfo(BOOL ascending, const CVelColInfoCustImpl* column, std::string& expression)
+{
+    expression.clear();
+    if (!column)
+        return FALSE;
+    if (ascending)
+        expression = column->strOrderByAsc;
+    else if (!column->strOrderByDesc.empty())
+        expression = column->strOrderByDesc;
+    else if (!column->strOrderByAsc.empty())
+        expression = column->strOrderByAsc + " DESC";
+    if (!expression.empty())
+        return TRUE;
+    std::string name;
+    if (column->bExpression) {
+        if (column->strResultName.empty())
+            return FALSE;
+        name = column->strResultName;
+    } else if (!column->strDBField.empty()) {
+        name = QuoteSortFieldName(column->strResultName.empty() ? column->strDBField : column->strResultName);
+    }
+    if (name.empty())
+        return FALSE;
+    expression = name + (ascending ? " ASC" : " DESC");
+    return TRUE;
+}
+
+void CBaseGrid::DoSortVel(ROWCOL column)
+{
+    long id = 0;
+    if (!GetAllowSort(column, id))
+        return;
+    long sortId = 0;
+    BOOL ascending = TRUE;
+    GetSortInfo(sortId, ascending);
+    SetSortInfo(static_cast<ROWCOL>(id), sortId == id ? !ascending : TRUE);
+    ROWCOL row = 0;
+    ROWCOL current = 0;
+    const bool hadCell = GetCurrentCell(row, current);
+    com::Variant key;
+    const bool hadKey = hadCell && GetID(key);
+    {
+        const CGridLockUpdater lock(this);
+        RequeryDisconnected();
+        if (hadKey)
+            MoveToID(key, row, current);
+    }
+    horizontalHeader()->viewport()->update();
+}
+
+void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
+{
+    const CGridLockUpdater lock(this);
+    const RecordsetPtr rs = model_->recordset();
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    std::string expression;
+    if (rs && record && GetSortExpressionFromColInfo(ascending, record, expression)) {
+        try {
+            std::string fallback;
+            if (!recordsetName(*record).empty() || !record->strDBField.empty())
+                fallback = QuoteSortFieldName(record->strResultName.empty() ? record->strDBField : record->strResultName) +
+                           (ascending ? " ASC" : " DESC");
+            setSortOrFallBack(*rs, expression, fallback);
+            if (!(rs->eof() && rs->bof()))
+                rs->moveFirst();
+        } catch (const ado::DbException&) {
+            // The order stays as it was.
+        }
+    }
+    model_->reload();
+}
+
+void CBaseGrid::DoSortDisconnected()
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    if (!cfg || !m_pCnt || m_pCnt->IsOwnSQL() || cfg->GetSortColumnID() <= 0)
+        return;
+    const ROWCOL column = GetColFromColumnIdWoH(cfg->GetSortColumnID());
+    if (column != 0 && column < 0xFFFFFFFEul)
+        DoSortVelImpl(column, cfg->GetAscending());
+}
+
+void CBaseGrid::AppendSortOrderPopupMenu(QMenu& menu)
+{
+    long id = 0;
+    BOOL ascending = TRUE;
+    GetSortInfo(id, ascending);
+    QAction* up = ui::appendCommand(&menu, ID_GRID_SORT_ASC, "Rosnąco");
+    QAction* down = ui::appendCommand(&menu, ID_GRID_SORT_DESC, "Malejąco");
+    ui::appendSeparator(&menu);
+    for (QAction* item : {up, down}) {
+        item->setCheckable(true);
+        item->setEnabled(id > 0);
+    }
+    up->setChecked(ascending);
+    down->setChecked(!ascending);
+}
+
+// The context menu, trimmed by the container's settings and the user's rights.
+
+namespace {
+
+bool removeCommand(QWidget* menu, UINT id)
+{
+    if (ui::deleteMenuCommand(menu, id))
+        return true;
+    for (QAction* item : menu->actions())
+        if (item->menu() && removeCommand(item->menu(), id))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QMenu* CollapseMenuSeparators(QMenu* menu)
+{
+    if (!menu)
+        return nullptr;
+    const QList<QAction*> items = menu->actions();
+    for (int i = static_cast<int>(items.size()) - 2; i >= 0; --i)
+        if (items[i]->isSeparator() && items[i + 1]->isSeparator())
+            menu->removeAction(items[i + 1]);
+    for (QAction* item : menu->actions())
+        if (item->menu())
+            CollapseMenuSeparators(item->menu());
+    return menu;
+}
+
+void CBaseGrid::OnRecordContextMenuUpdate(QMenu&) {}
+
+std::unique_ptr<QMenu> CBaseGrid::BuildContextMenu()
+{
+    std::unique_ptr<QMenu> menu(LoadGridContextMenu(this));
+    m_pCnt->AddContextMenuExtraElements(*menu);
+    const bool configure = m_pCnt->HasRight(kRightConfigureList);
+    if (!m_pCnt->GetAllowCustomizeGrid() || !configure)
+        removeCommand(menu.get(), ID_GRID_PARAMS);
+    if (!configure || !m_pCnt->GetAllowCustomizeGrid() || !m_pCnt->GetAllowCustomizeColumns())
+        removeCommand(menu.get(), ID_GRID_COLUMNS);
+    if (!m_pCnt->GetConnection() || m_pCnt->GetGridID().empty()) {
+        removeCommand(menu.get(), ID_GRID_PARAMS);
+        removeCommand(menu.get(), ID_GRID_COLUMNS);
+    }
+    if (!m_pCnt->GetInstance()) {
+        removeCommand(menu.get(), ID_GRID_COPYLIST);
+        removeCommand(menu.get(), ID_GRID_PRINT);
+    } else {
+        if (!m_pCnt->HasRight(kRightPrintList) || !m_pCnt->IsPrintListAvaliable())
+            removeCommand(menu.get(), ID_GRID_PRINT);
+        if (!m_pCnt->HasRight(kRightCopyList))
+            removeCommand(menu.get(), ID_GRID_COPYLIST);
+    }
+    OnRecordContextMenuUpdate(*menu);
+    m_pCnt->OnRecordContextMenuUpdate(*menu);
+    CollapseMenuSeparators(menu.get());
+    m_pCnt->UpdateMenuCommands(*menu);
+    return menu;
+}
+
+void CBaseGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    ui::guarded(this, [&] {
+        if (!m_pCnt || !m_pCnt->GetAllowShowPopupMenu())
+            return;
+        QPoint point = event->globalPos();
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            ROWCOL row = 1;
+            ROWCOL column = 1;
+            GetCurrentCell(row, column);
+            const QModelIndex index = model_->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
+            const QRect cell = visualRect(index);
+            point = viewport()->mapToGlobal(QPoint(cell.left() + cell.width() / 3, cell.bottom()));
+        }
+        const std::unique_ptr<QMenu> menu = BuildContextMenu();
+        if (!menu->actions().isEmpty())
+            TrackGridPopupMenu(menu.get(), point);
+    });
+}
+
+int CBaseGrid::TrackGridPopupMenu(QMenu* menu, QPoint point)
+{
+    CollapseMenuSeparators(menu);
+    QAction* chosen = menu->exec(point);
+    const UINT id = chosen ? ui::commandId(chosen) : 0;
+    if (id == 0)
+        return 0;
+    ui::CommandMessage command{id};
+    if (m_pCnt->onCmdMsg(command) || onCmdMsg(command))
+        return TRUE;
+    m_pCnt->OnRecordContextMenu(id);
+    return static_cast<int>(id);
+}
+
+// Mouse and keys.
+
+void CBaseGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        // A right click moves to the clicked row unless several rows are chosen.
+        if (GetSelectedRowCount() <= 1) {
+            const QModelIndex index = indexAt(event->pos());
+            if (index.isValid()) {
+                setCurrentIndex(index);
+                selectRow(static_cast<ROWCOL>(index.row()) + 1);
+            }
+        }
+        return;
+    }
+    WindowT<QTableView>::mousePressEvent(event);
+}
+
+void CBaseGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    WindowT<QTableView>::mouseDoubleClickEvent(event);
+    ui::guarded(this, [&] {
+        SendNotification(NM_DBLCLK);
+        if (indexAt(event->pos()).isValid() && m_pCnt)
+            m_pCnt->DoDefaultAction();
+    });
+}
+
+bool CBaseGrid::preTranslateMessage(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    return key->key() == Qt::Key_A && modifiers == Qt::ControlModifier && SelectAllRows();
+}
+
+void CBaseGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (preTranslateMessage(event))
+        return;
+    // Ctrl+A of a list without multiple selection chooses nothing.
+    if (event->matches(QKeySequence::SelectAll))
+        return;
+    WindowT<QTableView>::keyPressEvent(event);
+}
+
+// Focus, enable and notices.
+
+void CBaseGrid::focusInEvent(QFocusEvent* event)
+{
+    WindowT<QTableView>::focusInEvent(event);
+    viewport()->update();
+    if (QWidget* parent = parentWidget())
+        CmdNotifyWnd(this, parent, static_cast<std::uint16_t>(EN_SETFOCUS));
+}
+
+void CBaseGrid::focusOutEvent(QFocusEvent* event)
+{
+    WindowT<QTableView>::focusOutEvent(event);
+    viewport()->update();
+    if (QWidget* parent = parentWidget())
+        CmdNotifyWnd(this, parent, static_cast<std::uint16_t>(EN_KILLFOCUS));
+}
+
+void CBaseGrid::changeEvent(QEvent* event)
+{
+    WindowT<QTableView>::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        viewport()->update();
+}
+
+void CBaseGrid::SendNotification(int code)
+{
+    if (!m_pCnt || !m_pCnt->parentWidget())
+        return;
+    NotifyWnd(m_pCnt, m_pCnt->parentWidget(), static_cast<UINT>(code));
+}
+
+QWidget* CBaseGrid::GetParentWnd() const
+{
+    for (QWidget* window = parentWidget(); window; window = window->parentWidget())
+        if (window->isWindow())
+            return window;
+    return QApplication::activeWindow();
+}
+
+// Cell tips: the heading's defined caption, an image cell's meaning.
+std::optional<std::string> CBaseGrid::CellTip(ROWCOL row, ROWCOL column)
+{
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!record)
+        return std::nullopt;
+    std::string description;
+    if (row > 0 && record->nCellType == vftImage)
+        description = CGridCellDelegate::ShownText(CellStyleAt(static_cast<int>(row) - 1, static_cast<int>(column) - 1),
+                                                   model_->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1)
+                                                       .data()
+                                                       .toString())
+                          .toStdString();
+    return CellTipText(row, record, description);
+}
+
+void CBaseGrid::showCellTip(ROWCOL row, ROWCOL column, QPoint place)
+{
+    const std::optional<std::string> text = CellTip(row, column);
+    if (!tip_)
+        tip_ = new CVelTextCellTipWnd(this);
+    tip_->ShowTip(text ? QString::fromStdString(*text) : QString(), place, font());
+}
+
+bool CBaseGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid())
+            showCellTip(static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1,
+                        help->globalPos() + QPoint(0, 20));
+        else if (tip_)
+            tip_->hide();
+        return true;
+    }
+    if (event->type() == QEvent::Leave && tip_)
+        tip_->hide();
+    return WindowT<QTableView>::viewportEvent(event);
+}
+
+bool CBaseGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int section = horizontalHeader()->logicalIndexAt(help->pos());
+        if (section >= 0)
+            showCellTip(0, static_cast<ROWCOL>(section) + 1, help->globalPos() + QPoint(0, 20));
+        return true;
+    }
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::Leave && tip_)
+        tip_->hide();
+    return WindowT<QTableView>::eventFilter(watched, event);
+}
+
+void CBaseGrid::TipMsgBox(const char* text, const char* title, unsigned short flags)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QRect cell = visualRect(current);
+    controls::TipMsgBox(viewport()->mapToGlobal(cell.topLeft()), title ? title : "", text ? text : "", flags);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,51 @@
+#pragma once
+// The strip of one row under a list's data grid: a summary value per shown column (sum, average,
+// minimum or maximum), lined up with the grid's columns, scrolled with it, with the horizontal
+// scroll bar of the pair. The values come from the container (GetCalcString); the base strip only
+// lays them out. It never keeps the focus.
+
+#include "controls/core/export.h"
+#include "controls/grid/basegrid.h"
+
+#include <QtWidgets/QWidget>
+
+class QScrollBar;
+
+namespace qx::controls {
+
+class QV_EXPORT CBaseSumGrid : public ui::WindowT<QWidget> {
+public:
+    explicit CBaseSumGrid(QWidget* parent = nullptr);
+
+    virtual void UpdateWindowCfg();
+    virtual void SetRecordset(ado::Recordset*) {}
+    virtual void Customize();
+    virtual void Requery();
+    virtual HRESULT CustomizeColumn(ROWCOL column, CellStyle& style);
+    virtual void RegisterUserControls() {}
+
+    void SetContainer(CBaseCnt* container) { m_pCnt = container; }
+    void InitColumns();
+    int CalcCurrentWidth() const;
+    // The text and look of the strip's cell of data column `column` (1 the first).
+    bool CellAt(ROWCOL column, std::string& text, CellStyle& style);
+    int RowHeight() const;
+    // Follows the data grid's horizontal scrolling and column widths.
+    void SyncWithGrid();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    LRESULT OnResizeParent(LPARAM layout);
+
+    CBaseCnt* m_pCnt = nullptr;
+    int m_nSumRows = 1;
+
+private:
+    CBaseGrid* grid() const;
+    std::vector<CellStyle> styles_;
+    QScrollBar* scroll_ = nullptr;
+};
+
+} // namespace qx::controls

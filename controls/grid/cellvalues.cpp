@@ -1,0 +1,119 @@
+#include "controls/grid/cellvalues.h"
+
+#include "controls/grid/valuetext.h"
+#include "platform/ado/error.h"
+#include "platform/base/textcase.h"
+#include "platform/com/currency.h"
+#include "platform/com/locale.h"
+#include "platform/com/oledatetime.h"
+
+#include <array>
+
+namespace qx::controls {
+
+namespace {
+
+struct TruthWord {
+    const char* text;
+    bool value;
+};
+
+constexpr std::array<TruthWord, 6> kTruthWords{{
+    {"TRUE", true}, {"FALSE", false}, {"Tak", true}, {"Nie", false}, {"1", true}, {"0", false},
+}};
+
+std::optional<com::Variant> numberOf(std::string_view text, VARTYPE target, const char* kind, std::string& why)
+{
+    com::Variant value{std::string(text)};
+    const HRESULT hr = value.changeType(target, 0, com::userLocale());
+    if (SUCCEEDED(hr))
+        return value;
+    why = hr == DISP_E_OVERFLOW ? std::string("Wpisana liczba nie mieści się w polu.")
+                                : "Wpisany tekst „" + std::string(text) + "” nie jest " + kind + ".";
+    return std::nullopt;
+}
+
+std::optional<com::Variant> dateOf(std::string_view text, std::string& why)
+{
+    com::OleDateTime date;
+    if (date.parseDateTime(text, 0, com::userLocale()) || date.parseDateTime(text, 0, com::Locale::invariant()))
+        return com::Variant(date);
+    why = "Wpisany tekst „" + std::string(text) + "” nie jest datą.";
+    return std::nullopt;
+}
+
+std::optional<com::Variant> truthOf(std::string_view text, std::string& why)
+{
+    for (const TruthWord& word : kTruthWords)
+        if (base::equalNoCase(text, word.text))
+            return com::Variant(word.value);
+    why = "Wpisz TRUE albo FALSE (Tak albo Nie).";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ConvertFieldToString(ado::Recordset& rs, int field)
+{
+    std::string text;
+    if (rs.state() != ado::adStateOpen || rs.bof() || rs.eof())
+        return text;
+    ConvertValueToString(text, rs, field, nullptr);
+    return text;
+}
+
+std::optional<com::Variant> CellTextToValue(std::string_view text, ado::DataTypeEnum type, std::string& why)
+{
+    if (text.empty())
+        return com::Variant::null();
+    switch (type) {
+    case ado::adTinyInt: return numberOf(text, VT_I1, "liczbą całkowitą", why);
+    case ado::adUnsignedTinyInt: return numberOf(text, VT_UI1, "liczbą całkowitą", why);
+    case ado::adSmallInt: return numberOf(text, VT_I2, "liczbą całkowitą", why);
+    case ado::adUnsignedSmallInt: return numberOf(text, VT_UI2, "liczbą całkowitą", why);
+    case ado::adInteger: return numberOf(text, VT_I4, "liczbą całkowitą", why);
+    case ado::adUnsignedInt: return numberOf(text, VT_UI4, "liczbą całkowitą", why);
+    case ado::adBigInt: return numberOf(text, VT_I8, "liczbą całkowitą", why);
+    case ado::adUnsignedBigInt: return numberOf(text, VT_UI8, "liczbą całkowitą", why);
+    case ado::adSingle: return numberOf(text, VT_R4, "liczbą", why);
+    case ado::adDouble: return numberOf(text, VT_R8, "liczbą", why);
+    case ado::adDecimal:
+    case ado::adNumeric: return numberOf(text, VT_DECIMAL, "liczbą", why);
+    case ado::adCurrency: {
+        const com::Currency amount = com::Currency::parse(text, com::userLocale());
+        if (amount.isValid())
+            return com::Variant(amount);
+        why = "Wpisany tekst „" + std::string(text) + "” nie jest kwotą.";
+        return std::nullopt;
+    }
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTime:
+    case ado::adDBTimeStamp: return dateOf(text, why);
+    case ado::adBoolean: return truthOf(text, why);
+    case ado::adChar:
+    case ado::adWChar:
+    case ado::adVarChar:
+    case ado::adVarWChar:
+    case ado::adLongVarChar:
+    case ado::adLongVarWChar:
+    case ado::adBSTR: return com::Variant(std::string(text));
+    default: why = "Trying to store unsupported field type to data source"; return std::nullopt;
+    }
+}
+
+std::optional<std::string> StoreCellText(ado::Field& field, std::string_view text)
+{
+    std::string why;
+    const std::optional<com::Variant> value = CellTextToValue(text, field.type(), why);
+    if (!value)
+        return why;
+    try {
+        field.setValue(*value);
+    } catch (const base::Error& error) {
+        return "Nie można zapisać wartości: " + std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+} // namespace qx::controls

@@ -1,0 +1,130 @@
+// Screenshots of the grid kit: a client list of a small fixture in both looks of the control
+// library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip.
+
+#include "controls/cells/gridcell_tip.h"
+#include "controls/core/hooksupp.h"
+#include "controls/grid/tests/listhost.h"
+#include "controls/grid/tests/testlist.h"
+#include "controls/shots/shotkit.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ado/testing/throwaway_database.h"
+#include "sql/schema.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+
+#include <cstdio>
+
+using namespace qx::controls;
+
+namespace {
+
+enum ClientColumn : std::int32_t { kId = 1, kName, kNip, kCity, kBalance, kActive, kSince };
+
+const CVelListInfo kClients{1, 0, nullptr, 0, 1, 1, 1, 1, 1, kName, 0, 20, 24, 15, "Klienci", kDefaultColor,
+                            kDefaultColor, nullptr, nullptr, 1, "", 0};
+
+using testing::ListColumn;
+
+const std::vector<CVelColInfo> kColumns{
+    ListColumn(kId, "kl_Id", "Id", vftText, 40, false),
+    ListColumn(kName, "kl_Nazwa", "Nazwa klienta", vftText, 210),
+    ListColumn(kNip, "kl_NIP", "NIP", vftText, 95),
+    ListColumn(kCity, "kl_Miasto", "Miejscowość", vftText, 110),
+    ListColumn(kBalance, "kl_Saldo", "Saldo", vftAmount, 100, true, vaRight, vsfSum, "2"),
+    ListColumn(kActive, "kl_Aktywny", "Aktywny", vftCheck, 65, true, vaCenter, vsfNone, "Tak\nNie"),
+    ListColumn(kSince, "kl_Od", "Klient od", vftText, 85, true, vaCenter, vsfNone, "%Y-%m-%d"),
+};
+
+const std::vector<CVelTableInfo> kTables{{0, 0, 0, "K", "kl_Klient", "kl_Id", nullptr, nullptr, 0, 0}};
+
+// Marks the clients whose balance is below zero.
+class DebtMarker : public CBaseGridMarker {
+protected:
+    bool CheckRecord(qx::ado::Recordset& rs) override
+    {
+        qx::com::Variant balance = rs.fields().item("kl_Saldo").value();
+        return !balance.isNull() && SUCCEEDED(balance.changeType(VT_R8)) && balance.get<VT_R8>() < 0;
+    }
+    bool ModifyStyleRow(CBaseGrid*, CellStyle& style, ROWCOL, ROWCOL) override
+    {
+        style.textColour = RGB(192, 0, 0);
+        return true;
+    }
+};
+
+void settle(int ms = 300)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    shots::ShotSession session(argc, argv);
+    if (!session.ready())
+        return 2;
+    qx::ado::testing::ThrowawayDatabase database("grid-shots");
+    const auto connection = database.connect();
+    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+    connection->executeNoRecords(R"(
+        CREATE TABLE kl_Klient (kl_Id integer PRIMARY KEY, kl_Nazwa citext, kl_NIP varchar(13), kl_Miasto citext,
+                                kl_Saldo numeric(19,4), kl_Aktywny boolean, kl_Od date);
+        INSERT INTO kl_Klient VALUES
+            (1, 'Biuro Rachunkowe „Żuraw” Sp. z o.o.', '526-025-02-75', 'Łódź', 12500.5, true, '2019-03-01'),
+            (2, 'Zakład Ślusarski Łukasz Gęś', '775-000-11-23', 'Kraków', -1830, true, '2020-11-15'),
+            (3, 'ĆMA Usługi Transportowe', '951-123-45-67', 'Gdańsk', 312.25, false, '2018-06-30'),
+            (4, 'Piekarnia u Źdźbła', '634-987-65-43', 'Żywiec', 0, true, '2021-01-04'),
+            (5, 'Agencja Reklamowa Ósemka', '113-222-33-44', 'Poznań', 98765.43, true, '2017-09-12'),
+            (6, 'Hurtownia Jaś i Małgosia', '879-555-66-77', 'Toruń', -45.1, false, '2022-02-28'),
+            (7, 'Sklep „Pod Dębem”', '521-300-40-50', 'Warszawa', 1234567.89, true, '2016-12-01'))");
+    const auto host = qx::com::makeObject<testing::ListHost>(connection);
+
+    for (const int style : {0, 1}) {
+        testing::TestListCnt list;
+        list.SetUser(1);
+        list.SetConfig(&kClients, kColumns.data(), static_cast<int>(kColumns.size()), kTables.data(), 1, host.get(),
+                       "Tarvik.Klienci.Shots");
+        list.GetCfg()->SetAscending(0);
+        list.SetSummaryGrid(1);
+        list.SetUseCfgFlag(0);
+        list.setWindowTitle(QString::fromUtf8("Klienci"));
+        list.resize(760, 300);
+        list.Init();
+        DebtMarker marker;
+        list.Grid()->SetMarker(&marker);
+        CHookSupp::SetVisualStyle(&list, style);
+        list.show();
+        settle();
+        list.Grid()->SetCurrentCell(3, 1);
+        list.Grid()->selectionModel()->select(list.Grid()->Model().index(4, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.Grid()->setFocus();
+        settle();
+        const QString look = QString::number(style);
+        session.save(list, "grid_clients_style" + look + ".png");
+
+        // The tip of the amount heading, painted into the list's picture where it stands.
+        QHeaderView* header = list.Grid()->horizontalHeader();
+        const QPoint place = header->mapToGlobal(QPoint(header->sectionViewportPosition(1) + 20, header->height()));
+        list.Grid()->showCellTip(0, 2, place);
+        settle();
+        QPixmap picture = list.grab();
+        for (QWidget* tip : list.Grid()->findChildren<CVelTextCellTipWnd*>()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(tip->mapToGlobal(QPoint()) - list.mapToGlobal(QPoint()), tip->grab());
+        }
+        const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath("grid_clients_tip_style" + look + ".png");
+        if (picture.save(path))
+            std::printf("%s\n", qPrintable(path));
+        list.Grid()->SetMarker(nullptr);
+    }
+    return session.status();
+}

@@ -1,0 +1,75 @@
+// Edited cell texts become field values by the field's type, whole or not at all; and a list's
+// fields become the lines of a field definition file.
+
+#include "controls/grid/cellvalues.h"
+#include "controls/grid/ttxexport.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/files.h"
+#include "platform/base/tempfile.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+struct StoreCase {
+    const char* text;
+    ado::DataTypeEnum type;
+    const char* stored; // the value's text, or nullptr when the text is refused
+};
+
+TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
+{
+    const std::vector<StoreCase> cases{
+        {"42", ado::adInteger, "42"},
+        {"12abc", ado::adInteger, nullptr},
+        {"-1", ado::adUnsignedInt, nullptr},
+        {"70000", ado::adSmallInt, nullptr},
+        {"9000000000", ado::adBigInt, "9000000000"},
+        {"123456,78", ado::adNumeric, "123456,78"},
+        {"1 234,5", ado::adCurrency, "1234,5"},
+        {"kwota", ado::adCurrency, nullptr},
+        {"2024-01-31", ado::adDBDate, "31.01.2024"},
+        {"abc", ado::adDBDate, nullptr},
+        {"tak", ado::adBoolean, "-1"},
+        {"FALSE", ado::adBoolean, "0"},
+        {"yes", ado::adBoolean, nullptr},
+        {"długi tekst", ado::adLongVarChar, "długi tekst"},
+        {"x", ado::adVarBinary, nullptr},
+    };
+    for (const StoreCase& test : cases) {
+        std::string why;
+        const std::optional<com::Variant> value = CellTextToValue(test.text, test.type, why);
+        if (!test.stored) {
+            EXPECT_FALSE(value) << test.text;
+            EXPECT_FALSE(why.empty()) << test.text;
+            continue;
+        }
+        ASSERT_TRUE(value) << test.text << ": " << why;
+        EXPECT_EQ(value->toText(), test.stored) << test.text;
+    }
+    std::string why;
+    EXPECT_TRUE(CellTextToValue("", ado::adNumeric, why)->isNull()) << "an empty cell is NULL, a numeric one too";
+}
+
+TEST(FieldDefinitions, EveryFieldALineByItsType)
+{
+    ado::testing::TestDatabase database;
+    const auto rs = database.connect()->execute(
+        "SELECT 1::smallint AS krotka, 1 AS liczba, 1::bigint AS duza, 1.5::float8 AS ulamek, 1::numeric(19,4) AS kwota, "
+        "now()::date AS dzien, true AS znacznik, 'x'::text AS opis, gen_random_uuid() AS klucz, '\\x00'::bytea AS dane, "
+        "'ż'::varchar(5) AS \"Żółw\"");
+    EXPECT_EQ(TtxFileContent(*rs), "krotka\t\tShort\t\t\r\nliczba\t\tLong\t\t\r\nduza\t\tLong\t\t\r\n"
+                                   "ulamek\t\tNumber\t\t\r\nkwota\t\tCurrency\t\t\r\ndzien\t\tDate\t\t\r\n"
+                                   "znacznik\t\tBoolean\t\t\r\nopis\t\tString\t255\t\t\r\nklucz\t\tLong\t\t\r\n"
+                                   "dane\t\tString\t255\t\t\r\n\xAF\xF3\xB3w\t\tString\t255\t\t\r\n")
+        << "names in windows-1250";
+
+    base::TempFile file(".ttx");
+    base::writeFileAtomically(file.path(), "stare");
+    WriteTtxFile(file.path(), *rs);
+    EXPECT_EQ(base::readFileIfExists(file.path()), TtxFileContent(*rs)) << "replaced whole";
+}
+
+} // namespace
+} // namespace qx::controls

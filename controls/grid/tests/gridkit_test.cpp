@@ -1,0 +1,644 @@
+// The grid kit on a list of Polish tasks in a real database: the container opens the list from its
+// descriptions, shows and stretches its columns, sums, keeps the user's place after changes, finds,
+// sorts, copies, answers its keys, trims its context menu by the user's rights and prints through
+// print templates.
+
+#include "controls/dialogs/crtemplates.h"
+#include "controls/grid/basesumgrid.h"
+#include "controls/grid/gridcommands.h"
+#include "controls/grid/printtemplate.h"
+#include "controls/grid/tests/tasklist.h"
+#include "controls/grid/tests/listhost.h"
+#include "controls/grid/tests/testlist.h"
+#include "controls/views/balloonhelp.h"
+#include "framework/interfaces/services.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/class_registry.h"
+#include "platform/ui/menu.h"
+#include "sql/schema.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+using namespace testing;
+
+constexpr const char* kSection = "Tarvik.Zadania";
+
+// A timer the test fires itself.
+class ManualTimer : public GridTimer {
+public:
+    void restart(int, std::function<void()> expired) override
+    {
+        ++restarts;
+        expired_ = std::move(expired);
+    }
+    void stop() override { expired_ = nullptr; }
+    bool active() const override { return expired_ != nullptr; }
+    void fire()
+    {
+        if (auto expired = std::move(expired_))
+            expired();
+    }
+    int restarts = 0;
+
+private:
+    std::function<void()> expired_;
+};
+
+class RecordingList : public TestListCnt {
+public:
+    using TestListCnt::TestListCnt;
+    void OnRowChanged(ROWCOL previous, ROWCOL row) override
+    {
+        changes.emplace_back(previous, row);
+        TestListCnt::OnRowChanged(previous, row);
+    }
+    std::vector<std::pair<ROWCOL, ROWCOL>> changes;
+};
+
+class RecordingDialogs : public GridDialogProvider {
+public:
+    std::unique_ptr<CGridDockWindow> CreateDockWindow(Dock, CBaseCnt&) override { return nullptr; }
+    bool ConfigureList(CBaseCnt&, CBaseCustGridCfg&, bool&) override
+    {
+        calls.push_back("parametry");
+        return false;
+    }
+    bool ChooseColumns(CBaseCnt&, std::vector<int>&, std::vector<int>&) override
+    {
+        calls.push_back("kolumny");
+        return false;
+    }
+    void FindText(CBaseCnt&) override { calls.push_back("szukaj"); }
+    std::vector<std::string> calls;
+};
+
+class GridKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createTaskTables(database_);
+        database_.exec("INSERT INTO qzd__Zadanie VALUES (7, 'Spółka ''Ala'' 50%_[x]', NULL, NULL, 2)");
+        connection_ = database_.connect();
+        // Only the users' configurations and the print templates: the office's own users table would clash.
+        std::vector<sql::SchemaScript> scripts = sql::officeScripts();
+        std::erase_if(scripts, [](const sql::SchemaScript& script) {
+            return script.name.find("gr_konfiguracja") == std::string::npos && script.name.find("wydruki") == std::string::npos;
+        });
+        sql::applyScripts(*connection_, scripts);
+    }
+
+    // The list on a 600 × 300 container, sorted by title; `denied` are the rights the user lacks.
+    RecordingList& open(std::set<long> denied = {}, const char* where = nullptr)
+    {
+        host_ = com::makeObject<ListHost>(connection_, std::move(denied));
+        list_ = std::make_unique<RecordingList>();
+        list_->SetUser(7);
+        list_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                         static_cast<int>(kTaskTables.size()), host_.get(), kSection);
+        if (where)
+            list_->SetUserWhere(where);
+        list_->SetSummaryGrid(1);
+        list_->resize(600, 300);
+        result_ = list_->Init();
+        list_->show();
+        QCoreApplication::processEvents();
+        if (list_->Grid()) {
+            auto timer = std::make_unique<ManualTimer>();
+            timer_ = timer.get();
+            list_->Grid()->SetRowChangedTimer(std::move(timer));
+        }
+        return *list_;
+    }
+    CBaseGrid& grid() { return *list_->Grid(); }
+    QString text(int row, int column) { return grid().Model().index(row - 1, column - 1).data().toString(); }
+    long currentId()
+    {
+        com::Variant id;
+        return grid().GetID(id) ? id.get<VT_I4>() : -1;
+    }
+    std::vector<QString> titles()
+    {
+        std::vector<QString> shown;
+        for (int r = 1; r <= grid().Model().rowCount(); ++r)
+            shown.push_back(text(r, 1));
+        return shown;
+    }
+    void showColumn(TaskColumn column)
+    {
+        list_->ShowColumn(column, 1);
+    }
+
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> connection_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
+    std::unique_ptr<RecordingList> list_;
+    ManualTimer* timer_ = nullptr;
+    long result_ = E_FAIL;
+};
+
+TEST_F(GridKit, OpensTheListFromItsDescriptions)
+{
+    open();
+    ASSERT_EQ(result_, S_OK);
+    EXPECT_EQ(grid().Model().columnCount(), 2) << "the shown columns, not the fields";
+    EXPECT_EQ(grid().Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Tytuł");
+    EXPECT_EQ(titles(), (std::vector<QString>{"cele", "Ćwiczenia", "lista płac", "Łąka", "Spółka 'Ala' 50%_[x]",
+                                              "Zeznanie roczne", "żółta kartka"}))
+        << "in the database's Polish order";
+    EXPECT_EQ(text(1, 2), "Żak Ewa");
+    EXPECT_EQ(text(2, 2), "") << "a task without a performer";
+    EXPECT_EQ(currentId(), 4) << "the first row is current";
+
+    // Stretched to the window in the configured proportion 200 : 150, the columns fill it exactly.
+    const int viewport = grid().viewport()->width();
+    EXPECT_EQ(grid().columnWidth(0) + grid().columnWidth(1), viewport);
+    EXPECT_NEAR(grid().columnWidth(0) * 150.0 / 200.0, grid().columnWidth(1), 1.0);
+    ASSERT_NE(list_->Sum(), nullptr);
+    EXPECT_TRUE(list_->Sum()->isVisible());
+}
+
+TEST_F(GridKit, AListThatCannotOpenSaysWhyAndRecovers)
+{
+    open({}, "Zadanie.qzd_NieMa = 1");
+    EXPECT_EQ(result_, E_FAIL);
+    ASSERT_NE(list_->Grid(), nullptr) << "the grid is there to say why";
+    EXPECT_NE(grid().ErrorText().find("qzd_niema"), std::string::npos) << grid().ErrorText();
+    EXPECT_EQ(grid().Model().rowCount(), 0);
+    com::Variant id;
+    EXPECT_FALSE(grid().GetID(id));
+
+    list_->SetUserWhere("");
+    list_->RefreshGrid();
+    EXPECT_TRUE(grid().ErrorText().empty());
+    EXPECT_EQ(grid().Model().rowCount(), 7);
+}
+
+TEST_F(GridKit, SumsLeaveOutNullsAndFollowTheFilter)
+{
+    open();
+    showColumn(kAmount);
+    showColumn(kStatus);
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    ASSERT_EQ(amount, 3u);
+    CVelColInfoCustImpl* record = grid().ColumnRecord(amount);
+    grid().GetRecordset()->setFilter(com::Variant("qzd_Status = 2"));
+
+    struct SumCase {
+        VelSumFunction function;
+        const char* value;
+    };
+    // Status 2: 100,5, 300 and a task without an amount.
+    for (const SumCase& test : {SumCase{vsfSum, "400,5"}, SumCase{vsfAvg, "200,25"}, SumCase{vsfMin, "100,5"},
+                                SumCase{vsfMax, "300"}}) {
+        record->nSumFunction = test.function;
+        com::Variant sum;
+        ASSERT_TRUE(grid().CalculateColumn(amount, sum));
+        EXPECT_EQ(sum.toText(), test.value) << test.function;
+    }
+    EXPECT_EQ(grid().GetRecordset()->filter().toText(), "qzd_Status = 2") << "the filter stays";
+
+    grid().GetRecordset()->setFilter(com::Variant(""));
+    record->nSumFunction = vsfSum;
+    list_->ClearSumCacheMap();
+    std::string shown;
+    CellStyle style;
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, shown, style));
+    EXPECT_EQ(shown, "438,25") << "the sum row sums the whole list";
+}
+
+TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
+{
+    open({}, "Zadanie.qzd_Status <> 9");
+    grid().SetCurrentCell(3, 1);
+
+    database_.exec("INSERT INTO qzd__Zadanie VALUES (8, 'aaa', NULL, 1, 9)");
+    EXPECT_FALSE(grid().PostAdd(com::Variant(std::int32_t{8}))) << "the list's condition keeps it out";
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 3u) << "the user stays on the row he was on";
+
+    database_.exec("UPDATE qzd__Zadanie SET qzd_Tytul = 'Abecadło' WHERE qzd_Id = 1");
+    grid().SetCurrentCell(6, 2);
+    ASSERT_EQ(currentId(), 1);
+    EXPECT_TRUE(grid().PostEdit(com::Variant(std::int32_t{1})));
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 1u) << "the record followed to its new place";
+    EXPECT_EQ(column, 2u);
+    EXPECT_EQ(currentId(), 1);
+
+    grid().SetCurrentCell(7, 1);
+    database_.exec("DELETE FROM qzd__Zadanie WHERE qzd_Id = 2");
+    EXPECT_TRUE(grid().PostDel());
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 6u) << "the new last record";
+
+    list_->SetUserWhere("Zadanie.qzd_Id = 4");
+    list_->RefreshGrid();
+    ASSERT_EQ(grid().Model().rowCount(), 1);
+    database_.exec("DELETE FROM qzd__Zadanie WHERE qzd_Id = 4");
+    EXPECT_TRUE(grid().PostDel());
+    EXPECT_FALSE(grid().GetCurrentCell(row, column)) << "no record, no current cell";
+    EXPECT_FALSE(grid().PostAdd(com::Variant::null()));
+}
+
+TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)
+{
+    open();
+    com::Variant id;
+    long position = 0;
+    ROWCOL column = 7;
+    ASSERT_TRUE(grid().FindTextInGrid("KA", 1, 0, id, position, column));
+    EXPECT_EQ(id.get<VT_I4>(), 5) << "Łąka, in the sort column";
+    EXPECT_EQ(column, 7u) << "a hit in the sort column leaves the column alone";
+    column = 1;
+    ASSERT_TRUE(grid().FindTextInGrid("ka", 1, 1, id, position, column));
+    EXPECT_EQ(id.get<VT_I4>(), 7) << "Spółka, further down the same column";
+    ASSERT_TRUE(grid().FindTextInGrid("ka", 1, 1, id, position, column));
+    EXPECT_EQ(id.get<VT_I4>(), 2) << "żółta kartka";
+    EXPECT_EQ(column, 1u);
+    ASSERT_TRUE(grid().FindTextInGrid("ka", 1, 1, id, position, column));
+    EXPECT_EQ(column, 2u);
+    EXPECT_EQ(id.get<VT_I4>(), 2) << "Łukasiewicz, the performers' column from its start";
+    EXPECT_FALSE(grid().FindTextInGrid("ka", 1, 1, id, position, column)) << "no further occurrence";
+
+    column = 1;
+    ASSERT_TRUE(grid().FindTextInGrid("'ala' 50%_[", 1, 0, id, position, column)) << "quotes, % , _ and [ as typed";
+    EXPECT_EQ(id.get<VT_I4>(), 7);
+    EXPECT_FALSE(grid().FindTextInGrid("k%a", 1, 0, id, position, column)) << "% is no wildcard";
+    EXPECT_FALSE(grid().FindTextInGrid("", 1, 0, id, position, column));
+    EXPECT_EQ(currentId(), 4) << "the search leaves the list where it was";
+}
+
+class SortExpressions : public CBaseGrid {
+public:
+    using CBaseGrid::GetSortExpressionFromColInfo;
+};
+
+TEST_F(GridKit, SortingTogglesAndKeepsTheRecord)
+{
+    open();
+    grid().SetCurrentCell(4, 2);
+    ASSERT_EQ(currentId(), 5);
+    grid().DoSortVel(1);
+    EXPECT_EQ(text(1, 1), "żółta kartka") << "the sort column again: descending";
+    EXPECT_EQ(currentId(), 5) << "the same record stays current";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending);
+    grid().DoSortVel(1);
+    EXPECT_EQ(text(1, 1), "cele");
+    grid().DoSortVel(2);
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a new column starts ascending";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    EXPECT_EQ(text(1, 2), "") << "no performer comes first";
+    EXPECT_EQ(text(3, 2), "cebula Ola");
+
+    SortExpressions expressions;
+    CVelColInfoCustImpl column;
+    column.strDBField = "qzd_Tytul";
+    std::string sort;
+    struct SortCase {
+        const char* name;
+        const char* asc;
+        const char* desc;
+        int expression;
+        const char* alias;
+        BOOL ascending;
+        const char* expected;
+    };
+    const std::vector<SortCase> cases{
+        {"a field", "", "", 0, "", TRUE, "[qzd_Tytul] ASC"},
+        {"a field descending", "", "", 0, "", FALSE, "[qzd_Tytul] DESC"},
+        {"an expression by its alias", "", "", 1, "qzd_Wykonawca", FALSE, "qzd_Wykonawca DESC"},
+        {"a descending text alone", "", "b DESC, a", 0, "", FALSE, "b DESC, a"},
+        {"the ascending text reversed at its end", "a, b", "", 0, "", FALSE, "a, b DESC"},
+        {"the ascending text as it is", "a, b", "", 0, "", TRUE, "a, b"},
+    };
+    for (const SortCase& test : cases) {
+        column.strOrderByAsc = test.asc;
+        column.strOrderByDesc = test.desc;
+        column.bExpression = test.expression;
+        column.strResultName = test.alias;
+        ASSERT_TRUE(expressions.GetSortExpressionFromColInfo(test.ascending, &column, sort)) << test.name;
+        EXPECT_EQ(sort, test.expected) << test.name;
+    }
+    column = {};
+    column.bExpression = 1;
+    EXPECT_FALSE(expressions.GetSortExpressionFromColInfo(TRUE, &column, sort)) << "an expression without a name";
+}
+
+TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
+{
+    open();
+    list_->GetCfg()->SetAllowMultiSelMode(1);
+    list_->GetCfg()->SetMultiSel(1);
+    grid().Customize();
+    QItemSelectionModel& selection = *grid().selectionModel();
+    selection.clearSelection();
+    for (const int row : {0, 2})
+        selection.select(grid().Model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid().ClipboardText(true), "cele\tŻak Ewa\r\nlista płac\tcebula Ola\r\n");
+    std::vector<long> ids;
+    grid().GetSelectedRowIDs(ids);
+    EXPECT_EQ(ids, (std::vector<long>{4, 6}));
+
+    list_->CopyToClipboard(1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "cele\tŻak Ewa\r\nlista płac\tcebula Ola\r\n");
+    EXPECT_TRUE(grid().SelectAllRows());
+    EXPECT_EQ(grid().GetSelectedRowCount(), 7);
+}
+
+TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
+{
+    RecordingDialogs dialogs;
+    SetGridDialogProvider(&dialogs);
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* call;
+    };
+    const std::vector<KeyCase> keys{
+        {Qt::Key_F, Qt::ControlModifier, "szukaj"},
+        {Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, "parametry"},
+        {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, "kolumny"},
+    };
+    open();
+    for (const KeyCase& test : keys) {
+        dialogs.calls.clear();
+        grid().setFocus();
+        QTest::keyClick(&grid(), test.key, test.modifiers);
+        EXPECT_EQ(dialogs.calls, std::vector<std::string>{test.call}) << test.call;
+    }
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("cele\tŻak Ewa\r\n"));
+
+    open({kRightConfigureList, kRightCopyList});
+    dialogs.calls.clear();
+    QGuiApplication::clipboard()->clear();
+    for (const Qt::Key key : {Qt::Key_L, Qt::Key_K, Qt::Key_C})
+        QTest::keyClick(&grid(), key, Qt::ControlModifier | Qt::ShiftModifier);
+    list_->ConfigureGrid();
+    list_->ColumnsInGrid();
+    EXPECT_TRUE(dialogs.calls.empty()) << "neither the keys nor the commands themselves pass without the right";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    SetGridDialogProvider(nullptr);
+}
+
+std::vector<UINT> commandsOf(const QMenu& menu)
+{
+    std::vector<UINT> ids;
+    for (QAction* item : menu.actions()) {
+        if (item->menu())
+            for (const UINT id : commandsOf(*item->menu()))
+                ids.push_back(id);
+        else if (!item->isSeparator())
+            ids.push_back(ui::commandId(item));
+    }
+    return ids;
+}
+
+TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
+{
+    struct MenuCase {
+        const char* name;
+        std::set<long> denied;
+        std::vector<UINT> commands;
+    };
+    const std::vector<MenuCase> cases{
+        {"every right", {}, {18017, 20467, 20475, 20463, 20462, 20468, 20474, 24587, 20471}},
+        {"no configuring", {kRightConfigureList}, {18017, 20467, 20475, 20463, 20462, 24587, 20471}},
+        {"no printing", {kRightPrintList}, {18017, 20467, 20463, 20462, 20468, 20474, 24587, 20471}},
+        {"no copying", {kRightCopyList}, {20467, 20475, 20463, 20462, 20468, 20474, 24587, 20471}},
+    };
+    for (const MenuCase& test : cases) {
+        open(test.denied);
+        const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
+        EXPECT_EQ(commandsOf(*menu), test.commands) << test.name;
+    }
+    // Without the right to copy, "Kopiuj wybrane" stays offered but disabled.
+    const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
+    for (QAction* item : menu->actions())
+        if (item->menu())
+            for (QAction* inner : item->menu()->actions())
+                if (ui::commandId(inner) == ID_GRID_COPYSELECTED)
+                    EXPECT_FALSE(inner->isEnabled());
+    list_->AddContextMenuEntry(1, "A");
+    list_->AddContextMenuEntry(2, "B");
+    list_->AddContextMenuEntry(3, "C");
+    const std::vector<UINT> extra = commandsOf(*grid().BuildContextMenu());
+    EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
+}
+
+TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
+{
+    RecordingList& list = open();
+    timer_->fire();
+    ASSERT_EQ(list.changes, (std::vector<std::pair<ROWCOL, ROWCOL>>{{kNoRowCol, 1}})) << "the first row, once";
+    list.changes.clear();
+    for (ROWCOL row = 2; row <= 6; ++row)
+        grid().SetCurrentCell(row, 1);
+    grid().SetCurrentCell(6, 2);
+    EXPECT_TRUE(list.changes.empty()) << "nothing while the user moves";
+    timer_->fire();
+    EXPECT_EQ(list.changes, (std::vector<std::pair<ROWCOL, ROWCOL>>{{1, 6}}));
+    const int restarts = timer_->restarts;
+    grid().SetCurrentCell(6, 1);
+    EXPECT_EQ(timer_->restarts, restarts) << "a move within the row starts nothing";
+    list_->RefreshGrid();
+    EXPECT_FALSE(timer_->active()) << "a refresh that keeps the row tells nothing";
+}
+
+TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
+{
+    open();
+    grid().DoSortVel(2);
+    list_.reset();
+    open();
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
+    EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
+}
+
+// The print-template component as a script: what it was asked, in order.
+struct TemplateScript {
+    std::vector<std::string> calls;
+    HRESULT printResult = S_OK;
+    HRESULT editResult = S_OK;
+};
+TemplateScript* templateScript = nullptr;
+
+class TemplateComponent : public com::Implements<IPrintTemplate, IFlgItem, IFlgItemView> {
+public:
+    static constexpr CLSID clsid = CLSID_CRTemplate;
+
+    HRESULT SetData(IAdoRecordset* records) override
+    {
+        const auto rs = ado::recordsetOf(records);
+        return record("dane " + (rs ? std::to_string(rs->recordCount()) : std::string("brak")));
+    }
+    HRESULT SelectTemplate(long typeId, const char* kind, const char* name) override
+    {
+        return record("wzorzec " + std::to_string(typeId) + " " + kind + " [" + name + "]");
+    }
+    HRESULT SetParameter(const char* name, const com::Variant& value) override
+    {
+        return record(std::string(name) + "=" + value.toText());
+    }
+    HRESULT SetDataFactory(IFlgDataFactory* factory) override { return record(factory ? "fabryka" : "bez fabryki"); }
+    HRESULT Print() override
+    {
+        record("drukuj");
+        return templateScript->printResult;
+    }
+    HRESULT SetTemplateType(const com::Bstr& typeName) override { return record("typ " + typeName.str()); }
+
+    HRESULT GetClassID(CLSID* id) override
+    {
+        *id = clsid;
+        return S_OK;
+    }
+    HRESULT New(IUnknown* factory, const com::Variant& params) override
+    {
+        return record("nowy " + params.toText() + (factory ? " fabryka" : ""));
+    }
+    HRESULT Load(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT NewCopy(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT Edit() override { return E_NOTIMPL; }
+    HRESULT EndEdit() override { return E_NOTIMPL; }
+    HRESULT Save() override { return E_NOTIMPL; }
+    HRESULT Validate() override { return E_NOTIMPL; }
+    HRESULT Delete(IUnknown*, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
+    HRESULT GetErrorText(long, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT CanEdit() override { return E_NOTIMPL; }
+    HRESULT CanDelete() override { return E_NOTIMPL; }
+    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
+    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
+    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
+    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
+    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
+
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Show(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Edit(IUnknown* owner, IFlgInstance* instance) override
+    {
+        record(std::string("edycja") + (owner ? " właściciel" : "") + (instance ? " instancja" : ""));
+        return templateScript->editResult;
+    }
+    HRESULT Delete(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+    HRESULT Print(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
+
+private:
+    static HRESULT record(std::string call)
+    {
+        templateScript->calls.push_back(std::move(call));
+        return S_OK;
+    }
+};
+
+class PrintTemplates : public GridKit {
+protected:
+    void SetUp() override
+    {
+        GridKit::SetUp();
+        database_.exec("INSERT INTO wy_Typ VALUES (17, '(CR) Tarvik.Zadania'), (18, '(CR) Tarvik.Inne');"
+                       "INSERT INTO wy_Wzorzec VALUES (5, 17, 'Zestawienie zadań', NULL)");
+        templateScript = &script_;
+    }
+    void TearDown() override { templateScript = nullptr; }
+
+    static int balloons(const std::string& text)
+    {
+        return static_cast<int>(std::ranges::count_if(CBalloonHelp::OpenBalloons(), [&](CBalloonHelp* balloon) {
+            return balloon->Title() == "Wydruki CR" && balloon->Content() == text;
+        }));
+    }
+
+    TemplateScript script_;
+    com::ClassRegistration registration_ = com::registerClass<TemplateComponent>();
+};
+
+TEST_F(PrintTemplates, TheMarkedRecordsGoToTheTemplateInTheirOrder)
+{
+    open();
+    list_->GetCfg()->SetAllowMultiSelMode(1);
+    list_->GetCfg()->SetMultiSel(1);
+    grid().Customize();
+    for (const int row : {2, 0, 5}) // lista płac, cele, Zeznanie roczne
+        grid().selectionModel()->select(grid().Model().index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const std::string longTitle = "Zadania działu płac " + std::string(300, 'x');
+    list_->SetTitle(longTitle.c_str());
+    list_->SetSubTitle("Grudzień");
+
+    ASSERT_TRUE(list_->PrintCR());
+    const std::string cutTitle = QString::fromStdString(longTitle).left(255).toStdString();
+    EXPECT_EQ(script_.calls, (std::vector<std::string>{"fabryka", "wzorzec 17 WydrukUzytkownika []", "Podtytul=Grudzień",
+                                                       "Tytul=" + cutTitle, "Id=6", "Id=4", "Id=1", "dane 7", "drukuj"}));
+
+    // A printout the component refuses is told as failed, not as done.
+    script_.printResult = E_FAIL;
+    const int before = balloons("Drukowanie zakończone niepowodzeniem");
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons("Drukowanie zakończone niepowodzeniem"), before + 1);
+}
+
+TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)
+{
+    open();
+    EXPECT_EQ(list_->GenCRTemplateTypeName(), "(CR) Tarvik.Zadania");
+    EXPECT_FALSE(list_->EmptyCRTemplatesList());
+    database_.exec("DELETE FROM wy_Wzorzec");
+    EXPECT_TRUE(list_->EmptyCRTemplatesList());
+    const int before = balloons("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce "
+                                "CR jest dostępna w pomocy, w oknie 'Wydruk CR'");
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons("Brak zdefiniowanych wzorców CR. Instrukcja jak przygotować i podłączyć własne wzorce CR jest "
+                       "dostępna w pomocy, w oknie 'Wydruk CR'"),
+              before + 1);
+    EXPECT_TRUE(script_.calls.empty());
+
+    database_.exec("DELETE FROM wy_Typ WHERE wtp_Id = 17");
+    EXPECT_FALSE(list_->PrintCR()) << "a list whose type is not there";
+    registration_.revoke();
+    database_.exec("INSERT INTO wy_Typ VALUES (17, '(CR) Tarvik.Zadania')");
+    EXPECT_FALSE(list_->PrintCR()) << "no component to print with";
+    EXPECT_TRUE(script_.calls.empty());
+}
+
+TEST_F(PrintTemplates, TheManagerShowsTheListsTemplatesAndAddsOneOfItsType)
+{
+    open();
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<CCRTemplatesDlg*>(modal)) {
+            for (int row = 0; row < dialog->TemplateCount(); ++row)
+                shown.push_back(dialog->TemplateName(row));
+            dialog->OnAdd();
+            dialog->EndDialog(IDOK);
+        } else if (modal) {
+            modal->close();
+        }
+    });
+    list_->OnRecordContextMenu(ID_GRID_CRTEMPLATES);
+    EXPECT_EQ(shown, std::vector<std::string>{"Zestawienie zadań"});
+    EXPECT_EQ(script_.calls,
+              (std::vector<std::string>{"typ (CR) Tarvik.Zadania", "nowy 0 fabryka", "edycja instancja"}));
+    script_.calls.clear();
+    script_.editResult = S_FALSE;
+    EXPECT_FALSE(list_->AddCRTemplate()) << "the user closed the dialog without saving";
+}
+
+} // namespace
+} // namespace qx::controls
