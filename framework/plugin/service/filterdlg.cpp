@@ -2,6 +2,7 @@
 
 #include "controls/core/ctlcolor.h"
 #include "controls/core/windowhelpers.h"
+#include "controls/dialogs/ddx.h"
 #include "controls/views/stock.h"
 #include "framework/plugin/service/barlayout.h"
 #include "platform/ui/standardprocedure.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr int kRowTolerance = 4;
 // What the library's links send when their text, and so their width, changed.
 constexpr UINT kLinkTextChanged = notifyCode(-5061);
-
-// A control's text as the control gives it (a library field answers with its value's text).
-std::string controlText(QWidget* control)
-{
-    const auto length = static_cast<std::size_t>(qx::ui::sendMessage(control, WM_GETTEXTLENGTH));
-    std::string text(length + 1, '\0');
-    const auto copied = static_cast<std::size_t>(
-        qx::ui::sendMessage(control, WM_GETTEXT, text.size(), qx::ui::toLParam(text.data())));
-    text.resize(std::min(copied, length));
-    return text;
-}
 
 } // namespace
 
@@ -57,7 +47,8 @@ std::string CFlgFilterDlg::Description() const
 {
     std::string description;
     for (QWidget* child : qx::ui::childWindows(this)) {
-        const std::string text = controlText(child);
+        // A control's text as the control gives it (a library field answers with its value's text).
+        const std::string text = qx::controls::VelGetWindowText(child);
         description += text.substr(0, text.find('\n'));
     }
     return description;

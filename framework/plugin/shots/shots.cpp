@@ -15,7 +15,6 @@
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
 
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -66,16 +65,18 @@ void registerTemplates()
                              {"Static", "Dodaj", static_cast<int>(ID_OBJECT_ADD), {140, 6, 30, 9}, kChild},
                              {"Static", "Popraw", static_cast<int>(ID_OBJECT_EDIT), {175, 6, 30, 9}, kChild},
                              {"Static", "Pokaż", static_cast<int>(ID_OBJECT_SHOW), {210, 6, 30, 9}, kChild}}});
+    // The filter's controls stand for the library's links, which answer the width of their text.
     RegisterDialogTemplate(TemplateKey(kFilter),
-                           {"", {300, 18}, WS_CHILD, 8,
-                            {{"Static", "Grupa:", 9010, {4, 4, 26, 9}, kChild},
-                             {"ComboBox", "", kGroupCombo, {32, 2, 90, 60}, tab | CBS_DROPDOWNLIST},
-                             {"Button", "Tylko aktywne", 9012, {130, 3, 70, 10}, tab | BS_AUTOCHECKBOX}}});
+                           {"", {300, 14}, WS_CHILD, 8,
+                            {{"Static", "Grupa:", 9010, {4, 3, 26, 9}, kChild},
+                             {"Static", "wszystkie", kGroupCombo, {32, 3, 60, 9}, kChild},
+                             {"Static", "Status:", 9012, {100, 3, 40, 9}, kChild},
+                             {"Static", "aktywne", 9013, {145, 3, 40, 9}, kChild}}});
     RegisterDialogTemplate(TemplateKey(kDetails),
-                           {"", {300, 52}, WS_CHILD, 8,
-                            {{"SysTabControl32", "", static_cast<int>(kPropertyTabId), {0, 0, 300, 52}, tab}}});
+                           {"", {366, 52}, WS_CHILD, 8,
+                            {{"SysTabControl32", "", static_cast<int>(kPropertyTabId), {0, 0, 366, 52}, tab}}});
     RegisterDialogTemplate(TemplateKey(kDetailsPage),
-                           {"Kontrahent", {290, 34}, WS_CHILD, 8,
+                           {"Kontrahent", {356, 34}, WS_CHILD, 8,
                             {{"Static", "", kDetailsText, {4, 4, 280, 26}, kChild}}});
     RegisterDialogTemplate(TemplateKey(kLookup),
                            {"Wybór zlecenia", {230, 140}, WS_POPUP | WS_CAPTION | WS_SYSMENU, 8,
@@ -155,19 +156,6 @@ public:
     }
 };
 
-class OrderFilter : public CFlgFilterDlg {
-public:
-    OrderFilter() : CFlgFilterDlg(kFilter, nullptr) {}
-
-protected:
-    bool onInitDialog() override
-    {
-        auto* groups = static_cast<QComboBox*>(item(kGroupCombo));
-        groups->addItems({QString::fromUtf8("Wszystkie"), QString::fromUtf8("Klienci stali")});
-        return CFlgFilterDlg::onInitDialog();
-    }
-};
-
 class OrdersListView : public CFlgServiceView {
 public:
     OrdersListView() : CFlgServiceView(nullptr, nullptr, nullptr) {}
@@ -178,7 +166,7 @@ public:
     {
         title_ = std::make_unique<CFlgTitleWnd>(kTitle, nullptr);
         title_->m_nCaptionId = kCaption;
-        filter_ = std::make_unique<OrderFilter>();
+        filter_ = std::make_unique<CFlgFilterDlg>(kFilter, nullptr);
         if (!title_->Create(this) || !filter_->Create(this) || !CFlgServiceView::CreateBars()) return false;
         auto* list = new QTableWidget(static_cast<int>(kOrders.size()), 3, this);
         qx::ui::setControlId(list, kMainPaneId);
@@ -197,15 +185,19 @@ public:
         details_->AddPage(&page_);
         if (!details_->Create(this)) return false;
         qx::ui::setControlId(details_.get(), kDetailsBandId);
+        return true;
+    }
+    // The list's current row, as the list tells it once the view is shown.
+    void ShowCurrentRow()
+    {
         Variant id(std::int32_t{kOrders[1].id});
         qx::ui::sendMessage(details_.get(), WM_FLG_ROWCHANGED, kMainPaneId, qx::ui::toLParam(&id));
-        return true;
     }
 
 private:
     ClientPage page_;
     std::unique_ptr<CFlgTitleWnd> title_;
-    std::unique_ptr<OrderFilter> filter_;
+    std::unique_ptr<CFlgFilterDlg> filter_;
     std::unique_ptr<CFlgPropGridDlg> details_;
 };
 
@@ -308,6 +300,8 @@ int main(int argc, char** argv)
             if (!view->CreateView(&frame)) return 1;
             view->setGeometry(frame.rect());
             view->show();
+            frame.show();
+            view->ShowCurrentRow();
             session.shoot(frame, QString("listview_look%1.png").arg(look));
         }
         for (const bool withReceiver : {false, true}) {
