@@ -8,6 +8,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QLocale>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
@@ -227,7 +228,12 @@ void CChartWnd::PaintBars(QPainter& painter, const QRect& area, bool horizontal)
         high = low + 1;
     const std::vector<int> indexes(indexSet.begin(), indexSet.end());
     const QFontMetrics metrics(painter.font());
-    const int valueLabel = metrics.horizontalAdvance(QString::number(high, 'g', 6)) + 8;
+    constexpr int ticks = 4;
+    const auto tickValue = [&](int k) { return low + (high - low) * k / ticks; };
+    const auto tickText = [](double value) { return QLocale().toString(value, 'g', 6); };
+    int valueLabel = 0;
+    for (int k = 0; k <= ticks; ++k)
+        valueLabel = std::max(valueLabel, metrics.horizontalAdvance(tickText(tickValue(k))) + 8);
     int categoryLabel = metrics.height() + 6;
     if (horizontal)
         for (int index : indexes)
@@ -241,12 +247,11 @@ void CChartWnd::PaintBars(QPainter& painter, const QRect& area, bool horizontal)
         const double t = (value - low) / (high - low);
         return horizontal ? plot.left() + t * plot.width() : plot.bottom() - t * plot.height();
     };
-    constexpr int ticks = 4;
     painter.setPen(QColor(0xD0, 0xD0, 0xD0));
     for (int k = 0; k <= ticks; ++k) {
-        const double value = low + (high - low) * k / ticks;
+        const double value = tickValue(k);
         const double at = along(value);
-        const QString text = QString::number(value, 'g', 6);
+        const QString text = tickText(value);
         painter.setPen(QColor(0xD0, 0xD0, 0xD0));
         if (horizontal) {
             painter.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
