@@ -31,11 +31,11 @@ qx::ui::DialogTemplate aboutTemplate()
     constexpr DWORD value = visible | WS_TABSTOP | ES_READONLY;
     return qx::ui::DialogTemplate{
         "Informacje",
-        {260, 170},
+        {276, 170},
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
         8,
         {
-            {"vel_bkgnd", "", 13150, {0, 0, 260, 52}, visible},
+            {"vel_bkgnd", "", 13150, {0, 0, 276, 52}, visible},
             {"Static", "", CAboutBox::kPicture, {8, 6, 40, 40}, visible},
             {"Static", kAddress, 1031, {60, 8, 190, 34}, visible},
             {"Static", "Wersja:", 0xFFFF, {8, 60, 60, 8}, visible},
@@ -50,12 +50,12 @@ qx::ui::DialogTemplate aboutTemplate()
             {"Static", "Faks:", 0xFFFF, {8, 124, 60, 8}, visible},
             {"Edit", kFax, 1024, {80, 122, 90, 12}, value},
             {"Static", "E-mail", 0xFFFF, {176, 76, 80, 8}, visible},
-            {"Static", "", CAboutBox::kMail, {176, 88, 80, 8}, visible},
-            {"Static", "", CAboutBox::kSupportMail, {176, 100, 80, 8}, visible},
+            {"Static", "", CAboutBox::kMail, {176, 88, 96, 8}, visible},
+            {"Static", "", CAboutBox::kSupportMail, {176, 100, 96, 8}, visible},
             {"Static", "WWW:", 0xFFFF, {176, 112, 80, 8}, visible},
-            {"Static", "", CAboutBox::kWeb, {176, 124, 80, 8}, visible},
+            {"Static", "", CAboutBox::kWeb, {176, 124, 96, 8}, visible},
             {"Static", kNotice, 13190, {8, 140, 180, 8}, visible},
-            {"Button", "Zamknij", IDCANCEL, {202, 150, 50, 14}, visible | WS_TABSTOP | BS_DEFPUSHBUTTON},
+            {"Button", "Zamknij", IDCANCEL, {218, 150, 50, 14}, visible | WS_TABSTOP | BS_DEFPUSHBUTTON},
         }};
 }
 
