@@ -2,8 +2,8 @@
 
 #include "controls/core/qxnetsettings.h"
 #include "frame/app/component.h"
+#include "frame/net/netsql.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/com/oledatetime.h"
@@ -119,15 +119,7 @@ HRESULT CRtNetSession::RecordNetContact(BOOL known)
     return qx::com::guarded([&] {
         qx::com::check(RequireState().SetFeedWorker(0));
         qx::com::check(RequireState().SetValidUser(VARIANT_TRUE));
-        auto command = qx::ado::Command::create();
-        command->setActiveConnection(defaultConnection(*m_pHost));
-        command->setCommandText(kContact);
-        using qx::ado::Command;
-        command->parameters().append(Command::createParameter("known", qx::ado::adInteger, qx::ado::adParamInput, 0,
-                                                              Variant(static_cast<std::int32_t>(known ? 1 : 0))));
-        command->parameters().append(Command::createParameter("time", qx::ado::adDBTimeStamp, qx::ado::adParamInput, 0,
-                                                              Variant(qx::com::OleDateTime::now())));
-        command->execute();
+        RunBound(defaultConnection(*m_pHost), kContact, {BoundInt(known ? 1 : 0), BoundTime(qx::com::OleDateTime::now())});
     });
 }
 
