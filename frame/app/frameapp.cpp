@@ -580,28 +580,33 @@ void CRtFrameApp::UpdateNewsPane(qx::ui::CommandUpdate& item)
     pane->HideImage(count == 0);
 }
 
-void CRtFrameApp::UpdateVersionPane(qx::ui::CommandUpdate& item)
+// The version, rates and notice panes show no text: a tip and a picture from the state.
+void CRtFrameApp::UpdatePicturePane(qx::ui::CommandUpdate& item,
+                                    const std::function<void(INetInfoState&, CRtStatusCmdUI&)>& show)
 {
     CRtNetSession session(Instance());
     INetInfoState* state = session.State();
     if (!state) return;
     item.setText("");
     item.enable(true);
-    auto* pane = dynamic_cast<CRtStatusCmdUI*>(&item);
-    if (!pane) return;
-    qx::com::guarded([&] {
+    if (auto* pane = dynamic_cast<CRtStatusCmdUI*>(&item)) qx::com::guarded([&] { show(*state, *pane); });
+}
+
+void CRtFrameApp::UpdateVersionPane(qx::ui::CommandUpdate& item)
+{
+    UpdatePicturePane(item, [](INetInfoState& state, CRtStatusCmdUI& pane) {
         qx::com::Bstr name;
-        const bool newer = FlagOf(&INetInfoState::GetNewVersionFlag, *state);
-        qx::com::check(state->GetNewVersionName(&name));
-        if (!Contacted(*state)) {
-            pane->SetTip("Brak połączenia");
-            pane->SetImage(kPictureNoContact);
+        const bool newer = FlagOf(&INetInfoState::GetNewVersionFlag, state);
+        qx::com::check(state.GetNewVersionName(&name));
+        if (!Contacted(state)) {
+            pane.SetTip("Brak połączenia");
+            pane.SetImage(kPictureNoContact);
         } else if (newer) {
-            pane->SetTip("Dostępna nowa wersja programu (" + name.str() + ")");
-            pane->SetImage(kPictureNew);
+            pane.SetTip("Dostępna nowa wersja programu (" + name.str() + ")");
+            pane.SetImage(kPictureNew);
         } else {
-            pane->SetTip("Program jest w najnowszej wersji");
-            pane->SetImage(kPictureCurrent);
+            pane.SetTip("Program jest w najnowszej wersji");
+            pane.SetImage(kPictureCurrent);
         }
     });
 }
@@ -624,38 +629,24 @@ std::string RatesPaneTip(bool contacted, bool newRates, bool newParameters, DATE
 
 void CRtFrameApp::UpdateRatesPane(qx::ui::CommandUpdate& item)
 {
-    CRtNetSession session(Instance());
-    INetInfoState* state = session.State();
-    if (!state) return;
-    item.setText("");
-    item.enable(true);
-    auto* pane = dynamic_cast<CRtStatusCmdUI*>(&item);
-    if (!pane) return;
-    qx::com::guarded([&] {
-        const bool contacted = Contacted(*state);
-        const bool rates = FlagOf(&INetInfoState::GetNewRatesFlag, *state);
-        const bool parameters = FlagOf(&INetInfoState::GetNewParametersFlag, *state);
+    UpdatePicturePane(item, [](INetInfoState& state, CRtStatusCmdUI& pane) {
+        const bool contacted = Contacted(state);
+        const bool rates = FlagOf(&INetInfoState::GetNewRatesFlag, state);
+        const bool parameters = FlagOf(&INetInfoState::GetNewParametersFlag, state);
         DATE date = 0;
-        qx::com::check(state->GetRatesDate(&date));
-        pane->SetTip(RatesPaneTip(contacted, rates, parameters, date));
-        pane->SetImage(!contacted ? kPictureNoContact : rates || parameters ? kPictureNew : kPictureCurrent);
+        qx::com::check(state.GetRatesDate(&date));
+        pane.SetTip(RatesPaneTip(contacted, rates, parameters, date));
+        pane.SetImage(!contacted ? kPictureNoContact : rates || parameters ? kPictureNew : kPictureCurrent);
     });
 }
 
 void CRtFrameApp::UpdateNoticePane(qx::ui::CommandUpdate& item)
 {
-    CRtNetSession session(Instance());
-    INetInfoState* state = session.State();
-    if (!state) return;
-    item.setText("");
-    item.enable(true);
-    auto* pane = dynamic_cast<CRtStatusCmdUI*>(&item);
-    if (!pane) return;
-    qx::com::guarded([&] {
+    UpdatePicturePane(item, [](INetInfoState& state, CRtStatusCmdUI& pane) {
         qx::com::Bstr text;
-        qx::com::check(state->GetNoticeText(&text));
-        pane->SetTip(text.str());
-        pane->SetImage(FlagOf(&INetInfoState::GetNoticeFlag, *state) ? kPictureNew : kPictureCurrent);
+        qx::com::check(state.GetNoticeText(&text));
+        pane.SetTip(text.str());
+        pane.SetImage(FlagOf(&INetInfoState::GetNoticeFlag, state) ? kPictureNew : kPictureCurrent);
     });
 }
 
@@ -675,13 +666,7 @@ bool CRtFrameApp::IsOnline()
 HRESULT CRtFrameApp::ReadOfficeIdentity(OfficeIdentity& office)
 {
     return qx::com::guarded([&] {
-        ComPtr<IFlgDataFactory> factory;
-        qx::com::check(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-        ComPtr<IDispatch> connection;
-        qx::com::check(factory->GetDefaultConnection(connection.put()));
-        const auto database = connection ? qx::ado::connectionOf(connection.get()) : nullptr;
-        if (!database) qx::com::throwComError(E_POINTER);
-        const auto row = database->execute(kOfficeNip);
+        const auto row = DefaultConnectionOf(*Instance())->execute(kOfficeNip);
         office.nip = row->eof() || row->fields()[0].value().isNull() ? std::string() : row->fields()[0].value().toText();
         office.code = Profile().readString(kNetSection, "KodKlienta");
     });

@@ -25,6 +25,7 @@ namespace qx::frame {
 
 class CStkFrameWnd;
 class CRtNetSession;
+class CRtStatusCmdUI;
 
 class CRtFrameApp : public qx::app::CRtWinApp, public qx::ui::CommandTarget {
 public:
@@ -113,6 +114,8 @@ private:
     void ClickPane(const std::function<void()>& body);
     void EditNetParameters(bool onlyFirstTime);
     void UpdateNewsPane(qx::ui::CommandUpdate& item);
+    void UpdatePicturePane(qx::ui::CommandUpdate& item,
+                           const std::function<void(INetInfoState&, CRtStatusCmdUI&)>& show);
     void UpdateVersionPane(qx::ui::CommandUpdate& item);
     void UpdateRatesPane(qx::ui::CommandUpdate& item);
     void UpdateNoticePane(qx::ui::CommandUpdate& item);

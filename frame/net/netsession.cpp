@@ -19,21 +19,11 @@ constexpr const char* kParameters = "SELECT nep_AutoAktualizacja, nep_Odstep FRO
 constexpr const char* kLastContact = "SELECT nei_OstatniePolaczenie FROM net_Info";
 constexpr const char* kContact = "UPDATE net_Info SET nei_ZnanyNIP = ?, nei_OstatniePolaczenie = ?";
 
-std::shared_ptr<qx::ado::Connection> defaultConnection(IFlgInstance& host)
-{
-    ComPtr<IFlgDataFactory> factory;
-    qx::com::check(host.QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    qx::com::check(factory->GetDefaultConnection(connection.put()));
-    auto opened = connection ? qx::ado::connectionOf(connection.get()) : nullptr;
-    if (!opened) qx::com::throwComError(E_POINTER);
-    return opened;
-}
 
 // The first row of a statement; a table without rows is an error.
 std::shared_ptr<qx::ado::Recordset> firstRow(IFlgInstance& host, const char* sql, const char* table)
 {
-    auto rows = defaultConnection(host)->execute(sql);
+    auto rows = DefaultConnectionOf(host)->execute(sql);
     if (rows->eof()) throw qx::base::Error(E_FAIL, std::string("Tabela ") + table + " jest pusta.");
     return rows;
 }
@@ -44,6 +34,17 @@ ComPtr<INetInfoState> createState()
 }
 
 } // namespace
+
+std::shared_ptr<qx::ado::Connection> DefaultConnectionOf(IFlgInstance& host)
+{
+    ComPtr<IFlgDataFactory> factory;
+    qx::com::check(host.QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+    ComPtr<IDispatch> connection;
+    qx::com::check(factory->GetDefaultConnection(connection.put()));
+    auto opened = connection ? qx::ado::connectionOf(connection.get()) : nullptr;
+    if (!opened) qx::com::throwComError(E_POINTER);
+    return opened;
+}
 
 CRtNetSession::CRtNetSession(IFlgInstance* host) : m_pHost(host)
 {
@@ -119,7 +120,7 @@ HRESULT CRtNetSession::RecordNetContact(BOOL known)
     return qx::com::guarded([&] {
         qx::com::check(RequireState().SetFeedWorker(0));
         qx::com::check(RequireState().SetValidUser(VARIANT_TRUE));
-        RunBound(defaultConnection(*m_pHost), kContact, {BoundInt(known ? 1 : 0), BoundTime(qx::com::OleDateTime::now())});
+        RunBound(DefaultConnectionOf(*m_pHost), kContact, {BoundInt(known ? 1 : 0), BoundTime(qx::com::OleDateTime::now())});
     });
 }
 

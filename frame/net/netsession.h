@@ -10,9 +10,13 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 
+#include <memory>
 #include <string>
 
 namespace qx::frame {
+
+// The open office database connection of the host's data factory; raises a COM error without one.
+std::shared_ptr<qx::ado::Connection> DefaultConnectionOf(IFlgInstance& host);
 
 class CRtNetSession {
 public:

@@ -135,16 +135,6 @@ void postCommand(const QPointer<QWidget>& window, UINT command)
         Qt::QueuedConnection);
 }
 
-ComPtr<IDispatch> defaultConnection(IFlgInstance& host)
-{
-    ComPtr<IFlgDataFactory> factory;
-    qx::com::check(host.QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    qx::com::check(factory->GetDefaultConnection(connection.put()));
-    if (!connection) qx::com::throwComError(E_POINTER);
-    return connection;
-}
-
 QWidget* mainWindow(IFlgInstance& host)
 {
     ComPtr<IFlgFrame> frame;
@@ -159,9 +149,7 @@ QWidget* mainWindow(IFlgInstance& host)
 HRESULT fillBlock(CRtNetSession& session, const std::function<HRESULT(OfficeIdentity&)>& office, NetBlock& block)
 {
     IFlgInstance& host = *session.Host();
-    const auto connection = qx::ado::connectionOf(defaultConnection(host).get());
-    if (!connection) qx::com::throwComError(E_POINTER);
-    block.connectionString = connection->connectionString();
+    block.connectionString = DefaultConnectionOf(host)->connectionString();
     block.window = mainWindow(host);
     return office(block.office);
 }
