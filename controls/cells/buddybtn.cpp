@@ -263,12 +263,15 @@ HRESULT CVelBuddyBtn::Tip(HRESULT hr, IUnknown* object)
     return m_host.Tip(GetHwnd(), hr, object, object ? IFlgItem::iid : GUID_NULL, m_host.ProgramName());
 }
 
-bool CVelBuddyBtn::Create(qx::com::ComPtr<IUnknown>& object)
+template <class Interface>
+qx::com::ComPtr<Interface> CVelBuddyBtn::Create(qx::com::ComPtr<IUnknown>& object)
 {
     const HRESULT hr = object.createInstance(m_clsid);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
         Tip(hr, nullptr);
-    return SUCCEEDED(hr);
+        return {};
+    }
+    return object.tryAs<Interface>();
 }
 
 void CVelBuddyBtn::FillBuddy(const std::string& caption, const qx::com::Variant& key)
@@ -321,9 +324,7 @@ void CVelBuddyBtn::ReplaceSelected(int row, const std::string& caption, std::int
 void CVelBuddyBtn::AddAction()
 {
     qx::com::ComPtr<IUnknown> object;
-    if (!Create(object))
-        return;
-    auto item = object.tryAs<IFlgItem>();
+    auto item = Create<IFlgItem>(object);
     if (!item)
         return;
     const HRESULT hr = item->New(m_host.Factory(), m_vContext);
@@ -348,9 +349,7 @@ void CVelBuddyBtn::EditAction(bool remove)
     if (!SelectedId(row, id))
         return;
     qx::com::ComPtr<IUnknown> object;
-    if (!Create(object))
-        return;
-    auto item = object.tryAs<IFlgItem>();
+    auto item = Create<IFlgItem>(object);
     if (!item)
         return;
     HRESULT hr = item->Load(m_host.Factory(), qx::com::Variant(id));
@@ -377,9 +376,7 @@ void CVelBuddyBtn::EditAction(bool remove)
 void CVelBuddyBtn::ListAction()
 {
     qx::com::ComPtr<IUnknown> object;
-    if (!Create(object))
-        return;
-    auto lookup = object.tryAs<IFlgLookup>();
+    auto lookup = Create<IFlgLookup>(object);
     if (!lookup)
         return;
     lookup->Select(m_host.Factory(), m_vContext);

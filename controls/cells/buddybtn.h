@@ -67,8 +67,10 @@ private:
     void EditAction(bool remove);
     void ListAction();
     HRESULT Tip(HRESULT hr, IUnknown* object);
-    // The data object of the class; a class that cannot be made is shown as a tip.
-    bool Create(qx::com::ComPtr<IUnknown>& object);
+    // The data object of the class and its interface (null without it); a class that cannot be
+    // made is shown as a tip.
+    template <class Interface>
+    qx::com::ComPtr<Interface> Create(qx::com::ComPtr<IUnknown>& object);
     // Puts the caption (and the key) into the buddy as the kind of buddy takes it.
     void FillBuddy(const std::string& caption, const qx::com::Variant& key);
     // The selected entry's item data; false without one.

@@ -97,7 +97,13 @@ BOOL CRtInfo::ReadStartupSettings(const std::string& path, std::string* error, b
     CRtInfo read(*this);
     try {
         const auto startups = document->elementsByTagName("startup");
-        if (startups.empty()) return FALSE;
+        if (startups.empty()) {
+            // A file the user named that holds no start-up settings is not the file they meant.
+            if (required && error)
+                *error = "Nie można wczytać pliku ustawień startowych " + qx::base::quotedPath(path) +
+                         ".\nPlik nie zawiera węzła <startup>.";
+            return FALSE;
+        }
         const qx::xml::Node startup = startups.front();
         const auto child = [&](const char* name) { return startup.selectSingleNode(name); };
         const auto encrypted = [](const qx::xml::Node& node) {

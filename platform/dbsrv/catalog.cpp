@@ -34,11 +34,9 @@ void checkDatabaseName(std::string_view name)
 {
     if (name.empty())
         throw base::Error(E_INVALIDARG, "Nie podano nazwy bazy danych.");
-    if (name.find('\0') != std::string_view::npos)
-        throw base::Error(E_INVALIDARG, "Nazwa bazy danych zawiera niedozwolony znak.");
-    if (name.size() > kMaxDatabaseNameBytes)
-        throw base::Error(E_INVALIDARG, "Nazwa bazy danych " + base::inQuotes(name) + " jest za długa: serwer "
-                                            "przyjmuje najwyżej 63 bajty (polska litera zajmuje dwa).");
+    // The one rule of names the server keeps, shared with every other place a name is given.
+    if (std::string problem = ado::databaseNameProblem(name); !problem.empty())
+        throw base::Error(E_INVALIDARG, problem);
 }
 
 bool databaseExists(ado::Connection& connection, std::string_view name)

@@ -5,6 +5,7 @@
 // server; operations on a database need the connection elsewhere (on "master", say).
 
 #include "platform/ado/connection.h"
+#include "platform/ado/identifier.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,11 +15,10 @@
 
 namespace qx::dbsrv {
 
-// PostgreSQL keeps names of at most 63 bytes and would cut a longer one without a word.
-inline constexpr std::size_t kMaxDatabaseNameBytes = 63;
+inline constexpr std::size_t kMaxDatabaseNameBytes = ado::kMaxDatabaseNameBytes;
 
-// Throws qx::base::Error (E_INVALIDARG) with a Polish text for a name that is empty, longer than
-// the server keeps or holds a NUL.
+// Throws qx::base::Error (E_INVALIDARG) with a Polish text for a name that is empty or that
+// ado::databaseNameProblem refuses (longer than the server keeps, not UTF-8, holding a NUL).
 void checkDatabaseName(std::string_view name);
 
 struct DatabaseEntry {

@@ -6,6 +6,7 @@
 #include "controls/cells/autofill.h"
 #include "controls/cells/calculator.h"
 #include "controls/cells/calendar.h"
+#include "controls/cells/tests/testhost.h"
 #include "controls/cells/currencyedit.h"
 #include "controls/cells/dateedit.h"
 #include "controls/cells/datedialogs.h"
@@ -136,22 +137,7 @@ std::shared_ptr<qx::ado::Recordset> cities()
 
 // The auto-fill edit wants the host's data factory for its dictionary windows; the picture opens
 // none of them.
-class NoDataFactory : public qx::com::Implements<IFlgDataFactory> {
-public:
-    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
-    HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
-    HRESULT GetDefaultConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetConnection(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
-    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
-};
+using NoDataFactory = qx::com::Implements<testing::FactoryStub>;
 
 class ClientDialog : public Dialog {
 public:

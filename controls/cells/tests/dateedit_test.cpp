@@ -3,6 +3,7 @@
 #include "controls/cells/calendar.h"
 #include "controls/cells/dateedit.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "controls/core/calendarutils.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -73,7 +74,12 @@ TEST(DateEdit, CalendarDropsDownAndBringsTheDayBack)
     QWidget* calendar = FindSubclass<CVelDateEdit>(edit)->Calendar();
     ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(calendar->isVisible());
-    EXPECT_EQ(calendar->size(), QSize(219, 172)); // asked for 220 × 175: whole cells of 31 × 20
+    EXPECT_EQ(calendar->height(), 172); // asked for 175: whole cells 20 high
+    const QFontMetrics metrics(edit->font());
+    for (int day = 0; day < 7; ++day)
+        EXPECT_LT(metrics.horizontalAdvance(QString::fromStdString(CCalendarUtils::GetDayName(day, false))),
+                  calendar->width() / 7)
+            << "the week day's short name fits its column";
     EXPECT_EQ(textOf(calendar), "2024-04-15");
     QTest::keyClick(calendar, Qt::Key_Right);
     QTest::keyClick(calendar, Qt::Key_Return);

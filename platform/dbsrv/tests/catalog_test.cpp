@@ -65,7 +65,7 @@ TEST(Catalog, RefusesNamesTheServerWouldCutOrCannotHold)
     std::string polish;
     for (int i = 0; i < 32; ++i)
         polish += "ż"; // 64 bytes
-    for (const std::string& bad : {seventy, polish, std::string(), std::string("a\0b", 3)}) {
+    for (const std::string& bad : {seventy, polish, std::string(), std::string("a\0b", 3), std::string("biuro\xff")}) {
         try {
             createDatabase(*server, bad);
             dropDatabase(*server, bad);
