@@ -51,9 +51,10 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
-    ShownProgram program(argc, argv.data());
+    // The services outlive the program, whose queue destroys them.
     qx::frame::testing::ServiceRegistry services;
     services.registerService("QxTest.Klienci.1");
+    ShownProgram program(argc, argv.data());
     ASSERT_TRUE(program.InitInstance());
     auto& frame = dynamic_cast<qx::frame::CRtFrameWnd&>(*program.MainFrame());
     frame.resize(900, 600);
@@ -104,6 +105,8 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
     frame.resize(700, 500);
     QTest::qWait(20);
     check("resized");
+    frame.close();
+    QTest::qWait(0);
     program.ExitInstance();
 }
 

@@ -6,10 +6,12 @@
 #include "frame/net/networkers.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/soap_server.h"
+#include "frame/window/stkframewnd.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/base/profile.h"
 #include "sql/schema.h"
 
 #include <QtTest/QTest>

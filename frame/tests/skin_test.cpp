@@ -14,7 +14,7 @@ namespace {
 
 TEST(Skin, TheProductTablesNameTheResourcesOfTheirIndexes)
 {
-    const CRtSkin skin(ProductSkinTable(), ProductSkinSecondTable());
+    const auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
     const struct {
         UINT index;
         std::optional<std::uint16_t> resource;
@@ -22,7 +22,7 @@ TEST(Skin, TheProductTablesNameTheResourcesOfTheirIndexes)
                  {10, 148},   {17, 125},   {31, 182},   {53, 142},   {65, 128},   {77, 176},  {78, 176},
                  {81, 181},   {82, 183},   {94, 195},   {95, 197},   {110, 212},  {111, 0},   {131, 0},
                  {132, std::nullopt},      {10000, 301}, {10002, 303}, {10017, 318}, {10018, std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(skin.Resource(c.index), c.resource) << c.index;
+    for (const auto& c : cases) EXPECT_EQ(skin->Resource(c.index), c.resource) << c.index;
 }
 
 TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
