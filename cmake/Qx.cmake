@@ -89,6 +89,22 @@ function(qx_library name kind)
   qx_pch(${name} "${ARG_QT}")
 endfunction()
 
+# qx_sql_scripts(<var> <name> <folder> <resource folder>): a resource file <name>.qrc that compiles
+# every *.sql of <folder> in as ":/<resource folder>/<file>.sql"; its path goes to <var>, for the
+# SOURCES of a library built with AUTORCC (Q_INIT_RESOURCE(<name>) registers it).
+function(qx_sql_scripts var name folder resource_folder)
+  file(GLOB scripts CONFIGURE_DEPENDS ${folder}/*.sql)
+  list(SORT scripts)
+  set(qrc "<RCC>\n  <qresource prefix=\"/\">\n")
+  foreach(script IN LISTS scripts)
+    get_filename_component(file ${script} NAME)
+    string(APPEND qrc "    <file alias=\"${resource_folder}/${file}\">${script}</file>\n")
+  endforeach()
+  string(APPEND qrc "  </qresource>\n</RCC>\n")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc CONTENT "${qrc}")
+  set(${var} ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc PARENT_SCOPE)
+endfunction()
+
 # qx_program(<name> SOURCES ... [DEPS ...] [QT]): an executable in build/bin.
 function(qx_program name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})

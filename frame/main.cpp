@@ -1,4 +1,4 @@
-#include "quillonapp.h"
+#include "frame/app/quillonapp.h"
 
 int main(int argc, char** argv)
 {

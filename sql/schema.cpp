@@ -143,19 +143,24 @@ void runScript(qx::ado::Connection& connection, const SchemaScript& script, Scri
     }
 }
 
-std::vector<SchemaScript> officeScripts()
+std::vector<SchemaScript> resourceScripts(std::string_view folder)
 {
-    static const bool registered = (registerOfficeScripts(), true);
-    (void)registered;
     std::vector<SchemaScript> scripts;
-    const QDir folder(":/sql/office");
-    for (const QString& name : folder.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
+    const QDir dir(QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size())));
+    for (const QString& name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QByteArray bytes = file.readAll();
         scripts.push_back({name.toStdString(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))});
     }
     return scripts;
+}
+
+std::vector<SchemaScript> officeScripts()
+{
+    static const bool registered = (registerOfficeScripts(), true);
+    (void)registered;
+    return resourceScripts(":/sql/office");
 }
 
 std::set<std::string> scriptsRun(qx::ado::Connection& connection)

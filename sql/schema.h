@@ -43,6 +43,9 @@ std::vector<ScriptBatch> scriptBatches(std::string_view text);
 // script's name and the line of the failure put before the server's words; later batches do not run.
 void runScript(qx::ado::Connection& connection, const SchemaScript& script, ScriptProgress* progress = nullptr);
 
+// The scripts (*.sql) of a folder of the program's resources, in the order of their names.
+std::vector<SchemaScript> resourceScripts(std::string_view folder);
+
 // The office scripts in the order they run.
 std::vector<SchemaScript> officeScripts();
 

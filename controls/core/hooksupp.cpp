@@ -15,9 +15,13 @@
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/views/colorpicker.h"
+#include "controls/views/combohyperlink.h"
 #include "controls/views/eyes.h"
+#include "controls/views/htmlctrl.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/piepercent.h"
+#include "controls/views/planner.h"
 #include "controls/views/velbmpbutton.h"
 #include "platform/ui/creationhook.h"
 #include "platform/ui/window.h"
@@ -85,15 +89,15 @@ const ClassEntry defaultProcs[] = {
     {"vel_colorpicker", ColorPickerSubProc},
     {"vel_colorpopup", ColorPopupSubProc},
     {"vel_infoframe", InfoFrameSubProc},
-    {"vel_htmlcnt", subclassProc<CDefBorderVSSubclass>},
-    {"vel_htmlctrl", subclassProc<CDefBorderVSSubclass>},
-    {"vel_hyperlink", subclassProc<CInfoBtnImpl>},
+    {"vel_htmlcnt", HtmlCntSubProc},
+    {"vel_htmlctrl", HtmlCtrlSubProc},
+    {"vel_hyperlink", HyperlinkSubProc},
     {"vel_bmpbutton", BmpButtonSubProc},
     {"vel_wwwedit", WwweditSubclassProc},
     {"vel_mailedit", MaileditSubclassProc},
     {"vel_folderedit", FoldereditSubclassProc},
     {"vel_fileedit", FileeditSubclassProc},
-    {"vel_combohyperlink", subclassProc<CInfoBtnImpl>},
+    {"vel_combohyperlink", ComboHyperlinkSubProc},
     {"vel_bkgnd", BkgndSubclassProc},
     {"vel_addbtn", BuddyBtnSubclassProc},
     {"vel_editbtn", BuddyBtnSubclassProc},
@@ -110,7 +114,7 @@ const ClassEntry defaultProcs[] = {
     {"ComboLBox", ListboxSubclassProc},
     {"vel_piepercent", PiePercentSubProc},
     {"vel_analitykaedit", AnalitykaeditSubclassProc},
-    {"vel_planner", subclassProc<CInfoBtnImpl, CVelBorderVSSubclass>},
+    {"vel_planner", PlannerSubProc},
 };
 
 // The library's window classes: their own (plain widgets whose behaviour comes from the

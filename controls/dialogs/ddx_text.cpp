@@ -59,15 +59,17 @@ std::optional<long long> ParseWholeNumber(std::string_view text, long long minim
     return value;
 }
 
-template <class Int>
+// `Range` is the width the value has where it is stored; a long is 32 bits there, as in the
+// int4 columns and item data it ends up in, even though the variable here is wider.
+template <class Int, class Range = Int>
 void SaveWholeNumber(CFlgDataExchange& dx, int id, Int& value, const char* message)
 {
     const std::string text = ControlText(dx, id);
     // An empty field is no entry: the variable keeps its value.
     if (TrimBlanks(text).empty())
         return;
-    const auto parsed =
-        ParseWholeNumber(text, std::numeric_limits<Int>::min(), static_cast<long long>(std::numeric_limits<Int>::max()));
+    const auto parsed = ParseWholeNumber(text, std::numeric_limits<Range>::min(),
+                                         static_cast<long long>(std::numeric_limits<Range>::max()));
     if (!parsed) {
         dx.AddError(static_cast<UINT>(id), message);
         return;
@@ -195,7 +197,7 @@ void DSX_Text(CFlgDataExchange& dx, int id, UINT& value)
 
 void DSX_Text(CFlgDataExchange& dx, int id, long& value)
 {
-    SaveWholeNumber(dx, id, value, integerMessage);
+    SaveWholeNumber<long, std::int32_t>(dx, id, value, integerMessage);
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, com::OleDateTime& value)

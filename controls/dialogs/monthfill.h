@@ -1,6 +1,7 @@
 #pragma once
 // Months in a combo box: those of one accounting period of the company database (pd_Okres), with
-// the months up to the lock date marked, and the twelve months of a year by name.
+// the months up to the lock date marked, the twelve months of a year by name, the months between two
+// dates, and the years of the payrolls.
 
 #include "controls/core/export.h"
 #include "controls/dialogs/adofunctions.h"
@@ -29,5 +30,13 @@ QV_EXPORT int CB_FillOkresMiesiace(ConnectionPtr connection, CFlgDataExchange& d
                                    const com::Variant& lockedUntil, int selectToday, const com::OleDateTime& today);
 // "Styczeń" to "Grudzień" (with small initials when asked), item data 1 to 12. Always 1.
 QV_EXPORT int CB_Fill_Miesiac(CFlgDataExchange& dx, int id, int lowerCase);
+
+// The months from that of `first` to that of `last` as "styczeń 2005", with MonthItemData; none when
+// `first` comes later. 0 when the box is missing.
+QV_EXPORT int CB_FillMiesiace(CFlgDataExchange& dx, int id, DATE first, DATE last);
+QV_EXPORT int LB_FillMiesiace(CFlgDataExchange& dx, int id, DATE first, DATE last);
+// The years of the payrolls (of the pay cards when asked), the item data the year, the latest
+// selected; 0 when there is none or they cannot be read.
+QV_EXPORT int CB_FillLataWyplat(ConnectionPtr connection, CFlgDataExchange& dx, int id, int payCards);
 
 } // namespace qx::controls

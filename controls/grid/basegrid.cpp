@@ -270,7 +270,10 @@ const std::vector<QPixmap>* CBaseGrid::ImageListAt(int list) const
 std::string CBaseGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
 {
     std::string text = ConvertFieldToString(rs, static_cast<int>(field));
-    if (m_pCnt)
+    // A check cell words the field's own truth value itself; the column's format applied here first
+    // would leave it a word that reads as unchecked.
+    const bool checkCell = style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx;
+    if (m_pCnt && !checkCell)
         m_pCnt->ConvertValueToString(text, rs, static_cast<int>(field), style);
     return text;
 }

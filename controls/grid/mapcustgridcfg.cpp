@@ -218,6 +218,24 @@ void CMapCustGridCfg::rebuildVisibleOrder()
             visibleOrder_.push_back(index);
 }
 
+void CMapCustGridCfg::ShowColumn(int position, int index)
+{
+    if (index < 0 || index >= static_cast<int>(columns_.size()) || !columns_[static_cast<std::size_t>(index)].bAllowShow)
+        return;
+    columns_[static_cast<std::size_t>(index)].bVisible = 1;
+    std::erase(visibleOrder_, index);
+    const int at = std::clamp(position, 0, static_cast<int>(visibleOrder_.size()));
+    visibleOrder_.insert(visibleOrder_.begin() + at, index);
+}
+
+void CMapCustGridCfg::HideColumn(int position)
+{
+    if (position < 0 || position >= static_cast<int>(visibleOrder_.size()))
+        return;
+    columns_[static_cast<std::size_t>(visibleOrder_[static_cast<std::size_t>(position)])].bVisible = 0;
+    visibleOrder_.erase(visibleOrder_.begin() + position);
+}
+
 void CMapCustGridCfg::FillColumnsTranslationsArrays(std::vector<int>& order, std::vector<int>& visible)
 {
     order.clear();

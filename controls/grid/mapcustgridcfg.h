@@ -158,6 +158,12 @@ public:
     unsigned long GetGridVersion() const { return static_cast<unsigned long>(gridVersion_); }
     void SetGridVersion(unsigned long version) { gridVersion_ = static_cast<std::int32_t>(version); }
 
+    // Shows the column at index at that place of the visible order; a column nobody may show stays
+    // hidden, and a column already shown moves rather than appearing twice.
+    void ShowColumn(int position, int index);
+    // Hides the column at that place of the visible order.
+    void HideColumn(int position);
+
     // What the grid kit reads of the model.
     const CVelListInfoImpl& listInfo() const { return list_; }
     const std::vector<CVelColInfoCustImpl>& columns() const { return columns_; }

@@ -48,9 +48,22 @@ ShotSession::ShotSession(int& argc, char** argv)
     ready_ = true;
 }
 
+ShotSession::ShotSession(int argc, char** argv, qx::ui::Application&)
+{
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        status_ = 2;
+        return;
+    }
+    folder_ = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder_);
+    ready_ = true;
+}
+
 ShotSession::~ShotSession()
 {
-    if (ready_)
+    if (ready_ && app_)
         CHookSupp::RemoveUIHook();
 }
 

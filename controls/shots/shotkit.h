@@ -22,6 +22,8 @@ namespace qx::controls::shots {
 class ShotSession {
 public:
     ShotSession(int& argc, char** argv);
+    // For a program that makes its own application object and installs the hooks itself.
+    ShotSession(int argc, char** argv, qx::ui::Application& own);
     ~ShotSession();
     ShotSession(const ShotSession&) = delete;
     ShotSession& operator=(const ShotSession&) = delete;

@@ -6,6 +6,7 @@
 // and never takes the focus. LaunchBalloon makes one that deletes itself when it closes.
 
 #include "controls/core/export.h"
+#include "controls/views/iconids.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/message.h"
 
@@ -21,11 +22,6 @@
 #include <vector>
 
 namespace qx::controls {
-
-constexpr UINT IDI_HAND = 32513;
-constexpr UINT IDI_QUESTION = 32514;
-constexpr UINT IDI_EXCLAMATION = 32515;
-constexpr UINT IDI_ASTERISK = 32516;
 
 constexpr UINT unCLOSE_ON_LBUTTON_UP = 0x001;
 constexpr UINT unCLOSE_ON_RBUTTON_UP = 0x002;

@@ -56,6 +56,10 @@ public:
     // The position of the item that the character chooses by the rule above; −1 for none.
     static int MnemonicItem(const QMenu* menu, QChar character);
 
+protected:
+    // The image an override of SetItemImage chose for the command.
+    void SetImage(UINT commandId, const QIcon& icon) { m_images[commandId] = ItemImage{icon}; }
+
 private:
     std::map<UINT, ItemImage> m_images;
 };

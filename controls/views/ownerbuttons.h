@@ -4,6 +4,9 @@
 // highlighted look with a coloured frame and fill) and the shortcut button (a gradient that warms
 // under the mouse, an icon from a strip of five and the caption). Each paints the whole button.
 
+#include <QtWidgets/QListWidget>  // dropwnd.h holds a QPointer to one
+
+#include "controls/cells/dropwnd.h"
 #include "controls/core/subclasswnd.h"
 #include "controls/views/hover.h"
 #include "controls/views/sysinfo.h"
@@ -12,8 +15,7 @@
 
 namespace qx::controls {
 
-// Owner-draw states.
-constexpr unsigned ODS_SELECTED = 0x0001;
+// Owner-draw states besides ODS_SELECTED (dropwnd.h).
 constexpr unsigned ODS_DISABLED = 0x0004;
 constexpr unsigned ODS_FOCUS = 0x0010;
 

@@ -28,7 +28,7 @@ protected:
 class CoQvDbCreator : public com::Implements<com::SupportsErrorInfo<IDbCreator2>, IDbCreator2, DbManagerMethods,
                                              com::ConnectionPointContainer> {
 public:
-    static constexpr CLSID clsid = base::guid("{6A1ACF84-E8D1-4214-8644-B231D5B4ECBE}");
+    static constexpr CLSID clsid = CLSID_CoQvDbCreator;
 
     HRESULT Create(IDispatch* connection, const char* dbName, const char* pdmName, const char* velPdmType,
                    const char* velPdmValue, const char* nazwaPdmType, const char* progVer, const char* dbVer,
@@ -46,7 +46,7 @@ private:
 class CoQvDbValidator : public com::Implements<com::SupportsErrorInfo<IDbValidator2>, IDbValidator2, DbManagerMethods,
                                                com::ConnectionPointContainer> {
 public:
-    static constexpr CLSID clsid = base::guid("{F5765D92-6955-4B55-BB37-0AFAAD28CA12}");
+    static constexpr CLSID clsid = CLSID_CoQvDbValidator;
 
     HRESULT IsVelPdm(IDispatch* connection, const char* dbName, const char* pdmType, long* result) override;
     HRESULT Validate(IDispatch* connection, const char* server, const char* dbName, const char* progVer,
@@ -82,7 +82,7 @@ public:
 
 class CoQvProgInfo : public com::Implements<com::SupportsErrorInfo<IProgInfo2>, IProgInfo2> {
 public:
-    static constexpr CLSID clsid = base::guid("{AD351703-982B-4144-83E7-D0098042F09F}");
+    static constexpr CLSID clsid = CLSID_CoQvProgInfo;
 
     HRESULT GetProgName(com::Bstr* name) override;
     HRESULT GetVersions(long* ver1, long* ver2, long* ver3, long* ver4, com::Bstr* version, com::Bstr* dbVersion,
@@ -102,7 +102,7 @@ public:
 class CoQvSrvManager : public com::Implements<com::SupportsErrorInfo<ISrvManager2>, ISrvManager2,
                                               com::ConnectionPointContainer> {
 public:
-    static constexpr CLSID clsid = base::guid("{E933215B-4E41-40BC-BE03-164F89CA129B}");
+    static constexpr CLSID clsid = CLSID_CoQvSrvManager;
 
     HRESULT GetServers(IDispatch** servers) override;
     HRESULT GetVelDatabases(IDispatch* connection, const char* velType, const char* velValue, IDispatch** list,
@@ -121,7 +121,7 @@ private:
 
 class CoQvUsersManager : public com::Implements<com::SupportsErrorInfo<IUsersManager2>, IUsersManager2> {
 public:
-    static constexpr CLSID clsid = base::guid("{870E438C-10EA-45EE-8C58-7F6C41D24F35}");
+    static constexpr CLSID clsid = CLSID_CoQvUsersManager;
 
     HRESULT Init(IDispatch* connection) override;
     HRESULT IsMainUserPasswordCorrect(const char* password) override;

@@ -58,7 +58,8 @@ std::shared_ptr<ado::Connection> openServer(const std::string& server, const std
     ado::ConnectionString target;
     target.dataSource = server;
     target.catalog = "master";
-    target.trusted = loginSecure;
+    // The local server knows the operating-system user, who owns it, and no SQL login of its own.
+    target.trusted = loginSecure || target.namesLocalServer();
     if (!loginSecure) {
         target.userId = sqlUser;
         target.password = sqlPassword;

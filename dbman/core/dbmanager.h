@@ -23,7 +23,8 @@ std::string makeDbName(std::string_view companyName);
 // The log-in of `connection` on another database of its server: the same server and credentials.
 std::shared_ptr<ado::Connection> openSibling(const ado::Connection& connection, std::string_view database);
 
-// A connection to the server alone ("master") with the given log-in. Throws qx::ado::DbException.
+// A connection to the server alone ("master") with the given log-in; on the local server the
+// operating-system user's. Throws qx::ado::DbException.
 std::shared_ptr<ado::Connection> openServer(const std::string& server, const std::string& sqlUser,
                                             const std::string& sqlPassword, bool loginSecure);
 

@@ -62,6 +62,12 @@ std::shared_ptr<ado::Recordset> SrvManager::build(ado::Connection& connection, s
 {
     events_.message("Trwa pobieranie listy podmiotów...");
     const auto databases = dbsrv::listDatabases(connection);
+    // A server without a database to look at is a failure; one without company databases is not,
+    // so that the login can offer to make the first.
+    if (databases.empty()) {
+        events_.message("Nie znaleziono podmiotów");
+        throw base::Error(E_FAIL, "Na serwerze nie znaleziono podmiotów.");
+    }
     auto list = emptyList(extended);
     events_.processStarted();
     long id = 0;
@@ -85,12 +91,9 @@ std::shared_ptr<ado::Recordset> SrvManager::build(ado::Connection& connection, s
         events_.percentComplete(static_cast<long>((n + 1) * 100 / databases.size()));
     }
     events_.processCompleted();
-    if (id == 0) {
-        events_.message("Nie znaleziono podmiotów");
-        throw base::Error(E_FAIL, "Na serwerze nie znaleziono podmiotów.");
-    }
     list->setSort("FullName asc");
-    list->moveFirst();
+    if (id > 0)
+        list->moveFirst();
     events_.message(base::format("Znaleziono podmiotów: %ld", id));
     return list;
 }

@@ -22,8 +22,8 @@ public:
     // The online databases whose marker `type` has the value `value`: "Id" (in the server's order),
     // "Name", "FullName" (the company name, else the database name), sorted by "FullName"; with
     // `extended` also "DbVer" ("n/a" without one), "Status", "IsAutoClose" and "ReadOnly". The list is
-    // kept and handed out again, whatever is asked, until `refresh`. Throws qx::base::Error (E_FAIL)
-    // when there is none.
+    // kept and handed out again, whatever is asked, until `refresh`. A server without company
+    // databases gives an empty list; one without any database throws qx::base::Error (E_FAIL).
     std::shared_ptr<ado::Recordset> velDatabases(ado::Connection& connection, std::string_view type,
                                                  std::string_view value, bool extended, bool refresh);
 

@@ -4,6 +4,7 @@
 #include "framework/interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection_string.h"
+#include "platform/ado/local_server.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
@@ -88,10 +89,10 @@ TEST(KorvidClasses, DeliverEventsToEverySinkInTurn)
     EXPECT_EQ(second, 2u);
     auto connection = ado::wrapConnection(serverConnection());
     com::ComPtr<IDispatch> list;
-    manager->GetVelDatabases(connection.get(), "velqvpdm-nikt", "true", list.put(), VARIANT_TRUE);
+    EXPECT_EQ(manager->GetVelDatabases(connection.get(), "velqvpdm-nikt", "true", list.put(), VARIANT_TRUE), S_OK);
     EXPECT_EQ(sink->messages, (std::vector<std::string>{"Trwa pobieranie listy podmiotów...",
                                                         "Trwa pobieranie listy podmiotów...",
-                                                        "Nie znaleziono podmiotów", "Nie znaleziono podmiotów"}))
+                                                        "Znaleziono podmiotów: 0", "Znaleziono podmiotów: 0"}))
         << "the same sink twice hears everything twice";
     EXPECT_EQ(point->Unadvise(first), S_OK);
     EXPECT_EQ(point->Unadvise(first), CONNECT_E_NOCONNECTION);
@@ -153,7 +154,10 @@ TEST(KorvidClasses, CreateValidateAndCheckACompanyDatabase)
     VARIANT_BOOL exists = 0;
     EXPECT_EQ(manager->DbExists("(local)", nullptr, nullptr, dbName.c_str(), VARIANT_TRUE, &exists), S_OK);
     EXPECT_EQ(exists, 1);
-    EXPECT_EQ(manager->DbExists("(local)", "nikt", "zle", dbName.c_str(), VARIANT_FALSE, &exists), S_OK);
+    EXPECT_EQ(manager->DbExists("(local)", "sa", "", dbName.c_str(), VARIANT_FALSE, &exists), S_OK);
+    EXPECT_EQ(exists, 1) << "on the local server the operating-system user logs in";
+    const std::string bySocket = ado::LocalServer::current().socketDir.string();
+    EXPECT_EQ(manager->DbExists(bySocket.c_str(), "nikt", "zle", dbName.c_str(), VARIANT_FALSE, &exists), S_OK);
     EXPECT_EQ(exists, 0) << "a log-in the server refuses finds nothing";
 
     const auto validator = create<IDbValidator2>("Korvid.CoQvDbValidator.1");

@@ -61,8 +61,9 @@ TEST(ServerManager, ListsTheMarkedDatabasesOfTheServerByCompanyName)
     EXPECT_EQ(column(*extended, "ReadOnly"), (std::vector<std::string>{"NULL", "NULL"}));
 
     events.log.clear();
-    EXPECT_THROW(manager.velDatabases(*server, type + "-nic", "true", false, true), base::Error);
-    EXPECT_EQ(events.log.back(), "Nie znaleziono podmiotów");
+    const auto none = manager.velDatabases(*server, type + "-nic", "true", false, true);
+    EXPECT_EQ(none->recordCount(), 0) << "no company database is an empty list, so the first can be made";
+    EXPECT_EQ(events.log.back(), "Znaleziono podmiotów: 0");
 }
 
 TEST(ServerManager, KnowsTheLocalServer)

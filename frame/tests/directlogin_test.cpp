@@ -1,4 +1,4 @@
-#include "../directlogin.h"
+#include "frame/app/directlogin.h"
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -42,15 +42,15 @@ TEST(DirectLogin, TheHeadUserLogsInWhenTheSessionNamesNone)
                   "INSERT INTO qpd_UzytkUpraw VALUES (1, 1, 4)");
     Host host;
     host.app.m_pInfo->m_strUserName = "";
-    logIn(host.app.Instance(), connection);
+    identifyUser(host.app.Instance(), connection);
     EXPECT_EQ(host.app.m_pInfo->m_nUserId, 1);
     EXPECT_EQ(host.app.m_pInfo->m_strUserName, "szef");
     EXPECT_EQ(host.app.m_pInfo->m_strDatabase, database.name());
     qx::com::Bstr message;
     EXPECT_EQ(host.app.Instance()->CheckRight(3, &message), E_ACCESSDENIED);
     EXPECT_EQ(host.app.Instance()->CheckRight(4, &message), S_OK);
-    EXPECT_EQ(host.app.m_pDataFactory->MainConnection(), connection);
     // The start-up file leaves the local server unnamed; the title still names it.
+    ASSERT_EQ(host.app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
     host.app.m_pInfo->m_strServer = "";
     EXPECT_EQ(host.app.GetConnectionCaption(), database.name() + " na serwerze (local)");
 }
@@ -64,8 +64,7 @@ TEST(DirectLogin, RefusesUnknownUsersAndUsersWithAPassword)
     for (const char* user : {"nikt", "anna"}) {
         Host host;
         host.app.m_pInfo->m_strUserName = user;
-        EXPECT_THROW(logIn(host.app.Instance(), connection), qx::base::Error) << user;
-        EXPECT_EQ(host.app.m_pDataFactory->MainConnection(), nullptr);
+        EXPECT_THROW(identifyUser(host.app.Instance(), connection), qx::base::Error) << user;
     }
 }
 

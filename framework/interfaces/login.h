@@ -153,6 +153,32 @@ struct IScrambler2 : IUnknown {
     virtual HRESULT Decode(const char* scrambled, qx::com::Bstr* text) = 0;
 };
 
+// The login manager of the login components: the host logs in through it, changes the server, the
+// company database, the operator or the password, and takes the open connection afterwards.
+// Results: S_OK done, S_FALSE (1) the user gave up, a failure code otherwise.
+struct ILoginMan2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{D15E78A1-D9C1-4C93-A1E9-F360D4FEF51C}");
+
+    // `loginInfo` answers IFlgLoginInfo and ILoginParams2.
+    virtual HRESULT Login(IUnknown* loginInfo) = 0;
+    virtual HRESULT ChangeServer(IUnknown* loginInfo) = 0;
+    virtual HRESULT ChangeCompany(IUnknown* loginInfo) = 0;
+    virtual HRESULT ChangeOperator(IUnknown* loginInfo) = 0;
+    // `instance` is the host's instance, which answers IFlgLoginInfo.
+    virtual HRESULT ChangePassword(IUnknown* instance) = 0;
+    // The login's connection with a reference for the caller; null and S_OK before a login.
+    virtual HRESULT GetConnection(IDispatch** connection) = 0;
+};
+
+inline constexpr CLSID CLSID_CoLoginMan2 = qx::base::guid("{23C13C56-414B-4297-8BD9-8A8622273DBF}");
+
+// The product's database objects that the host hands the login through ILoginParams2.
+inline constexpr CLSID CLSID_CoQvDbCreator = qx::base::guid("{6A1ACF84-E8D1-4214-8644-B231D5B4ECBE}");
+inline constexpr CLSID CLSID_CoQvDbValidator = qx::base::guid("{F5765D92-6955-4B55-BB37-0AFAAD28CA12}");
+inline constexpr CLSID CLSID_CoQvSrvManager = qx::base::guid("{E933215B-4E41-40BC-BE03-164F89CA129B}");
+inline constexpr CLSID CLSID_CoQvProgInfo = qx::base::guid("{AD351703-982B-4144-83E7-D0098042F09F}");
+inline constexpr CLSID CLSID_CoQvUsersManager = qx::base::guid("{870E438C-10EA-45EE-8C58-7F6C41D24F35}");
+
 // The host hands the login the product's objects: one of each per process, created on first request.
 struct ILoginParams2 : IUnknown {
     static constexpr IID iid = qx::base::guid("{63458888-4420-4AF3-B224-B37C7AAA6310}");

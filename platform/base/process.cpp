@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -121,17 +122,25 @@ int waitFor(pid_t pid)
     return exitCodeOf(status);
 }
 
-// Reads both output pipes until the child closes them.
-void collect(Pipe& out, Pipe& err, ProcessResult& result)
+constexpr int kWatchMilliseconds = 100;
+
+// Reads both output pipes until the child closes them, showing the watch what came so far.
+void collect(Pipe& out, Pipe& err, ProcessResult& result, pid_t pid, const ProcessOptions& options)
 {
     std::array<pollfd, 2> fds{{{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}}};
     std::array<std::string*, 2> targets{&result.output, &result.errors};
     int open = 2;
+    bool stopped = false;
     char buffer[65536];
     while (open > 0) {
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int ready = ::poll(fds.data(), fds.size(), options.watch ? kWatchMilliseconds : -1);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             throw systemError("Nie można odczytać wyników uruchomionego programu", errno);
+        }
+        if (options.watch && !stopped && !options.watch(result)) {
+            ::kill(pid, SIGTERM);
+            stopped = true;
         }
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -186,8 +195,9 @@ ProcessResult runProcess(const std::filesystem::path& program, std::span<const s
     err.closeWrite();
     ProcessResult result;
     try {
-        collect(out, err, result);
+        collect(out, err, result, pid, options);
     } catch (...) {
+        ::kill(pid, SIGTERM);
         waitFor(pid);
         throw;
     }

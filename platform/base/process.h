@@ -3,6 +3,7 @@
 // change what runs. Secrets reach the child through its standard input, never its command line.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,9 +11,14 @@
 
 namespace qx::base {
 
+struct ProcessResult;
+
 struct ProcessOptions {
     // Written to the child's standard input, which is then closed; without it the input is empty.
-    std::optional<std::string> input;
+    std::optional<std::string> input{};
+    // runProcess calls it about ten times a second with what the child has written so far; false
+    // stops the child (SIGTERM) and the run ends when it has gone.
+    std::function<bool(const ProcessResult& sofar)> watch{};
 };
 
 class Process {

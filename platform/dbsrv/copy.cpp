@@ -8,7 +8,12 @@
 #include "platform/base/tempfile.h"
 #include "platform/dbsrv/catalog.h"
 
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,34 +68,168 @@ public:
     }
 
     std::string dbnameArgument() const { return "--dbname=" + conninfo_; }
+    const std::string& conninfo() const { return conninfo_; }
 
 private:
     std::string conninfo_;
     std::optional<base::TempFile> passfile_;
 };
 
-void runTool(const char* tool, const std::vector<std::string>& arguments, const std::string& failure)
+// What a tool has done so far, in per cent.
+using ToolProgress = std::function<long(const base::ProcessResult& sofar)>;
+
+base::ProcessResult runTool(const char* tool, const std::vector<std::string>& arguments, const std::string& failure,
+                            const ToolWatch* watch = nullptr, const ToolProgress& percent = {})
 {
-    const auto result = base::runProcess(std::string(kToolFolder) + tool, arguments);
+    bool stopped = false;
+    base::ProcessOptions options;
+    if (watch) {
+        options.watch = [&](const base::ProcessResult& sofar) {
+            if (watch->progress && percent)
+                watch->progress(std::clamp(percent(sofar), 0L, 99L));
+            if (watch->keepGoing && !watch->keepGoing()) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        };
+    }
+    auto result = base::runProcess(std::string(kToolFolder) + tool, arguments, options);
+    // A stop asked for while the tool ended is a stop all the same: the caller may have gone on.
+    stopped = stopped || (watch && watch->keepGoing && !watch->keepGoing());
+    if (stopped)
+        throw base::Error(E_ABORT, failure + "\nPrzerwano na życzenie użytkownika.");
     if (result.exitCode != 0)
         throw base::Error(E_FAIL, failure + "\n" + result.errors);
+    if (watch && watch->progress)
+        watch->progress(100);
+    return result;
+}
+
+// About the bytes an uncompressed dump of the database takes: its size less what an empty database
+// holds. Read from the files' sizes, so that tables locked by others do not hold it up. 0 when unknown.
+std::uintmax_t expectedDumpSize(const ToolLogin& login)
+{
+    // An empty database takes about 8 MB.
+    constexpr const char* kSize = "SELECT GREATEST(pg_database_size(current_database()) - 8388608, 0)";
+    PGconn* conn = PQconnectdb(login.conninfo().c_str());
+    std::uintmax_t size = 0;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult* result = PQexec(conn, kSize);
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+            size = std::stoull(PQgetvalue(result, 0, 0));
+        PQclear(result);
+    }
+    PQfinish(conn);
+    return size;
+}
+
+// A literal of an SQL text in standard form ('…' with quotes doubled) from `at`, which it passes.
+std::optional<std::string> literalAt(std::string_view text, std::size_t& at)
+{
+    if (at >= text.size() || text[at] != '\'')
+        return std::nullopt;
+    std::string value;
+    for (++at; at < text.size(); ++at) {
+        if (text[at] != '\'') {
+            value += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == '\'') {
+            value += '\'';
+            ++at;
+        } else {
+            ++at;
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// The comment of "COMMENT ON DATABASE <name> IS '<text>';" in a restore's script.
+std::optional<std::string> databaseCommentIn(std::string_view script)
+{
+    constexpr std::string_view kStatement = "\nCOMMENT ON DATABASE ";
+    const auto found = script.find(kStatement);
+    if (found == std::string_view::npos)
+        return std::nullopt;
+    std::size_t at = found + kStatement.size();
+    if (at < script.size() && script[at] == '"') {
+        for (++at; at < script.size(); ++at)
+            if (script[at] == '"' && !(at + 1 < script.size() && script[++at] == '"'))
+                break;
+    } else {
+        at = script.find(' ', at);
+    }
+    constexpr std::string_view kIs = " IS ";
+    if (at == std::string_view::npos || script.substr(at, kIs.size()) != kIs)
+        return std::nullopt;
+    at += kIs.size();
+    return literalAt(script, at);
 }
 
 } // namespace
 
-void dumpDatabase(ado::Connection& server, std::string_view database, const std::filesystem::path& file)
+void dumpDatabase(ado::Connection& server, std::string_view database, const std::filesystem::path& file,
+                  const ToolWatch* watch, bool uncompressed)
 {
     const ToolLogin login(server, database);
-    runTool("pg_dump", {"--format=custom", "--no-password", "--file=" + file.string(), login.dbnameArgument()},
-            "Nie można zapisać kopii bazy danych " + base::inQuotes(database) + ".");
+    std::vector<std::string> arguments{"--format=custom", "--no-password", "--file=" + file.string()};
+    if (uncompressed)
+        arguments.push_back("--compress=0");
+    arguments.push_back(login.dbnameArgument());
+    const std::uintmax_t expected = watch && watch->progress ? expectedDumpSize(login) : 0;
+    runTool("pg_dump", arguments, "Nie można zapisać kopii bazy danych " + base::inQuotes(database) + ".", watch,
+            [&](const base::ProcessResult&) -> long {
+                std::error_code ignored;
+                const auto written = std::filesystem::file_size(file, ignored);
+                return expected == 0 || ignored ? 0 : static_cast<long>(written * 100 / expected);
+            });
 }
 
-void restoreDatabase(ado::Connection& server, const std::filesystem::path& file, std::string_view database)
+void restoreDatabase(ado::Connection& server, const std::filesystem::path& file, std::string_view database,
+                     const ToolWatch* watch)
 {
     const ToolLogin login(server, database);
-    runTool("pg_restore", {"--no-password", "--exit-on-error", "--single-transaction", "--no-owner",
-                           login.dbnameArgument(), file.string()},
-            "Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii.");
+    const std::size_t items = watch && watch->progress ? std::max<std::size_t>(readDumpContents(file).items, 1) : 1;
+    runTool("pg_restore",
+            {"--no-password", "--exit-on-error", "--single-transaction", "--no-owner", "--verbose",
+             login.dbnameArgument(), file.string()},
+            "Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii.", watch,
+            [&](const base::ProcessResult& sofar) -> long {
+                // Each item done is a line of the verbose account.
+                const auto done = static_cast<std::size_t>(std::count(sofar.errors.begin(), sofar.errors.end(), '\n'));
+                return static_cast<long>(done * 100 / items);
+            });
+}
+
+DumpContents readDumpContents(const std::filesystem::path& file)
+{
+    constexpr std::string_view kMagic = "PGDMP";
+    char head[5] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(head, sizeof head) || std::string_view(head, sizeof head) != kMagic)
+        throw base::Error(E_FAIL, "Plik " + base::quotedPath(file) + " nie jest kopią bazy danych.");
+    const std::string failure = "Nie można odczytać kopii bazy danych " + base::quotedPath(file) + ".";
+    const auto list = runTool("pg_restore", {"--list", "--create", file.string()}, failure);
+    DumpContents contents;
+    std::istringstream lines(list.output);
+    std::string commentEntry;
+    for (std::string line; std::getline(lines, line);) {
+        constexpr std::string_view kDbname = ";     dbname: ";
+        if (line.rfind(kDbname, 0) == 0)
+            contents.databaseName = line.substr(kDbname.size());
+        else if (!line.empty() && line.front() != ';' && line.find(" COMMENT - DATABASE ") != std::string::npos)
+            commentEntry = line;
+        else if (!line.empty() && line.front() != ';' && line.find(" DATABASE - ") == std::string::npos)
+            ++contents.items;
+    }
+    if (!commentEntry.empty()) {
+        const base::TempFile only(".list");
+        base::writeFileAtomically(only.path(), commentEntry + "\n");
+        const auto script =
+            runTool("pg_restore", {"--create", "--use-list=" + only.path().string(), "--file=-", file.string()}, failure);
+        contents.comment = databaseCommentIn(script.output);
+    }
+    return contents;
 }
 
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target)

@@ -485,6 +485,8 @@ ClassRegistry standardClasses()
     add("Button", createButton);
     add("Static", createStatic);
     add("ComboBox", createComboBox);
+    // The extended combo box: a combo box whose items may carry images.
+    add("ComboBoxEx32", createComboBox);
     add("ListBox", createListBox);
     add("SysTabControl32", createTabControl);
     add("SysListView32", createListView);

@@ -3,6 +3,7 @@
 // framework: created modeless and never shown unless a test shows it.
 
 #include "controls/dialogs/dataexchange.h"
+#include "controls/dialogs/listcontrol.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
@@ -56,6 +57,18 @@ inline qx::ui::DialogTemplate fixtureTemplate(DWORD style = WS_POPUP | WS_CAPTIO
             {"Button", "OK", IDOK, {150, 160, 50, 14}, child | BS_DEFPUSHBUTTON},
             {"Button", "Anuluj", IDCANCEL, {203, 160, 50, 14}, child},
         }};
+}
+
+using Items = std::vector<std::string>;
+
+// The items of a box as "text=data".
+inline Items itemsOf(QWidget* box, ListKind kind)
+{
+    const ListControl control(box, kind);
+    Items items;
+    for (int i = 0; i < control.count(); ++i)
+        items.push_back(control.text(i) + "=" + std::to_string(static_cast<std::int32_t>(control.itemData(i))));
+    return items;
 }
 
 // The fixture dialog with an exchange context over its own error array.

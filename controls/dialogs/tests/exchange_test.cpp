@@ -93,7 +93,12 @@ TEST_F(ExchangeTest, WholeNumbersAcceptOnlyWholeNumbersOfTheirRange)
                        item(ID_EDIT));
     checkNumbers<BYTE>(dx, errors,
                        {{"255", 255, nullptr}, {"256", 77, byteMessage}, {"-1", 77, byteMessage}}, item(ID_EDIT));
-    checkNumbers<long>(dx, errors, {{"-9000000000", -9000000000LL, nullptr}, {"1e3", 77, integerMessage}},
+    // A long is stored as 32 bits, so a wider number is refused rather than cut later.
+    checkNumbers<long>(dx, errors,
+                       {{"-2147483648", -2147483648LL, nullptr},
+                        {"-9000000000", 77, integerMessage},
+                        {"2147483648", 77, integerMessage},
+                        {"1e3", 77, integerMessage}},
                        item(ID_EDIT));
 }
 

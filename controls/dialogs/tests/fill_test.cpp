@@ -15,18 +15,6 @@ using namespace qx::controls::testing;
 using com::OleDateTime;
 using com::Variant;
 
-// The items of a box as "text=data".
-std::vector<std::string> itemsOf(QWidget* box, ListKind kind)
-{
-    const ListControl control(box, kind);
-    std::vector<std::string> items;
-    for (int i = 0; i < control.count(); ++i)
-        items.push_back(control.text(i) + "=" + std::to_string(static_cast<std::int32_t>(control.itemData(i))));
-    return items;
-}
-
-using Items = std::vector<std::string>;
-
 TEST_F(ExchangeTest, TableFillsSkipExcludedRowsAndKeepTheOrder)
 {
     const LBEntry rows[] = {{1, "Pierwszy"}, {2, "Drugi"}, {3, "Trzeci"}, {2, "Znów drugi"}};

@@ -111,13 +111,17 @@ int main(int argc, char** argv)
         const QString look = QString::number(style);
         session.save(list, "grid_clients_style" + look + ".png");
 
-        // The tip of the amount heading, painted into the list's picture where it stands.
+        // The tip of the NIP heading, painted into the list's picture where it stands.
         QHeaderView* header = list.Grid()->horizontalHeader();
         const QPoint place = header->mapToGlobal(QPoint(header->sectionViewportPosition(1) + 20, header->height()));
         list.Grid()->showCellTip(0, 2, place);
         settle();
         QPixmap picture = list.grab();
-        for (QWidget* tip : list.Grid()->findChildren<CVelTextCellTipWnd*>()) {
+        // The tip class has no meta-object of its own: a search by class would find every child widget.
+        for (QWidget* child : list.Grid()->findChildren<QWidget*>()) {
+            auto* tip = dynamic_cast<CVelTextCellTipWnd*>(child);
+            if (!tip || !tip->isVisible())
+                continue;
             QPainter painter(&picture);
             painter.drawPixmap(tip->mapToGlobal(QPoint()) - list.mapToGlobal(QPoint()), tip->grab());
         }

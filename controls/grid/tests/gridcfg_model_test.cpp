@@ -151,6 +151,29 @@ TEST(GridCfgModel, TheUsersOrderAndVisibility)
     EXPECT_EQ(list.item(1)->checkState(), Qt::Checked);
 }
 
+TEST(GridCfgModel, ShowingAndHidingByPlace)
+{
+    CMapCustGridCfg cfg = taskConfiguration();
+    cfg.ApplyColumnTranslation({1, 2, 3, 4}, {1, 0, 1, 1});
+    ASSERT_EQ(cfg.visibleOrder(), (std::vector<int>{1, 3, 4}));
+
+    cfg.ShowColumn(1, 2);
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(cfg.columns()[2].bVisible);
+    cfg.ShowColumn(99, 1);
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 3, 4, 1})) << "a shown column moves, never doubles";
+    cfg.ShowColumn(0, 0);
+    cfg.ShowColumn(0, 9);
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 3, 4, 1})) << "nobody may show 0; 9 is no column";
+
+    cfg.HideColumn(1);
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 4, 1}));
+    EXPECT_FALSE(cfg.columns()[3].bVisible);
+    cfg.HideColumn(3);
+    cfg.HideColumn(-1);
+    EXPECT_EQ(cfg.visibleOrder(), (std::vector<int>{2, 4, 1}));
+}
+
 TEST(GridCfgModel, SettersOfAnUnknownIdChangeNothing)
 {
     CMapCustGridCfg cfg = taskConfiguration();

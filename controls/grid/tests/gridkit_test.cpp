@@ -3,6 +3,7 @@
 // sorts, copies, answers its keys, trims its context menu by the user's rights and prints through
 // print templates.
 
+#include "controls/cells/gridcell_delegate.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
@@ -392,6 +393,23 @@ TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
     EXPECT_TRUE(dialogs.calls.empty()) << "neither the keys nor the commands themselves pass without the right";
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     SetGridDialogProvider(nullptr);
+}
+
+TEST_F(GridKit, ACheckCellWordsTheFieldsTruth)
+{
+    open();
+    const RecordsetPtr rs = connection_->execute("SELECT true AS yes, false AS no, NULL::boolean AS unknown");
+    CellStyle check;
+    check.control = kCtrlCheckBox;
+    check.userAttributes[kAttrFieldFormat] = "Tak\nNie";
+    const std::vector<std::string> shown{"Tak", "Nie", "Nie"};
+    for (long field = 0; field < 3; ++field) {
+        const QString value = QString::fromStdString(grid().CellText(*rs, field, check));
+        EXPECT_EQ(CGridCellDelegate::ShownText(check, value).toStdString(), shown[static_cast<std::size_t>(field)]) << field;
+    }
+    CellStyle text;
+    text.userAttributes[kAttrFieldFormat] = "Tak\nNie";
+    EXPECT_EQ(grid().CellText(*rs, 0, text), "Tak") << "a text cell shows the format's wording";
 }
 
 std::vector<UINT> commandsOf(const QMenu& menu)

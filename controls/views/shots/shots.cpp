@@ -5,14 +5,24 @@
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/chartwnd.h"
 #include "controls/views/checkbox.h"
+#include "controls/views/credits.h"
+#include "controls/views/editview.h"
 #include "controls/views/colorpicker.h"
+#include "controls/views/combohyperlink.h"
 #include "controls/views/drawbutton.h"
+#include "controls/views/htmlctrl.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/infobtn.h"
+#include "controls/views/listboxes.h"
 #include "controls/views/menuxp.h"
 #include "controls/views/ownerbuttons.h"
 #include "controls/views/picturebutton.h"
+#include "controls/views/planner.h"
+#include "controls/views/plannercnt.h"
 #include "controls/views/subclassfind.h"
+#include "controls/views/todaypanel.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -28,6 +38,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <cstdio>
 #include <functional>
@@ -329,6 +340,162 @@ void buttons(ScreenShots& shots)
     }
 }
 
+// A client panel's links: actions, a web address, a menu link, filters; and a list being opened.
+void links(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        QWidget panel;
+        setWindowClass(&panel, "#32770");
+        panel.setGeometry(400, 300, 460, 200);
+        const DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        createWindow("vel_hyperlink", "&Dodaj", link, 0, QRect(16, 14, 60, 18), &panel, 1100);
+        createWindow("vel_hyperlink", "&Popraw", link, 0, QRect(80, 14, 70, 18), &panel, 1101);
+        createWindow("vel_hyperlink", "Usuń", link | HLS_HOVERBOX, 0, QRect(154, 14, 60, 18), &panel, 1102);
+        createWindow("vel_hyperlink", "Strona biura\nhttps://biuro.example.pl", link, 0, QRect(16, 40, 200, 18), &panel, 1103);
+        QWidget* sort = createWindow("vel_hyperlink", "Sortuj", link | HLS_MENUTEXT, 0, QRect(16, 66, 220, 18), &panel, 1104);
+        createWindow("vel_hyperlink", "Zestawienie rozliczeń wszystkich klientów biura", link, 0, QRect(16, 92, 150, 18),
+                     &panel, 1105);
+        QWidget* group = createWindow("vel_combohyperlink", "Grupa", link | HLS_MENUTEXT, 0, QRect(250, 14, 200, 18), &panel, 1700);
+        QWidget* year = createWindow("vel_combohyperlink", "Rok", link | HLS_MENUTEXT, 0, QRect(250, 40, 200, 18), &panel, 1701);
+        panel.ensurePolished();
+        QMenu menu;
+        appendCommand(&menu, 501, "według &nazwy");
+        appendCommand(&menu, 502, "według &NIP");
+        sendMessage(sort, HLM_SETMENU, reinterpret_cast<WPARAM>(&menu), 502);
+        const struct {
+            const char* text;
+            LPARAM data;
+        } groups[] = {{"Wszystkie", -1}, {"Stali klienci", 7}, {"", 0}, {"Sezonowi", 8}, {"Spółki handlowe", 9}};
+        for (const auto& item : groups) {
+            const LRESULT index = sendMessage(group, LB_ADDSTRING, 0, toLParam(item.text));
+            sendMessage(group, LB_SETITEMDATA, static_cast<WPARAM>(index), item.data);
+        }
+        sendMessage(group, LB_SETCURSEL, 1);
+        for (const char* y : {"2024", "2025", "2026"}) {
+            const LRESULT index = sendMessage(year, LB_ADDSTRING, 0, toLParam(y));
+            sendMessage(year, LB_SETITEMDATA, static_cast<WPARAM>(index), -1);
+        }
+        sendMessage(year, LB_SETCURSEL, 2);
+        panel.show();
+        CHookSupp::SetVisualStyle(&panel, style);
+        QApplication::setActiveWindow(&panel);
+        group->setFocus();
+        settle();
+        FindSubclass<CVelComboHyperlink>(group)->DropDown().GetListBox()->setCurrentRow(3);
+        FindSubclass<CVelComboHyperlink>(group)->DropDown().Show();
+        settle();
+        QRect area = panel.geometry().united(FindSubclass<CVelComboHyperlink>(group)->DropDown().GetSafeHwnd()->geometry());
+        shots.save(area.adjusted(-4, -4, 4, 4), style ? "links-dotted.png" : "links-default.png");
+        FindSubclass<CVelComboHyperlink>(group)->DropDown().Hide();
+    }
+}
+
+void lists(ScreenShots& shots)
+{
+    QWidget page;
+    page.setGeometry(200, 120, 880, 420);
+    CSummaryListBox summary;
+    summary.Create(&page, QRect(10, 10, 420, 190), 1250);
+    summary.SetAutoScroll(true);
+    summary.AddHead(0, "Deklaracje VAT-7 za maj 2026");
+    summary.AddItem(1, "Kowalski Sp. z o.o.", "Deklaracja zapisana w bazie klienta.");
+    summary.AddItem(2, "Nowak i Wspólnicy", "Błąd: brak uprawnień do bazy \"NOWAK_2026\"; deklaracja nie została zapisana, "
+                                          "sprawdź login i hasło.");
+    summary.AddHead(0, "Wydruk ksiąg");
+    summary.AddItem(3, "", "Wydrukowano 12 stron.");
+    CWizListBox wizard;
+    wizard.Create(&page, QRect(440, 10, 430, 190), 1251);
+    WLB_ITEM_INFO steps[] = {{"Wybór baz", "Zaznacz bazy klientów, w których zostanie wykonana operacja."},
+                             {"Parametry", "Ustal okres i rodzaj deklaracji.\r\nMożesz też wybrać wydruk."},
+                             {"Podsumowanie", "Sprawdź wybrane ustawienia przed uruchomieniem operacji."}};
+    for (const auto& step : steps)
+        wizard.AddString(step);
+    wizard.List()->setCurrentRow(1);
+    CZestListBox dictionaries;
+    dictionaries.Create(&page, QRect(10, 210, 860, 200), 1252);
+    dictionaries.SetLines(2);
+    QPixmap strip(3 * 40, 40);
+    strip.fill(Qt::white);
+    {
+        QPainter p(&strip);
+        const QColor colours[] = {QColor(40, 120, 200), QColor(30, 150, 60), QColor(230, 160, 20)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(colours[i]);
+            p.drawRoundedRect(i * 40 + 6, 6, 28, 28, 5, 5);
+        }
+    }
+    dictionaries.SetBitmaps(strip, QPixmap(), QPixmap(), 3, 3, 1);
+    ZLB_ITEM_INFO entries[] = {{"Grupy klientów", "Słownik grup, do których należą klienci biura.", "", "", 0},
+                               {"Cechy klientów", "Cechy opisujące klientów, używane w filtrach list.", "", "", 1},
+                               {"Gminy", "Gminy i ich urzędy skarbowe, potrzebne w deklaracjach.", "", "", 2}};
+    for (const auto& entry : entries)
+        dictionaries.AddString(entry);
+    dictionaries.List()->setCurrentRow(1);
+    page.show();
+    settle();
+    shots.save(page.geometry(), "lists.png");
+}
+
+void htmlView(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(300, 200, 520, 320);
+    QWidget* container = createWindow("vel_htmlcnt", "", WS_CHILD | WS_VISIBLE, 0, QRect(10, 10, 500, 300), &form, 3200);
+    container->ensurePolished();
+    sendMessage(container, HCM_LOAD, HCL_TEXT,
+                toLParam("<html><body style=\"font-family: sans-serif\"><h3>Parametry zestawienia</h3>"
+                         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                         "<tr><th>Parametr</th><th>Wartość</th></tr>"
+                         "<tr><td>Okres</td><td><a href=\"params://okres\">maj 2026</a></td></tr>"
+                         "<tr><td>Grupa klientów</td><td><a href=\"params://grupa\">Spółki handlowe</a></td></tr>"
+                         "<tr><td>Rozliczenie</td><td>kwartalne, z podatkiem VAT</td></tr></table>"
+                         "<p>Zażółć gęślą jaźń — <b>wszystkie</b> polskie litery.</p></body></html>"));
+    form.show();
+    settle();
+    shots.save(form.geometry(), "htmlview.png");
+}
+
+class SectionDialog : public ITodayWindow {
+public:
+    SectionDialog(QSize size, QStringList lines) : size_(size), lines_(std::move(lines)) {}
+    bool Create(QWidget* parent) override
+    {
+        window_ = new QWidget(parent);
+        window_->resize(size_);
+        int y = 4;
+        for (const QString& line : lines_) {
+            createWindow("vel_hyperlink", line.toStdString(), WS_CHILD | WS_VISIBLE, 0, QRect(8, y, size_.width() - 16, 18),
+                         window_, 0xFFFF);
+            y += 20;
+        }
+        return true;
+    }
+    QWidget* GetHWND() override { return window_; }
+
+private:
+    QSize size_;
+    QStringList lines_;
+    QPointer<QWidget> window_;
+};
+
+void todayPanel(ScreenShots& shots)
+{
+    SectionDialog tasks(QSize(220, 70), {"Deklaracje VAT-7 (3)", "Przypomnienia o ZUS (5)", "Wydruki ksiąg"});
+    SectionDialog clients(QSize(220, 50), {"Nowi klienci (2)", "Klienci bez umowy"});
+    SectionDialog news(QSize(220, 50), {"Zmiany w przepisach", "Kursy walut NBP"});
+    CTodayWnd panel;
+    panel.setGeometry(300, 200, 520, 300);
+    auto* work = new CTodayColumn("Praca na dziś", nullptr, 2);
+    work->Add(new CTodayColumn("Zadania", &tasks));
+    work->Add(new CTodayColumn("Klienci", &clients));
+    panel.Add(work);
+    panel.Add(new CTodayColumn("Wiadomości", &news, 1, 0, QPixmap(), RGB(58, 110, 165), std::nullopt, false));
+    panel.show();
+    panel.CreateWindows();
+    settle();
+    shots.save(panel.geometry(), "todaypanel.png");
+}
+
 void eyes(ScreenShots& shots)
 {
     QWidget form;
@@ -338,6 +505,103 @@ void eyes(ScreenShots& shots)
     QCursor::setPos(900, 300);
     settle();
     shots.save(form.geometry(), "eyes.png");
+}
+
+void planner(ScreenShots& shots)
+{
+    for (int style : {0, 1}) {
+        QWidget form;
+        setWindowClass(&form, "#32770");
+        form.setWindowTitle(QString::fromUtf8("Terminarz biura"));
+        form.setGeometry(200, 150, 620, 420);
+        CBasePlannerCnt container;
+        container.Create(&form, QRect(10, 10, 600, 400), 1800);
+        CVelPlanner* planner = container.Planner();
+        planner->SetCaretDate(CVelOleDateTime(2006, 5, 10, 0, 0, 0).value());
+        for (int d = 10; d <= 12; ++d)
+            planner->GetSelection()->selectDay(CVelOleDateTime(2006, 5, d, 0, 0, 0).value());
+        planner->GetSelection()->selectDay(CVelOleDateTime(2006, 5, 19, 0, 0, 0).value());
+        sendMessage(container.PlannerWindow(), PLM_WEEKBACK);
+        sendMessage(container.PlannerWindow(), PLM_WEEKBACK);
+        form.show();
+        CHookSupp::SetVisualStyle(&form, style);
+        settle();
+        shots.save(form.geometry(), style ? "planner-dotted.png" : "planner-default.png");
+        if (style == 0) {
+            planner->UstawTrybSiatki(CVelPlanner::SiatkaStalaWysokosc);
+            sendMessage(container.PlannerWindow(), PLM_HIDEDAYBAR);
+            settle();
+            shots.save(form.geometry(), "planner-fixedrows.png");
+        }
+    }
+}
+
+void chart(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(250, 200, 520, 360);
+    CChartWnd bars(1, 1, 1, "Obroty klientów 2006");
+    bars.Create(&form, QRect(0, 0, 520, 360), 1900);
+    const double values[2][6] = {{120.5, 98, 143, 160, 110, 175}, {80, 91, 75, 102, 96, 120}};
+    for (int group = 0; group < 2; ++group)
+        for (int index = 0; index < 6; ++index)
+            bars.SetGraphData(index, group, values[group][index]);
+    bars.SetHeaderText(0, "Przychody (tys. zł)");
+    bars.SetHeaderText(1, "Koszty (tys. zł)");
+    bars.SetMonthsIndexes(0, 6, 1);
+    bars.AddLabel("Źródło: księgi przychodów");
+    form.show();
+    settle(800);
+    shots.save(form.geometry(), "chart-bars.png");
+    bars.SetKind(CChartWnd::KIND_PIE);
+    settle(800);
+    shots.save(form.geometry(), "chart-pie.png");
+}
+
+void editView(ScreenShots& shots)
+{
+    QWidget form;
+    setWindowClass(&form, "#32770");
+    form.setGeometry(300, 250, 360, 200);
+    createWindow("Static", "Uwagi do deklaracji:", WS_CHILD | WS_VISIBLE, 0, QRect(10, 8, 300, 18), &form, 0xFFFF);
+    createWindow("Static", "", WS_CHILD | WS_VISIBLE, 0, QRect(10, 30, 340, 160), &form, 2000);
+    CCrystalEditControl editor;
+    editor.CreateFromControl(2000, &form);
+    editor.Editor()->setPlainText(QString::fromUtf8("Zaliczka za maj:\n\t- przelew 12.05\n\t- korekta VAT-7 złożona"));
+    form.show();
+    settle();
+    shots.save(form.geometry(), "editview.png");
+}
+
+void credits(ScreenShots& shots)
+{
+    QWidget form;
+    form.setGeometry(250, 150, 520, 330);
+    QPixmap logo(120, 60);
+    logo.fill(QColor(58, 110, 165));
+    auto* matrix = new CMatrixCtrl("Zespół Quillon,Księgowość,Testy", logo, &form, 1);
+    matrix->setGeometry(form.rect());
+    form.show();
+    matrix->SetUpRain();
+    for (int i = 0; i < 60; ++i)
+        matrix->RainTick();
+    for (int i = 0; i < 300; ++i)
+        matrix->SweepTick();
+    settle(100);
+    shots.save(form.geometry(), "credits-matrix.png");
+
+    QWidget crawlForm;
+    crawlForm.setGeometry(250, 150, 520, 330);
+    QWidget* area = createWindow("Static", "", WS_CHILD | WS_VISIBLE, 0, crawlForm.rect(), &crawlForm, 3019);
+    CStarWarsCtrl stars;
+    for (const char* line : {"Quillon QX", "", "Biuro rachunkowe", "Księgi, deklaracje, płace", "", "Dziękujemy!"})
+        stars.AddTextLine(line);
+    crawlForm.show();
+    stars.SubclassWindow(area);
+    for (int i = 0; i < 40; ++i)
+        stars.Frame();
+    settle(100);
+    shots.save(crawlForm.geometry(), "credits-crawl.png");
 }
 
 } // namespace
@@ -353,6 +617,14 @@ int main(int argc, char** argv)
     colourPicker(shots);
     flatMenu(shots);
     buttons(shots);
+    links(shots);
+    lists(shots);
+    htmlView(shots);
+    todayPanel(shots);
     eyes(shots);
+    planner(shots);
+    chart(shots);
+    editView(shots);
+    credits(shots);
     return session.status() | shots.status();
 }

@@ -687,14 +687,16 @@ HRESULT CComFlgObject::InterfaceSupportsErrorInfo(REFIID iid)
 void CComFlgObject::AddError(long dialogId, long controlId, const std::string& message, HRESULT code)
 {
     if (m_hrFirstFailure >= 0 && code < 0) m_hrFirstFailure = code;
+    const std::string dialog = qx::controls::TemplateKey(static_cast<UINT>(dialogId));
+    const auto control = static_cast<UINT>(controlId);
     for (FLG_OBJECT_ERROR_INFO& error : *m_pErrors) {
-        if (error.nDialogId != dialogId || error.nControlId != controlId) continue;
+        if (error.lpszTemplate != dialog || error.nCtrlID != control) continue;
         if (error.strMessage.find(message) == std::string::npos) error.strMessage += "\n\n" + message;
         return;
     }
     FLG_OBJECT_ERROR_INFO error;
-    error.nControlId = controlId;
-    error.nDialogId = dialogId;
+    error.nCtrlID = control;
+    error.lpszTemplate = dialog;
     error.strMessage = message;
     m_pErrors->push_back(std::move(error));
 }

@@ -6,6 +6,7 @@
 //
 // States: 0 none, 1 new (only in memory), 2 edited (under the record lock), 3 loaded.
 
+#include "controls/dialogs/dataexchange.h"
 #include "framework/interfaces/services.h"
 #include "framework/plugin/service/recordlock.h"
 #include "platform/ado/recordset.h"
@@ -21,16 +22,8 @@ class QWidget;
 
 namespace qx::flg {
 
-// One validation error: the control and the dialog or page that holds it, and its message.
-struct FLG_OBJECT_ERROR_INFO {
-    long nControlId = -1;
-    long nDialogId = 0;
-    std::string strMessage;
-    QWidget* pWindow = nullptr;
-    std::string strCaption = "Błąd";
-    long nIconId = 32513; // IDI_HAND
-};
-using CObjErrorInfoArray = std::vector<FLG_OBJECT_ERROR_INFO>;
+using qx::controls::CObjErrorInfoArray;
+using qx::controls::FLG_OBJECT_ERROR_INFO;
 
 // Keys given to copied rows: "<table>_<key column>_<old key>" → the new temporary key.
 using CNewKeyMap = std::map<std::string, long>;

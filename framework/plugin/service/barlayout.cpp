@@ -25,6 +25,12 @@ QRect repositionBars(QWidget* parent, int firstId, int lastId, int leftOverId, c
     return params.rect;
 }
 
+void freeBandSize(QWidget* band)
+{
+    band->setMinimumSize(0, 0);
+    band->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 LRESULT dockAtTop(QWidget* band, int height, LPARAM params)
 {
     auto* layout = reinterpret_cast<SizeParentParams*>(params);

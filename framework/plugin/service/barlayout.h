@@ -15,13 +15,17 @@ namespace qx::flg {
 // far, and whether the bands are to be moved (false: only measured).
 struct SizeParentParams {
     QRect rect;
-    QSize total;
+    QSize total{0, 0};
     bool reposition = true;
 };
 
 // Runs WM_SIZEPARENT over the children whose ids lie in [firstId, lastId], except `leftOverId`, and
 // gives the rest of `client` to the child `leftOverId` unless only measuring. Answers the rest.
 QRect repositionBars(QWidget* parent, int firstId, int lastId, int leftOverId, const QRect& client, bool queryOnly);
+
+// Lifts the fixed size a dialog takes from its template, so that the layout may give the band the
+// view's width.
+void freeBandSize(QWidget* band);
 
 // The usual answer of a band: a strip of `height` at the top of the free rectangle.
 LRESULT dockAtTop(QWidget* band, int height, LPARAM params);

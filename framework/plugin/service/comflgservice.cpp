@@ -21,15 +21,6 @@ namespace {
 
 constexpr std::size_t kMaxMenuEntries = 16;
 
-// The application's wait cursor for the length of a delivery.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 bool sameId(const Variant& a, const Variant& b) { return qx::com::exactlyEqual(a, b).value_or(false); }
 
 } // namespace
@@ -278,7 +269,7 @@ HRESULT CComFlgService::SetActive(BOOL active)
 HRESULT CComFlgService::OnRefresh(REFGUID clsid, long kind, const Variant& id)
 {
     if (m_bActive && m_pView && m_pView->isVisible()) {
-        WaitCursor wait;
+        FlgWaitCursor wait;
         m_pView->OnFrameEvent(clsid, kind, id);
         m_bRefreshPending = false;
         return S_OK;
@@ -308,7 +299,7 @@ void CComFlgService::FlushRefreshes()
     // Without a window the notifications wait for the next activation that has one.
     if (!m_pView) return;
     {
-        WaitCursor wait;
+        FlgWaitCursor wait;
         const std::vector<REFRESH_DATA> queue = m_queue;
         for (const REFRESH_DATA& entry : queue) {
             if (!m_bRefreshPending) break;
@@ -405,15 +396,22 @@ void CComFlgService::AppendEntryPopup(QMenu* menu, int position, const char* tit
     target->addMenu(popup.release());
 }
 
+// The texts of a menu table's entries (null for a separator); empty for no table.
+template <class Entry>
+static std::vector<const char*> entryTexts(const Entry* entries, int count)
+{
+    std::vector<const char*> texts;
+    for (int i = 0; entries && i < count; ++i) texts.push_back(entries[i].text);
+    return texts;
+}
+
 void CComFlgService::BuildMenu(QMenu* menu)
 {
-    if (!menu) return;
     int count = 0;
     int position = 0;
     const FLG_PARAM_ENTRY* entries = GetParamEntries(&count, &position);
-    if (!entries || count <= 0) return;
-    std::vector<const char*> texts;
-    for (int i = 0; i < count; ++i) texts.push_back(entries[i].text);
+    const auto texts = entryTexts(entries, count);
+    if (!menu || texts.empty()) return;
     int summaries = 0;
     int summaryPosition = 0;
     GetSummaryEntries(&summaries, &summaryPosition);
@@ -422,13 +420,11 @@ void CComFlgService::BuildMenu(QMenu* menu)
 
 void CComFlgService::BuildSummaryMenu(QMenu* menu)
 {
-    if (!menu) return;
     int count = 0;
     int position = 0;
     const FLG_SUMMARY_ENTRY* entries = GetSummaryEntries(&count, &position);
-    if (!entries || count <= 0) return;
-    std::vector<const char*> texts;
-    for (int i = 0; i < count; ++i) texts.push_back(entries[i].text);
+    const auto texts = entryTexts(entries, count);
+    if (!menu || texts.empty()) return;
     AppendEntryPopup(menu, position, "&Zestawienia", ID_SUMMARY_FIRST, texts, true);
 }
 

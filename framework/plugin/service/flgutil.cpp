@@ -4,6 +4,8 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 
+#include <QtWidgets/QApplication>
+
 #include <array>
 
 namespace qx::flg {
@@ -77,6 +79,10 @@ Variant CFlgScalarQuery::Execute(std::string_view sql, const std::vector<Variant
     if (!rows || rows->eof()) return Variant();
     return m_pParam->value;
 }
+
+FlgWaitCursor::FlgWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+FlgWaitCursor::~FlgWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 std::string programName(IUnknown* instance)
 {

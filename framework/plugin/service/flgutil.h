@@ -34,6 +34,15 @@ private:
 std::shared_ptr<qx::ado::Command> boundCommand(std::shared_ptr<qx::ado::Connection> connection, std::string_view sql,
                                                const std::vector<qx::com::Variant>& inputs);
 
+// The application's wait cursor for the length of a scope.
+class FlgWaitCursor {
+public:
+    FlgWaitCursor();
+    ~FlgWaitCursor();
+    FlgWaitCursor(const FlgWaitCursor&) = delete;
+    FlgWaitCursor& operator=(const FlgWaitCursor&) = delete;
+};
+
 // The program's name (text 0 of the host's IFlgText); empty when the host gives none.
 std::string programName(IUnknown* instance);
 

@@ -13,14 +13,6 @@ using qx::com::Variant;
 
 namespace {
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // The first command of the range `command` lies in.
 UINT rangeStart(UINT command) { return command - (command - ID_OBJECT_ADD) % kObjectCommandRange; }
 
@@ -28,6 +20,8 @@ UINT rangeStart(UINT command) { return command - (command - ID_OBJECT_ADD) % kOb
 
 bool CFlgGridViewCommOpHelper::IsItemClass(REFCLSID clsid) const
 {
+    // Unused entries hold GUID_NULL, which announces a change of everything, never of one row.
+    if (clsid == GUID_NULL) return false;
     return std::any_of(m_aItem.begin(), m_aItem.end(), [&](const ItemEntry& entry) { return entry.clsid == clsid; });
 }
 
@@ -53,7 +47,7 @@ HRESULT CFlgGridViewCommOpHelper::Run(Operation operation, UINT command, const V
     const UINT first = firstOf[static_cast<int>(operation)];
     if (command < first || command >= first + kObjectCommandRange) return E_INVALIDARG;
     const ItemEntry& entry = m_aItem[command - first];
-    WaitCursor wait;
+    FlgWaitCursor wait;
     ComPtr<IFlgDataFactory> factory;
     if (IFlgInstance* instance = m_view.Instance()) {
         const HRESULT hr = instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid());
@@ -159,7 +153,7 @@ HRESULT CFlgGridViewCommOpHelper::OnObjectChanged(REFCLSID clsid, long kind, con
         case 0: m_list.RefreshGrid(); break;
         case 1: placed = m_list.PostAdd(id); break;
         case 2: placed = m_list.PostEdit(id); break;
-        case 3: placed = m_list.PostDel(); break;
+        case 3: placed = m_list.PostDel(id); break;
         default: break;
         }
         if (!placed) ShowMessage(m_list.ListWindow(), "Pozycja nie będzie widoczna przy aktualnym filtrze.");

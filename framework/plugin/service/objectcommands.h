@@ -25,7 +25,8 @@ public:
     // The list read again, standing on the row; false when the row is not in it (its condition).
     virtual bool PostAdd(const qx::com::Variant& id) = 0;
     virtual bool PostEdit(const qx::com::Variant& id) = 0;
-    virtual bool PostDel() = 0;
+    // Takes the deleted record's row out, wherever the list stands; false when it has none.
+    virtual bool PostDel(const qx::com::Variant& id) = 0;
     virtual void RefreshGrid() = 0;
     virtual QWidget* ListWindow() = 0;
 };

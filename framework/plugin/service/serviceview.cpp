@@ -1,5 +1,6 @@
 #include "framework/plugin/service/serviceview.h"
 
+#include "controls/dialogs/helpplugin.h"
 #include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "framework/plugin/service/flgutil.h"
@@ -32,6 +33,8 @@ struct IDictionaryViewer : IUnknown {
     virtual HRESULT ShowDictionary(long number) = 0;
 };
 constexpr const char* kSqlSummaryProgId = "Zestawienia.ZestawienieSql.1";
+// The program's help file, whose topics the views name.
+constexpr const char* kHelpFile = "Pomoc\\VelmoraQX.chm";
 
 // Rights by the host's kind (1, 2, 4, 8, 16, 32, 64); 0 for a host of no kind.
 constexpr long kParamObjectRights[7] = {1427, 1428, 1429, 1430, 0, 1440, 1451};
@@ -145,6 +148,7 @@ void CFlgServiceView::DestroyView()
 
 bool CFlgServiceView::OnCreate()
 {
+    if (!m_strHelpTopic.empty()) (new qx::controls::CVelHelpPlugin)->Init(this, kHelpFile, m_strHelpTopic);
     LoadContextSettings();
     if (!LoadViewSettings()) return false;
     if (!CreateBars()) return false;
@@ -176,6 +180,12 @@ void CFlgServiceView::DockBand(QWidget* band, int id)
     if (!band) return;
     if (band->parentWidget() != this) band->setParent(this);
     band->setWindowFlags(Qt::Widget);
+    // A band made as a pop-up becomes a child, so that its changes reach the view (0x8028 goes to
+    // the parent of a child window only).
+    qx::ui::setWindowStyle(band, (qx::ui::windowStyle(band) & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD | WS_VISIBLE |
+                                     WS_CLIPSIBLINGS);
+    qx::ui::setWindowExStyle(band, qx::ui::windowExStyle(band) | WS_EX_CONTROLPARENT);
+    freeBandSize(band);
     qx::ui::setControlId(band, id);
     band->show();
     if (auto* target = dynamic_cast<qx::ui::CommandTarget*>(band)) AddCommandTarget(target);

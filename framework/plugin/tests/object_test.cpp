@@ -279,7 +279,7 @@ TEST(ObjectErrors, ProviderFailuresAreReportedUnderTheObjectsCodes)
     }
 }
 
-TEST(ObjectErrors, ValidationErrorsJoinPerControlAndKeepTheFirstFailure)
+TEST(ObjectErrors, ValidationErrorsJoinPerControlWithoutRepeats)
 {
     auto order = qx::com::makeObject<CTestZlecenie>();
     order->AddError(100, 1001, "Brak nazwy.", E_FAIL);

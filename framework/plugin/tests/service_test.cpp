@@ -3,9 +3,13 @@
 
 #include "flg_test_support.h"
 
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/helpplugin.h"
 #include "framework/plugin/service/cmdui.h"
+#include "framework/plugin/service/filterdlg.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
+#include "platform/ui/behaviour.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -56,6 +60,19 @@ public:
         return summaries.data();
     }
 
+    QWidget* GetFilterWnd() override
+    {
+        if (!filter && filterTemplate) {
+            filter = std::make_unique<CFlgFilterDlg>(filterTemplate, nullptr);
+            filter->Create(nullptr);
+        }
+        return filter.get();
+    }
+    void RefreshData() override { ++refreshes; }
+
+    std::unique_ptr<CFlgFilterDlg> filter;
+    UINT filterTemplate = 0;
+    int refreshes = 0;
     std::vector<std::string> events;
     std::vector<UINT> commands;
     std::vector<FLG_PARAM_ENTRY> params;
@@ -69,11 +86,15 @@ public:
     {
         auto* view = new RecordingView(this, Frame(), Instance());
         view->m_bNoAddKeys = noAddKeys;
+        view->m_strHelpTopic = helpTopic;
+        view->filterTemplate = filterTemplate;
         return view;
     }
     RecordingView* view() const { return static_cast<RecordingView*>(View()); }
     void requireRight(long right) { m_nRequiredRight = right; }
     bool noAddKeys = false;
+    std::string helpTopic;
+    UINT filterTemplate = 0;
 };
 
 // The frame's command-update object, recording the calls.
@@ -232,6 +253,39 @@ TEST_F(ServiceTest, SummaryEntryFiresTheGenericSummaryWithItsNumber)
     EXPECT_EQ(frame->fired[0].id.toText(), "12");
     EXPECT_EQ(frame->fired[1].clsid, kClassA);
     EXPECT_TRUE(frame->fired[1].id.isEmpty());
+}
+
+TEST_F(ServiceTest, FilterMadeAsAPopupDocksAsAChildThatTellsTheViewOfItsChanges)
+{
+    constexpr UINT kPopupFilter = 120;
+    qx::controls::RegisterDialogTemplate(
+        qx::controls::TemplateKey(kPopupFilter),
+        {"Filtr", {120, 20}, WS_POPUP | WS_CAPTION, 8, {{"Static", "Aktywni", 1201, {2, 2, 40, 8}, WS_CHILD | WS_VISIBLE}}});
+    auto service = qx::com::makeObject<RecordingService>();
+    service->filterTemplate = kPopupFilter;
+    service->helpTopic = "Zlecenia";
+    ASSERT_EQ(service->Init(db.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+    RecordingView* view = service->view();
+    CFlgFilterDlg* filter = view->filter.get();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->parentWidget(), view);
+    EXPECT_EQ(qx::ui::controlId(filter), kFilterBandId);
+    const DWORD style = qx::ui::windowStyle(filter);
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION), 0u);
+    EXPECT_EQ(style & WS_CHILD, static_cast<DWORD>(WS_CHILD));
+    show(*service);
+    view->resize(640, 300);
+    EXPECT_EQ(filter->width(), 640 - 2 * view->m_nBorder);
+    filter->SetModified(true);
+    EXPECT_EQ(view->refreshes, 1);
+
+    const qx::controls::CVelHelpPlugin* help = nullptr;
+    for (qx::ui::Behaviour* hook = qx::ui::BehaviourChain::head(view); hook && !help; hook = hook->nextHook())
+        help = dynamic_cast<qx::controls::CVelHelpPlugin*>(hook);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Topic(), "Zlecenia");
+    EXPECT_EQ(service->Destroy(), S_OK);
 }
 
 TEST_F(ServiceTest, CommandsReachTheViewAndProbesOnlyLook)

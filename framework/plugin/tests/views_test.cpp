@@ -50,7 +50,7 @@ public:
     }
     bool PostAdd(const Variant& id) override { return record("add " + id.toText()); }
     bool PostEdit(const Variant& id) override { return record("edit " + id.toText()); }
-    bool PostDel() override { return record("del"); }
+    bool PostDel(const Variant& id) override { return record("del " + id.toText()); }
     void RefreshGrid() override { record("all"); }
     QWidget* ListWindow() override { return nullptr; }
 
@@ -127,8 +127,10 @@ TEST_F(ObjectCommandsTest, ListFollowsTheAnnouncedChanges)
     };
     const Case cases[] = {
         {CTestZlecenie::clsid, 0, "all"}, {CTestZlecenie::clsid, 1, "add 7"}, {CTestZlecenie::clsid, 2, "edit 7"},
-        {CTestZlecenie::clsid, 3, "del"}, {CTestZlecenie::clsid, 4, ""},       {kWatched, 2, "all"},
-        {GUID_NULL, 0, "all"},            {qx::base::guid("{D0000000-0000-0000-0000-00000000000D}"), 2, ""},
+        {CTestZlecenie::clsid, 3, "del 7"}, {CTestZlecenie::clsid, 4, ""}, {kWatched, 2, "all"},
+        // The unused item entries hold GUID_NULL: a change of everything never touches one row.
+        {GUID_NULL, 0, "all"}, {GUID_NULL, 2, "all"}, {GUID_NULL, 3, "all"},
+        {qx::base::guid("{D0000000-0000-0000-0000-00000000000D}"), 2, ""},
     };
     for (const Case& c : cases) {
         list.calls.clear();

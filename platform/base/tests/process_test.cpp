@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace qx::base;
 
 namespace {
@@ -72,6 +74,20 @@ TEST(Process, FeedsSecretsThroughStandardInput)
     EXPECT_EQ(reader.wait(), 0);
     EXPECT_EQ(ignorer.wait(), 0);
     EXPECT_EQ(reader.wait(), 0); // a second wait answers the same
+}
+
+TEST(Process, AWatchSeesTheOutputAsItComesAndCanStopTheChild)
+{
+    // The child writes a line, then would wait for a minute; the watch stops it once it saw the line.
+    const std::vector<std::string> script{"-c", "echo pierwsza >&2; exec sleep 60"};
+    int calls = 0;
+    const auto result = runProcess("/bin/sh", script, {.watch = [&](const ProcessResult& sofar) {
+                                       ++calls;
+                                       return sofar.errors.find("pierwsza") == std::string::npos;
+                                   }});
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(result.errors, "pierwsza\n");
+    EXPECT_GE(calls, 1);
 }
 
 TEST(Process, AMissingProgramIsAnErrorNamingIt)

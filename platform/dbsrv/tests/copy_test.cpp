@@ -1,10 +1,16 @@
 #include "platform/dbsrv/copy.h"
 
+#include "platform/ado/connection_string.h"
+#include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
+#include "platform/base/error.h"
+#include "platform/base/tempfile.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace qx::dbsrv {
 namespace {
@@ -60,6 +66,40 @@ TEST_F(Copy, WithSomeoneConnectedTheCopyGoesThroughADump)
     EXPECT_EQ(copyDatabase(*server_, source_, target_), CopyMethod::DumpAndRestore);
     expectCopied();
     EXPECT_NO_THROW(someone->executeNoRecords("SELECT 1")) << "nobody was thrown out for the copy";
+}
+
+TEST_F(Copy, ALogInWithAPasswordDumpsThroughItsPasswordFileAndTheDumpTellsWhatItHolds)
+{
+    // A role that logs in with a password: the tools cannot ask for it, so only the password file
+    // lets them in.
+    const std::string role = "kopiujacy_" + std::to_string(::getpid());
+    const std::string password = "Hasło: z 'cudzysłowem' i \\ukośnikiem";
+    std::string literal = "'";
+    for (const char c : password)
+        literal += c == '\'' ? std::string("''") : std::string(1, c);
+    server_->executeNoRecords("CREATE ROLE " + role + " LOGIN PASSWORD " + literal + "'");
+    server_->executeNoRecords("ALTER DATABASE \"" + source_ + "\" OWNER TO " + role);
+    connectTo(source_)->executeNoRecords("ALTER TABLE t OWNER TO " + role);
+    ado::ConnectionString login;
+    login.dataSource = ado::LocalServer::current().socketDir.string();
+    login.catalog = "master";
+    login.userId = role;
+    login.password = password;
+    auto byPassword = ado::Connection::create();
+    byPassword->open(login.format());
+    const base::TempFile dump(".dump");
+    dumpDatabase(*byPassword, source_, dump.path(), nullptr, true);
+    byPassword.reset();
+    const DumpContents contents = readDumpContents(dump.path());
+    EXPECT_EQ(contents.databaseName, source_);
+    EXPECT_EQ(contents.comment, "{\"nazwa\": \"Źródło\"}");
+    EXPECT_GT(contents.items, 0u);
+    server_->executeNoRecords("ALTER DATABASE \"" + source_ + "\" OWNER TO CURRENT_USER");
+    connectTo(source_)->executeNoRecords("ALTER TABLE t OWNER TO CURRENT_USER");
+    server_->executeNoRecords("DROP ROLE " + role);
+
+    const base::TempFile notADump(".txt");
+    EXPECT_THROW(readDumpContents(notADump.path()), base::Error);
 }
 
 TEST_F(Copy, AnExistingTargetIsNeverReplaced)

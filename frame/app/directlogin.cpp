@@ -1,5 +1,6 @@
-#include "directlogin.h"
+#include "frame/app/directlogin.h"
 
+#include "frame/config/commandids.h"
 #include "framework/app/info.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
@@ -8,7 +9,13 @@
 #include "platform/base/format.h"
 #include "platform/base/machine.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
 #include "sql/schema.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace quillon {
 
@@ -70,7 +77,7 @@ std::shared_ptr<qx::ado::Connection> openOfficeDatabase(const qx::app::CRtInfo& 
     }
 }
 
-void logIn(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connection)
+void identifyUser(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connection)
 {
     qx::com::ComPtr<IUnknown> hostPointer(host);
     const auto login = hostPointer.as<IFlgLoginInfo>();
@@ -94,8 +101,114 @@ void logIn(IUnknown* host, const std::shared_ptr<qx::ado::Connection>& connectio
     qx::com::check(login->put_CompanyName(connection->defaultDatabase().c_str()));
     const auto rights = query(connection, kMissingRights, qx::ado::adInteger, userId);
     qx::com::check(login->LoadRights(qx::ado::wrapRecordset(rights).get()));
-    const auto factory = hostPointer.as<IFlgDataFactory>();
-    qx::com::check(factory->SetConnection(qx::ado::wrapConnection(connection).get()));
+}
+
+namespace {
+
+// The session as the host's login information holds it.
+qx::app::CRtInfo sessionOf(IFlgLoginInfo& login)
+{
+    qx::app::CRtInfo session;
+    qx::com::Bstr text;
+    if (SUCCEEDED(login.get_Server(&text))) session.m_strServer = text.str();
+    if (SUCCEEDED(login.get_Database(&text))) session.m_strDatabase = text.str();
+    if (SUCCEEDED(login.get_SqlLogin(&text))) session.m_strSqlLogin = text.str();
+    if (SUCCEEDED(login.get_SqlPassword(&text))) session.m_strSqlPassword = text.str();
+    long windows = 0;
+    if (SUCCEEDED(login.get_WindowsAuth(&windows))) session.m_bWindowsAuth = windows != 0;
+    return session;
+}
+
+} // namespace
+
+CDirectLogin::~CDirectLogin()
+{
+    delete m_pWindow.data();
+}
+
+HRESULT CDirectLogin::Login(IUnknown* loginInfo)
+{
+    if (!loginInfo) return E_INVALIDARG;
+    try {
+        qx::com::ComPtr<IUnknown> host(loginInfo);
+        const auto login = host.as<IFlgLoginInfo>();
+        ShowState("Logowanie do bazy danych biura…", false);
+        auto connection = openOfficeDatabase(sessionOf(*login));
+        identifyUser(loginInfo, connection);
+        m_pConnection = std::move(connection);
+        return S_OK;
+    } catch (const std::exception& e) {
+        if (!m_pWindow) return qx::com::guarded([&] { throw; });
+        ShowState(e.what(), true);
+        return S_FALSE;
+    }
+}
+
+HRESULT CDirectLogin::ChangeOperator(IUnknown* loginInfo)
+{
+    if (!loginInfo || !m_pConnection) return E_INVALIDARG;
+    return qx::com::guarded([&] { identifyUser(loginInfo, m_pConnection); });
+}
+
+HRESULT CDirectLogin::GetConnection(IDispatch** connection)
+{
+    if (!connection) return E_POINTER;
+    *connection = nullptr;
+    if (!m_pConnection) return S_OK;
+    return qx::ado::wrapConnection(m_pConnection)->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(connection));
+}
+
+HRESULT CDirectLogin::GetWindow(QWidget** window)
+{
+    if (!window) return E_POINTER;
+    *window = m_pWindow;
+    return S_OK;
+}
+
+HRESULT CDirectLogin::Create(IFlgFrame* frame, IFlgInstance*)
+{
+    if (!frame) return E_INVALIDARG;
+    QWidget* parent = nullptr;
+    frame->GetWindow(&parent);
+    auto* window = new QWidget(parent);
+    window->hide();
+    auto* layout = new QVBoxLayout(window);
+    layout->addStretch();
+    m_pState = new QLabel(window);
+    m_pState->setAlignment(Qt::AlignCenter);
+    m_pState->setWordWrap(true);
+    layout->addWidget(m_pState);
+    auto* retry = new QPushButton(QString::fromUtf8("Połącz ponownie"), window);
+    retry->hide();
+    QObject::connect(retry, &QPushButton::clicked, window, [window] {
+        qx::ui::postMessage(window->window(), WM_COMMAND, qx::frame::ID_LOGIN, 0);
+    });
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    m_pRetry = retry;
+    m_pWindow = window;
+    return S_OK;
+}
+
+HRESULT CDirectLogin::Destroy()
+{
+    delete m_pWindow.data();
+    return S_OK;
+}
+
+HRESULT CDirectLogin::GetText(long id, qx::com::Bstr* text)
+{
+    if (!text) return E_POINTER;
+    *text = qx::com::Bstr(id == 0 ? "Logowanie" : "");
+    return S_OK;
+}
+
+void CDirectLogin::ShowState(const std::string& text, bool canRetry)
+{
+    if (!m_pState) return;
+    m_pState->setText(QString::fromStdString(text));
+    if (m_pRetry) m_pRetry->setVisible(canRetry);
+    m_pState->repaint();
 }
 
 } // namespace quillon

@@ -1,0 +1,223 @@
+// A company-sized database (generated rows; QX_BENCH_LOGIN_MB, 200 MB by default) backed up into the
+// archive and restored from it, beside pg_dump's custom format, pg_dump piped to gzip -6 and
+// pg_restore, on a private cluster of the run. Throughput counts the database's size per second.
+
+#include "login/backup/backupmanager.h"
+#include "login/backup/folders.h"
+#include "platform/ado/local_server.h"
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/process.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/copy.h"
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace qx;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSource = "bench_biuro";
+
+class Silent : public login::BackupEvents {
+public:
+    void Message(const std::string&) override {}
+    void PercentComplete(long) override {}
+    void ProcessStarted() override {}
+    void ProcessCompleted() override {}
+};
+
+long targetMegabytes()
+{
+    const char* text = std::getenv("QX_BENCH_LOGIN_MB");
+    const long megabytes = text ? std::atol(text) : 200;
+    return megabytes > 0 ? megabytes : 200;
+}
+
+// The cluster, the generated database and a folder for the files, for the whole run.
+class BenchServer {
+public:
+    BenchServer()
+        : server_(ado::testing::throwawayClusterLocation("/tmp/qx-bench-login-" + std::to_string(getpid()))),
+          files_(fs::temp_directory_path() / ("qx-bench-login-files-" + std::to_string(getpid())))
+    {
+        server_.ensureRunning();
+        ado::LocalServer::replaceCurrent(server_.location());
+        fs::create_directories(files_);
+        connection = ado::Connection::create();
+        connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
+        dbsrv::createDatabase(*connection, kSource);
+        auto company = open(kSource);
+        // Book-keeping rows: repeated counterparties and descriptions, varied numbers and dates.
+        const long rows = targetMegabytes() * 1024 * 1024 / 160;
+        company->executeNoRecords(
+            "CREATE TABLE dokument (id bigint PRIMARY KEY, numer text, kontrahent text, opis text, "
+            "netto numeric(19,4), vat numeric(19,4), data date)");
+        company->executeNoRecords(
+            "INSERT INTO dokument SELECT n, 'FV/' || (n % 9973) || '/2026', "
+            "(ARRAY['Piekarnia Łódzka S.C.','Biuro „Zając” Sp. z o.o.','Żółtek i Syn','Hurtownia Kraków'])[1 + n % 4], "
+            "'Usługi księgowe za okres ' || (1 + n % 12) || '/2026, zlecenie ' || md5(n::text), "
+            "(n * 7919 % 100000) / 100.0, (n * 7919 % 100000) * 0.23 / 100.0, date '2020-01-01' + (n % 2000) "
+            "FROM generate_series(1::bigint, " + std::to_string(rows) + ") n");
+        company->executeNoRecords("VACUUM ANALYZE dokument");
+        bytes = std::stoll(company->execute("SELECT pg_database_size(current_database())")->fields()[0].value().toText());
+    }
+    ~BenchServer()
+    {
+        connection.reset();
+        server_.destroy();
+        std::error_code ignored;
+        fs::remove_all(server_.location().socketDir, ignored);
+        login::RemoveFolderTree(files_);
+    }
+
+    static std::shared_ptr<ado::Connection> open(const std::string& database)
+    {
+        auto company = ado::Connection::create();
+        company->open("Data Source=(local);Initial Catalog=" + database + ";Trusted_Connection=Yes;");
+        return company;
+    }
+
+    // The libpq connection string of a database for a tool run by hand.
+    std::string conninfo(const std::string& database) const
+    {
+        PGconn* conn = connection->handle();
+        return std::string("host=") + PQhost(conn) + " port=" + PQport(conn) + " user=" + PQuser(conn) +
+               " dbname=" + database;
+    }
+
+    void drop(const std::string& name) const
+    {
+        dbsrv::useDatabase(*connection, "master");
+        if (dbsrv::databaseExists(*connection, name))
+            dbsrv::dropDatabase(*connection, name);
+    }
+
+    std::shared_ptr<ado::Connection> connection;
+    long long bytes = 0;
+    const fs::path& files() const { return files_; }
+
+private:
+    ado::LocalServer server_;
+    fs::path files_;
+};
+
+BenchServer& server()
+{
+    static BenchServer instance;
+    return instance;
+}
+
+void report(benchmark::State& state, const fs::path& output)
+{
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(server().bytes) * state.iterations() / 1048576.0,
+                                                benchmark::Counter::kIsRate);
+    state.counters["db_MB"] = static_cast<double>(server().bytes) / 1048576.0;
+    if (!output.empty()) {
+        std::uintmax_t size = 0;
+        if (fs::is_directory(output)) {
+            for (const auto& entry : fs::directory_iterator(output))
+                size += entry.file_size();
+        } else {
+            size = fs::file_size(output);
+        }
+        state.counters["out_MB"] = static_cast<double>(size) / 1048576.0;
+    }
+}
+
+const login::ServerLogin kLocal{"(local)", "", "", true};
+
+void BM_BackupIntoArchive(benchmark::State& state)
+{
+    const fs::path folder = server().files() / "archiwum";
+    Silent events;
+    for (auto _ : state) {
+        state.PauseTiming();
+        login::RemoveFolderTree(folder);
+        fs::create_directories(folder);
+        state.ResumeTiming();
+        login::DbBackupManager manager(events, {});
+        manager.PutWorkingFolder(server().files().string());
+        manager.PutOverwrite(true);
+        manager.Backup(kLocal, kSource, (folder / "biuro").string(), "hasło");
+        manager.Compress(true);
+    }
+    report(state, folder);
+}
+
+void BM_PgDumpCustom(benchmark::State& state)
+{
+    const fs::path file = server().files() / "biuro.dump";
+    for (auto _ : state)
+        dbsrv::dumpDatabase(*server().connection, kSource, file);
+    report(state, file);
+}
+
+void BM_PgDumpPipedToGzip(benchmark::State& state)
+{
+    const fs::path file = server().files() / "biuro.sql.gz";
+    // The shell only joins the two tools; the connection and the file reach it as arguments.
+    const std::vector<std::string> arguments{"-c", "/usr/lib/postgresql/15/bin/pg_dump --dbname=\"$1\" | gzip -6 > \"$2\"",
+                                             "sh", server().conninfo(kSource), file.string()};
+    for (auto _ : state) {
+        const auto result = base::runProcess("/bin/sh", arguments);
+        if (result.exitCode != 0)
+            state.SkipWithError(result.errors.c_str());
+    }
+    report(state, file);
+}
+
+void BM_RestoreFromArchive(benchmark::State& state)
+{
+    const fs::path folder = server().files() / "archiwum";
+    Silent events;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = "bench_odtworzona_" + std::to_string(n++);
+        state.ResumeTiming();
+        login::DbBackupManager manager(events, {});
+        manager.PutWorkingFolder(server().files().string());
+        manager.Decompress((folder / "biuro.iar").string(), "hasło");
+        manager.Restore(kLocal, target);
+        state.PauseTiming();
+        server().drop(target);
+        state.ResumeTiming();
+    }
+    report(state, {});
+}
+
+void BM_PgRestoreCustom(benchmark::State& state)
+{
+    const fs::path file = server().files() / "biuro.dump";
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = "bench_pg_restore_" + std::to_string(n++);
+        dbsrv::useDatabase(*server().connection, "master");
+        dbsrv::createDatabase(*server().connection, target);
+        state.ResumeTiming();
+        dbsrv::restoreDatabase(*server().connection, file, target);
+        state.PauseTiming();
+        server().drop(target);
+        state.ResumeTiming();
+    }
+    report(state, {});
+}
+
+// Each backup is followed by the restore of what it wrote.
+BENCHMARK(BM_BackupIntoArchive)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PgDumpCustom)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PgDumpPipedToGzip)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_RestoreFromArchive)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PgRestoreCustom)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

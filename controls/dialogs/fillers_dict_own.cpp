@@ -1,0 +1,196 @@
+// The dictionary fillers that do something of their own around their row: the caller's
+// recordset, the host's parameter cache, a contractor given as a value, the fiscal devices of this
+// workstation, the default document text and a single vehicle.
+#include "controls/dialogs/fillers_dict.h"
+
+#include "controls/dialogs/fillers_dict_table.h"
+#include "framework/interfaces/host.h"
+#include "platform/ado/recordset.h"
+#include "platform/base/machine.h"
+#include "platform/base/textcase.h"
+#include "platform/com/com_error.h"
+#include "platform/base/format.h"
+#include "platform/ui/guard.h"
+
+#include <QtCore/QDebug>
+
+#include <optional>
+
+namespace qx::controls {
+
+using dictfill::member;
+using dictfill::number;
+using dictfill::run;
+
+namespace {
+
+void logFailure(const char* filler, const char* what)
+{
+    qWarning("%s: %s: %s", filler, what, qx::ui::describeException(std::current_exception()));
+}
+
+// The 32-bit integer a value holds, whatever its type; none for EMPTY, NULL or what does not convert.
+std::optional<std::int32_t> integerOf(const com::Variant& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return std::nullopt;
+    try {
+        return value.converted(VT_I4).get<VT_I4>();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+int fillCached(IFlgInstance* instance, long parameter, const DictionaryFiller& row, CFlgDataExchange& dx, int id,
+               std::initializer_list<com::Variant> args)
+{
+    const FillerArgs arguments(args.begin(), args.size());
+    return FillDictionaryRows(row, HostParameterRows(instance, parameter, row, arguments), dx, id, arguments);
+}
+
+// The workstation's name as the sibling programs record it: at most 15 characters, in capitals.
+std::string workstationName()
+{
+    return base::toUpper(base::computerName().substr(0, 15));
+}
+
+} // namespace
+
+int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset)
+{
+    if (!recordset) {
+        qWarning("CB_FillRachunki: brak rachunków do pokazania");
+        return 0;
+    }
+    try {
+        if (recordset->recordCount() > 0)
+            recordset->moveFirst();
+    } catch (...) {
+        logFailure("CB_FillRachunki", "nie można odczytać rachunków");
+        return 0;
+    }
+    return CB_Fill(dx, static_cast<int>(id), recordset, FillColumns{"rb_Id", "%1!ls!", {"rb_Numer"}});
+}
+
+// ---- the host's parameter cache
+
+int CB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst)
+{
+    return fillCached(instance, 165, member("CB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
+}
+
+int LB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst)
+{
+    return fillCached(instance, 165, member("LB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
+}
+
+int CB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny)
+{
+    return fillCached(instance, 159, member("CB_FillKategoriaCache"), dx, id, {addNone, addAny});
+}
+
+int LB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny)
+{
+    return fillCached(instance, 159, member("LB_FillKategoriaCache"), dx, id, {addNone, addAny});
+}
+
+// ---- contractors' employees
+
+int LB_FillPracownicyKontrahenta(long contractorId, ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                                 int firstNameFirst)
+{
+    if (contractorId <= 0)
+        return 0;
+    return run(member("LB_FillPracownicyKontrahenta"), connection, dx, id, {number(contractorId), firstNameFirst});
+}
+
+int CB_FillPracownicyKontrahenta(long contractorId, ConnectionPtr connection, CFlgDataExchange& dx, int id,
+                                 int firstNameFirst)
+{
+    if (contractorId <= 0)
+        return 0;
+    return run(member("CB_FillPracownicyKontrahenta"), connection, dx, id, {number(contractorId), firstNameFirst});
+}
+
+int CB_FillPracownicyKontrahenta(const com::Variant& contractor, ConnectionPtr connection, CFlgDataExchange& dx,
+                                 int id, int firstNameFirst)
+{
+    if (contractor.vt() == VT_I4)
+        return CB_FillPracownicyKontrahenta(contractor.get<VT_I4>(), std::move(connection), dx, id, firstNameFirst);
+    return CB_ResetContent(dx, static_cast<UINT>(id));
+}
+
+// ---- fiscal devices
+
+int CB_FillDrukarkiFiskalne(ConnectionPtr connection, CFlgDataExchange& dx, int id)
+{
+    return run(member("CB_FillDrukarkiFiskalne"), connection, dx, id, {com::Variant(workstationName())});
+}
+
+int CB_FillKasyFiskalne(ConnectionPtr connection, CFlgDataExchange& dx, int id, const com::Variant& current)
+{
+    const DictionaryFiller& row = member("CB_FillKasyFiskalne");
+    const com::Variant args[] = {integerOf(current) ? com::Variant(*integerOf(current)) : com::Variant::null(),
+                                 com::Variant(workstationName())};
+    RecordsetPtr rows;
+    if (const HRESULT hr = OpenFillerQuery(row, connection, rows, args); FAILED(hr)) {
+        qWarning("CB_FillKasyFiskalne: nie można odczytać kas fiskalnych: %s",
+                 com::ComError(hr, com::takeErrorInfo()).description().c_str());
+        return 0;
+    }
+    // Without a register the box keeps what it shows.
+    if (rows->recordCount() < 1)
+        return 0;
+    return FillDictionaryRows(row, rows, dx, id, args);
+}
+
+// ---- document texts
+
+int CB_FillTrescDokumentu(ConnectionPtr connection, CFlgDataExchange& dx, int id, long documentKind, int addNone,
+                          int selectDefault)
+{
+    const DictionaryFiller& row = member("CB_FillTrescDokumentu");
+    const com::Variant args[] = {number(documentKind), addNone};
+    RecordsetPtr rows;
+    if (FAILED(OpenFillerQuery(row, connection, rows, args)))
+        rows = nullptr;
+    const int filled = FillDictionaryRows(row, rows, dx, id, args);
+    if (!filled || !selectDefault)
+        return filled;
+    // The last text marked as the default wins; a mark that is NULL marks nothing.
+    try {
+        if (rows->recordCount() > 0)
+            for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+                if (integerOf(rows->fields()["td_Domyslna"].value()).value_or(0) != 0)
+                    DLX_CBIdent(dx, id, rows->fields()["td_Id"].value().converted(VT_I4).get<VT_I4>());
+    } catch (...) {
+        logFailure("CB_FillTrescDokumentu", "nie można wybrać domyślnej treści");
+        return 0;
+    }
+    return filled;
+}
+
+// ---- one vehicle
+
+int CB_FillPojazdInsert(ConnectionPtr connection, CFlgDataExchange& dx, int id, long vehicle)
+{
+    RecordsetPtr rows;
+    const com::Variant args[] = {number(vehicle)};
+    if (FAILED(OpenBound(connection, rows,
+                         "SELECT poj_Id, poj_Marka, poj_NrRej FROM poj_Pojazd WHERE poj_Id = ? "
+                         "ORDER BY poj_Marka, poj_NrRej",
+                         args)))
+        return 0;
+    try {
+        if (rows->eof())
+            return 0;
+        const std::string text = base::formatMessage(
+            "%1!ls! %2!ls!", {rows->fields()["poj_Marka"].value().toText(), rows->fields()["poj_NrRej"].value().toText()});
+        return CB_Insert(dx, id, 0, text.c_str(), static_cast<std::uint32_t>(vehicle));
+    } catch (...) {
+        logFailure("CB_FillPojazdInsert", "nie można odczytać pojazdu");
+        return 0;
+    }
+}
+
+} // namespace qx::controls

@@ -1,0 +1,152 @@
+#include "controls/dialogs/fillers_prices.h"
+
+#include "controls/dialogs/fill.h"
+#include "controls/dialogs/listcontrol.h"
+#include "platform/ado/recordset.h"
+#include "platform/base/format.h"
+#include "platform/ui/guard.h"
+
+#include <QtCore/QDebug>
+
+namespace qx::controls {
+
+namespace {
+
+struct PriceRule {
+    std::int32_t data;
+    const char* name;
+};
+
+constexpr PriceRule kDynamicPrices[] = {
+    {0, "Cena kartotekowa towaru"},
+    {-1, "Cena z ostatniej dostawy"},
+    {-2, "Średnia ważona cena z istniejących dostaw"},
+    {-3, "Średnia arytmetyczna cena z istniejących dostaw"},
+    {-4, "Cena z najstarszej, istniejącej dostawy"},
+    {-5, "Cena z najmłodszej, istniejącej dostawy"},
+    {-6, "Minimalna cena z istniejących dostaw"},
+    {-7, "Maksymalna cena z istniejących dostaw"},
+    {-8, "Minimalna cena dostawy"},
+    {-9, "Maksymalna cena dostawy"},
+    {-10, "Ostatnia cena sprzedaży"},
+    {-11, "Ostatnia cena sprzedaży kontrahenta"},
+    {-12, "Ostatnia cena zakupu"},
+    {-13, "Ostatnia cena zakupu kontrahenta"},
+    {-14, "Ostatnia cena przychodu"},
+};
+
+constexpr int kPriceSlots = 10;
+constexpr int kOwnFields = 8;
+
+struct ContactField {
+    std::uint32_t data;
+    const char* name;
+};
+constexpr ContactField kContactFields[] = {{11, "Telefon"}, {12, "E-mail"}, {13, "Faks"}};
+
+constexpr const char* kCardPriceSql =
+    "SELECT twp_NazwaCeny1, twp_NazwaCeny2, twp_NazwaCeny3, twp_NazwaCeny4, twp_NazwaCeny5,\n"
+    "twp_NazwaCeny6, twp_NazwaCeny7, twp_NazwaCeny8, twp_NazwaCeny9, twp_NazwaCeny10,\n"
+    "twp_WalutaCeny1, twp_WalutaCeny2, twp_WalutaCeny3, twp_WalutaCeny4, twp_WalutaCeny5, twp_WalutaCeny6, "
+    "twp_WalutaCeny7, twp_WalutaCeny8,\ntwp_WalutaCeny9, twp_WalutaCeny10 FROM tw_Parametr";
+
+// A value as text; NULL and what has no text are empty.
+std::string textOf(const com::Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int add(ListKind kind, CFlgDataExchange& dx, int id, const std::string& text, std::uint32_t data)
+{
+    return kind == ListKind::combo ? CB_Add(dx, id, text.c_str(), data) : LB_Add(dx, id, text.c_str(), data);
+}
+
+int fillCardPrices(ListKind kind, const ConnectionPtr& connection, CFlgDataExchange& dx, int id, bool emptyFirst)
+{
+    RecordsetPtr row;
+    if (FAILED(OpenRS(connection, row, kCardPriceSql, ado::adOpenStatic, ado::adLockReadOnly)))
+        return 0;
+    try {
+        if (emptyFirst)
+            ListControl(dx.Control(id), kind).reset();
+        const long slotCount = row->fields().count() / 2;
+        for (long slot = 1; slot <= slotCount; ++slot) {
+            const std::string name = textOf(row->fields()[slot - 1].value());
+            if (name.empty())
+                continue;
+            // A price without a currency shows empty brackets.
+            const std::string currency = trimmed(textOf(row->fields()[slot - 1 + slotCount].value()));
+            add(kind, dx, id, base::format("%s [%s]", name.c_str(), currency.c_str()), static_cast<std::uint32_t>(slot));
+        }
+        return 1;
+    } catch (...) {
+        qWarning("Nie można odczytać nazw cen: %s", qx::ui::describeException(std::current_exception()));
+        return 0;
+    }
+}
+
+int fillDynamicPrices(ListKind kind, CFlgDataExchange& dx, int id, bool emptyFirst)
+{
+    if (emptyFirst)
+        ListControl(dx.Control(id), kind).reset();
+    for (const PriceRule& rule : kDynamicPrices)
+        add(kind, dx, id, base::format("%s [%s]", rule.name, "PLN"), static_cast<std::uint32_t>(rule.data));
+    return 1;
+}
+
+} // namespace
+
+int CB_FillCenyKartotekowe(ConnectionPtr connection, CFlgDataExchange& dx, int id, int emptyFirst)
+{
+    return fillCardPrices(ListKind::combo, connection, dx, id, emptyFirst != 0);
+}
+
+int LB_FillCenyKartotekowe(ConnectionPtr connection, CFlgDataExchange& dx, int id, int emptyFirst)
+{
+    return fillCardPrices(ListKind::list, connection, dx, id, emptyFirst != 0);
+}
+
+int CB_FillCenyDynamiczne(CFlgDataExchange& dx, int id, int emptyFirst)
+{
+    return fillDynamicPrices(ListKind::combo, dx, id, emptyFirst != 0);
+}
+
+int LB_FillCenyDynamiczne(CFlgDataExchange& dx, int id, int emptyFirst)
+{
+    return fillDynamicPrices(ListKind::list, dx, id, emptyFirst != 0);
+}
+
+int CB_FillCenyDoWydruku(ConnectionPtr connection, CFlgDataExchange& dx, int id, int withCardPrices)
+{
+    if (withCardPrices)
+        fillCardPrices(ListKind::combo, connection, dx, id, false);
+    return fillDynamicPrices(ListKind::combo, dx, id, false);
+}
+
+int CB_FillPolaWlasneKontrahentow(RecordsetPtr parameters, CFlgDataExchange& dx, int id)
+{
+    for (int field = 1; field <= kOwnFields; ++field) {
+        std::string name;
+        try {
+            if (parameters && !parameters->eof())
+                name = textOf(parameters->fields()[base::format("khp_Nazwa%d", field)].value());
+        } catch (...) {
+            qWarning("Nie można odczytać nazwy pola własnego %d: %s", field,
+                     qx::ui::describeException(std::current_exception()));
+        }
+        if (name.empty())
+            name = base::format("Pole własne %d", field);
+        CB_Add(dx, id, name.c_str(), static_cast<std::uint32_t>(field));
+    }
+    for (const ContactField& contact : kContactFields)
+        CB_Add(dx, id, contact.name, contact.data);
+    return 1;
+}
+
+} // namespace qx::controls

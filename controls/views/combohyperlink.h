@@ -1,0 +1,93 @@
+#pragma once
+// "vel_combohyperlink": a link that chooses one value from a list. It shows its label and, after
+// " - ", the chosen item, and drops the list down under itself on a click, Space, Enter or Down.
+// The dialog fills the list with list-box messages sent to the control; a choice is told to the
+// dialog as HLN_COMMAND, which may refuse it (or put a choice of its own with LB_SETCURSEL while
+// it is told). A choice that restricts something shows in the highlight colour; the neutral ones
+// (item data −1, −2 and −3 unless changed) in the normal colour.
+
+#include <QtWidgets/QListWidget>  // dropwnd.h holds a QPointer to one
+
+#include "controls/cells/dropwnd.h"
+#include "controls/views/hyperlink.h"
+
+#include <list>
+
+namespace qx::controls {
+
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_INSERTSTRING = 0x0181;
+constexpr UINT LB_DELETESTRING = 0x0182;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_FINDSTRING = 0x018F;
+constexpr UINT LB_GETITEMDATA = 0x0199;
+constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+constexpr LRESULT LB_ERR = -1;
+constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+
+constexpr UINT CHLM_SETVISIBLEITEMS = 0x8029;
+constexpr UINT CHLM_REMOVENEUTRAL = 0x804F;
+constexpr UINT CHLM_ADDNEUTRAL = 0x8050;
+constexpr UINT CHLM_CLEARNEUTRAL = 0x8051;
+constexpr UINT CHLM_HIGHLIGHTSEL = 0x8052;
+
+struct NMCHLSELECT {
+    NMHDR hdr;
+    int nIndex = -1;
+    std::uintptr_t dwItemData = 0;
+    int nOldIndex = -1;
+};
+
+// The list-box messages a QListWidget answers for the controls that keep their items in one
+// (text items, item data under Qt::UserRole); false for another message.
+QV_EXPORT bool ListBoxProcedure(QListWidget* list, qx::ui::MessageEvent& m);
+
+class QV_EXPORT CVelComboHyperlink : public CVelLinkBase {
+public:
+    CVelComboHyperlink();
+    ~CVelComboHyperlink() override;
+    bool HookWindow(QWidget* window) override;
+
+    std::string DisplayText() const override;
+    std::string GetText() const;
+    const std::string& Label() const { return m_strText; }
+    const std::string& Target() const { return m_strTarget; }
+    const std::string& Item() const { return m_strItem; }
+    int CurSel() const { return m_nCurSel; }
+    bool IsNeutralChoice() const;
+    CVelListDropWnd& DropDown() { return m_wndDrop; }
+
+    virtual void DrawListItem(const DRAWITEMSTRUCT& item);
+    virtual void MeasureListItem(MEASUREITEMSTRUCT& item);
+
+protected:
+    void Activate() override;
+    bool WantsKey(int key) const override;
+    PaintOptions Options() const override;
+    bool OnMessage(qx::ui::MessageEvent& m) override;
+    bool windowProc(QEvent* event) override;
+
+private:
+    void SetText(const char* text);
+    void Choose();
+    void Changed();
+    QListWidget* List() const { return m_wndDrop.GetListBox(); }
+    std::string ItemText(int index) const;
+
+    bool m_bSelSet = true;
+    std::string m_strItem;
+    std::string m_strText;
+    std::string m_strTarget;
+    CVelListDropWnd m_wndDrop;
+    int m_nCurSel = -1;
+    bool m_bHighlightSel = true;
+    std::list<std::intptr_t> m_lstNeutral{-1, -2, -3};
+};
+
+QV_EXPORT void ComboHyperlinkSubProc(QWidget* window, void* createStruct);
+
+} // namespace qx::controls

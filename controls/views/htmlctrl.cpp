@@ -1,0 +1,494 @@
+#include "controls/views/htmlctrl.h"
+
+#include "controls/core/themedsubclass.h"
+#include "controls/core/windowhelpers.h"
+#include "controls/views/shellopen.h"
+#include "controls/views/subclassfind.h"
+#include "platform/com/com_error.h"
+#include "platform/com/stream.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QTextBrowser>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/xmlIO.h>
+
+#include <memory>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr char kPlaceholder[] = "%_QX_PATH_%";
+constexpr char kElement[] = "VelmoraQX";
+constexpr UINT kCompletionCode = 1;
+
+// The browser of the view: it fetches nothing but the program's own resources and inline data, so
+// a page cannot reach the network or the disk by its images or style sheets.
+class SafeBrowser : public QTextBrowser {
+public:
+    explicit SafeBrowser(QWidget* parent) : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        setUndoRedoEnabled(false);
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        const QString scheme = name.scheme().toLower();
+        if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data"))
+            return QTextBrowser::loadResource(type, name);
+        return QVariant();
+    }
+};
+
+struct XmlDocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using HtmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+HtmlDoc parseHtml(const std::string& html)
+{
+    return HtmlDoc(htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_RECOVER));
+}
+
+xmlNode* findElement(xmlNode* node)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            for (const char* attribute : {"id", "name"}) {
+                xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute));
+                const bool match = value && xmlStrcasecmp(value, reinterpret_cast<const xmlChar*>(kElement)) == 0;
+                xmlFree(value);
+                if (match)
+                    return node;
+            }
+        }
+        if (xmlNode* found = findElement(node->children))
+            return found;
+    }
+    return nullptr;
+}
+
+std::string decodeStream(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        const bool little = bytes[0] == 0xFF;
+        std::u16string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<char16_t>(little ? bytes[i] | bytes[i + 1] << 8 : bytes[i] << 8 | bytes[i + 1]);
+        return QString::fromStdU16String(text).toStdString();
+    }
+    std::string text(bytes.begin(), bytes.end());
+    // The terminating zero of a text load is part of the stream, not of the page.
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::string TranslateQxPath(const std::string& address, const std::string& programFolder)
+{
+    const std::size_t at = address.find(kPlaceholder);
+    if (at == std::string::npos)
+        return address;
+    return address.substr(0, at) + programFolder + address.substr(at + sizeof kPlaceholder - 1);
+}
+
+std::optional<std::string> ReplaceInnerHtml(const std::string& page, const std::string& fragment)
+{
+    HtmlDoc document = parseHtml(page);
+    xmlNode* element = document ? findElement(xmlDocGetRootElement(document.get())) : nullptr;
+    if (!element)
+        return std::nullopt;
+    while (xmlNode* child = element->children) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+    }
+    // The fragment is parsed as the body of a page of its own and its nodes moved in.
+    HtmlDoc parsed = parseHtml("<html><body>" + fragment + "</body></html>");
+    xmlNode* root = parsed ? xmlDocGetRootElement(parsed.get()) : nullptr;
+    xmlNode* body = root ? root->children : nullptr;
+    while (body && !(body->type == XML_ELEMENT_NODE && xmlStrcasecmp(body->name, BAD_CAST "body") == 0))
+        body = body->next;
+    if (body)
+        for (xmlNode* child = body->children; child; child = body->children) {
+            xmlUnlinkNode(child);
+            xmlNode* copy = xmlDocCopyNode(child, document.get(), 1);
+            xmlFreeNode(child);
+            if (copy)
+                xmlAddChild(element, copy);
+        }
+    // Written in UTF-8, as the page's text is kept.
+    xmlOutputBuffer* out = xmlAllocOutputBuffer(xmlFindCharEncodingHandler("UTF-8"));
+    htmlDocContentDumpFormatOutput(out, document.get(), "UTF-8", 0);
+    xmlOutputBufferFlush(out);
+    const xmlBuf* bytes = out->conv ? out->conv : out->buffer;
+    std::string result(reinterpret_cast<const char*>(xmlBufContent(bytes)), xmlBufUse(const_cast<xmlBuf*>(bytes)));
+    xmlOutputBufferClose(out);
+    return result;
+}
+
+// ---- CHtmlCtrl
+
+CHtmlCtrl::CHtmlCtrl() : CSubclassWnd(false) {}
+
+CHtmlCtrl::~CHtmlCtrl()
+{
+    if (QWidget* browser = window()) {
+        Unhook();
+        delete browser;
+    }
+}
+
+QTextBrowser* CHtmlCtrl::Browser() const
+{
+    return qobject_cast<QTextBrowser*>(window());
+}
+
+bool CHtmlCtrl::Create(QWidget* parent, const QRect& rect, int id, DWORD style)
+{
+    auto* browser = new SafeBrowser(parent);
+    qx::ui::setWindowClass(browser, "vel_htmlctrl");
+    qx::ui::setControlId(browser, id);
+    qx::ui::setWindowStyle(browser, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP);
+    browser->setGeometry(rect);
+    HookWindow(browser);
+    QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [this](const QUrl& url) { OnLinkClicked(url); });
+    if (style & WS_VISIBLE)
+        browser->show();
+    return true;
+}
+
+bool CHtmlCtrl::CreateFromStatic(int id, QWidget* parent)
+{
+    QWidget* placeholder = parent ? qx::ui::dialogItem(parent, id) : nullptr;
+    if (!placeholder)
+        return false;
+    const bool sunken = qx::ui::windowStyle(placeholder) & WS_DISABLED || !placeholder->isEnabled();
+    const std::string text = qx::ui::windowText(placeholder);
+    const QRect rect = placeholder->geometry();
+    delete placeholder;
+    Create(parent, rect, id, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP);
+    if (sunken)
+        qx::ui::setWindowExStyle(window(), qx::ui::windowExStyle(window()) | WS_EX_CLIENTEDGE);
+    if (!text.empty())
+        Navigate(text);
+    return true;
+}
+
+void CHtmlCtrl::DestroyWindow()
+{
+    QWidget* browser = window();
+    if (!browser)
+        return;
+    Notify(HCN_DOCUMENTRELEASE);
+    Unhook();
+    delete browser;
+}
+
+QTextDocument* CHtmlCtrl::GetHtmlDoc() const
+{
+    return Browser() && m_bHasDocument ? Browser()->document() : nullptr;
+}
+
+std::string CHtmlCtrl::ProgramFolder() const
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void CHtmlCtrl::Notify(UINT code)
+{
+    if (!window())
+        return;
+    NMHCDOCUMENT document;
+    document.pDocument = GetHtmlDoc();
+    NotifyWnd(window(), window()->parentWidget(), code, &document.hdr);
+}
+
+long CHtmlCtrl::OnAppCmd(const char* address)
+{
+    NMHLACTIVATE activate;
+    activate.pDocument = GetHtmlDoc();
+    activate.pszTarget = address;
+    return static_cast<long>(NotifyWnd(window(), window()->parentWidget(), HLN_ACTIVATE, &activate.hdr));
+}
+
+bool CHtmlCtrl::Navigate(const std::string& address)
+{
+    if (!Browser())
+        return false;
+    const std::string translated = TranslateQxPath(address, ProgramFolder());
+    if (OnAppCmd(translated.c_str()) == 1)
+        return false;
+    if (GetHtmlDoc())
+        Notify(HCN_DOCUMENTRELEASE);
+    const QUrl url = QUrl::fromUserInput(QString::fromStdString(translated));
+    if (m_current.isValid())
+        m_back.push_back(m_current);
+    m_forward.clear();
+    Load(url);
+    return true;
+}
+
+void CHtmlCtrl::Load(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    m_current = url;
+    if (url.toString() == QLatin1String("about:blank")) {
+        Show("", url);
+        return;
+    }
+    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
+        QFile file(scheme == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile());
+        Show(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string(), url);
+        return;
+    }
+    // Web and mail addresses go to the desktop; the view shows only the program's own pages.
+    ShellOpen(url.toString().toStdString());
+}
+
+void CHtmlCtrl::OnLinkClicked(const QUrl& url)
+{
+    qx::ui::guarded(window(), [&] {
+        // A page's link may not open a local file in the view; the parent still hears of it.
+        const std::string address = url.toString().toStdString();
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("file") || scheme.isEmpty()) {
+            OnAppCmd(address.c_str());
+            return;
+        }
+        Navigate(address);
+    });
+}
+
+void CHtmlCtrl::Show(const std::string& html, const QUrl& base, bool complete)
+{
+    QTextBrowser* browser = Browser();
+    m_strSource = html;
+    browser->document()->setBaseUrl(base);
+    browser->setHtml(QString::fromStdString(html));
+    m_bHasDocument = true;
+    if (!complete)
+        return;
+    Notify(HCN_DOCUMENTCOMPLETE);
+    Notify(HCN_DOCUMENTCOMPLETE2);
+    if (window())
+        CmdNotifyWnd(window(), window()->parentWidget(), kCompletionCode);
+}
+
+void CHtmlCtrl::LoadFromText(const char* html)
+{
+    if (!Browser() || !html)
+        return;
+    Show(html, QUrl());
+}
+
+void CHtmlCtrl::LoadFromStream(IStream* stream)
+{
+    if (!stream || !Browser())
+        return;
+    Show(decodeStream(com::streamBytes(stream)), QUrl());
+}
+
+void CHtmlCtrl::LoadInnerHtml(const char* fragment)
+{
+    if (!GetHtmlDoc())
+        LoadFromText(EmptyHtmlPage);
+    const std::optional<std::string> page = ReplaceInnerHtml(m_strSource, fragment ? fragment : "");
+    if (!page)
+        throw com::ComError(E_POINTER);
+    // A fragment put into the page is no new download.
+    Show(*page, m_current, false);
+}
+
+bool CHtmlCtrl::windowProc(QEvent* event)
+{
+    if (auto* m = qx::ui::asMessage(event)) {
+        if (OnMessage(*m)) {
+            m->handled = true;
+            return true;
+        }
+        return CSubclassWnd::windowProc(event);
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        HELPINFO help;
+        help.iCtrlId = qx::ui::controlId(window());
+        help.hItemHandle = window();
+        help.MousePos = QCursor::pos();
+        qx::ui::sendMessage(window(), WM_HELP, 0, qx::ui::toLParam(&help));
+        return true;
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+bool CHtmlCtrl::OnMessage(qx::ui::MessageEvent& m)
+{
+    switch (m.message) {
+    case HCM_LOAD:
+        switch (m.wParam) {
+        case HCL_STREAM:
+            LoadFromStream(qx::ui::fromLParam<IStream>(m.lParam));
+            m.result = 1;
+            return true;
+        case HCL_RESOURCE:
+            Navigate("qrc:/" + std::string(qx::ui::fromLParam<const char>(m.lParam) ? qx::ui::fromLParam<const char>(m.lParam) : ""));
+            m.result = 1;
+            return true;
+        case HCL_TEXT:
+            LoadFromText(qx::ui::fromLParam<const char>(m.lParam));
+            m.result = 1;
+            return true;
+        case HCL_INNERHTML:
+            if (!Browser()) {
+                m.result = 0;
+                return true;
+            }
+            LoadInnerHtml(qx::ui::fromLParam<const char>(m.lParam));
+            m.result = 1;
+            return true;
+        default:
+            m.result = 0;
+            return true;
+        }
+    case HCM_GOBACK:
+    case HCM_GOFORWARD: {
+        auto& from = m.message == HCM_GOBACK ? m_back : m_forward;
+        auto& to = m.message == HCM_GOBACK ? m_forward : m_back;
+        if (!from.empty()) {
+            to.push_back(m_current);
+            const QUrl url = from.back();
+            from.pop_back();
+            Load(url);
+        }
+        m.result = 0;
+        return true;
+    }
+    case HCM_REFRESH:
+        if (m_current.isValid())
+            Load(m_current);
+        m.result = 0;
+        return true;
+    case HCM_GETWEBBROWSER:
+        m.result = qx::ui::toLParam(Browser());
+        return true;
+    case HCM_NAVIGATE2: {
+        const auto* request = qx::ui::fromLParam<const HCNAVIGATE2>(m.lParam);
+        m.result = 1;
+        if (request && (request->dwFlags & HCNF_URL)) {
+            if (!request->pData)
+                m.result = 0;
+            else
+                Navigate(static_cast<const char*>(request->pData));
+        } else if (request && (request->dwFlags & HCNF_STREAM)) {
+            if (!request->pData)
+                m.result = 0;
+            else
+                LoadFromStream(static_cast<IStream*>(const_cast<void*>(request->pData)));
+        }
+        return true;
+    }
+    case WM_HELP:
+        // The default handling passes help on to the dialog.
+        m.result = qx::ui::sendMessage(window()->parentWidget(), WM_HELP, m.wParam, m.lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- CVelHtmlCnt
+
+bool CVelHtmlCnt::HookWindow(QWidget* window)
+{
+    const bool hooked = CSubclassWnd::HookWindow(window);
+    if (!window || m_wndHtml.Browser())
+        return hooked;
+    SetStyle(GetStyle() | WS_TABSTOP);
+    SetExStyle(GetExStyle() | WS_EX_CONTROLPARENT);
+    window->setFocusPolicy(Qt::TabFocus);
+    const int id = qx::ui::controlId(window);
+    m_wndHtml.Create(window, window->rect().adjusted(0, 0, 1, 1), id != 0 ? id : TopLevelViewId,
+                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP);
+    window->setFocusProxy(m_wndHtml.Browser());
+    const std::string title = window->windowTitle().toStdString();
+    if (!title.empty())
+        m_wndHtml.Navigate(title);
+    else
+        m_wndHtml.LoadFromText(EmptyHtmlPage);
+    return hooked;
+}
+
+void CVelHtmlCnt::Layout()
+{
+    QWidget* container = window();
+    QWidget* view = m_wndHtml.Browser();
+    PLDLAYOUT layout;
+    layout.rcFree = container->rect();
+    for (QWidget* child : qx::ui::childWindows(container))
+        if (child != view)
+            qx::ui::sendMessage(child, PLDM_LAYOUTCHILD, 0, qx::ui::toLParam(&layout));
+    if (view)
+        view->setGeometry(layout.rcFree);
+}
+
+bool CVelHtmlCnt::windowProc(QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        const bool handled = CSubclassWnd::windowProc(event);
+        Layout();
+        return handled;
+    }
+    auto* m = qx::ui::asMessage(event);
+    if (!m)
+        return CSubclassWnd::windowProc(event);
+    switch (m->message) {
+    case WM_NOTIFY:
+    case WM_COMMAND: {
+        // The view's words reach the container's parent (a top-level container's owner) unchanged.
+        QWidget* up = window()->parentWidget() ? window()->parentWidget() : GetOwner();
+        m->result = qx::ui::sendMessage(up, m->message, m->wParam, m->lParam);
+        m->handled = true;
+        return true;
+    }
+    case HCM_LOAD:
+    case HCM_GOBACK:
+    case HCM_GOFORWARD:
+    case HCM_REFRESH:
+    case HCM_GETWEBBROWSER:
+    case HCM_NAVIGATE2:
+        m->result = qx::ui::sendMessage(m_wndHtml.Browser(), m->message, m->wParam, m->lParam);
+        m->handled = true;
+        return true;
+    default:
+        return CSubclassWnd::windowProc(event);
+    }
+}
+
+void HtmlCtrlSubProc(QWidget* window, void*)
+{
+    (new CDefBorderVSSubclass)->HookWindow(window);
+}
+
+void HtmlCntSubProc(QWidget* window, void*)
+{
+    if (FindSubclass<CVelHtmlCnt>(window))
+        return;
+    auto* container = new CVelHtmlCnt;
+    container->SetAutoDelete(true);
+    container->HookWindow(window);
+    (new CDefBorderVSSubclass)->HookWindow(window);
+}
+
+} // namespace qx::controls

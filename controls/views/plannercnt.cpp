@@ -1,0 +1,346 @@
+#include "controls/views/plannercnt.h"
+
+#include "controls/core/windowhelpers.h"
+#include "controls/views/planner.h"
+#include "platform/com/com_error.h"
+#include "platform/com/stream.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/application.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+constexpr int VK_F3 = VK_F1 + 2;
+
+QWidget* mainWindow()
+{
+    auto* app = qx::ui::Application::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+// The bars as the calendar answers for them, in stream order.
+constexpr UINT barQuestions[] = {PLM_ISDAYBAR, PLM_ISMONTHBAR, PLM_ISWEEKBAR, PLM_ISBUTTONBAR};
+
+} // namespace
+
+CBasePlannerCnt::CBasePlannerCnt() : CSubclassWnd(false) {}
+
+CBasePlannerCnt::~CBasePlannerCnt()
+{
+    m_pPlanner = nullptr;
+    if (window())
+        Unhook();
+}
+
+bool CBasePlannerCnt::Create(QWidget* parent, const QRect& rect, int id, DWORD style)
+{
+    QWidget* container = qx::ui::createWindow("vel_gridcnt", "", style | WS_TABSTOP | WS_CLIPCHILDREN,
+                                              WS_EX_CONTROLPARENT, rect, parent, id);
+    if (!container)
+        return false;
+    HookWindow(container);
+    return SUCCEEDED(Init());
+}
+
+HRESULT CBasePlannerCnt::Init(QWidget* placeholder) { return InitCntWindow(placeholder); }
+
+HRESULT CBasePlannerCnt::InitCntWindow(QWidget* placeholder)
+{
+    QWidget* parent = placeholder ? placeholder->parentWidget() : nullptr;
+    if (!parent)
+        return E_FAIL;
+    const int id = qx::ui::controlId(placeholder);
+    const DWORD disabled = qx::ui::windowStyle(placeholder) & WS_DISABLED;
+    if (!Create(parent, placeholder->geometry(), id, WS_CHILD | WS_VISIBLE | disabled))
+        return E_FAIL;
+    window()->stackUnder(placeholder);
+    window()->setEnabled(!disabled);
+    delete placeholder;
+    return S_OK;
+}
+
+HRESULT CBasePlannerCnt::Init()
+{
+    const HRESULT hr = InitPlannerWindow();
+    if (FAILED(hr))
+        return hr;
+    RecalcLayout();
+    return S_OK;
+}
+
+HRESULT CBasePlannerCnt::InitPlannerWindow()
+{
+    if (!m_pPlanner)
+        m_pPlanner = CreatePlannerWnd();
+    if (!m_pPlanner)
+        return E_FAIL;
+    m_pPlanner->SetContainer(this);
+    if (m_pHelper)
+        m_pPlanner->SetHelper(m_pHelper);
+    return S_OK;
+}
+
+CVelPlanner* CBasePlannerCnt::CreatePlannerWnd()
+{
+    m_hPlannerWnd = CVelPlanner::CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP,
+                                          QRect(), window(), qx::ui::controlId(window()));
+    return m_hPlannerWnd ? qx::ui::fromLParam<CVelPlanner>(qx::ui::sendMessage(m_hPlannerWnd, PLM_GETPLANNER)) : nullptr;
+}
+
+void CBasePlannerCnt::RecalcLayout()
+{
+    if (m_hPlannerWnd && window())
+        m_hPlannerWnd->setGeometry(window()->rect());
+}
+
+LRESULT CBasePlannerCnt::SendMessageToControl(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return qx::ui::sendMessage(m_hPlannerWnd, message, wParam, lParam);
+}
+
+void CBasePlannerCnt::Refresh() { SendMessageToControl(WM_SIZE); }
+
+void CBasePlannerCnt::GetCurrentDate(CVelOleDateTime& date) const
+{
+    if (m_pPlanner)
+        m_pPlanner->GetCurrentDate(date);
+}
+
+bool CBasePlannerCnt::GetSelection(CVelOleDateTime& date) const
+{
+    auto* selection = qx::ui::fromLParam<CSelection>(qx::ui::sendMessage(m_hPlannerWnd, PLM_GETSELECTION));
+    if (!selection)
+        return false;
+    CSelection::POSITION position = selection->getFirstDay();
+    if (!position)
+        return false;
+    selection->getNextDay(position, date);
+    return true;
+}
+
+bool CBasePlannerCnt::GetSelection(CVelOleDateTimePeriodList& periods) const
+{
+    periods.RemoveAll();
+    auto* selection = qx::ui::fromLParam<CSelection>(qx::ui::sendMessage(m_hPlannerWnd, PLM_GETSELECTION));
+    if (!selection)
+        return false;
+    CSelection::POSITION position = selection->getFirstDay();
+    if (!position) {
+        CVelOleDateTime caret(m_pPlanner ? m_pPlanner->GetCaretDate() : 0.0);
+        periods.AddDay(caret);
+        return true;
+    }
+    // Day numbers are the truncated day counts, signed before 1899.
+    std::vector<std::int32_t> days;
+    while (position) {
+        unsigned key = 0;
+        selection->getNextDay(position, key);
+        days.push_back(static_cast<std::int32_t>(key));
+    }
+    std::sort(days.begin(), days.end());
+    const auto date = [](std::int32_t day) { return CVelOleDateTime(static_cast<double>(day)); };
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= days.size(); ++i) {
+        if (i == days.size() || days[i] != days[i - 1] + 1) {
+            periods.AddPeriod(date(days[first]), date(days[i - 1]));
+            first = i;
+        }
+    }
+    return true;
+}
+
+void CBasePlannerCnt::SetHelper(CFlgPlannerViewHelper* helper)
+{
+    m_pHelper = helper;
+    if (m_pPlanner)
+        m_pPlanner->SetHelper(helper);
+}
+
+void CBasePlannerCnt::DoDefaultAction()
+{
+    qx::ui::postMessage(mainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
+}
+
+void CBasePlannerCnt::SetViewAppendMenu(UINT menuId, int subMenu, UINT defaultItem)
+{
+    m_hAppendMenu.reset();
+    m_nDefaultMenuItem = defaultItem;
+    if (menuId == 0)
+        return;
+    std::unique_ptr<QMenu> loaded(LoadMenuA(menuId));
+    QAction* item = loaded ? qx::ui::menuItemAt(loaded.get(), subMenu) : nullptr;
+    if (!item || !item->menu())
+        return;
+    m_hAppendMenu = std::make_unique<QMenu>();
+    PldInsertMenu(m_hAppendMenu.get(), 0, item->menu());
+}
+
+void CBasePlannerCnt::OnContextMenuUpdate(QMenu& menu)
+{
+    if (!m_hAppendMenu)
+        return;
+    PldInsertMenu(&menu, 0, m_hAppendMenu.get());
+    const int copied = qx::ui::menuItemCount(m_hAppendMenu.get());
+    QAction* before = qx::ui::menuItemAt(&menu, copied);
+    QAction* separator = new QAction(&menu);
+    separator->setSeparator(true);
+    menu.insertAction(before, separator);
+    const int position = qx::ui::menuItemPosition(&menu, m_nDefaultMenuItem);
+    if (position >= 0)
+        menu.setDefaultAction(qx::ui::menuItemAt(&menu, position));
+}
+
+void CBasePlannerCnt::UpdateBarItems(QMenu& menu)
+{
+    static constexpr struct {
+        UINT command;
+        UINT question;
+    } bars[] = {{ID_PASEK_DNI_TYGODNIA, PLM_ISDAYBAR}, {ID_PASEK_MIESIECY, PLM_ISMONTHBAR}, {ID_PASEK_PRZYCISKOW, PLM_ISBUTTONBAR}};
+    for (const auto& bar : bars) {
+        const int position = qx::ui::menuItemPosition(&menu, bar.command);
+        if (position < 0)
+            continue;
+        QAction* item = qx::ui::menuItemAt(&menu, position);
+        item->setEnabled(true);
+        item->setCheckable(true);
+        item->setChecked(SendMessageToControl(bar.question) != 0);
+    }
+    for (QAction* item : menu.actions()) {
+        const UINT command = qx::ui::commandId(item);
+        if (command >= 16500 && command <= 16600)
+            item->setEnabled(true);
+    }
+}
+
+UINT CBasePlannerCnt::TrackMenu(QMenu& menu, QPoint point)
+{
+    QAction* chosen = menu.exec(point);
+    return chosen ? qx::ui::commandId(chosen) : 0;
+}
+
+void CBasePlannerCnt::OnContextMenu(QWidget*, QPoint point)
+{
+    QMenu menu;
+    OnContextMenuUpdate(menu);
+    if (menu.actions().isEmpty())
+        return;
+    UpdateBarItems(menu);
+    if (const UINT command = TrackMenu(menu, point))
+        OnMenuCommand(command);
+}
+
+void CBasePlannerCnt::OnMenuCommand(UINT command)
+{
+    switch (command) {
+    case ID_PASEK_DNI_TYGODNIA:
+        OnPasekDniTygodnia();
+        return;
+    case ID_PASEK_MIESIECY:
+        OnPasekMiesiecy();
+        return;
+    default:
+        qx::ui::postMessage(mainWindow(), WM_COMMAND, command, 0);
+    }
+}
+
+void CBasePlannerCnt::ToggleBar(UINT isShown, UINT show, UINT hide)
+{
+    SendMessageToControl(SendMessageToControl(isShown) ? hide : show);
+}
+
+void CBasePlannerCnt::OnPasekDniTygodnia() { ToggleBar(PLM_ISDAYBAR, PLM_SHOWDAYBAR, PLM_HIDEDAYBAR); }
+void CBasePlannerCnt::OnPasekMiesiecy() { ToggleBar(PLM_ISMONTHBAR, PLM_SHOWMONTHBAR, PLM_HIDEMONTHBAR); }
+void CBasePlannerCnt::OnPasekNumerowTyg() { ToggleBar(PLM_ISWEEKBAR, PLM_SHOWWEEKBAR, PLM_HIDEWEEKBAR); }
+
+bool CBasePlannerCnt::OnKeyDown(int virtualKey, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
+        return false;
+    if (virtualKey == VK_F3) {
+        CmdNotifyWnd(window(), mainWindow(), ID_FLG_POKAZ);
+        return true;
+    }
+    if (virtualKey == VK_RETURN) {
+        CmdNotifyWnd(window(), mainWindow(), ID_FLG_POPRAW);
+        return true;
+    }
+    return false;
+}
+
+void CBasePlannerCnt::ZapiszStan(IStream* stream)
+{
+    if (!stream)
+        throw com::ComError(E_POINTER);
+    std::array<std::int32_t, 4> bars{};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        bars[i] = static_cast<std::int32_t>(SendMessageToControl(barQuestions[i]));
+    std::uint8_t bytes[16];
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        for (std::size_t b = 0; b < 4; ++b)
+            bytes[i * 4 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(bars[i]) >> (8 * b));
+    ULONG written = 0;
+    const HRESULT hr = stream->Write(bytes, sizeof bytes, &written);
+    if (FAILED(hr))
+        throw com::ComError(hr);
+}
+
+void CBasePlannerCnt::WczytajStan(IStream* stream, long)
+{
+    if (!stream)
+        throw com::ComError(E_POINTER);
+    std::uint8_t bytes[16];
+    ULONG read = 0;
+    if (FAILED(stream->Read(bytes, sizeof bytes, &read)) || read != sizeof bytes)
+        return;
+    for (std::size_t i = 0; i < m_nSavedBars.size(); ++i) {
+        std::uint32_t value = 0;
+        for (std::size_t b = 0; b < 4; ++b)
+            value |= std::uint32_t(bytes[i * 4 + b]) << (8 * b);
+        m_nSavedBars[i] = static_cast<std::int32_t>(value);
+    }
+    SendMessageToControl(m_nSavedBars[0] ? PLM_SHOWDAYBAR : PLM_HIDEDAYBAR);
+    SendMessageToControl(m_nSavedBars[1] ? PLM_SHOWMONTHBAR : PLM_HIDEMONTHBAR);
+    SendMessageToControl(m_nSavedBars[2] ? PLM_SHOWWEEKBAR : PLM_HIDEWEEKBAR);
+}
+
+bool CBasePlannerCnt::windowProc(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        RecalcLayout();
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (OnKeyDown(qx::ui::virtualKeyFromQt(key->key()), key->modifiers())) {
+            key->accept();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (auto* m = qx::ui::asMessage(event); m && m->message == WM_COMMAND && HIWORD(m->wParam) == 0 && m->lParam == 0) {
+        const UINT command = LOWORD(m->wParam);
+        if (command == ID_PASEK_DNI_TYGODNIA || command == ID_PASEK_MIESIECY) {
+            OnMenuCommand(command);
+            m->handled = true;
+            return true;
+        }
+    }
+    return CSubclassWnd::windowProc(event);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,147 @@
+#include "controls/views/combohyperlink.h"
+#include "controls/views/subclassfind.h"
+#include "platform/ui/window.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+// A filter panel: its combo links' choices are told to it and it may refuse them.
+class FilterPanel : public QWidget {
+public:
+    std::vector<NMCHLSELECT> choices;
+    LRESULT refuse = 0;
+    std::function<void(QWidget*)> duringChoice;
+
+    bool event(QEvent* event) override
+    {
+        auto* m = asMessage(event);
+        if (!m || m->message != WM_NOTIFY)
+            return QWidget::event(event);
+        auto* header = fromLParam<NMHDR>(m->lParam);
+        m->result = 0;
+        if (header->code == HLN_COMMAND) {
+            choices.push_back(*reinterpret_cast<NMCHLSELECT*>(header));
+            if (duringChoice)
+                duringChoice(header->hwndFrom);
+            m->result = refuse;
+        }
+        m->handled = true;
+        return true;
+    }
+};
+
+struct Filter {
+    FilterPanel panel;
+    QWidget* link;
+
+    explicit Filter(const char* label = "Grupa", DWORD style = HLS_MENUTEXT)
+    {
+        panel.resize(400, 100);
+        link = createWindow("vel_combohyperlink", label, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0,
+                            QRect(10, 10, 220, 20), &panel, 1700);
+        link->ensurePolished();
+        const struct {
+            const char* text;
+            LPARAM data;
+        } items[] = {{"Wszystkie", -1}, {"Stali klienci", 7}, {"", 0}, {"Sezonowi", 8}, {"Spółki handlowe", 9}};
+        for (const auto& item : items) {
+            const LRESULT index = sendMessage(link, LB_ADDSTRING, 0, toLParam(item.text));
+            sendMessage(link, LB_SETITEMDATA, static_cast<WPARAM>(index), item.data);
+        }
+        sendMessage(link, LB_SETCURSEL, 0);
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+    }
+    CVelComboHyperlink* object() const { return FindSubclass<CVelComboHyperlink>(link); }
+    void choose(int index)
+    {
+        object()->DropDown().GetListBox()->setCurrentRow(index);
+        sendMessage(link, WM_COMMAND, MAKEWPARAM(DROP_WND_CTRLID, DROP_WND_OK), 0);
+    }
+    std::string text() const
+    {
+        char buffer[256];
+        sendMessage(link, WM_GETTEXT, sizeof buffer, toLParam(buffer));
+        return buffer;
+    }
+};
+
+} // namespace
+
+TEST(CVelComboHyperlink, NeutralChoicesKeepTheNormalColour)
+{
+    Filter filter;
+    EXPECT_EQ(filter.text(), "Grupa - Wszystkie\nGrupa") << "the target copies the label";
+    EXPECT_EQ(sendMessage(filter.link, WM_GETTEXTLENGTH), static_cast<LRESULT>(filter.text().size()));
+    EXPECT_TRUE(filter.object()->IsNeutralChoice());
+    filter.choose(1);
+    EXPECT_FALSE(filter.object()->IsNeutralChoice()) << "data 7 restricts the list";
+    sendMessage(filter.link, CHLM_ADDNEUTRAL, 7);
+    EXPECT_TRUE(filter.object()->IsNeutralChoice());
+    sendMessage(filter.link, CHLM_REMOVENEUTRAL, 7);
+    EXPECT_FALSE(filter.object()->IsNeutralChoice());
+    EXPECT_EQ(sendMessage(filter.link, LB_GETCURSEL), 1);
+    EXPECT_EQ(sendMessage(filter.link, LB_GETITEMDATA, 1), 7);
+}
+
+TEST(CVelComboHyperlink, TheParentMayRefuseOrChooseItself)
+{
+    Filter filter;
+    filter.panel.refuse = 1;
+    filter.choose(3);
+    ASSERT_EQ(filter.panel.choices.size(), 1u);
+    EXPECT_EQ(filter.panel.choices[0].nIndex, 3);
+    EXPECT_EQ(filter.panel.choices[0].dwItemData, 8u);
+    EXPECT_EQ(filter.panel.choices[0].nOldIndex, 0);
+    EXPECT_EQ(filter.object()->CurSel(), 0) << "refused: the previous choice comes back";
+    EXPECT_EQ(filter.text(), "Grupa - Wszystkie\nGrupa");
+    EXPECT_EQ(sendMessage(filter.link, LB_GETCURSEL), 0);
+
+    filter.panel.duringChoice = [](QWidget* link) { sendMessage(link, LB_SETCURSEL, 4); };
+    filter.choose(3);
+    EXPECT_EQ(filter.object()->CurSel(), 4) << "the parent's own choice stands";
+    EXPECT_EQ(filter.text(), "Grupa - Spółki handlowe\nGrupa");
+
+    filter.panel.choices.clear();
+    filter.panel.refuse = 0;
+    filter.panel.duringChoice = nullptr;
+    filter.choose(2);
+    filter.choose(4);
+    EXPECT_TRUE(filter.panel.choices.empty()) << "a separator and the current item are no choice";
+}
+
+TEST(CVelComboHyperlink, TypingChoosesTheFirstItemThatBeginsWithTheLetter)
+{
+    Filter filter;
+    filter.link->setFocus();
+    QTest::keyClick(filter.link, Qt::Key_S);
+    EXPECT_EQ(filter.object()->CurSel(), 1) << "\"Stali klienci\", also with the list closed";
+    EXPECT_FALSE(filter.object()->DropDown().IsWindowVisible());
+    QTest::keyClick(filter.link, Qt::Key_S);
+    EXPECT_EQ(filter.object()->CurSel(), 1) << "the same item again";
+    EXPECT_EQ(filter.panel.choices.size(), 1u);
+}
+
+TEST(CVelComboHyperlink, DropDownOpensAndWidensForLongItems)
+{
+    Filter filter;
+    const char* longest = "Klienci rozliczani kwartalnie z podatku VAT";
+    const LRESULT index = sendMessage(filter.link, LB_ADDSTRING, 0, toLParam(longest));
+    sendMessage(filter.link, LB_SETITEMDATA, static_cast<WPARAM>(index), 12);
+    filter.link->setFocus();
+    QTest::keyClick(filter.link, Qt::Key_Down);
+    EXPECT_TRUE(filter.object()->DropDown().IsWindowVisible());
+    const int wanted = QFontMetrics(filter.object()->DropDown().GetListBox()->font()).horizontalAdvance(longest) + 54;
+    EXPECT_EQ(filter.object()->DropDown().GetWidth(), std::max(wanted, 220));
+    filter.object()->DropDown().Hide();
+    sendMessage(filter.link, CB_SETDROPPEDWIDTH, 300);
+    EXPECT_EQ(filter.object()->DropDown().GetWidth(), 300);
+}

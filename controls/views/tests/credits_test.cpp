@@ -1,0 +1,122 @@
+#include "controls/views/credits.h"
+
+#include <QtGui/QPixmap>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+
+namespace {
+
+// Runs sweeps until the band has crossed the window and started again.
+void sweepOnce(CMatrixCtrl& matrix)
+{
+    for (int i = 0; i < 10000; ++i) {
+        const int before = matrix.SweepX();
+        matrix.SweepTick();
+        if (matrix.SweepX() < before)
+            return;
+    }
+}
+
+} // namespace
+
+TEST(CMatrixCtrl, EntriesAreRevealedOneBySweepThenTheEndPhase)
+{
+    const QString glyphs = CMatrixCtrl::GlyphAlphabet();
+    EXPECT_EQ(glyphs.size(), 19);
+    EXPECT_EQ(glyphs.left(3), QString::fromUtf8("żPA"));
+
+    for (const char* text : {"Zespół", ""}) {
+        CMatrixCtrl matrix(text, QPixmap(), nullptr, 7);
+        matrix.resize(300, 200);
+        matrix.SetUpRain();
+        sweepOnce(matrix);
+        EXPECT_EQ(matrix.CentreLine(), QString::fromUtf8(text));
+        EXPECT_EQ(matrix.RainIndex(), 1);
+        sweepOnce(matrix);
+        EXPECT_EQ(matrix.RainIndex(), -1) << "no further entry: the end phase";
+        EXPECT_FALSE(matrix.SweepRunning());
+        for (int i = 0; i < 80; ++i)
+            matrix.RainTick();
+        EXPECT_EQ(matrix.Zoom(), 1.0) << "without a picture there is no zoom";
+        EXPECT_FALSE(matrix.ClosingShown());
+    }
+}
+
+TEST(CMatrixCtrl, PictureZoomsThenTheClosingMessage)
+{
+    QPixmap picture(40, 30);
+    picture.fill(Qt::red);
+    CMatrixCtrl matrix("A,B", picture, nullptr, 3);
+    matrix.resize(300, 200);
+    matrix.SetUpRain();
+    for (int pass = 0; pass < 3; ++pass)
+        sweepOnce(matrix);
+    ASSERT_EQ(matrix.RainIndex(), -1);
+    for (int i = 0; i < 50; ++i)
+        matrix.RainTick();
+    EXPECT_FALSE(matrix.ClosingShown());
+    matrix.RainTick();
+    EXPECT_TRUE(matrix.ClosingShown()) << "the 51st tick reaches the full zoom";
+    EXPECT_FALSE(matrix.HasPicture());
+}
+
+TEST(CMatrixCtrl, NarrowWindowHasNoRainAndColumnsEraseOnlyInACrowd)
+{
+    CMatrixCtrl narrow("A", QPixmap(), nullptr, 5);
+    narrow.resize(4, 100);
+    narrow.SetUpRain();
+    EXPECT_EQ(narrow.Columns(), 0);
+    for (int i = 0; i < 20; ++i) {
+        narrow.RainTick();
+        narrow.SweepTick();
+        narrow.FallTick();
+    }
+
+    CMatrixCtrl few("Ala,ma,kota", QPixmap(), nullptr, 11);
+    few.resize(60, 400);
+    few.SetUpRain();
+    ASSERT_GT(few.Columns(), 0);
+    ASSERT_LE(few.Columns(), 10);
+    for (int i = 0; i < 200; ++i)
+        few.RainTick();
+    EXPECT_EQ(few.ActiveColumns(), few.Columns()) << "ten columns or fewer never erase";
+}
+
+TEST(CStarWarsCtrl, CrawlStepStarsAndLineColours)
+{
+    EXPECT_EQ(CStarWarsCtrl::ScaledCrawlStep(4, 0), 2);
+    EXPECT_EQ(CStarWarsCtrl::ScaledCrawlStep(4, 40), 3);
+    EXPECT_EQ(CStarWarsCtrl::ScaledCrawlStep(4, 100), 8);
+
+    Star star{10, 10, -250};
+    CStarWarsCtrl::MoveStar(star, 30);
+    EXPECT_EQ(star.z, 255) << "past the near end it starts far away";
+    EXPECT_EQ(CStarWarsCtrl::StarPoint(star, QSize(200, 100)), QPoint(101, 51)) << "near the centre";
+    EXPECT_EQ(CStarWarsCtrl::StarGrey(255), 0);
+    EXPECT_EQ(CStarWarsCtrl::StarGrey(0), 255);
+    EXPECT_EQ(CStarWarsCtrl::StarGrey(-100), 255);
+
+    EXPECT_EQ(CStarWarsCtrl::LineColour(256), QColor(255, 255, 0));
+    EXPECT_EQ(CStarWarsCtrl::LineColour(90), QColor(90, 90, 55));
+    EXPECT_EQ(CStarWarsCtrl::LineColour(10), QColor(10, 10, 10));
+}
+
+TEST(CStarWarsCtrl, EmptyTextRestartsTheCrawlAtOnce)
+{
+    QWidget control;
+    control.resize(200, 120);
+    CStarWarsCtrl stars;
+    stars.SetCrawlStep(4);
+    stars.AddTextLine("");
+    unsigned now = 1000;
+    stars.SetTickCount([&now] { return now += 40; });
+    ASSERT_TRUE(stars.SubclassWindow(&control));
+    EXPECT_EQ(stars.CrawlStep(), 3);
+    EXPECT_EQ(stars.CrawlPosition(), 120 - 4) << "the first frame moved the crawl by the step given";
+    for (int i = 0; i < 200 && stars.CrawlPosition() >= 1; ++i)
+        stars.Frame();
+    stars.Frame();
+    EXPECT_GT(stars.CrawlPosition(), 100) << "back at the bottom";
+}

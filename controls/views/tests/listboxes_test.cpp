@@ -1,0 +1,232 @@
+#include "controls/views/listboxes.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+// A page whose lines and commands are written down.
+class Page : public QWidget {
+public:
+    std::vector<WPARAM> commands;
+    bool event(QEvent* event) override
+    {
+        if (auto* m = asMessage(event); m && m->message == WM_COMMAND) {
+            commands.push_back(m->wParam);
+            m->handled = true;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+template <class List>
+QListWidget* listOn(Page& page, List& list, QRect rect = QRect(10, 10, 300, 200))
+{
+    page.resize(400, 300);
+    QListWidget* widget = list.Create(&page, rect, 1250);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    return widget;
+}
+
+int pdfPages(const QString& file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = pdf.readAll();
+    return static_cast<int>(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+WLB_ITEM_INFO step(const char* title, const char* text)
+{
+    WLB_ITEM_INFO info;
+    info.strTitle = title;
+    info.strText = text;
+    return info;
+}
+
+} // namespace
+
+TEST(CWizListBox, StepsCannotBeChosenAndTheWheelMovesOneItem)
+{
+    Page page;
+    CWizListBox wizard;
+    QListWidget* list = listOn(page, wizard, QRect(10, 10, 200, 120));
+    for (const char* title : {"Wybór baz", "Parametry", "Deklaracje", "Podsumowanie", "Wydruk", "Koniec"})
+        wizard.AddString(step(title, "Opis kroku.\r\nDruga linia opisu kroku kreatora."));
+    list->setCurrentRow(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(3)).center());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1) << "neither clicks nor keys move the current step";
+    WLB_ITEM_INFO info;
+    ASSERT_TRUE(wizard.GetItemInfo(2, info));
+    EXPECT_EQ(info.strTitle, "Deklaracje");
+    EXPECT_FALSE(wizard.GetItemInfo(6, info));
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), LINES_THREE.ItemHeight());
+    EXPECT_EQ(LINES_THREE.ItemHeight(), 66);
+
+    QWheelEvent wheel(QPointF(5, 5), QPointF(list->viewport()->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -360),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int top = list->verticalScrollBar()->value();
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_EQ(list->verticalScrollBar()->value(), top + 1) << "one item, whatever the delta";
+
+    delete list->takeItem(0);
+    EXPECT_FALSE(wizard.GetItemInfo(0, info)) << "records out of step with the list";
+}
+
+TEST(CSummaryListBox, AutoScrollLabelsAndHeadings)
+{
+    Page page;
+    CSummaryListBox summary;
+    QListWidget* list = listOn(page, summary, QRect(10, 10, 300, 90));
+    EXPECT_EQ(LINES_PLAIN.ItemHeight(), 28);
+    summary.AddHead(0, "Deklaracje VAT-7");
+    summary.AddItem(1, "Kowalski Sp. z o.o.", "wysłano");
+    EXPECT_EQ(list->currentRow(), -1) << "without auto-scroll nothing is selected";
+    EXPECT_FALSE(summary.SetAutoScroll(true));
+    for (int i = 0; i < 8; ++i)
+        summary.AddItem(10 + i, "", "Zapisano deklarację.");
+    EXPECT_EQ(list->currentRow(), 9);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(9)))) << "the newest line is in view";
+    const int widest = summary.MaxLabelWidth();
+    EXPECT_EQ(widest, QFontMetrics(list->font()).horizontalAdvance(QString::fromUtf8("Kowalski Sp. z o.o.")));
+    summary.ResetContent();
+    EXPECT_EQ(summary.GetCount(), 0);
+    EXPECT_EQ(summary.MaxLabelWidth(), widest) << "the widest label is never lowered";
+    SLB_ITEM_INFO info;
+    EXPECT_FALSE(summary.GetItemInfo(0, info));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    EXPECT_EQ(list->currentRow(), -1) << "a click chooses nothing";
+
+    EXPECT_THROW(summary.AddItem(1, "Etykieta", std::shared_ptr<qx::ado::Recordset>(), "pole"), qx::com::ComError);
+    EXPECT_EQ(summary.GetCount(), 0);
+}
+
+TEST(CSummaryListBox, PrintLinesBreakAt81Characters)
+{
+    const struct {
+        std::size_t length;
+        std::vector<std::size_t> pieces;
+    } cases[] = {{81, {81}}, {82, {81, 1}}, {162, {81, 81}}, {0, {0}}};
+    for (const auto& c : cases) {
+        std::string text(c.length, 'x');
+        std::vector<std::size_t> sizes;
+        for (const std::string& line : CSummaryListBox::LineBreaking(text))
+            sizes.push_back(line.size());
+        EXPECT_EQ(sizes, c.pieces) << c.length;
+    }
+    const auto polish = CSummaryListBox::LineBreaking(std::string(90, 'x') + "żółć");
+    ASSERT_EQ(polish.size(), 2u);
+    EXPECT_EQ(QString::fromStdString(polish.back()).size(), 94 - 81) << "characters count, not bytes";
+
+    const std::string header = CSummaryListBox::PageHeader("", 1, 1);
+    EXPECT_EQ(header.size(), 81u);
+    EXPECT_EQ(header.substr(71), "Strona 1/1");
+    EXPECT_EQ(header.find_first_not_of(' '), 71u);
+    EXPECT_EQ(CSummaryListBox::PageHeader("Zestawienie", 2, 2).substr(0, 11), "Zestawienie");
+}
+
+TEST(CSummaryListBox, PrintsToAPdfPageByPage)
+{
+    QTemporaryDir folder;
+    const auto print = [&](CSummaryListBox& summary, const char* name) {
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QString::fromLatin1(name)));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        EXPECT_TRUE(summary.PrintTo(printer));
+        return pdfPages(folder.filePath(QString::fromLatin1(name)));
+    };
+    Page page;
+    CSummaryListBox summary;
+    listOn(page, summary);
+    EXPECT_EQ(print(summary, "empty.pdf"), 1) << "an empty list prints one page with the header";
+    const unsigned perPage = summary.LinesPerPage();
+    ASSERT_GT(perPage, 1u);
+    summary.AddHead(0, "Archiwizacja baz");
+    for (unsigned i = 1; i < perPage; ++i)
+        summary.AddItem(static_cast<int>(i), "", ("Baza klienta nr " + std::to_string(i)).c_str());
+    EXPECT_EQ(print(summary, "full.pdf"), 1) << "lines that exactly fill a page";
+    EXPECT_EQ(summary.MaxPage(), 1);
+    summary.AddItem(0, "", "Koniec");
+    EXPECT_EQ(print(summary, "more.pdf"), 2);
+    EXPECT_EQ(summary.MaxPage(), 2);
+    EXPECT_EQ(summary.PrintLines().back(), " Koniec") << "an item with an empty label starts with a space";
+}
+
+TEST(CZestListBox, PicturesRowsAndClicks)
+{
+    Page page;
+    CZestListBox dictionaries;
+    QListWidget* list = listOn(page, dictionaries, QRect(10, 10, 300, 220));
+    dictionaries.SetLines(2);
+    QPixmap strip(4 * 32, 32);
+    strip.fill(Qt::white);
+    QPixmap second(4 * 32, 32);
+    second.fill(Qt::white);
+    {
+        QPainter p(&second);
+        p.fillRect(3 * 32 + 8, 8, 16, 16, Qt::red);
+    }
+    EXPECT_FALSE(dictionaries.SetBitmaps(strip, second, QPixmap(), 0, 4, 1)) << "no columns: refused";
+    ASSERT_TRUE(dictionaries.SetBitmaps(strip, second, QPixmap(), 4, 4, 1));
+    EXPECT_EQ(dictionaries.CellSize(), QSize(32, 32));
+    ZLB_ITEM_INFO groups;
+    groups.strTitle = "Grupy klientów";
+    groups.strText = "Słownik grup, do których należą klienci.";
+    groups.nImage = 3;
+    dictionaries.AddString(groups);
+    ZLB_ITEM_INFO communes;
+    communes.strTitle = "Gminy";
+    communes.strText = "Słownik gmin.";
+    dictionaries.AddString(communes);
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 52);
+
+    QImage drawn(300, 52, QImage::Format_RGB32);
+    {
+        QPainter p(&drawn);
+        dictionaries.DrawItem(p, QRect(0, 0, 300, 52), 0, false, false);
+    }
+    EXPECT_EQ(drawn.pixelColor(1 + 10 + 16, 1 + 3 + 16), QColor(Qt::red)) << "the fourth cell of the second strip";
+    EXPECT_EQ(drawn.pixelColor(250, 10), BlendColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_3DFACE), 25))
+        << "the first row is tinted";
+
+    const QRect first = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.left() + 20, first.center().y()));
+    QCoreApplication::processEvents();
+    const auto opened = [&] { return std::count(page.commands.begin(), page.commands.end(), MAKEWPARAM(1250, LBN_DBLCLK)); };
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(opened(), 0) << "a click on the picture only selects";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.left() + 150, first.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened(), 1) << "a click on the text opens the item";
+    dictionaries.OnLbnDblclk();
+    EXPECT_EQ(page.commands.back(), 1u) << "IDOK to the parent";
+
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(50, 200));
+    EXPECT_EQ(list->currentRow(), 0) << "a right click below the last item changes nothing";
+    const QRect second2 = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, second2.center());
+    EXPECT_EQ(list->currentRow(), 1);
+}

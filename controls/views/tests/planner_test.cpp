@@ -1,0 +1,412 @@
+#include "controls/views/planner.h"
+#include "controls/views/plannercnt.h"
+#include "controls/views/plannerseldlg.h"
+#include "controls/core/windowhelpers.h"
+#include "platform/com/com_error.h"
+#include "platform/com/stream.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/application.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QDate>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+using namespace qx::ui;
+
+namespace {
+
+constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+
+CVelOleDateTime day(int y, int m, int d) { return CVelOleDateTime(y, m, d, 0, 0, 0); }
+
+// A planner on a parent window, its client area set to the given size.
+struct PlannerFixture {
+    QWidget parent;
+    QWidget* window = nullptr;
+    CVelPlanner* planner = nullptr;
+
+    explicit PlannerFixture(int clientWidth = 7 * 40 + 1 + 45, int clientHeight = 6 * 30 + 1 + 20)
+    {
+        window = CVelPlanner::CreateEx(0, nullptr, "", child, QRect(0, 0, 300, 200), &parent, 100);
+        planner = fromLParam<CVelPlanner>(sendMessage(window, PLM_GETPLANNER));
+        resizeClient(clientWidth, clientHeight);
+        parent.resize(clientWidth + 40, clientHeight + 40);
+        parent.show();
+    }
+    void resizeClient(int width, int height)
+    {
+        const int bar = window->width() - planner->ClientRect().width();
+        window->resize(width + bar, height);
+    }
+    QPoint at(const CVelOleDateTime& date) const
+    {
+        unsigned col = 0;
+        unsigned row = 0;
+        EXPECT_TRUE(planner->DateToCoords(date.value(), col, row));
+        return planner->CellRect(col, row).center();
+    }
+    std::vector<int> selectedMayDays() const
+    {
+        std::vector<int> days;
+        for (int d = 1; d <= 31; ++d)
+            if (planner->GetSelection()->isDaySelected(day(2006, 5, d).value()))
+                days.push_back(d);
+        return days;
+    }
+};
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> days;
+    for (int d = first; d <= last; ++d)
+        days.push_back(d);
+    return days;
+}
+
+// Records the commands that reach the main window.
+class CommandSink : public QWidget {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+    bool event(QEvent* event) override
+    {
+        if (auto* m = asMessage(event); m && m->message == WM_COMMAND) {
+            commands.emplace_back(m->wParam, m->lParam);
+            m->handled = true;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+struct MainWindowScope {
+    CommandSink sink;
+    QWidget* previous = Application::instance()->mainWindow();
+    MainWindowScope() { Application::instance()->setMainWindow(&sink); }
+    ~MainWindowScope() { Application::instance()->setMainWindow(previous); }
+};
+
+} // namespace
+
+TEST(CVelPlanner, ColumnsShareTheSparePixelsFromTheLeft)
+{
+    PlannerFixture f(7 * 10 + 1 + 45, 6 * 10 + 1 + 20);
+    for (unsigned k = 0; k <= 7; ++k)
+        EXPECT_EQ(f.planner->ColumnLeft(k), 45 + static_cast<int>(k) * 10);
+    f.resizeClient(7 * 10 + 1 + 45 + 3, 6 * 10 + 1 + 20);
+    const int expected[] = {45, 56, 67, 78, 88, 98, 108, 118};
+    for (unsigned k = 0; k <= 7; ++k)
+        EXPECT_EQ(f.planner->ColumnLeft(k), expected[k]);
+    EXPECT_EQ(f.planner->RowTop(0), 20);
+    EXPECT_EQ(f.planner->RowTop(6), 80);
+
+    unsigned col = 9;
+    unsigned row = 9;
+    EXPECT_FALSE(f.planner->CellFromPoint(QPoint(56, 35), col, row)) << "a grid line is in no cell";
+    EXPECT_TRUE(f.planner->CellFromPoint(QPoint(57, 35), col, row));
+    EXPECT_EQ(col, 1u);
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(f.planner->HitTest(QPoint(10, 50)), CVelPlanner::HitMonthBar);
+    EXPECT_EQ(f.planner->HitTest(QPoint(35, 50)), CVelPlanner::HitNone) << "the week-number band";
+    EXPECT_EQ(f.planner->HitTest(QPoint(60, 10)), CVelPlanner::HitNone) << "the weekday names";
+    EXPECT_EQ(f.planner->HitTest(QPoint(60, 50)), CVelPlanner::HitDays);
+
+    sendMessage(f.window, PLM_HIDEMONTHBAR);
+    EXPECT_EQ(sendMessage(f.window, PLM_ISMONTHBAR), 0);
+    EXPECT_EQ(f.planner->ColumnLeft(0), 15) << "the week numbers move to the left edge";
+    EXPECT_EQ(sendMessage(f.window, PLM_ISBUTTONBAR), 0) << "there is no buttons bar";
+}
+
+TEST(CVelPlanner, WeekNumbersFollowTheFourDayRule)
+{
+    for (QDate monday(2000, 1, 3); monday.year() <= 2030; monday = monday.addDays(7)) {
+        const int iso = monday.weekNumber();
+        const bool lateDecember = monday.month() == 12 && iso == 1;
+        if (lateDecember)
+            continue;
+        EXPECT_EQ(CVelPlanner::GetWeekNr(day(monday.year(), monday.month(), monday.day())), iso) << monday.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(CVelPlanner::WeekLabel(day(2014, 12, 29)), "1/53") << "1 January 2015 is a Thursday";
+    EXPECT_EQ(CVelPlanner::WeekLabel(day(2009, 12, 28)), "53") << "1 January 2010 is a Friday";
+    EXPECT_EQ(CVelPlanner::WeekLabel(day(2010, 1, 4)), "1");
+    EXPECT_EQ(CVelPlanner::GetWeekNr(day(2010, 1, 2)), 0);
+    EXPECT_EQ(CVelPlanner::GetWeekNr(day(2010, 1, 4), 0), 2) << "week 1 from 1 January, a Friday";
+}
+
+TEST(CVelPlanner, DefaultColoursMarkSundaysAndAlternateMonths)
+{
+    EXPECT_EQ(CVelPlanner::GetDefDayColor(day(2006, 5, 7)), RGB(255, 0, 0));
+    EXPECT_NE(CVelPlanner::GetDefDayColor(day(2006, 5, 6)), RGB(255, 0, 0));
+    EXPECT_EQ(CVelPlanner::GetDefCellColor(day(2006, 2, 1)), CVelPlanner::GetDefNormalCellColor());
+    EXPECT_EQ(CVelPlanner::GetDefCellColor(day(2006, 1, 31)), CVelPlanner::GetDefEmphCellColor());
+}
+
+TEST(CVelPlanner, ClicksSelectToggleAndDrag)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 1));
+    unsigned col = 0;
+    unsigned row = 0;
+    ASSERT_TRUE(f.planner->DateToCoords(day(2006, 5, 10).value(), col, row));
+    EXPECT_EQ(std::make_pair(col, row), std::make_pair(2u, 1u));
+    EXPECT_FALSE(f.planner->IsCellVisible(day(2006, 6, 12).value()));
+
+    f.planner->OnLButtonDown(0, f.at(day(2006, 5, 3)));
+    EXPECT_TRUE(f.selectedMayDays().empty()) << "clicking the only selected day deselects it";
+    f.planner->OnLButtonDown(0, f.at(day(2006, 5, 3)));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{3});
+
+    // Dragging from 3 May to 12 May and back to 8 May.
+    f.planner->OnMouseMove(MK_LBUTTON, f.at(day(2006, 5, 12)));
+    EXPECT_EQ(f.selectedMayDays(), range(3, 12));
+    f.planner->OnMouseMove(MK_LBUTTON, f.at(day(2006, 5, 8)));
+    EXPECT_EQ(f.selectedMayDays(), range(3, 8));
+
+    // Ctrl toggles only at the ends of a run.
+    const struct {
+        int clicked;
+        std::vector<int> after;
+    } toggles[] = {{7, range(3, 7)}, {6, {3, 4, 5}}, {5, range(3, 6)}, {10, range(3, 6)}, {4, range(3, 6)}};
+    for (const auto& t : toggles) {
+        f.planner->GetSelection()->deselectAll();
+        for (int d = 3; d <= 6; ++d)
+            f.planner->GetSelection()->selectDay(day(2006, 5, d).value());
+        f.planner->OnLButtonDown(MK_CONTROL, f.at(day(2006, 5, t.clicked)));
+        EXPECT_EQ(f.selectedMayDays(), t.after) << "Ctrl+click on " << t.clicked << " May";
+    }
+
+    // A right click selects an unselected day first, and keeps a range it falls in.
+    f.planner->OnRButtonDown(0, f.at(day(2006, 5, 5)));
+    EXPECT_EQ(f.selectedMayDays(), range(3, 6));
+    f.planner->OnRButtonDown(0, f.at(day(2006, 5, 16)));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{16});
+
+    // The month band selects the month of the row's Monday.
+    f.planner->OnLButtonDown(0, QPoint(5, f.at(day(2006, 5, 15)).y()));
+    EXPECT_EQ(f.selectedMayDays(), range(1, 31));
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 1));
+}
+
+TEST(CVelPlanner, SingleSelectionTurnsModifiersIntoPlainClicks)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    f.planner->SetEnableMultiselection(false);
+    EXPECT_TRUE(f.selectedMayDays().empty());
+    f.planner->OnLButtonDown(0, f.at(day(2006, 5, 3)));
+    f.planner->OnLButtonDown(MK_CONTROL, f.at(day(2006, 5, 4)));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{4});
+    f.planner->OnLButtonDown(MK_SHIFT, f.at(day(2006, 5, 9)));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{9});
+    f.planner->OnMouseMove(MK_LBUTTON, f.at(day(2006, 5, 12)));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{9});
+    f.planner->OnLButtonDown(0, QPoint(5, f.at(day(2006, 5, 15)).y()));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{9});
+}
+
+TEST(CVelPlanner, KeysMoveTheCaretAndTheView)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    QTest::mouseClick(f.window, Qt::LeftButton, Qt::NoModifier, f.at(day(2006, 5, 4)));
+    QTest::mouseClick(f.window, Qt::LeftButton, Qt::NoModifier, f.at(day(2006, 5, 3)));
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{3});
+    QTest::keyClick(f.window, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(f.window, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(f.selectedMayDays(), range(3, 5));
+    CVelOleDateTime current;
+    f.planner->GetCurrentDate(current);
+    EXPECT_TRUE(current == day(2006, 5, 3));
+    QTest::keyClick(f.window, Qt::Key_Right);
+    EXPECT_EQ(f.selectedMayDays(), std::vector<int>{6});
+    f.planner->GetCurrentDate(current);
+    EXPECT_TRUE(current == day(2006, 5, 6));
+
+    // From the last row Page Down scrolls four weeks, leaving the caret in the last row.
+    f.planner->SetCaretDate(day(2006, 6, 7).value());
+    for (int i = 0; i < 5; ++i)
+        f.planner->OnKeyDown(VK_DOWN, false);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 6, 5));
+    f.planner->OnKeyDown(VK_NEXT, false);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 7, 3));
+    EXPECT_EQ(CVelOleDateTime(f.planner->GetCaretDate()).day(), 9) << "12 July + 28 days = 9 August";
+}
+
+TEST(CVelPlanner, ScrollBarWheelAndMessagesMoveTheWeeks)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    f.planner->OnVScroll(SB_THUMBTRACK, 5);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 29)) << "1 June back to its Monday";
+    f.planner->OnTimer();
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 6, 26));
+    f.planner->OnVScroll(SB_ENDSCROLL, 3);
+    f.planner->OnTimer();
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 6, 26)) << "a released thumb stops";
+    f.planner->OnVScroll(SB_LINEUP, 0);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 6, 19));
+
+    f.planner->OnMouseWheel(60);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 6, 19));
+    f.planner->OnMouseWheel(-240);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 7, 3));
+    sendMessage(f.window, PLM_YEARBACK);
+    EXPECT_TRUE(f.planner->StartDate() == day(2005, 6, 27));
+
+    EXPECT_EQ(sendMessage(f.window, WM_SETTEXT, 0, toLParam("2006-05-10")), 1);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 8));
+    char text[32] = {};
+    EXPECT_EQ(sendMessage(f.window, WM_GETTEXT, sizeof text, toLParam(text)), 10);
+    EXPECT_STREQ(text, "2006-05-10");
+    char shortText[5] = {};
+    EXPECT_EQ(sendMessage(f.window, WM_GETTEXT, sizeof shortText, toLParam(shortText)), 5);
+    EXPECT_STREQ(shortText, "2006");
+    EXPECT_EQ(sendMessage(f.window, WM_SETTEXT, 0, toLParam("nie data")), 0);
+    EXPECT_TRUE(f.planner->StartDate() == day(2006, 5, 8));
+}
+
+TEST(CVelPlanner, SelectionActionsOfTheRangeDialog)
+{
+    CSelection selection;
+    selection.selectDay(day(2006, 5, 1).value());
+    ApplySelectionAction(selection, PSA_ADD, day(2006, 5, 3), day(2006, 5, 5));
+    EXPECT_EQ(selection.getDayCount(), 4);
+    ApplySelectionAction(selection, PSA_REMOVE, day(2006, 5, 4), day(2006, 5, 9));
+    EXPECT_EQ(selection.getDayCount(), 2);
+    ApplySelectionAction(selection, PSA_REPLACE, day(2006, 5, 9), day(2006, 5, 7));
+    EXPECT_EQ(selection.getDayCount(), 0) << "a backward range selects nothing";
+    ApplySelectionAction(selection, PSA_REPLACE, day(2006, 5, 7), day(2006, 5, 9));
+    EXPECT_EQ(selection.getDayCount(), 3);
+    ApplySelectionAction(selection, PSA_NONE, day(2006, 5, 1), day(2006, 5, 2));
+    EXPECT_EQ(selection.getDayCount(), 3);
+}
+
+namespace {
+
+class ScriptedPlannerCnt : public CBasePlannerCnt {
+public:
+    UINT answer = 0;
+    std::vector<std::string> shown;
+
+protected:
+    UINT TrackMenu(QMenu& menu, QPoint) override
+    {
+        for (QAction* action : menu.actions())
+            shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(CBasePlannerCnt, SelectionComesOutAsSortedPeriods)
+{
+    QWidget dialog;
+    CBasePlannerCnt container;
+    ASSERT_TRUE(container.Create(&dialog, QRect(0, 0, 400, 250), 200));
+    ASSERT_NE(container.Planner(), nullptr);
+    EXPECT_EQ(container.PlannerWindow()->geometry(), QRect(0, 0, 400, 250));
+    CSelection* selection = container.Planner()->GetSelection();
+    selection->deselectAll();
+    for (int d : {20, 12, 10, 11})
+        selection->selectDay(day(2006, 5, d).value());
+    CVelOleDateTimePeriodList periods;
+    ASSERT_TRUE(container.GetSelection(periods));
+    ASSERT_EQ(periods.GetCount(), 2);
+    EXPECT_TRUE(*periods.begin() == CVelOleDateTimePeriod(day(2006, 5, 10), day(2006, 5, 12)));
+    EXPECT_TRUE(*std::next(periods.begin()) == CVelOleDateTimePeriod(day(2006, 5, 20), day(2006, 5, 20)));
+
+    selection->deselectAll();
+    CVelOleDateTime single;
+    EXPECT_FALSE(container.GetSelection(single));
+    ASSERT_TRUE(container.GetSelection(periods));
+    ASSERT_EQ(periods.GetCount(), 1);
+    EXPECT_EQ(periods.GetFirstPeriod()->m_start.value(), container.Planner()->GetCaretDate());
+}
+
+TEST(CBasePlannerCnt, PlaceholderKeysAndDefaultAction)
+{
+    MainWindowScope main;
+    QWidget dialog;
+    QWidget* placeholder = createWindow("Static", "", child, 0, QRect(5, 5, 300, 200), &dialog, 300);
+    CBasePlannerCnt container;
+    ASSERT_EQ(container.Init(placeholder), S_OK);
+    EXPECT_EQ(dialogItem(&dialog, 300), container.GetHwnd());
+    EXPECT_EQ(container.GetHwnd()->geometry(), QRect(5, 5, 300, 200));
+    dialog.show();
+
+    QTest::keyClick(container.PlannerWindow(), Qt::Key_F3);
+    QTest::keyClick(container.PlannerWindow(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(container.PlannerWindow(), Qt::Key_Return);
+    ASSERT_EQ(main.sink.commands.size(), 2u);
+    EXPECT_EQ(main.sink.commands[0].first, MAKEWPARAM(300, ID_FLG_POKAZ));
+    EXPECT_EQ(main.sink.commands[0].second, toLParam(container.GetHwnd()));
+    EXPECT_EQ(main.sink.commands[1].first, MAKEWPARAM(300, ID_FLG_POPRAW));
+
+    main.sink.commands.clear();
+    container.SetDaultAction(0x3500);
+    container.DoDefaultAction();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(main.sink.commands.size(), 1u);
+    EXPECT_EQ(main.sink.commands[0].first, 0x3500u) << "posted as the command itself";
+}
+
+TEST(CBasePlannerCnt, ContextMenuCarriesTheOwnersCommands)
+{
+    MainWindowScope main;
+    RegisterMenuResource(0x7A01, [](QMenu* menu) {
+        QMenu* popup = appendPopup(menu, "planer");
+        appendCommand(popup, 16510, "Dodaj wizytę");
+        appendCommand(popup, ID_PASEK_DNI_TYGODNIA, "Pasek dni tygodnia");
+    });
+    QWidget dialog;
+    ScriptedPlannerCnt container;
+    ASSERT_TRUE(container.Create(&dialog, QRect(0, 0, 400, 250), 200));
+
+    container.SetViewAppendMenu(0, 0, 0);
+    container.OnContextMenu(container.PlannerWindow(), QPoint());
+    EXPECT_TRUE(container.shown.empty()) << "an empty menu is not shown";
+
+    container.SetViewAppendMenu(0x7A01, 0, 16510);
+    container.answer = ID_PASEK_DNI_TYGODNIA;
+    container.OnContextMenu(container.PlannerWindow(), QPoint());
+    EXPECT_EQ(container.shown, (std::vector<std::string>{"Dodaj wizytę", "Pasek dni tygodnia", "-"}));
+    EXPECT_EQ(container.SendMessageToControl(PLM_ISDAYBAR), 0) << "the container's own command";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(main.sink.commands.empty());
+
+    container.answer = 16510;
+    container.OnContextMenu(container.PlannerWindow(), QPoint());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(main.sink.commands.size(), 1u);
+    EXPECT_EQ(main.sink.commands[0].first, 16510u);
+}
+
+TEST(CBasePlannerCnt, BarStateStream)
+{
+    QWidget dialog;
+    CBasePlannerCnt container;
+    ASSERT_TRUE(container.Create(&dialog, QRect(0, 0, 400, 250), 200));
+    auto stream = qx::com::createMemoryStream();
+    container.ZapiszStan(stream.get());
+    EXPECT_EQ(qx::com::streamBytes(stream.get()),
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+
+    const std::uint8_t hidden[] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    container.WczytajStan(qx::com::createMemoryStream(hidden).get(), 1);
+    EXPECT_EQ(container.SendMessageToControl(PLM_ISDAYBAR), 0);
+    EXPECT_EQ(container.SendMessageToControl(PLM_ISMONTHBAR), 1);
+    EXPECT_EQ(container.SendMessageToControl(PLM_ISWEEKBAR), 0);
+
+    const std::uint8_t truncated[] = {1, 0, 0};
+    container.WczytajStan(qx::com::createMemoryStream(truncated).get(), 1);
+    EXPECT_EQ(container.SavedBars()[0], 0) << "a short stream changes nothing";
+    EXPECT_THROW(container.ZapiszStan(nullptr), qx::com::ComError);
+    EXPECT_THROW(container.WczytajStan(nullptr, 1), qx::com::ComError);
+}

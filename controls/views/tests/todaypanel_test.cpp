@@ -1,0 +1,123 @@
+#include "controls/views/todaypanel.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace qx::controls;
+
+namespace {
+
+// A hosted window of a fixed size.
+class FixedWindow : public ITodayWindow {
+public:
+    explicit FixedWindow(QSize size) : size_(size) {}
+    ~FixedWindow() override { delete window_.data(); }
+    bool Create(QWidget* parent) override
+    {
+        window_ = new QWidget(parent);
+        window_->resize(size_);
+        return true;
+    }
+    QWidget* GetHWND() override { return window_; }
+
+private:
+    QSize size_;
+    QPointer<QWidget> window_;
+};
+
+struct Section {
+    std::vector<std::unique_ptr<FixedWindow>> windows;
+    CTodayColumn* column;
+
+    Section(unsigned columns, std::initializer_list<int> heights, int width = 100)
+    {
+        column = new CTodayColumn("", nullptr, columns);
+        for (int h : heights) {
+            windows.push_back(std::make_unique<FixedWindow>(QSize(width, h)));
+            column->Add(new CTodayColumn("", windows.back().get()));
+        }
+    }
+};
+
+int balancedHeight(unsigned columns, std::initializer_list<int> heights, CTodayWnd& panel)
+{
+    Section section(columns, heights);
+    CTodayColumn root;
+    root.Add(section.column);
+    root.Create(&panel);
+    QRect rect(0, 0, 400, 0);
+    root.RecalcLayout(panel.HostWindow(), rect);
+    return section.column->SubItemsRect().height();
+}
+
+} // namespace
+
+TEST(CTodayColumn, SubColumnsBalanceTheirHeights)
+{
+    CTodayWnd panel;
+    EXPECT_EQ(balancedHeight(2, {100, 100, 100}, panel), 200) << "the second stays: room 50 is not below overflow 50";
+    EXPECT_EQ(balancedHeight(2, {120, 30, 150}, panel), 150);
+}
+
+TEST(CTodayColumn, SubColumnsNeverSpillPastTheLastColumn)
+{
+    CTodayWnd panel;
+    Section section(2, {10, 10, 300, 10});
+    CTodayColumn root;
+    root.Add(section.column);
+    root.Create(&panel);
+    QRect rect(0, 0, 400, 0);
+    root.RecalcLayout(panel.HostWindow(), rect);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(section.column->Sub(i)->ColumnRect().x(), 300) << "no third column of two: " << i;
+}
+
+TEST(CTodayColumn, MinimumWidthAndToggling)
+{
+    CTodayWnd panel;
+    Section wide(3, {50, 50}, 200);
+    wide.column->Create(&panel);
+    EXPECT_EQ(wide.column->GetMinWidth(), 606) << "3 × (200 + 2)";
+    delete wide.column;
+
+    FixedWindow host(QSize(150, 80));
+    auto* section = new CTodayColumn("Zadania na dziś", &host);
+    Section inner(1, {40});
+    section->Add(inner.column);
+    panel.Add(section);
+    panel.resize(300, 300);
+    panel.CreateWindows();
+    ASSERT_NE(host.GetHWND(), nullptr);
+    EXPECT_FALSE(host.GetHWND()->isHidden());
+    EXPECT_TRUE(section->Toggle(true));
+    EXPECT_TRUE(host.GetHWND()->isHidden()) << "collapsed";
+    EXPECT_FALSE(inner.column->IsVisible());
+    section->Toggle(true);
+    EXPECT_FALSE(host.GetHWND()->isHidden());
+    EXPECT_TRUE(inner.column->IsVisible()) << "expanding restores the sub-columns";
+    const QPoint title(10, section->ColumnRect().y() + 2);
+    EXPECT_EQ(section->IsCursorOnTitle(title, panel.HostWindow()), section);
+}
+
+TEST(CTodayWnd, ScrollBarsOnlyWhenTheContentDoesNotFit)
+{
+    FixedWindow small(QSize(100, 50));
+    CTodayWnd fits;
+    fits.Add(new CTodayColumn("", &small));
+    fits.resize(300, 300);
+    fits.CreateWindows();
+    EXPECT_EQ(fits.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(fits.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    FixedWindow wide(QSize(600, 50));
+    CTodayWnd scrolled;
+    scrolled.Add(new CTodayColumn("", &wide));
+    scrolled.resize(300, 300);
+    scrolled.CreateWindows();
+    EXPECT_EQ(scrolled.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(scrolled.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GT(scrolled.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scrolled.GetNextCtrlID(), 0xFFFDu) << "the hosted window took 0xFFFE";
+}

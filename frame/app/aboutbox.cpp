@@ -1,0 +1,112 @@
+#include "frame/app/aboutbox.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/shellopen.h"
+#include "framework/app/windowhelpers.h"
+#include "framework/interfaces/login.h"
+#include "platform/ui/styles.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+namespace quillon {
+
+namespace {
+
+// The maker's contact data.
+constexpr const char* kAddress = "Velmora QX sp. z o.o.\nul. Przykładowa 12\n30-001 Kraków";
+constexpr const char* kOfficePhone = "+48 12 345 67 80";
+constexpr const char* kSalesPhone = "+48 12 345 67 81";
+constexpr const char* kSupportPhone = "+48 12 345 67 82";
+constexpr const char* kFax = "+48 12 345 67 89";
+constexpr const char* kMailAddress = "biuro@velmora.example";
+constexpr const char* kSupportMailAddress = "pomoc@velmora.example";
+constexpr const char* kWebAddress = "www.velmora.example";
+constexpr const char* kNotice = "Program jest chroniony prawem autorskim.";
+
+qx::ui::DialogTemplate aboutTemplate()
+{
+    constexpr DWORD visible = WS_CHILD | WS_VISIBLE;
+    constexpr DWORD value = visible | WS_TABSTOP | ES_READONLY;
+    return qx::ui::DialogTemplate{
+        "Informacje",
+        {276, 170},
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        8,
+        {
+            {"vel_bkgnd", "", 13150, {0, 0, 276, 52}, visible},
+            {"Static", "", CAboutBox::kPicture, {8, 6, 40, 40}, visible},
+            {"Static", kAddress, 1031, {60, 8, 190, 34}, visible},
+            {"Static", "Wersja:", 0xFFFF, {8, 60, 60, 8}, visible},
+            {"Edit", "", CAboutBox::kVersion, {72, 58, 180, 12}, value},
+            {"Static", "Telefony", 0xFFFF, {8, 76, 100, 8}, visible},
+            {"Static", "• sekretariat:", 0xFFFF, {14, 88, 60, 8}, visible},
+            {"Edit", kOfficePhone, 1032, {80, 86, 90, 12}, value},
+            {"Static", "• dział handlowy:", 0xFFFF, {14, 100, 64, 8}, visible},
+            {"Edit", kSalesPhone, 1022, {80, 98, 90, 12}, value},
+            {"Static", "• pomoc techniczna:", 0xFFFF, {14, 112, 66, 8}, visible},
+            {"Edit", kSupportPhone, 1030, {80, 110, 90, 12}, value},
+            {"Static", "Faks:", 0xFFFF, {8, 124, 60, 8}, visible},
+            {"Edit", kFax, 1024, {80, 122, 90, 12}, value},
+            {"Static", "E-mail", 0xFFFF, {176, 76, 80, 8}, visible},
+            {"Static", "", CAboutBox::kMail, {176, 88, 96, 8}, visible},
+            {"Static", "", CAboutBox::kSupportMail, {176, 100, 96, 8}, visible},
+            {"Static", "WWW:", 0xFFFF, {176, 112, 80, 8}, visible},
+            {"Static", "", CAboutBox::kWeb, {176, 124, 96, 8}, visible},
+            {"Static", kNotice, 13190, {8, 140, 180, 8}, visible},
+            {"Button", "Zamknij", IDCANCEL, {218, 150, 50, 14}, visible | WS_TABSTOP | BS_DEFPUSHBUTTON},
+        }};
+}
+
+// A link that opens the address by the shell's rules (web and mail only).
+void makeLink(QWidget* control, const std::string& shown, const std::string& target)
+{
+    auto* label = qobject_cast<QLabel*>(control);
+    if (!label) return;
+    label->setTextFormat(Qt::RichText);
+    label->setText(QString("<a href=\"%1\">%2</a>").arg(QString::fromStdString(target).toHtmlEscaped(),
+                                                        QString::fromStdString(shown).toHtmlEscaped()));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QObject::connect(label, &QLabel::linkActivated, label,
+                     [](const QString& link) { qx::controls::ShellOpen(link.toStdString()); });
+}
+
+} // namespace
+
+CAboutBox::CAboutBox(IFlgInstance* instance, QWidget* parent) : CFlgDialog(kTemplate, parent), m_pInstance(instance)
+{
+    qx::controls::RegisterDialogTemplate("#13022", aboutTemplate());
+    SetColorWindowBkgnd(13150);
+    qx::com::ComPtr<IFlgSkin> skin;
+    if (instance && SUCCEEDED(instance->QueryInterface(IFlgSkin::iid, skin.putVoid()))) SetSkin(skin);
+    qx::com::ComPtr<ILoginParams2> params;
+    qx::com::ComPtr<IProgInfo2> info;
+    if (instance && SUCCEEDED(instance->QueryInterface(ILoginParams2::iid, params.putVoid())) &&
+        SUCCEEDED(params->GetProgInfo(info.put())) && info) {
+        long parts[4] = {};
+        qx::com::Bstr version;
+        qx::com::Bstr database;
+        qx::com::Bstr name;
+        if (SUCCEEDED(info->GetVersions(&parts[0], &parts[1], &parts[2], &parts[3], &version, &database, &name)))
+            m_strVersion = name.str() + " (" + version.str() + ")";
+    }
+}
+
+bool CAboutBox::onInitDialog()
+{
+    const bool result = CFlgDialog::onInitDialog();
+    qx::com::ComPtr<IFlgText> texts;
+    qx::com::Bstr program;
+    if (m_pInstance && SUCCEEDED(m_pInstance->QueryInterface(IFlgText::iid, texts.putVoid())) &&
+        SUCCEEDED(texts->GetText(0, &program)) && !program.empty())
+        setWindowTitle(QString::fromStdString(program.str() + " - informacje"));
+    if (auto* version = qobject_cast<QLineEdit*>(item(kVersion))) version->setText(QString::fromStdString(m_strVersion));
+    if (auto* picture = qobject_cast<QLabel*>(item(kPicture))) picture->setPixmap(qx::app::RtGetSkinBitmap(10002, -1));
+    makeLink(item(kMail), kMailAddress, std::string("mailto:") + kMailAddress);
+    makeLink(item(kSupportMail), kSupportMailAddress, std::string("mailto:") + kSupportMailAddress);
+    makeLink(item(kWeb), kWebAddress, std::string("https://") + kWebAddress);
+    return result;
+}
+
+} // namespace quillon

@@ -1,0 +1,446 @@
+#include "frame/app/frameapp.h"
+
+#include "controls/core/errorinfo.h"
+#include "frame/app/component.h"
+#include "frame/app/progress.h"
+#include "frame/config/commandids.h"
+#include "frame/net/netsession.h"
+#include "frame/window/rtframewnd.h"
+#include "framework/app/info.h"
+#include "framework/app/windowhelpers.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/base/profile.h"
+#include "platform/ui/messagebox.h"
+
+#include <QtGui/QKeyEvent>
+
+#include <filesystem>
+
+namespace qx::frame {
+
+using qx::com::ComPtr;
+using qx::com::Variant;
+
+namespace {
+
+constexpr const char* kWatchdogProgram = "qx_watchdog";
+// The program kinds whose hosts talk to the online services.
+constexpr long kOnlineKinds[] = {1, 2, 4, 32, 64};
+// The platform's extension component and its interface.
+constexpr CLSID kExtensionClsid = qx::base::guid("{7BF66838-D670-4BB0-81F0-C48EFA4706CD}");
+constexpr CLSID kArchiveClsid = qx::base::guid("{765072FD-DFE5-426E-9C5C-560D62B9AE50}");
+constexpr int kRightArchive = 5;
+
+// The platform's extension interface (the calls the frame makes of it).
+struct IRtExtension : IUnknown {
+    static constexpr IID iid = qx::base::guid("{51495A1E-1C38-4875-BD96-4BA04179459B}");
+    virtual HRESULT Init(IFlgInstance* instance, IFlgWnd* window) = 0;
+    virtual HRESULT Reserved4() = 0;
+    virtual HRESULT Run(const Variant& first, const Variant& second, long value) = 0;
+    virtual HRESULT Query() = 0;
+    virtual HRESULT Refresh() = 0;
+};
+
+// The platform's archive interface (the calls the frame makes of it).
+struct IRtArchive : IUnknown {
+    static constexpr IID iid = qx::base::guid("{EE297C58-DAF5-473D-96F7-6A90DFE7E116}");
+    virtual HRESULT SetMode(long mode) = 0;
+};
+
+// Function keys the program watches whatever window has the focus: F12 a new instance, F5
+// refresh, Ctrl+F5 the product's refresh hook. Held keys repeat nothing; Alt turns them off; the
+// key always goes on to its window.
+class KeyboardHook : public QObject {
+public:
+    explicit KeyboardHook(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || (key->modifiers() & Qt::AltModifier)) return false;
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        QWidget* current = qx::ui::Application::instance() ? qx::ui::Application::instance()->mainWindow() : nullptr;
+        if (key->key() == Qt::Key_F12 && !ctrl && !shift)
+            qx::ui::postMessage(m_mainWindow, WM_COMMAND, ID_NEW_INSTANCE, 0);
+        else if (key->key() == Qt::Key_F5 && !ctrl && !shift)
+            qx::ui::postMessage(current, WM_COMMAND, ID_REFRESH, 0);
+        else if (key->key() == Qt::Key_F5 && ctrl && !shift)
+            qx::ui::postMessage(current, WM_COMMAND, ID_REFRESH_HOOK, 0);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_mainWindow;
+};
+
+} // namespace
+
+HRESULT RtCheckRightAndShow(IFlgInstance* instance, long right, QWidget* window)
+{
+    if (!instance) qx::com::throwComError(E_POINTER);
+    const HRESULT hr = instance->CheckRight(right, nullptr);
+    if (FAILED(hr)) instance->ShowRightDenied(right, window);
+    return hr;
+}
+
+CRtFrameApp::CRtFrameApp(int& argc, char** argv) : CRtWinApp(argc, argv)
+{
+    m_queue.SetHost(Instance(), Instance());
+    m_netState = qx::com::registerClass<CNetInfoState>();
+    RegisterCommands();
+    RegisterNetCommands();
+}
+
+CRtFrameApp::~CRtFrameApp()
+{
+    m_pMainFrame.reset();
+    m_queue.RemoveAll();
+    m_pConfig.reset();
+}
+
+CRtFrameApp* CRtFrameApp::GetFrameApp()
+{
+    return dynamic_cast<CRtFrameApp*>(qx::ui::Application::instance());
+}
+
+CRtFrameConfig& CRtFrameApp::GetFrameConfig()
+{
+    if (!m_pConfig) m_pConfig = CreateFrameConfig();
+    return *m_pConfig;
+}
+
+std::unique_ptr<CRtFrameConfig> CRtFrameApp::CreateFrameConfig()
+{
+    return std::make_unique<CRtFrameConfig>();
+}
+
+std::unique_ptr<CStkFrameWnd> CRtFrameApp::CreateMainFrame()
+{
+    return std::make_unique<CRtFrameWnd>();
+}
+
+std::unique_ptr<qx::app::CRtProgress> CRtFrameApp::CreateProgress()
+{
+    return std::make_unique<CRtProgress>();
+}
+
+void CRtFrameApp::ReportStartupProblem(const std::string& text)
+{
+    LogError(text, E_FAIL, "Start programu");
+    qx::ui::messageBox(nullptr, text, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CRtFrameApp::InitInstance()
+{
+    if (!CRtWinApp::InitInstance()) return FALSE;
+    StartWatchdog();
+    if (!LoadConfiguration()) return FALSE;
+    m_pMainFrame = CreateMainFrame();
+    setMainWindow(m_pMainFrame.get());
+    if (!m_pMainFrame || !m_pMainFrame->LoadFrame()) {
+        ReportStartupProblem("Nie można utworzyć okna głównego.");
+        return FALSE;
+    }
+    InstallKeyboardHook();
+    ComPtr<IDispatch> connection;
+    ComPtr<IFlgDataFactory> factory;
+    if (SUCCEEDED(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid())))
+        factory->GetDefaultConnection(connection.put());
+    if (connection) {
+        // Connected already: the window finishes as after a direct login.
+        qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_FINISH_DIRECT_LOGIN, 0);
+        return TRUE;
+    }
+    if (Login()) return TRUE;
+    m_pMainFrame->DestroyFrame();
+    return FALSE;
+}
+
+bool CRtFrameApp::LoadConfiguration()
+{
+    CRtFrameConfig& config = GetFrameConfig();
+    const std::string path = m_pInfo->m_strConfigLocation;
+    const std::filesystem::path beside = std::filesystem::path(qx::base::executablePath()).replace_extension(".xml");
+    // The file beside the program did not load: say why, the built-in default serves.
+    if (IsDefaultConfiguration(path) && std::filesystem::exists(beside)) {
+        CRtFrameConfig damaged;
+        if (!damaged.Load(beside.string()))
+            ReportStartupProblem("Plik konfiguracji " + beside.string() + " jest uszkodzony:\n" + damaged.LoadError() +
+                                 "\nProgram używa konfiguracji domyślnej.");
+    }
+    if (!config.Load(path)) {
+        ReportStartupProblem("Nie można wczytać konfiguracji " + path + ":\n" + config.LoadError());
+        return false;
+    }
+    const auto problems = config.Check();
+    if (problems.empty() || IsDefaultConfiguration(path)) return config.IsLoaded();
+    std::string text = "Konfiguracja " + path + " jest nieprawidłowa:";
+    for (const std::string& problem : problems) text += "\n• " + problem;
+    ReportStartupProblem(text + "\nProgram używa konfiguracji domyślnej.");
+    const std::string fallback = qx::app::defaultConfigurationAddress();
+    m_pInfo->m_strConfigLocation = fallback;
+    return config.Load(fallback);
+}
+
+void CRtFrameApp::StartWatchdog()
+{
+    try {
+        m_watchdog.Start(qx::base::executableFolder() / kWatchdogProgram);
+        m_watchdog.SetRestart({qx::base::executablePath(), {{m_pInfo->m_strConfigLocation}, {}}});
+    } catch (const std::exception& e) {
+        LogError("Nie można uruchomić strażnika programu; po awarii program nie zaproponuje ponownego uruchomienia.",
+                 E_FAIL, e.what());
+    }
+}
+
+void CRtFrameApp::InstallKeyboardHook()
+{
+    m_pKeyboardHook = std::make_unique<KeyboardHook>(m_pMainFrame.get());
+    installEventFilter(m_pKeyboardHook.get());
+}
+
+BOOL CRtFrameApp::Login()
+{
+    if (!m_pInfo->m_bDirectLogin && !qx::app::IsKeyDown(VK_SHIFT) && m_pMainFrame) {
+        qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_LOGIN, 0);
+        return TRUE;
+    }
+    try {
+        const auto login = CreateComponent<ILoginMan2>(GetLoginManagerClsid());
+        if (const HRESULT hr = login->Login(Instance()); FAILED(hr)) {
+            if (m_pInfo->m_bDirectLogin) {
+                const qx::controls::CGetErrorInfo error(hr, login.get(), ILoginMan2::iid);
+                ReportStartupProblem("Nie można zalogować się do programu.\n" + error.Description());
+                return FALSE;
+            }
+            qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_LOGIN, 0);
+            return TRUE;
+        }
+        ComPtr<IDispatch> connection;
+        login->GetConnection(connection.put());
+        SetConnection(connection.get());
+        qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_FINISH_DIRECT_LOGIN, 0);
+        return connection ? TRUE : FALSE;
+    } catch (const qx::com::ComError& e) {
+        ReportStartupProblem("Nie można zalogować się do programu.\n" + e.description());
+        return FALSE;
+    }
+}
+
+CLSID CRtFrameApp::GetLoginManagerClsid()
+{
+    return CLSID_CoLoginMan2;
+}
+
+int CRtFrameApp::ExitInstance()
+{
+    if (m_bExiting) return m_nExitCode;
+    m_bExiting = true;
+    SaveUserSettings();
+    try {
+        // The print component's warning never outlives one run of the program.
+        qx::base::Profile::named("Tiskel\\1.0").deleteValue("Wydruki", "OstrzezenieMDAC");
+    } catch (const qx::base::Error& e) {
+        LogError("Nie można usunąć ostrzeżenia modułu wydruków.", e.hr(), e.what());
+    }
+    GetFrameConfig().Close();
+    if (m_pKeyboardHook) removeEventFilter(m_pKeyboardHook.get());
+    m_pKeyboardHook.reset();
+    setMainWindow(nullptr);
+    m_pMainFrame.reset();
+    m_nExitCode = CRtWinApp::ExitInstance();
+    return m_nExitCode;
+}
+
+HRESULT CRtFrameApp::GetFrame(IFlgFrame** frame)
+{
+    if (!frame) return E_INVALIDARG;
+    *frame = nullptr;
+    if (!m_pMainFrame) return S_FALSE;
+    return m_pMainFrame->QueryFrameInterface(IFlgFrame::iid, reinterpret_cast<void**>(frame));
+}
+
+HRESULT CRtFrameApp::ExtensionCall(Variant& first, Variant& second, long value)
+{
+    if (!m_pMainFrame) return E_FAIL;
+    return qx::com::guarded([&]() -> HRESULT {
+        if (!m_pExtension) {
+            const auto extension = CreateComponent<IRtExtension>(kExtensionClsid);
+            ComPtr<IFlgWnd> window;
+            m_pMainFrame->QueryFrameInterface(IFlgWnd::iid, window.putVoid());
+            if (const HRESULT hr = extension->Init(Instance(), window.get()); FAILED(hr)) return hr;
+            m_pExtension = extension;
+        }
+        return m_pExtension.as<IRtExtension>()->Run(first, second, value);
+    });
+}
+
+HRESULT CRtFrameApp::ExtensionQuery()
+{
+    if (!m_pExtension) return S_FALSE;
+    return qx::com::guarded([&] { return m_pExtension.as<IRtExtension>()->Query(); });
+}
+
+void CRtFrameApp::ReleaseExtension()
+{
+    m_pExtension.reset();
+}
+
+HRESULT CRtFrameApp::RefreshAllServices(REFGUID clsid, long kind, const Variant& id)
+{
+    if (m_pExtension)
+        if (const auto extension = m_pExtension.tryAs<IRtExtension>()) extension->Refresh();
+    ComPtr<IFlgEventRepository> events;
+    if (SUCCEEDED(Instance()->QueryInterface(IFlgEventRepository::iid, events.putVoid())))
+        events->AddEvent("RefreshAllServices", clsid, id);
+    CRtWinApp::RefreshAllServices(clsid, kind, id);
+    m_queue.RefreshAll(clsid, kind, id);
+    return S_OK;
+}
+
+HRESULT CRtFrameApp::SelectConfigNode(const char* xpath, qx::xml::Node* node)
+{
+    return GetFrameConfig().SelectNode(xpath, node);
+}
+
+void CRtFrameApp::OnUnhandledException(const char* reportPath)
+{
+    m_watchdog.NotifyCrash(reportPath);
+}
+
+BOOL CRtFrameApp::OnConnected()
+{
+    m_watchdog.SetRestart({qx::base::executablePath(), m_pInfo->BuildLoginCommandLine(TRUE)});
+    return CRtWinApp::OnConnected();
+}
+
+bool CRtFrameApp::onCmdMsg(qx::ui::CommandMessage& message)
+{
+    return m_productCommands.onCmdMsg(message) || dispatchOwn(message);
+}
+
+bool CRtFrameApp::HasOnlineServices()
+{
+    const long kind = qx::flg::FlgGetHostKind(Instance());
+    return std::find(std::begin(kOnlineKinds), std::end(kOnlineKinds), kind) != std::end(kOnlineKinds);
+}
+
+void CRtFrameApp::RefreshAll()
+{
+    RefreshAllServices(GUID_NULL, 0, Variant());
+}
+
+int CRtFrameApp::ArchiveOnExit()
+{
+    // The platform's archive component that the frame would ask is not part of this system.
+    return IDNO;
+}
+
+void CRtFrameApp::SaveFrameState()
+{
+    qx::app::SaveWindowPos("Okno główne", "Położenie", m_pMainFrame.get());
+    SaveServiceList();
+}
+
+void CRtFrameApp::SaveServiceList()
+{
+    try {
+        m_queue.SaveList(Profile());
+    } catch (const qx::base::Error& e) {
+        LogError("Nie można zapisać listy otwartych modułów.", e.hr(), e.what());
+    }
+}
+
+void CRtFrameApp::LoadServiceList()
+{
+    m_queue.LoadList(Profile(), [this](REFCLSID clsid) { return IsClassEnabled(clsid) && GetFrameConfig().HasService(clsid); });
+}
+
+void CRtFrameApp::StartNewInstance()
+{
+    SaveServiceList();
+    const qx::app::LoginCommandLine line = m_pInfo->BuildLoginCommandLine(TRUE);
+    try {
+        qx::base::Process::start(qx::base::executablePath(), line.arguments, {line.standardInput});
+    } catch (const qx::base::Error& e) {
+        LogError("Nie można uruchomić nowego okna programu.", e.hr(), e.what());
+    }
+}
+
+void CRtFrameApp::ChangePassword()
+{
+    RunCommand([&] {
+        const auto login = CreateComponent<ILoginMan2>(GetLoginManagerClsid());
+        const bool changed = login->ChangePassword(Instance()) == S_OK;
+        Instance()->ShowTip("Hasło", changed ? "Hasło zostało zmienione" : "Hasło nie zostało zmienione!", nullptr);
+    });
+}
+
+void CRtFrameApp::Archive()
+{
+    RunCommand([&] {
+        if (FAILED(RtCheckRightAndShow(Instance(), kRightArchive, m_pMainFrame.get()))) return;
+        const auto archive = CreateComponent<IRtArchive>(kArchiveClsid);
+        archive->SetMode(1);
+        const HRESULT hr = archive.as<IFlgView>()->Create(nullptr, Instance());
+        QWidget* pane = m_pMainFrame ? m_pMainFrame->ViewPane() : nullptr;
+        if (hr == S_OK) qx::app::RtMessageBoxV(Instance(), pane ? pane : m_pMainFrame.get(), "%s", "Archiwizacja zakończona pomyślnie");
+        else if (FAILED(hr)) qx::app::RtMessageBoxV(Instance(), pane ? pane : m_pMainFrame.get(), "%s", "Archiwizacja nie powiodła się!");
+    });
+}
+
+// The frame's commands let no COM error end the program: it is shown at the main window.
+void CRtFrameApp::RunCommand(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const qx::com::ComError& e) {
+        qx::controls::TipMsgBox(m_pMainFrame.get(), "Błąd", e.description(), MB_ICONHAND);
+    }
+}
+
+void CRtFrameApp::RegisterCommands()
+{
+    onCommand(ID_NEW_INSTANCE, [this] { StartNewInstance(); });
+    onCommand(ID_CHANGE_PASSWORD, [this] { ChangePassword(); });
+    onCommand(ID_REFRESH, [this] { RefreshAll(); });
+    onCommand(ID_FORGET_SERVER, [this] {
+        ComPtr<IFlgLoginInfo> info;
+        if (SUCCEEDED(Instance()->QueryInterface(IFlgLoginInfo::iid, info.putVoid()))) info->put_Server(nullptr);
+        qx::ui::sendMessage(m_pMainFrame.get(), WM_COMMAND, ID_LOGIN, 0);
+    });
+    onCommand(ID_ARCHIVE, [this] { Archive(); });
+    onCommand(ID_REFRESH_HOOK, [this] { RefreshHook(); });
+    onUpdate(ID_PANE_USER, [this](qx::ui::CommandUpdate& update) {
+        update.enable(true);
+        update.setText(m_pInfo ? m_pInfo->m_strUserName : std::string());
+    });
+    onCommand(ID_APP_EXIT, [this] {
+        if (m_pMainFrame) m_pMainFrame->close();
+    });
+}
+
+} // namespace qx::frame
+
+namespace qx::frame {
+
+// The feed worker and the update worker are not built yet: the feed check and the result commands
+// they post have nothing to run.
+void CRtFrameApp::RegisterNetCommands() {}
+void CRtFrameApp::CheckNetFeed() {}
+
+void CRtFrameApp::StartNetServices()
+{
+    CRtNetSession(Instance()).StartOnlineServices(OnlineServicesAddress());
+}
+
+void CRtFrameApp::RefreshNetInfo()
+{
+    CRtNetSession(Instance()).RefreshNetState();
+}
+
+} // namespace qx::frame

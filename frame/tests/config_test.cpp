@@ -1,0 +1,304 @@
+// The frame's XML configuration: the ids the builders hand out, the failure order of a damaged item,
+// accelerators, XPath look-ups, restoring the default, and the check that rejects a damaged file.
+
+#include "frame/config/commandids.h"
+#include "frame/config/frameconfig.h"
+#include "frame/tests/frame_test_support.h"
+#include "platform/base/files.h"
+#include "platform/base/windows1250.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/windowbase.h"
+
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace qx::frame {
+namespace {
+
+using testing::ConfigFile;
+using testing::FrameTestApp;
+
+// A main menu as the frame's resource has it: the View and Insert menus hold their placeholders.
+struct MainMenu {
+    MainMenu()
+    {
+        for (const char* name : {"&Podmiot", "&Widok", "&Dodaj", "&Narzędzia", "Pomo&c"}) bar.addMenu(name);
+        ui::appendCommand(view(), ID_VIEW_FIRST, "Brak dostępnych serwisów");
+        ui::appendCommand(insert(), ID_INSERT_FIRST, "Brak dostępnych elementów");
+    }
+    QMenu* view() { return ui::menuItemAt(&bar, 1)->menu(); }
+    QMenu* insert() { return ui::menuItemAt(&bar, 2)->menu(); }
+    QMenuBar bar;
+};
+
+// Records what the configuration sends the shortcut bar.
+class BarRecorder : public ui::WindowT<QWidget> {
+public:
+    bool windowProc(ui::MessageEvent& message) override
+    {
+        if (message.message == WM_BAR_ADDGROUP)
+            calls.push_back("grupa " + std::string(reinterpret_cast<const char*>(message.lParam)));
+        else if (message.message == WM_BAR_ADDITEM)
+            calls.push_back(reinterpret_cast<const CRtCfgNode*>(message.lParam)->m_strLabel);
+        else if (message.message == WM_BAR_REMOVEALL)
+            calls.push_back("usuń");
+        else
+            return WindowCore::windowProc(message);
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+std::vector<std::pair<UINT, std::string>> menuItems(const QMenu* menu)
+{
+    std::vector<std::pair<UINT, std::string>> items;
+    for (QAction* action : menu->actions())
+        items.emplace_back(ui::commandId(action), action->isSeparator() ? "-" : action->text().toStdString());
+    return items;
+}
+
+TEST(FrameConfig, BuildersHandOutIdsInDocumentOrder)
+{
+    FrameTestApp app;
+    const auto service = app.registerService("QxTest.Usluga.1");
+    const ConfigFile file(R"(<cfg>
+  <menu_view>
+    <menu_item label="Pierwsza" progid="QxTest.Usluga.1"/>
+    <menu_item label="Ukryta" visible="0"/>
+    <MENU_POPUP label="Raporty">
+      <menu_item label="Dzienny"/>
+      <menu_popup label="Roczne"><menu_item label="Bilans"/></menu_popup>
+    </MENU_POPUP>
+    <menu_sep/>
+    <menu_item label="Ostatnia"/>
+  </menu_view>
+  <menu_view><menu_item label="Druga lista, pomijana"/></menu_view>
+  <tree><tree_node label="Kartoteki"><tree_item label="Usługa" progid="QxTest.Usluga.1"/>
+        <tree_item label="Nieznana" progid="QxTest.Brak.1"/></tree_node></tree>
+  <tree><tree_item label="Z drugiego drzewa"/></tree>
+  <bar><bar_item label="Skrót"/><bar_group label="Grupa jako pozycja" image="1"/></bar>
+</cfg>)");
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(file.path()));
+    MainMenu menu;
+    QTreeWidget tree;
+    BarRecorder bar;
+    ASSERT_TRUE(config.BuildHome());
+    ASSERT_TRUE(config.BuildMenus(&menu.bar));
+    ASSERT_TRUE(config.BuildTree(&tree));
+    ASSERT_TRUE(config.BuildBar(&bar));
+
+    // A hidden item takes no id; a pop-up takes its id before its children's.
+    const std::vector<std::pair<UINT, std::string>> view = {
+        {12289, "Pierwsza"}, {12290, "Raporty"}, {0, "-"}, {12294, "Ostatnia"}};
+    EXPECT_EQ(menuItems(menu.view()), view);
+    const QMenu* reports = ui::menuItemAt(menu.view(), 1)->menu();
+    const std::vector<std::pair<UINT, std::string>> nested = {{12291, "Dzienny"}, {12292, "Roczne"}};
+    EXPECT_EQ(menuItems(reports), nested);
+    EXPECT_EQ(ui::commandId(ui::menuItemAt(ui::menuItemAt(reports, 1)->menu(), 0)), 12293u);
+    EXPECT_EQ(config.GetNode(12293)->m_strLabel, "Bilans");
+    // The Insert menu had no element: its placeholder stays.
+    EXPECT_EQ(ui::commandId(ui::menuItemAt(menu.insert(), 0)), ID_INSERT_FIRST);
+
+    // Both trees, one after the other; an item of a service nobody registered cannot be fired.
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    const QTreeWidgetItem* branch = tree.topLevelItem(0);
+    EXPECT_EQ(branch->data(0, kTreeCommandRole).toUInt(), 0u);
+    EXPECT_EQ(branch->child(0)->data(0, kTreeCommandRole).toUInt(), 20481u);
+    EXPECT_EQ(branch->child(1)->data(0, kTreeCommandRole).toUInt(), 0u);
+    EXPECT_EQ(config.GetNode(20482)->m_strLabel, "Nieznana");
+    EXPECT_EQ(config.GetNode(20483)->m_strLabel, "Z drugiego drzewa");
+
+    // A group after a first bar_item is an item itself.
+    const std::vector<std::string> sent = {"usuń", "Skrót", "Grupa jako pozycja"};
+    EXPECT_EQ(bar.calls, sent);
+    EXPECT_EQ(config.GetNode(22529)->m_strLabel, "Grupa jako pozycja");
+
+    EXPECT_TRUE(config.HasService(service));
+    EXPECT_TRUE(config.HasService(GUID_NULL));
+    EXPECT_EQ(config.GetNode(ID_HOME)->m_strLabel, "");
+    config.Clear();
+    EXPECT_EQ(config.GetNode(ID_HOME), nullptr);
+}
+
+TEST(FrameConfig, ABadAttributeLeavesItAndTheAttributesReadAfterItAtTheirDefaults)
+{
+    FrameTestApp app;
+    app.registerService("QxTest.Usluga.1");
+    const ConfigFile file(R"(<cfg><menu_view>
+  <menu_item label="Zła" params="x" style="abc" progid="QxTest.Usluga.1" visible="0" accel_key="K"
+             accel_modifier="2" image="4"/>
+</menu_view></cfg>)");
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(file.path()));
+    MainMenu menu;
+    ASSERT_TRUE(config.BuildMenus(&menu.bar));
+    const CRtCfgNode* node = config.GetNode(ID_VIEW_FIRST);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_strLabel, "Zła");
+    EXPECT_EQ(node->m_varParams.toText(), "x");
+    EXPECT_EQ(node->m_strProgId, "");
+    EXPECT_EQ(node->m_clsid, GUID_NULL);
+    EXPECT_TRUE(node->m_bVisible);
+    EXPECT_EQ(node->m_strAccelKey, "");
+    EXPECT_EQ(node->m_nImage, -1);
+    EXPECT_EQ(config.GetAccelerators(), nullptr);
+
+    // The check names it, so the program can fall back to the default and say why.
+    const auto problems = config.Check();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("style=„abc”"), std::string::npos) << problems[0];
+}
+
+TEST(FrameConfig, AcceleratorsAndTheirTexts)
+{
+    struct Case {
+        const char* key;
+        int modifier;
+        std::string text;
+        unsigned char flags;
+        std::uint16_t virtualKey;
+    };
+    const Case cases[] = {
+        {"1", 1, "Klienci\tAlt+1", FVIRTKEY | 0x02 | FALT, '1'},
+        {"k", 2, "Klienci\tCtrl+k", FVIRTKEY | 0x02 | FCONTROL, 'K'},
+        {"K", 2, "Klienci\tCtrl+K", FVIRTKEY | 0x02 | FCONTROL, 'K'},
+        {"F5", 0, "Klienci\tF5", FVIRTKEY | 0x02, VK_F1 + 4},
+        {"Dół", 7, "Klienci\tCtrl+Alt+Shift+Dół", FVIRTKEY | 0x02 | FALT | FCONTROL | FSHIFT, VK_DOWN},
+        {"Spacja", 4, "Klienci\tShift+Spacja", FVIRTKEY | 0x02 | FSHIFT, VK_SPACE},
+    };
+    FrameTestApp app;
+    for (const Case& c : cases) {
+        const ConfigFile file(std::string("<cfg><menu_view><menu_item label=\"Klienci\" accel_key=\"") + c.key +
+                              "\" accel_modifier=\"" + std::to_string(c.modifier) + "\"/></menu_view></cfg>");
+        CRtFrameConfig config;
+        ASSERT_TRUE(config.Load(file.path()));
+        MainMenu menu;
+        ASSERT_TRUE(config.BuildMenus(&menu.bar));
+        EXPECT_EQ(ui::menuItemAt(menu.view(), 0)->text().toStdString(), c.text) << c.key;
+        ASSERT_NE(config.GetAccelerators(), nullptr) << c.key;
+        const auto& entries = config.GetAccelerators()->entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].fVirt, c.flags) << c.key;
+        EXPECT_EQ(entries[0].key, c.virtualKey) << c.key;
+        EXPECT_EQ(entries[0].cmd, ID_VIEW_FIRST);
+    }
+}
+
+TEST(FrameConfig, TheDefaultConfigurationGivesTheServicesTheirKeysPlacesAndAssociations)
+{
+    FrameTestApp app;
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(qx::app::defaultConfigurationAddress()));
+    EXPECT_TRUE(config.Check().empty());
+    MainMenu menu;
+    QTreeWidget tree;
+    BarRecorder bar;
+    ASSERT_TRUE(config.BuildHome() && config.BuildMenus(&menu.bar) && config.BuildTree(&tree) && config.BuildBar(&bar));
+    EXPECT_EQ(config.GetNode(ID_HOME)->m_strProgId, "Tarvik.Podmioty.1");
+    EXPECT_EQ(ui::menuItemAt(menu.view(), 6)->text().toStdString(), "Administracja\tAlt+7");
+    EXPECT_EQ(ui::menuItemAt(menu.insert(), 0)->text().toStdString(), "&Klienta\tCtrl+K");
+    EXPECT_EQ(config.GetAccelerators()->entries().size(), 8u);
+    EXPECT_EQ(tree.topLevelItemCount(), 7);
+    EXPECT_EQ(bar.calls.size(), 8u);
+    qx::xml::Node assoc;
+    ASSERT_EQ(config.SelectNode("/cfg/assoc/assoc_service[@progid='Tarvik.Bazy.1']", &assoc), S_OK);
+    EXPECT_EQ(assoc.selectNodes("menu_item").size(), 6u);
+}
+
+TEST(FrameConfig, SelectNodeTellsAMissingDocumentFromAPathThatFindsNothing)
+{
+    FrameTestApp app;
+    CRtFrameConfig config;
+    qx::xml::Node node;
+    EXPECT_EQ(config.SelectNode("/cfg", &node), E_FAIL);
+    const ConfigFile file("<cfg><home label=\"Start\"/></cfg>");
+    ASSERT_TRUE(config.Load(file.path()));
+    const qx::xml::Node before = node;
+    EXPECT_EQ(config.SelectNode("/cfg/assoc", &node), E_POINTER);
+    EXPECT_EQ(node, before);
+    EXPECT_EQ(config.SelectNode("/cfg/home", &node), S_OK);
+    EXPECT_EQ(node.attribute("label"), "Start");
+    config.Close();
+    EXPECT_EQ(config.SelectNode("/cfg/home", &node), E_FAIL);
+    EXPECT_EQ(config.GetState(), CRtFrameConfig::kNoDocument);
+}
+
+TEST(FrameConfig, RestoringTheDefaultsReplacesPartsInPlaceAndAppendsTheMissingOnes)
+{
+    FrameTestApp app;
+    const ConfigFile file(base::utf8ToWindows1250(R"(<?xml version="1.0" encoding="windows-1250"?>
+<cfg><startup><database>Własna</database></startup><version>7</version>
+<tree><tree_item label="Stara pozycja"/></tree></cfg>)"));
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(file.path()));
+    ASSERT_EQ(config.RestoreDefaults(), S_OK);
+
+    const auto saved = qx::xml::Document::load(file.path());
+    EXPECT_EQ(saved.encoding(), "windows-1250");
+    std::vector<std::string> names;
+    for (const auto& child : saved.root().children()) names.push_back(child.name());
+    // The file's own parts stay where they were; those it lacked come after them, in reverse order.
+    const std::vector<std::string> expected = {"startup", "version", "tree", "assoc", "bar", "menu_insert",
+                                               "menu_view", "home"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(saved.selectSingleNode("/cfg/startup/database").text(), "Własna");
+    EXPECT_EQ(saved.selectNodes("/cfg/tree/tree_item").size(), 7u);
+}
+
+TEST(FrameConfig, TheDefaultIsNeverWrittenOverAndTheResourceSchemeIsExactForLoading)
+{
+    FrameTestApp app;
+    CRtFrameConfig config;
+    const std::string address = qx::app::defaultConfigurationAddress();
+    ASSERT_TRUE(config.Load(address));
+    EXPECT_EQ(config.RestoreDefaults(), S_OK);
+    // In capitals it is a file name to the loader, which finds no such file.
+    EXPECT_FALSE(config.Load("RES://" + address.substr(6)));
+    EXPECT_EQ(config.GetState(), CRtFrameConfig::kInvalidFile);
+    EXPECT_TRUE(IsDefaultConfiguration("RES://x"));
+}
+
+TEST(FrameConfig, TheCheckRejectsIdsBeyondTheirRangeAndAGroupWithoutPicture)
+{
+    FrameTestApp app;
+    std::string items;
+    for (int i = 0; i < 256; ++i) items += "<menu_item label=\"Pozycja " + std::to_string(i) + "\"/>";
+    struct Case {
+        std::string document;
+        std::string problem;
+    };
+    std::string groups;
+    for (int i = 0; i < 9; ++i) groups += "<bar_group label=\"G" + std::to_string(i) + "\" image=\"0\"/>";
+    const Case cases[] = {
+        {"<cfg><menu_view>" + items + "</menu_view></cfg>", "Menu „Widok” ma za dużo pozycji (najwyżej 255)."},
+        {"<cfg><bar><bar_group label=\"Księgi\" image=\"x\"/></bar></cfg>",
+         "Grupa „Księgi” paska skrótów nie ma poprawnego numeru obrazka."},
+        {"<cfg><bar>" + groups + "</bar></cfg>", "Pasek skrótów ma więcej niż 8 grup."},
+    };
+    for (const Case& c : cases) {
+        const ConfigFile file(c.document);
+        CRtFrameConfig config;
+        ASSERT_TRUE(config.Load(file.path()));
+        const auto problems = config.Check();
+        ASSERT_EQ(problems.size(), 1u) << c.problem;
+        EXPECT_EQ(problems[0], c.problem);
+    }
+}
+
+TEST(FrameConfig, AFileThatDoesNotParseIsInvalidWithItsCause)
+{
+    FrameTestApp app;
+    const ConfigFile file("<cfg><menu_view></cfg>");
+    CRtFrameConfig config;
+    EXPECT_FALSE(config.Load(file.path()));
+    EXPECT_EQ(config.GetState(), CRtFrameConfig::kInvalidFile);
+    EXPECT_FALSE(config.LoadError().empty());
+    EXPECT_FALSE(config.BuildHome());
+}
+
+} // namespace
+} // namespace qx::frame

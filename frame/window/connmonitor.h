@@ -1,0 +1,54 @@
+#pragma once
+// The connection monitor of the main window: after every connection a worker thread with a
+// connection of its own runs a trivial query at an interval and tells the window by a posted message
+// (0x80D3) when the database can no longer be reached. It never touches the application's own
+// connection. Settings in the profile key "Connection Monitor": the unnamed value "N" switches it
+// off; "Polling Interval", "Connection Timeout", "Command Timeout" in seconds (20, 5, 5).
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace qx::base {
+class Profile;
+}
+
+namespace qx::frame {
+
+class CRtConnectionMonitor {
+public:
+    struct Settings {
+        bool enabled = true;
+        std::chrono::milliseconds pollingInterval{20000};
+        int connectionTimeout = 5;
+        int commandTimeout = 5;
+    };
+    static constexpr const char* kKey = "Connection Monitor";
+    static Settings ReadSettings(const qx::base::Profile& profile);
+
+    explicit CRtConnectionMonitor(Settings settings);
+    // Tells a running worker to end.
+    ~CRtConnectionMonitor();
+    CRtConnectionMonitor(const CRtConnectionMonitor&) = delete;
+    CRtConnectionMonitor& operator=(const CRtConnectionMonitor&) = delete;
+
+    // Nothing when switched off. Otherwise a worker still running is told to end and awaited (never
+    // longer than its time-outs allow), then a new one watches the connection the string opens.
+    void Start(QWidget* notify, const std::string& connectionString);
+    // With `signal` a running worker is told to end; in either case it is forgotten.
+    void Stop(bool signal);
+    bool Running() const;
+    const Settings& GetSettings() const { return m_settings; }
+
+private:
+    struct Worker;
+    static void Run(std::shared_ptr<Worker> worker);
+
+    Settings m_settings;
+    std::shared_ptr<Worker> m_pWorker;
+};
+
+} // namespace qx::frame

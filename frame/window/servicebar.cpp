@@ -1,0 +1,349 @@
+#include "frame/window/servicebar.h"
+
+#include "controls/views/stock.h"
+#include "controls/views/sysinfo.h"
+#include "frame/config/commandids.h"
+#include "frame/config/frameconfig.h"
+#include "framework/app/winapp.h"
+#include "platform/base/error.h"
+#include "platform/base/profile.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+
+namespace qx::frame {
+
+namespace {
+
+constexpr const char* kSection = "Pasek modułów";
+
+// Skin indexes of the strip (glyph closed, fill, centre, bottom, glyph open, glyph pinned) and the
+// margin (top, fill, bottom).
+enum Piece { kGlyphClosed, kStripFill, kStripCentre, kStripBottom, kGlyphOpen, kGlyphPinned, kMarginTop,
+             kMarginFill, kMarginBottom };
+
+} // namespace
+
+CRtServiceTreeCtrl::CRtServiceTreeCtrl(CRtServiceBar& bar) : QTreeWidget(&bar), m_bar(bar)
+{
+    header()->hide();
+    setRootIsDecorated(true);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setIconSize(QSize(17, 17));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CRtServiceTreeCtrl::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeWidget::rowsInserted(parent, start, end);
+    for (int row = start; row <= end; ++row) {
+        const QModelIndex index = model()->index(row, 0, parent);
+        const int image = index.data(kTreeImageRole).toInt();
+        if (image >= 0 && image < static_cast<int>(m_images.size()))
+            model()->setData(index, QIcon(m_images[static_cast<std::size_t>(image)]), Qt::DecorationRole);
+    }
+}
+
+void CRtServiceTreeCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    // Hot tracking: the item under the pointer is the caret item.
+    setCurrentItem(item);
+    if (item) setCursor(qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
+    else unsetCursor();
+}
+
+void CRtServiceTreeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(point);
+    const QRect row = item ? visualItemRect(item) : QRect();
+    // A press on the expand button toggles it; a press on the item itself waits for the release.
+    if (item && point.x() < row.left() && item->childCount() > 0) item->setExpanded(!item->isExpanded());
+    setFocus(Qt::MouseFocusReason);
+}
+
+void CRtServiceTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && item && event->position().toPoint().x() >= visualItemRect(item).left()) {
+        setCurrentItem(item);
+        m_bar.Activate();
+    }
+}
+
+void CRtServiceTreeCtrl::mouseDoubleClickEvent(QMouseEvent*) {}
+
+void CRtServiceTreeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_bar.Activate();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CRtServiceTreeCtrl::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    m_bar.OnTreeFocus(true);
+}
+
+void CRtServiceTreeCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    setCurrentItem(nullptr);
+    m_bar.OnTreeFocus(false);
+}
+
+void CRtServiceTreeCtrl::leaveEvent(QEvent* event)
+{
+    if (!hasFocus()) setCurrentItem(nullptr);
+    QTreeWidget::leaveEvent(event);
+}
+
+CRtServiceBar::CRtServiceBar() : CRtOutlineBar(kSection), m_pTree(new CRtServiceTreeCtrl(*this))
+{
+    qx::ui::setControlId(m_pTree, kTreeId);
+    if (auto* app = qx::app::CRtWinApp::GetApp()) {
+        m_nMode = app->Profile().readInt(kSection, "Tryb", m_nMode);
+        m_nWidth = app->Profile().readInt(kSection, "Rozmiar", m_nWidth);
+    }
+    // An auto-hide bar always starts closed.
+    if (m_nMode & kAutoHide) m_nMode &= ~kOpen;
+    setMouseTracking(true);
+    LoadSkin();
+    std::vector<QPixmap> images;
+    if (auto* app = qx::app::CRtWinApp::GetApp()) {
+        qx::com::ComPtr<IFlgSkin> skin;
+        if (SUCCEEDED(app->Instance()->QueryInterface(IFlgSkin::iid, skin.putVoid()))) skin->GetImageList(17, 17, &images);
+    }
+    m_pTree->SetImages(std::move(images));
+}
+
+CRtServiceBar::~CRtServiceBar()
+{
+    WatchMouse(false);
+    if (auto* app = qx::app::CRtWinApp::GetApp()) {
+        try {
+            app->Profile().writeInt(kSection, "Tryb", m_nMode);
+            app->Profile().writeInt(kSection, "Rozmiar", m_nWidth);
+        } catch (const qx::base::Error& e) {
+            app->LogError("Nie można zapisać ustawień paska modułów.", e.hr(), e.what());
+        }
+    }
+}
+
+void CRtServiceBar::LoadSkin()
+{
+    for (int piece = 0; piece < 9; ++piece) m_pieces[piece] = SkinBitmap(static_cast<unsigned>(19 + piece), 0);
+    if (!m_pieces[kGlyphClosed].isNull()) m_nStripWidth = m_pieces[kGlyphClosed].width();
+    if (!m_pieces[kMarginTop].isNull()) m_nMarginWidth = m_pieces[kMarginTop].width();
+    const QImage bottom = m_pieces[kMarginBottom].toImage();
+    if (bottom.width() > 1 && bottom.height() > 1) {
+        const QColor background(bottom.pixel(1, 1));
+        QPalette palette = m_pTree->palette();
+        palette.setColor(QPalette::Base, background);
+        palette.setColor(QPalette::Text,
+                         qx::controls::BlendColor(background, qx::controls::GetSysColor(qx::controls::COLOR_WINDOWTEXT), 80));
+        m_pTree->setPalette(palette);
+    }
+}
+
+void CRtServiceBar::Hide()
+{
+    CRtOutlineBar::Hide();
+    if (m_nMode & kAutoHide) SlideIn();
+}
+
+bool CRtServiceBar::CalcLayout(QRect& remaining, QRect& own)
+{
+    const int closed = ClosedWidth();
+    if (!(m_nMode & kOpen)) {
+        own = QRect(remaining.left(), remaining.top(), closed, remaining.height());
+        remaining.setLeft(remaining.left() + closed);
+    } else if (!(m_nMode & kAutoHide)) {
+        own = QRect(remaining.left(), remaining.top(), m_nWidth, remaining.height());
+        remaining.setLeft(remaining.left() + m_nWidth);
+    } else {
+        // Open over the client area: the view keeps its place beside the strip.
+        own = QRect(remaining.left(), remaining.top(), m_nWidth, remaining.height());
+        remaining.setLeft(remaining.left() + closed);
+        raise();
+    }
+    return true;
+}
+
+void CRtServiceBar::Activate()
+{
+    QTreeWidgetItem* item = m_pTree->currentItem();
+    if (!item) return;
+    const UINT command = item->data(0, kTreeCommandRole).toUInt();
+    if (command < ID_TREE_FIRST) {
+        item->setExpanded(!item->isExpanded());
+        return;
+    }
+    qx::ui::postMessage(window(), WM_COMMAND, command, 0);
+    if (m_nMode & kAutoHide) SlideIn();
+}
+
+void CRtServiceBar::Slide(int from, int to)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 elapsed = clock.elapsed();
+        if (elapsed > kSlideMs) break;
+        m_nWidth = from + static_cast<int>((to - from) * elapsed / kSlideMs);
+        RecalcParentLayout();
+        if (QWidget* frame = window()) frame->repaint();
+    }
+}
+
+void CRtServiceBar::SlideOut()
+{
+    m_nMode |= kAutoHide | kOpen;
+    WatchMouse(true);
+    const int target = m_nWidth;
+    Slide(ClosedWidth(), target);
+    m_nWidth = target;
+    RecalcParentLayout();
+    update();
+}
+
+void CRtServiceBar::SlideIn()
+{
+    m_nMode |= kAutoHide;
+    WatchMouse(false);
+    const int target = m_nWidth;
+    if (m_nMode & kOpen) Slide(target, ClosedWidth());
+    m_nMode &= ~kOpen;
+    m_nWidth = target;
+    RecalcParentLayout();
+    update();
+}
+
+void CRtServiceBar::TogglePinned()
+{
+    m_nMode ^= kAutoHide;
+    WatchMouse(m_nMode & kAutoHide);
+    RecalcParentLayout();
+    update();
+}
+
+void CRtServiceBar::SetOpenWidth(int width)
+{
+    m_nWidth = std::max(width, ClosedWidth() + kMinimumExtra);
+    RecalcParentLayout();
+}
+
+void CRtServiceBar::OnTreeFocus(bool gained)
+{
+    if (!(m_nMode & kAutoHide)) return;
+    if (gained && !(m_nMode & kOpen)) SlideOut();
+    else if (!gained && (m_nMode & kOpen) && !FocusInside()) SlideIn();
+}
+
+bool CRtServiceBar::FocusInside() const
+{
+    for (const QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+        if (focus == this) return true;
+    return false;
+}
+
+void CRtServiceBar::WatchMouse(bool on)
+{
+    if (on == m_bWatching) return;
+    m_bWatching = on;
+    if (on) {
+        m_lastInside.start();
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool CRtServiceBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::NonClientAreaMouseMove)
+        return CRtOutlineBar::eventFilter(watched, event);
+    if (rect().contains(mapFromGlobal(QCursor::pos()))) {
+        m_lastInside.restart();
+        return false;
+    }
+    const bool move = type != QEvent::MouseButtonPress;
+    if (move && m_lastInside.elapsed() < kLeaveGraceMs) return false;
+    if (FocusInside()) return false;
+    SlideIn();
+    return false;
+}
+
+bool CRtServiceBar::OnRightBorder(const QPoint& point) const
+{
+    return (m_nMode & kOpen) && point.x() >= m_pTree->geometry().right() + 1;
+}
+
+void CRtServiceBar::resizeEvent(QResizeEvent* event)
+{
+    m_pTree->setGeometry(m_nStripWidth, 0, std::max(0, width() - m_nStripWidth - m_nMarginWidth), height());
+    CRtOutlineBar::resizeEvent(event);
+}
+
+void CRtServiceBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int glyph = !(m_nMode & kOpen) ? kGlyphClosed : (m_nMode & kAutoHide) ? kGlyphOpen : kGlyphPinned;
+    TileVertically(painter, m_pieces[kStripFill], 0, 0, height());
+    const QPixmap& centre = m_pieces[kStripCentre];
+    painter.drawPixmap(0, (height() - centre.height()) / 2, centre);
+    painter.drawPixmap(0, height() - m_pieces[kStripBottom].height(), m_pieces[kStripBottom]);
+    painter.drawPixmap(0, 0, m_pieces[glyph]);
+    const int margin = width() - m_nMarginWidth;
+    TileVertically(painter, m_pieces[kMarginFill], margin, 0, height());
+    painter.drawPixmap(margin, 0, m_pieces[kMarginTop]);
+    painter.drawPixmap(margin, height() - m_pieces[kMarginBottom].height(), m_pieces[kMarginBottom]);
+}
+
+void CRtServiceBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint point = event->position().toPoint();
+    if (OnRightBorder(point)) {
+        m_bSizing = true;
+        return;
+    }
+    if ((m_nMode & kOpen) && point.x() < m_nStripWidth && point.y() < m_nStripWidth) TogglePinned();
+    else if (m_nMode & kOpen) SlideIn();
+    else SlideOut();
+    update();
+}
+
+void CRtServiceBar::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_bSizing) {
+        SetOpenWidth(point.x() + 1);
+        return;
+    }
+    setCursor(OnRightBorder(point) ? QCursor(Qt::SizeHorCursor)
+                                   : qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
+}
+
+void CRtServiceBar::mouseReleaseEvent(QMouseEvent*)
+{
+    m_bSizing = false;
+}
+
+void CRtServiceBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) LoadSkin();
+    CRtOutlineBar::changeEvent(event);
+}
+
+} // namespace qx::frame

@@ -1,0 +1,63 @@
+#pragma once
+// The backup manager of the login components: backs a database up into the system's archive (or
+// a plain dump) and restores it, with its progress fired to IDbBackupManEvents sinks. The complex
+// backup, the backup tools and the archive dialogs drive it.
+//
+// Conventions as in host.h: text goes in as `const char*` (UTF-8, nullptr the null string) and comes
+// out through `qx::com::Bstr*`.
+
+#include "platform/com/bstr.h"
+#include "platform/com/unknown.h"
+
+// How the archive is named: after the database, after it and the time, or as the user typed it.
+enum ArchNameType : long { antPdmName = 0, antPdmNameAndDate = 1, antUserName = 2 };
+// Which password protects the archive: the user's, the company head's, or the one typed.
+enum PasswordType : long { ptMainUserPwd = 0, ptUserPwd = 1, ptUser = 2 };
+
+struct IDbBackupMan : IUnknown {
+    static constexpr IID iid = qx::base::guid("{EC80709F-56DD-4F4D-9FED-679B0E4BB9BD}");
+
+    virtual HRESULT PutWorkingFolder(const char* folder) = 0;
+    virtual HRESULT PutMaxSectorsPerVolume(unsigned long maxSectors) = 0;
+    virtual HRESULT PutOverwrite(long overwrite) = 0;
+    // Dumps the database into the working folder; `archivePath` is the archive's folder and name.
+    virtual HRESULT Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                           const char* pdmName, long loginSecure, const char* archivePath,
+                           const char* archivePassword) = 0;
+    // The archive parameters and the backup of one database with its progress dialog.
+    virtual HRESULT BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
+                             long loginSecure, const char* dbName, const char* pdmName) = 0;
+    // The archive parameters only, for the backup of many databases.
+    virtual HRESULT BackupParamsUI(IUnknown* instance, qx::com::Bstr* archiveFolder, qx::com::Bstr* workingFolder,
+                                   ArchNameType* nameType, qx::com::Bstr* archiveUserName, long* overwrite,
+                                   long* compress, unsigned int* maxSectors, long* password, PasswordType* passwordType,
+                                   qx::com::Bstr* userPassword) = 0;
+    // Restores the dump of the last Decompress into the database (empty: the name it was dumped from).
+    virtual HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                            const char* pdmName, long loginSecure) = 0;
+    virtual HRESULT RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
+                              long loginSecure, const char* dbName, const char* pdmName) = 0;
+    // Packs the dump of the last Backup into archive volumes, or moves the plain dump beside them.
+    virtual HRESULT Compress(long compress) = 0;
+    // Unpacks the archive (its ".iar" volume) or takes a plain dump into the working folder.
+    virtual HRESULT Decompress(const char* archivePath, const char* archivePassword) = 0;
+    // Stops the running call; S_FALSE when nothing was stopped.
+    virtual HRESULT Abort(long askCancel) = 0;
+    virtual HRESULT GenerateTmpDir(const char* workingFolder, qx::com::Bstr* tmpFolder) = 0;
+    // Stamps the last backup in the database's parameters.
+    virtual HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
+                                     const char* database, long loginSecure, const char* user) = 0;
+};
+
+// Fired synchronously on the thread of the call that reports.
+struct IDbBackupManEvents : IUnknown {
+    static constexpr IID iid = qx::base::guid("{54B590D3-ACDC-419A-93B5-3CF07E4E2E0E}");
+
+    virtual HRESULT Message(const char* msg) = 0;
+    virtual HRESULT PercentComplete(long percent) = 0;
+    virtual HRESULT PercentComplete2(long percent) = 0;
+    virtual HRESULT ProcessStarted() = 0;
+    virtual HRESULT ProcessCompleted() = 0;
+};
+
+inline constexpr CLSID CLSID_CoDbBackupMan = qx::base::guid("{E0BBC8F6-4D9A-4F48-8CEB-29BCE51952A0}");

@@ -1,0 +1,74 @@
+#pragma once
+// Objects of the office's plug-ins that the main program calls by class: the working period the
+// program keeps for the client services, the bulk operations over many clients, the archive-on-exit
+// question and the complex backup that answers it.
+//
+// Conventions as in host.h: text goes in as `const char*` (UTF-8, nullptr the null string) and comes
+// out through `qx::com::Bstr*`; windows are `QWidget*`.
+
+#include "framework/interfaces/host.h"
+
+// The working period (year and month) of the main program. The same GUID marks the change event
+// the program broadcasts to the services: kind 0 with the first day of the period as VT_DATE.
+struct IQvOkres : IUnknown {
+    static constexpr IID iid = qx::base::guid("{1DD9DEBF-7985-45DA-A985-3298FB35DE97}");
+
+    virtual HRESULT GetRok(long* year) = 0;
+    virtual HRESULT GetMiesiac(long* month) = 0;
+};
+
+// The bulk operations of the client plug-in: wizards over many clients, and the data updates.
+struct IOperacjeQv : IDispatch {
+    static constexpr IID iid = qx::base::guid("{998A7830-3F6A-4A08-991D-9AFA51578A44}");
+
+    virtual HRESULT DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent) = 0;
+    virtual HRESULT DeklaracjeZUS(IFlgInstance* instance, QWidget* parent) = 0;
+    virtual HRESULT WydrukKPiR(IFlgInstance* instance, QWidget* parent) = 0;
+    virtual HRESULT ParametrySlowniki(IFlgInstance* instance, QWidget* parent) = 0;
+    virtual HRESULT AktualizacjaDanychKlienta(IFlgInstance* instance, const qx::com::Variant& clientId) = 0;
+    virtual HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIANT_BOOL statuses, VARIANT_BOOL clientData,
+                                               VARIANT_BOOL activeOnly) = 0;
+};
+
+inline constexpr CLSID CLSID_CoOperacjeQv = qx::base::guid("{DAD292F7-D6C3-4D75-A9AA-E3CF262C5986}");
+
+// Whether the office database is to be archived when the program closes, and the question to ask.
+struct IBackupOnExit : IDispatch {
+    static constexpr IID iid = qx::base::guid("{0B2C8CA7-9670-448C-BBD1-4BF61862523A}");
+
+    virtual HRESULT ReadParameters(IDispatch* connection) = 0;
+    virtual HRESULT GetArchiveOnExit(BOOL* archive) = 0;
+    virtual HRESULT GetConfirmArchive(qx::com::Bstr* message, BOOL* confirm) = 0;
+};
+
+inline constexpr CLSID CLSID_CoBackupOnExit = qx::base::guid("{E7600408-9833-4C74-8F2E-15BD0ACC1E2D}");
+
+// Backup, restore and password check of many databases in the complex archive.
+struct IComplexBackup : IUnknown {
+    static constexpr IID iid = qx::base::guid("{62626A72-D9A2-4EBC-A1E2-C8C578707094}");
+
+    virtual HRESULT Init(IUnknown* instance, BOOL reset) = 0;
+    virtual HRESULT InitDirect(IDispatch* connection, long userId, const char* server, const char* sqlUser,
+                               const char* sqlPassword, BOOL loginSecure, const char* database,
+                               const char* companyName) = 0;
+    virtual HRESULT Backup(IDispatch* databases, const char* workingFolder, const char* archiveFolder,
+                           const char* archiveName, BOOL compress, BOOL overwrite, unsigned long maxSectorsPerVolume,
+                           const char* password) = 0;
+    virtual HRESULT Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
+                            const char* password) = 0;
+    // S_OK when the wizard ended with Finish.
+    virtual HRESULT BackupUI() = 0;
+    virtual HRESULT RestoreUI() = 0;
+    virtual HRESULT Abort() = 0;
+    virtual HRESULT CheckPassword(const char* archive, const char* password, BOOL* correct) = 0;
+    virtual HRESULT PutUserId(long id) = 0;
+};
+
+// Switches the operation log of a complex run on.
+struct IReportCreator : IUnknown {
+    static constexpr IID iid = qx::base::guid("{4DB52727-2571-41D0-A2A3-CFEB2C2D0A8F}");
+
+    virtual HRESULT SetWriteReport(BOOL write) = 0;
+};
+
+inline constexpr CLSID CLSID_CoComplexBackup = qx::base::guid("{0DAB86AB-F193-473B-B4EF-A6462E3530DC}");

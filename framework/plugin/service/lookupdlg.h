@@ -1,0 +1,66 @@
+#pragma once
+// The dialog of a lookup: a list of rows from which the user picks. As a plain picker OK (or a
+// double click) takes the current row and closes the dialog; with a receiver every pick goes to it
+// at once and the dialog stays open until "Zamknij". Changes of the list's classes announced while
+// the dialog runs refresh the list, or wait (once per class and kind) while the lookup's refresh is
+// off or the dialog hidden.
+
+#include "controls/dialogs/flgdialog.h"
+#include "framework/plugin/service/lookup.h"
+#include "framework/plugin/service/rowlist.h"
+
+#include <vector>
+
+namespace qx::flg {
+
+class CFlgLookupDlg : public qx::controls::CFlgDialog, public CFlgLookupDialogLink {
+public:
+    CFlgLookupDlg(CComFlgLookup* lookup, UINT templateId, QWidget* parent);
+    ~CFlgLookupDlg() override;
+
+    virtual void SetSelectText(const char* text);
+    // Refreshes the list for a change of one of its classes (or of all, GUID_NULL).
+    virtual void OnRefresh(REFGUID clsid, long kind, const qx::com::Variant& id);
+    void FlushRefreshQueue() override;
+    // The selection panel's parameters of the list; none by default.
+    virtual const char* GetSelectParams() { return nullptr; }
+    // Hands the current row to the lookup; false without one or when the lookup refused it.
+    virtual bool AddCurrentSelection();
+
+    // The list's placeholder control and columns, and where its rows come from.
+    virtual int ListControlId() const = 0;
+    virtual std::vector<CFlgRowList::Column> ListColumns() = 0;
+    virtual std::shared_ptr<qx::ado::Recordset> ListRows() = 0;
+
+    // CFlgLookupDialogLink
+    void RefreshOrQueue(REFGUID clsid, long kind, const qx::com::Variant& id) override;
+    QWidget* DialogWindow() override { return isCreated() ? this : nullptr; }
+
+    void HandleOK() override;
+    void OnRefreshDlg() override;
+
+    CFlgRowList& List() { return m_wndList; }
+    const std::string& SelectText() const { return m_strSelect; }
+    bool RefreshPending() const { return m_bRefreshPending; }
+
+    std::vector<CLSID> m_arrWatched;
+
+protected:
+    bool onInitDialog() override;
+    void SubclassControls() override;
+
+    CComFlgLookup* m_pLookup;
+    CFlgRowList m_wndList;
+    std::string m_strSelect;
+
+private:
+    struct Pending {
+        CLSID clsid;
+        long kind;
+        qx::com::Variant id;
+    };
+    bool m_bRefreshPending = false;
+    std::vector<Pending> m_arrPending;
+};
+
+} // namespace qx::flg

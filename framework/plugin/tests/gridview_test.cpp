@@ -1,0 +1,161 @@
+// A list view over the orders: its rows under the user's condition, the subtitle from its filter,
+// the object commands on its current row and the rows it keeps after announced changes.
+
+#include "flg_test_support.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/grid/gridinfo.h"
+#include "framework/plugin/service/filterdlg.h"
+#include "framework/plugin/service/gridview.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace qx::flg::testing {
+namespace {
+
+using qx::com::ComPtr;
+using qx::com::Variant;
+using namespace qx::controls;
+
+constexpr UINT kStatusFilter = 700;
+
+const CVelListInfo kOrderList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 1, 1, 18, 18, 15, "Zlecenia", kDefaultColor,
+                              kDefaultColor, nullptr, nullptr, 1, "", 0};
+
+CVelColInfo column(std::int32_t id, const char* field, const char* caption, bool shown)
+{
+    CVelColInfo c{};
+    c.bForceInSQL = !shown;
+    c.bAllowShow = shown;
+    c.bAllowSort = 1;
+    c.szField = field;
+    c.szCaption = caption;
+    c.nWidth = 120;
+    c.bVisible = shown;
+    c.clrCellBack = c.clrCellText = c.clrHeaderBack = c.clrHeaderText = c.clrSumBack = c.clrSumText = kDefaultColor;
+    c.nColumnID = id;
+    return c;
+}
+
+const std::array<CVelColInfo, 2> kOrderColumns{column(1, "qzl_Id", "Id", false), column(2, "qzl_Nazwa", "Nazwa", true)};
+const std::array<CVelTableInfo, 1> kOrderTables{{{0, 0, 0, "Zlecenie", "qt_Zlecenie", "qzl_Id", nullptr, nullptr, 0, 0}}};
+
+// The order, counting the objects made and the dialogs shown.
+class CountedOrder : public CTestZlecenie {
+public:
+    CountedOrder() { ++created; }
+    int DoModal(QWidget*) override
+    {
+        shown.push_back(Rows(kOrder)->fields()["qzl_Nazwa"].value().toText());
+        return 1;
+    }
+    static inline int created = 0;
+    static inline std::vector<std::string> shown;
+};
+
+class OrdersGridView : public CFlgGridView {
+public:
+    OrdersGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+        : CFlgGridView(service, frame, instance)
+    {
+        m_aItem[0].clsid = CTestZlecenie::clsid;
+        m_wndList.SetConfig(&kOrderList, kOrderColumns.data(), static_cast<int>(kOrderColumns.size()),
+                            kOrderTables.data(), static_cast<int>(kOrderTables.size()), instance, "Test.Zlecenia");
+        filter.Create(nullptr);
+    }
+    std::string GetTitle(long) override { return "Zlecenia"; }
+    std::string GetUserWhere() override { return where; }
+    QWidget* GetFilterWnd() override { return &filter; }
+
+    std::string where;
+    CFlgFilterDlg filter{kStatusFilter, nullptr};
+};
+
+class GridService : public CTestZleceniaSvc {
+public:
+    CFlgServiceView* CreateViewObject() override { return new OrdersGridView(this, Frame(), Instance()); }
+    OrdersGridView* view() const { return static_cast<OrdersGridView*>(View()); }
+};
+
+class GridViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterDialogTemplate(TemplateKey(kStatusFilter),
+                               {"", {200, 16}, WS_CHILD, 8,
+                                {{"Static", "Tylko aktywne\nstatus 1", 7001, {2, 2, 80, 8}, WS_CHILD | WS_VISIBLE}}});
+        CountedOrder::created = 0;
+        CountedOrder::shown.clear();
+        db.office.database.exec("INSERT INTO qt_Zlecenie VALUES (1, 'Alfa', NULL, 1, 1), (2, 'Beta', NULL, 2, 0),"
+                                " (3, 'Gamma', NULL, 3, 1)");
+        ASSERT_EQ(service->Init(db.host.factory(), Variant()), S_OK);
+        ASSERT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+        view = service->view();
+        frame->window.show();
+        view->show();
+    }
+    void TearDown() override { service->Destroy(); }
+    long rows() { return view->m_wndList.Grid()->OnGetRecordCount(); }
+    std::string current()
+    {
+        Variant id;
+        return view->GetID(id) ? id.toText() : "none";
+    }
+
+    OrderDatabase db;
+    qx::com::ClassRegistration items = qx::com::registerClass<CountedOrder>();
+    ComPtr<qx::com::ComObject<TestFrame>> frame = qx::com::makeObject<TestFrame>();
+    ComPtr<qx::com::ComObject<GridService>> service = qx::com::makeObject<GridService>();
+    OrdersGridView* view = nullptr;
+};
+
+TEST_F(GridViewTest, ListTakesTheUsersConditionAndTheFiltersTextAsSubtitle)
+{
+    ASSERT_EQ(qx::ui::controlId(&view->m_wndList), kMainPaneId);
+    EXPECT_EQ(view->m_wndList.GetTitle(), "Zlecenia");
+    EXPECT_EQ(rows(), 3);
+    view->where = "qzl_Status = 1";
+    view->RefreshData();
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(view->m_wndList.GetSubTitle(), "Tylko aktywne");
+}
+
+TEST_F(GridViewTest, DeletedRecordLeavesTheUsersRowWhereItWas)
+{
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{3}), 1, 1);
+    ASSERT_EQ(current(), "3");
+    // Another record went elsewhere: the user stays on his.
+    db.office.database.exec("DELETE FROM qt_Zlecenie WHERE qzl_Id = 1");
+    view->OnObjectChanged(CTestZlecenie::clsid, 3, Variant(std::int32_t{1}));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(current(), "3");
+    // His own record went: a neighbour takes its place.
+    db.office.database.exec("DELETE FROM qt_Zlecenie WHERE qzl_Id = 3");
+    view->OnObjectChanged(CTestZlecenie::clsid, 3, Variant(std::int32_t{3}));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(current(), "2");
+    // A change of everything reads the list again, whatever entries the view left unused.
+    db.office.database.exec("INSERT INTO qt_Zlecenie VALUES (4, 'Delta', NULL, 4, 1)");
+    view->OnObjectChanged(GUID_NULL, 3, Variant());
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(GridViewTest, CommandsActOnTheCurrentRowAndOnAnEmptyListMakeNothing)
+{
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    view->OnObjectShow(ID_OBJECT_SHOW);
+    EXPECT_EQ(CountedOrder::shown, std::vector<std::string>{"Beta"});
+    view->where = "qzl_Status = 7";
+    view->RefreshData();
+    ASSERT_EQ(rows(), 0);
+    CountedOrder::created = 0;
+    view->OnObjectShow(ID_OBJECT_SHOW);
+    view->OnObjectEdit(ID_OBJECT_EDIT);
+    EXPECT_EQ(CountedOrder::created, 0);
+}
+
+} // namespace
+} // namespace qx::flg::testing

@@ -1,0 +1,118 @@
+// The dialog of a record object: read-only for a record only shown, validation errors on its
+// controls, the save through the object, and the object's window while the dialog runs.
+
+#include "flg_test_support.h"
+
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "framework/plugin/object/objectdlg.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qx::flg::testing {
+namespace {
+
+using qx::com::ComPtr;
+using qx::com::Variant;
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+
+void registerOrderTemplate()
+{
+    qx::controls::RegisterDialogTemplate(
+        qx::controls::TemplateKey(kOrderDialog),
+        qx::ui::DialogTemplate{"Zlecenie",
+                               {200, 60},
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                               8,
+                               {{"Static", "Nazwa:", 0xFFFF, {7, 9, 40, 8}, kChild},
+                                {"Edit", "", static_cast<int>(kOrderNameControl), {50, 7, 140, 12}, kChild | WS_BORDER},
+                                {"Button", "OK", IDOK, {86, 40, 50, 14}, kChild},
+                                {"Button", "Anuluj", IDCANCEL, {140, 40, 50, 14}, kChild}}});
+}
+
+class OrderDialog : public CFlgObjectDlg {
+public:
+    OrderDialog(CComFlgObject* object, QWidget* parent) : CFlgObjectDlg(object, kOrderDialog, parent) {}
+    void OnLoadData(qx::controls::CFlgDataExchange& dx) override
+    {
+        qx::controls::DLX_Text(dx, kOrderNameControl, m_pObject->Rows(kOrder)->fields()["qzl_Nazwa"].value().toText());
+    }
+    void OnSaveData(qx::controls::CFlgDataExchange& dx) override
+    {
+        std::string name;
+        qx::controls::DSX_Text(dx, kOrderNameControl, name);
+        auto master = m_pObject->Rows(kOrder);
+        master->fields()["qzl_Nazwa"].setValue(name.empty() ? Variant::null() : Variant(name));
+        master->update();
+    }
+};
+
+// The order whose dialog is driven by a script while it runs.
+class DialogOrder : public CTestZlecenie {
+public:
+    int DoModal(QWidget* parent) override
+    {
+        OrderDialog dialog(this, parent);
+        QTimer::singleShot(0, [&] {
+            QWidget* window = nullptr;
+            GetWindow(&window);
+            windowWhileOpen = window;
+            script(dialog);
+        });
+        return dialog.DoModal();
+    }
+    std::function<void(OrderDialog&)> script;
+    QWidget* windowWhileOpen = nullptr;
+};
+
+class ObjectDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerOrderTemplate(); }
+    OrderDatabase db;
+};
+
+TEST_F(ObjectDialogTest, MissingNameKeepsTheDialogOpenThenTheSaveGoesThrough)
+{
+    auto order = qx::com::makeObject<DialogOrder>();
+    ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+    long errorsAfterFirstOk = -1;
+    order->script = [&](OrderDialog& dialog) {
+        dialog.HandleOK();
+        order->GetErrorCount(&errorsAfterFirstOk);
+        qx::ui::setWindowText(dialog.item(kOrderNameControl), "Zlecenie z dialogu");
+        dialog.HandleOK();
+    };
+    EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Edit(nullptr, db.host.instance()), S_OK);
+    EXPECT_EQ(errorsAfterFirstOk, 1);
+    EXPECT_NE(order->windowWhileOpen, nullptr);
+    QWidget* after = order->windowWhileOpen;
+    order->GetWindow(&after);
+    EXPECT_EQ(after, nullptr);
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie z dialogu|NULL|NULL|0|\n");
+}
+
+TEST_F(ObjectDialogTest, RecordOnlyShownIsReadOnlyAndOkSavesNothing)
+{
+    db.storeOrder();
+    auto order = qx::com::makeObject<DialogOrder>();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    bool editable = true;
+    order->script = [&](OrderDialog& dialog) {
+        auto* name = qobject_cast<QLineEdit*>(dialog.item(kOrderNameControl));
+        editable = name && name->isEnabled() && !name->isReadOnly();
+        qx::ui::setWindowText(dialog.item(kOrderNameControl), "Zmiana");
+        dialog.HandleOK();
+    };
+    EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Show(nullptr, db.host.instance()), S_OK);
+    EXPECT_FALSE(editable);
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
+}
+
+} // namespace
+} // namespace qx::flg::testing

@@ -1,0 +1,136 @@
+#include "login/backup/archivesettings.h"
+
+#include "platform/base/paths.h"
+#include "platform/base/profile.h"
+
+#include <cmath>
+
+namespace qx::login {
+
+namespace {
+
+constexpr std::string_view kSection = "Parametry";
+constexpr std::uint32_t kSectorsPerMegabyte = 2048;
+
+std::string documentsFolder()
+{
+    try {
+        return base::userFolder(base::UserFolder::Documents).string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+const std::vector<ArchiveSize>& ArchiveSizes()
+{
+    static const std::vector<ArchiveSize> sizes = {
+        {"Ograniczony wielkością nośnika", 0},
+        {"720 KB  (3.5\")", 1426},
+        {"1.2  MB (5.25\")", 2371},
+        {"1.44 MB (3.5\")", 2847},
+        {"2.88 MB (3.5\")", 5726},
+    };
+    return sizes;
+}
+
+long ArchiveSettings::SizeInMegabytes() const
+{
+    return static_cast<long>(std::uint64_t{sectors} * 512 / 1048576);
+}
+
+std::uint32_t ArchiveSettings::SectorsOf(double megabytes)
+{
+    return megabytes <= 0 ? 0 : static_cast<std::uint32_t>(std::floor(megabytes * kSectorsPerMegabyte));
+}
+
+ArchiveSettings LoadArchiveSettings(const std::filesystem::path& profile)
+{
+    ArchiveSettings settings;
+    try {
+        const base::Profile stored(profile);
+        settings.archiveFolder = stored.readString(kSection, "Folder archiwum", documentsFolder());
+        // The dump is written by the program itself, so the system's temporary folder always serves.
+        settings.workingFolder = stored.readString(kSection, "Folder roboczy", base::temporaryFolder().string());
+        settings.nameType = stored.readInt(kSection, "Nazwa", 0);
+        settings.userName = stored.readString(kSection, "NazwaA", "Podmiot");
+        settings.overwrite = stored.readInt(kSection, "Nadpisuj archiwum", 0) != 0;
+        settings.compress = stored.readInt(kSection, "Kompresja", 1) != 0;
+        settings.sizeChoice = stored.readInt(kSection, "Rozmiar", 0);
+        settings.sectors = static_cast<std::uint32_t>(stored.readInt(kSection, "Sektory", 0));
+        settings.protect = stored.readInt(kSection, "Zabezpieczenie haslem", 0) != 0;
+        settings.passwordType = stored.readInt(kSection, "Haslo", 0);
+    } catch (const std::exception&) {
+        // a damaged profile offers the defaults
+        settings = ArchiveSettings{};
+        settings.archiveFolder = documentsFolder();
+        settings.workingFolder = base::temporaryFolder().string();
+    }
+    return settings;
+}
+
+void SaveLocationSettings(const std::filesystem::path& profile, const ArchiveSettings& settings)
+{
+    base::Profile stored(profile);
+    base::Profile::Batch batch(stored);
+    stored.writeString(kSection, "Folder archiwum", settings.archiveFolder);
+    stored.writeString(kSection, "Folder roboczy", settings.workingFolder);
+    stored.writeInt(kSection, "Nazwa", settings.nameType);
+    if (!settings.userName.empty())
+        stored.writeString(kSection, "NazwaA", settings.userName);
+    stored.writeInt(kSection, "Nadpisuj archiwum", settings.overwrite ? 1 : 0);
+    batch.commit();
+}
+
+void SaveCompressionSettings(const std::filesystem::path& profile, const ArchiveSettings& settings)
+{
+    base::Profile stored(profile);
+    base::Profile::Batch batch(stored);
+    stored.writeInt(kSection, "Kompresja", settings.compress ? 1 : 0);
+    stored.writeInt(kSection, "Rozmiar", settings.sizeChoice);
+    stored.writeInt(kSection, "Sektory", static_cast<std::int32_t>(settings.sectors));
+    batch.commit();
+}
+
+void SaveProtectionSettings(const std::filesystem::path& profile, const ArchiveSettings& settings)
+{
+    base::Profile stored(profile);
+    base::Profile::Batch batch(stored);
+    stored.writeInt(kSection, "Zabezpieczenie haslem", settings.protect ? 1 : 0);
+    stored.writeInt(kSection, "Haslo", settings.passwordType);
+    batch.commit();
+}
+
+std::string ArchiveName(const ArchiveSettings& settings, std::string_view database, std::time_t now)
+{
+    switch (settings.nameType) {
+    case 0:
+        return std::string(database);
+    case 1: {
+        std::tm local{};
+        localtime_r(&now, &local);
+        char stamp[16];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M", &local);
+        return std::string(database) + "_" + stamp;
+    }
+    case 2:
+        return settings.userName;
+    default:
+        return {};
+    }
+}
+
+std::string ArchiveNameProblem(std::string_view name)
+{
+    if (name.empty())
+        return "Należy podać nazwę archiwum.";
+    if (name == "." || name == "..")
+        return "Nazwa archiwum nie może składać się z samych kropek.";
+    for (const char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return "Nazwa archiwum nie może zawierać ukośników ani znaków sterujących.";
+    return {};
+}
+
+} // namespace qx::login

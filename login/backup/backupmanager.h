@@ -1,0 +1,112 @@
+#pragma once
+// The backup manager: a database of a server is dumped (pg_dump, custom format) into a private
+// working folder and packed into the system's archive volumes with a password, or kept as the plain
+// dump; an archive is unpacked into such a folder and restored (pg_restore) into a new database or,
+// once confirmed, over an existing one, which is replaced only when the restore has succeeded.
+//
+// The long calls run on the caller's thread and report through BackupEvents on it; Abort may come
+// from any other thread while one of them runs. Failures throw qx::base::Error with the HRESULT and
+// the Polish text of their cause.
+
+#include "login/archive/job_control.h"
+#include "login/manager/serverlogin.h"
+#include "platform/base/hresult.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qx::login {
+
+class BackupEvents {
+public:
+    virtual ~BackupEvents() = default;
+    virtual void Message(const std::string& text) = 0;
+    virtual void PercentComplete(long percent) = 0;
+    virtual void ProcessStarted() = 0;
+    virtual void ProcessCompleted() = 0;
+};
+
+// A Yes/No question to the user; true for Yes.
+using BackupQuestion = std::function<bool(const std::string& text)>;
+
+inline constexpr HRESULT kNoTemporaryFolder = static_cast<HRESULT>(0x80040FCFu);
+
+class DbBackupManager {
+public:
+    enum class State { Idle = 0, BackingUp = 1, Restoring = 2, Compressing = 3, Decompressing = 4 };
+
+    DbBackupManager(BackupEvents& events, BackupQuestion question);
+    // Removes the working folder it made, with everything in it.
+    ~DbBackupManager();
+    DbBackupManager(const DbBackupManager&) = delete;
+    DbBackupManager& operator=(const DbBackupManager&) = delete;
+
+    // The folder in which the private working folder is made; empty: the system's temporary folder.
+    void PutWorkingFolder(const std::string& folder);
+    void PutMaxSectorsPerVolume(std::uint32_t sectors) { maxSectors_ = sectors; }
+    // Existing archives, plain dumps and databases may be replaced without asking.
+    void PutOverwrite(bool overwrite) { overwrite_ = overwrite; }
+    // Questions are asked only in an interactive run.
+    void SetInteractive(bool interactive) { interactive_ = interactive; }
+
+    // Dumps the database into the working folder; `archivePath` is the archive's folder and base name
+    // (an extension other than ".iar" names a plain dump). An empty password protects nothing.
+    void Backup(const ServerLogin& login, const std::string& database, const std::string& archivePath,
+                const std::string& password);
+    // Packs the dump of the last Backup into archive volumes, or moves it beside them as a plain dump.
+    void Compress(bool compress);
+    // Unpacks the archive (its first volume ".iar") or copies a plain dump into the working folder.
+    void Decompress(const std::string& archivePath, const std::string& password);
+    // Restores the dump of the last Decompress into the database (empty: the name it was dumped
+    // from). An existing database is replaced only with overwrite or after the user agreed.
+    void Restore(const ServerLogin& login, const std::string& database);
+
+    // Stops the running call (asking first during a dump or restore, and when `askCancel` during
+    // packing); S_FALSE when nothing was stopped.
+    HRESULT Abort(bool askCancel);
+    // A new private working folder below `workingFolder`; the earlier one is removed.
+    std::filesystem::path GenerateTmpDir(const std::string& workingFolder);
+    // Stamps the last backup (time and user) in the database's parameters.
+    static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
+
+    State CurrentState() const { return state_.load(); }
+    const std::filesystem::path& TemporaryFolder() const { return temporary_; }
+    // The archive's parts from the last Backup or Decompress.
+    const std::filesystem::path& ArchiveFolder() const { return archiveFolder_; }
+    const std::string& ArchiveName() const { return archiveName_; }
+    const std::string& ArchiveExtension() const { return archiveExtension_; }
+
+private:
+    class StateScope;
+
+    void SetArchive(const std::string& path, const std::string& password);
+    const std::filesystem::path& EnsureTemporaryFolder();
+    std::filesystem::path DumpFile() const;
+    bool Confirm(const std::string& question);
+    // The control of the job or tool that runs now.
+    bool KeepGoing() const { return !stop_.load(); }
+
+    BackupEvents& events_;
+    BackupQuestion question_;
+    std::atomic<State> state_{State::Idle};
+    bool interactive_ = false;
+    bool overwrite_ = false;
+    bool replaceConfirmed_ = false;
+    std::uint32_t maxSectors_ = 0;
+    std::string workingFolder_;
+    std::filesystem::path temporary_;
+    std::filesystem::path archiveFolder_;
+    std::string archiveName_;
+    std::string archiveExtension_;
+    std::string password_;
+    std::filesystem::path restoreFile_; // the dump Decompress left
+
+    std::atomic<bool> stop_{false};
+    archive::JobControl job_;
+};
+
+} // namespace qx::login

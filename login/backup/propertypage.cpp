@@ -1,0 +1,58 @@
+#include "login/backup/propertypage.h"
+
+#include "platform/com/com_error.h"
+#include "platform/ui/message.h"
+#include "platform/ui/styles.h"
+
+namespace qx::login {
+
+CFlgPropertyPage::CFlgPropertyPage(const char* templateName, QWidget* parent) : CFlgDialog(templateName, parent) {}
+
+bool CFlgPropertyPage::onInitDialog()
+{
+    CFlgDialog::onInitDialog();
+    // The page leaves the focus where the dialog put it.
+    return false;
+}
+
+void CFlgPropertyPage::OnPageApply()
+{
+    SaveData();
+}
+
+void CFlgPropertyPage::SaveData()
+{
+    try {
+        controls::CFlgDataExchange dx = MakeExchange();
+        OnSaveData(dx);
+    } catch (const com::ComError&) {
+        // what the exchange recorded before it stays in the shared array
+    }
+}
+
+void CFlgPropertyPage::LoadData()
+{
+    const bool before = m_bNoModifiedCheck;
+    m_bNoModifiedCheck = true;
+    try {
+        controls::CFlgDataExchange dx = MakeExchange();
+        OnLoadData(dx);
+    } catch (const com::ComError&) {
+        // a page that cannot show a value shows the rest
+    }
+    m_bNoModifiedCheck = before;
+}
+
+void CFlgPropertyPage::HandleOK()
+{
+    if (QWidget* sheet = parentWidget())
+        ui::sendMessage(sheet, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+}
+
+void CFlgPropertyPage::HandleCancel()
+{
+    if (QWidget* sheet = parentWidget())
+        ui::sendMessage(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+}
+
+} // namespace qx::login

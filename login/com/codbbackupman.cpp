@@ -1,0 +1,189 @@
+#include "login/com/codbbackupman.h"
+
+#include "login/backup/archiwexecdlg.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/messagebox.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
+
+namespace qx::login {
+
+namespace {
+
+std::string textOf(const char* text)
+{
+    return text ? text : "";
+}
+
+// A Yes/No question in a message box on the user interface's thread, whichever thread asks.
+bool askUser(const std::string& text)
+{
+    const auto ask = [&] {
+        return ui::messageBox(nullptr, text, "Archiwizacja", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    if (QThread::currentThread() == application->thread())
+        return ask();
+    bool answer = false;
+    QMetaObject::invokeMethod(application, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+ServerLogin loginOf(const char* server, const char* sqlUser, const char* sqlPassword, long loginSecure)
+{
+    return {textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0};
+}
+
+} // namespace
+
+void CoDbBackupMan::Fired::Message(const std::string& text)
+{
+    point_.fire([&](IDbBackupManEvents* sink) { return sink->Message(text.c_str()); });
+}
+
+void CoDbBackupMan::Fired::PercentComplete(long percent)
+{
+    point_.fire([&](IDbBackupManEvents* sink) { return sink->PercentComplete(percent); });
+}
+
+void CoDbBackupMan::Fired::ProcessStarted()
+{
+    point_.fire([](IDbBackupManEvents* sink) { return sink->ProcessStarted(); });
+}
+
+void CoDbBackupMan::Fired::ProcessCompleted()
+{
+    point_.fire([](IDbBackupManEvents* sink) { return sink->ProcessCompleted(); });
+}
+
+CoDbBackupMan::CoDbBackupMan() : manager_(events_, askUser) {}
+
+HRESULT CoDbBackupMan::PutWorkingFolder(const char* folder)
+{
+    if (!folder)
+        return E_INVALIDARG;
+    manager_.PutWorkingFolder(folder);
+    return S_OK;
+}
+
+HRESULT CoDbBackupMan::PutMaxSectorsPerVolume(unsigned long maxSectors)
+{
+    manager_.PutMaxSectorsPerVolume(static_cast<std::uint32_t>(maxSectors));
+    return S_OK;
+}
+
+HRESULT CoDbBackupMan::PutOverwrite(long overwrite)
+{
+    manager_.PutOverwrite(overwrite != 0);
+    return S_OK;
+}
+
+HRESULT CoDbBackupMan::Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                              const char* pdmName, long loginSecure, const char* archivePath,
+                              const char* archivePassword)
+{
+    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName || !archivePath)
+        return E_INVALIDARG;
+    // The failure's text travels with it as error information.
+    return com::guarded([&] {
+        manager_.Backup(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName, archivePath,
+                        textOf(archivePassword));
+    });
+}
+
+HRESULT CoDbBackupMan::Compress(long compress)
+{
+    return com::guarded([&] { manager_.Compress(compress != 0); });
+}
+
+HRESULT CoDbBackupMan::Decompress(const char* archivePath, const char* archivePassword)
+{
+    if (!archivePath || !archivePassword)
+        return E_INVALIDARG;
+    return com::guarded([&] { manager_.Decompress(archivePath, archivePassword); });
+}
+
+HRESULT CoDbBackupMan::Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                               const char*, long loginSecure)
+{
+    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName)
+        return E_INVALIDARG;
+    return com::guarded([&] { manager_.Restore(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName); });
+}
+
+HRESULT CoDbBackupMan::Abort(long askCancel)
+{
+    return manager_.Abort(askCancel != 0);
+}
+
+HRESULT CoDbBackupMan::GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder)
+{
+    if (!tmpFolder)
+        return E_INVALIDARG;
+    return com::guarded([&] { *tmpFolder = manager_.GenerateTmpDir(textOf(workingFolder)).string(); });
+}
+
+HRESULT CoDbBackupMan::UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
+                                        const char* database, long loginSecure, const char* user)
+{
+    // With the operating-system user's log-in no SQL login is needed.
+    if (!server || !database || !user || (!loginSecure && (!sqlUser || !sqlPassword)))
+        return E_INVALIDARG;
+    return com::guarded([&] {
+        DbBackupManager::UpdateBackupInfo(loginOf(server, sqlUser, sqlPassword, loginSecure), database, user);
+    });
+}
+
+HRESULT CoDbBackupMan::BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
+                                long loginSecure, const char* dbName, const char* pdmName)
+{
+    manager_.SetInteractive(true);
+    const HRESULT result = com::guarded([&]() -> HRESULT {
+        CArchiwExecDlg dialog(CArchiwExecDlg::Mode::Run, nullptr);
+        dialog.SetInstance(instance);
+        dialog.SetBackupManager(this);
+        dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, textOf(dbName),
+                             textOf(pdmName));
+        return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
+    });
+    manager_.SetInteractive(false);
+    return result;
+}
+
+HRESULT CoDbBackupMan::BackupParamsUI(IUnknown* instance, com::Bstr* archiveFolder, com::Bstr* workingFolder,
+                                      ArchNameType* nameType, com::Bstr* archiveUserName, long* overwrite,
+                                      long* compress, unsigned int* maxSectors, long* password,
+                                      PasswordType* passwordType, com::Bstr* userPassword)
+{
+    if (!instance || !archiveFolder || !workingFolder || !nameType || !archiveUserName || !overwrite || !compress ||
+        !maxSectors || !password || !passwordType || !userPassword)
+        return E_INVALIDARG;
+    manager_.SetInteractive(true);
+    const HRESULT result = com::guarded([&]() -> HRESULT {
+        CArchiwExecDlg dialog(CArchiwExecDlg::Mode::Parameters, nullptr);
+        dialog.SetInstance(instance);
+        dialog.SetBackupManager(this);
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
+        const ArchiveSettings& chosen = dialog.Settings();
+        *archiveFolder = chosen.archiveFolder;
+        *workingFolder = chosen.workingFolder;
+        *nameType = static_cast<ArchNameType>(chosen.nameType);
+        *archiveUserName = chosen.userName;
+        *overwrite = chosen.overwrite ? 1 : 0;
+        *compress = chosen.compress ? 1 : 0;
+        *maxSectors = chosen.sectors;
+        *password = chosen.protect ? 1 : 0;
+        *passwordType = static_cast<PasswordType>(chosen.passwordType);
+        *userPassword = chosen.password;
+        return S_OK;
+    });
+    manager_.SetInteractive(false);
+    return result;
+}
+
+} // namespace qx::login

@@ -1,0 +1,63 @@
+#pragma once
+// The backup manager as callers meet it: IDbBackupMan over the headless manager, its progress fired
+// to the IDbBackupManEvents sinks, the question before an abort and a replacement asked in a
+// message box, and the archive dialogs of the interactive entry points.
+
+#include "framework/interfaces/backup.h"
+#include "login/backup/backupmanager.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
+#include "platform/com/object.h"
+
+namespace qx::login {
+
+class CoDbBackupMan : public com::Implements<IDbBackupMan, com::SupportsErrorInfo<IDbBackupMan>,
+                                             com::ConnectionPointContainer> {
+public:
+    static constexpr CLSID clsid = CLSID_CoDbBackupMan;
+
+    CoDbBackupMan();
+
+    HRESULT PutWorkingFolder(const char* folder) override;
+    HRESULT PutMaxSectorsPerVolume(unsigned long maxSectors) override;
+    HRESULT PutOverwrite(long overwrite) override;
+    HRESULT Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                   const char* pdmName, long loginSecure, const char* archivePath, const char* archivePassword) override;
+    HRESULT BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
+                     long loginSecure, const char* dbName, const char* pdmName) override;
+    HRESULT BackupParamsUI(IUnknown* instance, com::Bstr* archiveFolder, com::Bstr* workingFolder,
+                           ArchNameType* nameType, com::Bstr* archiveUserName, long* overwrite, long* compress,
+                           unsigned int* maxSectors, long* password, PasswordType* passwordType,
+                           com::Bstr* userPassword) override;
+    HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                    const char* pdmName, long loginSecure) override;
+    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        return S_OK;
+    }
+    HRESULT Compress(long compress) override;
+    HRESULT Decompress(const char* archivePath, const char* archivePassword) override;
+    HRESULT Abort(long askCancel) override;
+    HRESULT GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder) override;
+    HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
+                             long loginSecure, const char* user) override;
+
+private:
+    class Fired : public BackupEvents {
+    public:
+        explicit Fired(com::ConnectionPoint<IDbBackupManEvents>& point) : point_(point) {}
+        void Message(const std::string& text) override;
+        void PercentComplete(long percent) override;
+        void ProcessStarted() override;
+        void ProcessCompleted() override;
+
+    private:
+        com::ConnectionPoint<IDbBackupManEvents>& point_;
+    };
+
+    com::ConnectionPoint<IDbBackupManEvents> point_{*this};
+    Fired events_{point_};
+    DbBackupManager manager_;
+};
+
+} // namespace qx::login

@@ -1,0 +1,245 @@
+#include "login/com/cologinman2.h"
+
+#include "framework/interfaces/data.h"
+#include "login/wizard/changepwddlg.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QIcon>
+
+namespace qx::login {
+
+namespace {
+
+// The host skin's icon of the change of password.
+constexpr UINT kPasswordIcon = 58;
+
+} // namespace
+
+CoLoginMan2::CoLoginMan2() : engine_(settings_) {}
+
+CoLoginMan2::~CoLoginMan2()
+{
+    engine_.SetWizard(nullptr);
+    // The window takes the wizard with it.
+    delete window_.data();
+}
+
+IUnknown* CoLoginMan2::findInterface(REFIID iid)
+{
+    return com::interfaceFromMap<ISupportErrorInfo, ILoginMan2, IFlgServiceView, com::AnsweredBy<IFlgWnd, IFlgServiceView>,
+                                 com::AnsweredBy<IOleWindow, IFlgServiceView>, IFlgService, IFlgRefresh, IFlgText,
+                                 IDbLoginEvents2>(this, iid);
+}
+
+// ---- ILoginMan2
+
+HRESULT CoLoginMan2::Login(IUnknown* loginInfo)
+{
+    return com::guarded([&] { return engine_.Login(loginInfo); });
+}
+
+HRESULT CoLoginMan2::ChangeServer(IUnknown* loginInfo)
+{
+    return com::guarded([&] { return engine_.ChangeServer(loginInfo); });
+}
+
+HRESULT CoLoginMan2::ChangeCompany(IUnknown* loginInfo)
+{
+    return com::guarded([&] { return engine_.ChangeCompany(loginInfo); });
+}
+
+HRESULT CoLoginMan2::ChangeOperator(IUnknown* loginInfo)
+{
+    return com::guarded([&] { return engine_.ChangeOperator(loginInfo); });
+}
+
+HRESULT CoLoginMan2::ChangePassword(IUnknown* instance)
+{
+    if (!instance)
+        return E_INVALIDARG;
+    return com::guarded([&]() -> HRESULT {
+        HRESULT hr = S_OK;
+        const auto info = com::ComPtr<IUnknown>(instance).tryAs<IFlgLoginInfo>(&hr);
+        if (!info)
+            com::check(hr == E_NOINTERFACE ? E_POINTER : hr);
+        try {
+            engine_.ReadLoginInfo(info.get());
+        } catch (const com::ComError&) {
+            // the values read so far serve; the dialog checks the old password itself
+        }
+        QIcon icon;
+        if (const auto skin = com::ComPtr<IUnknown>(instance).tryAs<IFlgSkin>())
+            skin->GetIcon(kPasswordIcon, &icon);
+        const auto& state = engine_.State();
+        com::ComPtr<IDispatch> connection;
+        if (engine_.Connection())
+            connection = ado::wrapConnection(engine_.Connection());
+        CChangePwdDlg dialog(state.companyName, state.operatorName, state.operatorId,
+                             com::ComPtr<IUsersManager2>(engine_.UsersManager()), connection, icon, nullptr);
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
+        com::ComPtr<IUsersManager2> users(engine_.UsersManager());
+        if (!users)
+            return E_POINTER;
+        return users->SetUserPassword(state.operatorId, dialog.NewPassword().c_str());
+    });
+}
+
+HRESULT CoLoginMan2::GetConnection(IDispatch** connection)
+{
+    if (!connection)
+        return E_POINTER;
+    *connection = nullptr;
+    if (!engine_.Connection())
+        return S_OK;
+    return ado::wrapConnection(engine_.Connection())->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(connection));
+}
+
+// ---- the service and its view
+
+HRESULT CoLoginMan2::Create(IFlgFrame* frame, IFlgInstance* instance)
+{
+    if (!frame || !instance)
+        return E_INVALIDARG;
+    return com::guarded([&]() -> HRESULT {
+        QWidget* parent = nullptr;
+        com::check(frame->GetWindow(&parent));
+        frameWindow_ = parent;
+        auto* window = new CLoginManWnd;
+        if (!window->Create(parent)) {
+            delete window;
+            return E_FAIL;
+        }
+        window->SetSkin(instance);
+        auto* dialog = new CLoginManDlg(settings_);
+        if (const auto skin = com::ComPtr<IUnknown>(instance).tryAs<IFlgSkin>())
+            dialog->SetHostSkin(skin);
+        if (!dialog->Create(window)) {
+            delete dialog;
+            delete window;
+            return E_FAIL;
+        }
+        window_ = window;
+        dialog_ = dialog;
+        dialog->move(window->PanelRect().topLeft());
+        ui::setControlId(dialog, kViewAreaId);
+        // The wizard leaves with its window, also when the frame takes it away.
+        QObject::connect(dialog, &QObject::destroyed, [this] { WizardGone(); });
+        engine_.SetWizard(dialog);
+        window->Layout();
+        return S_OK;
+    });
+}
+
+void CoLoginMan2::WizardGone()
+{
+    engine_.SetWizard(nullptr);
+}
+
+HRESULT CoLoginMan2::Destroy()
+{
+    if (dialog_) {
+        dialog_->OnGiveUp();
+        dialog_->DestroyWindow();
+    }
+    engine_.SetWizard(nullptr);
+    delete window_.data();
+    return S_OK;
+}
+
+HRESULT CoLoginMan2::GetWindow(QWidget** window)
+{
+    if (!window)
+        return E_POINTER;
+    *window = window_.data();
+    return S_OK;
+}
+
+HRESULT CoLoginMan2::Activate()
+{
+    if (window_)
+        window_->show();
+    return S_OK;
+}
+
+HRESULT CoLoginMan2::ExecCommand(UINT id, BOOL)
+{
+    if (!dialog_ || !dialog_->isCreated())
+        return S_FALSE;
+    // Only whether the wizard has a handler; the handler does not run.
+    ui::CommandMessage probe;
+    probe.id = id;
+    probe.probeOnly = true;
+    return static_cast<ui::CommandTarget*>(dialog_.data())->onCmdMsg(probe) ? S_OK : S_FALSE;
+}
+
+HRESULT CoLoginMan2::UpdateCommandUI(UINT id, IFlgCmdUI*)
+{
+    if (!dialog_ || !dialog_->isCreated())
+        return S_FALSE;
+    ui::CommandMessage probe;
+    probe.id = id;
+    probe.code = ui::CN_UPDATE_COMMAND_UI;
+    probe.probeOnly = true;
+    return static_cast<ui::CommandTarget*>(dialog_.data())->onCmdMsg(probe) ? S_OK : S_FALSE;
+}
+
+HRESULT CoLoginMan2::PreTranslateMessage(MSG* message)
+{
+    if (!message || !window_)
+        return S_FALSE;
+    return com::guarded([&]() -> HRESULT {
+        for (QObject* object = message->receiver; object; object = object->parent()) {
+            auto* window = dynamic_cast<ui::WindowCore*>(object);
+            if (window && window_->isAncestorOf(window->asWidget()) && window->preTranslateMessage(message->event))
+                return S_OK;
+            if (object == window_.data())
+                break;
+        }
+        return S_FALSE;
+    });
+}
+
+HRESULT CoLoginMan2::GetText(long, com::Bstr* text)
+{
+    if (!text)
+        return E_POINTER;
+    *text = "Logowanie";
+    return S_OK;
+}
+
+// ---- the progress of the product's objects
+
+HRESULT CoLoginMan2::Message(const char* msg)
+{
+    return com::guarded([&] { engine_.OnMessage(msg ? msg : ""); });
+}
+
+HRESULT CoLoginMan2::PercentComplete(long percent)
+{
+    return com::guarded([&] { engine_.OnPercentComplete(percent); });
+}
+
+HRESULT CoLoginMan2::SecondPercentComplete(long percent)
+{
+    return com::guarded([&] { engine_.OnSecondPercentComplete(percent); });
+}
+
+HRESULT CoLoginMan2::ProcessStarted()
+{
+    return com::guarded([&] { engine_.OnProcessStarted(); });
+}
+
+HRESULT CoLoginMan2::ProcessCompleted()
+{
+    return com::guarded([&] { engine_.OnProcessCompleted(); });
+}
+
+HRESULT CoLoginMan2::MessageBox(const char* msg, long flags, long* answer)
+{
+    return com::guarded([&] { return engine_.OnMessageBox(msg ? msg : "", flags, answer); });
+}
+
+} // namespace qx::login

@@ -1,0 +1,303 @@
+// The backup manager on the test run's server: dump, archive, restore, their refusals and their abort.
+
+#include "login/backup/backupmanager.h"
+#include "login/backup/folders.h"
+#include "login_fixture.h"
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/error.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/testing/server_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace qx::login {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class RecordedEvents : public BackupEvents {
+public:
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void PercentComplete(long percent) override
+    {
+        ++percents;
+        if (onPercent)
+            onPercent(percent);
+    }
+    void ProcessStarted() override { ++started; }
+    void ProcessCompleted() override { ++completed; }
+
+    std::vector<std::string> messages;
+    std::atomic<int> percents{0};
+    int started = 0, completed = 0;
+    std::function<void(long)> onPercent;
+};
+
+// A folder of one test, removed at its end.
+class Folder {
+public:
+    Folder() : path_(testing::profileFile().replace_extension()) { fs::create_directories(path_); }
+    ~Folder() { RemoveFolderTree(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+HRESULT failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const base::Error& e) {
+        return e.hr();
+    }
+    return S_OK;
+}
+
+std::string failureText(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const base::Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+class Backups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        source_.exec("CREATE TABLE klient (id integer PRIMARY KEY, nazwa citext NOT NULL, kwota numeric(19,4)); "
+                     "INSERT INTO klient SELECT n, 'Klient „' || n || '” zażółć', n * 1.5 FROM generate_series(1, 2000) n; "
+                     "COMMENT ON DATABASE \"" + source_.name() + "\" IS '{\"nazwa\":\"Firma O''Brien\"}'");
+        manager_.PutWorkingFolder(work_.path().string());
+    }
+
+    static std::string contents(const std::string& database)
+    {
+        return dbsrv::testing::connectTo(database)
+            ->execute("SELECT md5(string_agg(k::text, ',' ORDER BY id)) FROM klient k")
+            ->fields()[0]
+            .value()
+            .toText();
+    }
+
+    std::string archive(const std::string& name) const { return (archives_.path() / name).string(); }
+
+    ServerLogin login_{"(local)", "", "", true};
+    ado::testing::TestDatabase source_;
+    Folder work_, archives_;
+    RecordedEvents events_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
+    DbBackupManager manager_{events_, [this](const std::string& text) {
+                                 questions_.push_back(text);
+                                 return answer_;
+                             }};
+};
+
+TEST_F(Backups, ABackupRestoredUnderANewNameEqualsTheOriginalRowForRow)
+{
+    manager_.Backup(login_, source_.name(), archive("kopia"), "Hasło 'ż'");
+    manager_.Compress(true);
+    EXPECT_TRUE(fs::exists(archives_.path() / "kopia.iar"));
+    EXPECT_EQ(events_.messages.front(), "Archiwizacja danych...");
+    EXPECT_EQ(events_.messages.back(), "Kompresja zakończona poprawnie");
+
+    const std::string copy = source_.name() + "_kopia";
+    dbsrv::testing::DropAtEnd drop({copy});
+    DbBackupManager restorer(events_, {});
+    restorer.Decompress(archive("kopia.iar"), "Hasło 'ż'");
+    restorer.Restore(login_, copy);
+    EXPECT_EQ(contents(copy), contents(source_.name()));
+    EXPECT_EQ(dbsrv::databaseComment(*dbsrv::testing::serverConnection(), copy), R"({"nazwa":"Firma O'Brien"})")
+        << "the database's own comment comes back with it";
+    EXPECT_EQ(events_.messages.back(), "Dearchiwizacja zakończona sukcesem");
+
+    const fs::path working = manager_.TemporaryFolder();
+    struct stat st {};
+    ASSERT_EQ(::stat(working.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the dump is the user's alone";
+}
+
+TEST_F(Backups, APlainDumpGoesBesideTheArchivesAndIsCopiedNotTakenWhenRestored)
+{
+    manager_.Backup(login_, source_.name(), archive("zwykla"), "");
+    manager_.Compress(false);
+    const fs::path plain = archives_.path() / "zwykla.bak";
+    ASSERT_TRUE(fs::exists(plain));
+
+    const std::string copy = source_.name() + "_zwykla";
+    dbsrv::testing::DropAtEnd drop({copy});
+    DbBackupManager restorer(events_, {});
+    restorer.Decompress(plain.string(), "");
+    EXPECT_TRUE(fs::exists(plain)) << "the user's file stays";
+    restorer.Restore(login_, copy);
+    EXPECT_EQ(contents(copy), contents(source_.name()));
+}
+
+TEST_F(Backups, AnExistingArchiveIsReplacedOnlyWhenAllowed)
+{
+    manager_.Backup(login_, source_.name(), archive("raz"), "");
+    manager_.Compress(true);
+    const auto volume = archives_.path() / "raz.iar";
+    const auto written = fs::last_write_time(volume);
+
+    DbBackupManager silent(events_, {});
+    silent.PutWorkingFolder(work_.path().string());
+    EXPECT_EQ(failureOf([&] { silent.Backup(login_, source_.name(), archive("raz"), ""); }), E_FAIL);
+    EXPECT_EQ(fs::last_write_time(volume), written) << "the old archive is whole";
+
+    manager_.SetInteractive(true);
+    answer_ = false;
+    EXPECT_EQ(failureOf([&] { manager_.Backup(login_, source_.name(), archive("raz"), ""); }), E_FAIL);
+    EXPECT_THAT(questions_, ::testing::ElementsAre("Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."));
+    answer_ = true;
+    manager_.Backup(login_, source_.name(), archive("raz"), "");
+    manager_.Compress(true);
+    EXPECT_NE(fs::last_write_time(volume), written);
+
+    silent.PutOverwrite(true);
+    silent.Backup(login_, source_.name(), archive("raz"), "");
+    silent.Compress(true);
+}
+
+TEST_F(Backups, ARestoreReplacesAnExistingDatabaseOnlyWhenAllowedAndOnlyWhenItSucceeds)
+{
+    manager_.Backup(login_, source_.name(), archive("baza"), "tajne");
+    manager_.Compress(true);
+    ado::testing::TestDatabase existing;
+    existing.exec("CREATE TABLE klient (id integer PRIMARY KEY, nazwa citext, kwota numeric(19,4)); "
+                  "INSERT INTO klient VALUES (1, 'inna', 1)");
+    const std::string before = contents(existing.name());
+
+    DbBackupManager restorer(events_, {});
+    restorer.Decompress(archive("baza.iar"), "tajne");
+    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, existing.name()); }), E_FAIL);
+    EXPECT_EQ(contents(existing.name()), before);
+
+    EXPECT_EQ(failureOf([&] { restorer.Decompress(archive("baza.iar"), "Tajne"); }), E_ACCESSDENIED)
+        << "a wrong password";
+    EXPECT_EQ(contents(existing.name()), before);
+
+    fs::path volume = archives_.path() / "baza.iar";
+    {
+        std::fstream damage(volume, std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp(2000);
+        damage.put('\x55');
+    }
+    EXPECT_TRUE(FAILED(failureOf([&] { restorer.Decompress(volume.string(), "tajne"); }))) << "a damaged volume";
+    EXPECT_EQ(contents(existing.name()), before);
+
+    manager_.Backup(login_, source_.name(), archive("baza2"), "");
+    manager_.Compress(true);
+    restorer.PutOverwrite(true);
+    restorer.Decompress(archive("baza2.iar"), "");
+    restorer.Restore(login_, existing.name());
+    EXPECT_EQ(contents(existing.name()), contents(source_.name()));
+}
+
+TEST_F(Backups, AnArchiveOfSomethingElseIsNotRestored)
+{
+    const auto other = archives_.path() / "notatka.txt";
+    std::ofstream(other) << "To nie jest kopia bazy danych.";
+    DbBackupManager restorer(events_, {});
+    EXPECT_THAT(failureText([&] { restorer.Decompress(other.string(), ""); }), HasSubstr("nie jest kopią bazy danych"));
+    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, "nic"); }), E_INVALIDARG);
+}
+
+TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
+{
+    // Another session locks the table, so the dump waits for it until it is stopped.
+    const auto locker = source_.connect();
+    locker->beginTrans();
+    locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
+    std::atomic<bool> waiting{false};
+    events_.onPercent = [&](long) { waiting = true; };
+    HRESULT result = S_OK;
+    std::thread backup([&] { result = failureOf([&] { manager_.Backup(login_, source_.name(), archive("przerwana"), ""); }); });
+    while (!waiting)
+        std::this_thread::yield();
+    EXPECT_EQ(manager_.Abort(false), S_OK);
+    backup.join();
+    locker->rollbackTrans();
+    EXPECT_EQ(result, E_ABORT);
+    EXPECT_THAT(questions_, ::testing::ElementsAre("Czy na pewno przerwać archiwizację ?")) << "always asked";
+    EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
+    EXPECT_TRUE(fs::is_empty(manager_.TemporaryFolder()));
+    EXPECT_EQ(failureOf([&] { manager_.Compress(true); }), E_INVALIDARG);
+    EXPECT_TRUE(fs::is_empty(archives_.path()));
+    EXPECT_EQ(manager_.Abort(false), S_FALSE) << "nothing runs";
+}
+
+TEST_F(Backups, CancelDuringCompressionLeavesNoArchive)
+{
+    manager_.Backup(login_, source_.name(), archive("pakowana"), "");
+    events_.onPercent = nullptr;
+    class AbortingEvents : public RecordedEvents {
+    public:
+        DbBackupManager* manager = nullptr;
+        void Message(const std::string& text) override
+        {
+            if (text == "Kompresja...") {
+                EXPECT_EQ(manager->Abort(false), S_OK) << "not asked when the caller says so";
+            }
+        }
+    };
+    AbortingEvents events;
+    DbBackupManager packer(events, {});
+    events.manager = &packer;
+    packer.PutWorkingFolder(work_.path().string());
+    packer.Backup(login_, source_.name(), archive("pakowana"), "");
+    EXPECT_EQ(failureOf([&] { packer.Compress(true); }), E_ABORT);
+    EXPECT_FALSE(fs::exists(archives_.path() / "pakowana.iar"));
+}
+
+TEST_F(Backups, AnArchiveFolderThatCannotTakeTheVolumesIsNamed)
+{
+    const auto blocked = archives_.path() / "plik";
+    std::ofstream(blocked) << "x";
+    const std::string text = failureText([&] { manager_.Backup(login_, source_.name(), (blocked / "kopia").string(), ""); });
+    EXPECT_THAT(text, HasSubstr("plik")) << "before the dump, not after it";
+    EXPECT_TRUE(events_.messages.empty());
+}
+
+TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
+{
+    testing::CompanyDatabase company;
+    DbBackupManager::UpdateBackupInfo(login_, company.name(), "Nowak Anna");
+    EXPECT_EQ(company.scalar("SELECT pdp_ArchUzytkOst FROM pd_Parametr"), "Nowak Anna");
+    EXPECT_EQ(company.scalar("SELECT CASE WHEN pdp_ArchDataOst > now() - interval '1 hour' THEN 'tak' END FROM pd_Parametr"), "tak");
+}
+
+TEST(BackupFolders, EachNewWorkingFolderReplacesTheLastAndTheManagerTakesItsOwnAway)
+{
+    RecordedEvents events;
+    fs::path first, second;
+    {
+        DbBackupManager manager(events, {});
+        first = manager.GenerateTmpDir("");
+        second = manager.GenerateTmpDir("");
+        EXPECT_NE(first, second);
+        EXPECT_FALSE(fs::exists(first));
+        std::ofstream(second / "plik") << "x";
+        fs::create_directories(second / "zagnieżdżony");
+        fs::permissions(second / "zagnieżdżony", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_FALSE(RemoveFolderTree(second)) << "a folder that is not there cannot be removed";
+    EXPECT_TRUE(EmptyFolderTree(second));
+}
+
+} // namespace
+} // namespace qx::login

@@ -1,0 +1,329 @@
+// The login's roads on the test run's server, one scenario at a time: the wizard's pages are
+// scripted, the database objects are the product's own.
+
+#include "login/manager/loginengine.h"
+#include "login/manager/results.h"
+#include "login_fixture.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/machine.h"
+#include "platform/base/textcase.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
+#include "platform/dbsrv/testing/server_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qx::login {
+namespace {
+
+using namespace testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr HRESULT kFailed = E_FAIL;
+
+class LoginRoads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ado::testing::useTestCluster();
+        host_ = com::makeObject<TestHost>();
+        host_->server = "(local)";
+        host_->database = db_.name();
+        host_->companyName = "Biuro „Zając” Sp. z o.o.";
+    }
+    void TearDown() override { std::filesystem::remove(profile_); }
+
+    // A silent login (no window), or one through the scripted wizard.
+    HRESULT silent() { return engine_.Login(host_->identity()); }
+    HRESULT throughWizard()
+    {
+        engine_.SetWizard(&wizard_);
+        return engine_.Login(host_->identity());
+    }
+
+    CompanyDatabase db_;
+    com::ComPtr<com::ComObject<TestHost>> host_;
+    ScriptedWizard wizard_;
+    std::filesystem::path profile_ = profileFile();
+    CLoginEngine engine_{LoginSettings(profile_)};
+};
+
+TEST_F(LoginRoads, ASilentLoginOpensTheDatabaseAndHandsTheHostItsValues)
+{
+    EXPECT_EQ(silent(), S_OK);
+    EXPECT_EQ(host_->userName, "Szef") << "the one operator without a password needs no page";
+    EXPECT_EQ(host_->userId, 1);
+    EXPECT_EQ(host_->outcome, 0);
+    EXPECT_EQ(host_->missingRights, 0) << "the head user lacks no right";
+    EXPECT_EQ(host_->server, base::toUpper(base::computerName())) << "\"(local)\" is this computer";
+    ASSERT_TRUE(engine_.Connection());
+    EXPECT_EQ(engine_.Connection()->defaultDatabase(), db_.name());
+    EXPECT_TRUE(wizard_.pages.empty());
+}
+
+TEST_F(LoginRoads, ThreeWrongPasswordsEndTheLogin)
+{
+    db_.addUser(2, "Nowak", "Anna", "Zażółć 'gęślą'");
+    host_->userName = "nowak anna";
+    host_->userPassword = "zle";
+    const auto wrong = [](WizardValues& v) {
+        v.operatorPassword = "Zażółć 'gęśla'";
+        return StepEnd::Next;
+    };
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    wizard_.Next("operator", wrong);
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    wizard_.Next("operator", wrong);
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    EXPECT_EQ(throughWizard(), kFailed);
+    EXPECT_THAT(wizard_.errorTexts, ElementsAre("Wprowadzono nieprawidłowe hasło.\nSpróbuj ponownie.",
+                                                "Wprowadzono nieprawidłowe hasło.\nSpróbuj ponownie.",
+                                                "Trzykrotnie wprowadzono nieprawidłowe hasło.\nProgram zakończy pracę."));
+    EXPECT_EQ(host_->userId, 0) << "nothing written back";
+    for (const auto& status : wizard_.statuses)
+        EXPECT_THAT(status, Not(HasSubstr("gęś"))) << "no password in a status line";
+}
+
+TEST_F(LoginRoads, APasswordWithPolishLettersAndQuotesLogsIn)
+{
+    db_.addUser(2, "O'Brien", "Łucja", "Zażółć 'gęślą' \"jaźń\"");
+    host_->userName = "O'Brien Łucja";
+    host_->userPassword = "zle";
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    wizard_.Next("operator", [](WizardValues& v) {
+        EXPECT_EQ(v.operatorName, "O'Brien Łucja");
+        v.operatorPassword = "Zażółć 'gęślą' \"jaźń\"";
+        return StepEnd::Next;
+    });
+    EXPECT_EQ(throughWizard(), S_OK);
+    EXPECT_EQ(host_->userId, 2);
+    EXPECT_EQ(host_->userName, "O'Brien Łucja");
+}
+
+TEST_F(LoginRoads, ASilentLoginWithAWrongPasswordFailsWithoutAsking)
+{
+    db_.addUser(2, "Nowak", "Anna", "tajne");
+    host_->userName = "Nowak Anna";
+    host_->userPassword = "Tajne";
+    EXPECT_EQ(silent(), kFailed);
+    host_->userPassword = "tajne";
+    EXPECT_EQ(silent(), S_OK);
+    EXPECT_EQ(host_->userId, 2);
+}
+
+TEST_F(LoginRoads, ALoginThatMayNotOpenTheDatabaseIsTold)
+{
+    TestRole role;
+    CompanyDatabase closed;
+    closed.exec("REVOKE CONNECT ON DATABASE " + closed.name() + " FROM PUBLIC");
+    host_->server = serverBySocket();
+    host_->sqlLogin = role.name;
+    host_->sqlPassword = role.password;
+    host_->database = closed.name();
+    EXPECT_EQ(silent(), kNoAccessToDatabase);
+
+    wizard_.GiveUp("błąd: Użytkownik nie ma uprawnień do podmiotu.");
+    EXPECT_EQ(throughWizard(), kGaveUp);
+    EXPECT_THAT(wizard_.errorTexts.back(), HasSubstr("Wybierz inny podmiot z listy i spróbuj ponownie."));
+}
+
+TEST_F(LoginRoads, ADatabaseHeldExclusivelyByAnotherProgramIsRefused)
+{
+    const auto other = db_.connect();
+    auto held = dbsrv::ExclusiveLock::tryTake(other, db_.name());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(silent(), kDatabaseLocked);
+
+    wizard_.GiveUp("błąd: Inny program zablokował podmiot na wyłączność.");
+    EXPECT_EQ(throughWizard(), kGaveUp);
+
+    held.reset();
+    EXPECT_EQ(silent(), S_OK) << "free again";
+}
+
+TEST_F(LoginRoads, AnOfflineDatabaseIsBroughtOnline)
+{
+    auto server = dbsrv::testing::serverConnection();
+    dbsrv::setOnline(*server, db_.name(), false);
+    EXPECT_EQ(silent(), S_OK);
+    const auto databases = dbsrv::listDatabases(*server);
+    const auto found = std::find_if(databases.begin(), databases.end(),
+                                    [&](const dbsrv::DatabaseEntry& d) { return d.name == db_.name(); });
+    ASSERT_NE(found, databases.end());
+    EXPECT_TRUE(found->online);
+}
+
+TEST_F(LoginRoads, AnOldDatabaseIsUpgradedSilently)
+{
+    db_.makeOlder();
+    EXPECT_EQ(silent(), S_OK);
+    EXPECT_EQ(host_->outcome, 2);
+    EXPECT_EQ(db_.scalar("SELECT count(*) FROM pd_SkryptSchematu WHERE sks_Nazwa = '040_szef.sql'"), "1");
+    EXPECT_TRUE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), db_.name() + "-kopia"))
+        << "the safety copy stays";
+}
+
+TEST_F(LoginRoads, AnOldDatabaseIsUpgradedThroughTheWizardOnlyWithConsentAndTheHeadsPassword)
+{
+    db_.makeOlder();
+    db_.setPassword(1, "Szefowa 'tajemnica'");
+    struct Case {
+        bool tick;
+        std::string password;
+        HRESULT result;
+        const char* errorTitle;
+    } cases[] = {
+        {false, "Szefowa 'tajemnica'", kUpgradeNotConfirmed, "błąd: Nieprawidłowa struktura."},
+        {true, "szefowa 'tajemnica'", kHeadPasswordWrong, "błąd: Nieprawidłowe hasło."},
+    };
+    for (const auto& c : cases) {
+        ScriptedWizard wizard;
+        wizard.Next("aktualizacja", [&](WizardValues& v) {
+            EXPECT_THAT(v.upgradeQuestion, HasSubstr("jest starsza od wersji programu"));
+            v.upgradeConfirmed = c.tick;
+            v.headPassword = c.password;
+            return StepEnd::Next;
+        });
+        wizard.Next(c.errorTitle);
+        CLoginEngine engine{LoginSettings(profile_)};
+        engine.SetWizard(&wizard);
+        EXPECT_EQ(engine.Login(host_->identity()), c.result) << c.password;
+        EXPECT_EQ(db_.scalar("SELECT count(*) FROM pd_SkryptSchematu WHERE sks_Nazwa = '040_szef.sql'"), "0")
+            << "not upgraded";
+    }
+    wizard_.Next("aktualizacja", [](WizardValues& v) {
+        v.upgradeConfirmed = true;
+        v.headPassword = "Szefowa 'tajemnica'";
+        return StepEnd::Next;
+    });
+    host_->userPassword = "Szefowa 'tajemnica'";
+    EXPECT_EQ(throughWizard(), S_OK);
+    EXPECT_EQ(host_->outcome, 2);
+    EXPECT_EQ(db_.scalar("SELECT count(*) FROM pd_SkryptSchematu WHERE sks_Nazwa = '040_szef.sql'"), "1");
+    EXPECT_GT(wizard_.processes, 0) << "the upgrade's progress reached the wizard";
+}
+
+TEST_F(LoginRoads, ADatabaseOfAPreReleaseProgramIsRefused)
+{
+    auto server = dbsrv::testing::serverConnection();
+    auto comment = dbsrv::databaseComment(*server, db_.name());
+    ASSERT_TRUE(comment);
+    comment->insert(1, "\"BETA\":\"1\",");
+    dbsrv::setDatabaseComment(*server, db_.name(), comment);
+    EXPECT_EQ(silent(), kBetaDatabase);
+
+    wizard_.Next("błąd: Nieprawidłowa struktura.");
+    EXPECT_EQ(throughWizard(), kBetaDatabase);
+    EXPECT_THAT(wizard_.errorTexts.back(), HasSubstr("jest nieprawidłowa."));
+}
+
+TEST_F(LoginRoads, WithoutAServerTheWizardAsksForOne)
+{
+    host_->server.clear();
+    wizard_.Next("serwer i hasło", [](WizardValues& v) {
+        EXPECT_TRUE(v.serverList && v.serverList->fields()["Name"].value().toText() == "(local)")
+            << "the local server first";
+        v.server = "(local)";
+        return StepEnd::Next;
+    });
+    wizard_.Next("operator");
+    EXPECT_EQ(throughWizard(), S_OK);
+    EXPECT_EQ(engine_.Settings().ReadLastUsed(kLastServer), "(local)");
+
+    ScriptedWizard another;
+    another.ctrlHeld = true;
+    another.Next("serwer i hasło");
+    another.Next("operator");
+    CLoginEngine engine{LoginSettings(profile_)};
+    engine.SetWizard(&another);
+    EXPECT_EQ(engine.Login(host_->identity()), S_OK) << "Ctrl asks for the server page with a server known";
+}
+
+TEST_F(LoginRoads, AWrongSqlPasswordShowsTheRefusalAndTheServerPageAgain)
+{
+    TestRole role;
+    host_->server = serverBySocket();
+    host_->sqlLogin = role.name;
+    host_->sqlPassword = "zle";
+    host_->database = db_.name();
+    const std::string socket = host_->server;
+    wizard_.ctrlHeld = true;
+    wizard_.Next("serwer i hasło", [](WizardValues& v) {
+        v.sqlPassword = "zle";
+        return StepEnd::Next;
+    });
+    wizard_.Next("błąd: Odmowa dostępu.");
+    wizard_.Next("serwer i hasło", [&](WizardValues& v) {
+        EXPECT_EQ(v.server, socket) << "a socket folder keeps its case";
+        v.sqlPassword = role.password;
+        return StepEnd::Next;
+    });
+    // The role may not read the office's tables: the road goes on to the structure and stops there.
+    wizard_.Next("błąd: Nieprawidłowa struktura.");
+    EXPECT_NE(throughWizard(), S_OK);
+    EXPECT_THAT(wizard_.errorTexts.front(), HasSubstr("użytkownik '" + role.name + "'"));
+    EXPECT_EQ(engine_.Settings().ReadLastUsed(kLastSqlLogin), role.name);
+    EXPECT_EQ(engine_.Settings().ReadLastUsed(kLastWindowsAuth), "0");
+}
+
+TEST_F(LoginRoads, AServerThatDoesNotAnswerIsToldAfterABoundedWait)
+{
+    host_->server = "127.0.0.1:1";
+    host_->sqlLogin = "nikt";
+    wizard_.GiveUp("błąd: Nie można uzyskać połączenia z serwerem '127.0.0.1:1'.");
+    EXPECT_EQ(throughWizard(), kGaveUp);
+    EXPECT_THAT(wizard_.statuses, ::testing::Contains("Serwer jest zatrzymany"));
+}
+
+TEST_F(LoginRoads, AMissingCompanyDatabaseIsMadeWhenTheUserAgrees)
+{
+    const std::string name = db_.name() + "_nowa";
+    dbsrv::testing::DropAtEnd drop({name});
+    host_->database = name;
+    host_->companyName.clear();
+    wizard_.answers = {kIdNo};
+    EXPECT_EQ(throughWizard(), kFailed);
+    EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
+
+    ScriptedWizard agreeing;
+    agreeing.answers = {kIdYes};
+    CLoginEngine engine{LoginSettings(profile_)};
+    engine.SetWizard(&agreeing);
+    EXPECT_EQ(engine.Login(host_->identity()), S_OK);
+    EXPECT_THAT(agreeing.questions, ElementsAre("Podmiot dla tego programu nie istnieje na serwerze.\n"
+                                                "Czy założyć nowy podmiot?"));
+    EXPECT_EQ(host_->outcome, 1);
+    EXPECT_EQ(host_->companyName, "Quillon QX");
+    EXPECT_EQ(host_->database, name);
+    EXPECT_TRUE(engine.MayClose());
+}
+
+TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)
+{
+    host_->hostConnection = db_.connect();
+    EXPECT_EQ(engine_.ChangeOperator(host_->identity()), E_NOTIMPL) << "no login window";
+    wizard_.Next("operator", [](WizardValues& v) {
+        EXPECT_TRUE(v.operatorChange);
+        return StepEnd::Next;
+    });
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.ChangeOperator(host_->identity()), S_OK);
+    EXPECT_EQ(engine_.Connection(), host_->hostConnection) << "the host's own connection";
+    EXPECT_EQ(host_->userName, "Szef");
+    EXPECT_EQ(engine_.Settings().ReadLastUsed(kLastOperator), "Szef");
+}
+
+TEST(LoginEntry, SilentLoginNeedsItsInformationAndAServer)
+{
+    CLoginEngine engine{LoginSettings(profileFile())};
+    EXPECT_EQ(engine.Login(nullptr), E_INVALIDARG);
+    auto host = com::makeObject<TestHost>();
+    EXPECT_EQ(engine.Login(host->identity()), E_INVALIDARG) << "no server";
+    EXPECT_FALSE(engine.Connection());
+    EXPECT_EQ(engine.ChangeServer(host->identity()), E_NOTIMPL);
+}
+
+} // namespace
+} // namespace qx::login

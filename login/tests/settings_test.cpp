@@ -1,0 +1,165 @@
+// What the login and the archive parameters remember in the module's profile, and the archive
+// parameters sheet that reads and writes it.
+
+#include "login/backup/archivesettings.h"
+#include "login/backup/archiwexecdlg.h"
+#include "login/manager/loginsettings.h"
+#include "login_fixture.h"
+#include "platform/base/paths.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace qx::login {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RememberedValues, SurviveTheNextLoginAndADamagedProfileOffersNothing)
+{
+    const fs::path file = testing::profileFile();
+    {
+        LoginSettings settings(file);
+        settings.WriteLastUsed(kLastServer, "księgowość:5433");
+        settings.WriteLastUsed(kLastOperator, "Wiśniewski \"Łukasz\"");
+        settings.WriteLastUsed(kLastCompany, "Biuro; [Zając] = 1");
+    }
+    const LoginSettings again(file);
+    EXPECT_EQ(again.ReadLastUsed(kLastServer), "księgowość:5433");
+    EXPECT_EQ(again.ReadLastUsed(kLastOperator), "Wiśniewski \"Łukasz\"");
+    EXPECT_EQ(again.ReadLastUsed(kLastCompany), "Biuro; [Zając] = 1");
+    EXPECT_EQ(again.ReadLastUsed(kLastSqlLogin), "");
+    EXPECT_EQ(again.ConnectionTimeout(), 15);
+    EXPECT_EQ(again.CommandTimeout(), 30);
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "\xff\xfe[LastUsed\n\0\0garbage";
+    EXPECT_EQ(LoginSettings(file).ReadLastUsed(kLastServer), "");
+}
+
+TEST(ArchiveSettings, AnEmptyProfileGivesTheDefaultsAndThePasswordIsNeverStored)
+{
+    const fs::path file = testing::profileFile();
+    ArchiveSettings loaded = LoadArchiveSettings(file);
+    EXPECT_EQ(loaded.workingFolder, base::temporaryFolder().string());
+    EXPECT_EQ(loaded.nameType, 0);
+    EXPECT_TRUE(loaded.compress);
+    EXPECT_EQ(loaded.sectors, 0u);
+    EXPECT_FALSE(loaded.protect);
+    EXPECT_EQ(loaded.passwordType, 0);
+
+    loaded.archiveFolder = "/srv/archiwa/żółw";
+    loaded.nameType = 2;
+    loaded.userName = "Kopia „roczna”";
+    loaded.compress = false;
+    loaded.sizeChoice = 1;
+    loaded.sectors = ArchiveSettings::SectorsOf(1.5);
+    loaded.protect = true;
+    loaded.passwordType = 2;
+    loaded.password = "tajne hasło";
+    SaveLocationSettings(file, loaded);
+    SaveCompressionSettings(file, loaded);
+    SaveProtectionSettings(file, loaded);
+    const ArchiveSettings again = LoadArchiveSettings(file);
+    EXPECT_EQ(again.archiveFolder, "/srv/archiwa/żółw");
+    EXPECT_EQ(again.userName, "Kopia „roczna”");
+    EXPECT_EQ(again.sectors, 3072u) << "1.5 MB";
+    EXPECT_EQ(again.SizeInMegabytes(), 1);
+    EXPECT_FALSE(again.compress);
+    EXPECT_EQ(again.passwordType, 2);
+    EXPECT_EQ(again.password, "");
+    std::ifstream stored(file);
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("tajne"), std::string::npos);
+}
+
+TEST(ArchiveSettings, TheArchiveIsNamedAfterTheDatabaseTheTimeOrTheUserAndTheTypedNameStaysInItsFolder)
+{
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = 2;
+    noon.tm_mday = 9;
+    noon.tm_hour = 12;
+    noon.tm_min = 5;
+    noon.tm_sec = 59;
+    noon.tm_isdst = -1;
+    const std::time_t when = std::mktime(&noon);
+    ArchiveSettings settings;
+    settings.userName = "moja";
+    const struct {
+        int nameType;
+        const char* expected;
+    } cases[] = {{0, "biuro"}, {1, "biuro_202603091205"}, {2, "moja"}, {7, ""}};
+    for (const auto& c : cases) {
+        settings.nameType = c.nameType;
+        EXPECT_EQ(ArchiveName(settings, "biuro", when), c.expected) << c.nameType;
+    }
+    for (const char* bad : {"", "..", "../../etc/kopia", "a/b", "a\\b", "nowa\nlinia"})
+        EXPECT_NE(ArchiveNameProblem(bad), "") << bad;
+    EXPECT_EQ(ArchiveNameProblem("Kopia 2026 „Zając”"), "");
+}
+
+// The sheet's "Kompresja" page as the user finds it for what the profile holds.
+std::string shownSize(const fs::path& profile)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(profile);
+    std::string shown;
+    QTimer::singleShot(0, &sheet, [&] {
+        sheet.SelectPage(1);
+        if (auto* sizes = qobject_cast<QComboBox*>(sheet.Page(1)->item(11058)))
+            shown = sizes->currentText().toStdString();
+        sheet.EndDialog(IDCANCEL);
+    });
+    sheet.DoModal();
+    return shown;
+}
+
+TEST(ArchiveParametersSheet, TheStoredVolumeSizeSelectsItsItemOrTheFirst)
+{
+    const fs::path file = testing::profileFile();
+    ArchiveSettings settings = LoadArchiveSettings(file);
+    const struct {
+        std::uint32_t sectors;
+        const char* shown;
+    } cases[] = {{5726, "2.88 MB (3.5\")"}, {1234, "Ograniczony wielkością nośnika"}, {0, "Ograniczony wielkością nośnika"}};
+    for (const auto& c : cases) {
+        settings.sectors = c.sectors;
+        SaveCompressionSettings(file, settings);
+        EXPECT_EQ(shownSize(file), c.shown) << c.sectors;
+    }
+}
+
+TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeepsTheSheetOpen)
+{
+    const fs::path file = testing::profileFile();
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(file);
+    std::vector<std::string> errors;
+    QTimer::singleShot(0, &sheet, [&] {
+        CFlgPropertyPage* location = sheet.Page(0);
+        ui::setWindowText(location->item(1006), "");
+        qobject_cast<QPushButton*>(sheet.item(IDOK))->click();
+        if (sheet.GetErrorsArray())
+            for (const auto& error : *sheet.GetErrorsArray())
+                errors.push_back(error.strMessage);
+        ui::setWindowText(location->item(1006), "/srv/archiwa");
+        sheet.SelectPage(2);
+        qobject_cast<QAbstractButton*>(sheet.Page(2)->item(11055))->setChecked(true);
+        qobject_cast<QPushButton*>(sheet.item(IDOK))->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(errors, std::vector<std::string>{"Należy podać folder archiwum!"});
+    const ArchiveSettings stored = LoadArchiveSettings(file);
+    EXPECT_EQ(stored.archiveFolder, "/srv/archiwa");
+    EXPECT_TRUE(stored.protect);
+}
+
+} // namespace
+} // namespace qx::login

@@ -1,0 +1,241 @@
+// The login's windows on Qt's offscreen platform: the wizard driven by the engine with a user who
+// types and presses OK, the login window's layout, the login manager's service contract and the
+// change of password.
+
+#include "framework/interfaces/backup.h"
+#include "login/com/cologinman2.h"
+#include "login/manager/loginengine.h"
+#include "login/manager/results.h"
+#include "login/wizard/busyindicator.h"
+#include "login/wizard/changepwddlg.h"
+#include "login/wizard/loginmandlg.h"
+#include "login/wizard/loginmanwnd.h"
+#include "login/wizard/wizardtemplates.h"
+#include "login_fixture.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace qx::login {
+namespace {
+
+using testing::CompanyDatabase;
+using testing::TestHost;
+
+// A user in front of the wizard: what he does on each page the first time it shows, then OK.
+class User {
+public:
+    explicit User(CLoginManDlg& wizard) : wizard_(wizard)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+    std::map<const char*, std::function<void(controls::CFlgDialog&)>> onPage; // by template
+    std::vector<std::string> seen;
+
+private:
+    void look()
+    {
+        controls::CFlgDialog* page = wizard_.CurrentPage();
+        auto* next = qobject_cast<QPushButton*>(wizard_.item(IDOK));
+        if (!page || !next || !next->isEnabled() || page == last_)
+            return;
+        last_ = page;
+        seen.push_back(page->GetTemplateName());
+        const auto action = std::find_if(onPage.begin(), onPage.end(),
+                                         [&](const auto& entry) { return page->GetTemplateName() == entry.first; });
+        if (action != onPage.end())
+            action->second(*page);
+        next->click();
+        last_ = nullptr;
+    }
+
+    CLoginManDlg& wizard_;
+    QTimer timer_;
+    controls::CFlgDialog* last_ = nullptr;
+};
+
+TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
+{
+    ado::testing::useTestCluster();
+    CompanyDatabase db;
+    db.addUser(2, "Nowak", "Anna", "tajne 'hasło'");
+    auto host = com::makeObject<TestHost>();
+    host->database = db.name();
+    host->companyName = "Biuro";
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    CLoginEngine engine(settings);
+    engine.SetWizard(&wizard);
+
+    User user(wizard);
+    user.onPage[kServerExPageTemplate] = [](controls::CFlgDialog& page) {
+        auto* servers = qobject_cast<QComboBox*>(page.item(IDC_SERVER));
+        ASSERT_TRUE(servers);
+        EXPECT_EQ(servers->itemText(0).toStdString(), "(local)") << "the local server first";
+        servers->setEditText("(local)");
+    };
+    user.onPage[kUserPageTemplate] = [](controls::CFlgDialog& page) {
+        auto* operators = qobject_cast<QComboBox*>(page.item(IDC_OPERATOR));
+        ASSERT_TRUE(operators);
+        EXPECT_EQ(operators->count(), 2);
+        operators->setCurrentText("Nowak Anna");
+        ui::setWindowText(page.item(IDC_OPERATOR_PASSWORD), "tajne 'hasło'");
+    };
+    EXPECT_EQ(engine.Login(host->identity()), S_OK);
+    EXPECT_EQ(user.seen, (std::vector<std::string>{kServerExPageTemplate, kUserPageTemplate}));
+    EXPECT_EQ(host->userId, 2);
+    EXPECT_EQ(ui::windowText(wizard.item(IDC_COMPANY_VALUE)), "Biuro „Zając” Sp. z o.o.");
+    EXPECT_EQ(settings.ReadLastUsed(kLastOperator), "Nowak Anna");
+    ASSERT_EQ(wizard.CurrentPage()->GetTemplateName(), kInfoPageTemplate);
+    EXPECT_NE(ui::windowText(wizard.CurrentPage()->item(IDC_INFO_LINES)).find("Program gotowy do pracy"),
+              std::string::npos);
+    wizard.DestroyWindow();
+    EXPECT_FALSE(wizard.Exists());
+    EXPECT_EQ(wizard.SelectServer(), StepEnd::GaveUp) << "without its window a step ends at once";
+}
+
+TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    wizard.Create(&frame);
+    wizard.ShowStatus("Otwieranie połączenia", 200);
+    const auto lines = [&] { return ui::windowText(wizard.CurrentPage()->item(IDC_INFO_LINES)); };
+    EXPECT_EQ(lines(), "\n\n\n\nOtwieranie połączenia");
+    auto* busy = dynamic_cast<BusyIndicator*>(wizard.Animation());
+    ASSERT_TRUE(busy);
+    frame.show();
+    EXPECT_TRUE(busy->turning());
+    for (int n = 1; n <= 5; ++n)
+        wizard.ShowStatus("wiersz " + std::to_string(n), 200);
+    EXPECT_EQ(lines(), "wiersz 1\nwiersz 2\nwiersz 3\nwiersz 4\nwiersz 5") << "the last five";
+    EXPECT_TRUE(busy->turning());
+    wizard.ShowStatus("Program gotowy do pracy", 1000);
+    EXPECT_FALSE(busy->turning());
+}
+
+TEST(LoginWindow, TheWizardSitsOverThePanelAndNeverLeavesTheWindow)
+{
+    QWidget frame;
+    CLoginManWnd window;
+    ASSERT_TRUE(window.Create(&frame));
+    EXPECT_EQ(ui::controlId(&window), kViewAreaId);
+    QWidget wizard(&window);
+    ui::setControlId(&wizard, kViewAreaId);
+    wizard.resize(300, 250);
+    window.resize(1000, 800);
+    window.Layout();
+    EXPECT_EQ(window.PanelRect().topLeft(), wizard.pos());
+    EXPECT_GT(wizard.x(), 249) << "right of the side picture";
+    window.resize(200, 120);
+    window.Layout();
+    EXPECT_GE(wizard.x(), 0);
+    EXPECT_GE(wizard.y(), 0);
+    EXPECT_FALSE(CLoginManWnd().Create(nullptr));
+}
+
+// A frame that gives the login its view area.
+class Frame : public com::Implements<IFlgFrame> {
+public:
+    QWidget area;
+    HRESULT GetWindow(QWidget** window) override
+    {
+        *window = &area;
+        return S_OK;
+    }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT SetServiceMenu(QMenu*) override { return E_NOTIMPL; }
+    HRESULT AddToolButton(UINT, const QPixmap*, long, const char*, long) override { return E_NOTIMPL; }
+    HRESULT AddStatusText(UINT, const char*, long) override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
+    HRESULT FireService(REFCLSID, const com::Variant&) override { return E_NOTIMPL; }
+    HRESULT GetActiveServiceView(IFlgServiceView**) override { return E_NOTIMPL; }
+};
+
+TEST(LoginManager, ServesTheFrameAsAServiceWithItsLoginWindow)
+{
+    auto manager = com::makeObject<CoLoginMan2>();
+    const auto service = manager.as<IFlgService>();
+    EXPECT_EQ(service->IsSame(CLSID_CoLoginMan2, com::Variant(7)), S_OK);
+    EXPECT_EQ(service->IsSame(CLSID_CoDbBackupMan, com::Variant()), E_FAIL);
+    com::Bstr text;
+    EXPECT_EQ(manager.as<IFlgText>()->GetText(42, &text), S_OK);
+    EXPECT_EQ(text.str(), "Logowanie");
+    const auto errors = manager.as<ISupportErrorInfo>();
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(ILoginMan2::iid), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IFlgService::iid), S_FALSE);
+
+    const auto view = manager.as<IFlgServiceView>();
+    EXPECT_EQ(view->ExecCommand(IDOK, TRUE), S_FALSE) << "no window yet";
+    auto frame = com::makeObject<Frame>();
+    auto host = com::makeObject<TestHost>();
+    EXPECT_EQ(view->Create(nullptr, nullptr), E_INVALIDARG);
+    QWidget* window = nullptr;
+    EXPECT_EQ(view->GetWindow(&window), S_OK);
+    EXPECT_EQ(window, nullptr);
+    // The login asks the instance only for the host's skin, through IUnknown.
+    ASSERT_EQ(view->Create(frame.get(), reinterpret_cast<IFlgInstance*>(host->identity())), S_OK);
+    EXPECT_EQ(view->GetWindow(&window), S_OK);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->parentWidget(), &frame->area);
+    EXPECT_EQ(view->ExecCommand(IDOK, TRUE), S_OK) << "the wizard has Next";
+    EXPECT_EQ(view->CanClose(), S_OK);
+
+    long answer = 3;
+    EXPECT_EQ(manager.as<IDbLoginEvents2>()->MessageBox("Czy?", 4, &answer), S_FALSE) << "nobody to ask yet";
+    EXPECT_EQ(answer, 3);
+    EXPECT_EQ(view->Destroy(), S_OK);
+    EXPECT_EQ(view->GetWindow(&window), S_OK);
+    EXPECT_EQ(window, nullptr);
+}
+
+TEST(ChangeOfPassword, ChecksTheNewEntriesThenTheOldPasswordAndHandsOverTheNewOne)
+{
+    CompanyDatabase db;
+    db.addUser(2, "Nowak", "Anna", "Stare 'ż'");
+    auto host = com::makeObject<TestHost>();
+    com::ComPtr<IUsersManager2> users;
+    host->GetUsersManager(users.put());
+    const auto connection = ado::wrapConnection(db.connect());
+    CChangePwdDlg dialog("Biuro & Syn", "Nowak Anna", 2, users, connection, {}, nullptr);
+
+    std::vector<std::string> errorsSeen;
+    const auto typeAndOk = [&](const char* old, const char* fresh, const char* confirm) {
+        ui::setWindowText(dialog.item(IDC_PWD_OLD), old);
+        ui::setWindowText(dialog.item(IDC_PWD_NEW), fresh);
+        ui::setWindowText(dialog.item(IDC_PWD_CONFIRM), confirm);
+        qobject_cast<QPushButton*>(dialog.item(IDOK))->click();
+        if (dialog.GetErrorsArray() && !dialog.GetErrorsArray()->empty())
+            errorsSeen.push_back(dialog.GetErrorsArray()->front().strMessage);
+    };
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(ui::windowText(dialog.item(IDC_PWD_CAPTION)), "Zmiana hasła użytkownika podmiotu 'Biuro & Syn'");
+        typeAndOk("zle", "nowe", "inne");
+        typeAndOk("stare 'ż'", "Nowe „hasło”", "Nowe „hasło”");
+        typeAndOk("Stare 'ż'", "Nowe „hasło”", "Nowe „hasło”");
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(errorsSeen, (std::vector<std::string>{
+                              "Podane hasła nie zgadzają się.Wpisz nowe hasło w obu polach tekstowych.",
+                              "Stare hasło nie jest poprawne.W haśle rozróżniane są wielkie i małe litery"}));
+    EXPECT_EQ(dialog.NewPassword(), "Nowe „hasło”");
+}
+
+} // namespace
+} // namespace qx::login

@@ -1,0 +1,90 @@
+#pragma once
+// The login wizard: one child dialog of the login window in which the whole login happens. The
+// login engine drives it a step at a time: each step shows one page and waits, in a nested event
+// loop, until the user presses Next ("OK") or gives up ("Anuluj"); between the steps the information
+// page shows the engine's status lines and progress. There is no way back.
+
+#include "controls/dialogs/flgdialog.h"
+#include "login/manager/loginsettings.h"
+#include "login/manager/loginwizard.h"
+#include "login/wizard/pages.h"
+
+#include <QtCore/QPointer>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+class QEventLoop;
+
+namespace qx::login {
+
+class CLoginManDlg : public controls::CFlgDialog, public LoginWizard {
+public:
+    explicit CLoginManDlg(LoginSettings& settings);
+    ~CLoginManDlg() override;
+
+    // Status lines wait where a person watches them; tests and pictures turn the waits off.
+    static void SetStatusPauses(bool pauses);
+
+    void SetHostSkin(com::ComPtr<IFlgSkin> skin) { m_pHostSkin = std::move(skin); }
+    LoginSettings& Settings() { return m_settings; }
+
+    // LoginWizard
+    bool Exists() const override;
+    StepEnd SelectServer() override;
+    StepEnd SelectServerEx() override;
+    StepEnd SelectDatabase() override;
+    StepEnd SelectUser() override;
+    StepEnd ShowUpgrade() override;
+    StepEnd ShowError(const std::string& title, const std::string& text) override;
+    void ShowStatus(const std::string& text, int pauseMilliseconds) override;
+    void ShowLoginHeader(const std::string& server, const std::string& company, const std::string& version) override;
+    void ShowCompanyLabel(bool shown) override;
+    long MessageBox(const std::string& text, long flags) override;
+    bool AskServerKeyHeld() const override;
+    void ProcessStarted() override;
+    void PercentComplete(long percent) override;
+    void SecondPercentComplete(long percent) override;
+    void ProcessCompleted() override;
+
+    // Next, as the OK button and Enter on a page give it.
+    void OnNext();
+    // The user leaves the step without a choice.
+    void OnGiveUp();
+
+    void ShowInfo();
+    // The page now shown; null before the first.
+    CFlgDialog* CurrentPage() const { return m_pCurrent; }
+    QWidget* Animation() const;
+
+protected:
+    bool onInitDialog() override;
+    void onDestroy() override;
+    void HandleOK() override { OnNext(); }
+    // Escape and the close command leave the step alone.
+    void HandleCancel() override {}
+
+private:
+    StepEnd RunStep();
+    void ShowPage(CFlgDialog& page);
+    void SetStepIcon(int index);
+    StepEnd Step(const char* caption, CFlgDialog& page, int icon);
+    void PumpFor(int milliseconds);
+
+    LoginSettings& m_settings;
+    com::ComPtr<IFlgSkin> m_pHostSkin;
+    CInfoPage m_infoPage;
+    CServerPage m_serverPage;
+    CServerPage m_serverExPage;
+    CDatabasePage m_databasePage;
+    CUserPage m_userPage;
+    CCommentsPage m_commentsPage;
+    CUpgradePage m_upgradePage;
+    CFlgDialog* m_pCurrent = nullptr;
+    std::deque<std::string> m_statusLines;
+    QPointer<QEventLoop> m_pStepLoop;
+    bool m_bDestroying = false;
+};
+
+} // namespace qx::login

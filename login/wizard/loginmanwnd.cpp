@@ -1,0 +1,278 @@
+#include "login/wizard/loginmanwnd.h"
+
+#include "login/wizard/loginmandlg.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <functional>
+
+namespace qx::login {
+
+namespace {
+
+// The skin's pictures: banner and its overlay, side picture and its overlay, panel.
+constexpr UINT kSkinTop = 48, kSkinTopOverlay = 49, kSkinSide = 50, kSkinSideOverlay = 51, kSkinPanel = 52;
+constexpr int kRecoloured = 1;
+const QColor kDeep(22, 58, 110);
+const QColor kLight(236, 242, 250);
+
+// Drawn on a transparent ground, so that smoothed edges blend with what lies beneath rather than
+// with the key colour of the skin's overlays.
+QPixmap painted(QSize size, const std::function<void(QPainter&)>& draw)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return picture;
+}
+
+// The module's own pictures, drawn rather than shipped.
+const QSize kPanelSize(351, 313);
+// The margin of the panel around the wizard it holds.
+constexpr int kPanelMargin = 8;
+
+QPixmap panelPicture(QSize size)
+{
+    return painted(size, [size](QPainter& p) {
+        p.fillRect(0, 0, size.width(), size.height(), kLight);
+        QLinearGradient shade(0, 0, 0, size.height());
+        shade.setColorAt(0, QColor(255, 255, 255));
+        shade.setColorAt(1, QColor(222, 231, 243));
+        p.setBrush(shade);
+        p.setPen(QPen(QColor(168, 186, 212), 1));
+        p.drawRoundedRect(QRectF(4.5, 4.5, size.width() - 9, size.height() - 9), 10, 10);
+    });
+}
+
+QPixmap sidePicture()
+{
+    return painted({249, 313}, [](QPainter& p) {
+        QLinearGradient sky(0, 0, 249, 313);
+        sky.setColorAt(0, kDeep);
+        sky.setColorAt(1, QColor(66, 118, 178));
+        p.fillRect(0, 0, 249, 313, kLight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(sky);
+        p.drawRoundedRect(QRectF(4, 4, 241, 305), 10, 10);
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(4, 4, 241, 305), 10, 10);
+        p.setClipPath(inside);
+        p.setBrush(QColor(255, 255, 255, 28));
+        for (int n = 0; n < 5; ++n)
+            p.drawEllipse(QPointF(200 - n * 24, 250 - n * 30), 60 - n * 8, 60 - n * 8);
+    });
+}
+
+QPixmap sideOverlay()
+{
+    return painted({231, 89}, [](QPainter& p) {
+        QFont title("Sans", 24, QFont::Bold);
+        p.setFont(title);
+        p.setPen(Qt::white);
+        p.drawText(QRect(18, 14, 213, 40), Qt::AlignLeft | Qt::AlignVCenter, "Quillon QX");
+        p.setFont(QFont("Sans", 10));
+        p.setPen(QColor(206, 222, 242));
+        p.drawText(QRect(20, 54, 211, 24), Qt::AlignLeft | Qt::AlignVCenter, "biuro rachunkowe");
+    });
+}
+
+QPixmap topPicture()
+{
+    return painted({600, 87}, [](QPainter& p) {
+        QLinearGradient band(0, 0, 600, 0);
+        band.setColorAt(0, kLight);
+        band.setColorAt(1, QColor(200, 216, 238));
+        p.fillRect(0, 0, 600, 87, band);
+    });
+}
+
+QPixmap topOverlay()
+{
+    return painted({200, 65}, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kDeep);
+        p.drawEllipse(QPointF(36, 34), 24, 24);
+        p.setPen(QPen(Qt::white, 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(36, 34), 12, 12);
+        p.drawLine(QPointF(42, 40), QPointF(52, 50));
+        p.setPen(kDeep);
+        p.setFont(QFont("Sans", 11, QFont::Bold));
+        p.drawText(QRect(66, 20, 134, 28), Qt::AlignLeft | Qt::AlignVCenter, "Logowanie");
+    });
+}
+
+QPixmap fromSkin(IFlgSkin* skin, UINT index)
+{
+    QPixmap picture;
+    if (skin && SUCCEEDED(skin->GetBitmap(index, kRecoloured, &picture)))
+        return picture;
+    return {};
+}
+
+} // namespace
+
+QPixmap ComposePictures(const QPixmap& base, const QPixmap& overlay)
+{
+    if (overlay.isNull())
+        return base;
+    QPixmap composed = base;
+    QImage top = overlay.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = top.pixel(0, 0);
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x)
+            if (top.pixel(x, y) == key)
+                top.setPixel(x, y, qRgba(0, 0, 0, 0));
+    QPainter painter(&composed);
+    painter.drawImage(0, 0, top);
+    return composed;
+}
+
+CLoginManWnd::CLoginManWnd() : m_background(QColor(255, 255, 255))
+{
+    LoadPictures();
+}
+
+CLoginManWnd::~CLoginManWnd() = default;
+
+bool CLoginManWnd::Create(QWidget* parent)
+{
+    if (!parent)
+        return false;
+    setParent(parent);
+    ui::setControlId(this, kViewAreaId);
+    ui::setWindowExStyle(this, WS_EX_CONTROLPARENT);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    return true;
+}
+
+void CLoginManWnd::SetSkin(IUnknown* instance)
+{
+    m_pSkin.reset();
+    if (instance)
+        instance->QueryInterface(IFlgSkin::iid, m_pSkin.putVoid());
+    LoadPictures();
+}
+
+void CLoginManWnd::LoadPictures()
+{
+    IFlgSkin* skin = m_pSkin.get();
+    const QPixmap top = fromSkin(skin, kSkinTop), side = fromSkin(skin, kSkinSide), panel = fromSkin(skin, kSkinPanel);
+    // A picture the skin lacks comes from the module, with the module's overlay.
+    m_top = top.isNull() ? ComposePictures(topPicture(), topOverlay()) : ComposePictures(top, fromSkin(skin, kSkinTopOverlay));
+    m_side = side.isNull() ? ComposePictures(sidePicture(), sideOverlay())
+                           : ComposePictures(side, fromSkin(skin, kSkinSideOverlay));
+    m_bOwnPanel = panel.isNull();
+    m_panel = m_bOwnPanel ? panelPicture(kPanelSize) : panel;
+    m_rcTop = QRect(QPoint(0, 0), m_top.size());
+    m_rcSide = QRect(QPoint(0, 0), m_side.size());
+    m_rcPanel = QRect(QPoint(0, 0), m_panel.size());
+    Layout();
+    update();
+}
+
+QWidget* CLoginManWnd::Wizard() const
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ui::controlId(child) == kViewAreaId)
+            return child;
+    return nullptr;
+}
+
+void CLoginManWnd::Layout()
+{
+    // The module's own panel grows to hold the wizard, whatever the font makes of its size.
+    if (QWidget* wizard = Wizard(); wizard && m_bOwnPanel) {
+        const QSize need = kPanelSize.expandedTo(wizard->size() + QSize(kPanelMargin, kPanelMargin));
+        if (m_panel.size() != need) {
+            m_panel = panelPicture(need);
+            m_rcPanel.setSize(need);
+        }
+    }
+    const int w = width(), h = height();
+    const int wB = m_side.width(), hA = m_panel.height(), hC = m_top.height();
+    int x = 0, y = 0;
+    if (QWidget* wizard = Wizard()) {
+        const int dw = wizard->width(), dh = wizard->height();
+        x = (w - wB - dw) / 2 + wB;
+        y = hA + hC < h ? hC + (h - hA - hC) / 2 : hC;
+        if (x + dw > w)
+            x = w - dw;
+        if (y + dh > h)
+            y = h - dh;
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+        wizard->move(x, y);
+    } else {
+        const int wA = m_panel.width();
+        x = (w - wB - wA) / 2 + wB;
+        y = hC + (h - hC - hA) / 2;
+        if (x + wA > w)
+            x = w - wA;
+        if (y + hA > h)
+            y = h - hA;
+    }
+    m_rcSide.moveTopRight(QPoint(x - 1, y));
+    m_rcTop.moveBottomLeft(QPoint(m_rcSide.left(), y - 1));
+    m_rcPanel.moveTopLeft(QPoint(x, y));
+}
+
+void CLoginManWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // The banner's colour is the background's, so that the pictures blend into it.
+    const QImage probe = m_top.toImage();
+    if (probe.width() > 1 && probe.height() > 1)
+        m_background = probe.pixelColor(1, 1);
+    painter.fillRect(rect(), m_background);
+    painter.drawPixmap(m_rcTop.topLeft(), m_top);
+    painter.drawPixmap(m_rcSide.topLeft(), m_side);
+    painter.drawPixmap(m_rcPanel.topLeft(), m_panel);
+}
+
+void CLoginManWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Layout();
+    update();
+}
+
+void CLoginManWnd::mousePressEvent(QMouseEvent* event)
+{
+    // The background takes no clicks: they go to the window beneath.
+    event->ignore();
+}
+
+void CLoginManWnd::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (QWidget* wizard = Wizard())
+        wizard->setFocus();
+}
+
+void CLoginManWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* wizard = dynamic_cast<CLoginManDlg*>(Wizard())) {
+            wizard->OnNext();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CLoginManWnd::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        LoadPictures();
+}
+
+} // namespace qx::login

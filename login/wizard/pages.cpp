@@ -1,0 +1,348 @@
+#include "login/wizard/pages.h"
+
+#include "controls/dialogs/ddx.h"
+#include "login/manager/loginsettings.h"
+#include "login/wizard/controlstate.h"
+#include "login/wizard/loginmandlg.h"
+#include "login/wizard/wizardtemplates.h"
+#include "platform/base/textcase.h"
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QTreeWidget>
+
+namespace qx::login {
+
+namespace {
+
+constexpr int kMaxCompanyName = 50;
+constexpr int kMaxPassword = 100;
+constexpr int kNameRole = Qt::UserRole;
+
+std::string textOfField(ado::Recordset& list, const char* field)
+{
+    const auto value = list.fields()[field].value();
+    return value.isNull() ? std::string() : value.toText();
+}
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void setBold(QWidget* control)
+{
+    if (!control)
+        return;
+    QFont font = control->font();
+    font.setWeight(QFont::Bold);
+    control->setFont(font);
+}
+
+} // namespace
+
+CLoginPage::CLoginPage(const char* templateName, CLoginManDlg& wizard)
+    : CFlgDialog(templateName, nullptr), m_wizard(wizard)
+{
+    RegisterLoginTemplates();
+}
+
+void CLoginPage::HandleOK()
+{
+    m_wizard.OnNext();
+}
+
+// ---- the server pages
+
+CServerPage::CServerPage(CLoginManDlg& wizard, bool withCredentials)
+    : CLoginPage(withCredentials ? kServerExPageTemplate : kServerPageTemplate, wizard), m_bCredentials(withCredentials)
+{
+    onCommand(IDC_WINDOWS_AUTH, [this] { UpdateFields(); });
+}
+
+bool CServerPage::onInitDialog()
+{
+    CLoginPage::onInitDialog();
+    auto* box = qobject_cast<QComboBox*>(item(IDC_SERVER));
+    if (box && m_pServerList) {
+        try {
+            // The list's order: the local server first.
+            for (m_pServerList->moveFirst(); !m_pServerList->eof(); m_pServerList->moveNext())
+                box->addItem(qt(m_pServerList->fields()[0].value().toText()));
+        } catch (const std::exception&) {
+            // a list that cannot be read leaves the box to typing
+        }
+    }
+    if (m_strServer.empty())
+        m_strServer = m_wizard.Settings().ReadLastUsed(kLastServer);
+    if (box)
+        box->setEditText(qt(m_strServer));
+    if (m_bCredentials) {
+        if (m_strSqlLogin.empty())
+            m_strSqlLogin = m_wizard.Settings().ReadLastUsed(kLastSqlLogin);
+        ui::setWindowText(item(IDC_SQL_LOGIN), m_strSqlLogin);
+        ui::setWindowText(item(IDC_SQL_PASSWORD), m_strSqlPassword);
+    }
+    setChecked(item(IDC_WINDOWS_AUTH), m_bWindowsAuth);
+    UpdateFields();
+    return false;
+}
+
+void CServerPage::UpdateFields()
+{
+    const bool windows = checked(item(IDC_WINDOWS_AUTH));
+    QWidget* login = item(IDC_SQL_LOGIN);
+    QWidget* password = item(IDC_SQL_PASSWORD);
+    enable(login, !windows);
+    enable(password, !windows);
+    enable(item(IDC_SQL_LOGIN_LABEL), !windows);
+    enable(item(IDC_SQL_PASSWORD_LABEL), !windows);
+    QWidget* focus = item(IDC_SERVER);
+    if (m_bCredentials && !windows)
+        focus = ui::windowText(login).empty() ? login : password;
+    if (focus) {
+        focus->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            edit->selectAll();
+    }
+}
+
+void CServerPage::TakeAnswers()
+{
+    m_strServer = ui::windowText(item(IDC_SERVER));
+    m_bWindowsAuth = checked(item(IDC_WINDOWS_AUTH));
+    if (m_bCredentials) {
+        m_strSqlLogin = ui::windowText(item(IDC_SQL_LOGIN));
+        m_strSqlPassword = ui::windowText(item(IDC_SQL_PASSWORD));
+    }
+}
+
+// ---- the company-database page
+
+CDatabasePage::CDatabasePage(CLoginManDlg& wizard) : CLoginPage(kDatabasePageTemplate, wizard)
+{
+    onCommand(IDC_DB_CHOOSE, [this] { EnterChooseMode(); });
+    onCommand(IDC_DB_NEW, [this] { EnterNewMode(); });
+}
+
+QTreeWidget* CDatabasePage::List() const
+{
+    return qobject_cast<QTreeWidget*>(item(IDC_DB_LIST));
+}
+
+bool CDatabasePage::onInitDialog()
+{
+    CLoginPage::onInitDialog();
+    if (auto* name = qobject_cast<QLineEdit*>(item(IDC_DB_NEW_NAME)))
+        name->setMaxLength(kMaxCompanyName);
+    QTreeWidget* list = List();
+    int rows = 0;
+    if (list) {
+        list->setHeaderLabels({"Nazwa"});
+        list->header()->setStretchLastSection(true);
+        if (m_pList) {
+            for (m_pList->moveFirst(); !m_pList->eof(); m_pList->moveNext(), ++rows) {
+                auto* row = new QTreeWidgetItem(list, {qt(textOfField(*m_pList, "FullName"))});
+                row->setData(0, kNameRole, qt(textOfField(*m_pList, "Name")));
+            }
+        }
+        // A double click is Next with that company database.
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { m_wizard.OnNext(); });
+    }
+    if (!m_bCreationAllowed) {
+        for (const int id : {IDC_DB_NEW, IDC_DB_NEW_NAME}) {
+            enable(item(id), false);
+            if (QWidget* control = item(id))
+                control->hide();
+        }
+    }
+    if (m_bNewMode && m_bCreationAllowed) {
+        setChecked(item(IDC_DB_NEW), true);
+        EnterNewMode();
+        if (rows < 1)
+            enable(item(IDC_DB_CHOOSE), false);
+        ui::setWindowText(item(IDC_DB_NEW_NAME), m_strCompanyName);
+    } else if (rows > 0) {
+        setChecked(item(IDC_DB_CHOOSE), true);
+        EnterChooseMode();
+    } else if (m_bCreationAllowed) {
+        enable(item(IDC_DB_CHOOSE), false);
+        setChecked(item(IDC_DB_NEW), true);
+        EnterNewMode();
+        ui::setWindowText(item(IDC_DB_NEW_NAME), m_strCompanyName);
+    }
+    return false;
+}
+
+void CDatabasePage::EnterNewMode()
+{
+    enable(item(IDC_DB_LIST), false);
+    enable(item(IDC_DB_NEW_NAME), true);
+    if (QWidget* name = item(IDC_DB_NEW_NAME))
+        name->setFocus();
+}
+
+void CDatabasePage::EnterChooseMode()
+{
+    enable(item(IDC_DB_LIST), true);
+    enable(item(IDC_DB_NEW_NAME), false);
+    QTreeWidget* list = List();
+    if (!list)
+        return;
+    list->setFocus();
+    if (list->topLevelItemCount() == 0)
+        return;
+    // The company the user chose last time, else the first; a name the engine gave comes first.
+    const std::string wanted =
+        m_strCompanyName.empty() ? m_wizard.Settings().ReadLastUsed(kLastCompany) : m_strCompanyName;
+    QTreeWidgetItem* current = list->topLevelItem(0);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        if (list->topLevelItem(row)->text(0).toStdString() == wanted) {
+            current = list->topLevelItem(row);
+            break;
+        }
+    list->setCurrentItem(current);
+}
+
+void CDatabasePage::GetResult(std::string& dbName, std::string& companyName)
+{
+    m_bNewMode = checked(item(IDC_DB_NEW));
+    if (m_bNewMode) {
+        companyName = ui::windowText(item(IDC_DB_NEW_NAME));
+        dbName.clear(); // the engine makes it from the company name
+        return;
+    }
+    QTreeWidget* list = List();
+    QTreeWidgetItem* current = list ? list->currentItem() : nullptr;
+    if (!current)
+        return;
+    dbName = current->data(0, kNameRole).toString().toStdString();
+    companyName = current->text(0).toStdString();
+}
+
+// ---- the operator page
+
+CUserPage::CUserPage(CLoginManDlg& wizard) : CLoginPage(kUserPageTemplate, wizard) {}
+
+bool CUserPage::onInitDialog()
+{
+    CLoginPage::onInitDialog();
+    if (auto* password = qobject_cast<QLineEdit*>(item(IDC_OPERATOR_PASSWORD))) {
+        password->setMaxLength(kMaxPassword);
+        password->setText(qt(m_strPassword));
+    }
+    auto* box = qobject_cast<QComboBox*>(item(IDC_OPERATOR));
+    if (box && m_pList && m_pList->recordCount() > 0) {
+        box->clear();
+        try {
+            for (m_pList->moveFirst(); !m_pList->eof(); m_pList->moveNext())
+                box->addItem(qt(textOfField(*m_pList, "Nazwa")));
+        } catch (const std::exception&) {
+            // a list that cannot be read leaves what is there
+        }
+    }
+    if (m_strOperator.empty())
+        m_strOperator = m_wizard.Settings().ReadLastUsed(kLastOperator);
+    if (box) {
+        // The first operator whose name begins with the one given, whatever its case.
+        int found = 0;
+        for (int row = 0; row < box->count(); ++row)
+            if (base::toLower(box->itemText(row).toStdString()).rfind(base::toLower(m_strOperator), 0) == 0) {
+                found = row;
+                break;
+            }
+        box->setCurrentIndex(box->count() > 0 ? found : -1);
+    }
+    if (QWidget* focus = item(m_bFocusOnList ? IDC_OPERATOR : IDC_OPERATOR_PASSWORD))
+        focus->setFocus();
+    return false;
+}
+
+void CUserPage::TakeAnswers()
+{
+    m_strOperator = ui::windowText(item(IDC_OPERATOR));
+    m_strPassword = ui::windowText(item(IDC_OPERATOR_PASSWORD));
+}
+
+// ---- the upgrade page
+
+CUpgradePage::CUpgradePage(CLoginManDlg& wizard) : CLoginPage(kUpgradePageTemplate, wizard)
+{
+    onCommand(IDC_UPGRADE_TICK, [this] { UpdatePasswordFields(); });
+}
+
+void CUpgradePage::OnLoadData(controls::CFlgDataExchange& dx)
+{
+    controls::DLX_Text(dx, IDC_UPGRADE_QUESTION, m_strQuestion);
+    setBold(item(IDC_UPGRADE_QUESTION));
+    UpdatePasswordFields();
+}
+
+void CUpgradePage::UpdatePasswordFields()
+{
+    const bool on = checked(item(IDC_UPGRADE_TICK));
+    enable(item(IDC_HEAD_PASSWORD_LABEL), on);
+    enable(item(IDC_HEAD_PASSWORD), on);
+}
+
+bool CUpgradePage::Confirmed() const
+{
+    return checked(item(IDC_UPGRADE_TICK));
+}
+
+std::string CUpgradePage::GetPassword() const
+{
+    return ui::windowText(item(IDC_HEAD_PASSWORD));
+}
+
+// ---- the information page
+
+CInfoPage::CInfoPage(CLoginManDlg& wizard) : CLoginPage(kInfoPageTemplate, wizard) {}
+
+bool CInfoPage::onInitDialog()
+{
+    CLoginPage::onInitDialog();
+    if (QWidget* animation = m_wizard.Animation())
+        animation->show();
+    for (QProgressBar* bar : {First(), Second()})
+        if (bar) {
+            bar->setTextVisible(false);
+            bar->hide();
+        }
+    return false;
+}
+
+void CInfoPage::onDestroy()
+{
+    CLoginPage::onDestroy();
+    if (QWidget* animation = m_wizard.Animation())
+        animation->hide();
+}
+
+QProgressBar* CInfoPage::First() const
+{
+    return qobject_cast<QProgressBar*>(item(IDC_PROGRESS));
+}
+
+QProgressBar* CInfoPage::Second() const
+{
+    return qobject_cast<QProgressBar*>(item(IDC_PROGRESS_SECOND));
+}
+
+// ---- the error page
+
+CCommentsPage::CCommentsPage(CLoginManDlg& wizard) : CLoginPage(kCommentsPageTemplate, wizard) {}
+
+bool CCommentsPage::onInitDialog()
+{
+    CLoginPage::onInitDialog();
+    setBold(item(IDC_ERROR_TITLE));
+    return false;
+}
+
+} // namespace qx::login

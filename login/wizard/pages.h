@@ -1,0 +1,126 @@
+#pragma once
+// The pages of the login wizard, each a child dialog shown in the wizard's page area: the server
+// (with or without the SQL login), the company database, the operator, the upgrade question, the
+// please-wait information and the error page. The wizard writes their values before it shows
+// them and reads the answers after Next; Enter on a page is the wizard's Next.
+
+#include "controls/dialogs/flgdialog.h"
+#include "platform/ado/recordset.h"
+
+#include <memory>
+#include <string>
+
+class QProgressBar;
+class QTreeWidget;
+
+namespace qx::login {
+
+class CLoginManDlg;
+
+class CLoginPage : public controls::CFlgDialog {
+public:
+    CLoginPage(const char* templateName, CLoginManDlg& wizard);
+
+protected:
+    void HandleOK() override;
+    // Escape keeps the page, as the wizard has no way back.
+    void HandleCancel() override {}
+
+    CLoginManDlg& m_wizard;
+};
+
+class CServerPage : public CLoginPage {
+public:
+    CServerPage(CLoginManDlg& wizard, bool withCredentials);
+
+    std::shared_ptr<ado::Recordset> m_pServerList;
+    std::string m_strServer;
+    std::string m_strSqlLogin;
+    std::string m_strSqlPassword;
+    bool m_bWindowsAuth = false;
+
+    // The answers on the page as they stand.
+    void TakeAnswers();
+
+protected:
+    bool onInitDialog() override;
+
+private:
+    void UpdateFields();
+
+    bool m_bCredentials;
+};
+
+class CDatabasePage : public CLoginPage {
+public:
+    explicit CDatabasePage(CLoginManDlg& wizard);
+
+    std::shared_ptr<ado::Recordset> m_pList;
+    std::string m_strCompanyName;
+    bool m_bNewMode = false;
+    bool m_bCreationAllowed = false;
+
+    // After Next: the database and company names of the choice; `newMode` tells a new one.
+    void GetResult(std::string& dbName, std::string& companyName);
+
+protected:
+    bool onInitDialog() override;
+
+private:
+    void EnterNewMode();
+    void EnterChooseMode();
+    QTreeWidget* List() const;
+};
+
+class CUserPage : public CLoginPage {
+public:
+    explicit CUserPage(CLoginManDlg& wizard);
+
+    std::shared_ptr<ado::Recordset> m_pList;
+    std::string m_strOperator;
+    std::string m_strPassword;
+    bool m_bFocusOnList = false;
+
+    void TakeAnswers();
+
+protected:
+    bool onInitDialog() override;
+};
+
+class CUpgradePage : public CLoginPage {
+public:
+    explicit CUpgradePage(CLoginManDlg& wizard);
+
+    std::string m_strQuestion;
+
+    bool Confirmed() const;
+    std::string GetPassword() const;
+
+protected:
+    void OnLoadData(controls::CFlgDataExchange& dx) override;
+
+private:
+    void UpdatePasswordFields();
+};
+
+class CInfoPage : public CLoginPage {
+public:
+    explicit CInfoPage(CLoginManDlg& wizard);
+
+    QProgressBar* First() const;
+    QProgressBar* Second() const;
+
+protected:
+    bool onInitDialog() override;
+    void onDestroy() override;
+};
+
+class CCommentsPage : public CLoginPage {
+public:
+    explicit CCommentsPage(CLoginManDlg& wizard);
+
+protected:
+    bool onInitDialog() override;
+};
+
+} // namespace qx::login

@@ -1,0 +1,38 @@
+#include "sim/companydb/companydb.h"
+
+#include "platform/ado/connection_string.h"
+
+#include <QtCore/QResource>
+
+// Resources of a static library are registered only when asked for by name.
+static void registerCompanyScripts()
+{
+    Q_INIT_RESOURCE(companydb_scripts);
+}
+
+namespace qx::sim {
+
+std::vector<qx::sql::SchemaScript> companyScripts()
+{
+    static const bool registered = (registerCompanyScripts(), true);
+    (void)registered;
+    return qx::sql::resourceScripts(":/sim/companydb");
+}
+
+void applyCompanySchema(qx::ado::Connection& connection)
+{
+    qx::sql::applyScripts(connection, companyScripts());
+}
+
+bool createCompanyDatabase(const std::string& serverConnectionString, const std::string& database)
+{
+    const bool created = qx::sql::createDatabaseIfMissing(serverConnectionString, database);
+    auto descriptor = qx::ado::ConnectionString::parse(serverConnectionString);
+    descriptor.catalog = database;
+    auto connection = qx::ado::Connection::create();
+    connection->open(descriptor.format());
+    applyCompanySchema(*connection);
+    return created;
+}
+
+} // namespace qx::sim
