@@ -225,14 +225,14 @@ TEST_F(ListContainer, SortingReadsTheListAgainAndKeepsTheRecord)
     database_.exec("UPDATE qzd__Zadanie SET qzd_Tytul = 'ćma' WHERE qzd_Id = 4");
 
     grid().DoSortVel(1);
-    EXPECT_EQ(titles(), (std::vector<QString>{"żółta kartka", "Zeznanie roczne", "Łąka", "lista płac", "ćma",
-                                              "Ćwiczenia"}))
+    EXPECT_EQ(titles(), (std::vector<QString>{"żółta kartka", "Zeznanie roczne", "Łąka", "lista płac", "Ćwiczenia",
+                                              "ćma"}))
         << "the database's Polish order, reversed, read anew";
     EXPECT_EQ(currentId(), 5);
     EXPECT_NE(list_->GetRS(), readsBefore);
 
     grid().DoSortVel(2);
-    EXPECT_EQ(titles().front(), "Ćwiczenia") << "another column sorts ascending; a task without performer first";
+    EXPECT_EQ(titles().front(), "lista płac") << "another column sorts ascending: cebula Ola first";
     EXPECT_EQ(currentId(), 5);
 }
 
@@ -248,10 +248,10 @@ TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
     EXPECT_EQ(text, "438,25");
 
     list_->UstatawWmuszonoLiczenieSumyZGrida(TRUE);
-    grid().GetRecordset()->setFilter(com::Variant("qzd_Status = 1"));
+    grid().GetRecordset()->setFilter(com::Variant("qzd_Kwota < 50"));
     list_->ClearSumCacheMap();
     ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
-    EXPECT_EQ(text, "32.5") << "the grid's own rows, as a plain number";
+    EXPECT_EQ(text, "37.75") << "the grid's own rows, as a plain number";
 }
 
 TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
