@@ -149,15 +149,17 @@ void BM_MemoryOf100000Rows(benchmark::State& state)
         PGresult* result = bareQuery(kMostRows);
         const long libpq = residentBytes() - before;
         const auto libpqBytes = static_cast<double>(PQresultMemorySize(result));
-        PQclear(result);
+        // The result stays until the list is measured: memory it freed would be counted as the list's.
         const long start = residentBytes();
         auto list = openList(kMostRows);
         list->Init();
         paint(*list);
+        const auto gridBytes = static_cast<double>(residentBytes() - start);
+        PQclear(result);
         state.counters["libpq_result_bytes"] = libpqBytes;
         state.counters["libpq_rss_bytes"] = static_cast<double>(libpq);
-        state.counters["grid_rss_bytes"] = static_cast<double>(residentBytes() - start);
-        state.counters["grid_per_libpq"] = static_cast<double>(residentBytes() - start) / libpqBytes;
+        state.counters["grid_rss_bytes"] = gridBytes;
+        state.counters["grid_per_libpq"] = gridBytes / libpqBytes;
     }
 }
 BENCHMARK(BM_MemoryOf100000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
