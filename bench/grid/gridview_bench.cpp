@@ -120,6 +120,7 @@ PGresult* bareQuery(long rows)
 
 void BM_FirstScreenGridKit(benchmark::State& state)
 {
+    bench(); // the table is made once, outside the time measured
     const long rows = state.range(0);
     for (auto _ : state) {
         auto list = openList(rows);
@@ -131,6 +132,7 @@ BENCHMARK(BM_FirstScreenGridKit)->Arg(10'000)->Arg(kMostRows)->Unit(benchmark::k
 
 void BM_FirstScreenBareView(benchmark::State& state)
 {
+    bench();
     const long rows = state.range(0);
     for (auto _ : state) {
         QTableView view;
@@ -145,6 +147,12 @@ BENCHMARK(BM_FirstScreenBareView)->Arg(10'000)->Arg(kMostRows)->Unit(benchmark::
 void BM_MemoryOf100000Rows(benchmark::State& state)
 {
     for (auto _ : state) {
+        {
+            // What any list costs once (widgets, fonts, the configuration) is not a cost of its rows.
+            auto warm = openList(1);
+            warm->Init();
+            paint(*warm);
+        }
         const long before = residentBytes();
         PGresult* result = bareQuery(kMostRows);
         const long libpq = residentBytes() - before;
