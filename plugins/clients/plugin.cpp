@@ -5,9 +5,11 @@
 #include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmiotinstynkt.h"
+#include "plugins/clients/views/podmiotlookup.h"
 
 using namespace qx::entara;
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tarvik.Podmioty"),
                   qx::com::pluginClass<CCoPodmiot>(kPodmiot.progId, "Tarvik.CoPodmiot"),
-                  qx::com::pluginClass<CCoPodmiotInstynkt>(kPodmiotInstynkt.progId, "Entara.CoPodmiotInstynkt"))
+                  qx::com::pluginClass<CCoPodmiotInstynkt>(kPodmiotInstynkt.progId, "Entara.CoPodmiotInstynkt"),
+                  qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"))

@@ -18,10 +18,15 @@ struct ClientDatabase {
         controls::CHookSupp::InitCtrlsDll();
         controls::CHookSupp::InitVelControls();
         controls::CHookSupp::InitSubclass();
+        controls::CHookSupp::InstallUIHook();
         const HRESULT hr = host.app.m_pDataFactory->SetConnection(ado::wrapConnection(office.connect()).get());
         if (FAILED(hr))
             throw base::Error(hr, "Nie można połączyć gospodarza testu.");
     }
+    ~ClientDatabase() { controls::CHookSupp::RemoveUIHook(); }
+    ClientDatabase(const ClientDatabase&) = delete;
+    ClientDatabase& operator=(const ClientDatabase&) = delete;
+
     void exec(const std::string& sql) const { office.database.exec(sql); }
     std::string scalar(const std::string& sql) const
     {

@@ -48,7 +48,7 @@ TEST_F(PodmiotyViewTest, ListFollowsTheFilterAndMergesItsMenu)
     view->m_filterDlg.m_filter.status = 1;
     view->m_filterDlg.SelectChoices();
     view->RefreshData();
-    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(rows(), 2) << view->GetUserWhere();
     view->m_filterDlg.m_filter.group = kNoneId;
     view->m_filterDlg.SelectChoices();
     view->RefreshData();

@@ -140,15 +140,18 @@ void registerTemplates()
     (void)registered;
 }
 
-// The choice links speak the list-box messages.
+// The choice links speak the list-box messages, once the library has taken the window over (when
+// it is polished).
 void addLinkItem(QWidget* link, const std::string& text, std::int32_t data)
 {
+    link->ensurePolished();
     const LRESULT index = ui::sendMessage(link, LB_ADDSTRING, 0, ui::toLParam(text.c_str()));
     ui::sendMessage(link, LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
 }
 
 void selectLinkItem(QWidget* link, std::int32_t data)
 {
+    link->ensurePolished();
     const auto count = static_cast<int>(ui::sendMessage(link, LB_GETCOUNT));
     for (int i = 0; i < count; ++i)
         if (static_cast<std::int32_t>(ui::sendMessage(link, LB_GETITEMDATA, static_cast<WPARAM>(i))) == data) {
@@ -160,6 +163,7 @@ void selectLinkItem(QWidget* link, std::int32_t data)
 
 std::int32_t selectedLinkItem(QWidget* link, std::int32_t fallback)
 {
+    link->ensurePolished();
     const LRESULT index = ui::sendMessage(link, LB_GETCURSEL);
     if (index < 0)
         return fallback;
@@ -169,6 +173,7 @@ std::int32_t selectedLinkItem(QWidget* link, std::int32_t fallback)
 // A dictionary's rows after "(dowolna)" and "(brak)"; a failing query leaves the two.
 void fillDictionaryLink(QWidget* link, IFlgInstance* instance, const char* sql, const char* id, const char* name)
 {
+    link->ensurePolished();
     ui::sendMessage(link, LB_RESETCONTENT);
     addLinkItem(link, TXT_DOWOLNA, kAnyId);
     addLinkItem(link, TXT_BRAK, kNoneId);
