@@ -57,7 +57,8 @@ protected:
     {
         std::string names;
         const auto rows = process.Rows(kStany)->clone();
-        for (; !rows->eof(); rows->moveNext()) names += rows->fields()["qst_Nazwa"].value().toText() + ";";
+        rows->setSort("qst_Pozycja");
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext()) names += rows->fields()["qst_Nazwa"].value().toText() + ";";
         return names;
     }
     std::string storedStates() const
@@ -150,6 +151,7 @@ TEST_F(ProcessTest, StateThatAClientRecordedIsNotDeleted)
     EXPECT_EQ(process->DeleteState(12), kRecordInUse);
     EXPECT_EQ(process->DeleteState(13), S_OK);
     EXPECT_EQ(order(*process), "Naliczony;Wydrukowany;");
+    process->EndEdit();
     auto whole = qx::com::makeObject<ScriptedProcess>();
     EXPECT_EQ(whole->Delete(db.factory(), Variant(std::int32_t{1})), kRecordInUse) << "a process in use stays too";
 }
@@ -179,7 +181,8 @@ TEST_F(ProcessTest, LoadedStatesCarryTheirLabels)
     auto process = editProcess();
     std::string labels;
     const auto rows = process->Rows(kStany)->clone();
-    for (; !rows->eof(); rows->moveNext()) labels += rows->fields()["qst_Akcja"].value().toText() + ";";
+    rows->setSort("qst_Pozycja");
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) labels += rows->fields()["qst_Akcja"].value().toText() + ";";
     EXPECT_EQ(labels, ";Ewidencja VAT sprzedaży - Wydruk;;");
 }
 

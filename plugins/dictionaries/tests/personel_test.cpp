@@ -67,13 +67,13 @@ TEST_F(PersonnelTest, HeadUserCannotBeDeletedCopiedDeactivatedOrStrippedOfRights
 TEST_F(PersonnelTest, OnlyTheHeadUserMaintainsUsers)
 {
     storeUsers();
-    OfficeFixture other(2);
-    other.exec("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Identyfikator) VALUES (2, 'Kowalski', 'JK');");
+    db.host.app.m_pInfo->m_nUserId = 2;
     auto user = qx::com::makeObject<CCoQvSlPersonel>();
-    EXPECT_EQ(user->New(other.factory(), Variant()), E_ACCESSDENIED);
-    EXPECT_EQ(user->Delete(other.factory(), Variant(std::int32_t{2})), E_ACCESSDENIED);
-    ASSERT_EQ(user->Load(other.factory(), Variant(std::int32_t{2})), S_OK) << "reading stays open to everyone";
+    EXPECT_EQ(user->New(db.factory(), Variant()), E_ACCESSDENIED);
+    EXPECT_EQ(user->Delete(db.factory(), Variant(std::int32_t{3})), E_ACCESSDENIED);
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK) << "reading stays open to everyone";
     EXPECT_EQ(user->Edit(), E_ACCESSDENIED);
+    EXPECT_EQ(db.value("SELECT count(*) FROM qpd_Uzytkownik"), "3");
 }
 
 TEST_F(PersonnelTest, NewUserIsActiveAndHasNoRightsUntilGiven)
