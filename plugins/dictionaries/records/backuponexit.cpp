@@ -64,8 +64,9 @@ HRESULT CCoBackupOnExit::GetArchiveOnExit(BOOL* archive)
 {
     if (!archive || !m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
+        // Without parameters the office never set archiving up: nothing is due.
         if (!HasRow()) {
-            *archive = TRUE;
+            *archive = FALSE;
             return S_FALSE;
         }
         auto& rows = *m_pParameters;
@@ -86,10 +87,8 @@ HRESULT CCoBackupOnExit::GetConfirmArchive(qx::com::Bstr* message, BOOL* confirm
     *message = qx::com::Bstr();
     if (!m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        // Without parameters the office was never archived: the user is asked, as the archive is due.
         if (!HasRow()) {
-            *confirm = TRUE;
-            *message = qx::com::Bstr(LastArchiveSentence(Variant::null(), Variant::null()));
+            *confirm = FALSE;
             return S_FALSE;
         }
         auto& rows = *m_pParameters;

@@ -27,8 +27,6 @@
 #include "plugins/dictionaries/service/administracjasvc.h"
 #include "sql/schema.h"
 
-#include <QtWidgets/QTabWidget>
-
 #include <filesystem>
 #include <unistd.h>
 
@@ -127,9 +125,8 @@ public:
         CSlPersonelDlg dialog(this, parent);
         g_shooter->modal(dialog, (std::string(g_name) + "_uprawnienia_qv").c_str());
         CSlPersonelDlg second(this, parent);
-        g_shooter->modal(second, (std::string(g_name) + "_uprawnienia_qx").c_str(), [](qx::ui::Dialog& shown) {
-            if (auto* tabs = shown.findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
-        });
+        g_shooter->modal(second, (std::string(g_name) + "_uprawnienia_qx").c_str(),
+                         [](qx::ui::Dialog& shown) { static_cast<CSlPersonelDlg&>(shown).m_wndTab.SelectPage(1); });
         CZmianaHaslaDlg password(this, parent);
         g_shooter->modal(password, (std::string(g_name) + "_haslo").c_str());
         return IDCANCEL;
@@ -143,9 +140,8 @@ public:
         CDPSheet sheet(this, parent);
         g_shooter->modal(sheet, "dane_podmiotu_podstawowe");
         CDPSheet second(this, parent);
-        g_shooter->modal(second, "dane_podmiotu_telefony", [](qx::ui::Dialog& shown) {
-            if (auto* tabs = shown.findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
-        });
+        g_shooter->modal(second, "dane_podmiotu_telefony",
+                         [](qx::ui::Dialog& shown) { static_cast<CDPSheet&>(shown).m_wndTab.SelectPage(1); });
         PhoneEntry entry{false, false, false, true, 3, "Księgowa", "601 222 333"};
         CTelFaxDlg phone(entry, parent);
         g_shooter->modal(phone, "telefon");
@@ -182,6 +178,10 @@ int main(int argc, char** argv)
     qx::app::CRtWinApp app(argc, argv);
     ShotSession session(argc, argv, app);
     if (!session.ready()) return 2;
+    qx::controls::CHookSupp::InitCtrlsDll();
+    qx::controls::CHookSupp::InitVelControls();
+    qx::controls::CHookSupp::InitSubclass();
+    qx::controls::CHookSupp::InstallUIHook();
     ShotDatabase database;
     app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
     app.m_pInfo->m_nUserId = kHeadUserId;
@@ -235,5 +235,6 @@ int main(int argc, char** argv)
             lookup->Create(nullptr, nullptr);
         }
     }
+    qx::controls::CHookSupp::RemoveUIHook();
     return session.status();
 }

@@ -84,7 +84,7 @@ TEST_F(ArchiveOnExitTest, DueFromTheParametersAndTheLastArchive)
         {"false, true, true, 1, '2006-03-20 00:00', NULL", "0 no / 0 silent"},
         {"true, true, true, 0, '2006-03-05 14:20', 'Admin'",
          "0 due / 0 ask: Ostatnia archiwizacja została przeprowadzona dnia 05-03-2006\nprzez użytkownika Admin."},
-        {"", "1 due / 1 ask: Archiwizacja nigdy nie była przeprowadzona!"},
+        {"", "1 no / 1 silent"},
     };
     for (const Case& c : cases) EXPECT_EQ(ask(c.row), c.answer) << c.row;
 }
