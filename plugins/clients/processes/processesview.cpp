@@ -4,6 +4,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
 #include "controls/views/combohyperlink.h"
+#include "controls/views/subclassfind.h"
 #include "controls/views/hyperlink.h"
 #include "framework/interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
@@ -17,6 +18,7 @@
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
+#include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/processlist.h"
 #include "plugins/clients/processes/processstate.h"
 
@@ -103,35 +105,15 @@ std::vector<CVelColInfo> processesColumns()
             textColumn(21, "qst_Nazwa", "Stan realizacji procesu", 100, true)};
 }
 
-// The item data of a combo link's entries, in order.
-std::vector<long> entryIds(QWidget* combo)
-{
-    std::vector<long> ids;
-    if (!combo)
-        return ids;
-    const auto count = ui::sendMessage(combo, ui::LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i)
-        ids.push_back(long(std::int32_t(ui::sendMessage(combo, controls::LB_GETITEMDATA, WPARAM(i), 0))));
-    return ids;
-}
-
-std::string entryText(QWidget* combo, int index)
-{
-    char buffer[512] = {};
-    ui::sendMessage(combo, controls::LB_GETTEXT, WPARAM(index), ui::toLParam(buffer));
-    return buffer;
-}
-
 void insertUnset(QWidget* combo)
 {
-    ui::sendMessage(combo, controls::LB_INSERTSTRING, 0, ui::toLParam(kUnsetState));
-    ui::sendMessage(combo, controls::LB_SETITEMDATA, 0, LPARAM(kNoneId));
+    addLinkEntry(combo, kUnsetState, kNoneId, 0);
 }
 
 // Selects `stored` when the list holds it, else the entry at `fallback` (its data becomes the value).
 void selectOrFallBack(QWidget* combo, long& stored, bool last)
 {
-    const auto ids = entryIds(combo);
+    const auto ids = linkEntryIds(combo);
     if (ids.empty())
         return;
     if (std::find(ids.begin(), ids.end(), stored) == ids.end())
@@ -142,8 +124,8 @@ void selectOrFallBack(QWidget* combo, long& stored, bool last)
 } // namespace
 
 CAtrybutyFilterDlg::CAtrybutyFilterDlg(QWidget* parent)
-    : CFlgFilterDlg(kProcessesFilterTemplate, parent), m_nProcess(kNoneId), m_nLowerState(kNoneId),
-      m_nUpperState(kNoneId)
+    : CFlgFilterDlg(kProcessesFilterTemplate, parent), m_nProcess(kAnyId), m_nLowerState(kAnyId),
+      m_nUpperState(kAnyId)
 {
     registerTemplates();
     for (UINT control : {UINT(kProcessCombo), UINT(kLowerStateCombo), UINT(kUpperStateCombo)})
@@ -172,18 +154,16 @@ void CAtrybutyFilterDlg::OnChoice(UINT control, long chosen)
 
 void CAtrybutyFilterDlg::FillProcesses(CFlgDataExchange& dx)
 {
-    if (!m_pConnection)
-        return;
-    controls::LB_FillRS(m_pConnection, dx, kProcessCombo, "SELECT qat_Id,qat_Nazwa FROM qsl_Atrybut ORDER BY qat_Nazwa",
-                        {"qat_Id", "%1!ls!", {"qat_Nazwa"}});
+    fprintf(stderr, "DBG fillprocesses conn=%p item=%p\n", (void*)m_pConnection.get(), (void*)ui::dialogItem(this, kProcessCombo));
+    fillLinkList(ui::dialogItem(this, kProcessCombo), m_pConnection,
+                 "SELECT qat_Id,qat_Nazwa FROM qsl_Atrybut ORDER BY qat_Nazwa", {"qat_Id", "%1!ls!", {"qat_Nazwa"}});
+    fprintf(stderr, "DBG count after fill %zu sub=%p\n", linkEntryIds(ui::dialogItem(this, kProcessCombo)).size(), (void*)controls::FindSubclass<controls::CVelComboHyperlink>(ui::dialogItem(this, kProcessCombo)));
     selectOrFallBack(ui::dialogItem(this, kProcessCombo), m_nProcess, false);
 }
 
 void CAtrybutyFilterDlg::FillStatesFrom(CFlgDataExchange& dx)
 {
-    if (!m_pConnection)
-        return;
-    controls::LB_FillRS(m_pConnection, dx, kLowerStateCombo,
+    fillLinkList(ui::dialogItem(this, kLowerStateCombo), m_pConnection,
                         base::format("SELECT qst_Id,qst_Nazwa,qst_Pozycja FROM qsl_AtrybutStan WHERE qst_IdAtrybut=%d "
                                      "ORDER BY qst_Pozycja",
                                      int(m_nProcess)),
@@ -196,9 +176,7 @@ void CAtrybutyFilterDlg::FillStatesFrom(CFlgDataExchange& dx)
 
 void CAtrybutyFilterDlg::FillStatesTo(CFlgDataExchange& dx)
 {
-    if (!m_pConnection)
-        return;
-    controls::LB_FillRS(m_pConnection, dx, kUpperStateCombo,
+    fillLinkList(ui::dialogItem(this, kUpperStateCombo), m_pConnection,
                         base::format("SELECT qst_Id,qst_Nazwa,qst_Pozycja FROM qsl_AtrybutStan WHERE qst_IdAtrybut=%d "
                                      "AND (qst_Pozycja>=(SELECT qst_Pozycja FROM qsl_AtrybutStan WHERE qst_Id=%d) OR "
                                      "NOT EXISTS(SELECT qst_Pozycja FROM qsl_AtrybutStan WHERE qst_Id=%d)) "
@@ -215,9 +193,9 @@ void CAtrybutyFilterDlg::BuildStatesMenu()
 {
     m_statesMenu.clear();
     QWidget* combo = ui::dialogItem(this, kLowerStateCombo);
-    const auto ids = entryIds(combo);
+    const auto ids = linkEntryIds(combo);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        QAction* action = m_statesMenu.addAction(QString::fromStdString(entryText(combo, int(i))));
+        QAction* action = m_statesMenu.addAction(QString::fromStdString(linkEntryText(combo, int(i))));
         ui::setCommandId(action, ID_SET_PROCESS_STATE + UINT(i));
         action->setData(qlonglong(ids[i]));
     }
@@ -249,7 +227,7 @@ void CAtrybutyFilterDlg::OnSaveData(CFlgDataExchange& dx)
 std::string CAtrybutyFilterDlg::GetWhere()
 {
     // Without a process there is nothing to list.
-    if (m_nProcess == kNoneId)
+    if (m_nProcess == kNoneId || m_nProcess == kAnyId)
         return "1=0";
     return processStateRangeWhere(m_nProcess, m_nLowerState, m_nUpperState);
 }
@@ -362,6 +340,7 @@ void CAtrybutySvcView::BuildList()
     if (m_pList->state() == ado::adStateOpen)
         m_pList->close();
     m_pList->setCursorLocation(ado::adUseClient);
+    fprintf(stderr, "DBG sql %d %d %s\n", m_nYear, m_nMonth, GetUserWhere().c_str());
     m_pList->open(processListSql(m_nYear, m_nMonth, GetUserWhere()), m_pConnection, ado::adOpenStatic,
                   ado::adLockReadOnly);
     m_pList->setActiveConnection(nullptr);
@@ -388,7 +367,10 @@ bool CAtrybutySvcView::CreateBars()
         // The grid says why it is empty.
     }
     SyncStatesMenu();
-    return CreateGridContainer();
+    if (!CreateGridContainer())
+        return false;
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+    return true;
 }
 
 void CAtrybutySvcView::RefreshData()

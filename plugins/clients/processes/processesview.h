@@ -43,6 +43,8 @@ public:
     QMenu& StatesMenu() { return m_statesMenu; }
     bool m_bStatesMenuRebuilt = false;
 
+    // kAnyId until chosen: the lists then take their first process, "0. (nieustalony)" and the
+    // last state.
     long m_nProcess;
     long m_nLowerState;
     long m_nUpperState;

@@ -4,6 +4,7 @@
 // state.
 
 #include "platform/ado/connection.h"
+#include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "plugins/clients/processes/iatrybutstan.h"
 

@@ -9,7 +9,10 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/panel/comment.h"
 #include "plugins/clients/processes/processesview.h"
+#include "plugins/clients/tasks/taskdialog.h"
+#include "plugins/clients/tasks/taskrecord.h"
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
 #include "sql/schema.h"
@@ -44,6 +47,8 @@ INSERT INTO qzd__Zadanie (qzd_Id, qzd_Tytul, qzd_Tresc, qzd_Typ, qzd_TerminWykon
     VALUES (1, 'Deklaracja VAT-7', 'Sprawdzić faktury zakupu i wysłać deklarację.', 0, '2026-01-25 10:00', 2, 1),
            (2, 'Bilans za 2025 r.', 'Sporządzić bilans i rachunek zysków i strat.', 1, '2026-03-31 12:00', 1, 3),
            (3, 'Listy płac', 'Naliczyć wynagrodzenia, ZUS i zaliczki PIT-4.', 0, '2026-01-05 08:00', 2, 1);
+UPDATE qzd__Zadanie SET qzd_IdAtrybut = 10, qzd_IdAtrStan = 13, qzd_AtrZaOkres = 1,
+    qzd_OkresOd = '2026-01-01' WHERE qzd_Id = 1;
 INSERT INTO qzd_ZadanieKh VALUES (1, 1, 1), (2, 1, 2), (3, 1, 5), (4, 2, 1), (5, 3, 4);
 INSERT INTO qzd_ZadanieStan VALUES (1, 1, 2026, 1, true), (1, 2, 2026, 2, true), (3, 4, 2026, 1, true);
 )";
@@ -116,6 +121,37 @@ void shootService(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp&
     service->Destroy();
 }
 
+void shootTaskDialog(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp& app, int look)
+{
+    auto task = qx::com::makeObject<CCoZadanie>();
+    IFlgItem* item = task.get();
+    if (FAILED(item->Load(app.Instance(), qx::com::Variant(std::int32_t(1)))) || FAILED(item->Edit()))
+        return;
+    for (const int page : {0, 1}) {
+        CZadanieDlg dialog(task.get(), nullptr);
+        qx::controls::CHookSupp::SetVisualStyle(&dialog, look);
+        session.shootModal(dialog, QString("zadanie_strona%1_look%2.png").arg(page + 1).arg(look),
+                           [page](qx::ui::Dialog& shown) {
+                               static_cast<CZadanieDlg&>(shown).m_wndTab.SetActivePageIndex(page);
+                           });
+    }
+    item->EndEdit();
+}
+
+void shootCommentDialog(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp& app, int look)
+{
+    auto comment = qx::com::makeObject<CCoKomentarz>();
+    if (FAILED(static_cast<IFlgItem*>(comment.get())->New(app.Instance(), qx::com::Variant(std::int32_t(2)))))
+        return;
+    const auto row = comment->Rows(0);
+    row->fields()["qkk_Tresc"].setValue(qx::com::Variant(
+        "Klient prosi o przesłanie deklaracji VAT-7 do 20. dnia miesiąca.\r\nTelefon po 15:00, pani Żaneta."));
+    row->update();
+    CKomentarzDlg dialog(comment.get(), nullptr);
+    qx::controls::CHookSupp::SetVisualStyle(&dialog, look);
+    session.shootModal(dialog, QString("komentarz_look%1.png").arg(look));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +165,11 @@ int main(int argc, char** argv)
     app.m_pInfo->m_nUserId = 1;
     app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
     app.m_pDataFactory->SetHostInstance(app.Instance());
+    qx::controls::CHookSupp::InitCtrlsDll();
+    qx::controls::CHookSupp::InitVelControls();
+    qx::controls::CHookSupp::InitSubclass();
+    qx::controls::CHookSupp::InstallUIHook();
+    qx::controls::CHookSupp::InitGrid();
 
     qx::ado::testing::ThrowawayDatabase database("entara-work-shots");
     const auto connection = database.connect();
@@ -140,6 +181,8 @@ int main(int argc, char** argv)
     for (const int look : {0, 1}) {
         shootService<ProcessesService>(session, app, look, QString("procesy_look%1.png").arg(look));
         shootService<TemplatesService>(session, app, look, QString("wzorce_zadan_look%1.png").arg(look));
+        shootTaskDialog(session, app, look);
+        shootCommentDialog(session, app, look);
         shootService<TasksService>(session, app, look, QString("zadania_look%1.png").arg(look),
                                    [](qx::flg::CFlgServiceView& view) {
                                        auto& tasks = static_cast<CZadaniaSvcView&>(view);

@@ -82,7 +82,8 @@ std::vector<TaskOccurrence> taskOccurrences(const std::vector<TaskRow>& rows, co
     for (const TaskRow& task : rows) {
         if (task.type == ttMonthly) {
             appendMonthly(task, from, to, stateChoice, isDone, occurrences);
-        } else if (task.deadline.isValid()) {
+        } else if (task.deadline.isValid() && from.isValid() && to.isValid() && task.deadline >= from &&
+                   task.deadline <= to) {
             const bool done = isDone(task.taskId, task.clientId, task.deadline.year(), task.deadline.month());
             if (wanted(stateChoice, done))
                 occurrences.push_back({&task, task.deadline, done});

@@ -7,6 +7,7 @@
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/tasks/occurrences.h"
+#include "plugins/clients/tasks/taskdialog.h"
 
 namespace qx::entara {
 
@@ -122,6 +123,12 @@ HRESULT CCoZadanie::OnValidate()
         if (isUnchecked(links->fields()["qzk_Checked"].value()))
             links->deleteRecords();
     return S_OK;
+}
+
+int CCoZadanie::DoModal(QWidget* parent)
+{
+    CZadanieDlg dialog(this, parent);
+    return dialog.DoModal();
 }
 
 void CCoZadanie::UncheckAllClients()

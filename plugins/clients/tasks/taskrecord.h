@@ -40,6 +40,7 @@ protected:
     IUnknown* findInterface(REFIID iid) override;
     HRESULT OnNew(const com::Variant& params) override;
     HRESULT OnValidate() override;
+    int DoModal(QWidget* parent) override;
 };
 
 class CCoZadanieStan : public com::Implements<com::SupportsErrorInfo<IZadanieStan>, IZadanieStan> {

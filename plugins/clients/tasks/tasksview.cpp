@@ -17,6 +17,7 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
+#include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/tasks/occurrences.h"
 #include "plugins/clients/tasks/taskrecord.h"
 
@@ -123,11 +124,6 @@ long initialPerformer(IFlgInstance* instance)
     return user;
 }
 
-void addEntry(QWidget* combo, const std::string& text, long data)
-{
-    const LRESULT index = ui::sendMessage(combo, controls::LB_ADDSTRING, 0, ui::toLParam(text.c_str()));
-    ui::sendMessage(combo, controls::LB_SETITEMDATA, WPARAM(index), LPARAM(data));
-}
 
 } // namespace
 
@@ -193,7 +189,7 @@ void CZadaniaFilterDlg::FillPeriods()
     int selected = -1, index = 0;
     for (const auto& entry : taskPeriodEntries(m_state.workingYear)) {
         const bool chosen = entry.code == m_state.periodCode;
-        addEntry(combo, chosen && !isMonthItem(entry.code) ? m_state.periodText() : entry.text, entry.code);
+        addLinkEntry(combo, chosen && !isMonthItem(entry.code) ? m_state.periodText() : entry.text, entry.code);
         if (chosen)
             selected = index;
         ++index;
@@ -205,18 +201,18 @@ void CZadaniaFilterDlg::FillPeriods()
 
 void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
 {
-    if (m_pConnection)
-        controls::LB_FillDictionaryWithExtraElement(
-            m_pConnection, dx, kTasksPerformerCombo,
-            "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
-            {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}}, 1, {true, "(dowolny)", kAnyId}, {});
+    QWidget* performers = ui::dialogItem(this, kTasksPerformerCombo);
+    fillLinkList(performers, m_pConnection,
+                 "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
+                 {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
+    addLinkEntry(performers, "(dowolny)", kAnyId, 0);
     controls::DLX_LBIdent(dx, kTasksPerformerCombo, std::int32_t(m_state.performer));
     FillPeriods();
     QWidget* states = ui::dialogItem(this, kTasksStateCombo);
     ui::sendMessage(states, controls::LB_RESETCONTENT, 0, 0);
-    addEntry(states, "(dowolny)", kAnyId);
-    addEntry(states, "zrealizowane", 1);
-    addEntry(states, "niezrealizowane", 0);
+    addLinkEntry(states, "(dowolny)", kAnyId);
+    addLinkEntry(states, "zrealizowane", 1);
+    addLinkEntry(states, "niezrealizowane", 0);
     controls::DLX_LBIdent(dx, kTasksStateCombo, std::int32_t(m_state.state));
     if (!m_bClientShown) {
         for (UINT id : {UINT(kTasksClientCombo), UINT(kTasksClientLabel)})
@@ -224,15 +220,13 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
                 control->hide();
         return;
     }
-    if (m_pConnection) {
-        // A user who may not see every client chooses among his own and nobody's.
-        std::string sql = "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent";
-        if (m_nUserRestriction != kNoneId)
-            sql += " WHERE " + GetUserClientsWhere(m_nUserRestriction);
-        controls::LB_FillDictionaryWithExtraElement(m_pConnection, dx, kTasksClientCombo, sql + " ORDER BY qkh_NazwaPelna",
-                                                    {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}}, 1,
-                                                    {true, "(dowolny)", kNoneId}, {});
-    }
+    // A user who may not see every client chooses among his own and nobody's.
+    std::string sql = "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent";
+    if (m_nUserRestriction != kNoneId)
+        sql += " WHERE " + GetUserClientsWhere(m_nUserRestriction);
+    QWidget* clients = ui::dialogItem(this, kTasksClientCombo);
+    fillLinkList(clients, m_pConnection, sql + " ORDER BY qkh_NazwaPelna", {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
+    addLinkEntry(clients, "(dowolny)", kNoneId, 0);
     controls::DLX_LBIdent(dx, kTasksClientCombo, std::int32_t(m_state.client));
 }
 
@@ -381,7 +375,10 @@ bool CZadaniaSvcView::CreateBars()
     } catch (const base::Error&) {
         // The grid says why it is empty.
     }
-    return CreateGridContainer();
+    if (!CreateGridContainer())
+        return false;
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+    return true;
 }
 
 void CZadaniaSvcView::RefreshData()

@@ -10,6 +10,8 @@
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/filters/linklist.h"
+#include "platform/ui/window.h"
 
 #include <array>
 
@@ -87,10 +89,11 @@ void CZadaniaWzorceFilterDlg::OnLoadData(controls::CFlgDataExchange& dx)
     com::ComPtr<IDispatch> handle;
     if (!m_pInstance || FAILED(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
         return;
-    controls::LB_FillDictionaryWithExtraElement(
-        ado::connectionOf(handle.get()), dx, kPerformerCombo,
-        "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
-        {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}}, 1, {true, "(dowolny)", kAnyId}, {});
+    QWidget* performers = ui::dialogItem(this, kPerformerCombo);
+    fillLinkList(performers, ado::connectionOf(handle.get()),
+                 "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
+                 {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
+    addLinkEntry(performers, "(dowolny)", kAnyId, 0);
     controls::DLX_LBIdent(dx, kPerformerCombo, std::int32_t(m_nPerformer));
 }
 

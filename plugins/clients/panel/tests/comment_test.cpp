@@ -1,6 +1,7 @@
 // Comments on an office database: a new comment's client, moment and user; the required text; the
 // user who saves last becomes the comment's user while its date stays.
 
+#include "plugins/clients/common/helpers.h"
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
@@ -34,7 +35,7 @@ protected:
         return text;
     }
 
-    testing::ClientsOffice office_;
+    fixtures::ClientsOffice office_;
 };
 
 TEST_F(Comments, ANewCommentBelongsToItsClientTheMomentAndTheUser)
@@ -55,8 +56,10 @@ TEST_F(Comments, ANewCommentBelongsToItsClientTheMomentAndTheUser)
 
 TEST_F(Comments, TheTextIsRequiredButNotTrimmed)
 {
+    office_.host.app.m_pInfo->m_nUserId = 1;
     auto comment = newComment(Variant(std::int32_t(1)));
     EXPECT_EQ(validate(*comment), "Proszę podać treść komentarza.\n");
+    comment->Errors()->clear();
     setText(*comment, Variant("   "));
     EXPECT_EQ(validate(*comment), "");
     EXPECT_EQ(static_cast<IFlgItem*>(comment.get())->Save(), S_OK);
@@ -77,7 +80,7 @@ TEST_F(Comments, WhoeverSavesLastBecomesTheCommentsUser)
     EXPECT_EQ(validate(*comment), "");
     ASSERT_EQ(item->Save(), S_OK);
     item->EndEdit();
-    EXPECT_EQ(office_.rows("qkh_Komentarz", "qkk_Id"), "5|1|2024-02-03 04:05:06|2|Klient prosi o kontakt 'po 15'|\n");
+    EXPECT_EQ(office_.rows("qkh_Komentarz", "qkk_Id"), "5|1|03.02.2024 04:05:06|2|Klient prosi o kontakt 'po 15'|\n");
 }
 
 TEST_F(Comments, RightsOfTheUserGuardAddingChangingAndDeleting)

@@ -2,11 +2,13 @@
 // A small office for the client services' tests: two users, three clients (one of them the second
 // user's), the three kinds of process with their states, and a host logged in to it as the head user.
 
+#include "controls/core/hooksupp.h"
+#include "controls/core/state.h"
 #include "framework/plugin/tests/flg_test_support.h"
 
 #include <string>
 
-namespace qx::entara::testing {
+namespace qx::entara::fixtures {
 
 // Processes: 10 monthly ("VAT"), 20 yearly ("Bilans"), 30 quarterly ("Kwartał").
 // States: 11, 12 of 10; 21 of 20; 31, 32 of 30.
@@ -26,6 +28,14 @@ INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) VALU
 struct ClientsOffice {
     ClientsOffice()
     {
+        // The views' dialogs use the control library's window classes and hooks, as in the program;
+        // every test has an application object of its own.
+        controls::CHookSupp::InitCtrlsDll();
+        controls::CHookSupp::InitVelControls();
+        controls::CHookSupp::InitSubclass();
+        controls::CHookSupp::InstallUIHook();
+        controls::CHookSupp::InitGrid();
+        fprintf(stderr, "DBG hook=%p app=%p init=%d\n", (void*)controls::PldGetThreadState()->m_hCbtHook, (void*)QCoreApplication::instance(), int(controls::CHookSupp::IsInitialized()));
         office.database.exec(kClientsFixture);
         connect(host);
     }
@@ -41,4 +51,4 @@ struct ClientsOffice {
     flg::testing::FlgHost host;
 };
 
-} // namespace qx::entara::testing
+} // namespace qx::entara::fixtures

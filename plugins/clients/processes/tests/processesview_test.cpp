@@ -1,6 +1,7 @@
 // The processes view on an office database: the list of the filter's process in the working period,
 // and a state set for the selected clients through the states menu.
 
+#include "plugins/clients/common/helpers.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
@@ -44,7 +45,7 @@ protected:
         return text;
     }
 
-    testing::ClientsOffice office_;
+    fixtures::ClientsOffice office_;
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
     com::ComPtr<com::ComObject<ProcessesService>> service_ = com::makeObject<ProcessesService>();
     CAtrybutySvcView* view_ = nullptr;
@@ -65,6 +66,11 @@ TEST_F(ProcessesView, ListsTheFirstProcessFromUnsetToItsLastState)
 
 TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
 {
+    fprintf(stderr, "DBG multi=%d records=%ld own=%d same=%d rsopen=%d count=%ld err=%s\n", view_->m_wndList.GetCfg()->IsMultiSelMode(),
+            long(view_->m_wndList.Grid()->OnGetRecordCount()), view_->m_wndList.IsOwnSQL(),
+            int(view_->m_wndList.Grid()->GetRecordset().get() == view_->m_wndList.GetRS()),
+            int(view_->m_wndList.GetRS()->state()), long(view_->m_wndList.GetRS()->recordCount()),
+            view_->m_wndList.Grid()->ErrorText().c_str());
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
     view_->OnSetState(ID_SET_PROCESS_STATE + 1);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"),

@@ -2,7 +2,9 @@
 // a quarterly process in a month of its quarter, and the client kind and user restriction on top.
 
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/processes/panelprocesses.h"
 #include "plugins/clients/processes/processlist.h"
+#include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ protected:
         return text;
     }
 
-    testing::ClientsOffice office_;
+    fixtures::ClientsOffice office_;
 };
 
 TEST_F(ProcessList, StatesBetweenTheChosenPositions)
@@ -68,6 +70,26 @@ TEST_F(ProcessList, ClientKindAndUserRestrictionNarrowTheRange)
     where = processStateRangeWhere(10, kNoneId, 12);
     AppendWhere(where, GetUserClientsWhere(2));
     EXPECT_EQ(list(where), "1:0. wstępne 3:0. (nieustalony) ");
+}
+
+} // namespace
+} // namespace qx::entara
+
+namespace qx::entara {
+namespace {
+
+TEST_F(ProcessList, TheClientPanelShowsEachProcessInItsOwnPeriod)
+{
+    const auto connection = office_.office.connect();
+    std::string text;
+    for (const auto& row : readClientProcesses(connection, 1, 2024, 5))
+        text += std::to_string(row.processId) + ":" + row.period + ":" +
+                (row.stateId == kNoneId ? std::string("-") : std::to_string(row.stateId)) + " ";
+    // The quarterly process keeps client 1's state under April.
+    EXPECT_EQ(text, "30:2024 II kw.:31 10:2024 Maj:13 ");
+    EXPECT_EQ(processPeriodText(ppYearly, 2006, 5), "2006");
+    EXPECT_EQ(processPeriodText(ppQuarterly, 2006, 12), "2006 IV kw.");
+    EXPECT_TRUE(readClientProcesses(connection, kNoneId, 2024, 5).empty());
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
     }
     std::string states() const { return office_.rows("qkh_AtrybutStan", "qas_Rok, qas_Miesiac, qas_IdAtrybut"); }
 
-    testing::ClientsOffice office_;
+    fixtures::ClientsOffice office_;
     com::ComPtr<com::ComObject<CCoAtrybutStan>> state_;
 };
 

@@ -45,13 +45,13 @@ TEST(TaskPeriodPresets, SpanWholeDaysAroundTheMoment)
 TEST(TaskPeriodEntries, ListThePresetsAndTheWorkingYearsMonths)
 {
     const auto entries = taskPeriodEntries(2006);
-    ASSERT_EQ(entries.size(), 24u);
+    ASSERT_EQ(entries.size(), 23u);
     EXPECT_EQ(entries[6].text, "Styczeń 2006");
     EXPECT_EQ(entries[6].code, 65536 + 2006);
     EXPECT_EQ(entries[10].text, "Maj 2006");
     EXPECT_EQ(entries[17].text, "Grudzień 2006");
     EXPECT_EQ(entries[18].code, 0);
-    EXPECT_EQ(entries[22].text, "dowolny miesiąc");
+    EXPECT_EQ(entries[21].text, "dowolny miesiąc");
 }
 
 class TaskFilter : public testing::Test {

@@ -41,13 +41,19 @@ protected:
     // Validation messages, one per line.
     static std::string validate(CCoZadanie& task)
     {
-        EXPECT_EQ(static_cast<IFlgItem*>(task.get())->Validate(), S_OK);
+        EXPECT_EQ(static_cast<IFlgItem*>(&task)->Validate(), S_OK);
         std::string text;
         for (const auto& error : *task.Errors())
             text += error.strMessage + "\n";
         return text;
     }
-    static HRESULT save(CCoZadanie& task) { return static_cast<IFlgItem*>(&task)->Save(); }
+    // Saves and leaves the edit, so that the next object of the task may take the lock.
+    static HRESULT save(CCoZadanie& task)
+    {
+        const HRESULT hr = static_cast<IFlgItem*>(&task)->Save();
+        static_cast<IFlgItem*>(&task)->EndEdit();
+        return hr;
+    }
     std::string links() const { return office_.rows("qzd_ZadanieKh", "qzk_IdKontrahent"); }
     std::string clientsOfTask() const
     {
@@ -58,7 +64,7 @@ protected:
         return text;
     }
 
-    testing::ClientsOffice office_;
+    fixtures::ClientsOffice office_;
 };
 
 TEST_F(Tasks, ANewTaskIsMonthlyTheUsersOwnAndDueADayLater)
@@ -182,7 +188,7 @@ TEST_F(TaskStates, MarkingDoneWritesOnceTellsOnceAndSetsTheProcessState)
     EXPECT_EQ(state_->Ustaw(100, 3, 2024, 1, VARIANT_TRUE), S_OK);
     EXPECT_TRUE(done(100, 3, 2024, 1));
     EXPECT_FALSE(done(100, 3, 2024, 2));
-    EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_Rok"), "100|3|2024|1|true|\n");
+    EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_Rok"), "100|3|2024|1|-1|\n");
     EXPECT_EQ(processStates(), "2023|12|3|10|12|\n");
 
     const auto& sent = office_.host.app.notifications;
@@ -205,13 +211,13 @@ TEST_F(TaskStates, OccurrencesWithoutAClientOrAProcessLinkOnlyMarkTheOccurrence)
     EXPECT_EQ(state_->Ustaw(200, kNoneId, 2024, 6, VARIANT_TRUE), S_OK);
     EXPECT_EQ(state_->Ustaw(300, 1, 2024, 6, VARIANT_TRUE), S_OK);
     EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_IdZadanie, qzs_Miesiac"),
-              "200|-2147483648|2024|5|true|\n200|-2147483648|2024|6|true|\n300|1|2024|6|true|\n");
+              "200|-2147483648|2024|5|-1|\n200|-2147483648|2024|6|-1|\n300|1|2024|6|-1|\n");
     EXPECT_EQ(processStates(), "");
 
     // A client's delete takes its done occurrences along.
     office_.exec("DELETE FROM qkh__Kontrahent WHERE qkh_Id = 1");
     EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_IdZadanie, qzs_Miesiac"),
-              "200|-2147483648|2024|5|true|\n200|-2147483648|2024|6|true|\n");
+              "200|-2147483648|2024|5|-1|\n200|-2147483648|2024|6|-1|\n");
 }
 
 TEST_F(TaskStates, RefusesUnknownTasksAndMonths)

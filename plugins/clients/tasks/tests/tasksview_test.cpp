@@ -17,15 +17,15 @@ namespace {
 using com::OleDateTime;
 using com::Variant;
 
-template <class View>
+template <class ViewT>
 class ViewService : public flg::CComFlgService {
 public:
     CLSID GetClassId() const override { return kZadaniaSvc.clsid; }
-    flg::CFlgServiceView* CreateViewObject() override { return new View(this, Frame(), Instance()); }
-    View* view() const { return static_cast<View*>(View()); }
+    flg::CFlgServiceView* CreateViewObject() override { return new ViewT(this, Frame(), Instance()); }
+    ViewT* view() const { return static_cast<ViewT*>(View()); }
 };
 
-template <class View>
+template <class ViewT>
 class TaskViews : public testing::Test {
 protected:
     void SetUp() override
@@ -61,10 +61,10 @@ protected:
         return text;
     }
 
-    testing::ClientsOffice office_;
+    fixtures::ClientsOffice office_;
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
-    com::ComPtr<com::ComObject<ViewService<View>>> service_ = com::makeObject<ViewService<View>>();
-    View* view_ = nullptr;
+    com::ComPtr<com::ComObject<ViewService<ViewT>>> service_ = com::makeObject<ViewService<ViewT>>();
+    ViewT* view_ = nullptr;
 };
 
 using TasksView = TaskViews<CZadaniaSvcView>;
