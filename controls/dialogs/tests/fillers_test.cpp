@@ -2,7 +2,6 @@
 // database (the stand-in of sim/companydb on the test cluster), payment forms, prices, months,
 // printers, distinct values for type-ahead and the fixed-asset combo box.
 #include "controls/cells/autofill.h"
-#include "controls/cells/tests/testhost.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dokokres.h"
 #include "controls/dialogs/fillers_asset.h"
@@ -13,6 +12,7 @@
 #include "controls/dialogs/fillers_payment.h"
 #include "controls/dialogs/fillers_prices.h"
 #include "controls/dialogs/monthfill.h"
+#include "controls/testing/testhost.h"
 #include "dialogfixture.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -160,7 +160,6 @@ TEST_F(ExchangeTest, PrintersSelectTheDefaultOrTheFirst)
 // its connection, parameter recordsets and two plan images.
 class FillerFactory : public FactoryStub {
 public:
-    ConnectionPtr connection;
     HRESULT GetDefaultConnection(IDispatch** out) override
     {
         if (!connection)
