@@ -6,6 +6,8 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QtGlobal>
+
+#include <algorithm>
 #include <QtWidgets/QWidget>
 
 namespace qx::entara {
@@ -58,7 +60,6 @@ bool fillLinkList(QWidget* link, const std::shared_ptr<ado::Connection>& connect
         }
         return true;
     } catch (const base::Error& e) {
-        fprintf(stderr, "DBG fill failed %s\n", e.what());
         qWarning("Wypełnianie listy nie powiodło się: %s", e.what());
         return false;
     }
@@ -80,6 +81,25 @@ std::string linkEntryText(QWidget* link, int index)
     char buffer[512] = {};
     ui::sendMessage(link, controls::LB_GETTEXT, WPARAM(index), ui::toLParam(buffer));
     return buffer;
+}
+
+bool selectLinkEntry(QWidget* link, long data)
+{
+    const auto ids = linkEntryIds(link);
+    const auto found = std::find(ids.begin(), ids.end(), data);
+    const LRESULT index = found == ids.end() ? -1 : LRESULT(found - ids.begin());
+    ui::sendMessage(link, controls::LB_SETCURSEL, WPARAM(index), 0);
+    return index >= 0;
+}
+
+long chosenLinkEntry(QWidget* link, long none)
+{
+    if (!link)
+        return none;
+    const LRESULT index = ui::sendMessage(link, LB_GETCURSEL, 0, 0);
+    if (index < 0)
+        return none;
+    return long(std::int32_t(ui::sendMessage(link, controls::LB_GETITEMDATA, WPARAM(index), 0)));
 }
 
 } // namespace qx::entara

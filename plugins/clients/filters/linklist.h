@@ -22,5 +22,9 @@ bool fillLinkList(QWidget* link, const std::shared_ptr<ado::Connection>& connect
 // The item data of the entries, in order.
 std::vector<long> linkEntryIds(QWidget* link);
 std::string linkEntryText(QWidget* link, int index);
+// Chooses the first entry with the data; false (nothing chosen) when there is none.
+bool selectLinkEntry(QWidget* link, long data);
+// The data of the chosen entry; `none` when nothing is chosen.
+long chosenLinkEntry(QWidget* link, long none);
 
 } // namespace qx::entara

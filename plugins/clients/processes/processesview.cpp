@@ -4,7 +4,6 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
 #include "controls/views/combohyperlink.h"
-#include "controls/views/subclassfind.h"
 #include "controls/views/hyperlink.h"
 #include "framework/interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
@@ -118,7 +117,7 @@ void selectOrFallBack(QWidget* combo, long& stored, bool last)
         return;
     if (std::find(ids.begin(), ids.end(), stored) == ids.end())
         stored = last ? ids.back() : ids.front();
-    controls::DLX_LBIdent(combo, std::int32_t(stored));
+    selectLinkEntry(combo, stored);
 }
 
 } // namespace
@@ -154,10 +153,8 @@ void CAtrybutyFilterDlg::OnChoice(UINT control, long chosen)
 
 void CAtrybutyFilterDlg::FillProcesses(CFlgDataExchange& dx)
 {
-    fprintf(stderr, "DBG fillprocesses conn=%p item=%p\n", (void*)m_pConnection.get(), (void*)ui::dialogItem(this, kProcessCombo));
     fillLinkList(ui::dialogItem(this, kProcessCombo), m_pConnection,
                  "SELECT qat_Id,qat_Nazwa FROM qsl_Atrybut ORDER BY qat_Nazwa", {"qat_Id", "%1!ls!", {"qat_Nazwa"}});
-    fprintf(stderr, "DBG count after fill %zu sub=%p\n", linkEntryIds(ui::dialogItem(this, kProcessCombo)).size(), (void*)controls::FindSubclass<controls::CVelComboHyperlink>(ui::dialogItem(this, kProcessCombo)));
     selectOrFallBack(ui::dialogItem(this, kProcessCombo), m_nProcess, false);
 }
 
@@ -214,14 +211,9 @@ void CAtrybutyFilterDlg::OnLoadData(CFlgDataExchange& dx)
 
 void CAtrybutyFilterDlg::OnSaveData(CFlgDataExchange& dx)
 {
-    std::int32_t process = std::int32_t(m_nProcess), lower = std::int32_t(m_nLowerState),
-                 upper = std::int32_t(m_nUpperState);
-    controls::DSX_LBIdent(dx, kProcessCombo, process);
-    controls::DSX_LBIdent(dx, kLowerStateCombo, lower);
-    controls::DSX_LBIdent(dx, kUpperStateCombo, upper);
-    m_nProcess = process;
-    m_nLowerState = lower;
-    m_nUpperState = upper;
+    m_nProcess = chosenLinkEntry(ui::dialogItem(this, kProcessCombo), m_nProcess);
+    m_nLowerState = chosenLinkEntry(ui::dialogItem(this, kLowerStateCombo), m_nLowerState);
+    m_nUpperState = chosenLinkEntry(ui::dialogItem(this, kUpperStateCombo), m_nUpperState);
 }
 
 std::string CAtrybutyFilterDlg::GetWhere()
@@ -340,7 +332,6 @@ void CAtrybutySvcView::BuildList()
     if (m_pList->state() == ado::adStateOpen)
         m_pList->close();
     m_pList->setCursorLocation(ado::adUseClient);
-    fprintf(stderr, "DBG sql %d %d %s\n", m_nYear, m_nMonth, GetUserWhere().c_str());
     m_pList->open(processListSql(m_nYear, m_nMonth, GetUserWhere()), m_pConnection, ado::adOpenStatic,
                   ado::adLockReadOnly);
     m_pList->setActiveConnection(nullptr);

@@ -206,14 +206,14 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
-    controls::DLX_LBIdent(dx, kTasksPerformerCombo, std::int32_t(m_state.performer));
+    selectLinkEntry(performers, m_state.performer);
     FillPeriods();
     QWidget* states = ui::dialogItem(this, kTasksStateCombo);
     ui::sendMessage(states, controls::LB_RESETCONTENT, 0, 0);
     addLinkEntry(states, "(dowolny)", kAnyId);
     addLinkEntry(states, "zrealizowane", 1);
     addLinkEntry(states, "niezrealizowane", 0);
-    controls::DLX_LBIdent(dx, kTasksStateCombo, std::int32_t(m_state.state));
+    selectLinkEntry(states, m_state.state);
     if (!m_bClientShown) {
         for (UINT id : {UINT(kTasksClientCombo), UINT(kTasksClientLabel)})
             if (QWidget* control = ui::dialogItem(this, id))
@@ -227,20 +227,15 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
     QWidget* clients = ui::dialogItem(this, kTasksClientCombo);
     fillLinkList(clients, m_pConnection, sql + " ORDER BY qkh_NazwaPelna", {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
     addLinkEntry(clients, "(dowolny)", kNoneId, 0);
-    controls::DLX_LBIdent(dx, kTasksClientCombo, std::int32_t(m_state.client));
+    selectLinkEntry(clients, m_state.client);
 }
 
 void CZadaniaFilterDlg::OnSaveData(CFlgDataExchange& dx)
 {
-    std::int32_t performer = std::int32_t(m_state.performer), state = std::int32_t(m_state.state),
-                 client = std::int32_t(m_state.client);
-    controls::DSX_LBIdent(dx, kTasksPerformerCombo, performer);
-    controls::DSX_LBIdent(dx, kTasksStateCombo, state);
+    m_state.performer = chosenLinkEntry(ui::dialogItem(this, kTasksPerformerCombo), kNoneId);
+    m_state.state = chosenLinkEntry(ui::dialogItem(this, kTasksStateCombo), kAnyId);
     if (m_bClientShown)
-        controls::DSX_LBIdent(dx, kTasksClientCombo, client);
-    m_state.performer = performer;
-    m_state.state = state;
-    m_state.client = client;
+        m_state.client = chosenLinkEntry(ui::dialogItem(this, kTasksClientCombo), kNoneId);
 }
 
 void CZadaniaFilterDlg::SetWorkingYear(int year)

@@ -94,14 +94,12 @@ void CZadaniaWzorceFilterDlg::OnLoadData(controls::CFlgDataExchange& dx)
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
-    controls::DLX_LBIdent(dx, kPerformerCombo, std::int32_t(m_nPerformer));
+    selectLinkEntry(performers, m_nPerformer);
 }
 
 void CZadaniaWzorceFilterDlg::OnSaveData(controls::CFlgDataExchange& dx)
 {
-    std::int32_t performer = std::int32_t(m_nPerformer);
-    controls::DSX_LBIdent(dx, kPerformerCombo, performer);
-    m_nPerformer = performer;
+    m_nPerformer = chosenLinkEntry(ui::dialogItem(this, kPerformerCombo), kNoneId);
 }
 
 std::string CZadaniaWzorceFilterDlg::GetWhere()

@@ -3,7 +3,6 @@
 // user's), the three kinds of process with their states, and a host logged in to it as the head user.
 
 #include "controls/core/hooksupp.h"
-#include "controls/core/state.h"
 #include "framework/plugin/tests/flg_test_support.h"
 
 #include <string>
@@ -25,30 +24,62 @@ INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) VALU
     (31, 30, 'policzone', 1), (32, 30, 'wysłane', 2);
 )";
 
+// One application object for the whole test program, as in the program: the control library keeps
+// state for the application it first hooked. Each test gets a fresh session and data factory.
+struct SharedHost {
+    SharedHost() : app(application())
+    {
+        app.m_pInfo = std::make_unique<app::CRtInfo>();
+        app.m_pDataFactory = std::make_unique<app::CRtDataFactory>();
+        app.m_pDataFactory->SetHostInstance(app.Instance());
+        app.notifications.clear();
+    }
+    ~SharedHost()
+    {
+        app.m_pDataFactory.reset();
+        app.m_pInfo.reset();
+    }
+    SharedHost(const SharedHost&) = delete;
+    SharedHost& operator=(const SharedHost&) = delete;
+
+    IFlgInstance* instance() { return app.Instance(); }
+    IUnknown* factory() { return app.Instance(); }
+    void denyRight(long right) { app.m_pInfo->m_mapUnavailableRights[right] = "Prawo testowe"; }
+
+    flg::testing::RecordingApp& app;
+
+private:
+    static flg::testing::RecordingApp& application()
+    {
+        static int argc = 1;
+        static char name[] = "qx_test";
+        static char* argv[] = {name, nullptr};
+        // Lives until the program ends.
+        static auto* shared = [] {
+            auto* created = new flg::testing::RecordingApp(argc, argv);
+            controls::CHookSupp::InitCtrlsDll();
+            controls::CHookSupp::InitVelControls();
+            controls::CHookSupp::InitSubclass();
+            controls::CHookSupp::InstallUIHook();
+            controls::CHookSupp::InitGrid();
+            return created;
+        }();
+        return *shared;
+    }
+};
+
 struct ClientsOffice {
     ClientsOffice()
     {
-        // The views' dialogs use the control library's window classes and hooks, as in the program;
-        // every test has an application object of its own.
-        controls::CHookSupp::InitCtrlsDll();
-        controls::CHookSupp::InitVelControls();
-        controls::CHookSupp::InitSubclass();
-        controls::CHookSupp::InstallUIHook();
-        controls::CHookSupp::InitGrid();
-        fprintf(stderr, "DBG hook=%p app=%p init=%d\n", (void*)controls::PldGetThreadState()->m_hCbtHook, (void*)QCoreApplication::instance(), int(controls::CHookSupp::IsInitialized()));
         office.database.exec(kClientsFixture);
-        connect(host);
-    }
-    void connect(flg::testing::FlgHost& h)
-    {
-        const HRESULT hr = h.app.m_pDataFactory->SetConnection(ado::wrapConnection(office.connect()).get());
+        const HRESULT hr = host.app.m_pDataFactory->SetConnection(ado::wrapConnection(office.connect()).get());
         if (FAILED(hr)) throw base::Error(hr, "Nie można połączyć gospodarza testu.");
     }
     std::string rows(std::string_view table, std::string_view key) const { return office.rows(table, key); }
     void exec(const std::string& sql) const { office.database.exec(sql); }
 
     app::testing::OfficeDatabase office;
-    flg::testing::FlgHost host;
+    SharedHost host;
 };
 
 } // namespace qx::entara::fixtures

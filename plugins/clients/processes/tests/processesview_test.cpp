@@ -66,11 +66,6 @@ TEST_F(ProcessesView, ListsTheFirstProcessFromUnsetToItsLastState)
 
 TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
 {
-    fprintf(stderr, "DBG multi=%d records=%ld own=%d same=%d rsopen=%d count=%ld err=%s\n", view_->m_wndList.GetCfg()->IsMultiSelMode(),
-            long(view_->m_wndList.Grid()->OnGetRecordCount()), view_->m_wndList.IsOwnSQL(),
-            int(view_->m_wndList.Grid()->GetRecordset().get() == view_->m_wndList.GetRS()),
-            int(view_->m_wndList.GetRS()->state()), long(view_->m_wndList.GetRS()->recordCount()),
-            view_->m_wndList.Grid()->ErrorText().c_str());
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
     view_->OnSetState(ID_SET_PROCESS_STATE + 1);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"),
