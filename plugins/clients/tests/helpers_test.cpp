@@ -1,0 +1,136 @@
+#include "plugins/clients/common/helpers.h"
+
+#include "platform/com/oledatetime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qx::entara {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ClientKind, FlagsAndTheirConditions)
+{
+    struct Case {
+        int bookkeeping, payroll;
+        unsigned flags;
+        const char* where;
+    };
+    const Case cases[] = {
+        {0, 0, 1, ""},
+        {1, 0, 2, "qkh_FormaKsieg IN (1,2)"},
+        {2, 0, 2, "qkh_FormaKsieg IN (1,2)"},
+        {3, 0, 8, "qkh_FormaKsieg=3"},
+        {0, 1, 4, "qkh_FormaKdrPl=1"},
+        {0, 2, 16, "qkh_FormaKdrPl=2"},
+        {2, 2, 18, ""},  // only single flags have a condition
+        {3, 2, 24, ""},
+        {7, 9, 1, ""},   // forms the system does not know count as none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bookkeeping << "/" << c.payroll);
+        const unsigned flags = GetClientKindFlags(c.bookkeeping, c.payroll);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(GetClientKindWhere(flags), c.where);
+    }
+}
+
+TEST(ClientConditions, UserRestrictionJoinsOtherConditions)
+{
+    EXPECT_EQ(GetUserClientsWhere(kNoneId), "");
+    EXPECT_EQ(GetUserClientsWhere(7), "(qkh_IdUzytkownik=7 OR qkh_IdUzytkownik IS NULL)");
+
+    std::string where;
+    AppendWhere(where, "");
+    EXPECT_EQ(where, "");
+    AppendWhere(where, GetUserClientsWhere(kNoneId));
+    EXPECT_EQ(where, "");
+    AppendWhere(where, "qkh_Aktywny");
+    EXPECT_EQ(where, "qkh_Aktywny");
+    AppendWhere(where, GetUserClientsWhere(7));
+    EXPECT_EQ(where, "qkh_Aktywny AND (qkh_IdUzytkownik=7 OR qkh_IdUzytkownik IS NULL)");
+}
+
+TEST(SqlLiterals, DatesAndQuarters)
+{
+    EXPECT_EQ(DateToSql(com::OleDateTime(2004, 3, 31)), "CAST('2004-03-31 00:00:00' AS timestamp)");
+    EXPECT_EQ(DateToSql(com::OleDateTime(2004, 3, 31, 23, 5, 9)), "CAST('2004-03-31 23:05:09' AS timestamp)");
+    EXPECT_EQ(DateToSql(com::OleDateTime::null()), "NULL");
+    EXPECT_EQ(DateToSql(com::OleDateTime(2023, 2, 29)), "NULL");
+
+    const int firstMonths[13] = {1, 1, 1, 1, 4, 4, 4, 7, 7, 7, 10, 10, 10};
+    for (int month = 0; month <= 12; ++month)
+        EXPECT_EQ(QuarterFirstMonth(month), firstMonths[month]) << month;
+}
+
+TEST(ServerName, LocalBecomesTheComputerInAnyCase)
+{
+    struct Case {
+        const char* given;
+        const char* normalised;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"(local)", "BIURO-7", true},
+        {"(Local)\\Sql2", "BIURO-7\\SQL2", true},
+        {"serwer.łódź", "SERWER.ŁÓDŹ", false},
+        {"", "", false},
+        {"(LOCAL);(local)", "BIURO-7;BIURO-7", true},
+    };
+    for (const auto& c : cases) {
+        std::string server = c.given;
+        EXPECT_EQ(NormalizeServerName(server, "biuro-7"), c.replaced) << c.given;
+        EXPECT_EQ(server, c.normalised);
+    }
+    // A computer whose name itself holds "(local)" does not loop.
+    std::string server = "(local)";
+    EXPECT_TRUE(NormalizeServerName(server, "x(local)"));
+    EXPECT_EQ(server, "X(LOCAL)");
+}
+
+TEST(ResultText, OwnTextsAndProviderCodes)
+{
+    EXPECT_EQ(GetResultText(S_OK), "Operacja zakończona pomyślnie.");
+    EXPECT_EQ(GetResultText(E_FAIL), "Operacja zakończona niepowodzeniem.");
+    EXPECT_NE(GetResultText(HRESULT(0x80041328)).find("zakładce Baza danych."), std::string::npos);
+
+    EXPECT_EQ(TranslateProviderError(HRESULT(0x80040E14)), HRESULT(0x80040F34));
+    EXPECT_EQ(TranslateProviderError(HRESULT(0x800A0BCD)), HRESULT(0x80040F2F));
+    EXPECT_EQ(TranslateProviderError(HRESULT(0x80040F19)), HRESULT(0x80040F19));
+    EXPECT_EQ(TranslateProviderError(E_OUTOFMEMORY), E_OUTOFMEMORY);
+    EXPECT_EQ(TranslateProviderError(S_FALSE), S_FALSE);
+
+    // A text always comes back, and never ends in a line break.
+    for (HRESULT code : {HRESULT(0x80040E14), HRESULT(0x8004DEAD), E_OUTOFMEMORY}) {
+        const std::string text = GetResultText(code);
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(text.back(), '\n');
+        EXPECT_NE(text.back(), '\r');
+    }
+}
+
+TEST(RemoveDirectoryTree, RemovesProtectedEntriesButNotWhatLinksLeadTo)
+{
+    const fs::path root = fs::temp_directory_path() / ("qx-entara-" + std::to_string(::getpid()));
+    const fs::path outside = root / "poza";
+    const fs::path tree = root / "drzewo";
+    fs::create_directories(outside);
+    std::ofstream(outside / "zostaje.txt") << "x";
+    fs::create_directories(tree / "a" / "b");
+    std::ofstream(tree / "a" / "b" / "tylko-do-odczytu.txt") << "x";
+    fs::permissions(tree / "a" / "b" / "tylko-do-odczytu.txt", fs::perms::owner_read);
+    fs::permissions(tree / "a" / "b", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory_symlink(outside, tree / "a" / "link");
+
+    EXPECT_TRUE(RemoveDirectoryTree(tree));
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_TRUE(fs::exists(outside / "zostaje.txt"));
+    EXPECT_FALSE(RemoveDirectoryTree(root / "brak"));
+    fs::remove_all(root);
+}
+
+} // namespace
+} // namespace qx::entara
