@@ -346,8 +346,17 @@ void LocalServer::prepareTemplate() const
 
 void LocalServer::stop() const
 {
-    if (!fs::exists(location_.dataDir / "postmaster.pid"))
+    const fs::path pidFile = location_.dataDir / "postmaster.pid";
+    if (!fs::exists(pidFile))
         return;
+    // A pid file that outlived its server (a run that was killed) names nobody to stop, and its
+    // number may since be another program's: it is cleared, never signalled.
+    if (!runningServer()) {
+        std::error_code error;
+        if (!fs::remove(pidFile, error) && error)
+            serverFailure(base::describeErrno("nie można usunąć pliku " + base::quotedPath(pidFile), error.value()));
+        return;
+    }
     const auto account = accountOf(location_.runAs);
     const fs::path log = location_.dataDir.parent_path() / "pg_ctl.log";
     runTool("pg_ctl", {"--pgdata=" + location_.dataDir.string(), "--mode=fast", "--wait", "--timeout=60", "stop"}, account,

@@ -38,6 +38,7 @@ public:
     // the cluster that runs but cannot be reached (its socket gone) is stopped first. Safe against
     // other processes doing the same at once. Throws DbException(ServerUnreachable) with the cause.
     void ensureRunning() const;
+    // Stops the cluster's server; a pid file left by one that died goes without a signal.
     void stop() const;
     bool isRunning() const;
     // Stops the cluster and removes its files.

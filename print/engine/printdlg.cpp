@@ -105,9 +105,19 @@ CVelRpPrintDlg::CVelRpPrintDlg(int templateId, QWidget* parent)
 CVelRpPrintDlg::~CVelRpPrintDlg()
 {
     OnProgressWndDestroy();
+    ReleaseReport();
+}
+
+// The report lets go of the dialog's devices while both are there to ask.
+void CVelRpPrintDlg::ReleaseReport()
+{
+    if (m_pRpReport && m_pRpReport->GetDC() &&
+        (m_pRpReport->GetDC() == m_dcPrinter.get() || m_pRpReport->GetDC() == m_clientDC.get()))
+        m_pRpReport->SetDC(nullptr);
     if (m_bOwnRpReport)
         delete m_pRpReport;
-    OnReleasePrinterDC();
+    m_bOwnRpReport = false;
+    m_pRpReport = nullptr;
 }
 
 CVelRpPrintDlg& CVelRpPrintDlg::operator=(const CVelRpPrintDlg& source)
@@ -146,9 +156,7 @@ void CVelRpPrintDlg::RegisterHandlers()
 
 void CVelRpPrintDlg::SetRpReport(CVelRpReport* report)
 {
-    if (m_bOwnRpReport)
-        delete m_pRpReport;
-    m_bOwnRpReport = false;
+    ReleaseReport();
     m_pRpReport = report;
 }
 

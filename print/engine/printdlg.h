@@ -238,6 +238,8 @@ protected:
 private:
     void ShowErrorOf(int code);
     void ReleaseClientDC();
+    // Lets go of the devices and the report, deleting the report when the dialog made it.
+    void ReleaseReport();
     int Prepare(int mode);
     void RegisterHandlers();
     bool m_handlingTarget = false;

@@ -11,6 +11,8 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
+#include <algorithm>
+
 namespace qx::print {
 
 std::vector<std::string> PrinterNames()
@@ -63,8 +65,10 @@ bool CPrinterDC::StartDoc(std::string_view name)
 
 bool CPrinterDC::StartPage(std::int32_t width, std::int32_t height)
 {
-    const QPageSize size(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    m_printer->setPageSize(size);
+    // A page size is portrait and the orientation turns it: a wide size given as it stands would be
+    // turned once more, and the page printed across.
+    const QSizeF portrait(std::min(width, height) / 100.0, std::max(width, height) / 100.0);
+    m_printer->setPageSize(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     m_printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (m_firstPage) {
         m_painter = std::make_unique<QPainter>();

@@ -343,11 +343,14 @@ int CVelRpReport::OnGenerate()
         if (PrintReport("", "") != 1)
             Record(errPrepare);
     } catch (const basic_exeption& error) {
-        Paper()->SetReportGenerateState(0);
+        // The pages made before a stop stay for the preview; a failed run's are dropped.
+        const bool stopped = error.GetError(nullptr) == kCancelCode;
+        if (!stopped)
+            Paper()->SetReportGenerateState(0);
         if (CPaper* paper = GetReporter()->GetPrinter()->GetPaper())
             paper->EndDoc();
         CloseReport();
-        if (error.GetError(nullptr) == kCancelCode)
+        if (stopped)
             return Record(errStopped);
         StoreException(error);
         return Record(errGenerate);
@@ -393,11 +396,19 @@ void CVelRpReport::SetUpFilePrinting(const std::string& file)
         Paper()->SetControlCodes(GetControlCodes());
 }
 
-int CVelRpReport::PrintRange(CDC& device, int first, int last, int copies, bool collate, bool& stopped)
+bool CVelRpReport::ClampRange(int& first, int& last)
 {
     const int pages = GetPagesNo();
     first = first <= 0 ? 1 : first;
     last = last <= 0 ? pages : std::min(last, pages);
+    if (first <= last)
+        return true;
+    m_strErrorMsgExt = "W podanym zakresie nie ma stron do wydruku; liczba stron raportu: " + std::to_string(pages) + ".";
+    return false;
+}
+
+CVelRpReport::RangeOutcome CVelRpReport::PrintRange(CDC& device, int first, int last, int copies, bool collate)
+{
     copies = std::max(copies, 1);
     long user = 0;
     unsigned user2 = 0;
@@ -407,51 +418,55 @@ int CVelRpReport::PrintRange(CDC& device, int first, int last, int copies, bool 
         if (callback) {
             long go = 1;
             callback(0, static_cast<unsigned>(page), 0, user, user2, &go);
-            if (go == 0) {
-                stopped = true;
-                return false;
-            }
+            if (go == 0)
+                return RangeOutcome::stopped;
         }
-        PrintPage(&device, page - 1);
-        return true;
+        // A page the device refused would leave a hole in the printout: the job stops there.
+        if (PrintPage(&device, page - 1) == 0) {
+            m_strErrorMsgExt = "Nie można wydrukować strony " + std::to_string(page) + ".";
+            return RangeOutcome::failed;
+        }
+        return RangeOutcome::printed;
     };
-    stopped = false;
     if (collate) {
         for (int copy = 0; copy < copies; ++copy)
             for (int page = first; page <= last; ++page)
-                if (!one(page))
-                    return 0;
+                if (const RangeOutcome outcome = one(page); outcome != RangeOutcome::printed)
+                    return outcome;
     } else {
         for (int page = first; page <= last; ++page)
             for (int copy = 0; copy < copies; ++copy)
-                if (!one(page))
-                    return 0;
+                if (const RangeOutcome outcome = one(page); outcome != RangeOutcome::printed)
+                    return outcome;
     }
-    return 0;
+    return RangeOutcome::printed;
 }
 
 int CVelRpReport::PrintPreparedPages(const char* file, int first, int last)
 {
     if (!Paper())
         return Record(errPrepare);
+    if (!ClampRange(first, last))
+        return Record(errPrint);
     SetUpFilePrinting(OutputFile(file));
     if (Paper()->StartPrinting(1, 1, "", nullptr) == 0) {
         m_strErrorMsgExt = "Nie można utworzyć pliku " + m_lastOutputFile + ".";
         Paper()->ResetFilePrinting();
         return Record(errPrint);
     }
-    bool stopped = false;
-    PrintRange(*Paper()->GetFileDevice(), first, last, 1, true, stopped);
+    const RangeOutcome outcome = PrintRange(*Paper()->GetFileDevice(), first, last, 1, true);
     try {
-        Paper()->EndPrinting(!stopped);
+        Paper()->EndPrinting(outcome == RangeOutcome::printed);
     } catch (const base::Error& error) {
         m_strErrorMsgExt = error.what();
         Paper()->ResetFilePrinting();
         return Record(errPrint);
     }
     Paper()->ResetFilePrinting();
-    Record(stopped ? errStopped : errNone);
-    return stopped ? errStopped : 1;
+    if (outcome != RangeOutcome::printed)
+        return Record(outcome == RangeOutcome::stopped ? errStopped : errPrint);
+    Record(errNone);
+    return 1;
 }
 
 int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int first, int last, int copies,
@@ -461,6 +476,8 @@ int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int firs
         return PrintPreparedPages(m_strRedirectFile.c_str(), first, last);
     if (!Paper())
         return Record(errPrepare);
+    if (!ClampRange(first, last))
+        return Record(errPrint);
     std::unique_ptr<CDC> ownDevice;
     device = DeviceOrDefault(device, ownDevice);
     if (!device)
@@ -475,12 +492,11 @@ int CVelRpReport::PrintPreparedPages(CDC* device, const char* document, int firs
         m_strErrorMsgExt = "Nie można rozpocząć zadania wydruku.";
         return Record(errPrint);
     }
-    bool stopped = false;
-    PrintRange(*device, first, last, copies, collate, stopped);
-    Paper()->EndPrinting(!stopped);
-    if (stopped) {
+    const RangeOutcome outcome = PrintRange(*device, first, last, copies, collate);
+    Paper()->EndPrinting(outcome == RangeOutcome::printed);
+    if (outcome != RangeOutcome::printed) {
         device->AbortDoc();
-        return Record(errStopped);
+        return Record(outcome == RangeOutcome::stopped ? errStopped : errPrint);
     }
     if (!device->EndDoc()) {
         const auto* raw = dynamic_cast<const CRawPrinterDC*>(device);

@@ -159,7 +159,12 @@ private:
     void StoreException(const report::basic_exeption& error);
     bool AddVariable(CustomVariable variable);
     void SetUpFilePrinting(const std::string& file);
-    int PrintRange(CDC& device, int first, int last, int copies, bool collate, bool& stopped);
+    // The range clamped to the pages generated (1-based, 0 an open end); false, with the cause
+    // recorded, when no page is left in it.
+    bool ClampRange(int& first, int& last);
+    enum class RangeOutcome { printed, stopped, failed };
+    // Prints the clamped range; a failed page has its cause recorded.
+    RangeOutcome PrintRange(CDC& device, int first, int last, int copies, bool collate);
 
     std::vector<RowSource> m_aRowSources;
     std::vector<CustomVariable> m_aVariables;

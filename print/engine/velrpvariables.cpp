@@ -4,6 +4,9 @@
 #include "print/engine/velvariant.h"
 #include "report/runtime/script_sections.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace qx::print {
 
 namespace {
@@ -25,6 +28,24 @@ const char* TypeWord(VARTYPE kind)
         if (entry.kind == kind)
             return entry.word;
     return nullptr;
+}
+
+bool IsNonFiniteNumber(const com::Variant& value)
+{
+    switch (value.vt()) {
+    case VT_R4: return !std::isfinite(value.get<VT_R4>());
+    case VT_R8: return !std::isfinite(value.get<VT_R8>());
+    default: return false;
+    }
+}
+
+// The shortest text that reads back as the same number: amounts keep every digit.
+template <typename Real>
+std::string ExactNumber(Real value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 
 // The next brace of a section outside quoted text, from `pos`.
@@ -54,6 +75,12 @@ bool CVelRpReport::SetVariable(const char* name, const com::Variant& value, unsi
     // A kind the script has no type for cannot be declared; writing half a declaration would break
     // the whole init program.
     if ((flags & varDeclare) && !TypeWord(value.vt())) {
+        Record(errVariables);
+        return false;
+    }
+    // The script has no literal for infinity or "not a number".
+    if ((flags & varAssign) && IsNonFiniteNumber(value)) {
+        m_strErrorMsgExt = "Wartość zmiennej " + std::string(name ? name : "") + " nie jest skończoną liczbą.";
         Record(errVariables);
         return false;
     }
@@ -130,6 +157,8 @@ std::string CVelRpReport::FormatCustomVariable(const CustomVariable& variable)
     case VT_DATE:
         text += variable.name + " = " + com::OleDateTime(variable.value.get<VT_DATE>()).format("%Y.%m.%d");
         break;
+    case VT_R4: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R4>()); break;
+    case VT_R8: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R8>()); break;
     case VT_BSTR:
         text += variable.name + " = \"" +
                 CVelString::SubstVel(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT), "\"",

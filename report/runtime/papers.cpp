@@ -78,8 +78,11 @@ void CCustomPaper::Output(const StoredPage& page)
 
 void CCustomPaper::SetReportGenerateState(int state)
 {
-    if (state == 0)
+    if (state == 0) {
         m_pages.clear();
+        m_generated = 0;
+        m_firstKept = 0;
+    }
 }
 
 int CCustomPaper::PrintStoredPage(CDC& device, int index)

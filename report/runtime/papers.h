@@ -43,7 +43,7 @@ public:
     int GetReportingMode() const { return m_reportingMode; }
     void BeginReport();
     void AcceptPage(StoredPage page);
-    // 0 after a failed run: its pages are dropped.
+    // 0 after a failed run: its pages are dropped and none is counted.
     void SetReportGenerateState(int state) override;
     // What measures text while pages are generated.
     virtual CPaper& MeasuringPaper() = 0;

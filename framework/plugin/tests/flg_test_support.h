@@ -3,7 +3,9 @@
 // change notifications it broadcasts), an office database with the test plug-in's tables, and a
 // small frame that records what services merge into it.
 
+#include "controls/dialogs/ddx.h"
 #include "framework/app/tests/test_support.h"
+#include "framework/plugin/object/objectdlg.h"
 #include "framework/plugin/tests/testplugin/testobjects.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/class_registry.h"
@@ -156,6 +158,26 @@ private:
             menuText += indent + action->text().toStdString() + "=" + std::to_string(qx::ui::commandId(action)) + "\n";
             if (action->menu()) describe(action->menu(), indent + "  ");
         }
+    }
+};
+
+// A dialog or page of the order that exchanges the order's name with its name field.
+template <class Base>
+class OrderNameExchange : public Base {
+public:
+    using Base::Base;
+    void OnLoadData(qx::controls::CFlgDataExchange& dx) override
+    {
+        qx::controls::DLX_Text(dx, kOrderNameControl,
+                               this->m_pObject->Rows(kOrder)->fields()["qzl_Nazwa"].value().toText());
+    }
+    void OnSaveData(qx::controls::CFlgDataExchange& dx) override
+    {
+        std::string name;
+        qx::controls::DSX_Text(dx, kOrderNameControl, name);
+        auto master = this->m_pObject->Rows(kOrder);
+        master->fields()["qzl_Nazwa"].setValue(name.empty() ? qx::com::Variant::null() : qx::com::Variant(name));
+        master->update();
     }
 };
 

@@ -36,21 +36,9 @@ void registerOrderTemplate()
                                 {"Button", "Anuluj", IDCANCEL, {140, 40, 50, 14}, kChild}}});
 }
 
-class OrderDialog : public CFlgObjectDlg {
+class OrderDialog : public OrderNameExchange<CFlgObjectDlg> {
 public:
-    OrderDialog(CComFlgObject* object, QWidget* parent) : CFlgObjectDlg(object, kOrderDialog, parent) {}
-    void OnLoadData(qx::controls::CFlgDataExchange& dx) override
-    {
-        qx::controls::DLX_Text(dx, kOrderNameControl, m_pObject->Rows(kOrder)->fields()["qzl_Nazwa"].value().toText());
-    }
-    void OnSaveData(qx::controls::CFlgDataExchange& dx) override
-    {
-        std::string name;
-        qx::controls::DSX_Text(dx, kOrderNameControl, name);
-        auto master = m_pObject->Rows(kOrder);
-        master->fields()["qzl_Nazwa"].setValue(name.empty() ? Variant::null() : Variant(name));
-        master->update();
-    }
+    OrderDialog(CComFlgObject* object, QWidget* parent) : OrderNameExchange(object, kOrderDialog, parent) {}
 };
 
 // The order whose dialog is driven by a script while it runs.

@@ -275,22 +275,7 @@ public:
     bool failure = false;
 };
 
-class NamePage : public CFlgObjectPropertyPage {
-public:
-    using CFlgObjectPropertyPage::CFlgObjectPropertyPage;
-    void OnLoadData(qx::controls::CFlgDataExchange& dx) override
-    {
-        qx::controls::DLX_Text(dx, kOrderNameControl, m_pObject->Rows(kOrder)->fields()["qzl_Nazwa"].value().toText());
-    }
-    void OnSaveData(qx::controls::CFlgDataExchange& dx) override
-    {
-        std::string name;
-        qx::controls::DSX_Text(dx, kOrderNameControl, name);
-        auto master = m_pObject->Rows(kOrder);
-        master->fields()["qzl_Nazwa"].setValue(name.empty() ? Variant::null() : Variant(name));
-        master->update();
-    }
-};
+using NamePage = OrderNameExchange<CFlgObjectPropertyPage>;
 
 class OrderSheet : public CFlgObjectPropertyDlg {
 public:

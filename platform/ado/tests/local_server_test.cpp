@@ -1,11 +1,14 @@
 #include "platform/ado/local_server.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -131,6 +134,32 @@ TEST_F(LocalServerLife, AServerThatCannotBeReachedIsNeverLeftBehind)
     LocalServer(moved).ensureRunning(); // the configuration now names the new folder
     EXPECT_TRUE(LocalServer(moved).isRunning());
     LocalServer(moved).stop();
+}
+
+// An interrupted run leaves the pid file of a server that is gone; its number may be free or taken
+// by another program since. The next run's cluster is cleared all the same, and nobody signalled.
+TEST_F(LocalServerLife, APidFileLeftBehindIsClearedWithoutASignal)
+{
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const pid_t stranger = fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        pause();
+        _exit(0);
+    }
+    for (const pid_t pid : {gone, stranger}) {
+        fs::create_directories(location_.dataDir);
+        std::ofstream(location_.dataDir / "postmaster.pid") << pid << "\n" << location_.dataDir.string() << "\n";
+        EXPECT_NO_THROW(testing::removeThrowawayCluster(location_)) << pid;
+        EXPECT_FALSE(fs::exists(location_.dataDir)) << pid;
+    }
+    EXPECT_EQ(waitpid(stranger, nullptr, WNOHANG), 0) << "the program under the old number got no signal";
+    kill(stranger, SIGKILL);
+    waitpid(stranger, nullptr, 0);
 }
 
 TEST_F(LocalServerLife, AFailedStartSaysWhyInPolishAndNamesTheLogWithTheCause)

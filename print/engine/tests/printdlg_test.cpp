@@ -216,6 +216,39 @@ TEST_F(PrintDialogTest, CountingPagesPublishesTheTotal)
     EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 1 z 3", "Strona 2 z 3", "Strona 3 z 3"}));
 }
 
+// A dialog that makes its own report, as a caller that only names the file uses it.
+class OwnReportDlg : public TestPrintDlg {
+protected:
+    int OnPostCreateFolimar() override
+    {
+        if (GetRpReport()->GetRowSources().empty())
+            GetRpReport()->SetRowSource("T", new Rows, 0);
+        return 0;
+    }
+};
+
+// The dialog lets go of its devices before the report it made goes (the check runs under valgrind),
+// and a caller's report keeps no device of a dialog that has gone.
+TEST_F(PrintDialogTest, TheReportAndTheDevicesOutliveNoOneTheyPointAt)
+{
+    {
+        OwnReportDlg dialog;
+        dialog.SetRpFileName(ReportFile(file, "Strona {T.n}").c_str());
+        dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+        dialog.DoPrint();
+        EXPECT_EQ(dialog.GetError(), 0);
+        EXPECT_EQ(All(dialog), (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    }
+    {
+        TestPrintDlg dialog;
+        Use(dialog);
+        dialog.previewAnswer = 0;
+        dialog.DoPreview();
+        ASSERT_NE(report.GetDC(), nullptr) << "the preview's pages were laid out on the dialog's printer";
+    }
+    EXPECT_EQ(report.GetDC(), nullptr);
+}
+
 TEST_F(PrintDialogTest, PreviewThenPrint)
 {
     TestPrintDlg dialog;

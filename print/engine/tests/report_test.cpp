@@ -1,10 +1,14 @@
 #include "platform/base/files.h"
+#include "platform/base/tempfile.h"
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
 
+#include <QtPrintSupport/QPrinter>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace qx;
@@ -120,6 +124,10 @@ TEST(VelRpReport, VariablesBecomeScriptText)
         {com::Variant(com::Currency::fromTenThousandths(125000)), 2, "v = 12.5000\r\n"},
         {com::Variant(com::OleDateTime(2024, 1, 31)), 2, "v = 2024.01.31\r\n"},
         {com::Variant(2.5), 3, "Dim v As Double\r\nv = 2.5\r\n"},
+        {com::Variant(1234567.89), 3, "Dim v As Double\r\nv = 1234567.89\r\n"},
+        {com::Variant(0.1 + 0.2), 2, "v = 0.30000000000000004\r\n"},
+        {com::Variant(-1e20), 2, "v = -1e+20\r\n"},
+        {com::Variant(0.1f), 2, "v = 0.1\r\n"},
         {com::Variant(std::int32_t{-7}), 3, "Dim v As Integer\r\nv = -7\r\n"},
         {com::Variant(std::uint8_t{10}), 2, "v = 0x0A\r\n"},
         {com::Variant(true), 2, "v = TRUE\r\n"},
@@ -132,6 +140,12 @@ TEST(VelRpReport, VariablesBecomeScriptText)
     EXPECT_FALSE(report.SetVariable("b", com::Variant(true), 1)) << "no script type for a truth value";
     EXPECT_EQ(report.m_nError, -3);
     EXPECT_TRUE(report.SetVariable("b", com::Variant(true), 2));
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        report.m_nError = 0;
+        EXPECT_FALSE(report.SetVariable("x", odd, 3)) << "no script literal for " << odd;
+        EXPECT_EQ(report.m_nError, -3);
+    }
+    EXPECT_FALSE(report.RemoveVariable("x"));
 
     report.RemoveAllVariables();
     report.SetVariable("s", "x\"y", 7);
@@ -250,6 +264,27 @@ TEST_F(PrintingTest, PagesRangesCopiesAndCollation)
     RecordingDC refusing;
     refusing.failStartDoc = true;
     EXPECT_EQ(report.PrintPreparedPages(&refusing, "Lista", 0, 0, 1, true, "", nullptr), -6);
+
+    // A page the device refuses mid-job stops the job: no printout with a hole reported as printed.
+    RecordingDC failing;
+    failing.failStartPageAt = 2;
+    EXPECT_EQ(report.PrintPreparedPages(&failing, "Lista", 0, 0, 1, true, "", nullptr), -6);
+    EXPECT_EQ(PagesPrinted(failing), std::vector<std::string>{"Strona 1"});
+    EXPECT_EQ(failing.log.back(), "AbortDoc");
+    EXPECT_NE(report.GetErrorMsg(1).find("Nie można wydrukować strony 2."), std::string::npos) << report.GetErrorMsg(1);
+
+    // A range without pages sends nothing and says so, on a device and into a file.
+    for (const auto& [first, last] : {std::pair(5, 9), std::pair(3, 2)}) {
+        RecordingDC printer;
+        EXPECT_EQ(report.PrintPreparedPages(&printer, "Lista", first, last, 1, true, "", nullptr), -6) << first;
+        EXPECT_TRUE(printer.log.empty()) << first;
+        EXPECT_NE(report.GetErrorMsg(1).find("nie ma stron do wydruku; liczba stron raportu: 3."), std::string::npos)
+            << report.GetErrorMsg(1);
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("qx-range-" + std::to_string(::getpid()) + ".pdf");
+    EXPECT_EQ(report.PrintPreparedPages(file.c_str(), 4, 0), -6);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no empty file left";
 }
 
 TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
@@ -263,6 +298,11 @@ TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
 
     EXPECT_EQ(Prepare(), -7) << "a cancel while generating";
     EXPECT_EQ(report.GetErrorMsg(1), "Wydruk został przerwany przez użytkownika.");
+    ASSERT_EQ(report.GetPagesNo(), 2) << "the pages made before the stop stay for the preview";
+    report.SetCallbackFn(nullptr, 0, 0);
+    RecordingDC kept;
+    EXPECT_EQ(report.PrintPreparedPages(&kept, "Lista", 0, 0, 1, true, "", nullptr), 1);
+    EXPECT_EQ(PagesPrinted(kept), (std::vector<std::string>{"Strona 1", "Strona 2"}));
 
     report.SetCallbackFn(nullptr, 0, 0);
     report.GetReport().cells.Element(0).SetExpr("{ 1 / 0 }");
@@ -273,6 +313,21 @@ TEST_F(PrintingTest, ACancelStopsThePrintAndAbortsTheJob)
     const std::string message = report.GetErrorMsg(1);
     EXPECT_EQ(message.rfind("Wystąpił błąd podczas przygotowywania wydruku.\nerr 19:", 0), 0u) << message;
     EXPECT_NE(message.find("dzielenie przez zero"), std::string::npos) << message;
+
+    report.GetReport().CheckReport();
+    EXPECT_EQ(report.OnGenerate(), -5);
+    EXPECT_EQ(report.GetPagesNo(), 0) << "a failed run counts no pages it dropped";
+}
+
+// An amount keeps every digit on its way through the init program into a cell.
+TEST_F(PrintingTest, ADoubleVariablePrintsExactly)
+{
+    report.SetVariable("v", 1234567.89, 7);
+    report.GetReport().cells.Element(0).SetExpr("{v}");
+    ASSERT_EQ(Prepare(), 0) << report.GetErrorMsg(1);
+    RecordingDC printer;
+    ASSERT_EQ(report.PrintPreparedPages(&printer, "Lista", 1, 1, 1, true, "", nullptr), 1);
+    EXPECT_EQ(PagesPrinted(printer), std::vector<std::string>{"1 234 567,89"});
 }
 
 // Without a caller's device the report measures on one of its own, made afresh for each preparation.
@@ -339,6 +394,27 @@ TEST_F(PrintingTest, ImmediatePrintingAndRedirection)
 } // namespace
 
 namespace {
+
+// A page keeps its shape on a printer: a wide page is laid out wide, whatever size the printer
+// takes it for. Printed into a PDF, which needs no queue.
+TEST(PrinterDevice, APageKeepsItsShape)
+{
+    const struct {
+        std::int32_t width, height;
+    } pages[] = {{29700, 21000}, {21000, 29700}, {25000, 12000}, {10000, 15000}};
+    for (const auto& page : pages) {
+        base::TempFile pdf(".pdf");
+        CPrinterDC printer("", nullptr);
+        printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+        printer.Printer().setOutputFileName(QString::fromStdString(pdf.path().string()));
+        ASSERT_TRUE(printer.StartPage(page.width, page.height));
+        std::int32_t width = 0, height = 0;
+        printer.GetPhysicalPageSize(width, height);
+        EXPECT_NEAR(width, page.width, 10) << page.width << "x" << page.height;
+        EXPECT_NEAR(height, page.height, 10) << page.width << "x" << page.height;
+        printer.EndDoc();
+    }
+}
 
 // A text printer gets one raw job: the page bytes through `lp` as an argument vector.
 TEST(RawPrinter, OneJobThroughTheQueue)

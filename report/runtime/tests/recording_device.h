@@ -30,6 +30,7 @@ public:
     std::vector<std::string> log;
     std::vector<std::string> text; // the lines of text only
     bool failStartDoc = false;
+    int failStartPageAt = 0; // the page (from 1) whose start the device refuses
 
     RecordingDC() : m_paper(text) {}
     qx::report::CPaper& Paper() override { return m_paper; }
@@ -40,7 +41,8 @@ public:
     }
     bool StartPage(std::int32_t width, std::int32_t height) override
     {
-        ++m_paper.page;
+        if (++m_paper.page == failStartPageAt)
+            return false;
         log.push_back("StartPage " + std::to_string(width) + "x" + std::to_string(height));
         return true;
     }
