@@ -154,6 +154,41 @@ TEST_F(Upgrade, AUserObjectTheStepsLeaveNoPlaceForIsKeptByPuttingTheCopyBack)
     EXPECT_EQ(property(name_, "dbver"), "1.0");
 }
 
+// Takes the name of the safety copy just before the copy is made, so that the server refuses it.
+class CopyRefusingEvents : public RecordingEvents {
+public:
+    explicit CopyRefusingEvents(std::string copy) : copy_(std::move(copy)) {}
+    void percentComplete(long percent) override
+    {
+        RecordingEvents::percentComplete(percent);
+        if (percent == 40 && !taken_) {
+            taken_ = true;
+            dbsrv::createDatabase(*serverConnection(), copy_);
+        }
+    }
+
+private:
+    std::string copy_;
+    bool taken_ = false;
+};
+
+TEST_F(Upgrade, WithoutACopyAFailedStepKeepsTheUserObjectsOfTheStepsBefore)
+{
+    prepare("CREATE VIEW kwoty AS SELECT id, kwota FROM t");
+    CopyRefusingEvents events(copy_);
+    events.answer = kIdYes;
+    const VersionedSchema failing({kScripts[0], kScripts[1], {"003_zly.sql", "ALTER TABLE t DROP KOLUMNA kwota;"}},
+                                  kVersions);
+    DbValidator validator(events, failing);
+    validator.setLogFolder(logs_.path());
+    validator.takeConnection(server_);
+    EXPECT_EQ(validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2"}, errorText_), kUpgradeFailed);
+    EXPECT_EQ(events.questions.size(), 2u) << "the copy was refused and the user went on without one";
+    EXPECT_THAT(errorText_, Not(HasSubstr("Nie udało się odzyskać")));
+    EXPECT_EQ(property(name_, "dbver"), "1.1") << "the step that committed stays";
+    EXPECT_EQ(inCompany("SELECT sum(kwota)::text FROM kwoty"), "30.5") << "and the view it dropped is back";
+}
+
 TEST_F(Upgrade, ACircleOfUserObjectsIsRefusedBeforeAnythingHappens)
 {
     prepare(R"(
