@@ -133,8 +133,11 @@ void BM_ReportToPdf(benchmark::State& state)
         if (report.PrintPreparedPages(pdf.c_str(), 0, 0) != 1)
             state.SkipWithError(report.GetErrorMsg(1).c_str());
     }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
-    std::filesystem::remove(pdf);
+    // A run that failed wrote no file: its error is the report, not a throw from here.
+    std::error_code missing;
+    if (const auto bytes = std::filesystem::file_size(pdf, missing); !missing)
+        state.counters["bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove(pdf, missing);
 }
 BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
 

@@ -200,8 +200,10 @@ std::string CVelRpPrintDlg::GetErrorMsg(int code) const
     if (code != errPrinter)
         return text;
     std::string composed = text;
-    composed.replace(composed.find("%s"), 2, m_strPrinter);
-    composed.replace(composed.find("%s"), 2, m_strDlgErrorMsgExt);
+    // The cause goes after the name: a name may hold "%s" itself.
+    const std::size_t name = composed.find("%s");
+    composed.replace(name, 2, m_strPrinter);
+    composed.replace(composed.find("%s", name + m_strPrinter.size()), 2, m_strDlgErrorMsgExt);
     return composed;
 }
 
@@ -572,10 +574,11 @@ int CVelRpPrintDlg::OnPrepareFolimar(int mode)
         m_pRpReport->GetReport().CheckReport();
         ProgressRecord record;
         m_pRpReport->SetCallbackFn(PrintProgressCallback, reinterpret_cast<long>(&record), 0);
-        if (OnProgressWndCreate(&record.bCancel, m_strMsg, m_strPrinter, false) < 0)
-            return done(m_nDlgError = errPrintReport);
-        if (OnCallbackStructPrepare(record) < 0) {
+        // The record lives on this stack: no way out may leave the report calling into it.
+        if (OnProgressWndCreate(&record.bCancel, m_strMsg, m_strPrinter, false) < 0 ||
+            OnCallbackStructPrepare(record) < 0) {
             OnProgressWndDestroy();
+            m_pRpReport->SetCallbackFn(nullptr, 0, 0);
             return done(m_nDlgError = errPrintReport);
         }
         if (m_pRpReport->OnGenerate() < 0) {
@@ -679,6 +682,7 @@ int CVelRpPrintDlg::OnPrintImmediately()
         if (OnProgressWndCreate(&record.bCancel, m_strMsg, m_strPrinter, false) < 0 ||
             OnCallbackStructPrepare(record) < 0) {
             OnProgressWndDestroy();
+            m_pRpReport->SetCallbackFn(nullptr, 0, 0);
             ReleaseClientDC();
             return m_nDlgError = errPrintReport;
         }

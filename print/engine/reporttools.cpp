@@ -5,6 +5,7 @@
 #include "report/runtime/page_settings.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 namespace qx::print {
@@ -25,10 +26,16 @@ std::string Named(const std::filesystem::path& file)
     return "„" + file.string() + "”";
 }
 
-void UpdateFolder(const std::filesystem::path& folder, bool subfolders, ReportUpdateResult& result)
+// `visited` holds the folders done, by their real paths: a link back up the tree is not followed
+// round again, which would update the same files over and over.
+void UpdateFolder(const std::filesystem::path& folder, bool subfolders, ReportUpdateResult& result,
+                  std::set<std::filesystem::path>& visited)
 {
     std::vector<std::filesystem::path> files, folders;
     std::error_code error;
+    if (const std::filesystem::path real = std::filesystem::canonical(folder, error); !error && !visited.insert(real).second)
+        return;
+    error.clear();
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (IsReportFile(entry))
             files.push_back(entry.path());
@@ -76,7 +83,7 @@ void UpdateFolder(const std::filesystem::path& folder, bool subfolders, ReportUp
     if (subfolders) {
         std::sort(folders.begin(), folders.end());
         for (const std::filesystem::path& sub : folders)
-            UpdateFolder(sub, true, result);
+            UpdateFolder(sub, true, result, visited);
     }
 }
 
@@ -91,7 +98,8 @@ int Pitch(CReport& report)
 ReportUpdateResult VelRpUpdateReports(const std::filesystem::path& folder, bool subfolders)
 {
     ReportUpdateResult result;
-    UpdateFolder(folder, subfolders, result);
+    std::set<std::filesystem::path> visited;
+    UpdateFolder(folder, subfolders, result, visited);
     return result;
 }
 

@@ -116,6 +116,8 @@ void CVelRpReport::RemoveRowSource(const char* name)
     for (auto source = m_aRowSources.begin(); source != m_aRowSources.end(); ++source) {
         if (source->name != wanted)
             continue;
+        // The last preparation bound it; a run without a new one must not find it there.
+        GetDatabase()->RemoveExtTable(wanted);
         if (source->deleteTable)
             delete source->table;
         m_aRowSources.erase(source);

@@ -177,6 +177,11 @@ void CReportDatabase::RemoveExtTables()
     m_external.clear();
 }
 
+void CReportDatabase::RemoveExtTable(std::string_view name)
+{
+    m_external.erase(Key(name));
+}
+
 void CReportDatabase::Declare(TableDeclaration declaration)
 {
     if (declaration.driver.empty())

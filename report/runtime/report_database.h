@@ -57,6 +57,8 @@ public:
     unsigned long SetExtTable(CCustomDataTable* table, unsigned long handle, ov_string, ov_string name, int, ov_string,
                               unsigned flags);
     void RemoveExtTables();
+    // Unbinds the name: its table may be about to go.
+    void RemoveExtTable(std::string_view name);
     void SetDatabaseHandle(std::shared_ptr<ado::Connection> connection) { m_connection = std::move(connection); }
     std::shared_ptr<ado::Connection> GetDatabaseHandle() const { return m_connection; }
     void SetDefaultDriver(std::string library) { m_defaultDriver = std::move(library); }

@@ -4,7 +4,7 @@
 #include "controls/cells/autofill.h"
 #include "controls/cells/distinctsub.h"
 #include "controls/cells/tests/cellstesting.h"
-#include "controls/cells/tests/testhost.h"
+#include "controls/testing/testhost.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 

@@ -3,7 +3,7 @@
 #include "controls/cells/buddybtn.h"
 #include "controls/cells/tests/cellstesting.h"
 #include "controls/cells/tests/dictionary.h"
-#include "controls/cells/tests/testhost.h"
+#include "controls/testing/testhost.h"
 #include "controls/views/tooltip.h"
 #include "platform/com/class_registry.h"
 

@@ -1,6 +1,7 @@
 // The printout-templates dialog over the office tables, with a stand-in of the printout-template
 // component and of the list container that opens the dialog.
 #include "controls/dialogs/crtemplates.h"
+#include "controls/testing/testhost.h"
 #include "controls/views/balloonhelp.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"
@@ -90,71 +91,6 @@ private:
     std::string key_;
 };
 
-// The application instance as the dialog uses it: a data factory, the program's name and tips.
-class TestInstance : public com::Implements<IFlgInstance, IFlgDataFactory, IFlgText> {
-public:
-    std::vector<std::pair<std::string, std::string>> tips;
-
-    HRESULT ShowTip(const char* title, const char* text, QWidget*) override
-    {
-        tips.emplace_back(title ? title : "", text ? text : "");
-        return S_OK;
-    }
-    HRESULT GetText(long id, com::Bstr* text) override
-    {
-        *text = com::Bstr(id == 0 ? "Quillon QX" : "");
-        return S_OK;
-    }
-
-    long IsProgIdEnabled(const char*) override { return 0; }
-    HRESULT SelectConfigNode(const char*, xml::Node*) override { return E_NOTIMPL; }
-    HRESULT RefreshAllServices(REFGUID, long, const com::Variant&) override { return E_NOTIMPL; }
-    HRESULT GetParam(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    HRESULT QueryHostOption(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT CheckRight(long, com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT ShowRightDenied(long, QWidget*) override { return E_NOTIMPL; }
-    HRESULT Reserved13() override { return E_NOTIMPL; }
-    HRESULT Reserved14() override { return E_NOTIMPL; }
-    HRESULT Reserved15() override { return E_NOTIMPL; }
-    HRESULT Reserved16() override { return E_NOTIMPL; }
-    HRESULT Reserved17() override { return E_NOTIMPL; }
-    HRESULT ShowTipAt(const char*, const char*, long, long) override { return E_NOTIMPL; }
-    HRESULT ExtensionCall(const com::Variant&, const com::Variant&, long) override { return E_NOTIMPL; }
-    HRESULT ExtensionCallEx(const com::Variant&, const com::Variant&, long, long) override { return E_NOTIMPL; }
-    HRESULT PostIdleRequest(const char*, const char*) override { return E_NOTIMPL; }
-    HRESULT Reserved23() override { return E_NOTIMPL; }
-    HRESULT Reserved24() override { return E_NOTIMPL; }
-    HRESULT GetProfileValue(const char*, const char*, com::Variant*) override { return E_NOTIMPL; }
-    HRESULT WriteProfileValue(const char*, const char*, const com::Variant&) override { return E_NOTIMPL; }
-    HRESULT Reserved27(void*) override { return E_NOTIMPL; }
-    HRESULT GetFrame(IFlgFrame**) override { return E_NOTIMPL; }
-    HRESULT Reserved29(void*) override { return E_NOTIMPL; }
-    HRESULT ExtensionQuery() override { return E_NOTIMPL; }
-    HRESULT QueryHostSwitch(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT Reserved32() override { return E_NOTIMPL; }
-    HRESULT IsEmbeddedStart() override { return E_FAIL; }
-
-    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
-    HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
-    HRESULT GetDefaultConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetConnection(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
-    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
-
-    HRESULT GetObjectText(const com::Variant&, IUnknown*, com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT GetObjectTextSql(const com::Variant&, com::Bstr*) override { return E_NOTIMPL; }
-};
-
 class TestContainer : public CRTemplatesHost {
 public:
     ConnectionPtr connection;
@@ -187,7 +123,7 @@ protected:
             "INSERT INTO wy_Typ VALUES (1, '(CR) Grid.Kontrahenci'), (2, '(CR) Grid.Towary'), (3, '(CR) Grid.Puste');"
             "INSERT INTO wy_Wzorzec VALUES (7, 1, 'Lista kontrahentów', NULL), (12, 1, 'Etykiety', NULL),"
             " (9, 2, 'Cennik', NULL);");
-        instance_ = com::makeObject<TestInstance>();
+        instance_ = com::makeObject<testing::TestHost>();
         container_.connection = connection_;
         container_.instance = instance_.as<IFlgInstance>();
         componentScript_.connection = connection_;
@@ -238,7 +174,7 @@ protected:
 
     ado::testing::TestDatabase db_;
     ConnectionPtr connection_;
-    com::ComPtr<com::ComObject<TestInstance>> instance_;
+    com::ComPtr<com::ComObject<testing::TestHost>> instance_;
     TestContainer container_;
     ComponentScript componentScript_;
     com::ClassRegistration registration_ = com::registerClass<TemplateComponent>();
@@ -345,7 +281,8 @@ TEST_F(CRTemplates, DeleteAsksFirstAndShowsTheComponentsFailure)
         d.OnDelete();
         EXPECT_EQ(componentScript_.calls, (Names{"Load 7 factory", "Delete 7"}));
         ASSERT_EQ(instance_->tips.size(), 1u);
-        EXPECT_EQ(instance_->tips[0], std::make_pair(std::string("Quillon QX"), std::string("Wzorzec jest w użyciu.")));
+        EXPECT_EQ(instance_->tips[0].title, "Quillon QX");
+        EXPECT_EQ(instance_->tips[0].text, "Wzorzec jest w użyciu.");
         EXPECT_EQ(stored(7), "Lista kontrahentów");
 
         componentScript_.deleteResult = S_OK;

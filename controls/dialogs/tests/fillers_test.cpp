@@ -2,7 +2,6 @@
 // database (the stand-in of sim/companydb on the test cluster), payment forms, prices, months,
 // printers, distinct values for type-ahead and the fixed-asset combo box.
 #include "controls/cells/autofill.h"
-#include "controls/cells/tests/testhost.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dokokres.h"
 #include "controls/dialogs/fillers_asset.h"
@@ -13,6 +12,7 @@
 #include "controls/dialogs/fillers_payment.h"
 #include "controls/dialogs/fillers_prices.h"
 #include "controls/dialogs/monthfill.h"
+#include "controls/testing/testhost.h"
 #include "dialogfixture.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -160,7 +160,6 @@ TEST_F(ExchangeTest, PrintersSelectTheDefaultOrTheFirst)
 // its connection, parameter recordsets and two plan images.
 class FillerFactory : public FactoryStub {
 public:
-    ConnectionPtr connection;
     HRESULT GetDefaultConnection(IDispatch** out) override
     {
         if (!connection)
@@ -316,11 +315,14 @@ TEST_F(CompanyDatabase, AFailedQueryAnswersZeroAndKeepsOrEmptiesTheBox)
     connection_->executeNoRecords("ALTER TABLE sl_GrupaKh RENAME TO sl_GrupaKh_ukryta");
     connection_->executeNoRecords("ALTER TABLE sl_Wojewodztwo RENAME TO sl_Wojewodztwo_ukryta");
     connection_->executeNoRecords("ALTER TABLE sl_Tresc RENAME TO sl_Tresc_ukryta");
+    connection_->executeNoRecords("ALTER TABLE sl_PracaSzczegolnyCharakter RENAME TO sl_PracaSzczegolnyCharakter_ukryta");
     CB_Add(dx, ID_COMBO, "stary", 5);
     LB_Add(dx, ID_LIST, "stary", 5);
 
     EXPECT_EQ(LB_FillGrupaKontrahenta(connection_, dx, ID_LIST, 1, 1), 0);
     EXPECT_EQ(itemsOf(item(ID_LIST), ListKind::list), (Items{"stary=5"})) << "nothing added, nothing lost";
+    EXPECT_EQ(CB_FillKodPracyOSzczegChar(connection_, dx, ID_COMBO), 0) << "the combo form too: no success";
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"stary=5"}));
     // Its "(brak)" still goes in, so the user can choose none, but a failure is no success.
     EXPECT_EQ(CB_FillWojewodztwo(connection_, dx, ID_COMBO, 1), 0);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"(brak)=-2147483648", "stary=5"}));
@@ -330,6 +332,7 @@ TEST_F(CompanyDatabase, AFailedQueryAnswersZeroAndKeepsOrEmptiesTheBox)
     connection_->executeNoRecords("ALTER TABLE sl_GrupaKh_ukryta RENAME TO sl_GrupaKh");
     connection_->executeNoRecords("ALTER TABLE sl_Wojewodztwo_ukryta RENAME TO sl_Wojewodztwo");
     connection_->executeNoRecords("ALTER TABLE sl_Tresc_ukryta RENAME TO sl_Tresc");
+    connection_->executeNoRecords("ALTER TABLE sl_PracaSzczegolnyCharakter_ukryta RENAME TO sl_PracaSzczegolnyCharakter");
 }
 
 TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)

@@ -1,3 +1,4 @@
+#include "controls/testing/testhost.h"
 #include "controls/views/htmlctrl.h"
 #include "controls/views/previewwnd.h"
 #include "controls/views/subclassfind.h"
@@ -16,65 +17,6 @@
 using namespace qx::controls;
 
 namespace {
-
-// The host as the preview sees it: an instance whose data factory gives the style connection.
-class Host : public qx::com::Implements<IFlgInstance, IFlgDataFactory> {
-public:
-    std::shared_ptr<qx::ado::Connection> connection;
-
-    HRESULT GetConnection(long kind, IDispatch** result) override
-    {
-        if (kind != 3 || !connection)
-            return S_FALSE;
-        *result = qx::ado::wrapConnection(connection).detach();
-        return S_OK;
-    }
-
-    long IsProgIdEnabled(const char*) override { return 0; }
-    HRESULT SelectConfigNode(const char*, qx::xml::Node*) override { return E_NOTIMPL; }
-    HRESULT RefreshAllServices(REFGUID, long, const qx::com::Variant&) override { return E_NOTIMPL; }
-    HRESULT GetParam(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    HRESULT QueryHostOption(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT CheckRight(long, qx::com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT ShowRightDenied(long, QWidget*) override { return E_NOTIMPL; }
-    HRESULT Reserved13() override { return E_NOTIMPL; }
-    HRESULT Reserved14() override { return E_NOTIMPL; }
-    HRESULT Reserved15() override { return E_NOTIMPL; }
-    HRESULT Reserved16() override { return E_NOTIMPL; }
-    HRESULT Reserved17() override { return E_NOTIMPL; }
-    HRESULT ShowTipAt(const char*, const char*, long, long) override { return E_NOTIMPL; }
-    HRESULT ShowTip(const char*, const char*, QWidget*) override { return E_NOTIMPL; }
-    HRESULT ExtensionCall(const qx::com::Variant&, const qx::com::Variant&, long) override { return E_NOTIMPL; }
-    HRESULT ExtensionCallEx(const qx::com::Variant&, const qx::com::Variant&, long, long) override { return E_NOTIMPL; }
-    HRESULT PostIdleRequest(const char*, const char*) override { return E_NOTIMPL; }
-    HRESULT Reserved23() override { return E_NOTIMPL; }
-    HRESULT Reserved24() override { return E_NOTIMPL; }
-    HRESULT GetProfileValue(const char*, const char*, qx::com::Variant*) override { return E_NOTIMPL; }
-    HRESULT WriteProfileValue(const char*, const char*, const qx::com::Variant&) override { return E_NOTIMPL; }
-    HRESULT Reserved27(void*) override { return E_NOTIMPL; }
-    HRESULT GetFrame(IFlgFrame**) override { return E_NOTIMPL; }
-    HRESULT Reserved29(void*) override { return E_NOTIMPL; }
-    HRESULT ExtensionQuery() override { return E_NOTIMPL; }
-    HRESULT QueryHostSwitch(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT Reserved32() override { return E_NOTIMPL; }
-    HRESULT IsEmbeddedStart() override { return E_NOTIMPL; }
-
-    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
-    HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
-    HRESULT GetDefaultConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
-    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
-};
 
 constexpr char kClientStyle[] =
     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
@@ -106,7 +48,7 @@ TEST(ObjectPreview, LinksOfThePreviewsOwnScheme)
 TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
 {
     qx::ado::testing::TestDatabase db;
-    auto host = qx::com::makeObject<Host>();
+    auto host = qx::com::makeObject<qx::controls::testing::TestHost>();
     host->connection = db.connect();
     host->connection->executeNoRecords(
         "CREATE TABLE qx_Transformacja (qxt_Id int PRIMARY KEY, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");

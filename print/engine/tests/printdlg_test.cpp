@@ -117,6 +117,7 @@ public:
     int cancelAfterPages = 0; // the user presses Cancel while this page is printed
     std::vector<std::string> previewed;
     int previewAnswer = 1;
+    bool refuseProgress = false; // the progress window cannot be made
 
     using CVelRpPrintDlg::OnPrepareFolimar;
 
@@ -133,6 +134,8 @@ protected:
     }
     int OnProgressWndCreate(bool* flag, const std::string& document, const std::string& printer, bool printing) override
     {
+        if (refuseProgress)
+            return -1;
         cancel = flag;
         return CVelRpPrintDlg::OnProgressWndCreate(flag, document, printer, printing);
     }
@@ -249,6 +252,22 @@ TEST_F(PrintDialogTest, TheReportAndTheDevicesOutliveNoOneTheyPointAt)
     EXPECT_EQ(report.GetDC(), nullptr);
 }
 
+// A print that cannot show its progress stops, and the report calls no progress record left behind.
+TEST_F(PrintDialogTest, NoProgressWindowNoPrintAndNoCallbackLeft)
+{
+    for (const bool immediate : {true, false}) {
+        TestPrintDlg dialog;
+        Use(dialog);
+        if (!immediate)
+            dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+        dialog.refuseProgress = true;
+        dialog.DoPrint();
+        EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errPrintReport) << immediate;
+        EXPECT_EQ(report.GetCallbackFnAddr(), nullptr) << immediate;
+        EXPECT_TRUE(All(dialog).empty()) << immediate;
+    }
+}
+
 TEST_F(PrintDialogTest, PreviewThenPrint)
 {
     TestPrintDlg dialog;
@@ -337,13 +356,16 @@ TEST_F(PrintDialogTest, DamagedDefinitionsAndMissingPrinters)
     EXPECT_NE(dialog.errors[0].find("Nazwa pliku: " + file.path().string()), std::string::npos);
     EXPECT_NE(dialog.errors[0].find("err 32:Uszkodzony plik raportu"), std::string::npos) << dialog.errors[0];
 
-    // A printer that went away between choosing and printing.
-    dialog.SetPrinter("Drukarka, której nie ma");
-    dialog.DoPrint();
-    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errPrinter);
-    ASSERT_EQ(dialog.errors.size(), 2u);
-    EXPECT_NE(dialog.errors[1].find("o nazwie 'Drukarka, której nie ma'"), std::string::npos) << dialog.errors[1];
-    EXPECT_NE(dialog.errors[1].find("system nie zna takiej drukarki"), std::string::npos) << dialog.errors[1];
+    // A printer that went away between choosing and printing; its name is text, "%s" in it too.
+    for (const std::string printer : {"Drukarka, której nie ma", "Biuro %s 2"}) {
+        dialog.errors.clear();
+        dialog.SetPrinter(printer.c_str());
+        dialog.DoPrint();
+        EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errPrinter);
+        ASSERT_EQ(dialog.errors.size(), 1u);
+        EXPECT_NE(dialog.errors[0].find("o nazwie '" + printer + "'"), std::string::npos) << dialog.errors[0];
+        EXPECT_NE(dialog.errors[0].find("system nie zna takiej drukarki"), std::string::npos) << dialog.errors[0];
+    }
 }
 
 TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)

@@ -330,6 +330,17 @@ TEST_F(PrintingTest, ADoubleVariablePrintsExactly)
     EXPECT_EQ(PagesPrinted(printer), std::vector<std::string>{"1 234 567,89"});
 }
 
+// A source taken away is gone from the run too, even one without a new preparation.
+TEST_F(PrintingTest, ARemovedSourceIsNotReadAgain)
+{
+    ASSERT_EQ(Prepare(), 0);
+    report.RemoveRowSource("T");
+    report.GetReport().CheckReport();
+    EXPECT_EQ(report.OnGenerate(), -5);
+    EXPECT_NE(report.GetErrorMsg(1).find("T: raport jej nie deklaruje"), std::string::npos) << report.GetErrorMsg(1);
+    delete table;
+}
+
 // Without a caller's device the report measures on one of its own, made afresh for each preparation.
 TEST(VelRpReport, PreparesAgainWithoutADevice)
 {

@@ -79,6 +79,18 @@ TEST_F(ReportFolder, PairsInNameOrderReceiveTheSecondPage)
     EXPECT_EQ(VelRpUpdateReports(folder / "brak", true).errors.size(), 1u);
 }
 
+// A link back up the tree is a folder already done, not a way round and round.
+TEST_F(ReportFolder, ALinkLoopIsWalkedOnce)
+{
+    Write(folder / "a.hdr", "A");
+    Write(folder / "b.hdr", "B");
+    std::filesystem::create_directory_symlink(folder, folder / "pod" / "wstecz");
+    const ReportUpdateResult result = VelRpUpdateReports(folder, true);
+    EXPECT_EQ(result.found, 2);
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_TRUE(result.errors.empty());
+}
+
 TEST(LinePitch, SnapHeights)
 {
     const struct {

@@ -1,16 +1,21 @@
 #pragma once
-// The host objects the dictionary edits talk to, as small test objects: an instance that records
-// the tips it is asked to show, a data factory, the object pool and the program's name.
+// The host as controls see it in tests, as one small object: the instance (the rights it denies,
+// the tips it is asked to show), the data factory (the connection of kind 3), the object pool and
+// the program's name. Everything else answers E_NOTIMPL.
 
 #include "framework/interfaces/host.h"
+#include "platform/ado/com_objects.h"
 #include "platform/com/object.h"
 
+#include <algorithm>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::controls::testing {
 
-// IFlgInstance with every operation the controls do not use answering E_NOTIMPL.
 class InstanceStub : public IFlgInstance {
 public:
     struct Tip {
@@ -19,6 +24,15 @@ public:
         QWidget* window;
     };
     std::vector<Tip> tips;
+    // Rights the user lacks.
+    std::set<long> denied;
+
+    HRESULT CheckRight(long right, qx::com::Bstr*) override { return denied.contains(right) ? E_ACCESSDENIED : S_OK; }
+    HRESULT ShowTip(const char* title, const char* text, QWidget* window) override
+    {
+        tips.push_back({title ? title : "", text ? text : "", window});
+        return S_OK;
+    }
 
     long IsProgIdEnabled(const char*) override { return 1; }
     HRESULT SelectConfigNode(const char*, qx::xml::Node*) override { return E_NOTIMPL; }
@@ -28,7 +42,6 @@ public:
     HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT Reserved9() override { return E_NOTIMPL; }
     HRESULT QueryHostOption(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT CheckRight(long, qx::com::Bstr*) override { return S_OK; }
     HRESULT ShowRightDenied(long, QWidget*) override { return E_NOTIMPL; }
     HRESULT Reserved13() override { return E_NOTIMPL; }
     HRESULT Reserved14() override { return E_NOTIMPL; }
@@ -36,11 +49,6 @@ public:
     HRESULT Reserved16() override { return E_NOTIMPL; }
     HRESULT Reserved17() override { return E_NOTIMPL; }
     HRESULT ShowTipAt(const char*, const char*, long, long) override { return E_NOTIMPL; }
-    HRESULT ShowTip(const char* title, const char* text, QWidget* window) override
-    {
-        tips.push_back({title ? title : "", text ? text : "", window});
-        return S_OK;
-    }
     HRESULT ExtensionCall(const qx::com::Variant&, const qx::com::Variant&, long) override { return E_NOTIMPL; }
     HRESULT ExtensionCallEx(const qx::com::Variant&, const qx::com::Variant&, long, long) override { return E_NOTIMPL; }
     HRESULT PostIdleRequest(const char*, const char*) override { return E_NOTIMPL; }
@@ -59,6 +67,17 @@ public:
 
 class FactoryStub : public IFlgDataFactory {
 public:
+    // What kind 3 gives; none: S_FALSE.
+    std::shared_ptr<qx::ado::Connection> connection;
+
+    HRESULT GetConnection(long kind, IDispatch** result) override
+    {
+        if (kind != 3 || !connection)
+            return S_FALSE;
+        *result = qx::ado::wrapConnection(connection).detach();
+        return S_OK;
+    }
+
     HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
     HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
     HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
@@ -68,7 +87,6 @@ public:
     HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
     HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
     HRESULT GetDefaultConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetConnection(long, IDispatch**) override { return E_NOTIMPL; }
     HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
     HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
     HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
@@ -77,21 +95,61 @@ public:
 // The pool of objects by GUID.
 class PoolStub : public IFlgPool {
 public:
-    std::vector<std::pair<GUID, qx::com::ComPtr<IUnknown>>> objects;
+    using Objects = std::vector<std::pair<GUID, qx::com::ComPtr<IUnknown>>>;
+    Objects objects;
     int added = 0;
-    HRESULT RemoveObject(REFGUID key, REFIID iid, void** object) override;
-    HRESULT GetObject(REFGUID key, REFIID iid, void** object) override;
-    HRESULT AddObject(REFGUID key, IUnknown* object) override;
+
+    HRESULT RemoveObject(REFGUID key, REFIID iid, void** object) override
+    {
+        const auto it = find(key);
+        if (it == objects.end())
+            return S_FALSE;
+        const qx::com::ComPtr<IUnknown> found = it->second;
+        objects.erase(it);
+        return found->QueryInterface(iid, object);
+    }
+    HRESULT GetObject(REFGUID key, REFIID iid, void** object) override
+    {
+        const auto it = find(key);
+        return it == objects.end() ? S_FALSE : it->second->QueryInterface(iid, object);
+    }
+    HRESULT AddObject(REFGUID key, IUnknown* object) override
+    {
+        ++added;
+        if (find(key) == objects.end())
+            objects.emplace_back(key, qx::com::ComPtr<IUnknown>(object));
+        return S_OK;
+    }
+
+private:
+    Objects::iterator find(REFGUID key)
+    {
+        return std::find_if(objects.begin(), objects.end(), [&](const auto& entry) { return entry.first == key; });
+    }
 };
 
+// The program's name as text 0.
 class TextStub : public IFlgText {
 public:
-    HRESULT GetText(long id, qx::com::Bstr* text) override;
+    HRESULT GetText(long id, qx::com::Bstr* text) override
+    {
+        if (id != 0)
+            return E_NOTIMPL;
+        *text = qx::com::Bstr("Quillon QX");
+        return S_OK;
+    }
     HRESULT GetObjectText(const qx::com::Variant&, IUnknown*, qx::com::Bstr*) override { return E_NOTIMPL; }
     HRESULT GetObjectTextSql(const qx::com::Variant&, qx::com::Bstr*) override { return E_NOTIMPL; }
 };
 
-// The host as the edits see it: data factory, instance, pool and program name in one object.
-class TestHost : public qx::com::Implements<FactoryStub, InstanceStub, PoolStub, TextStub> {};
+class TestHost : public qx::com::Implements<FactoryStub, InstanceStub, PoolStub, TextStub> {
+public:
+    TestHost() = default;
+    explicit TestHost(std::shared_ptr<qx::ado::Connection> connection, std::set<long> deniedRights = {})
+    {
+        this->connection = std::move(connection);
+        denied = std::move(deniedRights);
+    }
+};
 
 } // namespace qx::controls::testing

@@ -1,0 +1,333 @@
+#include "controls/grid/listcnt.h"
+
+#include "controls/core/windowhelpers.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ado/recordset.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimerEvent>
+#include <QtWidgets/QLabel>
+
+#include <array>
+#include <cstdio>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr int kRefreshPeriodMs = 1000;
+
+std::uint32_t systemTicks()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return static_cast<std::uint32_t>(clock.elapsed());
+}
+
+// The refresh line: a link that takes a band above the sum row.
+class RefreshWatchLabel : public ui::WindowT<QLabel> {
+public:
+    explicit RefreshWatchLabel(QWidget* parent) : WindowT<QLabel>(parent)
+    {
+        ui::setControlId(this, kRefreshWatchId);
+        setTextFormat(Qt::RichText);
+        setContentsMargins(4, 1, 4, 1);
+        onMessage(WM_VEL_LAYOUT, [this](WPARAM, LPARAM layout) {
+            auto* record = ui::fromLParam<LayoutRecord>(layout);
+            const int height = sizeHint().height();
+            const int width = std::min(sizeHint().width(), record->free.width());
+            setGeometry(record->free.left(), record->free.bottom() + 1 - height, width, height);
+            record->free.setBottom(record->free.bottom() - height);
+            return LRESULT{0};
+        });
+    }
+    void setWatchText(const std::string& text)
+    {
+        setText("<a href=\"#\">" + QString::fromStdString(text).toHtmlEscaped() + "</a>");
+    }
+};
+
+} // namespace
+
+std::string RefreshWatchText(std::uint32_t ageMs)
+{
+    const unsigned long seconds = ageMs / 1000;
+    const unsigned long hours = seconds / 3600;
+    const unsigned long minutes = (seconds - 3600 * hours) / 60;
+    const unsigned long rest = seconds - 3600 * hours - 60 * minutes;
+    std::array<char, 96> text{};
+    if (hours > 0)
+        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %02lu:%02lu:%02lu)", hours,
+                      minutes, rest);
+    else if (minutes > 0)
+        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %02lu:%02lu)", minutes, rest);
+    else
+        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %lu s)", rest);
+    return text.data();
+}
+
+CellColours ListSelectionColours(const ListColours& colours, bool focused)
+{
+    const COLORREF window = ToColorRef(GetSysColor(COLOR_WINDOW));
+    const COLORREF windowText = ToColorRef(GetSysColor(COLOR_WINDOWTEXT));
+    if (!focused)
+        return {BlendColor(ToColorRef(GetSysColor(COLOR_BTNFACE)), window, 35), windowText};
+    const COLORREF back = colours[lcSelectionBack];
+    const COLORREF text = colours[lcSelectionText];
+    return {back == kDefaultColor ? BlendColor(window, ToColorRef(GetSysColor(COLOR_HIGHLIGHT)), 25) : back,
+            text == kDefaultColor ? windowText : text};
+}
+
+// The container.
+
+CListCnt::CListCnt(QWidget* parent) : CBaseCnt(parent), ticks_(systemTicks)
+{
+    m_nLastRefresh = ticks_();
+}
+
+CListCnt::~CListCnt()
+{
+    delete m_pRefreshWatch;
+}
+
+void CListCnt::SetTickSource(std::function<std::uint32_t()> ticks)
+{
+    ticks_ = std::move(ticks);
+    m_nLastRefresh = ticks_();
+}
+
+void CListCnt::ResetRefreshWatch()
+{
+    m_nLastRefresh = ticks_();
+    // Killing the timer drops its queued ticks, so a reset is never followed by a stale one.
+    if (m_nRefreshTimer)
+        killTimer(m_nRefreshTimer);
+    m_nRefreshTimer = m_nRefreshTimeout == kRefreshWatchOff ? 0 : startTimer(kRefreshPeriodMs);
+}
+
+void CListCnt::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_nRefreshTimer)
+        ui::guarded(this, [this] { OnTimer(); });
+    else
+        CBaseCnt::timerEvent(event);
+}
+
+void CListCnt::OnTimer()
+{
+    const std::uint32_t age = ticks_() - m_nLastRefresh;
+    if (age <= m_nRefreshTimeout)
+        return;
+    const std::string text = RefreshWatchText(age);
+    if (!m_pRefreshWatch) {
+        auto* watch = new RefreshWatchLabel(this);
+        m_pRefreshWatch = watch;
+        watch->setWatchText(text);
+        connect(watch, &QLabel::linkActivated, this, [this] { ui::guarded(this, [this] { OnRefreshWatchClicked(); }); });
+        placeRefreshWatch();
+        watch->show();
+        RecalcLayout();
+        return;
+    }
+    static_cast<RefreshWatchLabel*>(m_pRefreshWatch)->setWatchText(text);
+    if (m_pRefreshWatch->isVisible()) {
+        placeRefreshWatch();
+        RecalcLayout();
+    }
+}
+
+// Laid out after the sum row, so the line sits above it.
+void CListCnt::placeRefreshWatch()
+{
+    if (m_pSum)
+        m_pRefreshWatch->stackUnder(m_pSum);
+    else
+        m_pRefreshWatch->raise();
+}
+
+void CListCnt::OnRefreshWatchClicked()
+{
+    ResetRefreshWatch();
+    Refresh();
+    if (m_pRefreshWatch && m_pRefreshWatch->isVisible()) {
+        m_pRefreshWatch->hide();
+        RecalcLayout();
+    }
+}
+
+void CListCnt::OnGridRefreshed()
+{
+    if (m_pRefreshWatch && m_pRefreshWatch->isVisible()) {
+        delete m_pRefreshWatch;
+        m_pRefreshWatch = nullptr;
+        RecalcLayout();
+    }
+    ResetRefreshWatch();
+}
+
+void CListCnt::SetMulitSel(int on)
+{
+    CBaseCustGridCfg* cfg = GetCfg();
+    if (!m_pGrid || !cfg || (cfg->IsMultiSelMode() != 0) == (on != 0) || (on && !cfg->AllowMultiSelMode()))
+        return;
+    cfg->SetMultiSel(on ? 1 : 0);
+    m_pGrid->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+CBaseGrid* CListCnt::CreateGridWnd()
+{
+    auto* grid = new CListGrid(this);
+    m_bOwnGrid = 1;
+    return grid;
+}
+
+CBaseSumGrid* CListCnt::CreateSumWnd()
+{
+    m_bOwnSum = 0;
+    auto* sum = new CListSumGrid(this);
+    m_bOwnSum = 1;
+    return sum;
+}
+
+ado::Recordset* CListCnt::GetRS()
+{
+    if (!IsOwnSQL())
+        return CBaseCnt::GetRS();
+    if (!GetCfg())
+        return nullptr;
+    // Every reading of the list counts as its refresh.
+    ResetRefreshWatch();
+    if (RecordsetPtr rs = OpenListSql(); rs || !m_pMainRS)
+        m_pMainRS = std::move(rs);
+    return m_pMainRS.get();
+}
+
+ado::Recordset* CListCnt::GetCalcRS()
+{
+    if (!IsOwnSQL())
+        return CBaseCnt::GetCalcRS();
+    CBaseCustGridCfg* cfg = GetCfg();
+    std::string sql;
+    if (!cfg || FAILED(cfg->MakeCalcSQL(sql)))
+        return nullptr;
+    // The sums failing to open leave the list's rows and its message alone.
+    const std::string listError = m_strOpenError;
+    ado::Recordset* rs = GetRecordset(sql, m_pCalcRS);
+    m_strOpenError = listError;
+    if (m_pGrid)
+        m_pGrid->SetErrorText(listError);
+    return rs;
+}
+
+long CListCnt::InitSumRecordset(RecordsetPtr& rs)
+{
+    ado::Recordset* sums = GetCalcRS();
+    rs = sums ? sums->shared_from_this() : nullptr;
+    ClearSumCacheMap();
+    return S_OK;
+}
+
+int CListCnt::GetCalcString(ROWCOL, ROWCOL column, std::string& text, CellStyle& style)
+{
+    auto* sum = dynamic_cast<CListSumGrid*>(m_pSum);
+    ado::Recordset* sums = sum ? sum->Recordset() : nullptr;
+    if (!m_bForceGridSum && (IsOwnSQL() || m_pCalcRS)) {
+        const long field = m_pGrid ? m_pGrid->FieldOfColumn(column) : -1;
+        if (!sums || field < 0 || sums->state() != ado::adStateOpen || (sums->eof() && sums->bof()))
+            return FALSE;
+        return ConvertValueToString(text, *sums, static_cast<int>(field), style);
+    }
+    com::Variant value;
+    if (!CachedColumnSum(column, value))
+        return FALSE;
+    if (value.vt() == VT_CY) {
+        std::array<char, 64> number{};
+        std::snprintf(number.data(), number.size(), "%.13g", value.get<VT_CY>().toDouble());
+        text = number.data();
+    } else {
+        text.clear();
+    }
+    return TRUE;
+}
+
+// The sum row.
+
+void CListSumGrid::SetRecordset(ado::Recordset* rs)
+{
+    if (m_pCnt)
+        m_pCnt->ClearSumCacheMap();
+    m_pSumRS = rs;
+}
+
+void CListSumGrid::Requery()
+{
+    if (!m_pCnt)
+        return;
+    SetRecordset(m_pCnt->GetCalcRS());
+    if (m_pSumRS && isVisible())
+        update();
+}
+
+// Selected rows.
+
+BOOL CListEnum::Reset(CBaseGrid* grid, long* count)
+{
+    if (count)
+        *count = 0;
+    if (!grid || !grid->selectionModel())
+        return FALSE;
+    std::vector<ROWCOL> firsts;
+    std::vector<ROWCOL> lasts;
+    QItemSelection selection = grid->selectionModel()->selection();
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selection)
+        ranges.emplace_back(range.top(), range.bottom());
+    if (ranges.empty())
+        if (const QModelIndex current = grid->currentIndex(); current.isValid())
+            ranges.emplace_back(current.row(), current.row());
+    for (const auto& [top, bottom] : ranges) {
+        firsts.push_back(static_cast<ROWCOL>(top) + 1);
+        lasts.push_back(static_cast<ROWCOL>(bottom) + 1);
+    }
+    return Reset(std::move(firsts), std::move(lasts), count);
+}
+
+BOOL CListEnum::Reset(std::vector<ROWCOL> firsts, std::vector<ROWCOL> lasts, long* count)
+{
+    if (firsts.size() != lasts.size())
+        return FALSE;
+    m_aFirst = std::move(firsts);
+    m_aLast = std::move(lasts);
+    m_nPos = m_nRange = m_aFirst.empty() ? -1 : 0;
+    if (count) {
+        *count = 0;
+        for (std::size_t i = 0; i < m_aFirst.size(); ++i)
+            *count += static_cast<long>(m_aLast[i] - m_aFirst[i] + 1);
+    }
+    return TRUE;
+}
+
+BOOL CListEnum::Next(DWORD& row)
+{
+    if (m_nRange < 0)
+        return FALSE;
+    row = static_cast<DWORD>(m_aFirst[static_cast<std::size_t>(m_nRange)] + static_cast<ROWCOL>(m_nPos));
+    ++m_nPos;
+    if (row <= m_aLast[static_cast<std::size_t>(m_nRange)])
+        return TRUE;
+    m_nPos = 0;
+    if (++m_nRange >= static_cast<long>(m_aFirst.size())) {
+        m_nPos = m_nRange = -1;
+        return FALSE;
+    }
+    row = static_cast<DWORD>(m_aFirst[static_cast<std::size_t>(m_nRange)]);
+    m_nPos = 1;
+    return TRUE;
+}
+
+} // namespace qx::controls

@@ -1,0 +1,129 @@
+#pragma once
+// The read-only list that plug-ins place in their views and dialogs: a container that opens its rows
+// from the configuration's SQL and shows, once the list is older than a timeout, a line offering a
+// refresh; a grid that turns the view's keys into commands, sorts by reading the list again and
+// marks selected rows by focus; a sum row; and an enumerator of selected rows.
+
+#include "controls/core/export.h"
+#include "controls/grid/basecnt.h"
+#include "controls/grid/basesumgrid.h"
+#include "controls/grid/gridlook.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace qx::controls {
+
+// Commands the list grid sends to its view for keys.
+enum ListCommand : UINT {
+    ID_LIST_ADD = 0x3400,
+    ID_LIST_EDIT = 0x3410,
+    ID_LIST_DELETE = 0x3420,
+    ID_LIST_SHOW = 0x3440,
+    ID_LIST_CTRL_D = 0x3450,
+};
+
+inline constexpr std::uint32_t kRefreshWatchOff = 0xFFFFFFFFu;
+inline constexpr int kRefreshWatchId = 100;
+
+// The refresh line's text for a list last read `ageMs` milliseconds ago.
+QV_EXPORT std::string RefreshWatchText(std::uint32_t ageMs);
+
+// The colours of a selected data cell: the list's selection colours while the grid has the focus,
+// a greyed blend otherwise.
+QV_EXPORT CellColours ListSelectionColours(const ListColours& colours, bool focused);
+
+class QV_EXPORT CListCnt : public CBaseCnt {
+public:
+    explicit CListCnt(QWidget* parent = nullptr);
+    ~CListCnt() override;
+
+    void SetRefreshTimeout(std::uint32_t milliseconds) { m_nRefreshTimeout = milliseconds; }
+    void ResetRefreshWatch();
+    void OnTimer();
+    void OnRefreshWatchClicked();
+    // The refresh line; null until the list first grew older than the timeout.
+    QLabel* RefreshWatch() const { return m_pRefreshWatch; }
+    // The clock of the watch in milliseconds (tests set their own).
+    void SetTickSource(std::function<std::uint32_t()> ticks);
+
+    void UstawObslugeKlawiszySpecjalnych(BOOL on) { m_bSpecialKeys = on; }
+    BOOL CzyObslugiwacKlawiszeSpecjalne() const { return m_bSpecialKeys; }
+    void UstatawWmuszonoLiczenieSumyZGrida(BOOL on) { m_bForceGridSum = on; }
+    BOOL CzyWmuszonoLiczenieSumyZGrida() const { return m_bForceGridSum; }
+
+    void SetMulitSel(int on) override;
+    CBaseGrid* CreateGridWnd() override;
+    CBaseSumGrid* CreateSumWnd() override;
+    ado::Recordset* GetRS() override;
+    ado::Recordset* GetCalcRS() override;
+    void OnGridRefreshed() override;
+    int GetCalcString(ROWCOL row, ROWCOL column, std::string& text, CellStyle& style) override;
+
+protected:
+    long InitSumRecordset(RecordsetPtr& rs) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void placeRefreshWatch();
+
+    BOOL m_bSpecialKeys = TRUE;
+    BOOL m_bForceGridSum = FALSE;
+    int m_nRefreshTimer = 0;
+    QLabel* m_pRefreshWatch = nullptr;
+    std::function<std::uint32_t()> ticks_;
+    std::uint32_t m_nLastRefresh = 0;
+    std::uint32_t m_nRefreshTimeout = 60000;
+};
+
+class QV_EXPORT CListGrid : public CBaseGrid {
+public:
+    explicit CListGrid(QWidget* parent = nullptr);
+
+    void Customize() override;
+    void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
+    void DoSortVel(ROWCOL column) override;
+
+protected:
+    bool preTranslateMessage(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    CListCnt* listContainer() const;
+    void sortByRequery(ROWCOL column);
+};
+
+class QV_EXPORT CListSumGrid : public CBaseSumGrid {
+public:
+    using CBaseSumGrid::CBaseSumGrid;
+
+    void SetRecordset(ado::Recordset* rs) override;
+    void Requery() override;
+    ado::Recordset* Recordset() const { return m_pSumRS; }
+
+private:
+    ado::Recordset* m_pSumRS = nullptr;
+};
+
+// Walks the selected rows of a grid, range by range (rows counted from 1).
+class QV_EXPORT CListEnum {
+public:
+    BOOL Reset(CBaseGrid* grid, long* count = nullptr);
+    // Ranges given directly, first and last rows pairwise.
+    BOOL Reset(std::vector<ROWCOL> firsts, std::vector<ROWCOL> lasts, long* count = nullptr);
+    BOOL Next(DWORD& row);
+    BOOL Skip(long) { return FALSE; }
+
+private:
+    std::vector<ROWCOL> m_aFirst;
+    std::vector<ROWCOL> m_aLast;
+    long m_nPos = -1;
+    long m_nRange = -1;
+};
+
+} // namespace qx::controls

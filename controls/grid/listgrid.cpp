@@ -1,0 +1,144 @@
+#include "controls/core/windowhelpers.h"
+#include "controls/grid/listcnt.h"
+#include "platform/ado/recordset.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
+
+#include <array>
+
+namespace qx::controls {
+
+namespace {
+
+// Keys the list turns into its view's commands; a command of 0 is the container's default action.
+struct ListKey {
+    int key;
+    bool ctrl;
+    UINT command;
+};
+constexpr std::array kListKeys{
+    ListKey{Qt::Key_D, true, ID_LIST_CTRL_D},     ListKey{Qt::Key_Return, false, 0},
+    ListKey{Qt::Key_Enter, false, 0},             ListKey{Qt::Key_Insert, false, ID_LIST_ADD},
+    ListKey{Qt::Key_Delete, false, ID_LIST_DELETE}, ListKey{Qt::Key_F3, false, ID_LIST_SHOW},
+    ListKey{Qt::Key_F4, false, ID_LIST_EDIT},
+};
+
+} // namespace
+
+CListGrid::CListGrid(QWidget* parent) : CBaseGrid(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+CListCnt* CListGrid::listContainer() const
+{
+    return dynamic_cast<CListCnt*>(m_pCnt);
+}
+
+void CListGrid::Customize()
+{
+    CBaseGrid::Customize();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+bool CListGrid::preTranslateMessage(QEvent* event)
+{
+    CListCnt* container = listContainer();
+    if (event->type() != QEvent::KeyPress || !container || !container->CzyObslugiwacKlawiszeSpecjalne())
+        return CBaseGrid::preTranslateMessage(event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (modifiers & (Qt::ShiftModifier | Qt::AltModifier))
+        return CBaseGrid::preTranslateMessage(event);
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    for (const ListKey& entry : kListKeys) {
+        if (entry.key != key->key() || entry.ctrl != ctrl)
+            continue;
+        if (entry.command == 0)
+            container->DoDefaultAction();
+        else if (QWidget* view = GetParentWnd())
+            CmdNotifyWnd(container, view, static_cast<std::uint16_t>(entry.command));
+        return true;
+    }
+    return CBaseGrid::preTranslateMessage(event);
+}
+
+void CListGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    CBaseGrid::GetStyleRowCol(row, column, style);
+    if (row == 0 || column == 0 || !m_pCnt || !selectionModel())
+        return;
+    const QModelIndex index = model()->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
+    if (!index.isValid() || !selectionModel()->isSelected(index))
+        return;
+    const CellColours colours = ListSelectionColours(m_pCnt->GetListColours(), hasFocus());
+    style.interior = colours.interior;
+    style.textColour = colours.text;
+}
+
+void CListGrid::DoSortVel(ROWCOL column)
+{
+    if (!m_pCnt || !Configuration())
+        return;
+    if (!m_pCnt->IsOwnSQL()) {
+        CBaseGrid::DoSortVel(column);
+        return;
+    }
+    sortByRequery(column);
+}
+
+// The list is read again in the new order, its current record kept.
+void CListGrid::sortByRequery(ROWCOL column)
+{
+    long id = 0;
+    if (!GetAllowSort(column, id) || id == 0)
+        return;
+    long sortId = 0;
+    BOOL ascending = TRUE;
+    if (!GetSortInfo(sortId, ascending))
+        return;
+    SetSortInfo(static_cast<ROWCOL>(id), sortId == id ? !ascending : TRUE);
+    ROWCOL row = 0;
+    ROWCOL current = 0;
+    const bool hadCell = GetCurrentCell(row, current);
+    com::Variant key;
+    const bool hadKey = hadCell && GetID(key);
+    {
+        const CGridLockUpdater lock(this);
+        ado::Recordset* rs = m_pCnt->GetRS();
+        SetRecordset(rs ? rs->shared_from_this() : nullptr);
+        OpenRecordset();
+        if (hadKey)
+            MoveToID(key, row, current);
+    }
+    horizontalHeader()->viewport()->update();
+    UpdateSum();
+}
+
+// A click in an empty list selects nothing.
+void CListGrid::mousePressEvent(QMouseEvent* event)
+{
+    CBaseGrid::mousePressEvent(event);
+    long count = 0;
+    if (!GetRecordset() || !GetRecordCountFromRecordset(count) || count <= 0)
+        clearSelection();
+}
+
+// A drag ending below the last record selects the current row instead.
+void CListGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    CBaseGrid::mouseReleaseEvent(event);
+    long count = 0;
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList{};
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    if (!rows.isEmpty() && GetRecordCountFromRecordset(count) && count > 0 && rows.front().row() >= count &&
+        GetCurrentCell(row, column))
+        SelectRowCol(row, column);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,291 @@
+// The read-only list on the Polish task list in a real database: the refresh line on a clock the
+// test turns, the keys that become the view's commands, sorting by reading the list again, the sum
+// row from the sums query, the colours of selected rows and the walk over selected rows.
+
+#include "controls/grid/listcnt.h"
+#include "controls/grid/tests/listhost.h"
+#include "controls/grid/tests/tasklist.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ado/recordset.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QTextDocumentFragment>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+using namespace testing;
+
+TEST(RefreshWatchText, ChoosesTheShortestForm)
+{
+    struct TextCase {
+        std::uint32_t ageMs;
+        const char* text;
+    };
+    const std::vector<TextCase> cases{
+        {59'999, "Odśwież listę [F5] (ostatnie odświeżenie 59 s)"},
+        {60'000, "Odśwież listę [F5] (ostatnie odświeżenie 01:00)"},
+        {(65 * 60 + 3) * 1000, "Odśwież listę [F5] (ostatnie odświeżenie 01:05:03)"},
+        {(100 * 3600 + 59) * 1000, "Odśwież listę [F5] (ostatnie odświeżenie 100:00:59)"},
+    };
+    for (const TextCase& test : cases)
+        EXPECT_EQ(RefreshWatchText(test.ageMs), test.text) << test.ageMs;
+}
+
+TEST(ListSelectionColours, FollowTheFocus)
+{
+    ListColours own = DefaultListColours();
+    own[lcSelectionBack] = RGB(10, 20, 30);
+    own[lcSelectionText] = RGB(200, 0, 0);
+    const COLORREF window = ToColorRef(GetSysColor(COLOR_WINDOW));
+    const COLORREF text = ToColorRef(GetSysColor(COLOR_WINDOWTEXT));
+    const CellColours unfocused{BlendColor(ToColorRef(GetSysColor(COLOR_BTNFACE)), window, 35), text};
+
+    EXPECT_EQ(ListSelectionColours(own, true), (CellColours{RGB(10, 20, 30), RGB(200, 0, 0)}));
+    EXPECT_EQ(ListSelectionColours(own, false), unfocused) << "an unfocused list greys even its own colours";
+    EXPECT_EQ(ListSelectionColours(DefaultListColours(), true),
+              (CellColours{BlendColor(window, ToColorRef(GetSysColor(COLOR_HIGHLIGHT)), 25), text}));
+}
+
+TEST(ListEnum, WalksTheRangesInOrder)
+{
+    CListEnum rows;
+    long count = -1;
+    ASSERT_TRUE(rows.Reset({2, 7}, {4, 7}, &count));
+    EXPECT_EQ(count, 4);
+    std::vector<DWORD> walked;
+    DWORD row = 0;
+    while (rows.Next(row))
+        walked.push_back(row);
+    EXPECT_EQ(walked, (std::vector<DWORD>{2, 3, 4, 7}));
+    EXPECT_FALSE(rows.Next(row)) << "stays over until the next reset";
+    EXPECT_FALSE(rows.Skip(1));
+
+    ASSERT_TRUE(rows.Reset({}, {}, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(rows.Next(row));
+}
+
+// The view the list sits in: it records the commands that reach it.
+class CommandView : public ui::WindowT<QWidget> {
+public:
+    CommandView()
+    {
+        onMessage(WM_COMMAND, [this](WPARAM w, LPARAM) {
+            commands.push_back(HIWORD(w) ? HIWORD(w) : LOWORD(w));
+            return LRESULT{0};
+        });
+    }
+    std::vector<UINT> commands;
+};
+
+class ListContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createTaskTables(database_);
+        connection_ = database_.connect();
+        host_ = com::makeObject<ListHost>(connection_, std::set<long>{});
+    }
+
+    CListCnt& open(bool summary = false)
+    {
+        view_ = std::make_unique<CommandView>();
+        view_->resize(600, 300);
+        list_ = new CListCnt(view_.get());
+        list_->SetTickSource([this] { return now_; });
+        list_->SetIDDefaultAction(0x7777);
+        list_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                         static_cast<int>(kTaskTables.size()), host_.get(), "Tarvik.Zadania");
+        list_->SetSummaryGrid(summary ? 1 : 0);
+        list_->resize(600, 300);
+        EXPECT_EQ(list_->Init(), S_OK);
+        view_->show();
+        QCoreApplication::processEvents();
+        return *list_;
+    }
+    CBaseGrid& grid() { return *list_->Grid(); }
+    std::string watchText()
+    {
+        QLabel* watch = list_->RefreshWatch();
+        return watch ? QTextDocumentFragment::fromHtml(watch->text()).toPlainText().toStdString() : std::string();
+    }
+    bool watchShown() { return list_->RefreshWatch() && list_->RefreshWatch()->isVisible(); }
+    std::vector<QString> titles()
+    {
+        std::vector<QString> shown;
+        for (int r = 0; r < static_cast<int>(grid().OnGetRecordCount()); ++r)
+            shown.push_back(grid().Model().index(r, 0).data().toString());
+        return shown;
+    }
+    long currentId()
+    {
+        com::Variant id;
+        return grid().GetID(id) ? id.get<VT_I4>() : -1;
+    }
+
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> connection_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
+    std::unique_ptr<CommandView> view_;
+    CListCnt* list_ = nullptr;
+    std::uint32_t now_ = 0xFFFF0000u; // the tick count wraps during the tests
+};
+
+TEST_F(ListContainer, TheRefreshLineShowsOnceTheListIsOld)
+{
+    open();
+    ASSERT_NE(dynamic_cast<CListGrid*>(&grid()), nullptr);
+    now_ += 60'000;
+    list_->OnTimer();
+    EXPECT_FALSE(watchShown()) << "an age equal to the timeout shows nothing";
+
+    now_ += 1;
+    list_->OnTimer();
+    ASSERT_TRUE(watchShown());
+    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:00)");
+    EXPECT_LE(list_->RefreshWatch()->geometry().bottom(), list_->height());
+    EXPECT_LE(grid().geometry().bottom(), list_->RefreshWatch()->geometry().top()) << "the grid makes room for it";
+
+    now_ += (64 * 60 + 3) * 1000;
+    list_->OnTimer();
+    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:05:03)");
+
+    list_->SetRefreshTimeout(kRefreshWatchOff);
+    now_ += 5000;
+    list_->OnTimer();
+    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:05:03)") << "no age exceeds the switched-off timeout";
+
+    list_->RefreshGrid();
+    EXPECT_EQ(list_->RefreshWatch(), nullptr) << "reading the list again removes the line";
+}
+
+TEST_F(ListContainer, ClickingTheLineReadsTheListAgain)
+{
+    open();
+    now_ += 61'000;
+    list_->OnTimer();
+    ASSERT_TRUE(watchShown());
+    database_.exec("INSERT INTO qzd__Zadanie VALUES (8, 'Bilans', NULL, NULL, 1)");
+    emit list_->RefreshWatch()->linkActivated("#");
+    EXPECT_EQ(list_->RefreshWatch(), nullptr);
+    EXPECT_EQ(grid().OnGetRecordCount(), 7) << "the new task is read";
+
+    now_ += 60'000;
+    list_->OnTimer();
+    EXPECT_FALSE(watchShown()) << "the count starts again at the click";
+    now_ += 1'000;
+    list_->OnTimer();
+    EXPECT_TRUE(watchShown());
+}
+
+TEST_F(ListContainer, KeysBecomeTheViewsCommands)
+{
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<UINT> commands;
+    };
+    const std::vector<KeyCase> cases{
+        {Qt::Key_Insert, Qt::NoModifier, {ID_LIST_ADD}},
+        {Qt::Key_Delete, Qt::NoModifier, {ID_LIST_DELETE}},
+        {Qt::Key_F3, Qt::NoModifier, {ID_LIST_SHOW}},
+        {Qt::Key_F4, Qt::NoModifier, {ID_LIST_EDIT}},
+        {Qt::Key_D, Qt::ControlModifier, {ID_LIST_CTRL_D}},
+        {Qt::Key_Return, Qt::NoModifier, {0x7777}},
+        {Qt::Key_Insert, Qt::ShiftModifier, {}},
+        {Qt::Key_Delete, Qt::AltModifier, {}},
+        {Qt::Key_Return, Qt::ControlModifier, {}},
+        {Qt::Key_D, Qt::NoModifier, {}},
+    };
+    open();
+    for (const bool special : {true, false}) {
+        list_->UstawObslugeKlawiszySpecjalnych(special);
+        for (const KeyCase& test : cases) {
+            view_->commands.clear();
+            QTest::keyClick(&grid(), test.key, test.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(view_->commands, special ? test.commands : std::vector<UINT>{})
+                << test.key << " " << test.modifiers << (special ? "" : " with the keys off");
+        }
+    }
+}
+
+TEST_F(ListContainer, SortingReadsTheListAgainAndKeepsTheRecord)
+{
+    open();
+    EXPECT_EQ(titles().front(), "cele");
+    ASSERT_TRUE(grid().MoveToID(com::Variant(std::int32_t{5}), 1, 1));
+    const auto readsBefore = list_->GetRS();
+    database_.exec("UPDATE qzd__Zadanie SET qzd_Tytul = 'ćma' WHERE qzd_Id = 4");
+
+    grid().DoSortVel(1);
+    EXPECT_EQ(titles(), (std::vector<QString>{"żółta kartka", "Zeznanie roczne", "Łąka", "lista płac", "Ćwiczenia",
+                                              "ćma"}))
+        << "the database's Polish order, reversed, read anew";
+    EXPECT_EQ(currentId(), 5);
+    EXPECT_NE(list_->GetRS(), readsBefore);
+
+    grid().DoSortVel(2);
+    EXPECT_EQ(titles().front(), "lista płac") << "another column sorts ascending: cebula Ola first";
+    EXPECT_EQ(currentId(), 5);
+}
+
+TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
+{
+    open(true);
+    list_->ShowColumn(kAmount, 1);
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    ASSERT_NE(list_->Sum(), nullptr);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
+    EXPECT_EQ(text, "438,25");
+
+    list_->UstatawWmuszonoLiczenieSumyZGrida(TRUE);
+    grid().GetRecordset()->setFilter(com::Variant("qzd_Kwota < 50"));
+    list_->ClearSumCacheMap();
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
+    EXPECT_EQ(text, "37.75") << "the grid's own rows, as a plain number";
+}
+
+TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
+{
+    open();
+    list_->SetUserWhere("Zadanie.qzd_Id < 0");
+    list_->RefreshGrid();
+    ASSERT_EQ(grid().OnGetRecordCount(), 0);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+    EXPECT_FALSE(grid().selectionModel()->hasSelection());
+}
+
+TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)
+{
+    open();
+    list_->GetCfg()->SetAllowMultiSelMode(1);
+    list_->SetMulitSel(1);
+    grid().selectionModel()->clearSelection();
+    const auto select = [&](int top, int bottom) {
+        grid().selectionModel()->select(QItemSelection(grid().model()->index(top - 1, 0), grid().model()->index(bottom - 1, 0)),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select(2, 3);
+    select(5, 5);
+    CListEnum rows;
+    long count = 0;
+    ASSERT_TRUE(rows.Reset(&grid(), &count));
+    EXPECT_EQ(count, 3);
+    std::vector<DWORD> walked;
+    DWORD row = 0;
+    while (rows.Next(row))
+        walked.push_back(row);
+    EXPECT_EQ(walked, (std::vector<DWORD>{2, 3, 5}));
+}
+
+} // namespace
+} // namespace qx::controls
