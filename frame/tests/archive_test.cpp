@@ -10,6 +10,7 @@
 #include "framework/interfaces/backup.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "sql/schema.h"
@@ -108,6 +109,15 @@ private:
     ArchiveSettings& settings_;
 };
 
+// No plug-in classes while this lives: only what the test registers.
+class EmptyCatalog {
+public:
+    EmptyCatalog() { qx::com::setPluginFolders({}); }
+    ~EmptyCatalog() { qx::com::useDefaultPluginFolders(); }
+    EmptyCatalog(const EmptyCatalog&) = delete;
+    EmptyCatalog& operator=(const EmptyCatalog&) = delete;
+};
+
 // The main window shown as after a login, on a connection to a test database.
 class LoggedInProgram : public CQuillonApp {
 public:
@@ -164,8 +174,11 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
     session.m_strDatabase = database.name();
     session.m_strCompanyName = "Biuro „Ćma”";
 
-    // Without the office's archive settings the program closes without archiving.
-    EXPECT_EQ(program.ArchiveOnExit(), IDNO);
+    // Where no class gives the office's archive settings the program closes without archiving.
+    {
+        const EmptyCatalog noPlugins;
+        EXPECT_EQ(program.ArchiveOnExit(), IDNO);
+    }
 
     ArchiveSettings settings;
     const auto onExit =

@@ -41,7 +41,7 @@ public:
     std::vector<std::string> problems;
 };
 
-// Any modal window closed and written down: a message box is a failure the test names.
+// Any modal window written down and answered "Nie" where it asks, else closed.
 class ModalCloser : public QObject {
 public:
     ModalCloser()
@@ -53,6 +53,11 @@ public:
             for (const auto* label : modal->findChildren<QLabel*>())
                 if (!label->text().isEmpty()) text += ": " + label->text().toStdString();
             shown.push_back(text);
+            for (auto* button : modal->findChildren<QPushButton*>())
+                if (qx::ui::controlId(button) == IDNO) {
+                    button->click();
+                    return;
+                }
             // A question without Cancel does not close by its close box.
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
             else modal->close();
@@ -126,11 +131,12 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
-    StartedProgram program(argc, argv.data());
-    makeOfficeDatabase(program, office);
+    // The services outlive the program, which destroys their windows.
     qx::frame::testing::ServiceRegistry services;
     const CLSID records = services.registerService("QxTest.Kartoteka.1");
     const CLSID tasks = services.registerService("QxTest.Zadania.1");
+    StartedProgram program(argc, argv.data());
+    makeOfficeDatabase(program, office);
     ModalCloser boxes;
 
     ASSERT_TRUE(program.InitInstance());
@@ -157,13 +163,15 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(services.script(tasks).windowsMade, 1);
 
+    // A new office asks about archiving on close (its default parameters); the user says no.
     frame->close();
     QTest::qWait(0);
     program.ExitInstance();
     EXPECT_EQ(services.script(tasks).windowsDestroyed, 1);
     EXPECT_EQ(services.script(records).windowsDestroyed, 1);
     EXPECT_TRUE(program.problems.empty()) << program.problems.front();
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\n"
+                                                    "Czy przeprowadzić archiwizację teraz?"});
 }
 
 } // namespace
