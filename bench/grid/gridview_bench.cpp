@@ -120,6 +120,7 @@ PGresult* bareQuery(long rows)
 
 void BM_FirstScreenGridKit(benchmark::State& state)
 {
+    bench(); // the table is made once, outside the time measured
     const long rows = state.range(0);
     for (auto _ : state) {
         auto list = openList(rows);
@@ -131,6 +132,7 @@ BENCHMARK(BM_FirstScreenGridKit)->Arg(10'000)->Arg(kMostRows)->Unit(benchmark::k
 
 void BM_FirstScreenBareView(benchmark::State& state)
 {
+    bench();
     const long rows = state.range(0);
     for (auto _ : state) {
         QTableView view;
@@ -145,19 +147,27 @@ BENCHMARK(BM_FirstScreenBareView)->Arg(10'000)->Arg(kMostRows)->Unit(benchmark::
 void BM_MemoryOf100000Rows(benchmark::State& state)
 {
     for (auto _ : state) {
+        {
+            // What any list costs once (widgets, fonts, the configuration) is not a cost of its rows.
+            auto warm = openList(1);
+            warm->Init();
+            paint(*warm);
+        }
         const long before = residentBytes();
         PGresult* result = bareQuery(kMostRows);
         const long libpq = residentBytes() - before;
         const auto libpqBytes = static_cast<double>(PQresultMemorySize(result));
-        PQclear(result);
+        // The result stays until the list is measured: memory it freed would be counted as the list's.
         const long start = residentBytes();
         auto list = openList(kMostRows);
         list->Init();
         paint(*list);
+        const auto gridBytes = static_cast<double>(residentBytes() - start);
+        PQclear(result);
         state.counters["libpq_result_bytes"] = libpqBytes;
         state.counters["libpq_rss_bytes"] = static_cast<double>(libpq);
-        state.counters["grid_rss_bytes"] = static_cast<double>(residentBytes() - start);
-        state.counters["grid_per_libpq"] = static_cast<double>(residentBytes() - start) / libpqBytes;
+        state.counters["grid_rss_bytes"] = gridBytes;
+        state.counters["grid_per_libpq"] = gridBytes / libpqBytes;
     }
 }
 BENCHMARK(BM_MemoryOf100000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -63,7 +63,7 @@ public:
             "INSERT INTO dokument SELECT n, 'FV/' || (n % 9973) || '/2026', "
             "(ARRAY['Piekarnia Łódzka S.C.','Biuro „Zając” Sp. z o.o.','Żółtek i Syn','Hurtownia Kraków'])[1 + n % 4], "
             "'Usługi księgowe za okres ' || (1 + n % 12) || '/2026, zlecenie ' || md5(n::text), "
-            "(n * 7919 % 100000) / 100.0, (n * 7919 % 100000) * 0.23 / 100.0, date '2020-01-01' + (n % 2000) "
+            "(n * 7919 % 100000) / 100.0, (n * 7919 % 100000) * 0.23 / 100.0, date '2020-01-01' + (n % 2000)::integer "
             "FROM generate_series(1::bigint, " + std::to_string(rows) + ") n");
         company->executeNoRecords("VACUUM ANALYZE dokument");
         bytes = std::stoll(company->execute("SELECT pg_database_size(current_database())")->fields()[0].value().toText());

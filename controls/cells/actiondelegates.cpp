@@ -70,7 +70,9 @@ std::string DialogFilterOf(const std::string& filter)
         std::replace(patterns.begin(), patterns.end(), ';', ' ');
         if (!result.empty())
             result += ";;";
-        result += description + " (" + patterns + ")";
+        // "Pliki (*.car)|*.car": the description shows its patterns already.
+        const std::string shownPatterns = " (" + patterns + ")";
+        result += description.ends_with(shownPatterns) ? description : description + shownPatterns;
         if (next == std::string::npos)
             break;
         pos = next + 1;

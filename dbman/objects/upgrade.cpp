@@ -118,6 +118,7 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
              request.dbVersion + " dnia: " + today() + "\n");
     std::shared_ptr<ado::Connection> work;
     UserObjects userObjects;
+    std::size_t stepsCommitted = 0;
     try {
         work = openSibling(connection(), request.dbName);
         work->setCommandTimeout(0);
@@ -145,6 +146,7 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
                 properties.set(kDbVersionProperty, target.dbVersion);
             });
             work->commitTrans();
+            ++stepsCommitted;
             writeLog("Wartość wersji została zmodyfikowana\n");
             events_.processCompleted();
         }
@@ -209,6 +211,20 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             errorText += outcome;
             writeLog(outcome + "\n");
             events_.processCompleted();
+        } else if (stepsCommitted > 0 && !userObjects.saved().empty()) {
+            // Without a copy the steps that did commit stay, and the user objects they dropped with them.
+            try {
+                work = openSibling(connection(), request.dbName);
+                work->beginTrans();
+                userObjects.restore(*work, logFolder() / (fileNameOf(request.dbName) + ".sql"), events_);
+                work->commitTrans();
+                writeLog("Odtworzono obiekty użytkownika\n");
+                events_.message("Odtworzono obiekty użytkownika");
+            } catch (const std::exception& restoreFailure) {
+                const std::string text = std::string("Nie udało się odzyskać obiektów użytkownika: ") + restoreFailure.what();
+                writeLog(text + "\n");
+                errorText += text + "\n";
+            }
         }
         closeLog();
         return kUpgradeFailed;

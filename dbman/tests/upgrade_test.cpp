@@ -7,6 +7,7 @@
 #include "platform/base/files.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/objects.h"
+#include "platform/dbsrv/sessions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,8 +36,17 @@ protected:
         DbCreator creator(quiet, old_, {});
         creator.takeConnection(server_);
         creator.create({name_, "Firma Nowak", "velqvpdm", "true", "nazwa", "1.0.0", "1.0"});
-        connectTo(name_)->executeNoRecords("INSERT INTO t VALUES (1, 10.5), (2, 20)");
         dbsrv::useDatabase(*server_, name_);
+        prepare("INSERT INTO t VALUES (1, 10.5), (2, 20)");
+    }
+
+    // Runs set-up statements on a session of their own. A session ends on the server a moment after
+    // its connection closes, and the upgrade refuses a database anyone is on, so the set-up's
+    // sessions (the creator's too) are waited out before the test goes on.
+    void prepare(const std::string& sql)
+    {
+        connectTo(name_)->executeNoRecords(sql);
+        dbsrv::terminateSessions(*server_, name_);
     }
 
     HRESULT upgrade(const VersionedSchema& schema, std::shared_ptr<ado::Connection> connection = {})
@@ -115,7 +125,7 @@ TEST_F(Upgrade, AFailedStepPutsTheDatabaseBackAsItWas)
 
 TEST_F(Upgrade, UserObjectsComeBackAfterTheSteps)
 {
-    connectTo(name_)->executeNoRecords(R"(
+    prepare(R"(
         CREATE FUNCTION brutto(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS 'SELECT n * 1.23';
         CREATE VIEW "Kwoty brutto" AS SELECT id, brutto(kwota) AS brutto FROM t;
         CREATE FUNCTION pilnuj() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -134,7 +144,7 @@ TEST_F(Upgrade, UserObjectsComeBackAfterTheSteps)
 
 TEST_F(Upgrade, AUserObjectTheStepsLeaveNoPlaceForIsKeptByPuttingTheCopyBack)
 {
-    connectTo(name_)->executeNoRecords("CREATE VIEW kwoty AS SELECT id, kwota FROM t");
+    prepare("CREATE VIEW kwoty AS SELECT id, kwota FROM t");
     const VersionedSchema dropping({kScripts[0], kScripts[1], {"003_c.sql", "ALTER TABLE t DROP COLUMN kwota;"}},
                                    kVersions);
     EXPECT_EQ(upgrade(dropping), kUpgradeFailed);
@@ -144,9 +154,44 @@ TEST_F(Upgrade, AUserObjectTheStepsLeaveNoPlaceForIsKeptByPuttingTheCopyBack)
     EXPECT_EQ(property(name_, "dbver"), "1.0");
 }
 
+// Takes the name of the safety copy just before the copy is made, so that the server refuses it.
+class CopyRefusingEvents : public RecordingEvents {
+public:
+    explicit CopyRefusingEvents(std::string copy) : copy_(std::move(copy)) {}
+    void percentComplete(long percent) override
+    {
+        RecordingEvents::percentComplete(percent);
+        if (percent == 40 && !taken_) {
+            taken_ = true;
+            dbsrv::createDatabase(*serverConnection(), copy_);
+        }
+    }
+
+private:
+    std::string copy_;
+    bool taken_ = false;
+};
+
+TEST_F(Upgrade, WithoutACopyAFailedStepKeepsTheUserObjectsOfTheStepsBefore)
+{
+    prepare("CREATE VIEW kwoty AS SELECT id, kwota FROM t");
+    CopyRefusingEvents events(copy_);
+    events.answer = kIdYes;
+    const VersionedSchema failing({kScripts[0], kScripts[1], {"003_zly.sql", "ALTER TABLE t DROP KOLUMNA kwota;"}},
+                                  kVersions);
+    DbValidator validator(events, failing);
+    validator.setLogFolder(logs_.path());
+    validator.takeConnection(server_);
+    EXPECT_EQ(validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2"}, errorText_), kUpgradeFailed);
+    EXPECT_EQ(events.questions.size(), 2u) << "the copy was refused and the user went on without one";
+    EXPECT_THAT(errorText_, Not(HasSubstr("Nie udało się odzyskać")));
+    EXPECT_EQ(property(name_, "dbver"), "1.1") << "the step that committed stays";
+    EXPECT_EQ(inCompany("SELECT sum(kwota)::text FROM kwoty"), "30.5") << "and the view it dropped is back";
+}
+
 TEST_F(Upgrade, ACircleOfUserObjectsIsRefusedBeforeAnythingHappens)
 {
-    connectTo(name_)->executeNoRecords(R"(
+    prepare(R"(
         CREATE VIEW v1 AS SELECT 1 AS a;
         CREATE FUNCTION f() RETURNS integer LANGUAGE sql BEGIN ATOMIC SELECT a FROM v1; END;
         CREATE OR REPLACE VIEW v1 AS SELECT f() AS a;
@@ -174,7 +219,7 @@ protected:
         Upgrade::SetUp();
         dbsrv::useDatabase(*server_, "master");
         server_->executeNoRecords("CREATE ROLE \"" + role_ + "\" LOGIN CREATEDB PASSWORD 'Tajne-1'");
-        connectTo(name_)->executeNoRecords("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"" + role_ + "\"");
+        prepare("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"" + role_ + "\"");
     }
     void TearDown() override
     {

@@ -86,6 +86,8 @@ TEST_F(Users, AUserIsFoundByDisplayNameButNamesakesAreNotGuessed)
 
 TEST_F(Users, TheHeadUserStaysWithEveryRight)
 {
+    // Only the test's own rights, whatever rights the office scripts bring.
+    db_->executeNoRecords("DELETE FROM qpd_Uprawnienie");
     db_->executeNoRecords("INSERT INTO qpd_Uprawnienie (qupr_Id, qupr_Nazwa) VALUES (1, 'Klienci'), (2, 'Raporty')");
     for (const char* sql : {"DELETE FROM qpd_Uzytkownik WHERE quz_Id = 1",
                             "UPDATE qpd_Uzytkownik SET quz_Status = false WHERE quz_Id = 1",

@@ -72,3 +72,41 @@ struct IReportCreator : IUnknown {
 };
 
 inline constexpr CLSID CLSID_CoComplexBackup = qx::base::guid("{0DAB86AB-F193-473B-B4EF-A6462E3530DC}");
+
+// The office's own company data: its getters, and its telephones and faxes edited through the phone
+// dialog. Results of the getters: S_FALSE when there is no such value (the text untouched).
+struct IQvDanePodmiotu : IDispatch {
+    static constexpr IID iid = qx::base::guid("{F814F629-3338-469D-8B8A-1E987142F771}");
+
+    virtual HRESULT DodajTelefonUI(long* id) = 0;
+    virtual HRESULT EdytujTelefonUI(long id) = 0;
+    virtual HRESULT UsunTelefon(long id) = 0;
+    virtual HRESULT NazwaPelna(qx::com::Bstr* value) = 0;
+    virtual HRESULT Adres(qx::com::Bstr* value) = 0;
+    virtual HRESULT Kod(qx::com::Bstr* value) = 0;
+    virtual HRESULT Miejscowosc(qx::com::Bstr* value) = 0;
+    virtual HRESULT Wojewodztwo(qx::com::Bstr* value) = 0;
+    virtual HRESULT NIP(qx::com::Bstr* value) = 0;
+    virtual HRESULT Telefon(qx::com::Bstr* value) = 0;
+    virtual HRESULT Faks(qx::com::Bstr* value) = 0;
+    virtual HRESULT Email(qx::com::Bstr* value) = 0;
+    virtual HRESULT UstawWymagane(long required) = 0;
+};
+
+inline constexpr CLSID CLSID_CoQvDanePodmiotu = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
+
+// The dictionary hub of the dictionaries plug-in: IdSlownik chooses the dictionary (1001 client
+// groups, 1002 client features, 1003 process groups, 1004 processes, 1005 personnel), IFlgView's
+// Create shows its list dialog (S_OK when closed with "Zamknij").
+struct IAdministracja : IUnknown {
+    static constexpr IID iid = qx::base::guid("{D5D9FF79-3B10-4823-96E4-1C540859DFBC}");
+
+    virtual HRESULT put_IdSlownik(long dictionary) = 0;
+};
+
+inline constexpr CLSID CLSID_CoAdministracja = qx::base::guid("{8AE2CD88-3B64-4CC8-9C15-9364FBEFB41A}");
+
+// Record classes of the dictionaries whose changes other services follow.
+inline constexpr CLSID CLSID_CoQvSlGrupyKh = qx::base::guid("{42BE2DE6-58F2-43BD-8FA1-A4FCA82E1BB9}");
+inline constexpr CLSID CLSID_CoQvSlCechyKh = qx::base::guid("{87469810-1BB9-45D7-B1B6-C3091AF1D03C}");
+inline constexpr CLSID CLSID_CoQvSlAtrybuty = qx::base::guid("{2EA72FB0-F7D7-4B21-822D-7B6E9435CB03}");

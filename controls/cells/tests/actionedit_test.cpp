@@ -25,8 +25,9 @@ TEST(ActionEdits, FilterGivesTheDefaultExtension)
         const char* extension;
         const char* dialogFilter;
     } cases[] = {
-        {"Pliki archiwum zbiorczego (*.car)|*.car||", "car", "Pliki archiwum zbiorczego (*.car) (*.car)"},
-        {"Wszystkie pliki (*.*)|*.*||", "", "Wszystkie pliki (*.*) (*.*)"},
+        {"Pliki archiwum zbiorczego (*.car)|*.car||", "car", "Pliki archiwum zbiorczego (*.car)"},
+        {"Wszystkie pliki (*.*)|*.*||", "", "Wszystkie pliki (*.*)"},
+        {"Pliki (*.txt)|*.csv||", "csv", "Pliki (*.txt) (*.csv)"},
         {"Teksty|*.txt;*.csv|Inne|*.*||", "txt", "Teksty (*.txt *.csv);;Inne (*.*)"},
         {"Bez kropki|plik||", "", "Bez kropki (plik)"},
         {"bez kresek", "", ""},

@@ -315,11 +315,14 @@ TEST_F(CompanyDatabase, AFailedQueryAnswersZeroAndKeepsOrEmptiesTheBox)
     connection_->executeNoRecords("ALTER TABLE sl_GrupaKh RENAME TO sl_GrupaKh_ukryta");
     connection_->executeNoRecords("ALTER TABLE sl_Wojewodztwo RENAME TO sl_Wojewodztwo_ukryta");
     connection_->executeNoRecords("ALTER TABLE sl_Tresc RENAME TO sl_Tresc_ukryta");
+    connection_->executeNoRecords("ALTER TABLE sl_PracaSzczegolnyCharakter RENAME TO sl_PracaSzczegolnyCharakter_ukryta");
     CB_Add(dx, ID_COMBO, "stary", 5);
     LB_Add(dx, ID_LIST, "stary", 5);
 
     EXPECT_EQ(LB_FillGrupaKontrahenta(connection_, dx, ID_LIST, 1, 1), 0);
     EXPECT_EQ(itemsOf(item(ID_LIST), ListKind::list), (Items{"stary=5"})) << "nothing added, nothing lost";
+    EXPECT_EQ(CB_FillKodPracyOSzczegChar(connection_, dx, ID_COMBO), 0) << "the combo form too: no success";
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"stary=5"}));
     // Its "(brak)" still goes in, so the user can choose none, but a failure is no success.
     EXPECT_EQ(CB_FillWojewodztwo(connection_, dx, ID_COMBO, 1), 0);
     EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"(brak)=-2147483648", "stary=5"}));
@@ -329,6 +332,7 @@ TEST_F(CompanyDatabase, AFailedQueryAnswersZeroAndKeepsOrEmptiesTheBox)
     connection_->executeNoRecords("ALTER TABLE sl_GrupaKh_ukryta RENAME TO sl_GrupaKh");
     connection_->executeNoRecords("ALTER TABLE sl_Wojewodztwo_ukryta RENAME TO sl_Wojewodztwo");
     connection_->executeNoRecords("ALTER TABLE sl_Tresc_ukryta RENAME TO sl_Tresc");
+    connection_->executeNoRecords("ALTER TABLE sl_PracaSzczegolnyCharakter_ukryta RENAME TO sl_PracaSzczegolnyCharakter");
 }
 
 TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)

@@ -101,10 +101,16 @@ protected:
     // The list on a 600 × 300 container, sorted by title; `denied` are the rights the user lacks.
     RecordingList& open(std::set<long> denied = {}, const char* where = nullptr)
     {
+        return openWith({kTaskColumns.begin(), kTaskColumns.end()}, std::move(denied), where);
+    }
+    // The same with the columns a plug-in of another version describes.
+    RecordingList& openWith(std::vector<CVelColInfo> columns, std::set<long> denied = {}, const char* where = nullptr)
+    {
+        columns_ = std::move(columns);
         host_ = com::makeObject<ListHost>(connection_, std::move(denied));
         list_ = std::make_unique<RecordingList>();
         list_->SetUser(7);
-        list_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+        list_->SetConfig(&kTaskList, columns_.data(), static_cast<int>(columns_.size()), kTaskTables.data(),
                          static_cast<int>(kTaskTables.size()), host_.get(), kSection);
         if (where)
             list_->SetUserWhere(where);
@@ -141,6 +147,7 @@ protected:
 
     ado::testing::TestDatabase database_;
     std::shared_ptr<ado::Connection> connection_;
+    std::vector<CVelColInfo> columns_;
     com::ComPtr<com::ComObject<ListHost>> host_;
     std::unique_ptr<RecordingList> list_;
     ManualTimer* timer_ = nullptr;
@@ -484,6 +491,35 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     open();
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
+}
+
+TEST_F(GridKit, AStoredSortOnAColumnThatIsGoneOrAFieldThatIsGoneLeavesTheListUsable)
+{
+    open();
+    grid().DoSortVel(2);
+    ASSERT_EQ(grid().HeaderSortState(2), kSortAscending);
+    list_.reset();
+
+    // The plug-in's next version has no performer column: the user's sort on it is dropped.
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    std::erase_if(columns, [](const CVelColInfo& column) { return column.nColumnID == kPerformer; });
+    openWith(columns);
+    ASSERT_EQ(result_, S_OK) << grid().ErrorText();
+    EXPECT_EQ(grid().Model().rowCount(), 7);
+    EXPECT_EQ(grid().Model().columnCount(), 1);
+    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    list_.reset();
+
+    // A column whose field the table no longer has: the list says why and stays a list.
+    columns.assign(kTaskColumns.begin(), kTaskColumns.end());
+    columns[1].szField = "qzd_TytulDawny";
+    openWith(columns);
+    EXPECT_EQ(result_, E_FAIL);
+    ASSERT_NE(list_->Grid(), nullptr);
+    EXPECT_NE(grid().ErrorText().find("qzd_tytuldawny"), std::string::npos) << grid().ErrorText();
+    EXPECT_EQ(grid().Model().rowCount(), 0);
+    list_->RefreshGrid();
+    EXPECT_EQ(grid().Model().rowCount(), 0);
 }
 
 // The print-template component as a script: what it was asked, in order.

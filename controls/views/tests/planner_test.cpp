@@ -1,6 +1,8 @@
 #include "controls/views/planner.h"
 #include "controls/views/plannercnt.h"
 #include "controls/views/plannerseldlg.h"
+#include "controls/views/stock.h"
+#include "controls/views/sysinfo.h"
 #include "controls/core/windowhelpers.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
@@ -10,9 +12,15 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -409,4 +417,144 @@ TEST(CBasePlannerCnt, BarStateStream)
     EXPECT_EQ(container.SavedBars()[0], 0) << "a short stream changes nothing";
     EXPECT_THROW(container.ZapiszStan(nullptr), qx::com::ComError);
     EXPECT_THROW(container.WczytajStan(nullptr, 1), qx::com::ComError);
+}
+
+namespace {
+
+// Colours of its own for every slot, a mark drawn into each cell, and the calls counted.
+class MarkingHelper : public CFlgPlannerViewHelper {
+public:
+    static constexpr COLORREF kCell = RGB(0, 128, 0);
+    static constexpr COLORREF kSelected = RGB(0, 0, 160);
+    static constexpr COLORREF kMark = RGB(200, 100, 0);
+    int firstPaints = 0;
+    int drawnCells = 0;
+
+    void DrawCell(QPainter* painter, const QRect* cell, const CVelOleDateTime&) override
+    {
+        ++drawnCells;
+        painter->fillRect(QRect(cell->right() - 3, cell->bottom() - 3, 2, 2), ToQColor(kMark));
+    }
+    COLORREF GetCellColor(const CVelOleDateTime&) override { return kCell; }
+    COLORREF GetSelectedCellColor(const CVelOleDateTime&) override { return kSelected; }
+    COLORREF GetDayColor(const CVelOleDateTime&) override { return RGB(0, 0, 0); }
+    void OnSelectionChange() override {}
+    void OnFirstPaint() override { ++firstPaints; }
+};
+
+bool hasRedPixel(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(CVelPlanner, PaintsSelectionGradientsLinesAndRedSundays)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value()); // a run of 3 to 4 May below
+    f.planner->GetSelection()->selectDay(day(2006, 5, 4).value());
+    const QImage image = f.window->grab().toImage();
+    const auto inside = [&](const CVelOleDateTime& date) {
+        unsigned col = 0;
+        unsigned row = 0;
+        EXPECT_TRUE(f.planner->DateToCoords(date.value(), col, row));
+        return f.planner->CellRect(col, row);
+    };
+    const QColor selected = ToQColor(BlendColor(ToColorRef(GetSysColor(COLOR_HIGHLIGHT)), ToColorRef(GetSysColor(COLOR_WINDOW)), 70));
+    const QRect third = inside(day(2006, 5, 3));
+    EXPECT_EQ(image.pixelColor(third.right() - 2, third.bottom() - 2), selected);
+    EXPECT_EQ(image.pixel(third.center().x(), third.top()), CVelStock::GetColor(VEL_COLOR_HIGHLIGHT).rgb()) << "the run's top outline";
+    EXPECT_EQ(image.pixelColor(third.right(), third.center().y()), selected) << "no outline between 3 and 4 May";
+    EXPECT_EQ(image.pixel(inside(day(2006, 5, 4)).right(), third.center().y()), CVelStock::GetColor(VEL_COLOR_HIGHLIGHT).rgb());
+
+    const QRect june = inside(day(2006, 6, 1)); // an even month: white down to the window colour
+    EXPECT_EQ(image.pixelColor(june.right() - 1, june.top()), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(june.right() - 1, june.bottom()), ToQColor(CVelPlanner::GetDefNormalCellColor()));
+    const QRect may = inside(day(2006, 5, 10)); // an odd month ends in the shaded colour
+    EXPECT_EQ(image.pixelColor(may.right() - 1, may.bottom()), ToQColor(CVelPlanner::GetDefEmphCellColor()));
+    EXPECT_EQ(image.pixel(f.planner->ColumnLeft(3), may.center().y()), CVelStock::GetColor(VEL_COLOR_SHADOW).rgb())
+        << "a grid line";
+
+    EXPECT_TRUE(hasRedPixel(image, inside(day(2006, 5, 7)))) << "a Sunday's number is red";
+    EXPECT_FALSE(hasRedPixel(image, inside(day(2006, 5, 6)))) << "a Saturday's is not";
+}
+
+TEST(CVelPlanner, TheHelperColoursAndDrawsTheCellsAndHearsOfTheFirstPaintOnce)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    MarkingHelper helper;
+    f.planner->SetHelper(&helper);
+    const QImage image = f.window->grab().toImage();
+    EXPECT_EQ(helper.firstPaints, 1);
+    EXPECT_EQ(helper.drawnCells, 42);
+
+    unsigned col = 0;
+    unsigned row = 0;
+    ASSERT_TRUE(f.planner->DateToCoords(day(2006, 5, 3).value(), col, row));
+    const QRect selected = f.planner->CellRect(col, row);
+    EXPECT_EQ(image.pixelColor(selected.center().x(), selected.bottom() - 6), ToQColor(MarkingHelper::kSelected));
+    EXPECT_EQ(image.pixelColor(selected.right() - 2, selected.bottom() - 2), ToQColor(MarkingHelper::kMark))
+        << "the helper draws in the cell's own coordinates";
+    const QRect other = f.planner->CellRect(col, row + 1);
+    EXPECT_EQ(image.pixelColor(other.center().x(), other.bottom()), ToQColor(MarkingHelper::kCell));
+
+    f.window->grab();
+    f.planner->InvalidateCell(col, row);
+    f.window->grab();
+    EXPECT_EQ(helper.firstPaints, 1) << "later paints do not call it again";
+}
+
+TEST(CVelPlannerSelectionDlg, ChangesTheSelectionByTheTypedRange)
+{
+    PlannerFixture f;
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    f.planner->OnLButtonDown(0, f.at(day(2006, 5, 3)));
+    f.planner->OnLButtonDown(0, f.at(day(2006, 5, 3)));
+    f.planner->OnMouseMove(MK_LBUTTON, f.at(day(2006, 5, 5)));
+    ASSERT_EQ(f.selectedMayDays(), range(3, 5));
+
+    const auto run = [&](std::function<void(CFlgDialog&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = dynamic_cast<CFlgDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+        f.planner->ZmienZaznaczenie();
+    };
+    const auto setText = [](CFlgDialog& d, UINT id, const char* text) {
+        sendMessage(d.item(id), WM_SETTEXT, 0, toLParam(text));
+    };
+
+    run([&](CFlgDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Modyfikacja zaznaczenia");
+        EXPECT_FALSE(d.item(CVelPlannerSelectionDlg::IDC_ADD)->isVisible());
+        EXPECT_FALSE(d.item(CVelPlannerSelectionDlg::IDC_REMOVE)->isVisible());
+        EXPECT_EQ(windowText(d.item(CVelPlannerSelectionDlg::IDC_FROM)), day(2006, 5, 3).format("%d-%m-%Y"))
+            << "the range runs from the current date";
+        EXPECT_EQ(windowText(d.item(CVelPlannerSelectionDlg::IDC_TO)), day(2006, 5, 5).format("%d-%m-%Y"))
+            << "to the end of the drag";
+        setText(d, CVelPlannerSelectionDlg::IDC_FROM, "2006-05-20");
+        static_cast<QPushButton*>(d.item(IDCANCEL))->click();
+    });
+    EXPECT_EQ(f.selectedMayDays(), range(3, 5)) << "cancel changes nothing";
+
+    run([&](CFlgDialog& d) {
+        setText(d, CVelPlannerSelectionDlg::IDC_FROM, "2006-05-20");
+        setText(d, CVelPlannerSelectionDlg::IDC_TO, "2006-05-22");
+        static_cast<QPushButton*>(d.item(CVelPlannerSelectionDlg::IDC_REPLACE))->click();
+    });
+    EXPECT_EQ(f.selectedMayDays(), range(20, 22));
+
+    run([&](CFlgDialog& d) {
+        setText(d, CVelPlannerSelectionDlg::IDC_FROM, "2006-05-11");
+        setText(d, CVelPlannerSelectionDlg::IDC_TO, "2006-05-12");
+        QTest::keyClick(d.item(CVelPlannerSelectionDlg::IDC_TO), Qt::Key_Return);
+    });
+    EXPECT_EQ(f.selectedMayDays(), range(11, 12)) << "Enter in a date field replaces too";
 }

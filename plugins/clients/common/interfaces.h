@@ -1,0 +1,89 @@
+#pragma once
+// The plug-in's own interfaces, and those of the office's other objects it calls by class: the
+// dictionaries' administration object and the database-status object of the bulk operations.
+// Conventions as in framework/interfaces/host.h.
+
+#include "framework/interfaces/services.h"
+#include "plugins/clients/common/classes.h"
+
+namespace qx::entara {
+
+// Marker interfaces of the six services.
+struct IPodmiotySvc : IUnknown {
+    static constexpr IID iid = kPodmiotySvc.iid;
+};
+struct IKlienciSvc : IUnknown {
+    static constexpr IID iid = kKlienciSvc.iid;
+};
+struct IAtrybutySvc : IUnknown {
+    static constexpr IID iid = kAtrybutySvc.iid;
+};
+struct IBazySvc : IUnknown {
+    static constexpr IID iid = kBazySvc.iid;
+};
+struct IZadaniaSvc : IUnknown {
+    static constexpr IID iid = kZadaniaSvc.iid;
+};
+struct IZadaniaWzorceSvc : IUnknown {
+    static constexpr IID iid = kZadaniaWzorceSvc.iid;
+};
+
+// A client's connection to its own company database. Text getters give "" for NULL; every getter
+// answers E_INVALIDARG for a null pointer.
+struct IPodmiot : IUnknown {
+    static constexpr IID iid = kPodmiot.iid;
+
+    virtual HRESULT GetDatabase(com::Bstr* database) = 0;
+    virtual HRESULT GetServer(com::Bstr* server) = 0;
+    // E_FAIL when the flag is NULL.
+    virtual HRESULT GetLoginSecure(VARIANT_BOOL* loginSecure) = 0;
+    virtual HRESULT GetSQLUser(com::Bstr* user) = 0;
+    // The plain password.
+    virtual HRESULT GetSQLPass(com::Bstr* password) = 0;
+    // Copies the company data of the client's database into the working client row.
+    virtual HRESULT Synchronizuj() = 0;
+};
+
+// The dictionaries' hub: opens the dictionary dialog of a number through its IFlgView.
+inline constexpr CLSID CLSID_CoAdministracja = base::guid("{8AE2CD88-3B64-4CC8-9C15-9364FBEFB41A}");
+struct IAdministracja : IUnknown {
+    static constexpr IID iid = base::guid("{D5D9FF79-3B10-4823-96E4-1C540859DFBC}");
+
+    virtual HRESULT put_IdSlownik(long dictionary) = 0;
+};
+// The dictionaries announce their changes under these classes.
+inline constexpr CLSID CLSID_CoQvSlGrupyKh = base::guid("{42BE2DE6-58F2-43BD-8FA1-A4FCA82E1BB9}");
+inline constexpr CLSID CLSID_CoQvSlCechyKh = base::guid("{87469810-1BB9-45D7-B1B6-C3091AF1D03C}");
+inline constexpr CLSID CLSID_CoQvSlAtrybuty = base::guid("{2EA72FB0-F7D7-4B21-822D-7B6E9435CB03}");
+// Dictionary numbers the plug-in opens.
+inline constexpr long kDictionaryClientGroups = 1001;
+inline constexpr long kDictionaryClientFeatures = 1002;
+inline constexpr long kDictionaryProcesses = 1004;
+
+// The link status of each client's company database (qkh_StatusBD): 0 time points agree, 1 the
+// database failed, 2 time points differ, 4 no connection defined.
+struct IBazaStatus : IUnknown {
+    static constexpr IID iid = kBazaStatus.iid;
+
+    virtual HRESULT Init(IFlgInstance* instance) = 0;
+    virtual HRESULT UstawStatus(long clientId, long status) = 0;
+    virtual HRESULT UstawStatusDate(long clientId, long status, DATE time) = 0;
+    // Without a row the status is LONG_MIN and the date stays as passed in.
+    virtual HRESULT PobierzStatusDate(long clientId, long* status, DATE* time) = 0;
+    virtual HRESULT UstawPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
+                                        const char* password, const char* database, DATE time) = 0;
+    // E_TIMEPOINT_MISSING is taken like success with the time point left as passed in.
+    virtual HRESULT PobierzPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
+                                          const char* password, const char* database, DATE* time) = 0;
+};
+inline constexpr HRESULT E_TIMEPOINT_MISSING = static_cast<HRESULT>(0x80041324u);
+
+// Link statuses.
+inline constexpr long kStatusAgrees = 0;
+inline constexpr long kStatusFailed = 1;
+inline constexpr long kStatusDiffers = 2;
+
+// The operation log names the client, which therefore cannot be deleted.
+inline constexpr HRESULT E_CLIENT_IN_LOG = static_cast<HRESULT>(0x8004132Cu);
+
+} // namespace qx::entara

@@ -1,0 +1,26 @@
+#pragma once
+// A plain text column of a list's configuration, in default colours.
+
+#include "controls/grid/gridinfo.h"
+
+namespace qx::entara {
+
+inline controls::CVelColInfo textColumn(std::int32_t id, const char* field, const char* caption, std::int32_t width,
+                                        bool shown, std::int32_t tableId = 0)
+{
+    controls::CVelColInfo column{};
+    column.bForceInSQL = shown ? 0 : 1;
+    column.bAllowShow = 1;
+    column.bAllowSort = 1;
+    column.szField = field;
+    column.szCaption = caption;
+    column.nWidth = width;
+    column.bVisible = shown;
+    column.clrCellBack = column.clrCellText = column.clrHeaderBack = controls::kDefaultColor;
+    column.clrHeaderText = column.clrSumBack = column.clrSumText = controls::kDefaultColor;
+    column.nTableID = tableId;
+    column.nColumnID = id;
+    return column;
+}
+
+} // namespace qx::entara

@@ -1,0 +1,600 @@
+#include "plugins/clients/dialogs/podmiotdlg.h"
+
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/fill.h"
+#include "controls/dialogs/listcontrol.h"
+#include "framework/plugin/object/propertydlg.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "platform/ado/recordset.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/fillers.h"
+#include "plugins/clients/common/helpers.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableWidget>
+
+#include <map>
+
+namespace qx::entara {
+
+using com::ComPtr;
+using com::Variant;
+using namespace controls;
+
+namespace {
+
+// Controls of the header, the pages and the contact dialog.
+enum : int {
+    IDC_PAGE_AREA = 1167,
+    IDC_NAZWA_PELNA = 1170,
+    IDC_NIP = 1161,
+    IDC_FORMA_KSIEG = 1165,
+    IDC_FORMA_KDRPL = 1166,
+    IDC_OBSLUGA_OD = 1206,
+    IDC_OBSLUGA_DO = 1207,
+    IDC_PRACOWNIK = 1200,
+    IDC_STAWKA_STALA = 1203,
+    IDC_STAWKA_GODZINA = 1205,
+    IDC_UWAGI = 1202,
+    IDC_LISTA = 1151,
+    IDC_DODAJ = 1188,
+    IDC_POPRAW = 1189,
+    IDC_USUN = 1190,
+    IDC_GRUPA = 1157,
+    IDC_DODAJ_GRUPE = 1196,
+    IDC_SERWER = 1214,
+    IDC_AUT_WINDOWS = 1215,
+    IDC_UZYTKOWNIK = 1216,
+    IDC_HASLO = 1217,
+    IDC_OSOBA_NAZWISKO = 1209,
+    IDC_OSOBA_EMAIL = 1180,
+    IDC_OSOBA_PODSTAWOWA = 1210,
+    IDC_OSOBA_TELEFON = 1211,
+    IDC_OSOBA_TELEFON2 = 1212,
+};
+
+// The six variable rates: the way of settling and its amount.
+struct Rate {
+    int check;
+    int amount;
+    const char* way;
+    const char* rate;
+    const char* label;
+};
+const Rate kRates[] = {
+    {1292, 1297, "qkh_RozlSposobKPiR", "qkh_RozlStawkaKPiR", "Stawka za wpis do KPiR:"},
+    {1293, 1298, "qkh_RozlSposobDekret", "qkh_RozlStawkaDekret", "Stawka za dekret:"},
+    {1294, 1299, "qkh_RozlSposobVATSp", "qkh_RozlStawkaVATSp", "Stawka za wpis do ewidencji VAT sprzedaży:"},
+    {1295, 1300, "qkh_RozlSposobVATZak", "qkh_RozlStawkaVATZak", "Stawka za wpis do ewidencji VAT zakupu:"},
+    {1296, 1301, "qkh_RozlSposobWyplata", "qkh_RozlStawkaWyplata", "Stawka za wypłatę pracownika:"},
+    {1302, 1303, "qkh_RozlSposobRachunek", "qkh_RozlStawkaRachunek", "Stawka za rachunek do umowy cywilnoprawnej:"},
+};
+
+std::string formText(const Variant& form, const std::map<std::int32_t, const char*>& texts, const char* other)
+{
+    if (form.vt() != VT_I4)
+        return other;
+    const auto found = texts.find(form.get<VT_I4>());
+    return found == texts.end() ? other : found->second;
+}
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kTab = kChild | WS_TABSTOP;
+constexpr int kStatic = 0xFFFF;
+
+// Statics show their text as it stands, so a label carries no access-key mark.
+ui::DialogItem label(std::string text, QRect place)
+{
+    std::erase(text, '&');
+    return {"Static", text, kStatic, place, kChild};
+}
+
+bool isChecked(QWidget* dialog, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(ui::dialogItem(dialog, id));
+    return button && button->isChecked();
+}
+
+} // namespace
+
+std::string BookkeepingFormText(const Variant& form)
+{
+    return formText(form, {{1, "KPiR"}, {2, "Ryczałt"}, {3, "Księga handlowa"}}, "Nieokreślona forma księgowości");
+}
+
+std::string PayrollFormText(const Variant& form)
+{
+    return formText(form, {{1, "Małe płace (Brisel QX)"}, {2, "Duże płace (Solvane QX)"}}, "Brak płac");
+}
+
+void RegisterPodmiotTemplates()
+{
+    static const bool registered = [] {
+        ui::DialogTemplate dialog{"Klient - dane dla quillona", {330, 262}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                  8, {}};
+        dialog.items = {
+            label("Nazwa pełna:", {7, 7, 50, 10}),
+            {"Static", "", IDC_NAZWA_PELNA, {60, 6, 263, 11}, kChild},
+            label("&Nazwa:", {7, 19, 50, 10}),
+            {"Static", "", kCtlNazwa, {60, 18, 150, 11}, kChild},
+            label("N&IP:", {215, 19, 20, 10}),
+            {"Static", "", IDC_NIP, {238, 18, 85, 11}, kChild},
+            {"Static", "Forma księgowości", IDC_FORMA_KSIEG, {7, 31, 150, 11}, kChild},
+            {"Static", "Forma kadr/płac", IDC_FORMA_KDRPL, {160, 31, 163, 11}, kChild},
+            {"SysTabControl32", "", static_cast<int>(flg::kPropertyTabId), {7, 50, 316, 186}, kTab},
+            {"Static", "", IDC_PAGE_AREA, {11, 66, 308, 166}, WS_CHILD},
+            {"Button", "OK", IDOK, {163, 242, 50, 14}, kTab | BS_DEFPUSHBUTTON},
+            {"Button", "Anuluj", IDCANCEL, {218, 242, 50, 14}, kTab},
+            {"Button", "Pomoc", 9, {273, 242, 50, 14}, kTab},
+        };
+        RegisterDialogTemplate(TemplateKey(kDlgPodmiot), dialog);
+
+        ui::DialogTemplate rates{"Rozliczenia", {308, 166}, WS_CHILD, 8, {}};
+        rates.items = {
+            label("Obsługiwany od:", {4, 6, 60, 8}),
+            {"vel_dateedit", "", IDC_OBSLUGA_OD, {66, 4, 60, 12}, kTab},
+            label("do:", {132, 6, 14, 8}),
+            {"vel_dateedit", "", IDC_OBSLUGA_DO, {148, 4, 60, 12}, kTab},
+            label("Pracownik odpowiedzialny za klienta:", {4, 22, 130, 8}),
+            {"ComboBox", "", IDC_PRACOWNIK, {136, 20, 168, 100}, kTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+            label("Stawka stała:", {4, 38, 100, 8}),
+            {"vel_curredit", "0", IDC_STAWKA_STALA, {236, 36, 68, 12}, kTab},
+            label("Stawka za godzinę konsultacji:", {4, 52, 120, 8}),
+            {"vel_curredit", "0", IDC_STAWKA_GODZINA, {236, 50, 68, 12}, kTab},
+            {"Button", "Sposób rozliczenia stawki zmiennej:", kStatic, {4, 66, 300, 96}, kChild | BS_GROUPBOX},
+        };
+        int y = 78;
+        for (const Rate& rate : kRates) {
+            rates.items.push_back({"Button", rate.label, rate.check, {10, y, 200, 10}, kTab | BS_AUTOCHECKBOX});
+            rates.items.push_back({"vel_curredit", "0", rate.amount, {232, y - 1, 66, 12}, kTab});
+            y += 14;
+        }
+        RegisterDialogTemplate(TemplateKey(kDlgPodmiotPodstawowe), rates);
+
+        RegisterDialogTemplate(
+            TemplateKey(kDlgPodmiotDodatkowe),
+            {"Kontakty", {308, 166}, WS_CHILD, 8,
+             {label("&Osoby kontaktowe:", {4, 4, 100, 8}),
+              {"vel_hyperlink", "Dodaj", IDC_DODAJ, {180, 3, 36, 10}, kTab},
+              {"vel_hyperlink", "Popraw", IDC_POPRAW, {220, 3, 40, 10}, kTab},
+              {"vel_hyperlink", "Usuń", IDC_USUN, {264, 3, 36, 10}, kTab},
+              {"Static", "", IDC_LISTA, {4, 16, 300, 80}, kChild},
+              label("Uwagi:", {4, 102, 60, 8}),
+              {"Edit", "", IDC_UWAGI, {4, 112, 300, 50},
+               kTab | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL}}});
+
+        RegisterDialogTemplate(
+            TemplateKey(kDlgPodmiotGrupy),
+            {"Grupy", {308, 166}, WS_CHILD, 8,
+             {label("&Grupa:", {4, 6, 40, 8}),
+              {"ComboBox", "", IDC_GRUPA, {46, 4, 240, 100}, kTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+              label("&Cechy klienta:", {4, 24, 100, 8}),
+              {"ListBox", "", IDC_LISTA, {4, 34, 300, 128}, kTab | WS_BORDER | WS_VSCROLL}}});
+
+        RegisterDialogTemplate(TemplateKey(kDlgPodmiotAtrybuty),
+                               {"Procesy", {308, 166}, WS_CHILD, 8,
+                                {label("&Procesy:", {4, 4, 100, 8}),
+                                 {"ListBox", "", IDC_LISTA, {4, 14, 300, 148}, kTab | WS_BORDER | WS_VSCROLL}}});
+
+        RegisterDialogTemplate(
+            TemplateKey(kDlgPodmiotBaza),
+            {"Baza danych", {308, 166}, WS_CHILD, 8,
+             {{"Button", "SQL Server", kStatic, {4, 4, 300, 78}, kChild | BS_GROUPBOX},
+              label("&Nazwa:", {10, 18, 60, 8}),
+              {"ComboBox", "", IDC_SERWER, {74, 16, 224, 100}, kTab | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL},
+              {"Button", "Włącz &autentykację Windows", IDC_AUT_WINDOWS, {10, 34, 200, 10}, kTab | BS_AUTOCHECKBOX},
+              label("&Użytkownik:", {10, 50, 60, 8}),
+              {"Edit", "", IDC_UZYTKOWNIK, {74, 48, 224, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+              label("&Hasło:", {10, 66, 60, 8}),
+              {"Edit", "", IDC_HASLO, {74, 64, 224, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
+              label("Baza danych:", {10, 92, 60, 8}),
+              {"Edit", "", kCtlBazaPodmiotu, {74, 90, 224, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL}}});
+
+        RegisterDialogTemplate(
+            TemplateKey(kDlgPodmiotOsoba),
+            {"Osoba kontaktowa", {230, 124}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 8,
+             {{"Static", "", IDC_PAGE_AREA, {0, 0, 230, 100}, kChild},
+              label("Imię i &nazwisko:", {7, 9, 60, 8}),
+              {"Edit", "", IDC_OSOBA_NAZWISKO, {70, 7, 153, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+              label("Adres &e-mail:", {7, 25, 60, 8}),
+              {"vel_mailedit", "", IDC_OSOBA_EMAIL, {70, 23, 153, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+              {"Button", "Podstawowa osoba kontaktowa", IDC_OSOBA_PODSTAWOWA, {70, 40, 153, 10}, kTab | BS_AUTOCHECKBOX},
+              {"Button", "Telefony", kStatic, {7, 54, 216, 42}, kChild | BS_GROUPBOX},
+              label("Podstawowy:", {13, 67, 54, 8}),
+              {"Edit", "", IDC_OSOBA_TELEFON, {70, 65, 147, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+              label("Dodatkowy:", {13, 81, 54, 8}),
+              {"Edit", "", IDC_OSOBA_TELEFON2, {70, 79, 147, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+              {"Button", "OK", IDOK, {63, 104, 50, 14}, kTab | BS_DEFPUSHBUTTON},
+              {"Button", "Anuluj", IDCANCEL, {118, 104, 50, 14}, kTab},
+              {"Button", "Pomoc", 9, {173, 104, 50, 14}, kTab}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+// ---- the dialog
+
+CPodmiotDlg::CPodmiotDlg(CCoPodmiot* client, QWidget* parent)
+    : CFlgObjectPropertyDlg(client, kDlgPodmiot, parent, 0, IDC_PAGE_AREA), m_podstawowe(client), m_dodatkowe(client),
+      m_grupy(client), m_atrybuty(client), m_baza(client)
+{
+    RegisterPodmiotTemplates();
+    for (flg::CFlgObjectPropertyPage* page :
+         std::initializer_list<flg::CFlgObjectPropertyPage*>{&m_podstawowe, &m_dodatkowe, &m_grupy, &m_atrybuty, &m_baza})
+        AddPage(page);
+    m_strHelpTopic = "Okno_Klient";
+}
+
+void CPodmiotDlg::SubclassControls()
+{
+    static const UINT bold[] = {IDC_NAZWA_PELNA, kCtlNazwa, IDC_NIP, IDC_FORMA_KSIEG, IDC_FORMA_KDRPL};
+    SetBold(bold, static_cast<UINT>(std::size(bold)));
+    CFlgObjectPropertyDlg::SubclassControls();
+}
+
+void CPodmiotDlg::OnLoadData(CFlgDataExchange& dx)
+{
+    const auto row = static_cast<CCoPodmiot*>(m_pObject)->ClientRow();
+    const std::pair<int, const char*> header[] = {
+        {IDC_NAZWA_PELNA, "qkh_NazwaPelna"}, {kCtlNazwa, "qkh_Nazwa"}, {IDC_NIP, "qkh_NIP"}};
+    for (const auto& [id, field] : header) {
+        const Variant value = row->fields()[field].value();
+        ui::setWindowText(dx.Control(id), value.isNull() ? std::string() : value.toText());
+    }
+    ui::setWindowText(dx.Control(IDC_FORMA_KSIEG), BookkeepingFormText(row->fields()["qkh_FormaKsieg"].value()));
+    ui::setWindowText(dx.Control(IDC_FORMA_KDRPL), PayrollFormText(row->fields()["qkh_FormaKdrPl"].value()));
+}
+
+// ---- Rozliczenia
+
+CPodmiotPP_Podstawowe::CPodmiotPP_Podstawowe(CCoPodmiot* client) : CPodmiotPage(client, kDlgPodmiotPodstawowe)
+{
+    std::vector<CTRL_ID_TO_CMD> modified{{IDC_OBSLUGA_OD, 0x0300}, {IDC_OBSLUGA_DO, 0x0300}, {IDC_PRACOWNIK, 1},
+                                         {IDC_STAWKA_STALA, 0x0300}, {IDC_STAWKA_GODZINA, 0x0300}};
+    for (const Rate& rate : kRates) {
+        modified.push_back({static_cast<UINT>(rate.check), 0});
+        modified.push_back({static_cast<UINT>(rate.amount), 0x0300});
+        onControl(static_cast<UINT>(rate.check), 0, [this] { EnableRates(); });
+    }
+    SetCtrlIdsForModified(modified.data(), static_cast<int>(modified.size()));
+}
+
+void CPodmiotPP_Podstawowe::OnLoadData(CFlgDataExchange& dx)
+{
+    ComPtr<IDispatch> connection;
+    if (SUCCEEDED(m_pObject->DataFactory()->GetDefaultConnection(connection.put())))
+        FillUserCombo(ado::connectionOf(connection.get()), dx, IDC_PRACOWNIK, true);
+    const auto row = ClientRow();
+    DLX_Text(dx, IDC_OBSLUGA_OD, row, "qkh_ObslugaOd");
+    DLX_Text(dx, IDC_OBSLUGA_DO, row, "qkh_ObslugaDo");
+    DLX_CBIdent(dx, IDC_PRACOWNIK, row, "qkh_IdUzytkownik");
+    DLX_Text(dx, IDC_STAWKA_STALA, row, "qkh_RozlStawkaStala");
+    DLX_Text(dx, IDC_STAWKA_GODZINA, row, "qkh_RozlStawkaGodzina");
+    for (const Rate& rate : kRates)
+        DLX_Check(dx, rate.check, row, rate.way);
+    for (const Rate& rate : kRates)
+        DLX_Text(dx, rate.amount, row, rate.rate);
+    EnableRates();
+}
+
+void CPodmiotPP_Podstawowe::OnSaveData(CFlgDataExchange& dx)
+{
+    const auto row = ClientRow();
+    DSX_Text(dx, IDC_OBSLUGA_OD, row, "qkh_ObslugaOd", VT_DATE);
+    DSX_Text(dx, IDC_OBSLUGA_DO, row, "qkh_ObslugaDo", VT_DATE);
+    DSX_CBIdent(dx, IDC_PRACOWNIK, row, "qkh_IdUzytkownik", VT_I4);
+    DSX_Text(dx, IDC_STAWKA_STALA, row, "qkh_RozlStawkaStala", VT_CY);
+    DSX_Text(dx, IDC_STAWKA_GODZINA, row, "qkh_RozlStawkaGodzina", VT_CY);
+    for (const Rate& rate : kRates)
+        DSX_Check(dx, rate.check, row, rate.way, VT_BOOL);
+    for (const Rate& rate : kRates)
+        DSX_Text(dx, rate.amount, row, rate.rate, VT_CY);
+}
+
+void CPodmiotPP_Podstawowe::EnableRates()
+{
+    for (const Rate& rate : kRates)
+        if (QWidget* amount = item(rate.amount))
+            amount->setEnabled(isChecked(this, rate.check));
+}
+
+// ---- Kontakty
+
+CPodmiotPP_Dodatkowe::CPodmiotPP_Dodatkowe(CCoPodmiot* client) : CPodmiotPage(client, kDlgPodmiotDodatkowe)
+{
+    static const CTRL_ID_TO_CMD modified[] = {{IDC_UWAGI, 0x0300}};
+    SetCtrlIdsForModified(modified, 1);
+    onControl(IDC_DODAJ, 0, [this] { AddContact(); });
+    onControl(IDC_POPRAW, 0, [this] { EditContact(); });
+    onControl(IDC_USUN, 0, [this] { DeleteContact(); });
+}
+
+void CPodmiotPP_Dodatkowe::SubclassControls()
+{
+    m_contacts = RowListInPlaceOf(this, IDC_LISTA,
+                                  {QString::fromUtf8("P"), QString::fromUtf8("Imię i nazwisko"),
+                                   QString::fromUtf8("Adres e-mail"), QString::fromUtf8("Telefon")});
+    if (m_contacts) {
+        m_contacts->setColumnWidth(0, 24);
+        m_contacts->setColumnWidth(1, 170);
+        m_contacts->setColumnWidth(2, 170);
+        connect(m_contacts, &QTableWidget::cellDoubleClicked, this, [this] { EditContact(); });
+    }
+    CPodmiotPage::SubclassControls();
+}
+
+void CPodmiotPP_Dodatkowe::FillContacts()
+{
+    if (!m_contacts)
+        return;
+    const Variant current = CurrentContact();
+    m_contacts->setRowCount(0);
+    const auto rows = m_pObject->Rows(kDefOsoby);
+    if (rows->bof() && rows->eof())
+        return;
+    const Variant position = rows->eof() || rows->bof() ? Variant() : rows->bookmark();
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        auto& fields = rows->fields();
+        const int line = m_contacts->rowCount();
+        m_contacts->insertRow(line);
+        const Variant basic = fields["qpk_Podstawowa"].value();
+        const bool isBasic = basic.vt() == VT_BOOL && basic.get<VT_BOOL>() != VARIANT_FALSE;
+        auto* mark = new QTableWidgetItem(isBasic ? "P" : "");
+        mark->setData(Qt::UserRole, fields["qpk_Id"].value().converted(VT_I4).get<VT_I4>());
+        m_contacts->setItem(line, 0, mark);
+        const char* texts[] = {"qpk_Nazwisko", "qpk_EMail", "qpk_TelefonPodst"};
+        for (int column = 0; column < 3; ++column) {
+            const Variant value = fields[texts[column]].value();
+            m_contacts->setItem(line, column + 1,
+                                new QTableWidgetItem(QString::fromStdString(value.isNull() ? "" : value.toText())));
+        }
+        if (com::exactlyEqual(fields["qpk_Id"].value(), current).value_or(false))
+            m_contacts->selectRow(line);
+    }
+    if (!position.isEmpty())
+        rows->setBookmark(position);
+}
+
+Variant CPodmiotPP_Dodatkowe::CurrentContact() const
+{
+    if (!m_contacts || m_contacts->currentRow() < 0 || !m_contacts->item(m_contacts->currentRow(), 0))
+        return Variant();
+    return Variant(std::int32_t(m_contacts->item(m_contacts->currentRow(), 0)->data(Qt::UserRole).toInt()));
+}
+
+void CPodmiotPP_Dodatkowe::OnLoadData(CFlgDataExchange& dx)
+{
+    FillContacts();
+    DLX_Text(dx, IDC_UWAGI, ClientRow(), "qkh_Uwagi");
+}
+
+void CPodmiotPP_Dodatkowe::OnSaveData(CFlgDataExchange& dx) { DSX_Text(dx, IDC_UWAGI, ClientRow(), "qkh_Uwagi", VT_BSTR); }
+
+void CPodmiotPP_Dodatkowe::AddContact()
+{
+    Variant key;
+    if (Client().AddContact(&key) != S_OK)
+        return;
+    FillContacts();
+    if (m_contacts)
+        for (int line = 0; line < m_contacts->rowCount(); ++line)
+            if (m_contacts->item(line, 0)->data(Qt::UserRole).toInt() == key.converted(VT_I4).get<VT_I4>())
+                m_contacts->selectRow(line);
+    SetModified(true);
+}
+
+void CPodmiotPP_Dodatkowe::EditContact()
+{
+    const Variant key = CurrentContact();
+    if (key.isEmpty() || Client().EditContact(key) != S_OK)
+        return;
+    FillContacts();
+    SetModified(true);
+}
+
+void CPodmiotPP_Dodatkowe::DeleteContact()
+{
+    const Variant key = CurrentContact();
+    if (key.isEmpty() || Client().DeleteContact(key) != S_OK)
+        return;
+    FillContacts();
+    SetModified(true);
+}
+
+// ---- checklists of features and processes
+
+void CPodmiotChecklistPage::SubclassControls()
+{
+    m_list = qobject_cast<QListWidget*>(item(IDC_LISTA));
+    CPodmiotPage::SubclassControls();
+}
+
+void CPodmiotChecklistPage::LoadChecks()
+{
+    if (!m_list)
+        return;
+    CFlgDataExchange dx(nullptr, this, GetTemplateName(), false);
+    ComPtr<IDispatch> connection;
+    if (FAILED(m_pObject->DataFactory()->GetDefaultConnection(connection.put())))
+        return;
+    LB_FillRS(ado::connectionOf(connection.get()), dx, IDC_LISTA, m_checklist.sql, {"id", "%1!ls!", {"name"}});
+    ListControl list = ListControl::list(m_list);
+    for (int i = 0; i < list.count(); ++i)
+        list.setCheckState(i, 0);
+    const auto rows = m_pObject->Rows(m_checklist.definition);
+    if (rows->bof() && rows->eof())
+        return;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const Variant id = rows->fields()[m_checklist.column].value();
+        if (id.vt() != VT_I4)
+            continue;
+        for (int i = 0; i < list.count(); ++i)
+            if (static_cast<std::int32_t>(list.itemData(i)) == id.get<VT_I4>())
+                list.setCheckState(i, 1);
+    }
+}
+
+std::vector<std::int32_t> CPodmiotChecklistPage::CheckedIds() const
+{
+    std::vector<std::int32_t> ids;
+    if (!m_list)
+        return ids;
+    ListControl list = ListControl::list(m_list);
+    for (int i = 0; i < list.count(); ++i)
+        if (list.checkState(i) == 1)
+            ids.push_back(static_cast<std::int32_t>(list.itemData(i)));
+    return ids;
+}
+
+CPodmiotPP_Grupy::CPodmiotPP_Grupy(CCoPodmiot* client)
+    : CPodmiotChecklistPage(client, kDlgPodmiotGrupy,
+                            {kDefCechy, "qck_IdCecha", "SELECT qckh_Id AS id, qckh_Nazwa AS name FROM qsl_CechaKh ORDER BY qckh_Nazwa"})
+{
+    static const CTRL_ID_TO_CMD modified[] = {{IDC_GRUPA, 1}};
+    SetCtrlIdsForModified(modified, 1);
+}
+
+void CPodmiotPP_Grupy::OnLoadData(CFlgDataExchange& dx)
+{
+    ComPtr<IDispatch> connection;
+    if (SUCCEEDED(m_pObject->DataFactory()->GetDefaultConnection(connection.put())))
+        FillClientGroupCombo(ado::connectionOf(connection.get()), dx, IDC_GRUPA, false);
+    DLX_CBIdent(dx, IDC_GRUPA, ClientRow(), "qkh_IdGrupa");
+    LoadChecks();
+}
+
+void CPodmiotPP_Grupy::OnSaveData(CFlgDataExchange& dx)
+{
+    DSX_CBIdent(dx, IDC_GRUPA, ClientRow(), "qkh_IdGrupa", VT_I4);
+    com::check(Client().UncheckAllFeatures());
+    for (std::int32_t id : CheckedIds())
+        com::check(Client().CheckFeature(Variant(id)));
+}
+
+CPodmiotPP_Atrybuty::CPodmiotPP_Atrybuty(CCoPodmiot* client)
+    : CPodmiotChecklistPage(client, kDlgPodmiotAtrybuty,
+                            {kDefAtrybuty, "qak_IdAtrybut", "SELECT qat_Id AS id, qat_Nazwa AS name FROM qsl_Atrybut ORDER BY qat_Nazwa"})
+{
+}
+
+void CPodmiotPP_Atrybuty::OnLoadData(CFlgDataExchange&) { LoadChecks(); }
+
+void CPodmiotPP_Atrybuty::OnSaveData(CFlgDataExchange&)
+{
+    com::check(Client().UncheckAllProcesses());
+    for (std::int32_t id : CheckedIds())
+        com::check(Client().CheckProcess(Variant(id)));
+}
+
+// ---- Baza danych
+
+CPodmiotPP_Baza::CPodmiotPP_Baza(CCoPodmiot* client) : CPodmiotPage(client, kDlgPodmiotBaza)
+{
+    static const CTRL_ID_TO_CMD modified[] = {{IDC_SERWER, 0x0300}, {IDC_AUT_WINDOWS, 0}, {IDC_UZYTKOWNIK, 0x0300},
+                                              {IDC_HASLO, 0x0300}, {kCtlBazaPodmiotu, 0x0300}};
+    SetCtrlIdsForModified(modified, static_cast<int>(std::size(modified)));
+    onControl(IDC_AUT_WINDOWS, 0, [this] { EnableLogin(); });
+    // CBN_DROPDOWN: the servers are asked for once, when the list is first opened.
+    onControl(IDC_SERWER, 7, [this] {
+        CFlgDataExchange dx(nullptr, this, GetTemplateName(), false);
+        FillServerCombo(dx, IDC_SERWER, false);
+    });
+}
+
+void CPodmiotPP_Baza::OnLoadData(CFlgDataExchange& dx)
+{
+    const auto row = ClientRow();
+    DLX_Text(dx, IDC_SERWER, row, "qkh_Serwer");
+    DLX_Check(dx, IDC_AUT_WINDOWS, row, "qkh_SQLAutWindows");
+    DLX_Text(dx, IDC_UZYTKOWNIK, row, "qkh_SQLUzytkownik");
+    DLX_Text(dx, IDC_HASLO, row, "qkh_SQLHaslo");
+    DLX_Text(dx, kCtlBazaPodmiotu, row, "qkh_BazaPodmiotu");
+    EnableLogin();
+}
+
+void CPodmiotPP_Baza::OnSaveData(CFlgDataExchange& dx)
+{
+    const auto row = ClientRow();
+    DSX_Text(dx, IDC_SERWER, row, "qkh_Serwer", VT_BSTR);
+    DSX_Check(dx, IDC_AUT_WINDOWS, row, "qkh_SQLAutWindows", VT_BOOL);
+    DSX_Text(dx, IDC_UZYTKOWNIK, row, "qkh_SQLUzytkownik", VT_BSTR);
+    DSX_Text(dx, IDC_HASLO, row, "qkh_SQLHaslo", VT_BSTR);
+    DSX_Text(dx, kCtlBazaPodmiotu, row, "qkh_BazaPodmiotu", VT_BSTR);
+}
+
+void CPodmiotPP_Baza::EnableLogin()
+{
+    const bool windows = isChecked(this, IDC_AUT_WINDOWS);
+    for (int id : {IDC_UZYTKOWNIK, IDC_HASLO})
+        if (QWidget* control = item(id))
+            control->setEnabled(!windows);
+}
+
+// ---- the contact person
+
+CPodmiotOsobaDlg::CPodmiotOsobaDlg(IUnknown* host, QWidget* parent) : CFlgDialog(kDlgPodmiotOsoba, parent)
+{
+    RegisterPodmiotTemplates();
+    m_fields.basic = true;
+    if (host)
+        SetSkin(ComPtr<IUnknown>(host).tryAs<IFlgSkin>());
+    AddCtrlNoDisable(IDC_OSOBA_EMAIL);
+    static const CTRL_ID_TO_CMD modified[] = {{IDC_OSOBA_NAZWISKO, 0x0300}, {IDC_OSOBA_EMAIL, 0x0300},
+                                              {IDC_OSOBA_PODSTAWOWA, 0}, {IDC_OSOBA_TELEFON, 0x0300},
+                                              {IDC_OSOBA_TELEFON2, 0x0300}};
+    SetCtrlIdsForModified(modified, static_cast<int>(std::size(modified)));
+    SetColorWindowBkgnd(IDC_PAGE_AREA);
+    m_strHelpTopic = "Okno_Klient";
+}
+
+void CPodmiotOsobaDlg::OnLoadData(CFlgDataExchange& dx)
+{
+    DLV_MaxChars(dx, IDC_OSOBA_NAZWISKO, 51);
+    DLV_MaxChars(dx, IDC_OSOBA_EMAIL, 100);
+    DLV_MaxChars(dx, IDC_OSOBA_TELEFON, 35);
+    DLV_MaxChars(dx, IDC_OSOBA_TELEFON2, 35);
+    DLX_Text(dx, IDC_OSOBA_NAZWISKO, m_fields.name);
+    DLX_Text(dx, IDC_OSOBA_EMAIL, m_fields.email);
+    DLX_Text(dx, IDC_OSOBA_TELEFON, m_fields.phone);
+    DLX_Text(dx, IDC_OSOBA_TELEFON2, m_fields.extraPhone);
+    DLX_Check(dx, IDC_OSOBA_PODSTAWOWA, m_fields.basic);
+    // The basic contact stops being basic only when another one takes its place.
+    if (QWidget* basic = dx.Control(IDC_OSOBA_PODSTAWOWA))
+        basic->setEnabled(!m_fields.basic);
+}
+
+void CPodmiotOsobaDlg::OnSaveData(CFlgDataExchange& dx)
+{
+    DV_Required(dx, IDC_OSOBA_NAZWISKO);
+    if (dx.GetCount() > 0)
+        return;
+    DSX_Text(dx, IDC_OSOBA_NAZWISKO, m_fields.name);
+    DSX_Text(dx, IDC_OSOBA_EMAIL, m_fields.email);
+    DSX_Text(dx, IDC_OSOBA_TELEFON, m_fields.phone);
+    DSX_Text(dx, IDC_OSOBA_TELEFON2, m_fields.extraPhone);
+    DSX_Check(dx, IDC_OSOBA_PODSTAWOWA, m_fields.basic);
+}
+
+// ---- the record's dialogs
+
+bool CCoPodmiot::RunContactDialog(ContactFields& fields)
+{
+    CPodmiotOsobaDlg dialog(HostInstance().get(), nullptr);
+    dialog.m_fields = fields;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    fields = dialog.m_fields;
+    return true;
+}
+
+int CCoPodmiot::RunClientDialog(QWidget* parent)
+{
+    CPodmiotDlg dialog(this, parent);
+    return dialog.DoModal();
+}
+
+} // namespace qx::entara

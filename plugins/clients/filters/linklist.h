@@ -1,0 +1,30 @@
+#pragma once
+// The items of a combo link (a link that keeps its list as a list box does, answering LB_ messages),
+// filled from the rows of a statement: each row's text by a message format, its identifier as the
+// item's data.
+
+#include "controls/dialogs/fill.h"
+#include "platform/ado/connection.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace qx::entara {
+
+void addLinkEntry(QWidget* link, const std::string& text, long data, int at = -1);
+// Empties the list and fills it; false when the rows could not be read (the list keeps what came).
+bool fillLinkList(QWidget* link, const std::shared_ptr<ado::Connection>& connection, std::string_view sql,
+                  const controls::FillColumns& columns);
+// The item data of the entries, in order.
+std::vector<long> linkEntryIds(QWidget* link);
+std::string linkEntryText(QWidget* link, int index);
+// Chooses the first entry with the data; false (nothing chosen) when there is none.
+bool selectLinkEntry(QWidget* link, long data);
+// The data of the chosen entry; `none` when nothing is chosen.
+long chosenLinkEntry(QWidget* link, long none);
+
+} // namespace qx::entara

@@ -1,0 +1,15 @@
+// The clients plug-in: the classes it serves, created by the frame through their ProgIDs and by
+// every other caller through their CLSIDs.
+
+#include "platform/com/plugin.h"
+#include "plugins/clients/records/podmiot.h"
+#include "plugins/clients/services/services.h"
+#include "plugins/clients/views/podmiotinstynkt.h"
+#include "plugins/clients/views/podmiotlookup.h"
+
+using namespace qx::entara;
+
+QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tarvik.Podmioty"),
+                  qx::com::pluginClass<CCoPodmiot>(kPodmiot.progId, "Tarvik.CoPodmiot"),
+                  qx::com::pluginClass<CCoPodmiotInstynkt>(kPodmiotInstynkt.progId, "Entara.CoPodmiotInstynkt"),
+                  qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"))

@@ -1,0 +1,429 @@
+#include "plugins/clients/processes/processesview.h"
+
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/fill.h"
+#include "controls/views/combohyperlink.h"
+#include "controls/views/hyperlink.h"
+#include "framework/interfaces/office.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/base/format.h"
+#include "platform/ui/menu.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/tables.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/wholenumber.h"
+#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/processes/processlist.h"
+#include "plugins/clients/processes/processstate.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qx::entara {
+
+using com::Variant;
+using controls::CFlgDataExchange;
+using controls::CVelColInfo;
+using controls::kDefaultColor;
+
+namespace {
+
+constexpr UINT kCaptionId = 1150;
+constexpr const char* kUnsetState = "0. (nieustalony)";
+
+// The template of the filter's line and of the title strip, registered once.
+void registerTemplates()
+{
+    static const bool registered = [] {
+        using controls::RegisterDialogTemplate;
+        using controls::TemplateKey;
+        constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT;
+        constexpr DWORD label = WS_CHILD | WS_VISIBLE;
+        RegisterDialogTemplate(TemplateKey(kProcessesFilterTemplate),
+                               {"", {400, 14}, WS_CHILD, 8,
+                                {{"Static", "Proces:", 1228, {4, 3, 28, 9}, label},
+                                 {"vel_combohyperlink", "", kProcessCombo, {34, 3, 90, 9}, link},
+                                 {"Static", ", o stanie od:", 1229, {126, 3, 50, 9}, label},
+                                 {"vel_combohyperlink", "", kLowerStateCombo, {178, 3, 90, 9}, link},
+                                 {"Static", "do:", 1230, {270, 3, 14, 9}, label},
+                                 {"vel_combohyperlink", "", kUpperStateCombo, {286, 3, 90, 9}, link}}});
+        constexpr DWORD titleLink = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
+                               {"", {400, 22}, WS_CHILD, 8,
+                                {{"vel_hyperlink", "Procesy", kCaptionId, {4, 3, 90, 14}, titleLink},
+                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {120, 6, 80, 9},
+                                  titleLink},
+                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {206, 6, 56, 9}, titleLink},
+                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {266, 6, 54, 9}, titleLink}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+CVelColInfo stateColumn(ClientStateColumn which, std::int32_t id)
+{
+    CVelColInfo column = clientStateColumn(which, id);
+    column.bForceInSQL = 1;
+    return column;
+}
+
+const controls::CVelListInfo kProcessesList{1,  1,  nullptr,    0,  1, 1, 1, 1, 1, 6, 1, 18, 18, 15,
+                                            "Atrybuty", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+
+const std::array<controls::CVelTableInfo, 1> kProcessesTables{{{0, 0, 0, "ATR", "", "qkh_Id", nullptr, nullptr, 0, 0}}};
+
+std::vector<CVelColInfo> processesColumns()
+{
+    auto hiddenId = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
+    hiddenId.bAllowShow = 0;
+    return {hiddenId,
+            stateColumn(ClientStateColumn::activity, 2),
+            stateColumn(ClientStateColumn::bookkeepingForm, 3),
+            stateColumn(ClientStateColumn::payrollForm, 4),
+            stateColumn(ClientStateColumn::linkStatus, 5),
+            textColumn(6, "qkh_NazwaPelna", "Klient", 100, true),
+            textColumn(7, "qkh_Nazwa", "Nazwa podmiotu", 800, false),
+            textColumn(8, "qkh_NIP", "NIP", 80, false),
+            textColumn(9, "qkh_Miejscowosc", "Miejscowość", 100, true),
+            textColumn(10, "qkh_Kod", "Kod pocztowy", 100, false),
+            textColumn(11, "qkh_Adres", "Adres", 100, true),
+            textColumn(12, "qkh_Wojewodztwo", "Województwo", 100, false),
+            textColumn(13, "qkh_Panstwo", "Państwo", 100, false),
+            textColumn(14, "qkh_UrzadSkarbowy", "Urząd skarbowy", 100, false),
+            textColumn(15, "qkh_Telefon", "Telefon", 80, false),
+            textColumn(16, "qkh_EMail", "E-mail", 100, false),
+            textColumn(17, "qgkh_Nazwa", "Grupa", 100, false),
+            textColumn(18, "qpk_Nazwisko", "Osoba kontaktowa", 100, false),
+            textColumn(19, "qpk_TelefonPodst", "Telefon osoby kontaktowej", 80, false),
+            textColumn(20, "qat_Nazwa", "Proces", 100, true),
+            textColumn(21, "qst_Nazwa", "Stan realizacji procesu", 100, true)};
+}
+
+void insertUnset(QWidget* combo)
+{
+    addLinkEntry(combo, kUnsetState, kNoneId, 0);
+}
+
+// Selects `stored` when the list holds it, else the entry at `fallback` (its data becomes the value).
+void selectOrFallBack(QWidget* combo, long& stored, bool last)
+{
+    const auto ids = linkEntryIds(combo);
+    if (ids.empty())
+        return;
+    if (std::find(ids.begin(), ids.end(), stored) == ids.end())
+        stored = last ? ids.back() : ids.front();
+    selectLinkEntry(combo, stored);
+}
+
+} // namespace
+
+CAtrybutyFilterDlg::CAtrybutyFilterDlg(QWidget* parent)
+    : CFlgFilterDlg(kProcessesFilterTemplate, parent), m_nProcess(kAnyId), m_nLowerState(kAnyId),
+      m_nUpperState(kAnyId)
+{
+    registerTemplates();
+    for (UINT control : {UINT(kProcessCombo), UINT(kLowerStateCombo), UINT(kUpperStateCombo)})
+        addHandler(control, control, ui::notifyCommandCode(controls::HLN_COMMAND), [this](ui::CommandMessage& m) {
+            const auto* choice = reinterpret_cast<const controls::NMCHLSELECT*>(m.notify);
+            OnChoice(m.id, long(std::int32_t(choice->dwItemData)));
+            return true;
+        });
+}
+
+void CAtrybutyFilterDlg::OnChoice(UINT control, long chosen)
+{
+    CFlgDataExchange dx = MakeExchange();
+    if (control == kProcessCombo) {
+        m_nProcess = chosen;
+        FillStatesFrom(dx);
+        FillStatesTo(dx);
+    } else if (control == kLowerStateCombo) {
+        m_nLowerState = chosen;
+        FillStatesTo(dx);
+    } else {
+        m_nUpperState = chosen;
+    }
+    SetModified(true);
+}
+
+void CAtrybutyFilterDlg::FillProcesses(CFlgDataExchange& dx)
+{
+    fillLinkList(ui::dialogItem(this, kProcessCombo), m_pConnection,
+                 "SELECT qat_Id,qat_Nazwa FROM qsl_Atrybut ORDER BY qat_Nazwa", {"qat_Id", "%1!ls!", {"qat_Nazwa"}});
+    selectOrFallBack(ui::dialogItem(this, kProcessCombo), m_nProcess, false);
+}
+
+void CAtrybutyFilterDlg::FillStatesFrom(CFlgDataExchange& dx)
+{
+    fillLinkList(ui::dialogItem(this, kLowerStateCombo), m_pConnection,
+                        base::format("SELECT qst_Id,qst_Nazwa,qst_Pozycja FROM qsl_AtrybutStan WHERE qst_IdAtrybut=%d "
+                                     "ORDER BY qst_Pozycja",
+                                     int(m_nProcess)),
+                        {"qst_Id", "%1!ld!. %2!ls!", {"qst_Pozycja", "qst_Nazwa"}});
+    QWidget* combo = ui::dialogItem(this, kLowerStateCombo);
+    insertUnset(combo);
+    selectOrFallBack(combo, m_nLowerState, false);
+    BuildStatesMenu();
+}
+
+void CAtrybutyFilterDlg::FillStatesTo(CFlgDataExchange& dx)
+{
+    fillLinkList(ui::dialogItem(this, kUpperStateCombo), m_pConnection,
+                        base::format("SELECT qst_Id,qst_Nazwa,qst_Pozycja FROM qsl_AtrybutStan WHERE qst_IdAtrybut=%d "
+                                     "AND (qst_Pozycja>=(SELECT qst_Pozycja FROM qsl_AtrybutStan WHERE qst_Id=%d) OR "
+                                     "NOT EXISTS(SELECT qst_Pozycja FROM qsl_AtrybutStan WHERE qst_Id=%d)) "
+                                     "ORDER BY qst_Pozycja",
+                                     int(m_nProcess), int(m_nLowerState), int(m_nLowerState)),
+                        {"qst_Id", "%1!ld!. %2!ls!", {"qst_Pozycja", "qst_Nazwa"}});
+    QWidget* combo = ui::dialogItem(this, kUpperStateCombo);
+    if (m_nLowerState == kNoneId)
+        insertUnset(combo);
+    selectOrFallBack(combo, m_nUpperState, true);
+}
+
+void CAtrybutyFilterDlg::BuildStatesMenu()
+{
+    m_statesMenu.clear();
+    QWidget* combo = ui::dialogItem(this, kLowerStateCombo);
+    const auto ids = linkEntryIds(combo);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        QAction* action = m_statesMenu.addAction(QString::fromStdString(linkEntryText(combo, int(i))));
+        ui::setCommandId(action, ID_SET_PROCESS_STATE + UINT(i));
+        action->setData(qlonglong(ids[i]));
+    }
+    m_bStatesMenuRebuilt = true;
+}
+
+void CAtrybutyFilterDlg::OnLoadData(CFlgDataExchange& dx)
+{
+    FillProcesses(dx);
+    FillStatesFrom(dx);
+    FillStatesTo(dx);
+    ui::sendMessage(ui::dialogItem(this, kProcessCombo), controls::CHLM_SETVISIBLEITEMS, 20, 0);
+    for (UINT control : {UINT(kLowerStateCombo), UINT(kUpperStateCombo)})
+        ui::sendMessage(ui::dialogItem(this, control), controls::CHLM_REMOVENEUTRAL, WPARAM(std::int32_t(kNoneId)), 0);
+}
+
+void CAtrybutyFilterDlg::OnSaveData(CFlgDataExchange& dx)
+{
+    m_nProcess = chosenLinkEntry(ui::dialogItem(this, kProcessCombo), m_nProcess);
+    m_nLowerState = chosenLinkEntry(ui::dialogItem(this, kLowerStateCombo), m_nLowerState);
+    m_nUpperState = chosenLinkEntry(ui::dialogItem(this, kUpperStateCombo), m_nUpperState);
+}
+
+std::string CAtrybutyFilterDlg::GetWhere()
+{
+    // Without a process there is nothing to list.
+    if (m_nProcess == kNoneId || m_nProcess == kAnyId)
+        return "1=0";
+    return processStateRangeWhere(m_nProcess, m_nLowerState, m_nUpperState);
+}
+
+bool CAtrybutyFilterDlg::LoadFilterCfg(IStream* stream)
+{
+    for (long* value : {&m_nProcess, &m_nLowerState, &m_nUpperState}) {
+        std::int32_t raw = 0;
+        ULONG read = 0;
+        if (FAILED(stream->Read(&raw, sizeof raw, &read)) || read != sizeof raw)
+            break;
+        *value = raw;
+    }
+    return true;
+}
+
+bool CAtrybutyFilterDlg::SaveFilterCfg(IStream* stream)
+{
+    if (isCreated())
+        SaveData();
+    for (long value : {m_nProcess, m_nLowerState, m_nUpperState}) {
+        const std::int32_t raw = std::int32_t(value);
+        if (FAILED(stream->Write(&raw, sizeof raw, nullptr)))
+            return false;
+    }
+    return true;
+}
+
+CAtrybutyTitleWnd::CAtrybutyTitleWnd(QWidget* parent) : CFlgTitleWnd(kProcessesTitleTemplate, parent)
+{
+    registerTemplates();
+    m_nCaptionId = kCaptionId;
+}
+
+bool CAtrybutyTitleWnd::onInitDialog()
+{
+    if (!CFlgTitleWnd::onInitDialog())
+        return false;
+    ui::sendMessage(ui::dialogItem(this, ID_SET_PROCESS_STATE), controls::HLM_SETMENU, WPARAM(&m_statesMenu),
+                    LPARAM(controls::NoMenuSel));
+    return true;
+}
+
+CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+    : CFlgGridView(service, frame, instance), m_wndFilter(nullptr), m_wndTitle(nullptr), m_nClientKind(kAnyId),
+      m_pList(ado::Recordset::create()), m_nUserRestriction(kNoneId)
+{
+    m_aItem[0].clsid = kPodmiot.clsid;
+    m_strSection = "Tarvik.Procesy";
+    m_strHelpTopic = "Procesy";
+    static const std::vector<CVelColInfo> columns = processesColumns();
+    m_wndList.SetConfig(&kProcessesList, columns.data(), int(columns.size()), kProcessesTables.data(),
+                        int(kProcessesTables.size()), instance, m_strSection.c_str());
+    m_wndList.SetMainRecordset(m_pList);
+    com::Bstr refusal;
+    if (FAILED(instance->CheckRight(kRightAllClients, &refusal)))
+        if (const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>()) {
+            long user = 0;
+            login->get_UserId(&user);
+            m_nUserRestriction = std::int32_t(user);
+        }
+    com::ComPtr<IDispatch> handle;
+    if (SUCCEEDED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetConnection(0, handle.put())))
+        m_pConnection = ado::connectionOf(handle.get());
+    onCommandRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](UINT id) { OnSetState(id); });
+    onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](ui::CommandUpdate& update) {
+        m_wndList.OnUpdateSvcCmds(update, FALSE);
+    });
+}
+
+QWidget* CAtrybutySvcView::GetFilterWnd()
+{
+    if (!m_bFilterCreated) {
+        m_bFilterCreated = true;
+        m_wndFilter.SetConnection(m_pConnection);
+        m_wndFilter.Create(this);
+    }
+    return &m_wndFilter;
+}
+
+bool CAtrybutySvcView::LoadViewConfig(IStream* stream, long)
+{
+    return !stream || m_wndFilter.LoadFilterCfg(stream);
+}
+
+bool CAtrybutySvcView::SaveViewConfig(IStream* stream)
+{
+    return m_wndFilter.SaveFilterCfg(stream);
+}
+
+std::string CAtrybutySvcView::GetUserWhere()
+{
+    std::string where = m_wndFilter.GetWhere();
+    AppendWhere(where, GetClientKindWhere(unsigned(m_nClientKind)));
+    AppendWhere(where, GetUserClientsWhere(m_nUserRestriction));
+    return where;
+}
+
+void CAtrybutySvcView::BuildList()
+{
+    if (const auto period = com::ComPtr<IFlgInstance>(Instance()).tryAs<IQvOkres>()) {
+        long year = m_nYear, month = m_nMonth;
+        if (SUCCEEDED(period->GetRok(&year)) && SUCCEEDED(period->GetMiesiac(&month))) {
+            m_nYear = int(year);
+            m_nMonth = int(month);
+        }
+    }
+    if (!m_pConnection)
+        return;
+    if (m_pList->state() == ado::adStateOpen)
+        m_pList->close();
+    m_pList->setCursorLocation(ado::adUseClient);
+    m_pList->open(processListSql(m_nYear, m_nMonth, GetUserWhere()), m_pConnection, ado::adOpenStatic,
+                  ado::adLockReadOnly);
+    m_pList->setActiveConnection(nullptr);
+}
+
+void CAtrybutySvcView::RebuildRows()
+{
+    try {
+        BuildList();
+    } catch (const base::Error& e) {
+        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        return;
+    }
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+}
+
+bool CAtrybutySvcView::CreateBars()
+{
+    if (!CFlgServiceView::CreateBars())
+        return false;
+    try {
+        BuildList();
+    } catch (const base::Error&) {
+        // The grid says why it is empty.
+    }
+    SyncStatesMenu();
+    if (!CreateGridContainer())
+        return false;
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+    return true;
+}
+
+void CAtrybutySvcView::RefreshData()
+{
+    RebuildRows();
+    SyncStatesMenu();
+    m_wndList.SetSubTitle(controls::VelGetWindowText(&m_wndFilter).c_str());
+}
+
+void CAtrybutySvcView::SyncStatesMenu()
+{
+    if (!m_wndFilter.m_bStatesMenuRebuilt)
+        return;
+    m_wndTitle.m_statesMenu.clear();
+    for (QAction* source : m_wndFilter.StatesMenu().actions()) {
+        QAction* copy = m_wndTitle.m_statesMenu.addAction(source->text());
+        ui::setCommandId(copy, ui::commandId(source));
+        copy->setData(source->data());
+    }
+    m_wndFilter.m_bStatesMenuRebuilt = false;
+}
+
+void CAtrybutySvcView::OnSetState(UINT command)
+{
+    std::vector<long> clients;
+    m_wndList.GetSelectedRowIDs(clients);
+    if (clients.empty())
+        return;
+    com::Bstr refusal;
+    if (FAILED(Instance()->CheckRight(kRightProcessState, &refusal))) {
+        Instance()->ShowRightDenied(kRightProcessState, this);
+        return;
+    }
+    const auto actions = m_wndFilter.StatesMenu().actions();
+    const auto entry = std::find_if(actions.begin(), actions.end(),
+                                    [command](QAction* action) { return ui::commandId(action) == command; });
+    if (entry == actions.end())
+        return;
+    const long state = long((*entry)->data().toLongLong());
+    auto processState = com::makeObject<CCoAtrybutStan>();
+    if (FAILED(processState->Init(Instance())))
+        return;
+    for (long client : clients) {
+        const HRESULT hr = processState->Ustaw(m_nYear, m_nMonth, client, m_wndFilter.m_nProcess, state, psSame);
+        if (FAILED(hr))
+            flg::FlgShowComError(Instance(), this, hr, static_cast<IAtrybutStan*>(processState.get()),
+                                 IAtrybutStan::iid);
+    }
+}
+
+HRESULT CAtrybutySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
+{
+    if (id == IQvOkres::iid && kind == 0) {
+        if (data.vt() == VT_I4)
+            m_nClientKind = data.get<VT_I4>();
+        RefreshData();
+    } else if (id == kPodmiot.clsid || (id == GUID_NULL && kind == 0)) {
+        RefreshData();
+    } else if (id == IAtrybutStan::iid && kind == 0 && wholeNumber(data) == m_wndFilter.m_nProcess) {
+        RebuildRows();
+    }
+    return CFlgGridView::OnFrameEvent(id, kind, data);
+}
+
+} // namespace qx::entara

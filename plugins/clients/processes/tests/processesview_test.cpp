@@ -1,0 +1,90 @@
+// The processes view on an office database: the list of the filter's process in the working period,
+// and a state set for the selected clients through the states menu.
+
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/processes/processesview.h"
+#include "plugins/clients/processes/processstate.h"
+#include "plugins/clients/processes/tests/clients_office.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::entara {
+namespace {
+
+class ProcessesService : public flg::CComFlgService {
+public:
+    static constexpr CLSID clsid = kAtrybutySvc.clsid;
+    CLSID GetClassId() const override { return clsid; }
+    flg::CFlgServiceView* CreateViewObject() override { return new CAtrybutySvcView(this, Frame(), Instance()); }
+    CAtrybutySvcView* view() const { return static_cast<CAtrybutySvcView*>(View()); }
+};
+
+class ProcessesView : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The yearly process "Bilans", first by name, is assigned to all three clients; client 2 has
+        // its state for 2006 (the working period of a host without one is May 2006).
+        office_.exec("INSERT INTO qkh_Atrybut VALUES (1, 1, 20), (2, 2, 20), (3, 3, 20), (4, 1, 10);"
+                     "INSERT INTO qkh_AtrybutStan VALUES (2006, 1, 2, 20, 21)");
+        ASSERT_EQ(service_->Init(office_.host.factory(), com::Variant()), S_OK);
+        ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+        view_ = service_->view();
+        frame_->window.show();
+        view_->show();
+    }
+    void TearDown() override { service_->Destroy(); }
+
+    // "client:state" of each row, in the list's order.
+    std::string rows()
+    {
+        std::string text;
+        auto* rs = view_->m_wndList.GetRS();
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            text += rs->fields()["qkh_Id"].value().toText() + ":" + rs->fields()["qst_Nazwa"].value().toText() + " ";
+        return text;
+    }
+
+    fixtures::ClientsOffice office_;
+    com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
+    com::ComPtr<com::ComObject<ProcessesService>> service_ = com::makeObject<ProcessesService>();
+    CAtrybutySvcView* view_ = nullptr;
+};
+
+TEST_F(ProcessesView, ListsTheFirstProcessFromUnsetToItsLastState)
+{
+    EXPECT_EQ(view_->m_wndFilter.m_nProcess, 20);
+    EXPECT_EQ(view_->m_wndFilter.m_nLowerState, kNoneId);
+    EXPECT_EQ(view_->m_wndFilter.m_nUpperState, 21);
+    EXPECT_EQ(rows(), "1:0. (nieustalony) 2:1. złożony 3:0. (nieustalony) ");
+    const auto states = view_->m_wndFilter.StatesMenu().actions();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states[0]->text().toStdString(), "0. (nieustalony)");
+    EXPECT_EQ(states[1]->text().toStdString(), "1. złożony");
+    EXPECT_EQ(view_->m_wndTitle.m_statesMenu.actions().size(), 2);
+}
+
+TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
+{
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    view_->OnSetState(ID_SET_PROCESS_STATE + 1);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"),
+              "2006|1|1|20|21|\n2006|1|2|20|21|\n2006|1|3|20|21|\n");
+    view_->OnFrameEvent(IAtrybutStan::iid, 0, com::Variant(std::int32_t(20)));
+    EXPECT_EQ(rows(), "1:1. złożony 2:1. złożony 3:1. złożony ");
+
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    view_->OnSetState(ID_SET_PROCESS_STATE);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "");
+}
+
+TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
+{
+    office_.host.denyRight(kRightProcessState);
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    view_->OnSetState(ID_SET_PROCESS_STATE + 1);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "2006|1|2|20|21|\n");
+}
+
+} // namespace
+} // namespace qx::entara

@@ -1,0 +1,55 @@
+#pragma once
+// The plug-in's menus as tables: the services' menus merged into the frame and the pop-ups that
+// lists add to their context menus. A line is a command (id and text), a separator (no id, no
+// text) or a pop-up (no id, a text) holding the deeper lines that follow it.
+
+#include "platform/ui/message.h"
+
+#include <QtWidgets/QMenu>
+
+#include <memory>
+#include <span>
+
+namespace qx::entara {
+
+// Menu numbers.
+inline constexpr UINT kMenuPodmioty = 1030;
+inline constexpr UINT kMenuContext = 1031;
+inline constexpr UINT kMenuAtrybuty = 1044;
+inline constexpr UINT kMenuKlienci = 1078;
+
+// Pop-ups of the context menu kMenuContext.
+inline constexpr int kContextPodmioty = 0;
+inline constexpr int kContextAtrybuty = 1;
+inline constexpr int kContextUruchom = 5;
+
+struct MenuLine {
+    int depth;
+    UINT id;
+    const char* text;
+};
+
+// The menu of the lines; its top-level lines are its pop-ups.
+std::unique_ptr<QMenu> BuildMenu(std::span<const MenuLine> lines);
+// The plug-in's menu of that number; null for a number it does not have.
+std::unique_ptr<QMenu> LoadEntaraMenu(UINT id);
+
+// Commands shared by the client views.
+enum EntaraCommand : UINT {
+    ID_PODMIOT_DODAJ = 13312,
+    ID_PODMIOT_DODAJ_ZBIORCZO = 13313,
+    ID_PODMIOT_POPRAW = 13328,
+    ID_PODMIOT_USUN = 13344,
+    ID_PODMIOT_POKAZ = 13376,
+    ID_SYNCHRONIZUJ_PUNKTY = 16505,
+    ID_AKTUALIZUJ_KLIENTA = 16506,
+    ID_AKTUALIZUJ_ZBIORCZO = 16507,
+    ID_DANE_KLIENTA = 16508,
+    ID_USTAW_AKTYWNY = 16510,
+    ID_USTAW_NIEAKTYWNY = 16511,
+    ID_URUCHOM_FIRST = 16512,
+    ID_URUCHOM_LAST = 16516,
+    ID_USTAW_STAN = 16600,
+};
+
+} // namespace qx::entara

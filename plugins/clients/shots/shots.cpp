@@ -1,0 +1,119 @@
+// Screenshots of the client windows in both looks of the control library, on a small office
+// database: the client list with its title and filter, every page of the client dialog and the
+// contact-person dialog.
+
+#include "controls/core/hooksupp.h"
+#include "controls/shots/shotkit.h"
+#include "framework/app/datafactory.h"
+#include "framework/app/info.h"
+#include "framework/app/winapp.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/throwaway_database.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/dialogs/podmiotdlg.h"
+#include "plugins/clients/views/podmioty.h"
+#include "sql/schema.h"
+
+#include <QtWidgets/QWidget>
+
+using namespace qx::entara;
+using qx::com::Variant;
+
+namespace {
+
+constexpr const char* kFixture = R"(
+INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Imie, quz_Identyfikator) VALUES
+    (20, 'Wiśniewska', 'Żaneta', 'zaneta'), (21, 'Kołodziej', 'Łukasz', 'lukasz');
+INSERT INTO qsl_GrupaKh VALUES (1, 'Stali klienci'), (2, 'Spółki handlowe');
+INSERT INTO qsl_CechaKh VALUES (1, 'Eksport UE'), (2, 'Sezonowy'), (3, 'Mały podatnik');
+INSERT INTO qsl_Atrybut VALUES (1, 'Deklaracja VAT-7', 0), (2, 'Zeznanie roczne PIT', 1), (3, 'Rozliczenie ZUS', 0);
+INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_NIP, qkh_Miejscowosc, qkh_Adres, qkh_Serwer,
+    qkh_BazaPodmiotu, qkh_Aktywny, qkh_IdGrupa, qkh_FormaKsieg, qkh_FormaKdrPl, qkh_IdUzytkownik,
+    qkh_RozlStawkaStala, qkh_RozlSposobKPiR, qkh_RozlStawkaKPiR, qkh_RozlStawkaDekret, qkh_Uwagi, qkh_ObslugaOd) VALUES
+    (1, 'Żuraw', 'Biuro Rachunkowe „Żuraw” Sp. z o.o.', '526-025-02-75', 'Łódź', 'ul. Piotrkowska 12', 'BIURO',
+     'ZURAW', true, 2, 3, 2, 20, 450, true, 2.5, 12.5, 'Dokumenty przywozi kurier w piątki.', '2019-03-01'),
+    (2, 'Gęś', 'Zakład Ślusarski Łukasz Gęś', '775-000-11-23', 'Kraków', 'ul. Długa 3', 'BIURO', 'GES', true, 1, 1, 1,
+     21, 300, false, 0, 0, '', '2020-11-15'),
+    (3, 'Ćma', 'ĆMA Usługi Transportowe', '951-123-45-67', 'Gdańsk', 'al. Grunwaldzka 8', 'BIURO', 'CMA', false,
+     NULL, 2, 0, NULL, 200, false, 0, 0, '', NULL),
+    (4, 'Źdźbło', 'Piekarnia u Źdźbła', '634-987-65-43', 'Żywiec', 'Rynek 1', 'BIURO', 'ZDZBLO', true, 1, 0, 0, 20,
+     150, false, 0, 0, '', NULL);
+INSERT INTO qkh_OsobaKontakt VALUES (10, 1, 'Zofia Żak', 'zofia.zak@zuraw.pl', '42 630 11 22', ''),
+    (11, 1, 'Adam Bielecki', 'a.bielecki@zuraw.pl', '601 222 333', '42 630 11 23'),
+    (12, 2, 'Łukasz Gęś', '', '12 411 00 00', '');
+UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 10 WHERE qkh_Id = 1;
+UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 12 WHERE qkh_Id = 2;
+INSERT INTO qkh_Cecha VALUES (1, 1, 1), (2, 1, 3);
+INSERT INTO qkh_Atrybut VALUES (1, 1, 1), (2, 1, 3);
+INSERT INTO qkh_StatusBD VALUES (1, 0, now()), (2, 2, now()), (3, 1, now());
+)";
+
+// The client dialog in a look.
+class LookDlg : public CPodmiotDlg {
+public:
+    LookDlg(CCoPodmiot* client, int look) : CPodmiotDlg(client, nullptr), look_(look) {}
+
+protected:
+    bool onInitDialog() override
+    {
+        const bool result = CPodmiotDlg::onInitDialog();
+        qx::controls::CHookSupp::SetVisualStyle(this, static_cast<qx::controls::VEL_VISUAL_STYLE>(look_));
+        return result;
+    }
+
+private:
+    int look_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qx::app::CRtWinApp app(argc, argv);
+    app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
+    app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
+    app.m_pDataFactory->SetHostInstance(app.Instance());
+    qx::controls::shots::ShotSession session(argc, argv, app);
+    if (!session.ready())
+        return 2;
+    qx::controls::CHookSupp::InitCtrlsDll();
+    qx::controls::CHookSupp::InitVelControls();
+    qx::controls::CHookSupp::InitSubclass();
+    qx::controls::CHookSupp::InstallUIHook();
+    qx::ado::testing::ThrowawayDatabase database("entara-shots");
+    const auto connection = database.connect();
+    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+    connection->executeNoRecords(kFixture);
+    if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get())))
+        return 1;
+
+    for (const int look : {0, 1}) {
+        {
+            QWidget frame;
+            frame.resize(900, 360);
+            qx::ui::setVisualStyle(&frame, look);
+            auto* view = new CPodmiotySvcView(nullptr, nullptr, app.Instance());
+            if (!view->CreateView(&frame))
+                return 1;
+            view->setGeometry(frame.rect());
+            view->show();
+            session.shoot(frame, QString("podmioty_look%1.png").arg(look));
+        }
+        auto client = qx::com::makeObject<CCoPodmiot>();
+        if (FAILED(client->Load(app.Instance(), Variant(std::int32_t{1}))) || FAILED(client->Edit()))
+            return 1;
+        const char* pages[] = {"rozliczenia", "kontakty", "grupy", "procesy", "baza"};
+        for (int page = 0; page < 5; ++page) {
+            LookDlg dialog(client.get(), look);
+            session.shootModal(dialog, QString("podmiot_%1_look%2.png").arg(pages[page]).arg(look),
+                               [&](qx::ui::Dialog&) { dialog.m_wndTab.SelectPage(page); });
+        }
+        client->EndEdit();
+        CPodmiotOsobaDlg contact(app.Instance(), nullptr);
+        contact.m_fields = {"Zofia Żak", "zofia.zak@zuraw.pl", "42 630 11 22", "", true};
+        session.shootModal(contact, QString("osoba_look%1.png").arg(look), [&](qx::ui::Dialog& shown) {
+            qx::controls::CHookSupp::SetVisualStyle(&shown, static_cast<qx::controls::VEL_VISUAL_STYLE>(look));
+        });
+    }
+    return session.status();
+}

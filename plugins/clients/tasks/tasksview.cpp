@@ -1,0 +1,420 @@
+#include "plugins/clients/tasks/tasksview.h"
+
+#include "controls/cells/datedialogs.h"
+#include "controls/core/calendarutils.h"
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/fill.h"
+#include "controls/views/combohyperlink.h"
+#include "controls/views/hyperlink.h"
+#include "framework/interfaces/office.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "platform/com/stream.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/wholenumber.h"
+#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/tasks/occurrences.h"
+#include "plugins/clients/tasks/taskrecord.h"
+
+#include <array>
+
+namespace qx::entara {
+
+using com::OleDateTime;
+using com::Variant;
+using controls::CFlgDataExchange;
+using controls::CVelColInfo;
+using controls::kDefaultColor;
+
+namespace {
+
+void registerTemplates()
+{
+    static const bool registered = [] {
+        constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT;
+        constexpr DWORD label = WS_CHILD | WS_VISIBLE;
+        controls::RegisterDialogTemplate(controls::TemplateKey(kTasksFilterTemplate),
+                                         {"", {480, 14}, WS_CHILD, 8,
+                                          {{"Static", "Wykonawca:", 1270, {4, 3, 42, 9}, label},
+                                           {"vel_combohyperlink", "", kTasksPerformerCombo, {48, 3, 80, 9}, link},
+                                           {"Static", ", termin wykonania:", 1271, {130, 3, 68, 9}, label},
+                                           {"vel_combohyperlink", "", kTasksPeriodCombo, {200, 3, 80, 9}, link},
+                                           {"Static", ", klient:", kTasksClientLabel, {282, 3, 28, 9}, label},
+                                           {"vel_combohyperlink", "", kTasksClientCombo, {312, 3, 80, 9}, link},
+                                           {"Static", ", status:", 1272, {394, 3, 30, 9}, label},
+                                           {"vel_combohyperlink", "", kTasksStateCombo, {426, 3, 50, 9}, link}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+const controls::CVelListInfo kTasksList{0,         1, nullptr, 0, 1, 1, 1, 0, 1, 3, 0, 18, 18, 15,
+                                        "Zadania", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+
+const std::array<controls::CVelTableInfo, 1> kTasksTables{{{0, 0, 0, "Zadanie", "", "Id", nullptr, nullptr, 0, 0}}};
+
+CVelColInfo typedColumn(CVelColInfo column, std::int32_t type, const char* values, const char* params = nullptr)
+{
+    column.nCellType = type;
+    column.szValueText = values;
+    column.szCellParams = params;
+    return column;
+}
+
+std::vector<CVelColInfo> tasksColumns()
+{
+    CVelColInfo done = typedColumn(textColumn(4, "Zrealizowane", "Status", 15, true), controls::vftImage,
+                                   "niezrealizowane\nzrealizowane", "cx=15\ncy=15\nval=0\n1");
+    done.nImageListIndex = 46;
+    done.szHeaderCaption = "S";
+    done.nHeaderAlign = done.nCellAlign = controls::vaCenter;
+    return {textColumn(1, "Id", "Id", 0, false),
+            textColumn(2, "Tytul", "Tytuł", 100, true),
+            typedColumn(textColumn(3, "Termin", "Termin wykonania", 60, true), controls::vftDate, "%Y-%m-%d %H:%M"),
+            done,
+            textColumn(5, "IdKontrahent", "IdKontrahent", 0, false),
+            textColumn(6, "Kontrahent", "Klient", 80, true),
+            textColumn(7, "Tworca", "Twórca", 80, true),
+            textColumn(8, "Wykonawca", "Wykonawca", 80, true),
+            typedColumn(textColumn(9, "Typ", "Typ", 50, true), controls::vftChoice, "E0\tmiesięczne\n1\tjednorazowe"),
+            textColumn(10, "Atrybut", "Atrybut", 60, true),
+            textColumn(11, "AtrybutStan", "Stan realizacji procesu", 60, true)};
+}
+
+std::shared_ptr<ado::Connection> defaultConnection(IFlgInstance* instance)
+{
+    com::ComPtr<IDispatch> handle;
+    if (!instance || FAILED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
+        return nullptr;
+    return ado::connectionOf(handle.get());
+}
+
+// The user's own identifier when he may not see every client; kNoneId otherwise.
+std::int32_t userRestriction(IFlgInstance* instance)
+{
+    com::Bstr refusal;
+    if (!instance || SUCCEEDED(instance->CheckRight(kRightAllClients, &refusal)))
+        return kNoneId;
+    long user = kNoneId;
+    if (const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>())
+        login->get_UserId(&user);
+    return std::int32_t(user);
+}
+
+int workingYear(IFlgInstance* instance)
+{
+    long year = 2006;
+    if (const auto period = com::ComPtr<IFlgInstance>(instance).tryAs<IQvOkres>())
+        period->GetRok(&year);
+    return int(year);
+}
+
+long initialPerformer(IFlgInstance* instance)
+{
+    const auto period = com::ComPtr<IFlgInstance>(instance).tryAs<IQvOkres>();
+    const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>();
+    long user = kNoneId;
+    if (!period || !login || FAILED(login->get_UserId(&user)))
+        return kNoneId;
+    return user;
+}
+
+
+} // namespace
+
+CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, QWidget* parent)
+    : CFlgFilterDlg(kTasksFilterTemplate, parent),
+      m_state(TaskFilterState::initial(initialPerformer(instance), workingYear(instance), OleDateTime::now())),
+      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(defaultConnection(instance)),
+      m_nUserRestriction(userRestriction(instance))
+{
+    registerTemplates();
+    static const CTRL_ID_TO_CMD modifiers[] = {{kTasksPerformerCombo, controls::HLN_COMMAND},
+                                               {kTasksClientCombo, controls::HLN_COMMAND},
+                                               {kTasksStateCombo, controls::HLN_COMMAND}};
+    SetCtrlIdsForModified(modifiers, 3);
+    addHandler(kTasksPeriodCombo, kTasksPeriodCombo, ui::notifyCommandCode(controls::HLN_COMMAND),
+               [this](ui::CommandMessage& m) {
+                   const auto* choice = reinterpret_cast<const controls::NMCHLSELECT*>(m.notify);
+                   const bool taken = ChoosePeriod(long(std::int32_t(choice->dwItemData)));
+                   if (m.notifyResult)
+                       *m.notifyResult = taken ? 0 : -1;
+                   if (taken) {
+                       // The entry shows the chosen month or span in place of its own words.
+                       QWidget* combo = ui::dialogItem(this, kTasksPeriodCombo);
+                       const std::string text = m_state.periodText();
+                       ui::sendMessage(combo, controls::LB_DELETESTRING, WPARAM(choice->nIndex), 0);
+                       ui::sendMessage(combo, controls::LB_INSERTSTRING, WPARAM(choice->nIndex), ui::toLParam(text.c_str()));
+                       ui::sendMessage(combo, controls::LB_SETITEMDATA, WPARAM(choice->nIndex), LPARAM(m_state.periodCode));
+                       ui::sendMessage(combo, controls::LB_SETCURSEL, WPARAM(choice->nIndex), 0);
+                       SetModified(true);
+                   }
+                   return true;
+               });
+}
+
+bool CZadaniaFilterDlg::ChoosePeriod(long code)
+{
+    TaskPeriodDialogs dialogs;
+    dialogs.anyMonth = [this](const TaskPeriod& current) -> std::optional<TaskPeriod> {
+        controls::CDowolnyMiesiacDlg dialog(this);
+        dialog.m_nYear = current.from.isValid() ? current.from.year() : m_state.workingYear;
+        dialog.m_nMonth = current.from.isValid() ? current.from.month() : 1;
+        if (dialog.DoModal() != IDOK)
+            return std::nullopt;
+        return monthPeriod(dialog.m_nYear, dialog.m_nMonth);
+    };
+    dialogs.anyPeriod = [this](const TaskPeriod& current) -> std::optional<TaskPeriod> {
+        controls::CDowolnyOkresDlg dialog(this);
+        dialog.m_dateFrom = current.from;
+        dialog.m_dateTo = current.to;
+        if (dialog.DoModal() != IDOK)
+            return std::nullopt;
+        return TaskPeriod{dialog.m_dateFrom, dialog.m_dateTo};
+    };
+    return m_state.choosePeriod(code, m_now(), dialogs);
+}
+
+void CZadaniaFilterDlg::FillPeriods()
+{
+    QWidget* combo = ui::dialogItem(this, kTasksPeriodCombo);
+    if (!combo)
+        return;
+    ui::sendMessage(combo, controls::LB_RESETCONTENT, 0, 0);
+    int selected = -1, index = 0;
+    for (const auto& entry : taskPeriodEntries(m_state.workingYear)) {
+        const bool chosen = entry.code == m_state.periodCode;
+        addLinkEntry(combo, chosen && !isMonthItem(entry.code) ? m_state.periodText() : entry.text, entry.code);
+        if (chosen)
+            selected = index;
+        ++index;
+    }
+    ui::sendMessage(combo, controls::CHLM_SETVISIBLEITEMS, 24, 0);
+    if (selected >= 0)
+        ui::sendMessage(combo, controls::LB_SETCURSEL, WPARAM(selected), 0);
+}
+
+void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
+{
+    QWidget* performers = ui::dialogItem(this, kTasksPerformerCombo);
+    fillLinkList(performers, m_pConnection,
+                 "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
+                 {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
+    addLinkEntry(performers, "(dowolny)", kAnyId, 0);
+    selectLinkEntry(performers, m_state.performer);
+    FillPeriods();
+    QWidget* states = ui::dialogItem(this, kTasksStateCombo);
+    ui::sendMessage(states, controls::LB_RESETCONTENT, 0, 0);
+    addLinkEntry(states, "(dowolny)", kAnyId);
+    addLinkEntry(states, "zrealizowane", 1);
+    addLinkEntry(states, "niezrealizowane", 0);
+    selectLinkEntry(states, m_state.state);
+    if (!m_bClientShown) {
+        for (UINT id : {UINT(kTasksClientCombo), UINT(kTasksClientLabel)})
+            if (QWidget* control = ui::dialogItem(this, id))
+                control->hide();
+        return;
+    }
+    // A user who may not see every client chooses among his own and nobody's.
+    std::string sql = "SELECT qkh_Id, qkh_NazwaPelna FROM qkh__Kontrahent";
+    if (m_nUserRestriction != kNoneId)
+        sql += " WHERE " + GetUserClientsWhere(m_nUserRestriction);
+    QWidget* clients = ui::dialogItem(this, kTasksClientCombo);
+    fillLinkList(clients, m_pConnection, sql + " ORDER BY qkh_NazwaPelna", {"qkh_Id", "%1!ls!", {"qkh_NazwaPelna"}});
+    addLinkEntry(clients, "(dowolny)", kNoneId, 0);
+    selectLinkEntry(clients, m_state.client);
+}
+
+void CZadaniaFilterDlg::OnSaveData(CFlgDataExchange& dx)
+{
+    m_state.performer = chosenLinkEntry(ui::dialogItem(this, kTasksPerformerCombo), kNoneId);
+    m_state.state = chosenLinkEntry(ui::dialogItem(this, kTasksStateCombo), kAnyId);
+    if (m_bClientShown)
+        m_state.client = chosenLinkEntry(ui::dialogItem(this, kTasksClientCombo), kNoneId);
+}
+
+void CZadaniaFilterDlg::SetWorkingYear(int year)
+{
+    if (year == m_state.workingYear)
+        return;
+    m_state.setWorkingYear(year);
+    if (isCreated())
+        FillPeriods();
+}
+
+bool CZadaniaFilterDlg::LoadState(IStream* stream)
+{
+    if (!stream)
+        return true;
+    const auto bytes = com::streamBytes(stream);
+    m_state.load(bytes, m_bClientShown);
+    return true;
+}
+
+bool CZadaniaFilterDlg::SaveState(IStream* stream)
+{
+    if (!stream)
+        return true;
+    if (isCreated())
+        SaveData();
+    const auto bytes = m_state.save(m_bClientShown);
+    return SUCCEEDED(stream->Write(bytes.data(), ULONG(bytes.size()), nullptr));
+}
+
+CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+    : CFlgGridView(service, frame, instance), m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
+      m_pConnection(defaultConnection(instance)), m_nUserRestriction(userRestriction(instance))
+{
+    m_aItem[0].clsid = kZadanie.clsid;
+    m_strSection = "Tarvik.Zadania";
+    static const std::vector<CVelColInfo> columns = tasksColumns();
+    m_wndList.SetConfig(&kTasksList, columns.data(), int(columns.size()), kTasksTables.data(), int(kTasksTables.size()),
+                        instance, m_strSection.c_str());
+    m_wndList.SetMainRecordset(m_pList);
+    onCommand(ID_TASK_DONE, [this] { OnDone(); });
+    onUpdate(ID_TASK_DONE, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+}
+
+QWidget* CZadaniaSvcView::GetFilterWnd()
+{
+    if (!m_bFilterCreated) {
+        m_bFilterCreated = true;
+        m_wndFilter.Create(this);
+    }
+    return &m_wndFilter;
+}
+
+bool CZadaniaSvcView::LoadViewConfig(IStream* stream, long)
+{
+    return m_wndFilter.LoadState(stream);
+}
+
+bool CZadaniaSvcView::SaveViewConfig(IStream* stream)
+{
+    return m_wndFilter.SaveState(stream);
+}
+
+void CZadaniaSvcView::BuildList()
+{
+    if (m_pList->state() == ado::adStateOpen)
+        m_pList->close();
+    while (m_pList->fields().count() > 0)
+        m_pList->fields().remove(0);
+    constexpr long attributes = ado::adFldUpdatable | ado::adFldMayBeNull;
+    const struct {
+        const char* name;
+        ado::DataTypeEnum type;
+        long size;
+    } fields[] = {{"Id", ado::adInteger, 4},          {"Tytul", ado::adVarChar, 255},
+                  {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adBoolean, 2},
+                  {"IdKontrahent", ado::adInteger, 4}, {"Kontrahent", ado::adVarChar, 255},
+                  {"Tworca", ado::adVarChar, 255},     {"Wykonawca", ado::adVarChar, 255},
+                  {"Typ", ado::adInteger, 4},          {"Atrybut", ado::adVarChar, 255},
+                  {"AtrybutStan", ado::adVarChar, 255}};
+    for (const auto& field : fields)
+        m_pList->fields().append(field.name, field.type, field.size, attributes);
+    m_pList->open();
+    if (!m_pConnection)
+        return;
+
+    const TaskFilterState& filter = m_wndFilter.m_state;
+    const auto rows = readTaskRows(m_pConnection, {filter.from, filter.to, filter.performer, filter.client,
+                                                   m_nUserRestriction});
+    const TaskDoneSet done = readDoneOccurrences(m_pConnection, filter.from, filter.to);
+    const auto occurrences = taskOccurrences(rows, filter.from, filter.to, filter.state,
+                                             [&](std::int32_t task, std::int32_t client, int year, int month) {
+                                                 return done.contains({task, client, year, month});
+                                             });
+    for (const TaskOccurrence& occurrence : occurrences) {
+        const TaskRow& task = *occurrence.task;
+        m_pList->addNew();
+        auto& f = m_pList->fields();
+        f["Id"].setValue(Variant(task.taskId));
+        f["Tytul"].setValue(Variant(task.title));
+        f["Termin"].setValue(Variant(occurrence.due));
+        f["Zrealizowane"].setValue(Variant(occurrence.done));
+        f["IdKontrahent"].setValue(task.clientId == kNoneId ? Variant::null() : Variant(task.clientId));
+        f["Kontrahent"].setValue(Variant(task.client));
+        f["Tworca"].setValue(Variant(task.author));
+        f["Wykonawca"].setValue(Variant(task.performer));
+        f["Typ"].setValue(Variant(std::int32_t(task.type)));
+        f["Atrybut"].setValue(Variant(task.process));
+        f["AtrybutStan"].setValue(Variant(task.processState));
+        m_pList->update();
+    }
+    if (m_pList->recordCount() > 0)
+        m_pList->moveFirst();
+}
+
+void CZadaniaSvcView::Rebuild()
+{
+    try {
+        BuildList();
+    } catch (const base::Error& e) {
+        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+    }
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+}
+
+bool CZadaniaSvcView::CreateBars()
+{
+    if (!CFlgServiceView::CreateBars())
+        return false;
+    try {
+        BuildList();
+    } catch (const base::Error&) {
+        // The grid says why it is empty.
+    }
+    if (!CreateGridContainer())
+        return false;
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+    return true;
+}
+
+void CZadaniaSvcView::RefreshData()
+{
+    if (m_wndFilter.isCreated())
+        m_wndFilter.SaveData();
+    Rebuild();
+    m_wndList.SetSubTitle(controls::VelGetWindowText(&m_wndFilter).c_str());
+}
+
+void CZadaniaSvcView::OnDone()
+{
+    Variant task, client, due;
+    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Id"), task)) || !wholeNumber(task))
+        return;
+    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("IdKontrahent"), client)))
+        return;
+    if (FAILED(m_wndList.GetValueFromCurrentRow(Variant("Termin"), due)) || due.vt() != VT_DATE)
+        return;
+    const OleDateTime date(due.get<VT_DATE>());
+    auto state = com::makeObject<CCoZadanieStan>();
+    HRESULT hr = state->Init(Instance());
+    if (SUCCEEDED(hr))
+        hr = state->Ustaw(*wholeNumber(task), wholeNumber(client).value_or(kNoneId), date.year(), date.month(),
+                          VARIANT_TRUE);
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, static_cast<IZadanieStan*>(state.get()), IZadanieStan::iid);
+}
+
+HRESULT CZadaniaSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
+{
+    if (id == IQvOkres::iid && kind == 0 && data.vt() == VT_DATE) {
+        m_wndFilter.SetWorkingYear(OleDateTime(data.get<VT_DATE>()).year());
+    } else if (id == IZadanieStan::iid && kind == 2 && data.vt() == VT_I8) {
+        const auto client = std::int32_t(std::uint64_t(data.get<VT_I8>()) >> 32);
+        if (m_wndFilter.m_state.client == kNoneId || m_wndFilter.m_state.client == client)
+            Rebuild();
+    } else if (id == kZadanie.clsid) {
+        Rebuild();
+    }
+    return CFlgGridView::OnFrameEvent(id, kind, data);
+}
+
+} // namespace qx::entara

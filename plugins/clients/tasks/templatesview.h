@@ -1,0 +1,44 @@
+#pragma once
+// The task-templates service's view: the office's tasks themselves, narrowed to one performer, with
+// the record commands of the task.
+
+#include "framework/plugin/service/filterdlg.h"
+#include "framework/plugin/service/gridview.h"
+
+namespace qx::entara {
+
+enum TaskViewIds : UINT {
+    kTemplatesFilterTemplate = 1063,
+    kPerformerCombo = 1265,
+};
+
+// The performer chosen in a combo link: kAnyId for every one.
+class CZadaniaWzorceFilterDlg : public flg::CFlgFilterDlg {
+public:
+    CZadaniaWzorceFilterDlg(IFlgInstance* instance, QWidget* parent);
+
+    std::string GetWhere() override;
+    void OnLoadData(controls::CFlgDataExchange& dx) override;
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+
+    long m_nPerformer;
+
+private:
+    com::ComPtr<IFlgInstance> m_pInstance;
+};
+
+class CZadaniaWzorceSvcView : public flg::CFlgGridView {
+public:
+    CZadaniaWzorceSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+
+    std::string GetTitle(long) override { return "Wzorce zadań"; }
+    QWidget* GetFilterWnd() override;
+    std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
+
+    CZadaniaWzorceFilterDlg m_wndFilter;
+
+private:
+    bool m_bFilterCreated = false;
+};
+
+} // namespace qx::entara

@@ -1,0 +1,224 @@
+// The client record on the office database: the basic contact and the scrambled password as they
+// are stored, the checklists of features and processes, the duplicate check with "(local)", the
+// delete guard and the display text.
+
+#include "client_test_support.h"
+
+#include "plugins/clients/common/helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::entara::testing {
+namespace {
+
+using com::Bstr;
+using com::ComPtr;
+using com::Variant;
+
+class PodmiotTest : public ::testing::Test {
+protected:
+    ComPtr<com::ComObject<ScriptedPodmiot>> newClient(const char* name, const char* database)
+    {
+        auto client = com::makeObject<ScriptedPodmiot>();
+        EXPECT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+        auto& fields = client->ClientRow()->fields();
+        fields["qkh_Nazwa"].setValue(Variant(name));
+        fields["qkh_NazwaPelna"].setValue(Variant(name));
+        fields["qkh_BazaPodmiotu"].setValue(Variant(database));
+        return client;
+    }
+    ComPtr<com::ComObject<ScriptedPodmiot>> load(std::int32_t id)
+    {
+        auto client = com::makeObject<ScriptedPodmiot>();
+        EXPECT_EQ(client->Load(db.host.factory(), Variant(id)), S_OK);
+        return client;
+    }
+    // Validates and saves; the validation's messages, one per line, when it refused.
+    std::string store(CCoPodmiot& client)
+    {
+        EXPECT_EQ(client.Validate(), S_OK);
+        std::string errors;
+        for (const auto& error : *client.Errors())
+            errors += error.strMessage + "\n";
+        if (errors.empty()) {
+            const HRESULT saved = client.Save();
+            const auto info = com::takeErrorInfo();
+            Bstr why;
+            if (info)
+                info->GetDescription(&why);
+            EXPECT_EQ(saved, S_OK) << (why.c_str() ? why.c_str() : "");
+        }
+        return errors;
+    }
+    std::int32_t idOf(CCoPodmiot& client)
+    {
+        return client.ClientRow()->fields()["qkh_Id"].value().converted(VT_I4).get<VT_I4>();
+    }
+
+    ClientDatabase db;
+};
+
+TEST_F(PodmiotTest, NewContactMarkedBasicIsStoredUnderItsStoredKey)
+{
+    auto client = newClient("Piekarnia", "PIEKARNIA");
+    client->answers = {{"Jan Kos", "jan@example.pl", "12 345", "", true}, {"Ewa Żak", "", "", "", true}};
+    Variant first;
+    Variant second;
+    ASSERT_EQ(client->AddContact(&first), S_OK);
+    ASSERT_EQ(client->AddContact(&second), S_OK);
+    ASSERT_EQ(client->shown.size(), 2u);
+    EXPECT_TRUE(client->shown[0].basic) << "the first contact is proposed as the basic one";
+    EXPECT_FALSE(client->shown[1].basic);
+    EXPECT_LT(second.converted(VT_I4).get<VT_I4>(), 0) << "a new row has a temporary key";
+    ASSERT_EQ(store(*client), "");
+
+    const std::int32_t id = idOf(*client);
+    const std::string basic = db.scalar("SELECT qkh_IdOsobaKontakt FROM qkh__Kontrahent WHERE qkh_Id = " + std::to_string(id));
+    EXPECT_EQ(basic, db.scalar("SELECT qpk_Id FROM qkh_OsobaKontakt WHERE qpk_Nazwisko = 'Ewa Żak'"));
+    EXPECT_NE(basic, "NULL");
+
+    // Deleting the basic contact leaves the client without one.
+    auto again = load(id);
+    ASSERT_EQ(again->Edit(), S_OK);
+    ASSERT_EQ(again->DeleteContact(Variant(std::stoi(basic))), S_OK);
+    ASSERT_EQ(store(*again), "");
+    again->EndEdit();
+    EXPECT_EQ(db.scalar("SELECT qkh_IdOsobaKontakt FROM qkh__Kontrahent WHERE qkh_Id = " + std::to_string(id)), "NULL");
+}
+
+TEST_F(PodmiotTest, EditingAContactKeepsTheBasicMarkUnlessAnotherTakesIt)
+{
+    auto client = newClient("Kwiaciarnia", "KWIATY");
+    client->answers = {{"Ala", "", "", "", true}, {"Ola", "", "", "", false}};
+    Variant ala;
+    Variant ola;
+    client->AddContact(&ala);
+    client->AddContact(&ola);
+    ASSERT_EQ(store(*client), "");
+    auto again = load(idOf(*client));
+    ASSERT_EQ(again->Edit(), S_OK);
+    const Variant olaStored(std::stoi(db.scalar("SELECT qpk_Id FROM qkh_OsobaKontakt WHERE qpk_Nazwisko = 'Ola'")));
+    again->answers = {{"Ola Nowak", "ola@example.pl", "", "", false}};
+    ASSERT_EQ(again->EditContact(olaStored), S_OK);
+    EXPECT_FALSE(again->shown.back().basic);
+    EXPECT_EQ(again->EditContact(Variant(std::int32_t{999})), S_FALSE) << "no such contact: no dialog";
+    EXPECT_EQ(again->shown.size(), 1u);
+    EXPECT_EQ(again->EditContact(olaStored), S_FALSE) << "cancelled";
+    ASSERT_EQ(store(*again), "");
+    EXPECT_EQ(db.scalar("SELECT qpk_Nazwisko FROM qkh__Kontrahent JOIN qkh_OsobaKontakt ON qpk_Id = qkh_IdOsobaKontakt"),
+              "Ala");
+    EXPECT_EQ(db.scalar("SELECT qpk_EMail FROM qkh_OsobaKontakt WHERE qpk_Nazwisko = 'Ola Nowak'"), "ola@example.pl");
+}
+
+TEST_F(PodmiotTest, PasswordIsScrambledInTheTableAndPlainInTheRecord)
+{
+    auto client = newClient("Hurtownia", "HURT");
+    client->ClientRow()->fields()["qkh_SQLHaslo"].setValue(Variant("tajne'; DROP"));
+    client->ClientRow()->fields()["qkh_SQLUzytkownik"].setValue(Variant("ksiegowa"));
+    ASSERT_EQ(store(*client), "");
+    const std::string id = std::to_string(idOf(*client));
+    const std::string stored = db.scalar("SELECT qkh_SQLHaslo FROM qkh__Kontrahent WHERE qkh_Id = " + id);
+    EXPECT_NE(stored, "tajne'; DROP");
+    EXPECT_EQ(stored.find("tajne"), std::string::npos);
+    Bstr password;
+    ASSERT_EQ(client->GetSQLPass(&password), S_OK);
+    EXPECT_STREQ(password.c_str(), "tajne'; DROP") << "the working row stays plain after the save";
+
+    auto again = load(std::stoi(id));
+    ASSERT_EQ(again->GetSQLPass(&password), S_OK);
+    EXPECT_STREQ(password.c_str(), "tajne'; DROP");
+    Bstr user;
+    ASSERT_EQ(again->GetSQLUser(&user), S_OK);
+    EXPECT_STREQ(user.c_str(), "ksiegowa");
+    VARIANT_BOOL secure = VARIANT_TRUE;
+    ASSERT_EQ(again->GetLoginSecure(&secure), S_OK);
+    EXPECT_EQ(secure, VARIANT_FALSE);
+    EXPECT_EQ(again->GetSQLPass(nullptr), E_INVALIDARG);
+    // Saved again unchanged, the table still holds a scrambled text that reads back the same.
+    ASSERT_EQ(again->Edit(), S_OK);
+    ASSERT_EQ(store(*again), "");
+    again->EndEdit();
+    EXPECT_EQ(load(std::stoi(id))->ClientRow()->fields()["qkh_SQLHaslo"].value().toText(), "tajne'; DROP");
+}
+
+TEST_F(PodmiotTest, FeaturesAndProcessesAreChecklists)
+{
+    db.dictionaries();
+    auto client = newClient("Sklep", "SKLEP");
+    EXPECT_EQ(client->FindFeatureRow(Variant(std::int32_t{1})), 1) << "no features yet";
+    ASSERT_EQ(client->CheckFeature(Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(client->CheckFeature(Variant(std::int32_t{3})), S_OK);
+    ASSERT_EQ(client->CheckProcess(Variant(std::int32_t{2})), S_OK);
+    ASSERT_EQ(store(*client), "");
+    const std::string id = std::to_string(idOf(*client));
+    const auto features = [&] {
+        return db.scalar("SELECT string_agg(qck_IdCecha::text, ',' ORDER BY qck_IdCecha) FROM qkh_Cecha WHERE "
+                         "qck_IdKontrahent = " + id);
+    };
+    EXPECT_EQ(features(), "1,3");
+
+    // A record saved without touching its features keeps them all: their marks are empty.
+    auto untouched = load(std::stoi(id));
+    ASSERT_EQ(untouched->Edit(), S_OK);
+    ASSERT_EQ(store(*untouched), "");
+    untouched->EndEdit();
+    EXPECT_EQ(features(), "1,3");
+
+    // The page saves what is checked: 3 stays (its row reused), 2 is added, 1 goes.
+    auto edited = load(std::stoi(id));
+    ASSERT_EQ(edited->Edit(), S_OK);
+    ASSERT_EQ(edited->UncheckAllFeatures(), S_OK);
+    ASSERT_EQ(edited->CheckFeature(Variant(std::int32_t{3})), S_OK);
+    ASSERT_EQ(edited->CheckFeature(Variant(std::int32_t{2})), S_OK);
+    ASSERT_EQ(edited->UncheckAllProcesses(), S_OK);
+    ASSERT_EQ(store(*edited), "");
+    edited->EndEdit();
+    EXPECT_EQ(features(), "2,3");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut WHERE qak_IdKontrahent = " + id), "0");
+}
+
+TEST_F(PodmiotTest, ValidationNamesMissingTextsDuplicatesAndJoinsLines)
+{
+    auto empty = newClient("", "");
+    EXPECT_EQ(store(*empty), "Proszę podać nazwę.\nProszę podać nazwę bazy danych.\n");
+
+    std::string computer = "(local)";
+    NormalizeServerName(computer);
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu, qkh_Aktywny) VALUES "
+            "(7, 'Stary', '" + computer + "', 'Firma_%1', false)");
+    auto twin = newClient("Nowy", "firma_%1");
+    twin->ClientRow()->fields()["qkh_Serwer"].setValue(Variant("(Local)"));
+    EXPECT_EQ(store(*twin), "Klient z wybranym podmiotem już istnieje.\n");
+    EXPECT_EQ((*twin->Errors())[0].nCtrlID, static_cast<UINT>(kCtlWizardBaza)) << "a new client: the wizard's page";
+    EXPECT_EQ(twin->ClientRow()->fields()["qkh_Serwer"].value().toText(), computer);
+
+    // A wildcard in the name is no wildcard: another database is no duplicate.
+    auto other = newClient("Inny\r\nOddział", "firma__1");
+    other->ClientRow()->fields()["qkh_Serwer"].setValue(Variant(computer));
+    ASSERT_EQ(store(*other), "");
+    EXPECT_EQ(db.scalar("SELECT qkh_NazwaPelna FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu = 'firma__1'"), "Inny Oddział");
+
+    Bstr text;
+    ASSERT_EQ(other->GetObjectText(Variant(std::int32_t{7}), db.host.factory(), &text), S_OK);
+    EXPECT_STREQ(text.c_str(), "");
+    ASSERT_EQ(other->GetObjectText(Variant(idOf(*other)), db.host.factory(), &text), S_OK);
+    EXPECT_STREQ(text.c_str(), "Inny Oddział");
+}
+
+TEST_F(PodmiotTest, ClientNamedInTheOperationLogIsKept)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_BazaPodmiotu) VALUES (5, 'Zapisany', 'Z'), "
+            "(6, 'Wolny', 'W');"
+            "INSERT INTO qkh_OsobaKontakt (qpk_Id, qpk_IdKontrahent, qpk_Nazwisko) VALUES (50, 5, 'Ktoś');"
+            "INSERT INTO qrp_RaportSzczegol (qrs_Id, qrs_IdKontrahent) VALUES (1, 5)");
+    auto named = com::makeObject<ScriptedPodmiot>();
+    EXPECT_EQ(named->Delete(db.host.factory(), Variant(std::int32_t{5})), E_CLIENT_IN_LOG);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_OsobaKontakt WHERE qpk_IdKontrahent = 5"), "1");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the lock went with the refusal";
+    auto unnamed = com::makeObject<ScriptedPodmiot>();
+    EXPECT_EQ(unnamed->Delete(db.host.factory(), Variant(std::int32_t{6})), S_OK);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "1");
+}
+
+} // namespace
+} // namespace qx::entara::testing

@@ -1,0 +1,79 @@
+// The client list as the frame shows it: its rows under the filter's choices, the menu it merges,
+// and marking the current client active or inactive.
+
+#include "client_test_support.h"
+
+#include "platform/com/class_registry.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/services/services.h"
+#include "plugins/clients/views/podmioty.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::entara::testing {
+namespace {
+
+using com::Variant;
+
+class PodmiotyViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.dictionaries();
+        db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_BazaPodmiotu, qkh_Aktywny, "
+                "qkh_IdGrupa) VALUES (1, 'A', 'Apteka', 'A', true, 1), (2, 'B', 'Biuro', 'B', false, NULL),"
+                "(3, 'C', 'Cukiernia', 'C', true, 2);"
+                "INSERT INTO qkh_OsobaKontakt VALUES (10, 1, 'Zofia Żak', '', '42 630', '');"
+                "UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 10 WHERE qkh_Id = 1");
+        ASSERT_EQ(service->Init(db.host.factory(), Variant()), S_OK);
+        ASSERT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+        view = static_cast<CPodmiotySvcView*>(service->View());
+        frame->window.show();
+        view->show();
+    }
+    void TearDown() override { service->Destroy(); }
+    long rows() { return view->m_wndList.Grid()->OnGetRecordCount(); }
+
+    ClientDatabase db;
+    com::ClassRegistration clients = com::registerClass<CCoPodmiot>();
+    com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame = com::makeObject<flg::testing::TestFrame>();
+    com::ComPtr<com::ComObject<CCoPodmiotySvc>> service = com::makeObject<CCoPodmiotySvc>();
+    CPodmiotySvcView* view = nullptr;
+};
+
+TEST_F(PodmiotyViewTest, ListFollowsTheFilterAndMergesItsMenu)
+{
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(view->m_wndList.GetTitle(), "Klienci");
+    view->m_filterDlg.m_filter.status = 1;
+    view->m_filterDlg.SelectChoices();
+    view->RefreshData();
+    EXPECT_EQ(rows(), 2) << view->GetUserWhere();
+    view->m_filterDlg.m_filter.group = kNoneId;
+    view->m_filterDlg.SelectChoices();
+    view->RefreshData();
+    EXPECT_EQ(rows(), 0);
+
+    ASSERT_EQ(service->Activate(), S_OK);
+    EXPECT_NE(frame->menuText.find("&Administracja=0\n    Grupy klientów=13408\n    Cechy klientów=13409\n"),
+              std::string::npos)
+        << frame->menuText;
+    EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13312:Dodaj (Insert)", "13328:Popraw (Enter)", "13376:Pokaż (F3)"}));
+}
+
+TEST_F(PodmiotyViewTest, MarkingActiveSavesOnlyAChange)
+{
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    view->SetClientActive(true);
+    EXPECT_EQ(db.scalar("SELECT qkh_Aktywny FROM qkh__Kontrahent WHERE qkh_Id = 2"), db.scalar("SELECT true"));
+    const std::size_t sent = db.host.app.notifications.size();
+    EXPECT_GE(sent, 1u);
+    view->SetClientActive(true);
+    EXPECT_EQ(db.host.app.notifications.size(), sent) << "an active client is not saved again";
+    view->SetClientActive(false);
+    EXPECT_EQ(db.scalar("SELECT qkh_Aktywny FROM qkh__Kontrahent WHERE qkh_Id = 2"), db.scalar("SELECT false"));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0");
+}
+
+} // namespace
+} // namespace qx::entara::testing

@@ -1,0 +1,96 @@
+#pragma once
+// The client list, the home service of the office: the clients in a configurable grid, filtered by
+// status, sibling program, group and feature, always within what the user may see, with the
+// commands on one client (add, edit, delete, show, mark active or inactive) and on all of them.
+
+#include "framework/plugin/service/filterdlg.h"
+#include "framework/plugin/service/gridview.h"
+#include "framework/plugin/service/titlewnd.h"
+
+#include <cstdint>
+#include <string>
+
+namespace qx::entara {
+
+// Templates and controls of the list's bands.
+inline constexpr UINT kDlgPodmiotyTitle = 1020;
+inline constexpr UINT kDlgPodmiotyFilter = 1021;
+inline constexpr UINT kCtlFilterProgram = 1155;
+inline constexpr UINT kCtlFilterStatus = 1156;
+inline constexpr UINT kCtlFilterGroup = 1157;
+inline constexpr UINT kCtlFilterFeature = 1158;
+
+inline constexpr const char* kPodmiotySection = "Tarvik.Klienci";
+
+// The four choices of the filter (kAnyId: no condition; kNoneId for group and feature: none set)
+// and the user restriction (kNoneId: the user sees every client).
+struct PodmiotyFilter {
+    std::int32_t status;
+    std::int32_t program;
+    std::int32_t group;
+    std::int32_t feature;
+    std::int32_t user;
+
+    std::string Where() const;
+};
+
+class CPodmiotyFilterDlg : public flg::CFlgFilterDlg {
+public:
+    explicit CPodmiotyFilterDlg(IFlgInstance* instance);
+
+    std::string GetWhere() override;
+    // Refills the group or feature choices after a change of their dictionary (GUID_NULL: both).
+    void OnDictionaryChanged(REFGUID clsid);
+    // The links show the choices of m_filter.
+    void SelectChoices();
+
+    PodmiotyFilter m_filter;
+
+protected:
+    bool onInitDialog() override;
+    void OnLoadData(controls::CFlgDataExchange& dx) override;
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+
+private:
+    void FillGroups(controls::CFlgDataExchange& dx);
+    void FillFeatures(controls::CFlgDataExchange& dx);
+
+    com::ComPtr<IFlgInstance> m_pInstance;
+};
+
+class CPodmiotyTitleWnd : public flg::CFlgTitleWnd {
+public:
+    CPodmiotyTitleWnd();
+
+protected:
+    bool onInitDialog() override;
+
+private:
+    std::unique_ptr<QMenu> m_menu;
+};
+
+class CPodmiotySvcView : public flg::CFlgGridView {
+public:
+    CPodmiotySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+
+    std::string GetTitle(long) override { return "Klienci"; }
+    QWidget* GetTitleWnd() override;
+    QWidget* GetFilterWnd() override;
+    std::string GetUserWhere() override { return m_filterDlg.GetWhere(); }
+    HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    bool LoadViewConfig(IStream* stream, long version) override;
+    bool SaveViewConfig(IStream* stream) override;
+    void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
+
+    // Marks the current client active or inactive.
+    void SetClientActive(bool active);
+
+    CPodmiotyFilterDlg m_filterDlg;
+    CPodmiotyTitleWnd m_titleWnd;
+
+private:
+    void UpdateAllClients();
+    bool CheckRight(long right);
+};
+
+} // namespace qx::entara

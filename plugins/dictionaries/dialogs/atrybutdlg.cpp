@@ -1,0 +1,267 @@
+#include "plugins/dictionaries/dialogs/atrybutdlg.h"
+
+#include "controls/core/errorinfo.h"
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/fill.h"
+#include "controls/dialogs/listcontrol.h"
+#include "controls/views/hyperlink.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+#include "plugins/dictionaries/common/classes.h"
+#include "plugins/dictionaries/common/operations.h"
+#include "plugins/dictionaries/dialogs/templates.h"
+#include "plugins/dictionaries/records/atrybuty.h"
+
+
+namespace qx::dellora {
+
+using qx::com::Variant;
+namespace ctl = qx::controls;
+
+namespace {
+
+constexpr const char* kProcessDescription =
+    "Dla każdego z procesów można definiować listę stanów realizacji. Stany realizacji mogą przyjmować różne "
+    "wartości w okresach, jakie zostały ustalone w definicji procesu (miesięcznych, kwartalnych, rocznych). Dzięki "
+    "temu istnieje możliwość monitorowania, na jakim etapie zaawansowania dana sprawa się znajduje.";
+
+constexpr const char* kOrderNote =
+    "Uwaga! Kolejność pozycji na liście jest istotna. W taki sam sposób będą one porządkowane na listach zwykłych i "
+    "rozwijanych. Zmianę ich kolejności umożliwiają umieszczone obok listy przyciski ze strzałką w górę i strzałką "
+    "w dół.";
+
+constexpr const char* kStateDescription =
+    "W tym miejscu można ustalić, jakie operacje wykonane przez program Quillon QX na podmiotach systemu Velmora QX "
+    "będą powodowały ustawienie wybranego stanu realizacji dla procesu. Przykładowo akcja typu Deklaracja VAT-7 - "
+    "wydruk (czyli wykonanie wydruku deklaracji VAT-7 wywołane z poziomu Quillon QX) będzie powodowała, że w "
+    "programie Quillon QX proces Deklaracja VAT-7 uzyska stan realizacji Wydrukowany (oczywiście w tym miesiącu, za "
+    "który zrealizowano wydruk).";
+
+constexpr const char* kHelpTopic = "Procesy_realizowane_w_quillonie";
+
+// The periods in the order the list shows them, with the values stored.
+struct Period {
+    const char* text;
+    std::uint32_t value;
+};
+constexpr Period kPeriods[] = {{"miesięczny", 0}, {"kwartalny", 2}, {"roczny", 1}};
+
+constexpr UINT kCmdAdd = 32771;
+constexpr UINT kCmdEdit = 32772;
+constexpr UINT kCmdDelete = 32773;
+constexpr int kLinkClick = qx::ui::notifyCommandCode(ctl::HLN_ACTIVATE);
+
+long numberOrNone(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? kNoChoice : value.converted(VT_I4).get<VT_I4>();
+}
+
+Variant noneAsNull(std::int32_t value) { return value == kNoChoice ? Variant::null() : Variant(value); }
+
+} // namespace
+
+CSlAtrybutDlg::CSlAtrybutDlg(CCoQvSlAtrybuty* object, QWidget* parent)
+    : CFlgObjectDlg(object, DelloraTemplate(kDlgAtrybut), parent), m_pProcess(object)
+{
+    m_strHelpTopic = kHelpTopic;
+    SetColorWindowBkgnd(kIdBand);
+    static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}, {kCtlOkres, CBN_SELCHANGE}};
+    SetCtrlIdsForModified(kModifiedBy, 2);
+    onControl(kIdDodaj, kLinkClick, [this] { AddState(); });
+    onControl(kIdPopraw, kLinkClick, [this] { EditState(); });
+    onControl(kIdUsun, kLinkClick, [this] { DeleteState(); });
+    onCommand(kCmdAdd, [this] { AddState(); });
+    onCommand(kCmdEdit, [this] { EditState(); });
+    onCommand(kCmdDelete, [this] { DeleteState(); });
+    onCommand(5058, [this] { MoveState(false); });
+    onCommand(5059, [this] { MoveState(true); });
+}
+
+bool CSlAtrybutDlg::onInitDialog()
+{
+    CFlgObjectDlg::onInitDialog();
+    SetBold(5064);
+    m_pProcess->SetStateDialogParent(this);
+    return true;
+}
+
+void CSlAtrybutDlg::onDestroy()
+{
+    m_pProcess->SetStateDialogParent(nullptr);
+    CFlgObjectDlg::onDestroy();
+}
+
+void CSlAtrybutDlg::SubclassControls()
+{
+    m_states.CreateInPlaceOf(this, kIdLista, {{"qst_Nazwa", "Nazwa"}, {"qst_Akcja", "Akcja"}});
+    m_states.SetDefaultCommand(kCmdEdit);
+    m_states.SetRowSource([this] {
+        // The list shows a copy, so that its moves never move the process's own rows.
+        auto copy = m_pProcess->Rows(kStany)->clone(qx::ado::adLockReadOnly);
+        copy->setSort("qst_Pozycja");
+        return copy;
+    });
+}
+
+void CSlAtrybutDlg::OnLoadData(ctl::CFlgDataExchange& dx)
+{
+    ctl::DLX_Text(dx, kIdOpis, kProcessDescription);
+    ctl::DLX_Text(dx, 5063, kOrderNote);
+    ctl::CB_ResetContent(dx, kCtlOkres);
+    for (const Period& period : kPeriods) ctl::CB_Add(dx, kCtlOkres, period.text, period.value);
+    ctl::DLX_Text(dx, kCtlNazwa, TextOf(*m_pProcess, kAtrybut, "qat_Nazwa"));
+    const Variant period = m_pProcess->Rows(kAtrybut)->fields()["qat_Okres"].value();
+    if (!period.isNull()) ctl::DLX_CBIdent(dx, kCtlOkres, period.converted(VT_I4).get<VT_I4>());
+}
+
+void CSlAtrybutDlg::OnSaveData(ctl::CFlgDataExchange& dx)
+{
+    std::string name;
+    ctl::DSX_Text(dx, kCtlNazwa, name);
+    std::int32_t period = kNoChoice;
+    ctl::DSX_CBIdent(dx, kCtlOkres, period);
+    const auto master = m_pProcess->Rows(kAtrybut);
+    master->fields()["qat_Nazwa"].setValue(name);
+    master->fields()["qat_Okres"].setValue(noneAsNull(period));
+    master->update();
+}
+
+void CSlAtrybutDlg::OnRefreshDlg() { m_states.Refresh(); }
+
+void CSlAtrybutDlg::ShowStates(long key)
+{
+    m_states.Refresh();
+    m_states.SelectID(Variant(static_cast<std::int32_t>(key)));
+}
+
+bool CSlAtrybutDlg::CurrentKey(long& key)
+{
+    Variant id;
+    if (!m_states.GetID(id) || id.isNull() || id.isEmpty()) return false;
+    key = id.converted(VT_I4).get<VT_I4>();
+    return true;
+}
+
+void CSlAtrybutDlg::AddState()
+{
+    Variant key;
+    if (m_pProcess->AddState(&key) != S_OK) return;
+    ShowStates(key.converted(VT_I4).get<VT_I4>());
+    RemoveErrors();
+    SetModified(true);
+}
+
+void CSlAtrybutDlg::EditState()
+{
+    long key = 0;
+    if (!CurrentKey(key) || m_pProcess->EditState(key) != S_OK) return;
+    ShowStates(key);
+    SetModified(true);
+}
+
+void CSlAtrybutDlg::MoveState(bool down)
+{
+    long key = 0;
+    if (!CurrentKey(key)) return;
+    const HRESULT hr = down ? m_pProcess->MoveStateDown(key) : m_pProcess->MoveStateUp(key);
+    if (hr != S_OK) return;
+    ShowStates(key);
+    SetModified(true);
+}
+
+void CSlAtrybutDlg::DeleteState()
+{
+    long key = 0;
+    if (!CurrentKey(key)) return;
+    if (qx::ui::messageBox(this, "Czy na pewno usunąć wybraną pozycję?", "Proces",
+                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return;
+    const HRESULT hr = m_pProcess->DeleteState(key);
+    if (SUCCEEDED(hr)) {
+        m_states.Refresh();
+        SetModified(true);
+        return;
+    }
+    std::string text = "Nie można usunąć wybranego stanu.";
+    if (hr == kRecordInUse)
+        text = "Nie można usunąć wybranego stanu ponieważ jest on wykorzystywany.";
+    else if (ctl::IsVelError(hr))
+        text = ctl::CGetErrorInfo(hr, static_cast<IFlgItem*>(m_pProcess), IFlgItem::iid).Description();
+    ctl::TipMsgBox(m_states.Window(), "Proces", text, MB_ICONINFORMATION);
+}
+
+CSlAtrybutStanDlg::CSlAtrybutStanDlg(CCoQvSlAtrybuty* process, QWidget* parent)
+    : CFlgDialog(DelloraTemplate(kDlgAtrybutStan), parent), m_pProcess(process)
+{
+    m_strHelpTopic = kHelpTopic;
+    SetColorWindowBkgnd(kIdBand);
+    static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}};
+    SetCtrlIdsForModified(kModifiedBy, 1);
+    if (IFlgDataFactory* factory = process->DataFactory()) {
+        qx::com::ComPtr<IFlgSkin> skin;
+        if (SUCCEEDED(factory->QueryInterface(IFlgSkin::iid, skin.putVoid()))) SetSkin(skin);
+    }
+    onControl(kCtlAkcjaTyp, CBN_SELCHANGE, [this] {
+        const auto types = ctl::ListControl::combo(item(kCtlAkcjaTyp));
+        const int index = types.currentIndex();
+        FillActions(index < 0 ? kNoChoice : static_cast<std::int32_t>(types.itemData(index)));
+    });
+}
+
+void CSlAtrybutStanDlg::SubclassControls() { SetBold(5079); }
+
+void CSlAtrybutStanDlg::FillActions(long type)
+{
+    ctl::CB_ResetContent(this, 5078);
+    const OperationRow* row = operationRow(type);
+    if (QWidget* actions = item(5078)) actions->setEnabled(row != nullptr);
+    if (!row) return;
+    for (const long action : kOperationActions)
+        if (row->actions & action)
+            ctl::CB_Add(this, 5078, OperationActionText(action).c_str(), static_cast<std::uint32_t>(action));
+}
+
+void CSlAtrybutStanDlg::OnLoadData(ctl::CFlgDataExchange& dx)
+{
+    const auto states = m_pProcess->Rows(kStany);
+    m_nKey = numberOrNone(states->fields()["qst_Id"].value());
+    ctl::DLX_Text(dx, kIdOpis, kStateDescription);
+    ctl::DLX_Text(dx, kCtlNazwa, states->fields()["qst_Nazwa"].value().isNull()
+                                     ? std::string()
+                                     : states->fields()["qst_Nazwa"].value().toText());
+    ctl::CB_ResetContent(dx, kCtlAkcjaTyp);
+    ctl::CB_Add(dx, kCtlAkcjaTyp, "(brak)", static_cast<std::uint32_t>(kNoChoice));
+    for (long index = 0; index < kOperationCount; ++index)
+        if (const OperationRow* row = operationRow(index); row->group >= 1 && row->group <= 3)
+            ctl::CB_Add(dx, kCtlAkcjaTyp, row->name, static_cast<std::uint32_t>(index));
+    const long type = numberOrNone(states->fields()["qst_AkcjaTyp"].value());
+    ctl::DLX_CBIdent(dx, kCtlAkcjaTyp, static_cast<std::int32_t>(type));
+    FillActions(type);
+    const long action = numberOrNone(states->fields()["qst_AkcjaPodtyp"].value());
+    if (action != kNoChoice) ctl::DLX_CBIdent(dx, 5078, static_cast<std::int32_t>(action));
+}
+
+void CSlAtrybutStanDlg::OnSaveData(ctl::CFlgDataExchange& dx)
+{
+    ctl::DV_Required(dx, kCtlNazwa);
+    std::int32_t type = kNoChoice;
+    ctl::DSX_CBIdent(dx, kCtlAkcjaTyp, type);
+    if (type != kNoChoice) ctl::DV_CBRequired(dx, 5078);
+    if (dx.GetCount() > 0) return;
+    std::string name;
+    ctl::DSX_Text(dx, kCtlNazwa, name);
+    std::int32_t action = kNoChoice;
+    if (type != kNoChoice) ctl::DSX_CBIdent(dx, 5078, action);
+    if (m_pProcess->IsStateNameTaken(m_nKey, name))
+        dx.AddError(kCtlNazwa, "Stan procesu o podanej nazwie już istnieje.");
+    if (m_pProcess->IsActionTaken(m_nKey, type, action))
+        dx.AddError(kCtlAkcjaTyp, "Wybrana akcja jest już przypisana do innego stanu.");
+    if (dx.GetCount() > 0) return;
+    const auto states = m_pProcess->Rows(kStany);
+    states->fields()["qst_Nazwa"].setValue(name);
+    states->fields()["qst_AkcjaTyp"].setValue(noneAsNull(type));
+    states->fields()["qst_AkcjaPodtyp"].setValue(noneAsNull(action));
+    states->update();
+}
+
+} // namespace qx::dellora

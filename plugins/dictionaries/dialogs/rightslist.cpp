@@ -1,0 +1,98 @@
+#include "plugins/dictionaries/dialogs/rightslist.h"
+
+#include "platform/ui/window.h"
+
+#include <QtWidgets/QHeaderView>
+
+#include <algorithm>
+
+namespace qx::dellora {
+
+bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vector<Column> columns, bool checkable)
+{
+    QWidget* placeholder = qx::ui::dialogItem(dialog, placeholderId);
+    if (!placeholder) return false;
+    m_columns = std::move(columns);
+    m_bCheckable = checkable;
+    auto* table = new QTableWidget(dialog);
+    table->setGeometry(placeholder->geometry());
+    table->setColumnCount(static_cast<int>(m_columns.size()));
+    QStringList headings;
+    for (const Column& column : m_columns) headings << QString::fromStdString(column.heading);
+    table->setHorizontalHeaderLabels(headings);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    qx::ui::setControlId(table, placeholderId);
+    placeholder->hide();
+    placeholder->deleteLater();
+    table->show();
+    QObject::connect(table, &QTableWidget::itemChanged, table, [this](QTableWidgetItem* item) {
+        if (item->column() != 0 || !m_bCheckable) return;
+        const auto id = item->data(Qt::UserRole).value<std::int32_t>();
+        if (item->checkState() == Qt::Checked)
+            m_checked.insert(id);
+        else
+            m_checked.erase(id);
+    });
+    m_pTable = table;
+    Fill();
+    return true;
+}
+
+void CRightsList::SetRows(const std::shared_ptr<qx::ado::Recordset>& rows)
+{
+    m_rows = rows;
+    Fill();
+}
+
+void CRightsList::Fill()
+{
+    if (!m_pTable) return;
+    const QSignalBlocker quiet(m_pTable.data());
+    m_pTable->setRowCount(0);
+    m_shown.clear();
+    if (!m_rows || (m_rows->bof() && m_rows->eof())) return;
+    for (m_rows->moveFirst(); !m_rows->eof(); m_rows->moveNext()) {
+        const int row = m_pTable->rowCount();
+        m_pTable->insertRow(row);
+        const auto id = m_rows->fields()[0].value().converted(VT_I4).get<VT_I4>();
+        m_shown.push_back(id);
+        for (std::size_t column = 0; column < m_columns.size(); ++column) {
+            const auto value = m_rows->fields()[m_columns[column].field].value();
+            auto* item = new QTableWidgetItem(QString::fromStdString(value.isNull() ? std::string() : value.toText()));
+            if (column == 0) {
+                item->setData(Qt::UserRole, id);
+                if (m_bCheckable) item->setCheckState(m_checked.contains(id) ? Qt::Checked : Qt::Unchecked);
+            }
+            m_pTable->setItem(row, static_cast<int>(column), item);
+        }
+    }
+    m_pTable->resizeColumnsToContents();
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+}
+
+void CRightsList::SetChecked(std::int32_t id, bool checked)
+{
+    if (checked)
+        m_checked.insert(id);
+    else
+        m_checked.erase(id);
+    Fill();
+}
+
+std::vector<std::int32_t> CRightsList::Checked() const
+{
+    std::vector<std::int32_t> result;
+    for (const std::int32_t id : m_shown)
+        if (m_checked.contains(id)) result.push_back(id);
+    for (const std::int32_t id : m_checked)
+        if (std::find(m_shown.begin(), m_shown.end(), id) == m_shown.end()) result.push_back(id);
+    return result;
+}
+
+int CRightsList::RowCount() const { return m_pTable ? m_pTable->rowCount() : 0; }
+
+} // namespace qx::dellora

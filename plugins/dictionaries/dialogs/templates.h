@@ -1,0 +1,21 @@
+#pragma once
+// The dialog templates of the dictionaries plug-in, registered once by number.
+
+namespace qx::dellora {
+
+void RegisterDelloraTemplates();
+// The number of a template of the plug-in, its templates registered first.
+unsigned DelloraTemplate(long id);
+
+// Controls shared by several templates.
+inline constexpr int kIdBand = 5051;
+inline constexpr int kIdPicture = 5060;
+inline constexpr int kIdOpis = 5062;
+inline constexpr int kIdLista = 5052;
+inline constexpr int kIdDodaj = 5053;
+inline constexpr int kIdPopraw = 5054;
+inline constexpr int kIdUsun = 5055;
+inline constexpr int kIdPowiel = 5056;
+inline constexpr int kIdPomoc = 57670;
+
+} // namespace qx::dellora

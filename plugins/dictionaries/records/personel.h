@@ -1,0 +1,63 @@
+#pragma once
+// A program user with his rights in this program and in the sibling programs. The head of the
+// office (key 1) is protected here, whoever calls: only he maintains users, he cannot be deleted,
+// copied, deactivated or stripped of rights, and he alone sets passwords, his own only with the old
+// one given.
+
+#include "plugins/dictionaries/records/recordhelpers.h"
+
+namespace qx::dellora {
+
+struct IQvSlPersonel : IUnknown {
+    static constexpr IID iid = qx::base::guid("{95237502-E40F-4A80-9ECC-74627E4294DA}");
+};
+
+enum PersonelDefinition : long { kPersonel = 0, kUprawnienia = 1, kUprawnieniaQX = 2 };
+
+class CCoQvSlPersonel : public qx::flg::CComFlgObject, public IQvSlPersonel {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{C02C7BB1-3A83-4D54-A448-87178D921563}");
+
+    CCoQvSlPersonel();
+    CLSID GetObjectClsid() const override { return clsid; }
+
+    using CComFlgObject::Delete;
+    using CComFlgObject::Edit;
+    HRESULT New(IUnknown* factory, const qx::com::Variant& params) override;
+    HRESULT NewCopy(IUnknown* factory, const qx::com::Variant& sourceKey) override;
+    HRESULT Edit() override;
+    HRESULT Delete(IUnknown* factory, const qx::com::Variant& key) override;
+    HRESULT CanDelete() override;
+    int DoModal(QWidget* parent) override;
+
+    // The rights of one recordset (kUprawnienia or kUprawnieniaQX) as a rights page saves them:
+    // Clear marks every row to go, Grant keeps or adds the row of a right. Only the recordsets
+    // cleared since the last save are pruned when the user is saved.
+    HRESULT RightsClear(long which);
+    HRESULT RightsGrant(const qx::com::Variant& right, long which);
+    // S_OK with the right's row current; S_FALSE no rows; E_FAIL no row of that right.
+    HRESULT RightsLocate(const qx::com::Variant& right, long which);
+
+    // Stores the new password scrambled (an empty one as no password). The head user changing his
+    // own password must give the old one.
+    HRESULT SetPassword(const std::string& newPassword, const std::string& oldPassword);
+
+    bool IsHeadUser();
+    // Whether the logged-in user may change this user's password without the old one.
+    bool NeedsOldPassword();
+
+protected:
+    IUnknown* findInterface(REFIID iid) override;
+    HRESULT OnNew(const qx::com::Variant& params) override;
+    HRESULT OnNewCopy(const qx::com::Variant& sourceKey) override;
+    HRESULT OnValidate() override;
+    HRESULT OnSaved() override;
+
+private:
+    // E_ACCESSDENIED, with the reason as error information, unless the head user is logged in.
+    HRESULT RequireHeadUser(IUnknown* host);
+    void PruneRights(long which);
+    bool m_bCleared[3] = {false, false, false};
+};
+
+} // namespace qx::dellora

@@ -1,0 +1,95 @@
+#include "plugins/dictionaries/records/recordhelpers.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/identifier.h"
+#include "platform/com/com_error.h"
+
+namespace qx::dellora {
+
+using qx::com::Variant;
+
+std::string Trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+std::string TextOf(qx::flg::CComFlgObject& object, long definition, const char* column)
+{
+    const Variant value = object.Rows(definition)->fields()[column].value();
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+long LongOf(qx::flg::CComFlgObject& object, long definition, const char* column)
+{
+    const Variant value = object.Rows(definition)->fields()[column].value();
+    return value.isNull() || value.isEmpty() ? 0 : value.converted(VT_I4).get<VT_I4>();
+}
+
+void SetColumn(qx::flg::CComFlgObject& object, long definition, const char* column, const Variant& value)
+{
+    const auto rows = object.Rows(definition);
+    rows->fields()[column].setValue(value);
+    rows->update();
+}
+
+std::shared_ptr<qx::ado::Connection> ObjectConnection(qx::flg::CComFlgObject& object)
+{
+    IFlgDataFactory* factory = object.DataFactory();
+    if (!factory) qx::com::throwComError(E_POINTER);
+    qx::com::ComPtr<IDispatch> handle;
+    qx::com::check(factory->GetDefaultConnection(handle.put()));
+    return qx::ado::connectionOf(handle.get());
+}
+
+long LoggedInUserId(IUnknown* host)
+{
+    if (!host) return 0;
+    qx::com::ComPtr<IFlgLoginInfo> login;
+    if (FAILED(host->QueryInterface(IFlgLoginInfo::iid, login.putVoid())) || !login) return 0;
+    long id = 0;
+    return SUCCEEDED(login->get_UserId(&id)) ? id : 0;
+}
+
+HRESULT CheckUniqueText(qx::flg::CComFlgObject& object, const char* column, long dialog, long control,
+                        const std::string& message, long definition, bool skipEmpty, HRESULT failure)
+{
+    return qx::com::guarded([&]() -> HRESULT {
+        const Variant value = object.Rows(definition)->fields()[column].value();
+        if (value.vt() != VT_BSTR) return S_OK;
+        const std::string text = value.toText();
+        if (skipEmpty && text.empty()) return S_OK;
+        const FLG_DATA_DEF* def = nullptr;
+        qx::com::check(object.GetDataDef(definition, &def));
+        std::string sql = "SELECT 1 FROM " + qx::ado::quotedObjectName(def->szTable) + " WHERE " +
+                          qx::ado::quotedObjectName(column) + " = ?";
+        std::vector<Variant> inputs{value};
+        if (object.State() != qx::flg::FLG_STATE_NEW) {
+            sql += " AND " + qx::ado::quotedObjectName(def->szKey) + " <> ?";
+            inputs.push_back(static_cast<std::int32_t>(LongOf(object, definition, def->szKey)));
+        }
+        sql += " LIMIT 1";
+        if (qx::flg::boundCommand(ObjectConnection(object), sql, inputs)->execute()->eof()) return S_OK;
+        object.AddError(dialog, control, message, failure);
+        return failure;
+    });
+}
+
+bool IsReferenced(qx::ado::Connection& connection, const std::vector<Reference>& references, long key)
+{
+    auto shared = connection.shared_from_this();
+    for (const Reference& reference : references) {
+        const auto exists = qx::flg::boundCommand(shared, "SELECT to_regclass(?) IS NOT NULL",
+                                                  {Variant(reference.table)})->execute();
+        if (!exists->fields()[0].value().converted(VT_BOOL).get<VT_BOOL>() != 0) continue;
+        const std::string sql = "SELECT 1 FROM " + qx::ado::quotedObjectName(reference.table) + " WHERE " +
+                                qx::ado::quotedObjectName(reference.column) + " = ? LIMIT 1";
+        if (!qx::flg::boundCommand(shared, sql, {Variant(static_cast<std::int32_t>(key))})->execute()->eof()) return true;
+    }
+    return false;
+}
+
+} // namespace qx::dellora

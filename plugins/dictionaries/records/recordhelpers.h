@@ -1,0 +1,48 @@
+#pragma once
+// What the dictionaries' record objects share: reading a column of the current row, the record's
+// connection, the logged-in program user, the checks whether a text is taken and whether a row is
+// still referenced by data of other modules.
+
+#include "framework/plugin/object/comflgobject.h"
+#include "platform/com/com_error.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::dellora {
+
+// The text without blanks at its ends.
+std::string Trimmed(std::string_view text);
+
+// A column of the current row of a definition as text (NULL as "") or as a whole number (NULL as 0).
+std::string TextOf(qx::flg::CComFlgObject& object, long definition, const char* column);
+long LongOf(qx::flg::CComFlgObject& object, long definition, const char* column);
+// Writes a value into a column of the current row of a definition.
+void SetColumn(qx::flg::CComFlgObject& object, long definition, const char* column, const qx::com::Variant& value);
+
+// The record's main connection; throws when the record has none.
+std::shared_ptr<qx::ado::Connection> ObjectConnection(qx::flg::CComFlgObject& object);
+
+// The program user of the host's login; 0 when the host tells none.
+long LoggedInUserId(IUnknown* host);
+
+// Whether another row of the definition's table holds the text of `column` (compared without
+// regard to case); the record's own row does not count unless the record is new. A taken text is
+// recorded as the error (template, control, message) and answered with `failure`. Values other than
+// text, and an empty text with `skipEmpty`, are not checked.
+HRESULT CheckUniqueText(qx::flg::CComFlgObject& object, const char* column, long dialog, long control,
+                        const std::string& message, long definition, bool skipEmpty, HRESULT failure);
+
+// A table of another module and its column that refers to a dictionary's key.
+struct Reference {
+    const char* table;
+    const char* column;
+};
+
+// Whether any of the tables holds the key. A table that the database does not have yet refers to
+// nothing.
+bool IsReferenced(qx::ado::Connection& connection, const std::vector<Reference>& references, long key);
+
+} // namespace qx::dellora

@@ -1,0 +1,114 @@
+#include "plugins/dictionaries/records/slowniki.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/identifier.h"
+#include "plugins/dictionaries/common/classes.h"
+#include "plugins/dictionaries/dialogs/namedlg.h"
+
+namespace qx::dellora {
+
+using qx::com::Variant;
+
+namespace {
+
+constexpr FLG_DATA_DEF kGrupyKh[] = {{0, 0, 0, "GrupyKh", "qsl_GrupaKh", "qgkh_Id", "", "*", "", 0, 0}};
+constexpr FLG_DATA_DEF kCechyKh[] = {{0, 0, 0, "CechyKh", "qsl_CechaKh", "qckh_Id", "", "*", "", 0, 0}};
+constexpr FLG_DATA_DEF kGrupyAtr[] = {{0, 0, 0, "GrupyAtr", "qsl_GrupaAtr", "qgat_Id", "", "*", "", 0, 0}};
+
+const NameDictionary kGrupyKhDictionary{kGrupyKh, "qgkh_Nazwa", kDlgGrupaKh, "Grupa o podanej nazwie już istnieje.",
+                                        {{"qkh__Kontrahent", "qkh_IdGrupa"}}};
+const NameDictionary kCechyKhDictionary{kCechyKh, "qckh_Nazwa", kDlgCechaKh, "Cecha o podanej nazwie już istnieje.",
+                                        {{"qkh_Cecha", "qck_IdCecha"}}};
+const NameDictionary kGrupyAtrDictionary{kGrupyAtr, "qgat_Nazwa", kDlgGrupaAtr, "Grupa o podanej nazwie już istnieje.",
+                                         {}};
+
+} // namespace
+
+CCoQvSlownikNazw::CCoQvSlownikNazw(const NameDictionary& dictionary, long lockType, long rightAdd, long rightEdit,
+                                   long rightDelete)
+    : m_dictionary(dictionary)
+{
+    SetDefinitions(dictionary.definition, 1);
+    m_nLockType = lockType;
+    m_nRightAdd = rightAdd;
+    m_nRightEdit = rightEdit;
+    m_nRightDelete = rightDelete;
+}
+
+HRESULT CCoQvSlownikNazw::OnValidate()
+{
+    return qx::com::guarded([&]() -> HRESULT {
+        const FLG_DATA_DEF& def = m_dictionary.definition[0];
+        const std::string name = Trimmed(TextOf(*this, 0, m_dictionary.nameColumn));
+        if (name.empty()) {
+            AddError(m_dictionary.dialog, kCtlNazwa, "Proszę podać nazwę.", E_FAIL);
+            return S_OK;
+        }
+        const std::string sql = "SELECT " + qx::ado::quotedObjectName(def.szKey) + " FROM " +
+                                qx::ado::quotedObjectName(def.szTable) + " WHERE " +
+                                qx::ado::quotedObjectName(m_dictionary.nameColumn) + " = ? AND " +
+                                qx::ado::quotedObjectName(def.szKey) + " <> ? LIMIT 1";
+        const auto key = static_cast<std::int32_t>(LongOf(*this, 0, def.szKey));
+        qx::flg::CFlgScalarQuery query(ObjectConnection(*this), qx::ado::adInteger, -1);
+        if (!query.Execute(sql, {Variant(name), Variant(key)}).isEmpty())
+            AddError(m_dictionary.dialog, kCtlNazwa, m_dictionary.duplicateMessage, E_FAIL);
+        return S_OK;
+    });
+}
+
+HRESULT CCoQvSlownikNazw::CanDelete()
+{
+    return qx::com::guarded([&]() -> HRESULT {
+        Variant key;
+        GetKey(&key);
+        if (key.isNull() || key.isEmpty() || m_dictionary.usedBy.empty()) return S_OK;
+        return IsReferenced(*ObjectConnection(*this), m_dictionary.usedBy, key.converted(VT_I4).get<VT_I4>())
+                   ? kRecordInUse
+                   : S_OK;
+    });
+}
+
+int CCoQvSlownikNazw::DoModal(QWidget* parent)
+{
+    CNameDictionaryDlg dialog(this, parent);
+    return dialog.DoModal();
+}
+
+CCoQvSlGrupyKh::CCoQvSlGrupyKh()
+    : CCoQvSlownikNazw(kGrupyKhDictionary, kLockGrupyKh, kRightGrupyAdd, kRightGrupyEdit, kRightGrupyDelete)
+{
+}
+
+HRESULT CCoQvSlGrupyKh::GetText(long, qx::com::Bstr* text)
+{
+    if (!text) return E_INVALIDARG;
+    return qx::com::guarded([&] { *text = qx::com::Bstr(TextOf(*this, 0, "qgkh_Nazwa")); });
+}
+
+IUnknown* CCoQvSlGrupyKh::findInterface(REFIID iid)
+{
+    if (iid == IQvSlGrupyKh::iid) return static_cast<IQvSlGrupyKh*>(this);
+    return CCoQvSlownikNazw::findInterface(iid);
+}
+
+CCoQvSlCechyKh::CCoQvSlCechyKh()
+    : CCoQvSlownikNazw(kCechyKhDictionary, kLockCechyKh, kRightCechyAdd, kRightCechyEdit, kRightCechyDelete)
+{
+}
+
+IUnknown* CCoQvSlCechyKh::findInterface(REFIID iid)
+{
+    if (iid == IQvSlCechyKh::iid) return static_cast<IQvSlCechyKh*>(this);
+    return CCoQvSlownikNazw::findInterface(iid);
+}
+
+// Process groups carry no rights: every user keeps them.
+CCoQvSlGrupyAtr::CCoQvSlGrupyAtr() : CCoQvSlownikNazw(kGrupyAtrDictionary, kLockGrupyAtr, 0, 0, 0) {}
+
+IUnknown* CCoQvSlGrupyAtr::findInterface(REFIID iid)
+{
+    if (iid == IQvSlGrupyAtr::iid) return static_cast<IQvSlGrupyAtr*>(this);
+    return CCoQvSlownikNazw::findInterface(iid);
+}
+
+} // namespace qx::dellora

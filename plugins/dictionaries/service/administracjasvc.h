@@ -1,0 +1,70 @@
+#pragma once
+// "Administracja": the service from which the office keeps its dictionaries and its company data, a
+// list of large two-line items, one per dictionary; and the two registered services that show an
+// empty window.
+
+#include "controls/views/listboxes.h"
+#include "framework/plugin/service/comflgservice.h"
+#include "framework/plugin/service/serviceview.h"
+
+namespace qx::dellora {
+
+struct IAdministracjaSvc : IUnknown {
+    static constexpr IID iid = qx::base::guid("{8D96A51B-AE7F-4411-9BB7-4B98A1A74D2D}");
+};
+
+class CAdministracjaSvcView : public qx::flg::CFlgServiceView {
+public:
+    CAdministracjaSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+
+    std::string GetTitle(long) override { return "Administracja"; }
+    bool LoadViewSettings() override { return true; }
+    void SaveViewSettings() override {}
+    // Opens a dictionary's list dialog through the hub.
+    void OpenDictionary(REFCLSID clsid, const qx::com::Variant& number) override;
+    // Opens the dictionary of the selected item.
+    void OpenSelected();
+    qx::controls::CZestListBox& List() { return m_list; }
+
+protected:
+    bool CreateBars() override;
+
+private:
+    void OpenCompanyData(const char* progId, long key);
+    qx::controls::CZestListBox m_list;
+};
+
+class CCoAdministracjaSvc : public qx::flg::CComFlgService, public IAdministracjaSvc {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{95962514-C511-4F41-BDF0-460611E0AC42}");
+    CCoAdministracjaSvc();
+    CLSID GetClassId() const override { return clsid; }
+    qx::flg::CFlgServiceView* CreateViewObject() override;
+
+protected:
+    IUnknown* findInterface(REFIID iid) override;
+};
+
+// A registered service whose window stays empty.
+class CEmptySvcView : public qx::flg::CFlgServiceView {
+public:
+    using CFlgServiceView::CFlgServiceView;
+    bool LoadViewSettings() override { return true; }
+    void SaveViewSettings() override {}
+};
+
+class CCoParametryQXSvc : public qx::flg::CComFlgService {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{DD00A6A5-630B-496A-8FCD-9F59959F7976}");
+    CLSID GetClassId() const override { return clsid; }
+    qx::flg::CFlgServiceView* CreateViewObject() override { return new CEmptySvcView(this, Frame(), Instance()); }
+};
+
+class CCoSlownikiQXSvc : public qx::flg::CComFlgService {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{3CD805B8-3251-4096-ABAB-0C9ACE172B6C}");
+    CLSID GetClassId() const override { return clsid; }
+    qx::flg::CFlgServiceView* CreateViewObject() override { return new CEmptySvcView(this, Frame(), Instance()); }
+};
+
+} // namespace qx::dellora

@@ -1,0 +1,103 @@
+// The name dictionaries on the test run's database: the name check before saving (missing names,
+// names taken in any letter case, Polish letters and apostrophes), the rights of the dictionaries and
+// the refusal to delete an entry that clients still use.
+
+#include "dellora_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::dellora::testing {
+namespace {
+
+using qx::com::Variant;
+
+class NameDictionaryTest : public ::testing::Test {
+protected:
+    // A new group with the name, validated and, when valid, saved; the recorded errors.
+    std::string saveNewGroup(const char* name)
+    {
+        auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
+        EXPECT_EQ(group->New(db.factory(), Variant()), S_OK);
+        SetColumn(*group, 0, "qgkh_Nazwa", name ? Variant(name) : Variant::null());
+        group->Validate();
+        long errors = 0;
+        group->GetErrorCount(&errors);
+        if (errors == 0) {
+            EXPECT_EQ(group->Save(), S_OK);
+        }
+        return errorTexts(*group);
+    }
+
+    OfficeFixture db;
+};
+
+TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
+{
+    db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Stali klienci'), (2, 'Ąkacja');");
+    struct Case {
+        const char* name;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {nullptr, "Proszę podać nazwę."},
+        {"", "Proszę podać nazwę."},
+        {"   ", "Proszę podać nazwę."},
+        {"STALI KLIENCI", "Grupa o podanej nazwie już istnieje."},
+        {"ąKACJA", "Grupa o podanej nazwie już istnieje."},
+        {"Klienci O'Briena", ""},
+        {"Stali klienci VIP", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "4");
+}
+
+TEST_F(NameDictionaryTest, SavingAnEntryUnderItsOwnNameIsNoDuplicate)
+{
+    db.exec("INSERT INTO qsl_CechaKh VALUES (5, 'Rzetelny');");
+    auto feature = qx::com::makeObject<CCoQvSlCechyKh>();
+    ASSERT_EQ(feature->Load(db.factory(), Variant(std::int32_t{5})), S_OK);
+    ASSERT_EQ(feature->Edit(), S_OK);
+    SetColumn(*feature, 0, "qckh_Nazwa", Variant("rzetelny"));
+    feature->Validate();
+    EXPECT_EQ(errorTexts(*feature), "");
+    EXPECT_EQ(feature->Save(), S_OK);
+    feature->EndEdit();
+    EXPECT_EQ(db.rows("qsl_CechaKh", "qckh_Id"), "5|rzetelny|\n");
+}
+
+TEST_F(NameDictionaryTest, EntryThatClientsUseIsNotDeleted)
+{
+    db.exec(kClientTables);
+    db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Używana'), (2, 'Wolna'); UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1;"
+            "INSERT INTO qsl_CechaKh VALUES (3, 'Używana'); INSERT INTO qkh_Cecha VALUES (1, 1, 3);");
+    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
+    EXPECT_EQ(group->Delete(db.factory(), Variant(std::int32_t{1})), kRecordInUse);
+    EXPECT_EQ(group->Delete(db.factory(), Variant(std::int32_t{2})), S_OK);
+    auto feature = qx::com::makeObject<CCoQvSlCechyKh>();
+    EXPECT_EQ(feature->Delete(db.factory(), Variant(std::int32_t{3})), kRecordInUse);
+    EXPECT_EQ(db.rows("qsl_GrupaKh", "qgkh_Id"), "1|Używana|\n");
+    EXPECT_EQ(db.rows("qsl_CechaKh", "qckh_Id"), "3|Używana|\n");
+}
+
+TEST_F(NameDictionaryTest, RightsGuardGroupsButNotProcessGroups)
+{
+    db.host.denyRight(kRightGrupyAdd);
+    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
+    EXPECT_EQ(group->New(db.factory(), Variant()), E_ACCESSDENIED);
+    auto processGroup = qx::com::makeObject<CCoQvSlGrupyAtr>();
+    EXPECT_EQ(processGroup->New(db.factory(), Variant()), S_OK);
+}
+
+TEST_F(NameDictionaryTest, GroupTextIsItsName)
+{
+    db.exec("INSERT INTO qsl_GrupaKh VALUES (7, 'Sezonowi');");
+    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
+    ASSERT_EQ(group->Load(db.factory(), Variant(std::int32_t{7})), S_OK);
+    qx::com::Bstr text;
+    EXPECT_EQ(group->GetText(0, &text), S_OK);
+    EXPECT_EQ(text.str(), "Sezonowi");
+    EXPECT_EQ(group->GetText(0, nullptr), E_INVALIDARG);
+}
+
+} // namespace
+} // namespace qx::dellora::testing
