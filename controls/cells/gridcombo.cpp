@@ -70,6 +70,20 @@ bool CBaseVelGridComboBox::GetSelectedText(std::string& text)
     return true;
 }
 
+// Text-valued cells store the text shown.
+void CBaseVelGridComboBox::SetValue(const std::string& value)
+{
+    selectText(value);
+}
+
+bool CBaseVelGridComboBox::GetValue(std::string& value)
+{
+    if (!IsInit() || !Combo())
+        return false;
+    value = Combo()->currentText().toStdString();
+    return true;
+}
+
 void CBaseVelGridComboBox::fillFromSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, bool withKeys)
 {
     if (!combo_)
@@ -213,19 +227,6 @@ bool CDataSrcVelGridComboBox::ValidateString(const std::string& text)
     return source_->Exist(text.c_str(), key);
 }
 
-void CDataSrcVelGridEditableComboBox::SetValue(const std::string& value)
-{
-    selectText(value);
-}
-
-bool CDataSrcVelGridEditableComboBox::GetValue(std::string& value)
-{
-    if (!IsInit() || !Combo())
-        return false;
-    value = Combo()->currentText().toStdString();
-    return true;
-}
-
 // Choice-list cells.
 
 CVelGridComboBox::CVelGridComboBox() = default;
@@ -234,19 +235,6 @@ void CVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
 {
     CBaseVelGridComboBox::Init(row, column, style);
     fillFromChoices(style.choiceList);
-}
-
-void CVelGridComboBox::SetValue(const std::string& value)
-{
-    selectText(value);
-}
-
-bool CVelGridComboBox::GetValue(std::string& value)
-{
-    if (!IsInit() || !Combo())
-        return false;
-    value = Combo()->currentText().toStdString();
-    return true;
 }
 
 CVelGXComboBox::CVelGXComboBox() = default;
@@ -259,19 +247,6 @@ void CStringDataSrcGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle
     if (source_ && !source_->IsInitialized(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)))
         source_->Init(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
     fillFromSource(source_, row, column, false);
-}
-
-void CStringDataSrcGridComboBox::SetValue(const std::string& value)
-{
-    selectText(value);
-}
-
-bool CStringDataSrcGridComboBox::GetValue(std::string& value)
-{
-    if (!IsInit() || !Combo())
-        return false;
-    value = Combo()->currentText().toStdString();
-    return true;
 }
 
 bool CStringDataSrcGridComboBox::ValidateString(const std::string& text)

@@ -39,6 +39,9 @@ public:
     // Width of the widest text of the list plus 4 pixels; -1 before the first fill or when empty.
     int WidestText() const { return widest_; }
     bool GetSelectedText(std::string& text) override;
+    // Text-valued: the value is the text of the entry.
+    void SetValue(const std::string& value) override;
+    bool GetValue(std::string& value) override;
 
 protected:
     // Refills the list; entries carry their keys when `withKeys`.
@@ -81,8 +84,8 @@ class QV_EXPORT CDataSrcVelGridEditableComboBox : public CDataSrcVelGridComboBox
 public:
     using CDataSrcVelGridComboBox::CDataSrcVelGridComboBox;
 
-    void SetValue(const std::string& value) override;
-    bool GetValue(std::string& value) override;
+    void SetValue(const std::string& value) override { CBaseVelGridComboBox::SetValue(value); }
+    bool GetValue(std::string& value) override { return CBaseVelGridComboBox::GetValue(value); }
     bool GetControlText(std::string&, ROWCOL, ROWCOL, const std::string&, const CellStyle&) override { return false; }
     bool ConvertControlTextToValue(std::string&, ROWCOL, ROWCOL, const CellStyle&) override { return true; }
     bool ValidateString(const std::string&) override { return true; }
@@ -94,8 +97,6 @@ public:
     CVelGridComboBox();
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
-    void SetValue(const std::string& value) override;
-    bool GetValue(std::string& value) override;
 };
 
 class QV_EXPORT CVelRecordsetComboBox : public CVelGridComboBox {};
@@ -114,8 +115,6 @@ public:
     explicit CStringDataSrcGridComboBox(CComboBoxDataSrc* source) : source_(source) {}
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
-    void SetValue(const std::string& value) override;
-    bool GetValue(std::string& value) override;
     bool ValidateString(const std::string& text) override;
 
 private:

@@ -69,11 +69,13 @@ public:
         if (CGridCellControl* control = grid_.ControlOf(column); control && control->Window()) {
             QWidget* window = control->Window();
             window->setParent(parent);
+            takeHooksNow(window);
             control->SetModifyNotice([this, row, column] { noteModified(row, column); });
             control->Init(row, column, grid_.CellStyleAt(index.row(), index.column()));
             return window;
         }
         auto* edit = new QLineEdit(parent);
+        takeHooksNow(edit);
         edit->setFrame(false);
         const CellStyle style = grid_.CellStyleAt(index.row(), index.column());
         if (style.maxLength)
@@ -126,6 +128,12 @@ public:
     bool modified() const { return modified_; }
 
 private:
+    // The control library hooks a widget when it is polished, and its hook delivers every event
+    // itself, ahead of the filters installed before it. Polished here, the editor gets its hook
+    // before the view installs the delegate's filter, which then sees Enter, Tab, Esc and focus
+    // loss first, as it must to store and close the cell.
+    static void takeHooksNow(QWidget* editor) { editor->ensurePolished(); }
+
     void noteModified(ROWCOL row, ROWCOL column) const
     {
         if (modified_)

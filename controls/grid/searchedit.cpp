@@ -227,11 +227,7 @@ bool CVelSearchEdit::GetRowFromText(const std::string& text, unsigned long& row)
     if (!m_pGrid->GetSortInfo(sortId, ascending) || sortId == 0)
         return false;
     CVelGridPos position(m_pGrid, m_pGrid->GetColFromColumnIdWoH(sortId));
-    unsigned long dataRow = 0;
-    if (!position.IncrementalFind(text.c_str(), ascending) || !position.GetRow(dataRow))
-        return false;
-    row = dataRow + 1;
-    return true;
+    return position.IncrementalFind(text.c_str(), ascending) && position.GetRow(row);
 }
 
 void CVelSearchEdit::CombineEditWithCell(const QString& typed, const QString& cell)

@@ -8,10 +8,6 @@
 #include "controls/grid/editcnt.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
-#include "controls/grid/choicecnt.h"
-#include "controls/grid/editcnt.h"
-#include "controls/grid/listcnt.h"
-#include "controls/grid/searchedit.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "controls/shots/shotkit.h"
@@ -67,21 +63,6 @@ const std::vector<CVelColInfo> kEditColumns{
     ListColumn(kBalance, "kl_Saldo", "Saldo", vftAmount, 110, true, vaRight, vsfSum, "2"),
 };
 
-// The same clients edited in place: the city picked from a list.
-CVelColInfo cityColumn()
-{
-    CVelColInfo city = ListColumn(kCity, "kl_Miasto", "Miejscowość", vftComboBox, 130);
-    city.szCellParams = "Gdańsk\nKraków\nŁódź\nPoznań\nToruń\nWarszawa\nŻywiec";
-    return city;
-}
-
-const std::vector<CVelColInfo> kEditColumns{
-    ListColumn(kId, "kl_Id", "Id", vftText, 40, false),
-    ListColumn(kName, "kl_Nazwa", "Nazwa klienta", vftText, 230),
-    cityColumn(),
-    ListColumn(kBalance, "kl_Saldo", "Saldo", vftAmount, 110, true, vaRight, vsfSum, "2"),
-};
-
 const std::vector<CVelTableInfo> kTables{{0, 0, 0, "K", "kl_Klient", "kl_Id", nullptr, nullptr, 0, 0}};
 
 // Marks the clients whose balance is below zero.
@@ -98,21 +79,6 @@ protected:
         return true;
     }
 };
-
-// The picture of a window with the pop-ups that stand over it painted in where they stand.
-void saveWithPopups(QWidget& window, const std::vector<QWidget*>& popups, const char* argvDir,
-                    const QString& name)
-{
-    QPixmap picture = window.grab();
-    QPainter painter(&picture);
-    for (QWidget* popup : popups)
-        if (popup && popup->isVisible())
-            painter.drawPixmap(popup->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), popup->grab());
-    painter.end();
-    const QString path = QDir(QString::fromLocal8Bit(argvDir)).filePath(name);
-    if (picture.save(path))
-        std::printf("%s\n", qPrintable(path));
-}
 
 // The picture of a window with the pop-ups that stand over it painted in where they stand.
 void saveWithPopups(QWidget& window, const std::vector<QWidget*>& popups, const char* argvDir,
@@ -203,18 +169,27 @@ int main(int argc, char** argv)
         list.Grid()->SetMarker(nullptr);
         list.Grid()->clearSelection();
 
-        // Type-to-find: the list is sorted by name, the user typed "pi".
-        list.GetCfg()->SetAscending(1);
-        list.RefreshGrid();
-        list.Grid()->SetCurrentCell(1, 1);
-        list.Grid()->setFocus();
+        // Type-to-find in the list sorted by name: the user typed "pi".
+        CListCnt searchList;
+        searchList.SetConfig(&kClients, kColumns.data(), static_cast<int>(kColumns.size()), kTables.data(), 1,
+                             host.get(), "Tarvik.Klienci.Szukanie.Shots");
+        searchList.SetUseCfgFlag(0);
+        searchList.setWindowTitle(QString::fromUtf8("Klienci"));
+        searchList.resize(760, 260);
+        searchList.Init();
+        CHookSupp::SetVisualStyle(&searchList, style);
+        searchList.show();
         settle();
-        auto* search = static_cast<CListGrid*>(list.Grid())->SearchEdit();
+        auto& searchGrid = static_cast<CListGrid&>(*searchList.Grid());
+        searchGrid.SetCurrentCell(1, 1);
+        searchGrid.setFocus();
+        settle();
+        CVelSearchEdit* search = searchGrid.SearchEdit();
         search->OnSearchVel(QChar('p'));
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
         QCoreApplication::sendEvent(search, &typed);
         settle(700);
-        session.save(list, "grid_clients_search_style" + look + ".png");
+        session.save(searchList, "grid_clients_search_style" + look + ".png");
         search->OnEndSearch();
 
         // A choice list with three clients ticked.
