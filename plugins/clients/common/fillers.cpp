@@ -173,16 +173,4 @@ void FillServerCombo(CFlgDataExchange& dx, int id, bool reset)
     }
 }
 
-com::Variant GetProcessPeriod(const ConnectionPtr& connection, long processId)
-{
-    flg::CFlgScalarQuery query(connection, ado::adInteger, -1);
-    return query.Execute("SELECT qat_Okres FROM qsl_Atrybut WHERE qat_Id = ?", {com::Variant(std::int32_t(processId))});
-}
-
-com::Variant GetStateProcess(const ConnectionPtr& connection, long stateId)
-{
-    flg::CFlgScalarQuery query(connection, ado::adInteger, -1);
-    return query.Execute("SELECT qst_IdAtrybut FROM qsl_AtrybutStan WHERE qst_Id = ?", {com::Variant(std::int32_t(stateId))});
-}
-
 } // namespace qx::entara

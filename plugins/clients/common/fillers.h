@@ -46,9 +46,4 @@ void FillYearCombo(CFlgDataExchange& dx, int id, int year);
 // is unless `reset`). A failure ends the filling with what was added.
 void FillServerCombo(CFlgDataExchange& dx, int id, bool reset);
 
-// One value of the processes dictionary: the period kind of a process, the process of a state.
-// Empty when there is no such row; throws qx::ado::DbException.
-com::Variant GetProcessPeriod(const ConnectionPtr& connection, long processId);
-com::Variant GetStateProcess(const ConnectionPtr& connection, long stateId);
-
 } // namespace qx::entara

@@ -14,6 +14,7 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -83,6 +84,8 @@ std::string formText(const Variant& form, const std::map<std::int32_t, const cha
 }
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+// The header's values keep one line (SS_LEFTNOWORDWRAP).
+constexpr DWORD kValue = kChild | 0xC;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr int kStatic = 0xFFFF;
 
@@ -118,13 +121,13 @@ void RegisterPodmiotTemplates()
                                   8, {}};
         dialog.items = {
             label("Nazwa pełna:", {7, 7, 50, 10}),
-            {"Static", "", IDC_NAZWA_PELNA, {60, 6, 263, 11}, kChild},
+            {"Static", "", IDC_NAZWA_PELNA, {60, 6, 263, 11}, kValue},
             label("&Nazwa:", {7, 19, 50, 10}),
-            {"Static", "", kCtlNazwa, {60, 18, 150, 11}, kChild},
+            {"Static", "", kCtlNazwa, {60, 18, 150, 11}, kValue},
             label("N&IP:", {215, 19, 20, 10}),
-            {"Static", "", IDC_NIP, {238, 18, 85, 11}, kChild},
-            {"Static", "Forma księgowości", IDC_FORMA_KSIEG, {7, 31, 150, 11}, kChild},
-            {"Static", "Forma kadr/płac", IDC_FORMA_KDRPL, {160, 31, 163, 11}, kChild},
+            {"Static", "", IDC_NIP, {238, 18, 85, 11}, kValue},
+            {"Static", "Forma księgowości", IDC_FORMA_KSIEG, {7, 31, 150, 11}, kValue},
+            {"Static", "Forma kadr/płac", IDC_FORMA_KDRPL, {160, 31, 163, 11}, kValue},
             {"SysTabControl32", "", static_cast<int>(flg::kPropertyTabId), {7, 50, 316, 186}, kTab},
             {"Static", "", IDC_PAGE_AREA, {11, 66, 308, 166}, WS_CHILD},
             {"Button", "OK", IDOK, {163, 242, 50, 14}, kTab | BS_DEFPUSHBUTTON},
@@ -233,6 +236,11 @@ void CPodmiotDlg::SubclassControls()
 {
     static const UINT bold[] = {IDC_NAZWA_PELNA, kCtlNazwa, IDC_NIP, IDC_FORMA_KSIEG, IDC_FORMA_KDRPL};
     SetBold(bold, static_cast<UINT>(std::size(bold)));
+    // At the top of its static the small bold font puts the accent of a capital (Ż, Ć) above the
+    // static's edge, where it is cut off; centred in the line it shows.
+    for (UINT id : bold)
+        if (auto* value = qobject_cast<QLabel*>(item(static_cast<int>(id))))
+            value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     CFlgObjectPropertyDlg::SubclassControls();
 }
 

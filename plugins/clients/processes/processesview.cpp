@@ -20,6 +20,7 @@
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/processlist.h"
 #include "plugins/clients/processes/processstate.h"
+#include "plugins/clients/services/services.h"
 
 #include <algorithm>
 #include <array>
@@ -424,6 +425,12 @@ HRESULT CAtrybutySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& dat
         RebuildRows();
     }
     return CFlgGridView::OnFrameEvent(id, kind, data);
+}
+
+template <>
+flg::CFlgServiceView* CCoAtrybutySvc::CreateViewObject()
+{
+    return new CAtrybutySvcView(this, Frame(), Instance());
 }
 
 } // namespace qx::entara

@@ -50,6 +50,8 @@ enum EntaraCommand : UINT {
     ID_URUCHOM_FIRST = 16512,
     ID_URUCHOM_LAST = 16516,
     ID_USTAW_STAN = 16600,
+    // The sample clients for a first look at the program.
+    ID_PRZYKLADOWI_KLIENCI = 16530,
 };
 
 } // namespace qx::entara

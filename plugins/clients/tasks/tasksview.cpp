@@ -18,6 +18,7 @@
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/services/services.h"
 #include "plugins/clients/tasks/occurrences.h"
 #include "plugins/clients/tasks/taskrecord.h"
 
@@ -415,6 +416,12 @@ HRESULT CZadaniaSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data
         Rebuild();
     }
     return CFlgGridView::OnFrameEvent(id, kind, data);
+}
+
+template <>
+flg::CFlgServiceView* CCoZadaniaSvc::CreateViewObject()
+{
+    return new CZadaniaSvcView(this, Frame(), Instance());
 }
 
 } // namespace qx::entara

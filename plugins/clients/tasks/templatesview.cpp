@@ -11,6 +11,7 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/services/services.h"
 #include "platform/ui/window.h"
 
 #include <array>
@@ -127,6 +128,12 @@ QWidget* CZadaniaWzorceSvcView::GetFilterWnd()
         m_wndFilter.Create(this);
     }
     return &m_wndFilter;
+}
+
+template <>
+flg::CFlgServiceView* CCoZadaniaWzorceSvc::CreateViewObject()
+{
+    return new CZadaniaWzorceSvcView(this, Frame(), Instance());
 }
 
 } // namespace qx::entara

@@ -69,9 +69,6 @@ TEST_F(FillersTest, ProcessConditionIsBound)
 {
     FillProcessCombo(connection(), dx, kCombo, true, {"WHERE qat_Okres = ? AND qat_Nazwa <> ?", {com::Variant(std::int32_t{0}), com::Variant("'; DROP TABLE qsl_Atrybut; --")}});
     EXPECT_EQ(items(kCombo, ListKind::combo), "(brak)=" + std::to_string(kNoneId) + "|VAT-7=1|ZUS=3|");
-    EXPECT_EQ(GetProcessPeriod(connection(), 2).converted(VT_I4).get<VT_I4>(), 1);
-    EXPECT_TRUE(GetProcessPeriod(connection(), 99).isEmpty());
-    EXPECT_EQ(GetStateProcess(connection(), 2).converted(VT_I4).get<VT_I4>(), 1);
 }
 
 TEST_F(FillersTest, FixedRanges)

@@ -21,6 +21,7 @@
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/records/podmiot.h"
+#include "plugins/clients/records/samples.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 
@@ -115,6 +116,9 @@ void registerTemplates()
         constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         constexpr DWORD choice = link | HLS_MENUTEXT;
         constexpr DWORD text = WS_CHILD | WS_VISIBLE;
+        // The band sizes its statics to their text exactly; a wrapping static would break a line there
+        // (SS_LEFTNOWORDWRAP).
+        constexpr DWORD bandText = text | 0xC;
         RegisterDialogTemplate(
             TemplateKey(kDlgPodmiotyTitle),
             {"", {420, 22}, WS_CHILD, 8,
@@ -127,13 +131,13 @@ void registerTemplates()
         RegisterDialogTemplate(
             TemplateKey(kDlgPodmiotyFilter),
             {"", {500, 14}, WS_CHILD, 8,
-             {{"Static", "Klienci o statusie: ", 0xFFFF, {0, 2, 66, 10}, text},
+             {{"Static", "Klienci o statusie: ", 0xFFFF, {0, 2, 66, 10}, bandText},
               {"vel_combohyperlink", "", static_cast<int>(kCtlFilterStatus), {66, 2, 50, 10}, choice},
-              {"Static", ", obsługiwani programem:", 0xFFFF, {116, 2, 90, 10}, text},
+              {"Static", ", obsługiwani programem:", 0xFFFF, {116, 2, 90, 10}, bandText},
               {"vel_combohyperlink", "", static_cast<int>(kCtlFilterProgram), {206, 2, 76, 10}, choice},
-              {"Static", ", z grupy:", 0xFFFF, {282, 2, 44, 10}, text},
+              {"Static", ", z grupy:", 0xFFFF, {282, 2, 44, 10}, bandText},
               {"vel_combohyperlink", "", static_cast<int>(kCtlFilterGroup), {326, 2, 60, 10}, choice},
-              {"Static", ", z cechą:", 0xFFFF, {386, 2, 44, 10}, text},
+              {"Static", ", z cechą:", 0xFFFF, {386, 2, 44, 10}, bandText},
               {"vel_combohyperlink", "", static_cast<int>(kCtlFilterFeature), {430, 2, 60, 10}, choice}}});
         return true;
     }();
@@ -341,7 +345,9 @@ CPodmiotySvcView::CPodmiotySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onCommand(ID_AKTUALIZUJ_ZBIORCZO, [this] { UpdateAllClients(); });
     for (UINT id : {ID_USTAW_AKTYWNY, ID_USTAW_NIEAKTYWNY})
         onUpdate(id, [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
-    onUpdate(ID_AKTUALIZUJ_ZBIORCZO, [](ui::CommandUpdate& update) { update.enable(true); });
+    onCommand(ID_PRZYKLADOWI_KLIENCI, [this] { AddSamples(); });
+    for (UINT id : {ID_AKTUALIZUJ_ZBIORCZO, ID_PRZYKLADOWI_KLIENCI})
+        onUpdate(id, [](ui::CommandUpdate& update) { update.enable(true); });
 }
 
 template <>
@@ -456,6 +462,26 @@ void CPodmiotySvcView::SetClientActive(bool active)
         Instance()->ShowTip(active ? "Klient został aktywowany." : "Klient został deaktywowany.", "", this);
     } catch (const com::ComError& e) {
         Instance()->ShowTip(failed, e.what(), this);
+    }
+}
+
+void CPodmiotySvcView::AddSamples()
+{
+    if (!CheckRight(kRightClientAdd))
+        return;
+    try {
+        flg::FlgWaitCursor wait;
+        ComPtr<IDispatch> connection;
+        com::check(ComPtr<IFlgInstance>(Instance()).as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
+        const int added = AddSampleClients(*ado::connectionOf(connection.get()));
+        if (added == 0) {
+            Instance()->ShowTip("Przykładowi klienci są już dodani.", "", this);
+            return;
+        }
+        Instance()->RefreshAllServices(CCoPodmiot::clsid, 0, Variant());
+        Instance()->ShowTip(base::format("Dodano przykładowych klientów: %d.", added).c_str(), "", this);
+    } catch (const std::exception& e) {
+        Instance()->ShowTip("Nie udało się dodać przykładowych klientów.", e.what(), this);
     }
 }
 

@@ -84,6 +84,8 @@ public:
 
     // Marks the current client active or inactive.
     void SetClientActive(bool active);
+    // Adds the sample clients the office does not have yet and tells how many were added.
+    void AddSamples();
 
     CPodmiotyFilterDlg m_filterDlg;
     CPodmiotyTitleWnd m_titleWnd;

@@ -1,0 +1,307 @@
+// The office's first road through the real program and the real clients plug-in: start on a fresh
+// office database, log in, open the client list, add the sample clients, edit a client in its
+// dialog, open the processes and tasks views; then start the program again in a new process and
+// find the client as it was left.
+
+#include "frame/app/quillonapp.h"
+#include "frame/window/rtframewnd.h"
+#include "frame/window/service.h"
+#include "frame/window/servicebar.h"
+#include "frame/window/servicequeue.h"
+#include "framework/app/info.h"
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/guid.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/message.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/classes.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+namespace qx::entara::testing {
+namespace {
+
+constexpr const char* kDatabaseVariable = "QX_ROAD_DATABASE";
+constexpr UINT kSampleClients = 16530;
+constexpr UINT kEditClient = 13328;
+constexpr int kNotesControl = 1202;
+
+// The product with its start-up problems written down instead of shown.
+class StartedProgram : public quillon::CQuillonApp {
+public:
+    using CQuillonApp::CQuillonApp;
+    void ReportStartupProblem(const std::string& text) override { problems.push_back(text); }
+    std::vector<std::string> problems;
+};
+
+// Answers the modal windows as they come: a window the script expects is handed to it, any other is
+// closed and written down (a message box on the road is a failure the test names).
+class ModalAnswers : public QObject {
+public:
+    ModalAnswers()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal == answered_) {
+                // An answer that failed half-way leaves its window: it must not hold the test.
+                if (++ticksOpen_ == 250) {
+                    unexpected.push_back(modal->windowTitle().toStdString() + " stayed open");
+                    modal->close();
+                }
+                return;
+            }
+            answered_ = modal;
+            ticksOpen_ = 0;
+            if (next) {
+                auto answer = std::move(next);
+                next = nullptr;
+                answer(modal);
+            } else {
+                unexpected.push_back(modal->windowTitle().toStdString() + ": " + ui::windowText(modal));
+                modal->close();
+            }
+        });
+        timer_.start(20);
+    }
+    std::function<void(QWidget*)> next;
+    std::vector<std::string> unexpected;
+
+private:
+    QTimer timer_;
+    QWidget* answered_ = nullptr;
+    int ticksOpen_ = 0;
+};
+
+class Offered : public ui::CommandUpdate {
+public:
+    void enable(bool on) override
+    {
+        CommandUpdate::enable(on);
+        enabled = on;
+    }
+    bool enabled = false;
+};
+
+std::string scalar(const std::shared_ptr<ado::Connection>& connection, const std::string& sql)
+{
+    const auto value = connection->execute(sql)->fields()[0L].value();
+    return value.isNull() ? "NULL" : value.toText();
+}
+
+// One run of the program on the database, logged in as the head user with the client list shown.
+class ProgramRun {
+public:
+    explicit ProgramRun(const std::string& database)
+        : arguments_{"quillon", "/srw", "(local)", "/pdm", database}
+    {
+        for (auto& argument : arguments_)
+            argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+        argc_ = static_cast<int>(arguments_.size());
+        program.emplace(argc_, argv_.data());
+    }
+
+    // False with the cause written as a test failure.
+    bool Start(const std::string& database)
+    {
+        if (!program->InitInstance()) {
+            ADD_FAILURE() << "the program did not start";
+            return false;
+        }
+        frame = dynamic_cast<frame::CRtFrameWnd*>(program->MainFrame());
+        if (!frame) {
+            ADD_FAILURE() << "no main window";
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return frame->windowTitle().contains(QString::fromStdString(database)); }, 20000)) {
+            ADD_FAILURE() << "no login: " << frame->windowTitle().toStdString();
+            return false;
+        }
+        return WaitForService(kPodmiotySvc.clsid);
+    }
+
+    bool WaitForService(const CLSID& clsid)
+    {
+        const bool shown = QTest::qWaitFor(
+            [&] { return program->ServiceQueue().GetCurrent() && program->ServiceQueue().GetCurrent()->Clsid() == clsid; },
+            10000);
+        EXPECT_TRUE(shown) << "the service " << base::formatGuid(clsid) << " is not shown";
+        return shown;
+    }
+
+    // The command once the shown service offers it (a list fills its rows after a change notice).
+    bool Command(UINT id)
+    {
+        const bool offered = QTest::qWaitFor(
+            [&] {
+                Offered probe;
+                probe.id = id;
+                probe.doUpdate(*static_cast<ui::CommandTarget*>(frame), true);
+                return probe.enabled;
+            },
+            5000);
+        EXPECT_TRUE(offered) << "the command " << id << " is not offered";
+        if (offered)
+            ui::sendMessage(frame, WM_COMMAND, id, 0);
+        return offered;
+    }
+
+    // A click on the first row of the shown list; false when the list has no rows.
+    bool ClickFirstRow()
+    {
+        QWidget* pane = frame->ViewPane();
+        for (auto* list : pane ? pane->findChildren<QAbstractItemView*>() : QList<QAbstractItemView*>())
+            if (ui::windowClass(list) == "GXWND" && list->isVisible() && list->model()) {
+                const QModelIndex first = list->model()->index(0, 1);
+                if (!first.isValid())
+                    return false;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+                return true;
+            }
+        ADD_FAILURE() << "no list in the view";
+        return false;
+    }
+
+    // The module bar's item of that label, activated.
+    bool OpenFromModuleBar(const QString& label)
+    {
+        QTreeWidget& tree = frame->ModuleBar().Tree();
+        const auto found = tree.findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) {
+            ADD_FAILURE() << "no module " << label.toStdString();
+            return false;
+        }
+        tree.setCurrentItem(found.front());
+        frame->ModuleBar().Activate();
+        return true;
+    }
+
+    void Close()
+    {
+        frame->close();
+        QTest::qWait(0);
+        program->ExitInstance();
+        EXPECT_TRUE(program->problems.empty()) << program->problems.front();
+    }
+
+    std::optional<StartedProgram> program;
+    frame::CRtFrameWnd* frame = nullptr;
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+};
+
+// The client dialog: its notes written on the second page, then OK.
+void WriteNotes(QWidget* dialog, const std::string& notes)
+{
+    auto* pages = dialog->findChild<QTabBar*>();
+    ASSERT_NE(pages, nullptr) << "the client dialog has no pages";
+    pages->setCurrentIndex(1);
+    QWidget* edit = ui::findDescendant(dialog, kNotesControl);
+    ASSERT_NE(edit, nullptr) << "no notes on the page " << pages->tabText(1).toStdString();
+    ui::setWindowText(edit, notes);
+    auto* ok = qobject_cast<QAbstractButton*>(ui::findDescendant(dialog, IDOK));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+}
+
+TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
+{
+    if (std::getenv(kDatabaseVariable))
+        GTEST_SKIP() << "the restarted run only";
+    ado::testing::TestDatabase database;
+    const auto office = database.connect();
+    QString program;
+    {
+        ProgramRun run(database.name());
+        ASSERT_TRUE(run.Start(database.name()));
+        ModalAnswers answers;
+        EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "0") << "no clients unasked";
+
+        run.Command(kSampleClients);
+        EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "3");
+
+        answers.next = [](QWidget* dialog) { WriteNotes(dialog, "Dokumenty w każdy piątek; klucz u pani Żanety."); };
+        ASSERT_TRUE(run.ClickFirstRow());
+        run.Command(kEditClient);
+        EXPECT_FALSE(answers.next) << "no client dialog";
+        EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"
+                                 " WHERE qkh_Uwagi = 'Dokumenty w każdy piątek; klucz u pani Żanety.'"),
+                  "1");
+
+        ASSERT_TRUE(run.OpenFromModuleBar("Procesy"));
+        EXPECT_TRUE(run.WaitForService(kAtrybutySvc.clsid));
+        // The tasks are not on the default module bar; they open as a configured item would open them.
+        EXPECT_TRUE(run.frame->FireService(kZadaniaSvc.clsid, com::Variant(), false));
+        EXPECT_TRUE(run.WaitForService(kZadaniaSvc.clsid));
+        EXPECT_TRUE(run.frame->FireService(kZadaniaWzorceSvc.clsid, com::Variant(), false));
+        EXPECT_TRUE(run.WaitForService(kZadaniaWzorceSvc.clsid));
+        ASSERT_NE(run.frame->ViewPane(), nullptr);
+        EXPECT_TRUE(run.frame->ViewPane()->isVisible());
+        ASSERT_TRUE(run.OpenFromModuleBar("Klienci"));
+        EXPECT_TRUE(run.WaitForService(kPodmiotySvc.clsid));
+
+        program = QCoreApplication::applicationFilePath();
+        run.Close();
+        EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
+    }
+
+    QProcess again;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kDatabaseVariable, QString::fromStdString(database.name()));
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start(program, {"--gtest_filter=ClientsRoad.*AfterTheRestart"});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0) << "the restarted program did not find the road's work";
+}
+
+TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
+{
+    const char* name = std::getenv(kDatabaseVariable);
+    if (!name)
+        GTEST_SKIP() << "run by the road's test";
+    ado::testing::useTestCluster();
+    ProgramRun run(name);
+    ASSERT_TRUE(run.Start(name));
+    ModalAnswers answers;
+    // The first client opens again with the notes the first run wrote.
+    std::string notes;
+    answers.next = [&](QWidget* dialog) {
+        auto* pages = dialog->findChild<QTabBar*>();
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(1);
+        if (QWidget* edit = ui::findDescendant(dialog, kNotesControl))
+            notes = ui::windowText(edit);
+        dialog->close();
+    };
+    ASSERT_TRUE(run.ClickFirstRow());
+    run.Command(kEditClient);
+    EXPECT_EQ(notes, "Dokumenty w każdy piątek; klucz u pani Żanety.");
+    run.Close();
+    EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
+}
+
+} // namespace
+} // namespace qx::entara::testing
