@@ -9,6 +9,7 @@
 #include "frame/window/servicebar.h"
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
+#include "frame/testing/programtesting.h"
 #include "framework/interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/dbsrv/testing/server_fixture.h"
@@ -70,45 +71,6 @@ private:
     QTimer timer_;
 };
 
-// A user in front of the login window: OK on each page as soon as it can be pressed.
-class LoginUser : public QObject {
-public:
-    explicit LoginUser(QWidget& window)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, this, [&window, this] {
-            for (auto* button : window.findChildren<QPushButton*>())
-                if (qx::ui::controlId(button) == IDOK && button->isVisible() && button->isEnabled()) {
-                    ++pressed;
-                    button->click();
-                    return;
-                }
-        });
-        timer_.start(20);
-    }
-    int pressed = 0;
-
-private:
-    QTimer timer_;
-};
-
-// An office database of the product, made by the creator the program hands the login.
-void makeOfficeDatabase(CQuillonApp& program, const std::string& office)
-{
-    const auto params = qx::com::ComPtr<IUnknown>(program.Instance()).as<ILoginParams2>();
-    qx::com::ComPtr<IProgInfo2> info;
-    qx::com::ComPtr<IDbCreator2> creator;
-    EXPECT_EQ(params->GetProgInfo(info.put()), S_OK);
-    EXPECT_EQ(params->GetDbCreator(creator.put()), S_OK);
-    long v1 = 0, v2 = 0, v3 = 0, v4 = 0;
-    qx::com::Bstr version, dbVersion, name, pdmType;
-    info->GetVersions(&v1, &v2, &v3, &v4, &version, &dbVersion, &name);
-    info->GetPdmType(&pdmType);
-    const auto server = qx::ado::wrapConnection(qx::dbsrv::testing::serverConnection());
-    EXPECT_EQ(creator->Create(server.get(), office.c_str(), "Biuro Rachunkowe „Ćma”", pdmType.str().c_str(), "true",
-                              "nazwa", version.str().c_str(), dbVersion.str().c_str(), VARIANT_FALSE),
-              S_OK);
-}
-
 TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
 {
     qx::ado::testing::useTestCluster();
@@ -136,14 +98,14 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     const CLSID records = services.registerService("QxTest.Kartoteka.1");
     const CLSID tasks = services.registerService("QxTest.Zadania.1");
     StartedProgram program(argc, argv.data());
-    makeOfficeDatabase(program, office);
+    ASSERT_TRUE(qx::frame::testing::makeOfficeDatabase(program, office, "Biuro Rachunkowe „Ćma”"));
     ModalCloser boxes;
 
     ASSERT_TRUE(program.InitInstance());
     auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
     ASSERT_NE(frame, nullptr);
     // The login runs in the window; then the home service opens.
-    LoginUser user(*frame);
+    qx::frame::testing::LoginUser user(*frame);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records; },
         20000))

@@ -4,11 +4,13 @@
 // find the client as it was left.
 
 #include "frame/app/quillonapp.h"
+#include "frame/testing/programtesting.h"
 #include "frame/window/rtframewnd.h"
 #include "frame/window/service.h"
 #include "frame/window/servicebar.h"
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
+#include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/guid.h"
@@ -41,6 +43,7 @@ constexpr const char* kDatabaseVariable = "QX_ROAD_DATABASE";
 constexpr UINT kSampleClients = 16530;
 constexpr UINT kEditClient = 13328;
 constexpr int kNotesControl = 1202;
+constexpr const char* kOffice = "Biuro Rachunkowe „Droga”";
 
 // The product with its start-up problems written down instead of shown.
 class StartedProgram : public quillon::CQuillonApp {
@@ -120,8 +123,17 @@ public:
     }
 
     // False with the cause written as a test failure.
-    bool Start(const std::string& database)
+    bool Start(const std::string& database, bool makeOffice = false)
     {
+        // The office database is the product's own, made as the login's "new" choice makes it.
+        if (makeOffice) {
+            dbsrv::testing::serverConnection()->executeNoRecords("DROP DATABASE IF EXISTS " +
+                                                                 ado::quotedIdentifier(database) + " WITH (FORCE)");
+            if (!frame::testing::makeOfficeDatabase(*program, database, kOffice)) {
+                ADD_FAILURE() << "no office database " << database;
+                return false;
+            }
+        }
         if (!program->InitInstance()) {
             ADD_FAILURE() << "the program did not start";
             return false;
@@ -131,7 +143,8 @@ public:
             ADD_FAILURE() << "no main window";
             return false;
         }
-        if (!QTest::qWaitFor([&] { return frame->windowTitle().contains(QString::fromStdString(database)); }, 20000)) {
+        const frame::testing::LoginUser user(*frame);
+        if (!QTest::qWaitFor([&] { return frame->windowTitle().contains(QString::fromUtf8(kOffice)); }, 20000)) {
             ADD_FAILURE() << "no login: " << frame->windowTitle().toStdString();
             return false;
         }
@@ -211,6 +224,18 @@ private:
     int argc_ = 0;
 };
 
+// The question whether to archive before closing (a new office has never archived): no.
+void DeclineArchive(QWidget* box)
+{
+    for (auto* button : box->findChildren<QAbstractButton*>())
+        if (ui::controlId(button) == IDNO) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no 'no' in " << box->windowTitle().toStdString();
+    box->close();
+}
+
 // The client dialog: its notes written on the second page, then OK.
 void WriteNotes(QWidget* dialog, const std::string& notes)
 {
@@ -230,11 +255,11 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
     if (std::getenv(kDatabaseVariable))
         GTEST_SKIP() << "the restarted run only";
     ado::testing::TestDatabase database;
-    const auto office = database.connect();
     QString program;
     {
         ProgramRun run(database.name());
-        ASSERT_TRUE(run.Start(database.name()));
+        ASSERT_TRUE(run.Start(database.name(), true));
+        const auto office = database.connect();
         ModalAnswers answers;
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "0") << "no clients unasked";
 
@@ -262,6 +287,7 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
         EXPECT_TRUE(run.WaitForService(kPodmiotySvc.clsid));
 
         program = QCoreApplication::applicationFilePath();
+        answers.next = DeclineArchive;
         run.Close();
         EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
     }
@@ -299,6 +325,7 @@ TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
     ASSERT_TRUE(run.ClickFirstRow());
     run.Command(kEditClient);
     EXPECT_EQ(notes, "Dokumenty w każdy piątek; klucz u pani Żanety.");
+    answers.next = DeclineArchive;
     run.Close();
     EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
 }
