@@ -12,7 +12,6 @@ struct ColumnSpec {
     const char* caption;
     std::int32_t width;      // 0: hidden
     bool shown;
-    bool sortable;
     std::int32_t table = 0;
     const char* orderBy = nullptr;  // an expression's sort text
     const char* alias = nullptr;
@@ -25,7 +24,7 @@ inline controls::CVelColInfo listColumn(const ColumnSpec& spec)
     controls::CVelColInfo column{};
     column.bForceInSQL = 1;
     column.bAllowShow = spec.shown ? 1 : 0;
-    column.bAllowSort = spec.sortable ? 1 : 0;
+    column.bAllowSort = 1;
     column.nColOption3 = spec.amount ? 4 : 3;
     column.szField = spec.field;
     column.szCaption = spec.caption;

@@ -79,11 +79,11 @@ const std::array<controls::CVelTableInfo, 2> kLogTables{{
 }};
 
 const std::array<controls::CVelColInfo, 5> kLogColumns{
-    listColumn({1, "qrp_Id", "qrp_Id", 0, false, false}),
-    listColumn({2, "qrp_Data", "Data", 40, true, true}),
-    listColumn({3, "qrp_Operacja", "Operacja", 100, true, true}),
-    listColumn({4, "qrp_Okres", "Okres", 60, true, true}),
-    listColumn({5, "quz_Nazwisko || ' ' || quz_Imie AS qrp_Uzytkownik", "Użytkownik", 70, true, true, 1,
+    listColumn({1, "qrp_Id", "qrp_Id", 0, false}),
+    listColumn({2, "qrp_Data", "Data", 40, true}),
+    listColumn({3, "qrp_Operacja", "Operacja", 100, true}),
+    listColumn({4, "qrp_Okres", "Okres", 60, true}),
+    listColumn({5, "quz_Nazwisko || ' ' || quz_Imie AS qrp_Uzytkownik", "Użytkownik", 70, true, 1,
                 "qrp_Uzytkownik", "Uzytkownik"}),
 };
 

@@ -54,12 +54,12 @@ const std::array<controls::CVelTableInfo, 2> kRowsTables{{
 }};
 
 const std::array<CVelColInfo, 4> kRowsColumns{
-    listColumn({1, "qrs_Id", "qrs_Id", 0, false, false}),
-    listColumn({2, "qrs_IdKontrahent", "qrs_IdKontrahent", 0, false, false}),
+    listColumn({1, "qrs_Id", "qrs_Id", 0, false}),
+    listColumn({2, "qrs_IdKontrahent", "qrs_IdKontrahent", 0, false}),
     listColumn({3,
                 "CASE qrs_IdKontrahent WHEN -1 THEN 'Baza Tarvika' ELSE qkh_NazwaPelna END AS qkh_NazwaPelna",
-                "Podmiot", 60, true, true, 1, "qkh_NazwaPelna", "Podmiot"}),
-    listColumn({4, "qrs_Opis", "Opis", 100, true, true}),
+                "Podmiot", 60, true, 1, "qkh_NazwaPelna", "Podmiot"}),
+    listColumn({4, "qrs_Opis", "Opis", 100, true}),
 };
 
 } // namespace
@@ -67,13 +67,8 @@ const std::array<CVelColInfo, 4> kRowsColumns{
 CRaportDlg::CRaportDlg(flg::CComFlgObject* record, QWidget* parent) : CFlgObjectDlg(record, kRaportDialog, parent)
 {
     registerTemplate();
-    com::ComPtr<IFlgInstance> instance;
     if (IFlgDataFactory* factory = record->DataFactory())
-        factory->QueryInterface(IFlgInstance::iid, instance.putVoid());
-    m_wndRows.SetConfig(&kRowsList, kRowsColumns.data(), int(kRowsColumns.size()), kRowsTables.data(),
-                        int(kRowsTables.size()), instance.get(), nullptr);
-    m_wndRows.SetIDDefaultAction(ID_RAPORT_POKAZ);
-    m_wndRows.SetTitle("Raport");
+        factory->QueryInterface(IFlgInstance::iid, m_pInstance.putVoid());
     SetColorWindowBkgnd(kRaportBand);
     SetFlxProfileSection("RaportDlg");
     m_bSizeGrip = true;
@@ -99,8 +94,13 @@ void CRaportDlg::SubclassControls()
     } catch (const base::Error&) {
         // No entry: the list stays empty.
     }
-    m_wndRows.SetUserWhere(("qrs_IdRaport=" + std::to_string(id)).c_str());
-    m_wndRows.Init(ui::dialogItem(this, kRaportRows));
+    m_pRows = new controls::CListCnt(this);
+    m_pRows->SetConfig(&kRowsList, kRowsColumns.data(), int(kRowsColumns.size()), kRowsTables.data(),
+                       int(kRowsTables.size()), m_pInstance.get(), nullptr);
+    m_pRows->SetIDDefaultAction(ID_RAPORT_POKAZ);
+    m_pRows->SetTitle("Raport");
+    m_pRows->SetUserWhere(("qrs_IdRaport=" + std::to_string(id)).c_str());
+    m_pRows->Init(ui::dialogItem(this, kRaportRows));
 }
 
 void CRaportDlg::OnLoadData(controls::CFlgDataExchange& dx)

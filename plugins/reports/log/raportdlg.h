@@ -5,6 +5,8 @@
 #include "controls/grid/listcnt.h"
 #include "framework/plugin/object/objectdlg.h"
 
+#include <QtCore/QPointer>
+
 namespace qx::vantel {
 
 enum RaportDlgIds : UINT {
@@ -30,7 +32,11 @@ public:
     void SubclassControls() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
 
-    controls::CListCnt m_wndRows;
+    // Made with the dialog's controls, which the dialog deletes when it closes.
+    QPointer<controls::CListCnt> m_pRows;
+
+private:
+    com::ComPtr<IFlgInstance> m_pInstance;
 };
 
 } // namespace qx::vantel

@@ -38,10 +38,10 @@ const std::array<ZEST_PARAMS, 1> kAllClientsParams{{monthParam()}};
 const controls::CVelListInfo kClientList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15,
                                          "Klient", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
 const std::array<controls::CVelColInfo, 4> kClientColumns{
-    listColumn({1, "Skladnik", "Składnik", 100, true, true}),
-    listColumn({2, "Stawka", "Stawka", 50, true, true, 0, nullptr, nullptr, true}),
-    listColumn({3, "Liczba", "Liczba", 50, true, true}),
-    listColumn({4, "Wartosc", "Kwota", 50, true, true, 0, nullptr, nullptr, true}),
+    listColumn({1, "Skladnik", "Składnik", 100, true}),
+    listColumn({2, "Stawka", "Stawka", 50, true, 0, nullptr, nullptr, true}),
+    listColumn({3, "Liczba", "Liczba", 50, true}),
+    listColumn({4, "Wartosc", "Kwota", 50, true, 0, nullptr, nullptr, true}),
 };
 
 const controls::CVelListInfo kAllClientsList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15,
@@ -51,16 +51,16 @@ const std::vector<controls::CVelColInfo>& allClientsColumns()
 {
     static const std::vector<controls::CVelColInfo> columns = [] {
     std::vector<controls::CVelColInfo> columns{
-        listColumn({1, "Id", "id", 0, false, false}),
-        listColumn({2, "Klient", "Klient", 100, true, true}),
-        listColumn({3, "NIP", "NIP", 50, true, true}),
-        listColumn({4, "Status", "Status", 60, true, true}),
+        listColumn({1, "Id", "id", 0, false}),
+        listColumn({2, "Klient", "Klient", 100, true}),
+        listColumn({3, "NIP", "NIP", 50, true}),
+        listColumn({4, "Status", "Status", 60, true}),
     };
     std::int32_t id = 5;
     for (const SettlementComponent& component : kComponents)
         columns.push_back(listColumn(
-            {id++, component.field, component.caption, 50, true, true, 0, nullptr, nullptr, true, component.shortCaption}));
-    columns.push_back(listColumn({id, "Suma", "Kwota do zapłaty dla klienta", 60, true, true, 0, nullptr, nullptr, true,
+            {id++, component.field, component.caption, 50, true, 0, nullptr, nullptr, true, component.shortCaption}));
+    columns.push_back(listColumn({id, "Suma", "Kwota do zapłaty dla klienta", 60, true, 0, nullptr, nullptr, true,
                                   "Do zapłaty"}));
     return columns;
     }();

@@ -61,14 +61,14 @@ constexpr const char* kDocuments[] = {
     R"(INSERT INTO dkr__Dokument (dkr_DataDekretacji) SELECT '2026-02-10' FROM generate_series(1, 57);
 INSERT INTO vat__EwidVAT (ev_Rodzaj, ev_DataWpisu) SELECT 0, '2026-02-11' FROM generate_series(1, 23);
 INSERT INTO vat__EwidVAT (ev_Rodzaj, ev_DataWpisu) SELECT 1, '2026-02-12' FROM generate_series(1, 31);
-INSERT INTO plb_ListaPlac (lp_Id, lp_Miesiac) VALUES (1, '2026-02-01');
-INSERT INTO plb_Wyplata (wyp_IdListyPlac) SELECT 1 FROM generate_series(1, 6);
+INSERT INTO plb_ListaPlac (lp_Id, lp_Miesiac) VALUES (100, '2026-02-01');
+INSERT INTO plb_Wyplata (wyp_IdListyPlac) SELECT 100 FROM generate_series(1, 6);
 INSERT INTO plb_RachunekDoUmowyCP (ru_DataWystawienia) VALUES ('2026-02-27'), ('2026-02-28');)",
     R"(INSERT INTO kpr__Ksiega (kpr_DataZdarzenia) SELECT '2026-02-15' FROM generate_series(1, 44);
 INSERT INTO vat__EwidVAT (ev_Rodzaj, ev_DataWpisu) SELECT 0, '2026-02-11' FROM generate_series(1, 12);
 INSERT INTO vat__EwidVAT (ev_Rodzaj, ev_DataWpisu) SELECT 1, '2026-02-12' FROM generate_series(1, 9);
-INSERT INTO pl_ListaPlac (lp_Id, lp_Data) VALUES (1, '2026-02-28');
-INSERT INTO pl_Wyplata (wyp_IdListyPlac) SELECT 1 FROM generate_series(1, 3);)",
+INSERT INTO pl_ListaPlac (lp_Id, lp_Data) VALUES (100, '2026-02-28');
+INSERT INTO pl_Wyplata (wyp_IdListyPlac) SELECT 100 FROM generate_series(1, 3);)",
 };
 
 class ShotFrame : public qx::com::ObjectRoot, public IFlgFrame {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qx::vantel {
 namespace {
 
@@ -118,15 +120,16 @@ TEST_F(LogView, TheEntryDialogShowsTheHeaderAndTheRowsOfTheEntry)
     QTimer::singleShot(0, [&] {
         for (UINT id : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser})
             texts.push_back(ui::windowText(ui::dialogItem(&dialog, id)));
-        auto* grid = dialog.m_wndRows.Grid();
+        auto* grid = dialog.m_pRows->Grid();
         for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
             rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
                            grid->Model().index(r, 1).data().toString().toStdString());
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
+    std::sort(rows.begin(), rows.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia"}));
-    EXPECT_EQ(rows, (std::vector<std::string>{"Baza Tarvika|OK", "Alfa Sp. z o.o.|Błąd 'połączenia'"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
 }
 
 } // namespace

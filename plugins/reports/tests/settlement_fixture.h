@@ -64,9 +64,9 @@ struct SettlementOffice : OfficeFixture {
         const std::string payroll = fullPayroll ? "plb_" : "pl_";
         if (in.wyplaty > 0) {
             c->executeNoRecords("INSERT INTO " + payroll + "ListaPlac (lp_Id, " +
-                                (fullPayroll ? "lp_Miesiac" : "lp_Data") + ") VALUES (1, date_trunc('month', " +
+                                (fullPayroll ? "lp_Miesiac" : "lp_Data") + ") VALUES (100, date_trunc('month', " +
                                 inMonth + "))");
-            rows(payroll + "Wyplata", "wyp_IdListyPlac", "1", in.wyplaty);
+            rows(payroll + "Wyplata", "wyp_IdListyPlac", "100", in.wyplaty);
         }
         rows(payroll + "RachunekDoUmowyCP", "ru_DataWystawienia", inMonth, in.rachunki);
         // Documents of the months around, which no settlement of this month counts.

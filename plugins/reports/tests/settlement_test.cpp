@@ -3,6 +3,7 @@
 
 #include "plugins/reports/settlements/clientdb.h"
 #include "plugins/reports/settlements/components.h"
+#include "plugins/reports/settlements/csvexport.h"
 #include "plugins/reports/settlements/settlement.h"
 #include "plugins/reports/tests/settlement_fixture.h"
 
@@ -28,7 +29,7 @@ protected:
 
 const SettlementMonth kFebruary2008 = *settlementMonth(Variant(OleDateTime(2008, 2, 17)));
 
-std::string amountText(const Variant& value) { return value.isNull() ? "NULL" : value.get<VT_CY>().format(); }
+std::string amountText(const Variant& value) { return value.isNull() ? "NULL" : summaryValueText(value, true); }
 
 TEST(SettlementComponents, ChargedOnlyForAYesValue)
 {
@@ -247,7 +248,7 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
     std::int64_t expectedSum = 0;
     std::map<int, std::string> expected;
     for (const auto& [id, total] : expectedTotal) {
-        expected[id] = Currency::fromTenThousandths(total).format();
+        expected[id] = amountText(Variant(Currency::fromTenThousandths(total)));
         expectedSum += total;
     }
     expected[19] = "NULL";

@@ -110,6 +110,7 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
 {
     auto& view = open();
     view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    ASSERT_EQ(view.Recompute(), S_OK);
     base::TempFile csv(".csv");
     ASSERT_TRUE(view.Export(csv.path()));
     const std::string text = base::readFileIfExists(csv.path()).value_or("");

@@ -1,7 +1,7 @@
 #pragma once
 // The reports plug-in's tests: one application object for the whole test program (the control
 // library keeps state for the application it first hooked), and per test an office database with
-// every office script, two program users and a host logged in to it as a chosen user.
+// every office script, a second program user (7) and a host logged in to it as a chosen user.
 
 #include "controls/core/hooksupp.h"
 #include "framework/plugin/tests/flg_test_support.h"
@@ -39,8 +39,9 @@ struct OfficeFixture {
         app.notifications.clear();
         const HRESULT hr = app.m_pDataFactory->SetConnection(ado::wrapConnection(office.connect()).get());
         if (FAILED(hr)) throw base::Error(hr, "Nie można połączyć gospodarza testu.");
+        // The head user (1) comes with the office's scripts.
         exec("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Imie, quz_Identyfikator) VALUES "
-             "(1, 'Kowalski', 'Jan', 'jk'), (7, 'O''Neill', 'Zofia', 'zo')");
+             "(7, 'O''Neill', 'Zofia', 'zo')");
     }
     ~OfficeFixture()
     {
