@@ -17,6 +17,7 @@ struct ColumnSpec {
     const char* alias = nullptr;
     bool amount = false;     // right-aligned with two decimals, summed in the sum row
     const char* header = nullptr;   // the short heading, when it differs from the caption
+    bool alignRight = false;        // numbers; amounts always are
 };
 
 inline controls::CVelColInfo listColumn(const ColumnSpec& spec)
@@ -33,6 +34,8 @@ inline controls::CVelColInfo listColumn(const ColumnSpec& spec)
     column.szAlias = spec.alias;
     column.nWidth = spec.width;
     column.nHeaderAlign = 1;
+    if (spec.alignRight)
+        column.nCellAlign = column.nSumAlign = controls::vaRight;
     if (spec.amount) {
         column.nCellType = controls::vftAmount;
         column.nColOption2 = 1;

@@ -40,7 +40,7 @@ const controls::CVelListInfo kClientList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 
 const std::array<controls::CVelColInfo, 4> kClientColumns{
     listColumn({1, "Skladnik", "Składnik", 100, true}),
     listColumn({2, "Stawka", "Stawka", 50, true, 0, nullptr, nullptr, true}),
-    listColumn({3, "Liczba", "Liczba", 50, true}),
+    listColumn({3, "Liczba", "Liczba", 50, true, 0, nullptr, nullptr, false, nullptr, true}),
     listColumn({4, "Wartosc", "Kwota", 50, true, 0, nullptr, nullptr, true}),
 };
 
@@ -102,6 +102,7 @@ void CMonthFilterDlg::SetMonth(const OleDateTime& day)
     auto& month = m_params[0];
     month.m_strValueText = first.format("%B %Y");
     month.m_vValue1 = month.m_vValue2 = Variant(first);
+    ShowParams();
 }
 
 bool CMonthFilterDlg::AskDate(OleDateTime& date)
@@ -120,10 +121,8 @@ bool CMonthFilterDlg::EditParam(int index)
         return false;
     const auto value = settlementMonth(Month());
     OleDateTime date = value ? value->first : OleDateTime::now();
-    if (AskDate(date)) {
+    if (AskDate(date))
         SetMonth(date);
-        ShowParams();
-    }
     return true;
 }
 

@@ -117,7 +117,7 @@ void CZestFilterDlg::ShowParamsDialog()
 
 void CZestFilterDlg::ShowParams()
 {
-    if (m_wndParams.isVisible())
+    if (m_wndParams.parentWidget())
         m_wndParams.NavigateTo(kHome);
 }
 

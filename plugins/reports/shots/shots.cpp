@@ -3,6 +3,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
+#include "framework/plugin/tests/flg_test_support.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
@@ -33,7 +34,7 @@ constexpr const char* kLocalServer = "Provider=SQLOLEDB.1;Data Source=(local);Tr
 
 constexpr const char* kOffice = R"(
 INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator) VALUES
-    (1, 'Jan', 'Kowalski', 'jan'), (2, 'Ewa', 'Żak', 'ewa'), (3, 'Łukasz', 'Gęś', 'lukasz');
+    (2, 'Ewa', 'Żak', 'ewa'), (3, 'Łukasz', 'Gęś', 'lukasz');
 INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_NIP, qkh_BazaPodmiotu, qkh_Serwer,
     qkh_SQLAutWindows, qkh_FormaKdrPl, qkh_RozlStawkaStala, qkh_RozlStawkaKPiR, qkh_RozlStawkaDekret,
     qkh_RozlStawkaVATSp, qkh_RozlStawkaVATZak, qkh_RozlStawkaWyplata, qkh_RozlStawkaRachunek,
@@ -71,36 +72,11 @@ INSERT INTO pl_ListaPlac (lp_Id, lp_Data) VALUES (100, '2026-02-28');
 INSERT INTO pl_Wyplata (wyp_IdListyPlac) SELECT 100 FROM generate_series(1, 3);)",
 };
 
-class ShotFrame : public qx::com::ObjectRoot, public IFlgFrame {
-public:
-    HRESULT GetWindow(QWidget** window) override
-    {
-        *window = &this->window;
-        return S_OK;
-    }
-    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    HRESULT SetServiceMenu(QMenu*) override { return S_OK; }
-    HRESULT AddToolButton(UINT, const QPixmap*, long, const char*, long) override { return S_OK; }
-    HRESULT AddStatusText(UINT, const char*, long) override { return S_OK; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT FireService(REFCLSID, const Variant&) override { return S_OK; }
-    HRESULT GetActiveServiceView(IFlgServiceView**) override { return E_NOTIMPL; }
-    QWidget window;
-
-protected:
-    IUnknown* findInterface(REFIID iid) override
-    {
-        using qx::com::AnsweredBy;
-        return qx::com::interfaceFromMap<IFlgFrame, AnsweredBy<IFlgWnd, IFlgFrame>, AnsweredBy<IOleWindow, IFlgFrame>>(
-            this, iid);
-    }
-};
-
 template <class Service>
 void shootService(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp& app, int look, const QString& file,
                   const std::function<void(qx::flg::CFlgServiceView&)>& prepare = {})
 {
-    auto frame = qx::com::makeObject<ShotFrame>();
+    auto frame = qx::com::makeObject<qx::flg::testing::TestFrame>();
     frame->window.resize(1000, 380);
     qx::controls::CHookSupp::SetVisualStyle(&frame->window, look);
     auto service = qx::com::makeObject<Service>();
