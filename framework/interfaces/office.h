@@ -71,6 +71,33 @@ struct IReportCreator : IUnknown {
     virtual HRESULT SetWriteReport(BOOL write) = 0;
 };
 
+// The operation log: one operation per bulk run, one row per database it touched. Init binds the
+// object to the host (its main connection and user); a caller without a host puts the connection
+// and the user instead. Every value reaches the database bound.
+struct IRaport : IUnknown {
+    static constexpr IID iid = qx::base::guid("{49EDC95A-D38E-467E-8420-6DCD138EB662}");
+
+    virtual HRESULT Init(IUnknown* instance) = 0;
+    // Opens an operation dated now (or at the date put_Data fixed) and answers its key; open log
+    // views are told of it.
+    virtual HRESULT NowaOperacja(const char* name, const char* period, long* id) = 0;
+    // The row of one database: a client's key, or kOfficeDatabaseClient.
+    virtual HRESULT DodajSzczegol(long operation, long client, const char* status) = 0;
+    // Every row of the operation gets the status.
+    virtual HRESULT UstawStatusy(long operation, const char* status) = 0;
+    virtual HRESULT put_Connection(IDispatch* connection) = 0;
+    // kNoLogUser (0x80000000): no user; the operation is stored without one (NULL).
+    virtual HRESULT put_IdUzytkownik(long user) = 0;
+    // Fixes the date of every later operation of this object.
+    virtual HRESULT put_Data(DATE date) = 0;
+};
+
+inline constexpr CLSID CLSID_CoRaport = qx::base::guid("{475FA4B1-B106-447F-9CAF-F0EFD4CD0C2A}");
+inline constexpr long kOfficeDatabaseClient = -1;
+inline constexpr long kNoLogUser = static_cast<long>(static_cast<std::int32_t>(0x80000000u));
+// The status of a database whose part of a run failed.
+inline constexpr const char* kOperationFailedStatus = "OPERACJA NIEUDANA";
+
 inline constexpr CLSID CLSID_CoComplexBackup = qx::base::guid("{0DAB86AB-F193-473B-B4EF-A6462E3530DC}");
 
 // The office's own company data: its getters, and its telephones and faxes edited through the phone

@@ -1,0 +1,141 @@
+#include "plugins/reports/log/raport.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "plugins/reports/common/classes.h"
+#include "plugins/reports/log/raportdlg.h"
+
+namespace qx::vantel {
+
+using com::Variant;
+
+namespace {
+
+constexpr FLG_DATA_DEF kLogEntryDefinition[] = {
+    {0, 0, 0, "Raport", "qrp_Raport", "qrp_Id", "", "*", "", 0, 0},
+};
+
+constexpr const char* kInsertOperation =
+    "INSERT INTO qrp_Raport(qrp_Operacja,qrp_Okres,qrp_Data,qrp_IdUzytkownik) VALUES(?,?,?,?) RETURNING qrp_Id";
+constexpr const char* kInsertDetail =
+    "INSERT INTO qrp_RaportSzczegol(qrs_IdRaport,qrs_IdKontrahent,qrs_Opis) VALUES(?,?,?)";
+constexpr const char* kUpdateStatuses = "UPDATE qrp_RaportSzczegol SET qrs_Opis=? WHERE qrs_IdRaport=?";
+
+// The log's texts are never NULL: a null string is stored as an empty one.
+Variant text(const char* value) { return Variant(std::string(value ? value : "")); }
+
+// The user as stored: "no user" is NULL, never the marker's number.
+Variant user(long id) { return id == kNoLogUser ? Variant::null() : Variant(std::int32_t(id)); }
+
+} // namespace
+
+CCoRaport::CCoRaport()
+{
+    SetDefinitions(kLogEntryDefinition, long(std::size(kLogEntryDefinition)));
+    m_nLockType = kLogEntryType;
+}
+
+IUnknown* CCoRaport::findInterface(REFIID iid)
+{
+    if (iid == IRaport::iid)
+        return static_cast<IRaport*>(this);
+    return CComFlgObject::findInterface(iid);
+}
+
+HRESULT CCoRaport::Init(IUnknown* instance)
+{
+    if (!instance)
+        return E_INVALIDARG;
+    return com::guarded([&] {
+        com::ComPtr<IFlgDataFactory> factory;
+        if (FAILED(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid())))
+            return E_POINTER;
+        com::ComPtr<IDispatch> connection;
+        com::check(factory->GetDefaultConnection(connection.put()));
+        m_pConnection = ado::connectionOf(connection.get());
+        m_pFactory = factory;
+        long id = kNoLogUser;
+        if (const auto login = factory.tryAs<IFlgLoginInfo>())
+            login->get_UserId(&id);
+        m_nUser = id;
+        return S_OK;
+    });
+}
+
+HRESULT CCoRaport::NowaOperacja(const char* name, const char* period, long* id)
+{
+    if (!m_pConnection)
+        return E_POINTER;
+    return com::guarded([&] {
+        const com::OleDateTime date = m_fixedDate ? *m_fixedDate : m_clock();
+        flg::CFlgScalarQuery insert(m_pConnection, ado::adInteger, -1);
+        const Variant key = insert.Execute(kInsertOperation, {text(name), text(period), Variant(date), user(m_nUser)});
+        const long newId = key.vt() == VT_I4 ? long(key.get<VT_I4>()) : kNoLogUser;
+        if (id)
+            *id = newId;
+        if (m_pFactory)
+            if (const auto instance = m_pFactory.tryAs<IFlgInstance>())
+                instance->RefreshAllServices(clsid, 1, key);
+        return S_OK;
+    });
+}
+
+HRESULT CCoRaport::Execute(const char* sql, const std::vector<Variant>& inputs)
+{
+    if (!m_pConnection)
+        return E_POINTER;
+    return com::guarded([&] { flg::boundCommand(m_pConnection, sql, inputs)->execute(); });
+}
+
+HRESULT CCoRaport::DodajSzczegol(long operation, long client, const char* status)
+{
+    return Execute(kInsertDetail, {Variant(std::int32_t(operation)), Variant(std::int32_t(client)), text(status)});
+}
+
+HRESULT CCoRaport::UstawStatusy(long operation, const char* status)
+{
+    return Execute(kUpdateStatuses, {text(status), Variant(std::int32_t(operation))});
+}
+
+HRESULT CCoRaport::put_Connection(IDispatch* connection)
+{
+    m_pConnection = connection ? ado::connectionOf(connection) : nullptr;
+    return S_OK;
+}
+
+HRESULT CCoRaport::put_IdUzytkownik(long id)
+{
+    m_nUser = id;
+    return S_OK;
+}
+
+HRESULT CCoRaport::put_Data(DATE date)
+{
+    m_fixedDate = com::OleDateTime(date);
+    return S_OK;
+}
+
+HRESULT CCoRaport::OnNew(const Variant&)
+{
+    return com::guarded([&] {
+        const auto row = Rows(0);
+        auto& fields = row->fields();
+        fields["qrp_Data"].setValue(Variant(m_fixedDate ? *m_fixedDate : m_clock()));
+        long id = kNoLogUser;
+        if (const auto login = com::ComPtr<IUnknown>(DataFactory()).tryAs<IFlgLoginInfo>())
+            com::check(login->get_UserId(&id));
+        fields["qrp_IdUzytkownik"].setValue(user(id));
+        row->update();
+    });
+}
+
+int CCoRaport::DoModal(QWidget* parent)
+{
+    CRaportDlg dialog(this, parent);
+    return dialog.DoModal();
+}
+
+int CCoRaport::ConfirmDelete(QWidget*) { return IDYES; }
+
+} // namespace qx::vantel

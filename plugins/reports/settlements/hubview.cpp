@@ -1,0 +1,115 @@
+#include "plugins/reports/settlements/hubview.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "platform/com/activation.h"
+#include "platform/ui/window.h"
+#include "plugins/reports/services/services.h"
+
+#include <QtWidgets/QListWidget>
+
+namespace qx::vantel {
+
+using com::ComPtr;
+using com::Variant;
+
+namespace {
+
+constexpr UINT kHubTitleTemplate = 7040;
+constexpr UINT kHubCaption = 7100;
+
+void registerTemplate()
+{
+    static const bool registered = [] {
+        controls::RegisterDialogTemplate(controls::TemplateKey(kHubTitleTemplate),
+                                         {"", {400, 22}, WS_CHILD, 8,
+                                          {{"vel_hyperlink", "Zestawienia", kHubCaption, {4, 3, 120, 14},
+                                            WS_CHILD | WS_VISIBLE | WS_TABSTOP}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+const std::array<ZEST_HUB_ITEM, 2> kSummaries{{
+    {"Rozliczenia z klientami", "Rozliczenia z klientami - raport wyliczający koszty za dany miesiąc",
+     kRozliczeniaOgolneSvc.progId, 0},
+    {"Rozliczenia z klientem", "Rozliczenia z klientem - szczegółowy raport wyliczający koszty za dany miesiąc",
+     kRozliczeniaKlientaSvc.progId, 0},
+}};
+
+CZestawieniaTitleWnd::CZestawieniaTitleWnd(QWidget* parent) : CFlgTitleWnd(kHubTitleTemplate, parent)
+{
+    registerTemplate();
+    m_nCaptionId = kHubCaption;
+}
+
+CZestawieniaSvcView::CZestawieniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+    : CFlgServiceView(service, frame, instance), m_wndTitle(nullptr)
+{
+    m_strSection = "Tarvik.Zestawienia";
+    m_strHelpTopic = "Zestawienia";
+    onControl(flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
+    onCommand(IDOK, [this] { OpenSelected(); });
+}
+
+QWidget* CZestawieniaSvcView::GetTitleWnd()
+{
+    if (!m_bTitleCreated) {
+        m_bTitleCreated = true;
+        m_wndTitle.Create(this);
+    }
+    return &m_wndTitle;
+}
+
+bool CZestawieniaSvcView::CreateBars()
+{
+    if (!CFlgServiceView::CreateBars())
+        return false;
+    m_list.Create(this, rect(), flg::kMainPaneId, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP);
+    m_list.SetLines(2);
+    if (const auto skin = ComPtr<IFlgInstance>(Instance()).tryAs<IFlgSkin>()) {
+        QPixmap images, images2, back;
+        skin->GetBitmap(43, -1, &images);
+        skin->GetBitmap(44, -1, &images2);
+        skin->GetBitmap(42, -1, &back);
+        if (!images.isNull())
+            m_list.SetBitmaps(images, images2, back, 21, 20, 4);
+    }
+    // A sorted list: the items by their titles.
+    std::array<std::size_t, kSummaries.size()> order{0, 1};
+    std::sort(order.begin(), order.end(),
+              [](std::size_t a, std::size_t b) { return std::string(kSummaries[a].title) < kSummaries[b].title; });
+    for (std::size_t index : order) {
+        controls::ZLB_ITEM_INFO item;
+        item.strTitle = kSummaries[index].title;
+        item.strText = kSummaries[index].description;
+        item.strExtra1 = kSummaries[index].progId;
+        item.dwData = index;
+        m_list.AddString(item);
+    }
+    if (m_list.List())
+        m_list.List()->setCurrentRow(0);
+    return true;
+}
+
+void CZestawieniaSvcView::OpenSelected()
+{
+    QListWidget* list = m_list.List();
+    controls::ZLB_ITEM_INFO item;
+    if (!list || list->currentRow() < 0 || !m_list.GetItemInfo(list->currentRow(), item))
+        return;
+    CLSID clsid;
+    if (FAILED(com::clsidFromProgId(item.strExtra1, &clsid)))
+        return;
+    if (const auto frame = ComPtr<IFlgFrame>(Frame()))
+        frame->FireService(clsid, Variant(std::int32_t(0)));
+}
+
+template <>
+flg::CFlgServiceView* CCoZestawieniaSvc::CreateViewObject()
+{
+    return new CZestawieniaSvcView(this, Frame(), Instance());
+}
+
+} // namespace qx::vantel

@@ -1,0 +1,253 @@
+#include "plugins/reports/settlements/summaryview.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/window.h"
+#include "plugins/reports/settlements/summaryprint.h"
+
+#include <QtWidgets/QFileDialog>
+
+namespace qx::vantel {
+
+using com::Variant;
+
+namespace {
+
+constexpr const char* kHome = "params://home";
+constexpr const char* kTimeoutText = "Przekroczenie czasu oczekiwania na odpowiedź serwera (timeout).\n"
+                                     "Więcej szczegółów w Pomocy (Praca z programem -> Problemy techniczne).";
+
+void registerTemplate()
+{
+    static const bool registered = [] {
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD link = child | WS_TABSTOP;
+        controls::RegisterDialogTemplate(
+            controls::TemplateKey(kSummaryTemplate),
+            {"", {420, 40}, WS_CHILD, 8,
+             {{"vel_hyperlink", "", kSummaryTitle, {4, 3, 220, 14}, link},
+              {"Static", kHome, kSummaryParams, {4, 20, 220, 16}, child},
+              {"vel_hyperlink", "Parametry", kSummaryParamsLink, {236, 6, 40, 9}, link},
+              {"vel_hyperlink", "Drukuj [Ctrl+P]", kSummaryPrintLink, {278, 6, 58, 9}, link},
+              {"vel_hyperlink", "Wylicz [F5]", kSummaryComputeLink, {236, 22, 44, 9}, link},
+              {"vel_hyperlink", "Eksportuj", kSummaryExportLink, {282, 22, 40, 9}, link}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+CZestFilterDlg::CZestFilterDlg(IFlgInstance* instance, const controls::ZEST_PARAMS* params, int count,
+                               std::string title)
+    : CFlgTitleWnd(kSummaryTemplate, nullptr), m_pInstance(instance), m_strTitle(std::move(title))
+{
+    registerTemplate();
+    m_nCaptionId = kSummaryTitle;
+    controls::CopyDefParams(m_params, params, count);
+    if (!instance)
+        throw base::Error(E_POINTER, "Zestawienie nie ma gospodarza.");
+    com::ComPtr<IDispatch> connection;
+    com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
+    m_wndParams.m_pConnection = ado::connectionOf(connection.get());
+    m_wndParams.m_pInstance = com::ComPtr<IUnknown>(instance);
+    m_wndParams.m_pParams = &m_params;
+}
+
+bool CZestFilterDlg::onInitDialog()
+{
+    if (!CFlgTitleWnd::onInitDialog())
+        return false;
+    if (QWidget* title = ui::dialogItem(this, kSummaryTitle))
+        ui::setWindowText(title, m_strTitle);
+    // A summary without parameters has no page of them.
+    if (!m_params.empty() && m_wndParams.CreateFromStatic(kSummaryParams, this))
+        m_wndParams.NavigateTo(kHome);
+    else if (QWidget* placeholder = ui::dialogItem(this, kSummaryParams))
+        placeholder->hide();
+    for (UINT link : {kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink, kSummaryExportLink})
+        SetBold(link);
+    return true;
+}
+
+bool CZestFilterDlg::onCmdMsg(ui::CommandMessage& message)
+{
+    if (message.code != ui::notifyCommandCode(controls::HCN_LINK))
+        return CFlgTitleWnd::onCmdMsg(message);
+    switch (message.id) {
+    case kSummaryParams: {
+        const auto* link = reinterpret_cast<const controls::NMHCLINK*>(message.notify);
+        int index = -1;
+        const bool handled = link && controls::SelfLinkNo(link->address, index) && EditParam(index);
+        if (message.notifyResult)
+            *message.notifyResult = handled ? 1 : 0;
+        return true;
+    }
+    case kSummaryParamsLink:
+        ShowParamsDialog();
+        return true;
+    case kSummaryComputeLink:
+        if (m_pView)
+            m_pView->Recompute();
+        return true;
+    case kSummaryPrintLink:
+        if (m_pView)
+            m_pView->PrintCommand();
+        return true;
+    case kSummaryExportLink:
+        if (m_pView)
+            m_pView->ExportCommand();
+        return true;
+    default:
+        return CFlgTitleWnd::onCmdMsg(message);
+    }
+}
+
+void CZestFilterDlg::ShowParamsDialog()
+{
+    controls::CParamsDlg dialog(kSummaryParams, this);
+    dialog.m_wndParams.m_pParams = &m_params;
+    dialog.m_wndParams.m_pConnection = m_wndParams.m_pConnection;
+    dialog.m_wndParams.m_pInstance = m_wndParams.m_pInstance;
+    dialog.DoModal();
+    ShowParams();
+}
+
+void CZestFilterDlg::ShowParams()
+{
+    if (m_wndParams.parentWidget())
+        m_wndParams.NavigateTo(kHome);
+}
+
+std::string CZestFilterDlg::Description()
+{
+    m_wndParams.InitDescr();
+    if (m_wndParams.m_strPlain == "???")
+        return {};
+    // A parameter without a prefix leaves two blanks between its caption and its value.
+    std::string text;
+    for (char c : m_wndParams.m_strPlain)
+        if (c != ' ' || text.empty() || text.back() != ' ')
+            text += c;
+    return text;
+}
+
+CZestGridView::CZestGridView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,
+                             const char* section, const controls::CVelListInfo* list,
+                             const controls::CVelColInfo* columns, int columnCount)
+    : CFlgGridView(service, frame, instance), m_pResult(ado::Recordset::create())
+{
+    m_strSection = section;
+    m_strHelpTopic = "Zestawienia";
+    m_wndList.SetConfig(list, columns, columnCount, nullptr, 0, instance, section);
+    m_wndList.SetSummaryGrid(1);
+}
+
+CZestGridView::~CZestGridView() = default;
+
+QWidget* CZestGridView::GetTitleWnd()
+{
+    if (!m_bTitleCreated) {
+        m_bTitleCreated = true;
+        GetFilterDlg().SetView(this);
+        GetFilterDlg().Create(this);
+    }
+    return &GetFilterDlg();
+}
+
+std::string CZestGridView::GetSubTitleText() { return GetFilterDlg().Description(); }
+
+bool CZestGridView::CreateBars()
+{
+    if (!CFlgServiceView::CreateBars())
+        return false;
+    std::string error;
+    const HRESULT hr = Compute(error);
+    if (!CreateGridContainer())
+        return false;
+    m_wndList.ReplaceMainRecordset(m_pResult, 1);
+    if (SUCCEEDED(hr)) {
+        m_bCurrent = true;
+        m_wndList.SetSubTitle(GetSubTitleText().c_str());
+    } else {
+        ShowFailure(hr, error);
+    }
+    return true;
+}
+
+HRESULT CZestGridView::Recompute()
+{
+    flg::FlgWaitCursor wait;
+    std::string error;
+    const HRESULT hr = Compute(error);
+    m_bCurrent = SUCCEEDED(hr);
+    if (m_bCurrent) {
+        m_wndList.SetSubTitle(GetSubTitleText().c_str());
+        m_wndList.show();
+        m_wndList.ReplaceMainRecordset(m_pResult, 1);
+    } else {
+        m_wndList.hide();
+        ShowFailure(hr, error);
+    }
+    return hr;
+}
+
+bool CZestGridView::EnsureCurrent()
+{
+    if (m_bCurrent && GetSubTitleText() == m_wndList.GetSubTitle())
+        return true;
+    return SUCCEEDED(Recompute());
+}
+
+void CZestGridView::PrintCommand()
+{
+    if (EnsureCurrent())
+        Print();
+}
+
+void CZestGridView::Print()
+{
+    SummaryPrintout(GetTitle(0), GetSubTitleText(), *m_pResult, ExportColumns()).RunPrintDialog(this);
+}
+
+void CZestGridView::ExportCommand()
+{
+    if (!EnsureCurrent())
+        return;
+    const QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Eksport zestawienia"),
+                                                      QString::fromStdString(GetTitle(0) + ".csv"),
+                                                      QString::fromUtf8("Pliki CSV (*.csv)"));
+    if (!file.isEmpty())
+        Export(file.toStdString());
+}
+
+bool CZestGridView::Export(const std::filesystem::path& file)
+{
+    try {
+        exportCsv(file, *m_pResult, ExportColumns());
+        return true;
+    } catch (const base::Error& e) {
+        ShowFailure(e.hr(), e.what());
+        return false;
+    }
+}
+
+void CZestGridView::ShowFailure(HRESULT hr, const std::string& text)
+{
+    m_strLastMessage = hr == kCommandTimeout ? kTimeoutText : text;
+    if (hr == kCommandTimeout)
+        Instance()->ShowTip("Zestawienia", kTimeoutText, &m_wndList);
+    else
+        flg::FlgMessageBox(Instance(), this, text);
+}
+
+HRESULT CZestGridView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
+{
+    if (id == GUID_NULL && kind == 0)
+        Recompute();
+    return CFlgGridView::OnFrameEvent(id, kind, data);
+}
+
+} // namespace qx::vantel

@@ -1,0 +1,182 @@
+// The operation log object and the complex task's summary written through it.
+
+#include "framework/plugin/service/reportcreator.h"
+#include "plugins/reports/log/raport.h"
+#include "plugins/reports/tests/vantel_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::vantel {
+namespace {
+
+using com::OleDateTime;
+using testing::OfficeFixture;
+
+class OperationLog : public ::testing::Test {
+protected:
+    com::ComPtr<com::ComObject<CCoRaport>> newLog(bool init = true)
+    {
+        auto log = com::makeObject<CCoRaport>();
+        log->m_clock = [this] { return now; };
+        if (init) {
+            EXPECT_EQ(log->Init(db.instance()), S_OK);
+        }
+        return log;
+    }
+
+    OfficeFixture db{7};
+    OleDateTime now{2008, 2, 29, 23, 59, 58};
+};
+
+TEST_F(OperationLog, TextsAreStoredAsGivenAndTheUserOfTheHostSignsTheOperation)
+{
+    const auto log = newLog();
+    long id = 0;
+    ASSERT_EQ(log->NowaOperacja("Archiwizacja 'zbiorcza'", "luty '08", &id), S_OK);
+    ASSERT_GE(id, 1);
+    EXPECT_EQ(log->DodajSzczegol(id, kOfficeDatabaseClient, "OK"), S_OK);
+    EXPECT_EQ(log->DodajSzczegol(id, 12, "Błąd: brak bazy 'x'; DROP TABLE qrp_Raport;--"), S_OK);
+
+    EXPECT_EQ(db.query("SELECT qrp_Operacja, qrp_Okres, qrp_Data, qrp_IdUzytkownik FROM qrp_Raport"),
+              "Archiwizacja 'zbiorcza'|luty '08|29.02.2008 23:59:58|7\n");
+    EXPECT_EQ(db.query("SELECT qrs_IdRaport = " + std::to_string(id) +
+                       ", qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol ORDER BY qrs_Id"),
+              "-1|-1|OK\n-1|12|Błąd: brak bazy 'x'; DROP TABLE qrp_Raport;--\n");
+    // Open log views hear of the new operation.
+    const auto& heard = db.notifications();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].clsid, CLSID_CoRaport);
+    EXPECT_EQ(heard[0].kind, 1);
+    EXPECT_EQ(heard[0].id.get<VT_I4>(), id);
+}
+
+TEST_F(OperationLog, AnOperationWithoutAUserIsStoredWithoutOne)
+{
+    const auto log = newLog(false);
+    ASSERT_EQ(log->put_Connection(com::ComPtr<IDispatch>(ado::wrapConnection(db.office.connect())).get()), S_OK);
+    ASSERT_EQ(log->put_IdUzytkownik(kNoLogUser), S_OK);
+    long id = 0;
+    ASSERT_EQ(log->NowaOperacja(nullptr, nullptr, &id), S_OK);
+    EXPECT_EQ(db.query("SELECT qrp_Operacja, qrp_Okres, qrp_IdUzytkownik FROM qrp_Raport"), "||NULL\n");
+    // A log without a host announces nothing.
+    EXPECT_TRUE(db.notifications().empty());
+}
+
+TEST_F(OperationLog, EachOperationIsDatedWhenOpenedUnlessADateWasFixed)
+{
+    const auto log = newLog();
+    long first = 0, second = 0, third = 0;
+    log->NowaOperacja("A", "", &first);
+    now = OleDateTime(2008, 3, 1, 0, 0, 0);
+    log->NowaOperacja("B", "", &second);
+    log->put_Data(OleDateTime(2007, 3, 5, 12, 0, 0).value());
+    now = OleDateTime(2009, 1, 1, 0, 0, 0);
+    log->NowaOperacja("C", "", &third);
+    log->NowaOperacja("D", "", &third);
+    EXPECT_EQ(db.query("SELECT qrp_Operacja, qrp_Data FROM qrp_Raport ORDER BY qrp_Id"),
+              "A|29.02.2008 23:59:58\nB|01.03.2008\nC|05.03.2007 12:00:00\nD|05.03.2007 12:00:00\n");
+}
+
+TEST_F(OperationLog, CallsWithoutAConnectionFailAndWriteNothing)
+{
+    const auto log = newLog(false);
+    long id = 42;
+    EXPECT_TRUE(FAILED(log->NowaOperacja("A", "", &id)));
+    EXPECT_EQ(id, 42);
+    EXPECT_EQ(log->DodajSzczegol(1, 1, "OK"), E_POINTER);
+    EXPECT_EQ(log->UstawStatusy(1, "OK"), E_POINTER);
+    EXPECT_EQ(log->Init(nullptr), E_INVALIDARG);
+    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "0\n");
+}
+
+TEST_F(OperationLog, StatusesChangeOnlyTheRowsOfTheirOperation)
+{
+    const auto log = newLog();
+    long first = 0, second = 0, empty = 0;
+    log->NowaOperacja("A", "", &first);
+    log->NowaOperacja("B", "", &second);
+    log->NowaOperacja("C", "", &empty);
+    log->DodajSzczegol(first, 1, "OK");
+    log->DodajSzczegol(first, 2, "OK");
+    log->DodajSzczegol(second, 1, "OK");
+    EXPECT_EQ(log->UstawStatusy(first, "Przerwano 'ręcznie'"), S_OK);
+    EXPECT_EQ(log->UstawStatusy(empty, "X"), S_OK);
+    EXPECT_EQ(db.query("SELECT qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol ORDER BY qrs_Id"),
+              "1|Przerwano 'ręcznie'\n2|Przerwano 'ręcznie'\n1|OK\n");
+}
+
+TEST_F(OperationLog, DeletingAnEntryTakesItsRowsWithIt)
+{
+    const auto log = newLog();
+    long first = 0, second = 0;
+    log->NowaOperacja("A", "", &first);
+    log->NowaOperacja("B", "", &second);
+    log->DodajSzczegol(first, 1, "OK");
+    log->DodajSzczegol(second, 2, "OK");
+    const auto entry = newLog(false);
+    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Delete(db.instance(), com::Variant(std::int32_t(first))), S_OK);
+    EXPECT_EQ(db.query("SELECT qrp_Operacja FROM qrp_Raport"), "B\n");
+    EXPECT_EQ(db.query("SELECT qrs_IdKontrahent FROM qrp_RaportSzczegol"), "2\n");
+}
+
+TEST_F(OperationLog, ANewEntryIsDatedAndSignedByTheHostsUser)
+{
+    const auto entry = newLog(false);
+    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->New(db.instance(), com::Variant()), S_OK);
+    const auto row = entry->Rows(0);
+    EXPECT_EQ(row->fields()["qrp_Data"].value().toText(), "29.02.2008 23:59:58");
+    EXPECT_EQ(row->fields()["qrp_IdUzytkownik"].value().get<VT_I4>(), 7);
+}
+
+// A complex task that writes its summary through the log created by its CLSID.
+class Task : public qx::com::ObjectRoot, public flg::CReportCreator {
+public:
+    using CReportCreator::AddDetail;
+    using CReportCreator::BeginOperation;
+    using CReportCreator::SetFailed;
+
+protected:
+    IUnknown* findInterface(REFIID iid) override { return qx::com::interfaceFromMap<IReportCreator>(this, iid); }
+};
+
+class TaskSummary : public OperationLog {
+protected:
+    com::ComPtr<com::ComObject<Task>> task = com::makeObject<Task>();
+};
+
+TEST_F(TaskSummary, NothingIsWrittenUnlessTheStarterSwitchedItOn)
+{
+    task->BeginOperation(db.instance(), "Archiwizacja zbiorcza");
+    task->AddDetail(1, "OK");
+    task->SetFailed();
+    EXPECT_EQ(task->OperationId(), -1);
+    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "0\n");
+}
+
+TEST_F(TaskSummary, AFailedRunIsMarkedOnceAndWritesNothingAfterwards)
+{
+    ASSERT_EQ(task.as<IReportCreator>()->SetWriteReport(TRUE), S_OK);
+    task->BeginOperation(db.instance(), "Dearchiwizacja zbiorcza");
+    const long first = task->OperationId();
+    ASSERT_GE(first, 1);
+    task->AddDetail(kOfficeDatabaseClient, "OK");
+    task->AddDetail(3, "OK");
+    task->SetFailed();
+    task->AddDetail(4, "OK");
+    task->SetFailed();
+    EXPECT_EQ(db.query("SELECT qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol ORDER BY qrs_Id"),
+              "-1|OPERACJA NIEUDANA\n3|OPERACJA NIEUDANA\n");
+
+    // A second operation of the same task takes the rows that follow.
+    task->BeginOperation(com::ComPtr<IDispatch>(ado::wrapConnection(db.office.connect())).get(), kNoLogUser,
+                         "Konwersja");
+    ASSERT_GT(task->OperationId(), first);
+    task->AddDetail(5, "OK");
+    EXPECT_EQ(db.query("SELECT qrp_Operacja, qrp_IdUzytkownik, qrs_IdKontrahent, qrs_Opis FROM qrp_Raport "
+                       "JOIN qrp_RaportSzczegol ON qrs_IdRaport = qrp_Id WHERE qrp_Id = " +
+                       std::to_string(task->OperationId())),
+              "Konwersja|NULL|5|OK\n");
+}
+
+} // namespace
+} // namespace qx::vantel

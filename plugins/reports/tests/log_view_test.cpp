@@ -1,0 +1,136 @@
+// The operation log as the frame shows it: its entries under the filter, the service's menu and
+// buttons, deleting selected entries and showing one in its dialog.
+
+#include "platform/com/class_registry.h"
+#include "plugins/reports/log/logview.h"
+#include "plugins/reports/log/raport.h"
+#include "plugins/reports/log/raportdlg.h"
+#include "plugins/reports/services/services.h"
+#include "plugins/reports/tests/vantel_test_support.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qx::vantel {
+namespace {
+
+using com::Variant;
+
+// The view with the question answered by the test.
+class AnsweredLogView : public CRaportySvcView {
+public:
+    using CRaportySvcView::CRaportySvcView;
+    std::vector<std::size_t> asked;
+    bool answer = true;
+
+protected:
+    bool ConfirmDelete(std::size_t count) override
+    {
+        asked.push_back(count);
+        return answer;
+    }
+};
+
+class TestLogService : public CCoRaportySvc {
+public:
+    flg::CFlgServiceView* CreateViewObject() override { return new AnsweredLogView(this, Frame(), Instance()); }
+};
+
+class LogView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec("INSERT INTO qrp_Raport (qrp_Id, qrp_Operacja, qrp_Okres, qrp_Data, qrp_IdUzytkownik) VALUES "
+                "(1, 'Archiwizacja zbiorcza', '', '2008-02-01 10:00:00', 1),"
+                "(2, 'Deklaracje VAT-7', 'luty 2008', '2008-03-10 09:00:00', 7),"
+                "(3, 'Konwersja', '', '2008-03-11 08:00:00', NULL);"
+                "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_BazaPodmiotu) VALUES "
+                "(5, 'Alfa', 'Alfa Sp. z o.o.', 'ALFA');"
+                "INSERT INTO qrp_RaportSzczegol (qrs_IdRaport, qrs_IdKontrahent, qrs_Opis) VALUES "
+                "(2, -1, 'OK'), (2, 5, 'Błąd ''połączenia'''), (1, 5, 'OK')");
+        ASSERT_EQ(service->Init(db.instance(), Variant()), S_OK);
+        ASSERT_EQ(service->Create(frame.get(), db.hostInstance()), S_OK);
+        view = static_cast<AnsweredLogView*>(service->View());
+        frame->window.show();
+        view->show();
+    }
+    void TearDown() override { service->Destroy(); }
+    std::vector<long> listedIds()
+    {
+        std::vector<long> ids;
+        auto* grid = view->m_wndList.Grid();
+        for (long row = 1; row <= long(grid->OnGetRecordCount()); ++row) {
+            Variant id;
+            if (SUCCEEDED(grid->GetIdFromRow(controls::ROWCOL(row), id))) ids.push_back(id.get<VT_I4>());
+        }
+        return ids;
+    }
+
+    testing::OfficeFixture db;
+    com::ClassRegistration entries = com::registerClass<CCoRaport>();
+    com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame = com::makeObject<flg::testing::TestFrame>();
+    com::ComPtr<com::ComObject<TestLogService>> service = com::makeObject<TestLogService>();
+    AnsweredLogView* view = nullptr;
+};
+
+TEST_F(LogView, ListsNewestFirstUnderTheFilterAndMergesItsMenu)
+{
+    EXPECT_EQ(listedIds(), (std::vector<long>{3, 2, 1}));
+    view->m_wndFilter.m_state.user = 7;
+    view->m_wndFilter.LoadData();
+    view->RefreshData();
+    EXPECT_EQ(listedIds(), (std::vector<long>{2})) << view->GetUserWhere();
+    view->m_wndFilter.m_state.user = kNoUser;
+    view->m_wndFilter.LoadData();
+    // A user who is not in the list falls back to any user.
+    EXPECT_EQ(view->m_wndFilter.m_state.user, kAnyUser);
+
+    ASSERT_EQ(service->Activate(), S_OK);
+    EXPECT_NE(frame->menuText.find("&Raport=0\n  Po&każ\tEnter=13376\n  &Usuń\tDelete=13344\n"), std::string::npos)
+        << frame->menuText;
+    EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13376:Pokaż (Enter)", "13344:Usuń (Delete)"}));
+}
+
+TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)
+{
+    auto* grid = view->m_wndList.Grid();
+    grid->SelectAllRows();
+    view->answer = false;
+    view->DeleteSelected();
+    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "3\n");
+    view->answer = true;
+    view->DeleteSelected();
+    EXPECT_EQ(view->asked, (std::vector<std::size_t>{3, 3}));
+    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "0\n");
+    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_RaportSzczegol"), "0\n");
+    EXPECT_EQ(DeleteQuestion(1), "Czy na pewno usunąć wybraną pozycję?");
+    EXPECT_EQ(DeleteQuestion(3), "Czy na pewno usunąć wybrane pozycje?");
+}
+
+TEST_F(LogView, TheEntryDialogShowsTheHeaderAndTheRowsOfTheEntry)
+{
+    auto entry = com::makeObject<CCoRaport>();
+    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
+    CRaportDlg dialog(entry.get(), nullptr);
+    std::vector<std::string> texts, rows;
+    QTimer::singleShot(0, [&] {
+        for (UINT id : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser})
+            texts.push_back(ui::windowText(ui::dialogItem(&dialog, id)));
+        auto* grid = dialog.m_pRows->Grid();
+        for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
+            rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
+                           grid->Model().index(r, 1).data().toString().toStdString());
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
+}
+
+} // namespace
+} // namespace qx::vantel

@@ -1,0 +1,159 @@
+// The settlement summaries as the frame shows them: computed on opening, printed and exported as
+// computed for the parameters shown, and the hub that opens them.
+
+#include "platform/base/files.h"
+#include "platform/base/tempfile.h"
+#include "plugins/reports/services/services.h"
+#include "plugins/reports/settlements/hubview.h"
+#include "plugins/reports/settlements/settlementviews.h"
+#include "plugins/reports/settlements/summaryprint.h"
+#include "plugins/reports/tests/settlement_fixture.h"
+
+#include <QtWidgets/QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace qx::vantel {
+namespace {
+
+using com::OleDateTime;
+using com::Variant;
+using testing::Documents;
+using testing::SettlementOffice;
+
+// The view with its printing and messages recorded instead of shown.
+class RecordedAllClientsView : public CZestRozliczeniaOgolneSvcView {
+public:
+    using CZestRozliczeniaOgolneSvcView::CZestRozliczeniaOgolneSvcView;
+    std::vector<std::string> printed;
+    std::vector<std::string> failures;
+
+protected:
+    void Print() override { printed.push_back(GetSubTitleText()); }
+    void ShowFailure(HRESULT, const std::string& text) override { failures.push_back(text); }
+};
+
+class TestAllClientsService : public CCoZestRozliczeniaOgolneSvc {
+public:
+    flg::CFlgServiceView* CreateViewObject() override { return new RecordedAllClientsView(this, Frame(), Instance()); }
+};
+
+class SettlementView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string alfa = db.company("alfa"), beta = db.company("beta");
+        db.store(alfa, Documents{2, 0, 1, 0, 0, 0}, "2008-02-10");
+        db.store(beta, Documents{5, 0, 0, 0, 0, 0}, "2008-03-10");
+        db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_NIP, qkh_BazaPodmiotu, qkh_Serwer, "
+                "qkh_SQLAutWindows, qkh_RozlStawkaStala, qkh_RozlStawkaKPiR, qkh_RozlSposobKPiR, "
+                "qkh_IdUzytkownik) VALUES "
+                "(1, 'Alfa', 'Alfa; \"Pierwsza\" Sp. z o.o.', '111', '" + alfa + "', '(local)', true, 150, 10, true, 7),"
+                "(2, 'Beta', 'Beta {x}', '222', '" + beta + "', '(local)', true, 200.5, 1, true, 1)");
+    }
+    RecordedAllClientsView& open()
+    {
+        EXPECT_EQ(service->Init(db.instance(), Variant(std::int32_t(0))), S_OK);
+        EXPECT_EQ(service->Create(frame.get(), db.hostInstance()), S_OK);
+        auto& view = *static_cast<RecordedAllClientsView*>(service->View());
+        frame->window.show();
+        view.show();
+        return view;
+    }
+    void TearDown() override
+    {
+        if (service->View())
+            service->Destroy();
+    }
+    static std::string sums(ado::Recordset& rows)
+    {
+        std::string text;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+            text += rows.fields()["Klient"].value().toText() + "=" +
+                    summaryValueText(rows.fields()["Suma"].value(), true) + "\n";
+        return text;
+    }
+
+    SettlementOffice db{7};
+    com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame = com::makeObject<flg::testing::TestFrame>();
+    com::ComPtr<com::ComObject<TestAllClientsService>> service = com::makeObject<TestAllClientsService>();
+};
+
+TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
+{
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    ASSERT_EQ(view.Recompute(), S_OK);
+    EXPECT_EQ(sums(*view.Result()), "Alfa; \"Pierwsza\" Sp. z o.o.=170,00\nBeta {x}=201,50\n");
+    EXPECT_EQ(view.m_wndList.GetSubTitle(), "miesiąc luty 2008");
+
+    // Printing after a change of the month computes that month first.
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 3, 31));
+    view.PrintCommand();
+    EXPECT_EQ(view.printed, std::vector<std::string>{"miesiąc marzec 2008"});
+    EXPECT_EQ(sums(*view.Result()), "Alfa; \"Pierwsza\" Sp. z o.o.=160,00\nBeta {x}=205,50\n");
+    view.PrintCommand();
+    EXPECT_EQ(view.printed.size(), 2u);
+    EXPECT_TRUE(view.failures.empty());
+}
+
+TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
+{
+    db.denyRight(kRightAllClients);
+    auto& view = open();
+    ASSERT_TRUE(view.m_userRestriction);
+    EXPECT_EQ(*view.m_userRestriction, 7);
+    EXPECT_EQ(view.Result()->recordCount(), 1);
+}
+
+TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
+{
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    ASSERT_EQ(view.Recompute(), S_OK);
+    base::TempFile csv(".csv");
+    ASSERT_TRUE(view.Export(csv.path()));
+    const std::string text = base::readFileIfExists(csv.path()).value_or("");
+    const std::string okText = com::errorText(S_OK);
+    EXPECT_EQ(text, "\xEF\xBB\xBF" "Klient;NIP;Status;Opł.stała;KPiR;Dekrety;VAT sp.;VAT zak.;Wypłaty;Rachunki;Do zapłaty\r\n"
+                    "\"Alfa; \"\"Pierwsza\"\" Sp. z o.o.\";111;" + okText + ";150,00;20,00;;;;;;170,00\r\n"
+                    "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
+
+    base::TempFile pdf(".pdf");
+    std::string error;
+    SummaryPrintout printout(view.GetTitle(0), view.GetSubTitleText(), *view.Result(), view.ExportColumns());
+    ASSERT_TRUE(printout.PrintToPdf(pdf.path(), error)) << error;
+    EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
+    // The definition prints the values from its tables: a client's braces never become script.
+    EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
+}
+
+TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
+{
+    testing::OfficeFixture db;
+    auto frame = com::makeObject<flg::testing::TestFrame>();
+    auto service = com::makeObject<CCoZestawieniaSvc>();
+    ASSERT_EQ(service->Init(db.instance(), Variant()), S_OK);
+    ASSERT_EQ(service->Create(frame.get(), db.hostInstance()), S_OK);
+    auto& view = *static_cast<CZestawieniaSvcView*>(service->View());
+    QListWidget* list = view.List().List();
+    ASSERT_EQ(list->count(), 2);
+    controls::ZLB_ITEM_INFO first;
+    ASSERT_TRUE(view.List().GetItemInfo(0, first));
+    EXPECT_EQ(first.strTitle, "Rozliczenia z klientami");
+    EXPECT_EQ(list->currentRow(), 0);
+
+    view.OpenSelected();
+    ASSERT_EQ(frame->fired.size(), 1u);
+    EXPECT_EQ(frame->fired[0].clsid, kRozliczeniaOgolneSvc.clsid);
+    EXPECT_EQ(frame->fired[0].id.vt(), VT_I4);
+    EXPECT_EQ(frame->fired[0].id.get<VT_I4>(), 0);
+
+    list->setCurrentRow(-1);
+    view.OpenSelected();
+    EXPECT_EQ(frame->fired.size(), 1u);
+    service->Destroy();
+}
+
+} // namespace
+} // namespace qx::vantel
