@@ -106,6 +106,7 @@ public:
     const login::ArchiveSettings& Settings() const { return m_settings; }
 
     CComplexDatabasesPage& DatabasesPage() { return m_databases; }
+    CRunPage& RunPage() { return m_run; }
 
 protected:
     HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;

@@ -288,6 +288,7 @@ CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
     registerTemplates();
     SetColorWindowBkgnd(IDC_BAND);
     SetFlxProfileSection("Dearchiwizacja_zbiorcza");
+    m_strHelpTopic = "Dearchiwizacja_zbiorcza";
     m_askPassword = [this](std::string& password) { return askArchivePassword(this, password); };
     m_checkLogin = [](const DatabaseRow& row) { return serverAcceptsLogin(row); };
 }
@@ -301,7 +302,10 @@ bool CDearchiwizacjaDlg::onInitDialog()
         m_pGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
         m_pGrid->setItemDelegateForColumn(ColPassword, new PasswordDelegate(m_pGrid));
-        m_pGrid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+        QHeaderView* header = m_pGrid->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(ColName, QHeaderView::Stretch);
     }
     CFlgDialog::onInitDialog();
     if (auto* archive = qobject_cast<QLineEdit*>(item(IDC_ARCHIVE)))

@@ -102,6 +102,8 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
         m_parameters = readTaskParameters(m_task.parameters);
     } catch (const base::Error&) {
         m_parameters = {};
+        m_parameters.compress = false;
+        m_parameters.allDatabases = true;
     }
     try {
         if (m_session.connection)
