@@ -5,6 +5,7 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "plugins/complex/com/cotaskmanager.h"
 #include "plugins/complex/schedule/crontasks.h"
 #include "plugins/complex/schedule/taskparameters.h"
 #include "sql/schema.h"
@@ -204,6 +205,26 @@ TEST_F(CronTasks, ForeignAndMalformedLinesAreNotTasks)
     EXPECT_THROW(cronLine({"zła\nnazwa", "/a", "/b"}), base::Error);
     EXPECT_THROW(cronLine({"a/b", "/a", "/b"}), base::Error);
     EXPECT_THROW(cronLine({"x", "/a", "/b", 24, 0}), base::Error);
+}
+
+TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
+{
+    auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    manager->SetCronTable(CronTable(program_));
+    const char* name = "Archiwizacja zbiorcza programu Quillon QX";
+    EXPECT_EQ(manager->FindTask(name), S_FALSE);
+    EXPECT_EQ(manager->AddTask(name), S_OK);
+    EXPECT_TRUE(FAILED(manager->AddTask("ARCHIWIZACJA ZBIORCZA PROGRAMU QUILLON QX"))) << "one task per name";
+    EXPECT_EQ(manager->FindTask("archiwizacja zbiorcza programu quillon qx"), S_OK);
+    const auto task = CronTable(program_).Find(name);
+    ASSERT_TRUE(task);
+    EXPECT_FALSE(task->enabled) << "a task without its settings must not run";
+    EXPECT_EQ(task->runner.filename(), "rozadoruvevo");
+    EXPECT_EQ(manager->EditTask(nullptr, nullptr, name), E_INVALIDARG);
+    // A task whose settings were never confirmed has no parameter file: deleting it is no failure.
+    EXPECT_EQ(manager->DeleteTask(name), S_OK);
+    EXPECT_EQ(manager->DeleteTask(name), S_FALSE);
+    EXPECT_EQ(manager->FindTask(name), S_FALSE);
 }
 
 TEST(CronTable, MissingCrontabProgramSaysSo)
