@@ -130,8 +130,8 @@ void BM_PgDumpCustomOneAfterAnother(benchmark::State& state)
     report(state);
 }
 
-BENCHMARK(BM_ComplexBackup)->Arg(1)->Arg(0)->ArgName("compress")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_PgDumpCustomOneAfterAnother)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ComplexBackup)->Arg(1)->Arg(0)->ArgName("compress")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PgDumpCustomOneAfterAnother)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
