@@ -64,6 +64,18 @@ struct IComplexBackup : IUnknown {
     virtual HRESULT PutUserId(long id) = 0;
 };
 
+// The progress of a complex run, fired synchronously to every connected sink on the thread of the
+// call that reports.
+struct IComplexTaskEvents : IUnknown {
+    static constexpr IID iid = qx::base::guid("{49695028-D1BC-4C07-A139-441E87EA680C}");
+
+    virtual HRESULT Message(const char* msg) = 0;
+    virtual HRESULT PercentComplete(long percent) = 0;
+    virtual HRESULT PercentComplete2(long percent) = 0;
+    virtual HRESULT ProcessStarted(const char* task) = 0;
+    virtual HRESULT ProcessCompleted(const char* description) = 0;
+};
+
 // Switches the operation log of a complex run on.
 struct IReportCreator : IUnknown {
     static constexpr IID iid = qx::base::guid("{4DB52727-2571-41D0-A2A3-CFEB2C2D0A8F}");
@@ -97,6 +109,24 @@ inline constexpr long kOfficeDatabaseClient = -1;
 inline constexpr long kNoLogUser = static_cast<long>(static_cast<std::int32_t>(0x80000000u));
 // The status of a database whose part of a run failed.
 inline constexpr const char* kOperationFailedStatus = "OPERACJA NIEUDANA";
+
+// The scheduled complex backup: a task of the system's scheduler that starts the backup runner with
+// a parameter file, found, edited and deleted by its name.
+struct IComplexBackupTaskManager : IUnknown {
+    static constexpr IID iid = qx::base::guid("{BC5851A9-016A-4B94-BCE4-F12685EA3469}");
+
+    // S_OK when the scheduler runs; a failure with its cause when tasks would never start.
+    virtual HRESULT StartTaskManager() = 0;
+    virtual HRESULT AddTask(const char* taskName) = 0;
+    // The task's dialog; S_OK when confirmed, S_FALSE when cancelled.
+    virtual HRESULT EditTask(IUnknown* instance, QWidget* parent, const char* taskName) = 0;
+    // S_FALSE when there was no such task.
+    virtual HRESULT DeleteTask(const char* taskName) = 0;
+    // S_OK when the task exists and starts the backup runner, else S_FALSE.
+    virtual HRESULT FindTask(const char* taskName) = 0;
+};
+
+inline constexpr CLSID CLSID_CoComplexBackupTaskManager = qx::base::guid("{166A1989-5B37-4508-BFAB-F5100C5DE59B}");
 
 inline constexpr CLSID CLSID_CoComplexBackup = qx::base::guid("{0DAB86AB-F193-473B-B4EF-A6462E3530DC}");
 

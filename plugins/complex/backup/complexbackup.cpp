@@ -1,0 +1,384 @@
+#include "plugins/complex/backup/complexbackup.h"
+
+#include "platform/ado/identifier.h"
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/com/bstr.h"
+#include "platform/com/com_error.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
+#include "platform/com/object.h"
+#include "plugins/complex/archive/passwordverifier.h"
+
+#include <algorithm>
+
+namespace qx::complex {
+
+namespace {
+
+// The manager's progress within a step, passed on while one of its calls runs.
+class ManagerSink : public com::Implements<IDbBackupManEvents> {
+public:
+    explicit ManagerSink(TaskEvents& events) : events_(events) {}
+    HRESULT Message(const char*) override { return E_NOTIMPL; }
+    HRESULT PercentComplete(long percent) override
+    {
+        events_.PercentComplete(percent);
+        return S_OK;
+    }
+    HRESULT PercentComplete2(long) override { return E_NOTIMPL; }
+    HRESULT ProcessStarted() override { return E_NOTIMPL; }
+    HRESULT ProcessCompleted() override { return E_NOTIMPL; }
+
+private:
+    TaskEvents& events_;
+};
+
+// Connected for the life of one manager call.
+class Advised {
+public:
+    Advised(IDbBackupMan* manager, TaskEvents& events) : manager_(manager), sink_(com::makeObject<ManagerSink>(events))
+    {
+        if (FAILED(com::advise(manager_, sink_.get(), IDbBackupManEvents::iid, &cookie_)))
+            cookie_ = 0;
+    }
+    ~Advised()
+    {
+        if (cookie_ != 0)
+            com::unadvise(manager_, IDbBackupManEvents::iid, cookie_);
+    }
+    Advised(const Advised&) = delete;
+    Advised& operator=(const Advised&) = delete;
+
+private:
+    IDbBackupMan* manager_;
+    com::ComPtr<com::ComObject<ManagerSink>> sink_;
+    DWORD cookie_ = 0;
+};
+
+std::string nameOf(const DatabaseRow& row)
+{
+    return row.fullName.empty() ? row.database : row.fullName;
+}
+
+void removeTree(const fs::path& folder)
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        fs::remove_all(folder, ignored);
+}
+
+fs::path carFile(const std::string& folder, const std::string& name)
+{
+    return fs::path(folder) / (name + ".car");
+}
+
+// The volumes of one single-database archive beside `path` (".iar", ".i01", … as long as they go on).
+std::vector<fs::path> volumesOf(const fs::path& path, bool compressed)
+{
+    std::vector<fs::path> files;
+    std::error_code ignored;
+    for (int index = 0;; ++index) {
+        fs::path file = path;
+        file.replace_extension(entryExtension(compressed, index));
+        if (!fs::exists(file, ignored))
+            break;
+        files.push_back(std::move(file));
+        if (!compressed)
+            break;
+    }
+    return files;
+}
+
+RunResult partialResult(std::vector<std::string> failed, const std::string& what)
+{
+    RunResult result;
+    if (failed.empty()) {
+        result.message = what + " zakończona powodzeniem.";
+        return result;
+    }
+    result.hr = kSomeDatabasesFailed;
+    result.message = what + " nie objęła wszystkich baz danych. Nie wykonano jej dla:";
+    for (const std::string& name : failed)
+        result.message += "\n- " + name;
+    result.failed = std::move(failed);
+    return result;
+}
+
+RunResult stoppedResult(const base::Error& e, std::vector<std::string> notDone)
+{
+    RunResult result;
+    result.hr = e.hr();
+    result.message = e.what();
+    if (!notDone.empty()) {
+        result.message += "\nNie wykonano dla:";
+        for (const std::string& name : notDone)
+            result.message += "\n- " + name;
+    }
+    result.failed = std::move(notDone);
+    return result;
+}
+
+// The office connection back on the office database; a failure there is the run's too.
+void ReturnToOffice(ado::Connection& office, const std::string& database, RunResult& result)
+{
+    try {
+        office.executeNoRecords("use " + ado::quotedIdentifier(database));
+    } catch (const base::Error& e) {
+        if (SUCCEEDED(result.hr))
+            result.hr = e.hr();
+        result.message += "\n" + std::string(e.what());
+    }
+}
+
+} // namespace
+
+std::string failureText(HRESULT hr)
+{
+    return com::ComError(hr, com::takeErrorInfo()).description();
+}
+
+ComplexBackupEngine::ComplexBackupEngine(com::ComPtr<IDbBackupMan> manager, TaskEvents& events, OperationLog* log,
+                                         std::function<bool(const std::string&)> question)
+    : manager_(std::move(manager)), events_(events), log_(log), question_(std::move(question))
+{
+}
+
+void ComplexBackupEngine::Abort()
+{
+    abort_ = true;
+    if (manager_)
+        manager_->Abort(0);
+}
+
+ArchiveControl ComplexBackupEngine::Control()
+{
+    ArchiveControl control;
+    control.percent = [this](int percent) { events_.PercentComplete(percent); };
+    control.keepGoing = [this] { return KeepGoing(); };
+    return control;
+}
+
+void ComplexBackupEngine::Step(int total)
+{
+    events_.PercentComplete2(std::min(100, step_ * 100 / std::max(total, 1)));
+    ++step_;
+}
+
+bool ComplexBackupEngine::BackupDatabase(const DatabaseRow& row, const std::string& archivePath,
+                                         const std::string& password, bool compress, std::string& error)
+{
+    HRESULT hr;
+    {
+        const Advised advised(manager_.get(), events_);
+        hr = manager_->Backup(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(), row.database.c_str(),
+                              row.fullName.c_str(), row.loginSecure, archivePath.c_str(), password.c_str());
+    }
+    if (SUCCEEDED(hr)) {
+        const Advised advised(manager_.get(), events_);
+        hr = manager_->Compress(compress);
+    }
+    if (FAILED(hr))
+        error = failureText(hr);
+    return SUCCEEDED(hr);
+}
+
+RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
+{
+    abort_ = false;
+    step_ = 1;
+    const fs::path base = fs::path(request.archiveFolder) / request.archiveName;
+    const fs::path car = carFile(request.archiveFolder, request.archiveName);
+    std::error_code ignored;
+    if (!request.overwrite && fs::exists(car, ignored) &&
+        !(question_ && question_("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum.")))
+        return {E_FAIL, "Archiwum " + base::quotedPath(car) + " już istnieje, a nadpisywanie archiwów jest wyłączone.", {}};
+
+    if (log_)
+        log_->Open("Archiwizacja zbiorcza");
+    fs::path temporary;
+    std::vector<std::string> failed;
+    std::size_t next = 0;
+    try {
+        com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()));
+        com::check(manager_->PutOverwrite(1));
+        com::Bstr folder;
+        com::check(manager_->GenerateTmpDir(request.workingFolder.c_str(), &folder));
+        temporary = folder.str();
+        const fs::path singles = temporary / "archiwa";
+        base::createFolders(singles);
+
+        // Two steps a database, one for the complex archive, one to end.
+        const int total = static_cast<int>(request.databases.size()) * 2 + 2;
+        ArchiveHead head;
+        head.compressed = request.compress;
+        head.passwordVerifier = makePasswordVerifier(request.password);
+        std::vector<EntryGroup> groups;
+        for (; next < request.databases.size(); ++next) {
+            if (!KeepGoing())
+                throw base::Error(E_ABORT, "Archiwizację przerwał użytkownik.");
+            const DatabaseRow& row = request.databases[next];
+            const bool office = next == 0;
+            events_.ProcessStarted("Archiwizacja podmiotu " + nameOf(row));
+            const fs::path single = singles / ("cbtf_" + entryNumber(static_cast<int>(next)) +
+                                               entryExtension(request.compress, 0));
+            std::string error;
+            const bool done = BackupDatabase(row, single.string(), request.password, request.compress, error);
+            Step(total);
+            Step(total);
+            std::vector<fs::path> files = done ? volumesOf(single, request.compress) : std::vector<fs::path>{};
+            if (done && files.empty())
+                error = "Menedżer kopii nie zostawił archiwum " + base::quotedPath(single) + ".";
+            if (!error.empty()) {
+                events_.ProcessCompleted(kStepFailed);
+                if (log_)
+                    log_->AddRow(row.id, kStatusFailed);
+                failed.push_back(nameOf(row) + ": " + error);
+                continue;
+            }
+            events_.ProcessCompleted(kStepOk);
+            if (log_)
+                log_->AddRow(row.id, kStatusOk);
+            groups.push_back({office ? kOfficeGroupId : row.id, std::move(files)});
+            if (!office)
+                head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
+        }
+        if (!KeepGoing())
+            throw base::Error(E_ABORT, "Archiwizację przerwał użytkownik.");
+
+        events_.ProcessStarted("Tworzenie archiwum zbiorczego");
+        try {
+            writeComplexArchive(base, head, groups, request.maxSectorsPerVolume, Control());
+        } catch (...) {
+            events_.ProcessCompleted(kStepFailed);
+            throw;
+        }
+        events_.ProcessCompleted(kStepOk);
+        events_.PercentComplete2(100);
+    } catch (const base::Error& e) {
+        removeTree(temporary);
+        if (log_)
+            log_->Close(false);
+        std::vector<std::string> notDone;
+        for (std::size_t i = next; i < request.databases.size(); ++i)
+            notDone.push_back(nameOf(request.databases[i]));
+        return stoppedResult(e, std::move(notDone));
+    }
+    removeTree(temporary);
+    if (log_)
+        log_->Close(failed.empty());
+    return partialResult(std::move(failed), "Archiwizacja zbiorcza");
+}
+
+bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group,
+                                          const std::string& password, std::string& error)
+{
+    const DatabaseRow& target = row.target;
+    HRESULT hr;
+    {
+        const Advised advised(manager_.get(), events_);
+        hr = manager_->Decompress(group.files.front().c_str(), password.c_str());
+    }
+    if (SUCCEEDED(hr)) {
+        const Advised advised(manager_.get(), events_);
+        hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
+                               target.database.c_str(), target.fullName.c_str(), target.loginSecure);
+    }
+    if (FAILED(hr))
+        error = failureText(hr);
+    return SUCCEEDED(hr);
+}
+
+RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office,
+                                       const std::string& officeDatabase)
+{
+    abort_ = false;
+    step_ = 1;
+    std::vector<std::string> failed;
+    fs::path temporary;
+    bool onMaster = false;
+    std::size_t next = 0;
+    if (log_)
+        log_->Open("Dearchiwizacja zbiorcza");
+    try {
+        const ArchiveHead head = readArchiveHead(request.archiveFile);
+        if (!passwordMatches(head.passwordVerifier, request.password))
+            throw base::Error(E_ACCESSDENIED, "Podane hasło nie jest hasłem tego archiwum zbiorczego.");
+        const bool restoresOffice =
+            std::any_of(request.databases.begin(), request.databases.end(),
+                        [](const RestoreTarget& row) { return row.groupId == kOfficeGroupId; });
+        if (restoresOffice && !office)
+            throw base::Error(E_POINTER, "Odtworzenie bazy danych biura wymaga połączenia z nią.");
+
+        com::check(manager_->PutOverwrite(1));
+        com::Bstr folder;
+        com::check(manager_->GenerateTmpDir(request.workingFolder.c_str(), &folder));
+        temporary = folder.str();
+        const fs::path unpacked = temporary / "zbiorcze";
+        base::createFolders(unpacked);
+
+        const int total = static_cast<int>(request.databases.size()) * 2 + 2;
+        events_.ProcessStarted("Dekompozycja archiwum zbiorczego");
+        fs::path base = request.archiveFile;
+        base.replace_extension();
+        std::vector<ExtractedGroup> groups;
+        try {
+            groups = extractComplexArchive(base, unpacked, Control());
+        } catch (...) {
+            events_.ProcessCompleted(kStepFailed);
+            throw;
+        }
+        Step(total);
+        Step(total);
+        events_.ProcessCompleted(kStepOk);
+
+        if (restoresOffice) {
+            office->executeNoRecords("use master");
+            onMaster = true;
+        }
+        for (; next < request.databases.size(); ++next) {
+            if (!KeepGoing())
+                throw base::Error(E_ABORT, "Dearchiwizację przerwał użytkownik.");
+            const RestoreTarget& row = request.databases[next];
+            events_.ProcessStarted("Dearchiwizacja podmiotu " + nameOf(row.target));
+            const auto group = std::find_if(groups.begin(), groups.end(),
+                                            [&](const ExtractedGroup& g) { return g.databaseId == row.groupId; });
+            std::string error;
+            if (group == groups.end())
+                error = row.groupId == kOfficeGroupId ? "archiwum nie zawiera kopii bazy danych biura"
+                                                      : "archiwum nie zawiera kopii tej bazy danych";
+            else
+                RestoreDatabase(row, *group, request.password, error);
+            Step(total);
+            Step(total);
+            const bool done = error.empty();
+            events_.ProcessCompleted(done ? kStepOk : kStepFailed);
+            if (log_)
+                log_->AddRow(row.target.id, done ? kStatusOk : kStatusFailed);
+            if (!done)
+                failed.push_back(nameOf(row.target) + ": " + error);
+        }
+        events_.PercentComplete2(100);
+    } catch (const base::Error& e) {
+        std::vector<std::string> notDone;
+        for (std::size_t i = next; i < request.databases.size(); ++i)
+            notDone.push_back(nameOf(request.databases[i].target));
+        RunResult result = stoppedResult(e, std::move(notDone));
+        if (onMaster)
+            ReturnToOffice(*office, officeDatabase, result);
+        removeTree(temporary);
+        if (log_)
+            log_->Close(false);
+        return result;
+    }
+    // The unpacked copies are whole databases: they do not stay behind.
+    removeTree(temporary);
+    RunResult result = partialResult(std::move(failed), "Dearchiwizacja zbiorcza");
+    if (onMaster)
+        ReturnToOffice(*office, officeDatabase, result);
+    if (log_)
+        log_->Close(SUCCEEDED(result.hr));
+    return result;
+}
+
+} // namespace qx::complex

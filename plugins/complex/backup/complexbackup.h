@@ -1,0 +1,132 @@
+#pragma once
+// Backup of the office database and its clients' databases into one complex archive, and restore of
+// chosen ones from it, each database through the backup manager (IDbBackupMan). One database failing
+// does not stop the others; the run then ends with kSomeDatabasesFailed and names them.
+
+#include "framework/interfaces/backup.h"
+#include "platform/ado/connection.h"
+#include "platform/com/com_ptr.h"
+#include "plugins/complex/archive/complexarchive.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::complex {
+
+// Some databases of the run failed; the others were done.
+inline constexpr HRESULT kSomeDatabasesFailed = static_cast<HRESULT>(0x80041340u);
+
+// A database to restore is in use by others.
+inline constexpr HRESULT kNoExclusiveAccess = static_cast<HRESULT>(0x80041070u);
+
+// The statuses of the operation log's rows.
+inline constexpr const char* kStatusOk = "OK";
+inline constexpr const char* kStatusFailed = "OPERACJA NIEUDANA";
+// What ProcessCompleted says of a step.
+inline constexpr const char* kStepOk = "OK";
+inline constexpr const char* kStepFailed = "Nieudane";
+
+struct DatabaseRow {
+    std::int32_t id = 0;
+    std::string server;
+    std::string sqlUser;
+    std::string sqlPassword;
+    std::string database;
+    std::string fullName;
+    bool loginSecure = false;
+};
+
+// The progress of a complex run, in the order the steps happen.
+class TaskEvents {
+public:
+    virtual ~TaskEvents() = default;
+    // Within the current step.
+    virtual void PercentComplete(long percent) = 0;
+    // Of the whole run.
+    virtual void PercentComplete2(long percent) = 0;
+    virtual void ProcessStarted(const std::string& task) = 0;
+    virtual void ProcessCompleted(const std::string& description) = 0;
+};
+
+// Where a run writes its operation and one row per database (client identifier, status).
+class OperationLog {
+public:
+    virtual ~OperationLog() = default;
+    virtual void Open(const std::string& operation) = 0;
+    virtual void AddRow(std::int32_t clientId, const std::string& status) = 0;
+    virtual void Close(bool succeeded) = 0;
+};
+
+struct BackupRequest {
+    // The office database first, then the clients'.
+    std::vector<DatabaseRow> databases;
+    std::string workingFolder;
+    std::string archiveFolder;
+    std::string archiveName;
+    bool compress = true;
+    bool overwrite = false;
+    std::uint32_t maxSectorsPerVolume = 0;
+    std::string password;
+};
+
+// One database to restore: where it goes, and which group of the archive holds it.
+struct RestoreTarget {
+    std::int32_t groupId = 0;
+    DatabaseRow target;
+};
+
+struct RestoreRequest {
+    // The archive's file "<folder>/<name>.car".
+    std::string archiveFile;
+    std::string password;
+    std::string workingFolder;
+    std::vector<RestoreTarget> databases;
+};
+
+struct RunResult {
+    HRESULT hr = S_OK;
+    std::string message;
+    // Full names (or database names) of the databases that were not done.
+    std::vector<std::string> failed;
+};
+
+class ComplexBackupEngine {
+public:
+    // `question` asks Yes/No; without it nothing is replaced unasked.
+    ComplexBackupEngine(com::ComPtr<IDbBackupMan> manager, TaskEvents& events, OperationLog* log,
+                        std::function<bool(const std::string&)> question = {});
+
+    RunResult Backup(const BackupRequest& request);
+    // Restoring the office database needs `office`, the office connection: it stands on the
+    // server's maintenance database meanwhile and returns to the office database afterwards.
+    RunResult Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office = {},
+                      const std::string& officeDatabase = {});
+
+    // From any thread: stops between databases, and the backup manager's running call.
+    void Abort();
+
+private:
+    bool KeepGoing() const { return !abort_.load(); }
+    ArchiveControl Control();
+    bool BackupDatabase(const DatabaseRow& row, const std::string& archivePath, const std::string& password,
+                        bool compress, std::string& error);
+    bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
+                         std::string& error);
+    void Step(int total);
+
+    com::ComPtr<IDbBackupMan> manager_;
+    TaskEvents& events_;
+    OperationLog* log_;
+    std::function<bool(const std::string&)> question_;
+    std::atomic<bool> abort_{false};
+    int step_ = 1;
+};
+
+// The text of the failure the manager left in the thread's error information, or the code's.
+std::string failureText(HRESULT hr);
+
+} // namespace qx::complex

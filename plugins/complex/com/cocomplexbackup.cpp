@@ -1,0 +1,318 @@
+#include "plugins/complex/com/cocomplexbackup.h"
+
+#include "login/archive/scrambler.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/command.h"
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/textcase.h"
+#include "platform/com/bstr.h"
+#include "platform/com/com_error.h"
+#include "platform/com/variant.h"
+#include "plugins/complex/archive/passwordverifier.h"
+#include "plugins/complex/dialogs/complexdialogs.h"
+#include "plugins/complex/schedule/taskparameters.h"
+
+namespace qx::complex {
+
+namespace {
+
+std::string textOf(const char* text)
+{
+    return text ? text : "";
+}
+
+std::string fieldText(ado::Recordset& rs, const char* name)
+{
+    const com::Variant value = rs.fields()[name].value();
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+bool fieldBool(ado::Recordset& rs, const char* name)
+{
+    const com::Variant value = rs.fields()[name].value();
+    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != 0;
+}
+
+std::int32_t fieldId(ado::Recordset& rs, const char* name)
+{
+    return rs.fields()[name].value().converted(VT_I4).get<VT_I4>();
+}
+
+} // namespace
+
+// The engine's progress as IComplexTaskEvents to every connected sink.
+class CoComplexBackup::Fired : public TaskEvents {
+public:
+    explicit Fired(com::ConnectionPoint<IComplexTaskEvents>& point) : point_(point) {}
+    void PercentComplete(long percent) override
+    {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->PercentComplete(percent); });
+    }
+    void PercentComplete2(long percent) override
+    {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->PercentComplete2(percent); });
+    }
+    void ProcessStarted(const std::string& task) override
+    {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->ProcessStarted(task.c_str()); });
+    }
+    void ProcessCompleted(const std::string& description) override
+    {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->ProcessCompleted(description.c_str()); });
+    }
+
+private:
+    com::ConnectionPoint<IComplexTaskEvents>& point_;
+};
+
+CoComplexBackup::CoComplexBackup() : events_(std::make_unique<Fired>(point_)) {}
+
+CoComplexBackup::~CoComplexBackup() = default;
+
+HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL reset)
+{
+    instance_ = {};
+    if (instance)
+        instance->QueryInterface(IFlgInstance::iid, instance_.putVoid());
+    if (reset || !engine_)
+        engine_.reset();
+    if (!instance_)
+        return S_OK;
+    try {
+        const auto info = instance_.as<IFlgLoginInfo>();
+        com::Bstr text;
+        long windows = 0;
+        com::check(info->get_WindowsAuth(&windows));
+        office_ = {kOfficeGroupId, {}, {}, {}, {}, {}, windows != 0};
+        com::check(info->get_Server(&text));
+        office_.server = text.str();
+        if (!office_.loginSecure) {
+            com::check(info->get_SqlLogin(&text));
+            office_.sqlUser = text.str();
+            com::check(info->get_SqlPassword(&text));
+            office_.sqlPassword = text.str();
+        }
+        com::check(info->get_Database(&text));
+        office_.database = text.str();
+        com::check(info->get_CompanyName(&text));
+        office_.fullName = text.str();
+        com::check(info->get_UserId(&userId_));
+        com::ComPtr<IDispatch> connection;
+        com::check(instance_.as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
+        connection_ = ado::connectionOf(connection.get());
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+    return S_OK;
+}
+
+HRESULT CoComplexBackup::InitDirect(IDispatch* connection, long userId, const char* server, const char* sqlUser,
+                                    const char* sqlPassword, BOOL loginSecure, const char* database,
+                                    const char* companyName)
+{
+    connection_ = connection ? ado::connectionOf(connection) : nullptr;
+    userId_ = userId;
+    office_ = {kOfficeGroupId, textOf(server),   textOf(sqlUser),      textOf(sqlPassword),
+               textOf(database), textOf(companyName), loginSecure != 0};
+    return S_OK;
+}
+
+HRESULT CoComplexBackup::PutUserId(long id)
+{
+    userId_ = id;
+    return S_OK;
+}
+
+HRESULT CoComplexBackup::SetWriteReport(BOOL write)
+{
+    writeReport_ = write != 0;
+    return S_OK;
+}
+
+std::shared_ptr<ado::Connection> CoComplexBackup::OfficeConnection()
+{
+    if (!connection_ && !office_.database.empty())
+        connection_ = openDatabase(office_);
+    return connection_;
+}
+
+std::vector<DatabaseRow> CoComplexBackup::RowsOf(ado::Recordset& rs)
+{
+    std::vector<DatabaseRow> rows;
+    if (rs.recordCount() == 0)
+        return rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows.push_back({fieldId(rs, "Id"), fieldText(rs, "Server"), fieldText(rs, "SQLUser"), fieldText(rs, "SQLPass"),
+                        fieldText(rs, "DbName"), fieldText(rs, "PdmFullName"), fieldBool(rs, "LoginSecure")});
+    return rows;
+}
+
+HRESULT CoComplexBackup::Finish(const RunResult& result)
+{
+    if (FAILED(result.hr))
+        return com::reportError(result.hr, result.message, IComplexBackup::iid);
+    return result.hr;
+}
+
+HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder, const char* archiveFolder,
+                                const char* archiveName, BOOL compress, BOOL overwrite,
+                                unsigned long maxSectorsPerVolume, const char* password)
+{
+    if (!instance_ && !connection_ && office_.database.empty())
+        return S_FALSE;
+    try {
+        const auto rs = ado::recordsetOf(databases);
+        if (!rs)
+            return com::reportError(E_INVALIDARG, "Nie podano listy baz danych do archiwizacji.", IComplexBackup::iid);
+        BackupRequest request;
+        request.databases = RowsOf(*rs);
+        request.workingFolder = textOf(workingFolder);
+        request.archiveFolder = textOf(archiveFolder);
+        request.archiveName = textOf(archiveName);
+        request.compress = compress != 0;
+        request.overwrite = overwrite != 0;
+        request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
+        request.password = textOf(password);
+        engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
+                                                        *events_, nullptr, interactive_ ? askYesNo : BackupQuestion{});
+        return Finish(engine_->Backup(request));
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+}
+
+HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
+{
+    list_ = ado::Recordset::create();
+    list_->setCursorLocation(ado::adUseClient);
+    auto& fields = list_->fields();
+    fields.append("Id", ado::adInteger, 4, ado::adFldMayBeNull);
+    fields.append("Restore", ado::adBoolean, 1, ado::adFldMayBeNull);
+    fields.append("PdmFullName", ado::adVarChar, 255, ado::adFldMayBeNull);
+    fields.append("Server", ado::adVarChar, 255, ado::adFldMayBeNull);
+    fields.append("SQLUser", ado::adVarChar, 50, ado::adFldMayBeNull);
+    fields.append("SQLPass", ado::adVarChar, 100, ado::adFldMayBeNull);
+    fields.append("LoginSecure", ado::adBoolean, 1, ado::adFldMayBeNull);
+    fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
+    list_->open();
+    ArchiveHead head;
+    try {
+        head = readArchiveHead(carFile);
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+    const auto add = [&](std::int32_t id, const std::string& name, const std::string& server, const std::string& user,
+                         const std::string& password, bool secure, const std::string& database) {
+        list_->addNew();
+        fields["Id"].setValue(com::Variant(id));
+        fields["Restore"].setValue(com::Variant(false));
+        fields["PdmFullName"].setValue(com::Variant(name));
+        fields["Server"].setValue(com::Variant(server));
+        fields["SQLUser"].setValue(com::Variant(user));
+        fields["SQLPass"].setValue(com::Variant(password));
+        fields["LoginSecure"].setValue(com::Variant(secure));
+        fields["DbName"].setValue(com::Variant(database));
+        list_->update();
+    };
+    add(kOfficeGroupId, office_.fullName, office_.server, office_.sqlUser, {}, office_.loginSecure, office_.database);
+    for (const ListRow& row : head.list)
+        add(row.id, row.fullName, row.server, row.sqlUser, {}, row.loginSecure, row.database);
+    list_->moveFirst();
+    return S_OK;
+}
+
+std::shared_ptr<ado::Recordset> CoComplexBackup::DatabaseList()
+{
+    return list_;
+}
+
+HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password, BOOL* correct)
+{
+    if (!archive || !password || !correct)
+        return E_INVALIDARG;
+    try {
+        *correct = passwordMatches(readArchiveHead(archive).passwordVerifier, password) ? TRUE : FALSE;
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+    return S_OK;
+}
+
+void CoComplexBackup::CompleteCredentials(RestoreTarget& target)
+{
+    DatabaseRow& row = target.target;
+    if (target.groupId == kOfficeGroupId) {
+        if (!row.loginSecure && row.sqlPassword.empty() && base::equalNoCase(row.server, office_.server))
+            row.sqlPassword = office_.sqlPassword;
+        return;
+    }
+    if (row.loginSecure || !row.sqlPassword.empty())
+        return;
+    const auto connection = OfficeConnection();
+    if (!connection)
+        return;
+    const auto command = ado::Command::create();
+    command->setActiveConnection(connection);
+    command->setCommandText("SELECT SQLUser, SQLPass FROM vwBazyPodmiotow WHERE Ident = ?");
+    command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0,
+                                                               com::Variant(row.id)));
+    const auto rs = command->execute();
+    if (!rs->eof() && base::equalNoCase(fieldText(*rs, "SQLUser"), row.sqlUser))
+        row.sqlPassword = archive::DecodeStoredText(fieldText(*rs, "SQLPass"));
+}
+
+HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
+                                 const char* password)
+{
+    try {
+        RestoreRequest request;
+        request.archiveFile = (fs::path(textOf(archiveFolder)) / (textOf(archiveName) + ".car")).string();
+        request.password = textOf(password);
+        request.workingFolder = textOf(workingFolder);
+        if (list_ && list_->recordCount() > 0) {
+            for (list_->moveFirst(); !list_->eof(); list_->moveNext()) {
+                if (!fieldBool(*list_, "Restore"))
+                    continue;
+                RestoreTarget target;
+                target.target = {fieldId(*list_, "Id"),         fieldText(*list_, "Server"),
+                                 fieldText(*list_, "SQLUser"),  fieldText(*list_, "SQLPass"),
+                                 fieldText(*list_, "DbName"),   fieldText(*list_, "PdmFullName"),
+                                 fieldBool(*list_, "LoginSecure")};
+                target.groupId = target.target.id == kOfficeGroupId ? kOfficeGroupId : target.target.id;
+                CompleteCredentials(target);
+                request.databases.push_back(std::move(target));
+            }
+        }
+        engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
+                                                        *events_, nullptr);
+        return Finish(engine_->Restore(request, OfficeConnection(), office_.database));
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+}
+
+HRESULT CoComplexBackup::Abort()
+{
+    if (engine_)
+        engine_->Abort();
+    return S_OK;
+}
+
+HRESULT CoComplexBackup::BackupUI()
+{
+    interactive_ = true;
+    const HRESULT hr = runBackupWizard(*this);
+    interactive_ = false;
+    return hr;
+}
+
+HRESULT CoComplexBackup::RestoreUI()
+{
+    interactive_ = true;
+    const HRESULT hr = runRestoreDialog(*this);
+    interactive_ = false;
+    return hr;
+}
+
+} // namespace qx::complex

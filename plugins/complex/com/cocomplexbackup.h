@@ -1,0 +1,79 @@
+#pragma once
+// The complex backup as callers meet it: IComplexBackup over the engine, its progress fired to the
+// IComplexTaskEvents sinks, the archive's list of databases for the restore dialog, and the backup
+// wizard and the restore dialog of the interactive entry points.
+
+#include "framework/interfaces/office.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
+#include "platform/com/object.h"
+#include "plugins/complex/backup/complexbackup.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace qx::complex {
+
+class CoComplexBackup : public com::Implements<IComplexBackup, IReportCreator, com::SupportsErrorInfo<IComplexBackup>,
+                                               com::ConnectionPointContainer> {
+public:
+    static constexpr CLSID clsid = CLSID_CoComplexBackup;
+
+    CoComplexBackup();
+    ~CoComplexBackup() override;
+
+    HRESULT Init(IUnknown* instance, BOOL reset) override;
+    HRESULT InitDirect(IDispatch* connection, long userId, const char* server, const char* sqlUser,
+                       const char* sqlPassword, BOOL loginSecure, const char* database,
+                       const char* companyName) override;
+    HRESULT Backup(IDispatch* databases, const char* workingFolder, const char* archiveFolder, const char* archiveName,
+                   BOOL compress, BOOL overwrite, unsigned long maxSectorsPerVolume, const char* password) override;
+    HRESULT Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
+                    const char* password) override;
+    HRESULT BackupUI() override;
+    HRESULT RestoreUI() override;
+    HRESULT Abort() override;
+    HRESULT CheckPassword(const char* archive, const char* password, BOOL* correct) override;
+    HRESULT PutUserId(long id) override;
+    HRESULT SetWriteReport(BOOL write) override;
+
+    // The archive's databases for the restore dialog: the office first (Id -1), then the archive's
+    // list, each with "Restore" false. A file that cannot be read gives STG_E_FILENOTFOUND or the
+    // system's code, one that is not a sound archive E_FAIL; the list is then empty.
+    HRESULT LoadArchiveList(const std::string& carFile);
+    std::shared_ptr<ado::Recordset> DatabaseList();
+
+    // The office connection: the one given, else one opened with the office's log-in. Throws.
+    std::shared_ptr<ado::Connection> Connection() { return OfficeConnection(); }
+    // The office database as InitDirect or the host gave it.
+    const DatabaseRow& Office() const { return office_; }
+    IFlgInstance* Instance() const { return instance_.get(); }
+    // Whether questions may be asked (the object's own dialogs run).
+    bool Interactive() const { return interactive_; }
+
+private:
+    class Fired;
+
+    std::shared_ptr<ado::Connection> OfficeConnection();
+    // The databases of a list recordset ("Id", "Server", …).
+    static std::vector<DatabaseRow> RowsOf(ado::Recordset& databases);
+    // The credentials the office keeps now for a client that has none in the list.
+    void CompleteCredentials(RestoreTarget& target);
+    HRESULT Finish(const RunResult& result);
+
+    com::ConnectionPoint<IComplexTaskEvents> point_{*this};
+    com::ComPtr<IFlgInstance> instance_;
+    std::shared_ptr<ado::Connection> connection_;
+    DatabaseRow office_;
+    long userId_ = -1;
+    bool writeReport_ = false;
+    bool interactive_ = false;
+    std::shared_ptr<ado::Recordset> list_;
+    std::unique_ptr<Fired> events_;
+    std::unique_ptr<ComplexBackupEngine> engine_;
+};
+
+} // namespace qx::complex

@@ -1,0 +1,33 @@
+#pragma once
+// The scheduled complex backup in the user's crontab: a task per name that starts the backup runner
+// beside this program with the task's parameter file.
+
+#include "framework/interfaces/office.h"
+#include "platform/com/error_info.h"
+#include "platform/com/object.h"
+#include "plugins/complex/schedule/crontasks.h"
+
+namespace qx::complex {
+
+class CoComplexBackupTaskManager
+    : public com::Implements<IComplexBackupTaskManager, com::SupportsErrorInfo<IComplexBackupTaskManager>> {
+public:
+    static constexpr CLSID clsid = CLSID_CoComplexBackupTaskManager;
+
+    HRESULT StartTaskManager() override;
+    HRESULT AddTask(const char* taskName) override;
+    HRESULT EditTask(IUnknown* instance, QWidget* parent, const char* taskName) override;
+    HRESULT DeleteTask(const char* taskName) override;
+    HRESULT FindTask(const char* taskName) override;
+
+    // Another crontab program than the system's (tests).
+    void SetCronTable(CronTable table) { cron_ = std::move(table); }
+
+private:
+    CronTable cron_;
+};
+
+// The backup runner beside the running program.
+std::filesystem::path backupRunnerPath();
+
+} // namespace qx::complex

@@ -1,0 +1,468 @@
+#include "plugins/complex/dialogs/backupwizard.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "framework/interfaces/login.h"
+#include "login/wizard/controlstate.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
+#include "platform/base/paths.h"
+#include "platform/base/profile.h"
+#include "platform/com/com_error.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/variant.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/updown.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QDateTime>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include <mutex>
+
+namespace qx::complex {
+
+using login::checked;
+using login::enable;
+using login::setChecked;
+
+namespace {
+
+constexpr const char* kDatabasesTemplate = "IDD_COMPLEX_DATABASES";
+constexpr const char* kLocationTemplate = "IDD_COMPLEX_LOCATION";
+constexpr const char* kCompressionTemplate = "IDD_COMPLEX_COMPRESSION";
+constexpr const char* kSecurityTemplate = "IDD_COMPLEX_SECURITY";
+
+constexpr int IDC_ALL = 1234;
+constexpr int IDC_CHOSEN = 1235;
+constexpr int IDC_LIST = 1238;
+constexpr int IDC_ARCHIVE_FOLDER = 1006;
+constexpr int IDC_WORK_FOLDER = 1007;
+constexpr int IDC_NAME_COMPANY = 11048;
+constexpr int IDC_NAME_DATED = 11047;
+constexpr int IDC_NAME_TYPED = 11049;
+constexpr int IDC_NAME = 11050;
+constexpr int IDC_OVERWRITE = 11051;
+constexpr int IDC_COMPRESS = 1058;
+constexpr int IDC_SPLIT_LABEL = 11053;
+constexpr int IDC_SIZE_LISTED = 11059;
+constexpr int IDC_SIZE_LIST = 11058;
+constexpr int IDC_SIZE_TYPED = 11060;
+constexpr int IDC_SIZE_MB = 11001;
+constexpr int IDC_SIZE_SPIN = 11061;
+constexpr int IDC_PROTECT = 11055;
+constexpr int IDC_PWD_USER = 11043;
+constexpr int IDC_PWD_HEAD = 11044;
+constexpr int IDC_PWD_TYPED = 11045;
+constexpr int IDC_PASSWORD = 11000;
+constexpr int kMaxMegabytes = 32767;
+constexpr int kMaxPassword = 100;
+
+void registerTemplates()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD tab = child | WS_TABSTOP;
+        constexpr int none = 0xFFFF;
+        const QSize page{316, 164};
+        controls::RegisterDialogTemplate(
+            kDatabasesTemplate,
+            {"", page, WS_CHILD, 8,
+             {
+                 {"Button", "Wszystkie podmioty", IDC_ALL, {0, 2, 150, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
+                 {"Button", "Wybrane podmioty", IDC_CHOSEN, {0, 16, 150, 10}, tab | BS_AUTORADIOBUTTON},
+                 {"ListBox", "", IDC_LIST, {0, 30, 316, 134}, tab | WS_BORDER},
+             }});
+        controls::RegisterDialogTemplate(
+            kLocationTemplate,
+            {"", page, WS_CHILD, 8,
+             {
+                 {"Static", "Folder archiwum:", none, {0, 4, 70, 8}, child},
+                 {"vel_folderedit", "", IDC_ARCHIVE_FOLDER, {74, 2, 242, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"Static", "Folder roboczy:", none, {0, 22, 70, 8}, child},
+                 {"vel_folderedit", "", IDC_WORK_FOLDER, {74, 20, 242, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"Button", "Nazwa archiwum:", none, {0, 40, 316, 60}, child | BS_GROUPBOX},
+                 {"Button", "tworzona na podstawie nazwy podmiotu", IDC_NAME_COMPANY, {8, 52, 290, 10},
+                  tab | WS_GROUP | BS_AUTORADIOBUTTON},
+                 {"Button", "tworzona na podstawie nazwy podmiotu i daty", IDC_NAME_DATED, {8, 66, 290, 10},
+                  tab | BS_AUTORADIOBUTTON},
+                 {"Button", "podana przez użytkownika:", IDC_NAME_TYPED, {8, 82, 110, 10}, tab | BS_AUTORADIOBUTTON},
+                 {"Edit", "", IDC_NAME, {122, 80, 186, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | WS_GROUP},
+                 {"Button", "Nadpisuj archiwa o tej samej nazwie bez pytania", IDC_OVERWRITE, {0, 108, 316, 10},
+                  tab | BS_AUTOCHECKBOX},
+             }});
+        controls::RegisterDialogTemplate(
+            kCompressionTemplate,
+            {"", page, WS_CHILD, 8,
+             {
+                 {"Button", "Kompresuj archiwum", IDC_COMPRESS, {0, 2, 200, 10}, tab | BS_AUTOCHECKBOX},
+                 {"Static", "Dziel archiwum na pliki o rozmiarze", IDC_SPLIT_LABEL, {0, 22, 200, 8}, child},
+                 {"Button", "wybranym:", IDC_SIZE_LISTED, {8, 36, 80, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
+                 {"ComboBox", "", IDC_SIZE_LIST, {92, 34, 150, 80}, tab | CBS_DROPDOWNLIST | WS_VSCROLL},
+                 {"Button", "zdefiniowanym (MB):", IDC_SIZE_TYPED, {8, 54, 80, 10}, tab | BS_AUTORADIOBUTTON},
+                 {"Edit", "", IDC_SIZE_MB, {92, 52, 60, 12}, tab | WS_BORDER | WS_GROUP},
+                 {"msctls_updown32", "", IDC_SIZE_SPIN, {152, 52, 10, 12}, child},
+             }});
+        controls::RegisterDialogTemplate(
+            kSecurityTemplate,
+            {"", page, WS_CHILD, 8,
+             {
+                 {"Button", "Zabezpiecz archiwum hasłem:", IDC_PROTECT, {0, 2, 200, 10}, tab | BS_AUTOCHECKBOX},
+                 {"Button", "użytkownika", IDC_PWD_USER, {8, 18, 150, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
+                 {"Button", "szefa firmy", IDC_PWD_HEAD, {8, 32, 150, 10}, tab | BS_AUTORADIOBUTTON},
+                 {"Button", "podanym:", IDC_PWD_TYPED, {8, 46, 60, 10}, tab | BS_AUTORADIOBUTTON},
+                 {"Edit", "", IDC_PASSWORD, {72, 44, 160, 12},
+                  tab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD | WS_GROUP},
+             }});
+    });
+}
+
+// The selected databases as the recordset the complex backup reads.
+std::shared_ptr<ado::Recordset> databasesRecordset(const std::vector<DatabaseRow>& rows)
+{
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    auto& fields = rs->fields();
+    fields.append("Id", ado::adInteger, 4, ado::adFldMayBeNull);
+    fields.append("Server", ado::adVarChar, 255, ado::adFldMayBeNull);
+    fields.append("SQLUser", ado::adVarChar, 50, ado::adFldMayBeNull);
+    fields.append("SQLPass", ado::adVarChar, 100, ado::adFldMayBeNull);
+    fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
+    fields.append("LoginSecure", ado::adBoolean, 1, ado::adFldMayBeNull);
+    fields.append("PdmFullName", ado::adVarChar, 255, ado::adFldMayBeNull);
+    rs->open();
+    for (const DatabaseRow& row : rows) {
+        rs->addNew();
+        fields["Id"].setValue(com::Variant(row.id));
+        fields["Server"].setValue(com::Variant(row.server));
+        fields["SQLUser"].setValue(com::Variant(row.sqlUser));
+        fields["SQLPass"].setValue(com::Variant(row.sqlPassword));
+        fields["DbName"].setValue(com::Variant(row.database));
+        fields["LoginSecure"].setValue(com::Variant(row.loginSecure));
+        fields["PdmFullName"].setValue(com::Variant(row.fullName));
+        rs->update();
+    }
+    return rs;
+}
+
+} // namespace
+
+std::filesystem::path complexProfile()
+{
+    return base::Profile::fileFor("Entara\\1.0");
+}
+
+// ---- databases
+
+CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info,
+                                             bool withOfficeRow)
+    : CComplexTaskPage(kDatabasesTemplate, std::move(title), std::move(info)), m_session(session),
+      m_bWithOffice(withOfficeRow)
+{
+    registerTemplates();
+    onCommand(IDC_ALL, [this] {
+        if (m_selection)
+            m_selection->ChooseAll();
+    });
+    onCommand(IDC_CHOSEN, [this] {
+        if (m_selection)
+            m_selection->ChooseSome();
+    });
+}
+
+bool CComplexDatabasesPage::onInitDialog()
+{
+    CComplexTaskPage::onInitDialog();
+    m_selection = std::make_unique<DatabaseSelection>(this, IDC_LIST, m_bWithOffice);
+    try {
+        if (m_session.connection)
+            m_selection->Show(listDatabases(*m_session.connection, m_bWithOffice ? &m_session.office : nullptr,
+                                            m_session.onlyUser));
+    } catch (const base::Error& e) {
+        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), "Archiwizacja zbiorcza",
+                       MB_OK | MB_ICONSTOP);
+    }
+    setChecked(item(IDC_ALL), true);
+    return false;
+}
+
+void CComplexDatabasesPage::AddFlexConstraints()
+{
+    if (m_FlexPlugin)
+        m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+}
+
+bool CComplexDatabasesPage::Leave()
+{
+    std::string error;
+    m_chosen = m_selection ? m_selection->Collect(error) : std::vector<DatabaseRow>{};
+    if (error.empty())
+        return true;
+    ui::messageBox(this, error, "Archiwizacja zbiorcza", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+// ---- location
+
+CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, const std::filesystem::path& profile)
+    : CComplexTaskPage(kLocationTemplate, "Archiwizacja zbiorcza - lokalizacja",
+                       "W tym oknie kreatora należy wybrać folder, do którego trafi archiwum zbiorcze, a także folder "
+                       "roboczy i nazwę archiwum."),
+      m_settings(settings), m_profile(profile)
+{
+    registerTemplates();
+    for (const int id : {IDC_NAME_COMPANY, IDC_NAME_DATED, IDC_NAME_TYPED})
+        onCommand(id, [this] { ApplyNameRule(); });
+}
+
+void CComplexLocationPage::Enter()
+{
+    ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_settings.archiveFolder);
+    ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+    ui::setWindowText(item(IDC_NAME), m_settings.userName);
+    const int radios[] = {IDC_NAME_COMPANY, IDC_NAME_DATED, IDC_NAME_TYPED};
+    setChecked(item(radios[std::clamp(m_settings.nameType, 0, 2)]), true);
+    setChecked(item(IDC_OVERWRITE), m_settings.overwrite);
+    ApplyNameRule();
+}
+
+void CComplexLocationPage::ApplyNameRule()
+{
+    QWidget* name = item(IDC_NAME);
+    if (checked(item(IDC_NAME_TYPED))) {
+        enable(name, true);
+        ui::setWindowText(name, m_settings.userName);
+        return;
+    }
+    enable(name, false);
+    // A sample of the name the archive gets.
+    ui::setWindowText(name, checked(item(IDC_NAME_DATED))
+                                ? "podmiot_" + QDateTime::currentDateTime().toString("yyyyMMddHHmm").toStdString()
+                                : std::string("podmiot"));
+}
+
+void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
+{
+    m_settings.archiveFolder = ui::windowText(item(IDC_ARCHIVE_FOLDER));
+    m_settings.workingFolder = ui::windowText(item(IDC_WORK_FOLDER));
+    m_settings.nameType = checked(item(IDC_NAME_TYPED)) ? 2 : checked(item(IDC_NAME_DATED)) ? 1 : 0;
+    if (m_settings.nameType == 2)
+        m_settings.userName = ui::windowText(item(IDC_NAME));
+    m_settings.overwrite = checked(item(IDC_OVERWRITE));
+    login::SaveLocationSettings(m_profile, m_settings);
+    if (m_settings.archiveFolder.empty())
+        dx.AddError(IDC_ARCHIVE_FOLDER, "Należy podać folder archiwum!");
+    if (m_settings.workingFolder.empty()) {
+        // The program writes the dumps itself: the temporary folder always serves.
+        m_settings.workingFolder = base::temporaryFolder().string();
+        ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+    }
+    if (m_settings.nameType == 2)
+        if (const std::string problem = login::ArchiveNameProblem(m_settings.userName); !problem.empty())
+            dx.AddError(IDC_NAME, problem.c_str());
+}
+
+bool CComplexLocationPage::Leave()
+{
+    return SaveAndCheck();
+}
+
+// ---- compression
+
+CComplexCompressionPage::CComplexCompressionPage(login::ArchiveSettings& settings, const std::filesystem::path& profile)
+    : CComplexTaskPage(kCompressionTemplate, "Archiwizacja zbiorcza - kompresja",
+                       "W tym oknie kreatora należy wybrać parametry dotyczące kompresji archiwum i maksymalnej "
+                       "wielkości plików, które zostaną utworzone w wyniku archiwizacji zbiorczej."),
+      m_settings(settings), m_profile(profile)
+{
+    registerTemplates();
+    for (const int id : {IDC_COMPRESS, IDC_SIZE_LISTED, IDC_SIZE_TYPED})
+        onCommand(id, [this] { UpdateControls(); });
+}
+
+bool CComplexCompressionPage::onInitDialog()
+{
+    CComplexTaskPage::onInitDialog();
+    ui::sendMessage(item(IDC_SIZE_SPIN), ui::UDM_SETRANGE32, 1, kMaxMegabytes);
+    if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST)))
+        for (const auto& size : login::ArchiveSizes())
+            sizes->addItem(QString::fromUtf8(size.text), QVariant::fromValue(size.sectors));
+    return false;
+}
+
+void CComplexCompressionPage::Enter()
+{
+    if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST))) {
+        sizes->setCurrentIndex(0);
+        if (m_settings.sizeChoice <= 0)
+            for (int row = 0; row < sizes->count(); ++row)
+                if (sizes->itemData(row).toUInt() == m_settings.sectors)
+                    sizes->setCurrentIndex(row);
+    }
+    if (m_settings.sizeChoice > 0)
+        ui::setWindowText(item(IDC_SIZE_MB), std::to_string(m_settings.SizeInMegabytes()));
+    setChecked(item(IDC_COMPRESS), m_settings.compress);
+    setChecked(item(m_settings.sizeChoice > 0 ? IDC_SIZE_TYPED : IDC_SIZE_LISTED), true);
+    UpdateControls();
+}
+
+void CComplexCompressionPage::UpdateControls()
+{
+    const bool listed = checked(item(IDC_SIZE_LISTED));
+    enable(item(IDC_SIZE_LIST), listed);
+    enable(item(IDC_SIZE_MB), !listed);
+    enable(item(IDC_SIZE_SPIN), !listed);
+}
+
+bool CComplexCompressionPage::Leave()
+{
+    m_settings.compress = checked(item(IDC_COMPRESS));
+    m_settings.sizeChoice = checked(item(IDC_SIZE_TYPED)) ? 1 : 0;
+    if (m_settings.sizeChoice > 0) {
+        const double megabytes = QString::fromStdString(ui::windowText(item(IDC_SIZE_MB))).replace(',', '.').toDouble();
+        m_settings.sectors = login::ArchiveSettings::SectorsOf(std::min<double>(megabytes, kMaxMegabytes));
+    } else if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST))) {
+        m_settings.sectors = sizes->currentData().toUInt();
+    }
+    login::SaveCompressionSettings(m_profile, m_settings);
+    return true;
+}
+
+// ---- security
+
+CComplexSecurityPage::CComplexSecurityPage(login::ArchiveSettings& settings, const std::filesystem::path& profile)
+    : CComplexTaskPage(kSecurityTemplate, "Archiwizacja zbiorcza - zabezpieczenia",
+                       "W tym oknie kreatora należy wybrać sposób zabezpieczenia archiwum zbiorczego."),
+      m_settings(settings), m_profile(profile)
+{
+    registerTemplates();
+    for (const int id : {IDC_PROTECT, IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
+        onCommand(id, [this] { UpdateControls(); });
+}
+
+void CComplexSecurityPage::Enter()
+{
+    if (auto* password = qobject_cast<QLineEdit*>(item(IDC_PASSWORD)))
+        password->setMaxLength(kMaxPassword);
+    setChecked(item(IDC_PROTECT), m_settings.protect);
+    const int radios[] = {IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED};
+    setChecked(item(radios[std::clamp(m_settings.passwordType, 0, 2)]), true);
+    UpdateControls();
+}
+
+void CComplexSecurityPage::UpdateControls()
+{
+    const bool protect = checked(item(IDC_PROTECT));
+    for (const int id : {IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
+        enable(item(id), protect);
+    const bool typed = protect && checked(item(IDC_PWD_TYPED));
+    enable(item(IDC_PASSWORD), typed);
+}
+
+void CComplexSecurityPage::OnSaveData(controls::CFlgDataExchange& dx)
+{
+    m_settings.protect = checked(item(IDC_PROTECT));
+    m_settings.passwordType = checked(item(IDC_PWD_TYPED)) ? 2 : checked(item(IDC_PWD_HEAD)) ? 1 : 0;
+    m_settings.password = ui::windowText(item(IDC_PASSWORD));
+    login::SaveProtectionSettings(m_profile, m_settings);
+    if (m_settings.protect && !m_settings.compress)
+        dx.AddError(IDC_PROTECT, "Hasło chroni tylko archiwum skompresowane; należy włączyć kompresję "
+                                 "albo zrezygnować z hasła.");
+    else if (m_settings.protect && m_settings.passwordType == 2 && m_settings.password.empty())
+        dx.AddError(IDC_PASSWORD, "Należy podać hasło archiwum.");
+}
+
+bool CComplexSecurityPage::Leave()
+{
+    return SaveAndCheck();
+}
+
+// ---- the wizard
+
+CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession session, QWidget* parent)
+    : CComplexTaskDlg("Archiwizacja zbiorcza", parent), m_pBackup(backup), m_session(std::move(session)),
+      m_profile(complexProfile()), m_settings(login::LoadArchiveSettings(m_profile)),
+      m_databases(m_session, "Archiwizacja zbiorcza - wybór podmiotów",
+                  "Ten kreator umożliwia wykonanie zbiorczej archiwizacji. Proszę wybrać podmioty, które trafią do "
+                  "zbiorczego archiwum.",
+                  true),
+      m_location(m_settings, m_profile), m_compression(m_settings, m_profile), m_security(m_settings, m_profile),
+      m_run("Archiwizacja zbiorcza - wykonywanie",
+            "W tym oknie kreatora pokazano postęp prac związanych z archiwizacją zbiorczą.", "Archiwizacja zbiorcza")
+{
+    m_strHelpTopic = "Archiwizacja_zbiorcza";
+    AddPage(m_databases);
+    AddPage(m_location);
+    AddPage(m_compression);
+    AddPage(m_security);
+    SetRunPage(m_run);
+}
+
+void CComplexBackupDlg::SetProfile(std::filesystem::path profile)
+{
+    m_profile = std::move(profile);
+    m_settings = login::LoadArchiveSettings(m_profile);
+}
+
+std::string CComplexBackupDlg::ArchiveName() const
+{
+    std::string company = m_session.office.fullName.empty() ? m_session.office.database : m_session.office.fullName;
+    return login::ArchiveName(m_settings, company, std::time(nullptr));
+}
+
+std::string CComplexBackupDlg::ArchivePassword() const
+{
+    if (!m_settings.protect)
+        return {};
+    switch (m_settings.passwordType) {
+    case 0:
+        return m_session.userPassword;
+    case 1:
+        if (const auto params = m_session.instance.tryAs<ILoginParams2>()) {
+            com::ComPtr<IUsersManager2> users;
+            com::Bstr text;
+            if (SUCCEEDED(params->GetUsersManager(users.put())) && users && m_session.connection &&
+                SUCCEEDED(users->Init(ado::wrapConnection(m_session.connection).get())) &&
+                users->GetMainUserPassword(&text) == S_OK)
+                return text.str();
+        }
+        return {};
+    default:
+        return m_settings.password;
+    }
+}
+
+std::vector<std::string> CComplexBackupDlg::DatabaseNames()
+{
+    std::vector<std::string> names;
+    for (const DatabaseRow& row : m_databases.Chosen())
+        names.push_back(row.fullName.empty() ? row.database : row.fullName);
+    return names;
+}
+
+HRESULT CComplexBackupDlg::RunTask(IComplexTaskEvents* sink, std::string& message)
+{
+    if (!m_pBackup)
+        return E_POINTER;
+    const std::string password = ArchivePassword();
+    const std::string name = ArchiveName();
+    const auto databases = ado::wrapRecordset(databasesRecordset(m_databases.Chosen()));
+    DWORD cookie = 0;
+    com::advise(m_pBackup.get(), sink, IComplexTaskEvents::iid, &cookie);
+    const HRESULT hr = m_pBackup->Backup(databases.get(), m_settings.workingFolder.c_str(),
+                                         m_settings.archiveFolder.c_str(), name.c_str(), m_settings.compress,
+                                         m_settings.overwrite, m_settings.compress ? m_settings.sectors : 0,
+                                         password.c_str());
+    message = hr == S_OK ? std::string("Archiwum zbiorcze zapisano.") : failureText(hr);
+    com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
+    return hr;
+}
+
+void CComplexBackupDlg::AbortTask()
+{
+    if (m_pBackup)
+        m_pBackup->Abort();
+}
+
+} // namespace qx::complex

@@ -1,0 +1,131 @@
+#pragma once
+// "Archiwizacja zbiorcza": the wizard that backs up the office database and the chosen clients'
+// databases into one complex archive. Pages: the databases (the office's always among them), the
+// archive's place and name, compression and part size, the password, and the run. The settings of
+// the middle pages are remembered in the profile; the typed password never is.
+
+#include "framework/interfaces/host.h"
+#include "framework/interfaces/office.h"
+#include "login/backup/archivesettings.h"
+#include "platform/ado/connection.h"
+#include "plugins/complex/dialogs/databaseselection.h"
+#include "plugins/complex/dialogs/taskwizard.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace qx::complex {
+
+// The session as the wizard needs it: the office's own database and connection, the user.
+struct WizardSession {
+    com::ComPtr<IFlgInstance> instance;
+    std::shared_ptr<ado::Connection> connection;
+    DatabaseRow office;
+    std::optional<long> onlyUser;
+    std::string userPassword;
+};
+
+class CComplexDatabasesPage : public CComplexTaskPage {
+public:
+    CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info, bool withOfficeRow);
+
+    std::vector<DatabaseRow> Chosen() const { return m_chosen; }
+    DatabaseSelection* Selection() { return m_selection.get(); }
+
+    bool Leave() override;
+
+protected:
+    bool onInitDialog() override;
+    void AddFlexConstraints() override;
+
+private:
+    const WizardSession& m_session;
+    bool m_bWithOffice;
+    std::unique_ptr<DatabaseSelection> m_selection;
+    std::vector<DatabaseRow> m_chosen;
+};
+
+class CComplexLocationPage : public CComplexTaskPage {
+public:
+    CComplexLocationPage(login::ArchiveSettings& settings, const std::filesystem::path& profile);
+    void Enter() override;
+    bool Leave() override;
+
+protected:
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+
+private:
+    void ApplyNameRule();
+
+    login::ArchiveSettings& m_settings;
+    const std::filesystem::path& m_profile;
+};
+
+class CComplexCompressionPage : public CComplexTaskPage {
+public:
+    CComplexCompressionPage(login::ArchiveSettings& settings, const std::filesystem::path& profile);
+    void Enter() override;
+    bool Leave() override;
+
+protected:
+    bool onInitDialog() override;
+
+private:
+    void UpdateControls();
+
+    login::ArchiveSettings& m_settings;
+    const std::filesystem::path& m_profile;
+};
+
+class CComplexSecurityPage : public CComplexTaskPage {
+public:
+    CComplexSecurityPage(login::ArchiveSettings& settings, const std::filesystem::path& profile);
+    void Enter() override;
+    bool Leave() override;
+
+protected:
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+
+private:
+    void UpdateControls();
+
+    login::ArchiveSettings& m_settings;
+    const std::filesystem::path& m_profile;
+};
+
+class CComplexBackupDlg : public CComplexTaskDlg {
+public:
+    CComplexBackupDlg(IComplexBackup* backup, WizardSession session, QWidget* parent = nullptr);
+    // Another profile than the plug-in's (tests, pictures).
+    void SetProfile(std::filesystem::path profile);
+
+    // What the run hands to the backup.
+    std::string ArchiveName() const;
+    std::string ArchivePassword() const;
+    const login::ArchiveSettings& Settings() const { return m_settings; }
+
+    CComplexDatabasesPage& DatabasesPage() { return m_databases; }
+    CRunPage& RunPage() { return m_run; }
+
+protected:
+    HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;
+    void AbortTask() override;
+    std::vector<std::string> DatabaseNames() override;
+
+private:
+    com::ComPtr<IComplexBackup> m_pBackup;
+    WizardSession m_session;
+    std::filesystem::path m_profile;
+    login::ArchiveSettings m_settings;
+    CComplexDatabasesPage m_databases;
+    CComplexLocationPage m_location;
+    CComplexCompressionPage m_compression;
+    CComplexSecurityPage m_security;
+    CRunPage m_run;
+};
+
+// The plug-in's profile, where the wizard and the restore dialog keep their settings.
+std::filesystem::path complexProfile();
+
+} // namespace qx::complex

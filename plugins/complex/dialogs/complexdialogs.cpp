@@ -1,0 +1,96 @@
+#include "plugins/complex/dialogs/complexdialogs.h"
+
+#include "platform/ui/messagebox.h"
+#include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/dialogs/restoredlg.h"
+#include "plugins/complex/dialogs/taskdlg.h"
+#include "platform/ado/com_objects.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
+
+namespace qx::complex {
+
+bool askYesNo(const std::string& text)
+{
+    const auto ask = [&] {
+        return ui::messageBox(nullptr, text, "Archiwizacja zbiorcza", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+               IDYES;
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    if (QThread::currentThread() == application->thread())
+        return ask();
+    bool answer = false;
+    QMetaObject::invokeMethod(application, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+HRESULT runBackupWizard(CoComplexBackup& backup)
+{
+    WizardSession session;
+    session.instance = com::ComPtr<IFlgInstance>(backup.Instance());
+    session.office = backup.Office();
+    try {
+        session.connection = backup.Connection();
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+    session.onlyUser = restrictedUser(session.instance.get());
+    if (const auto info = session.instance.tryAs<IFlgLoginInfo>()) {
+        com::Bstr password;
+        if (SUCCEEDED(info->get_UserPassword(&password)))
+            session.userPassword = password.str();
+    }
+    CComplexBackupDlg wizard(&backup, std::move(session));
+    wizard.DoModal();
+    return wizard.Finished() ? S_OK : S_FALSE;
+}
+
+// The session of the host: its office database, connection, user and his password.
+WizardSession sessionOf(IUnknown* instance)
+{
+    WizardSession session;
+    if (instance)
+        instance->QueryInterface(IFlgInstance::iid, session.instance.putVoid());
+    const auto info = session.instance.as<IFlgLoginInfo>();
+    com::Bstr text;
+    long windows = 0;
+    com::check(info->get_WindowsAuth(&windows));
+    session.office.id = kOfficeGroupId;
+    session.office.loginSecure = windows != 0;
+    com::check(info->get_Server(&text));
+    session.office.server = text.str();
+    if (!session.office.loginSecure) {
+        com::check(info->get_SqlLogin(&text));
+        session.office.sqlUser = text.str();
+        com::check(info->get_SqlPassword(&text));
+        session.office.sqlPassword = text.str();
+    }
+    com::check(info->get_Database(&text));
+    session.office.database = text.str();
+    com::check(info->get_CompanyName(&text));
+    session.office.fullName = text.str();
+    com::ComPtr<IDispatch> connection;
+    com::check(session.instance.as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
+    session.connection = ado::connectionOf(connection.get());
+    session.onlyUser = restrictedUser(session.instance.get());
+    return session;
+}
+
+HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent)
+{
+    CTaskDlg dialog(cron, task, sessionOf(instance), parent);
+    return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
+}
+
+HRESULT runRestoreDialog(CoComplexBackup& backup)
+{
+    CDearchiwizacjaDlg dialog(backup, nullptr);
+    return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
+}
+
+} // namespace qx::complex

@@ -1,0 +1,31 @@
+#pragma once
+// The interactive entry points of the complex backup: the backup wizard and the restore dialog over
+// the object that opens them, and the Yes/No question a run may ask from its worker thread.
+
+#include "platform/base/hresult.h"
+#include "platform/com/unknown.h"
+
+#include <functional>
+
+class QWidget;
+#include <string>
+
+namespace qx::complex {
+
+class CoComplexBackup;
+class CronTable;
+struct CronTask;
+
+using BackupQuestion = std::function<bool(const std::string& text)>;
+
+// A Yes/No message box on the program's main thread, from any thread; true for Yes.
+bool askYesNo(const std::string& text);
+
+// S_OK when a backup ran to its end, S_FALSE when the wizard was closed without one.
+HRESULT runBackupWizard(CoComplexBackup& backup);
+// S_OK when the dialog ended with OK, S_FALSE otherwise.
+HRESULT runRestoreDialog(CoComplexBackup& backup);
+// The scheduled task's settings; S_OK when confirmed, S_FALSE when cancelled.
+HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent);
+
+} // namespace qx::complex

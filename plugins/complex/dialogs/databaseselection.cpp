@@ -1,0 +1,142 @@
+#include "plugins/complex/dialogs/databaseselection.h"
+
+#include "controls/dialogs/listcontrol.h"
+#include "login/archive/scrambler.h"
+#include "platform/ado/command.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/bstr.h"
+#include "platform/com/variant.h"
+
+#include <QtGui/QBrush>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
+
+namespace qx::complex {
+
+namespace {
+
+constexpr const char* kOfficeShortName = "Quillon QX";
+
+std::string text(ado::Recordset& rs, const char* field)
+{
+    const com::Variant value = rs.fields()[field].value();
+    return value.isNull() ? std::string() : value.toText();
+}
+
+} // namespace
+
+std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const DatabaseRow* office,
+                                          std::optional<long> onlyUser)
+{
+    std::vector<ListedDatabase> list;
+    if (office)
+        list.push_back({*office, kOfficeShortName});
+    const auto command = ado::Command::create();
+    command->setActiveConnection(connection.shared_from_this());
+    std::string sql = "SELECT qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_SQLUzytkownik, qkh_SQLHaslo, "
+                      "qkh_BazaPodmiotu, qkh_SQLAutWindows FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu <> ''";
+    if (onlyUser) {
+        sql += " AND (qkh_IdUzytkownik = ? OR qkh_IdUzytkownik IS NULL)";
+        command->parameters().append(
+            ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0, com::Variant(std::int32_t(*onlyUser))));
+    }
+    command->setCommandText(sql + " ORDER BY qkh_NazwaPelna");
+    const auto rs = command->execute();
+    for (; !rs->eof(); rs->moveNext()) {
+        ListedDatabase item;
+        item.row.id = rs->fields()["qkh_Id"].value().converted(VT_I4).get<VT_I4>();
+        item.shortName = text(*rs, "qkh_Nazwa");
+        item.row.fullName = text(*rs, "qkh_NazwaPelna");
+        item.row.server = text(*rs, "qkh_Serwer");
+        item.row.sqlUser = text(*rs, "qkh_SQLUzytkownik");
+        item.row.sqlPassword = archive::DecodeStoredText(text(*rs, "qkh_SQLHaslo"));
+        item.row.database = text(*rs, "qkh_BazaPodmiotu");
+        item.row.loginSecure = rs->fields()["qkh_SQLAutWindows"].value().converted(VT_BOOL).get<VT_BOOL>() != 0;
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+std::optional<long> restrictedUser(IFlgInstance* instance)
+{
+    if (!instance)
+        return std::nullopt;
+    com::Bstr message;
+    if (instance->CheckRight(kRightAllClients, &message) == S_OK)
+        return std::nullopt;
+    long user = 0;
+    com::ComPtr<IFlgLoginInfo> info;
+    if (SUCCEEDED(instance->QueryInterface(IFlgLoginInfo::iid, info.putVoid())) && info)
+        info->get_UserId(&user);
+    return user;
+}
+
+DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow)
+    : table_(controls::RowListInPlaceOf(dialog, placeholderId, {"Nazwa pełna"})), withOffice_(withOfficeRow)
+{
+    if (table_)
+        table_->horizontalHeader()->setStretchLastSection(true);
+}
+
+void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
+{
+    databases_ = std::move(databases);
+    if (!table_)
+        return;
+    table_->setRowCount(static_cast<int>(databases_.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const ListedDatabase& database = databases_[static_cast<std::size_t>(row)];
+        auto* item = new QTableWidgetItem(QString::fromStdString(database.row.fullName));
+        const bool office = withOffice_ && row == 0;
+        item->setFlags(office ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        if (office)
+            item->setForeground(QBrush(QColor(144, 144, 144)));
+        item->setCheckState(Qt::Checked);
+        table_->setItem(row, 0, item);
+    }
+    ChooseAll();
+}
+
+void DatabaseSelection::ChooseAll()
+{
+    all_ = true;
+    if (!table_)
+        return;
+    for (int row = 0; row < table_->rowCount(); ++row)
+        table_->item(row, 0)->setCheckState(Qt::Checked);
+    table_->setEnabled(false);
+}
+
+void DatabaseSelection::ChooseSome()
+{
+    all_ = false;
+    if (!table_)
+        return;
+    for (int row = 0; row < table_->rowCount(); ++row)
+        table_->item(row, 0)->setCheckState(withOffice_ && row == 0 ? Qt::Checked : Qt::Unchecked);
+    table_->setEnabled(true);
+}
+
+void DatabaseSelection::Check(const std::set<std::int32_t>& ids)
+{
+    if (!table_)
+        return;
+    for (int row = 0; row < table_->rowCount(); ++row)
+        if (ids.contains(databases_[static_cast<std::size_t>(row)].row.id))
+            table_->item(row, 0)->setCheckState(Qt::Checked);
+}
+
+std::vector<DatabaseRow> DatabaseSelection::Collect(std::string& error) const
+{
+    std::vector<DatabaseRow> chosen;
+    for (std::size_t row = 0; row < databases_.size(); ++row) {
+        const bool checked = all_ || (table_ && table_->item(int(row), 0)->checkState() == Qt::Checked);
+        if (checked)
+            chosen.push_back(databases_[row].row);
+    }
+    if (chosen.empty())
+        error = "Musisz wybrać przynajmniej jeden podmiot z listy";
+    return chosen;
+}
+
+} // namespace qx::complex

@@ -1,0 +1,61 @@
+#pragma once
+// The choice of the databases a complex task works on: the clients of the office that have a company
+// database (only the user's own and nobody's without the right to all clients), optionally preceded
+// by the office's own database, which is always chosen. Two modes: all databases (the list is
+// disabled, every row checked) and chosen databases.
+
+#include "framework/interfaces/host.h"
+#include "platform/ado/connection.h"
+#include "plugins/complex/backup/complexbackup.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QTableWidget;
+
+namespace qx::complex {
+
+// The right to every client; without it a user sees only his own clients and nobody's.
+inline constexpr long kRightAllClients = 101;
+
+struct ListedDatabase {
+    DatabaseRow row; // the client's password unscrambled
+    std::string shortName;
+};
+
+// The client databases of the office by full name, with `office` first when given. Only the clients
+// of `onlyUser` and nobody's when it is set.
+std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const DatabaseRow* office,
+                                          std::optional<long> onlyUser);
+
+// The user whose clients alone are listed for the host's user: nullopt with the right to all.
+std::optional<long> restrictedUser(IFlgInstance* instance);
+
+class DatabaseSelection {
+public:
+    // Takes the place of the dialog's placeholder control.
+    DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow);
+
+    void Show(std::vector<ListedDatabase> databases);
+    // Every row checked and the list disabled.
+    void ChooseAll();
+    // Only the office's row checked, the list enabled.
+    void ChooseSome();
+    void Check(const std::set<std::int32_t>& ids);
+    bool AllChosen() const { return all_; }
+
+    // The checked databases in list order; empty with `error` set when none is checked.
+    std::vector<DatabaseRow> Collect(std::string& error) const;
+
+    QTableWidget* Table() const { return table_; }
+
+private:
+    QTableWidget* table_ = nullptr;
+    bool withOffice_;
+    bool all_ = true;
+    std::vector<ListedDatabase> databases_;
+};
+
+} // namespace qx::complex

@@ -1,0 +1,500 @@
+#include "plugins/complex/dialogs/restoredlg.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/listcontrol.h"
+#include "platform/ado/connection.h"
+#include "platform/base/error.h"
+#include "platform/base/paths.h"
+#include "platform/base/profile.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/variant.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+#include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/schedule/taskparameters.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtGui/QBrush>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTableWidget>
+
+#include <mutex>
+
+namespace qx::complex {
+
+namespace {
+
+constexpr const char* kRestoreTemplate = "IDD_COMPLEX_RESTORE";
+constexpr const char* kProgressTemplate = "IDD_COMPLEX_RESTORE_RUN";
+constexpr const char* kPasswordTemplate = "IDD_COMPLEX_PASSWORD";
+constexpr const char* kSection = "Parametry";
+constexpr const char* kTitle = "Ridadadararide";
+
+constexpr int IDC_ARCHIVE = 11068;
+constexpr int IDC_WORK_FOLDER = 1007;
+constexpr int IDC_GRID = 1282;
+constexpr int IDC_BAND = 7012;
+constexpr int IDC_ARCHIVE_NAME = 1277;
+constexpr int IDC_TASK_PROGRESS = 1251;
+constexpr int IDC_ABORT = 11046;
+constexpr int IDC_TOTAL_PROGRESS = 1241;
+constexpr int IDC_LIST = 1250;
+constexpr int IDC_PROGRESS_BAND = 1283;
+constexpr int IDC_PASSWORD = 1284;
+
+// The grid's columns, in order.
+enum Column { ColRestore, ColName, ColServer, ColUser, ColPassword, ColSecure, ColDatabase };
+
+void registerTemplates()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD tab = child | WS_TABSTOP;
+        constexpr int none = 0xFFFF;
+        controls::RegisterDialogTemplate(
+            kRestoreTemplate,
+            {"Dearchiwizacja danych",
+             {360, 220},
+             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
+             8,
+             {
+                 {"Static", "", IDC_BAND, {0, 0, 360, 44}, child},
+                 {"Static", "Plik archiwum:", none, {7, 9, 66, 8}, child},
+                 {"vel_fileedit", "", IDC_ARCHIVE, {76, 7, 277, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"Static", "Folder roboczy:", none, {7, 27, 66, 8}, child},
+                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 277, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"Static", "Podmioty znajdujące się w archiwum:", none, {7, 50, 200, 8}, child},
+                 {"Static", "", IDC_GRID, {7, 60, 346, 132}, child},
+                 {"Button", "OK", IDOK, {193, 200, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                 {"Button", "Anuluj", IDCANCEL, {248, 200, 50, 14}, tab},
+                 {"Button", "Pomoc", controls::ID_HELP, {303, 200, 50, 14}, tab},
+             }});
+        controls::RegisterDialogTemplate(
+            kProgressTemplate,
+            {"Dearchiwizacja",
+             {260, 170},
+             WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+             8,
+             {
+                 {"Static", "", IDC_PROGRESS_BAND, {0, 0, 260, 44}, child},
+                 {"Static", "Archiwum:", none, {7, 9, 40, 8}, child},
+                 {"Edit", "", IDC_ARCHIVE_NAME, {50, 7, 203, 12}, child | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL},
+                 {"msctls_progress32", "", IDC_TASK_PROGRESS, {7, 26, 190, 10}, child},
+                 {"Button", "Przerwij", IDC_ABORT, {203, 24, 50, 14}, tab},
+                 {"msctls_progress32", "", IDC_TOTAL_PROGRESS, {7, 50, 246, 10}, child},
+                 {"ListBox", "", IDC_LIST, {7, 66, 246, 97}, tab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
+             }});
+        controls::RegisterDialogTemplate(
+            kPasswordTemplate,
+            {"Wprowadzanie hasła",
+             {200, 62},
+             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+             8,
+             {
+                 {"Static", "", IDC_BAND, {0, 0, 200, 36}, child},
+                 {"Static", "Podaj hasło dostępu do archiwum:", none, {7, 7, 186, 8}, child},
+                 {"Edit", "", IDC_PASSWORD, {7, 18, 186, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
+                 {"Button", "OK", IDOK, {88, 42, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                 {"Button", "Anuluj", IDCANCEL, {143, 42, 50, 14}, tab},
+             }});
+    });
+}
+
+// The password column shows dots and edits hidden.
+class PasswordDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return QString(value.toString().size(), QChar(0x2022));
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        if (editor)
+            editor->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+};
+
+std::string fieldText(ado::Recordset& rs, const char* name)
+{
+    const com::Variant value = rs.fields()[name].value();
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+bool fieldBool(ado::Recordset& rs, const char* name)
+{
+    const com::Variant value = rs.fields()[name].value();
+    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != 0;
+}
+
+std::string trimmed(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+class CPasswordDlg : public controls::CFlgDialog {
+public:
+    explicit CPasswordDlg(QWidget* parent) : CFlgDialog(kPasswordTemplate, parent)
+    {
+        registerTemplates();
+        SetColorWindowBkgnd(IDC_BAND);
+    }
+    std::string m_strPassword;
+
+protected:
+    void OnSaveData(controls::CFlgDataExchange&) override { m_strPassword = ui::windowText(item(IDC_PASSWORD)); }
+};
+
+} // namespace
+
+bool askArchivePassword(QWidget* parent, std::string& password)
+{
+    CPasswordDlg dialog(parent);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    password = dialog.m_strPassword;
+    return true;
+}
+
+bool serverAcceptsLogin(const DatabaseRow& row)
+{
+    try {
+        DatabaseRow server = row;
+        server.database = "master";
+        openDatabase(server);
+        return true;
+    } catch (const base::Error&) {
+        return false;
+    }
+}
+
+// ---- the progress of the restore
+
+CComplexRestoreDlg::CComplexRestoreDlg(IComplexBackup* backup, QWidget* parent)
+    : CFlgDialog(kProgressTemplate, parent), m_pBackup(backup)
+{
+    registerTemplates();
+    SetColorWindowBkgnd(IDC_PROGRESS_BAND);
+    onCommand(IDC_ABORT, [this] { HandleCancel(); });
+}
+
+CComplexRestoreDlg::~CComplexRestoreDlg()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool CComplexRestoreDlg::onInitDialog()
+{
+    CFlgDialog::onInitDialog();
+    setWindowTitle("Dearchiwizacja zbiorcza");
+    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.SetAutoScroll(true);
+    for (const int id : {IDC_TASK_PROGRESS, IDC_TOTAL_PROGRESS})
+        if (auto* bar = qobject_cast<QProgressBar*>(item(id)))
+            bar->setRange(0, 100);
+    const std::filesystem::path archive(m_strArchivePath);
+    ui::setWindowText(item(IDC_ARCHIVE_NAME), archive.stem().string());
+    if (!m_pBackup) {
+        QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
+        return false;
+    }
+    const auto sink = makeQueuedEventSink(this, this);
+    std::string folder = archive.parent_path().string();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string name = archive.stem().string();
+    QPointer<CComplexRestoreDlg> self(this);
+    m_worker = std::thread([this, self, sink, folder, name] {
+        DWORD cookie = 0;
+        com::advise(m_pBackup.get(), sink.get(), IComplexTaskEvents::iid, &cookie);
+        if (const auto report = m_pBackup.tryAs<IReportCreator>())
+            report->SetWriteReport(TRUE);
+        const HRESULT hr =
+            m_pBackup->Restore(m_strWorkingFolder.c_str(), folder.c_str(), name.c_str(), m_strPassword.c_str());
+        const std::string outcome = hr == S_OK ? std::string() : failureText(hr);
+        com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, hr, outcome] {
+                if (!self)
+                    return;
+                self->m_strOutcome = outcome;
+                self->EndDialog(hr == S_OK ? 0 : hr);
+            },
+            Qt::QueuedConnection);
+    });
+    return false;
+}
+
+void CComplexRestoreDlg::AddFlexConstraints()
+{
+    if (!m_FlexPlugin)
+        return;
+    m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+}
+
+void CComplexRestoreDlg::onDestroy()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    CFlgDialog::onDestroy();
+}
+
+void CComplexRestoreDlg::HandleCancel()
+{
+    if (m_pBackup)
+        m_pBackup->Abort();
+}
+
+void CComplexRestoreDlg::OnPercent(long percent)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_TASK_PROGRESS)))
+        bar->setValue(static_cast<int>(percent));
+}
+
+void CComplexRestoreDlg::OnPercent2(long percent)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_TOTAL_PROGRESS)))
+        bar->setValue(static_cast<int>(percent));
+}
+
+void CComplexRestoreDlg::OnStarted(const std::string& task)
+{
+    m_list.AddHead(m_list.GetCount(), task.c_str());
+    OnPercent(0);
+}
+
+void CComplexRestoreDlg::OnCompleted(const std::string& description)
+{
+    m_list.AddItem(m_list.GetCount(), "", oneLine(description).c_str());
+    OnPercent(100);
+}
+
+// ---- the restore dialog
+
+CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
+    : CFlgDialog(kRestoreTemplate, parent), m_backup(backup), m_profile(complexProfile())
+{
+    registerTemplates();
+    SetColorWindowBkgnd(IDC_BAND);
+    SetFlxProfileSection("Dearchiwizacja_zbiorcza");
+    m_strHelpTopic = "Dearchiwizacja_zbiorcza";
+    m_askPassword = [this](std::string& password) { return askArchivePassword(this, password); };
+    m_checkLogin = [](const DatabaseRow& row) { return serverAcceptsLogin(row); };
+}
+
+bool CDearchiwizacjaDlg::onInitDialog()
+{
+    m_pGrid = controls::RowListInPlaceOf(this, IDC_GRID,
+                                         {"Zaznaczenie", "Podmiot", "Serwer", "Użytkownik", "Hasło",
+                                          "Autentykacja windows", "Baza danych"});
+    if (m_pGrid) {
+        m_pGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+        m_pGrid->setItemDelegateForColumn(ColPassword, new PasswordDelegate(m_pGrid));
+        QHeaderView* header = m_pGrid->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    }
+    CFlgDialog::onInitDialog();
+    if (auto* archive = qobject_cast<QLineEdit*>(item(IDC_ARCHIVE)))
+        connect(archive, &QLineEdit::textChanged, this, [this] { LoadArchive(); });
+    LoadArchive();
+    return true;
+}
+
+void CDearchiwizacjaDlg::AddFlexConstraints()
+{
+    if (!m_FlexPlugin)
+        return;
+    m_FlexPlugin->AddFlexConstraint(IDC_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_GRID, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    for (const int id : {IDOK, IDCANCEL, static_cast<int>(controls::ID_HELP)})
+        m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
+}
+
+void CDearchiwizacjaDlg::SetArchivePath(const std::string& path)
+{
+    m_strArchivePath = path;
+    if (isCreated())
+        ui::setWindowText(item(IDC_ARCHIVE), path);
+}
+
+void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
+{
+    const base::Profile stored(m_profile);
+    if (m_strArchivePath.empty())
+        m_strArchivePath = stored.readString(kSection, "Plik archiwum");
+    m_strWorkingFolder = stored.readString(kSection, "Folder roboczy", base::temporaryFolder().string());
+    if (m_strWorkingFolder.empty())
+        m_strWorkingFolder = base::temporaryFolder().string();
+    ui::setWindowText(item(IDC_ARCHIVE), m_strArchivePath);
+    ui::setWindowText(item(IDC_WORK_FOLDER), m_strWorkingFolder);
+}
+
+void CDearchiwizacjaDlg::LoadArchive()
+{
+    m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
+    bool sound = true;
+    if (!m_strArchivePath.empty()) {
+        const HRESULT hr = m_backup.LoadArchiveList(m_strArchivePath);
+        std::error_code ignored;
+        sound = SUCCEEDED(hr) || !std::filesystem::is_regular_file(m_strArchivePath, ignored);
+        if (!sound)
+            ui::messageBox(this, "Uszkodzony plik archiwum!!!", kTitle, MB_OK | MB_ICONSTOP);
+    }
+    if (QWidget* ok = item(IDOK))
+        ok->setEnabled(sound);
+    ShowList();
+}
+
+void CDearchiwizacjaDlg::ShowList()
+{
+    if (!m_pGrid)
+        return;
+    const auto list = m_backup.DatabaseList();
+    m_pGrid->setRowCount(0);
+    if (!list || m_strArchivePath.empty() || list->recordCount() <= 0)
+        return;
+    m_pGrid->setRowCount(static_cast<int>(list->recordCount()));
+    int row = 0;
+    for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
+        const auto cell = [&](Column column, const std::string& text, bool editable) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(text));
+            item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            m_pGrid->setItem(row, column, item);
+            return item;
+        };
+        const auto check = [&](Column column, bool on) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            m_pGrid->setItem(row, column, item);
+        };
+        check(ColRestore, fieldBool(*list, "Restore"));
+        QTableWidgetItem* name = cell(ColName, fieldText(*list, "PdmFullName"), false);
+        if (row == 0)
+            name->setForeground(QBrush(QColor(0, 144, 0)));
+        cell(ColServer, fieldText(*list, "Server"), true);
+        cell(ColUser, fieldText(*list, "SQLUser"), true);
+        cell(ColPassword, fieldText(*list, "SQLPass"), true);
+        check(ColSecure, fieldBool(*list, "LoginSecure"));
+        cell(ColDatabase, fieldText(*list, "DbName"), false);
+    }
+    list->moveFirst();
+}
+
+void CDearchiwizacjaDlg::TakeList()
+{
+    const auto list = m_backup.DatabaseList();
+    if (!m_pGrid || !list || list->recordCount() <= 0)
+        return;
+    int row = 0;
+    auto& fields = list->fields();
+    for (list->moveFirst(); !list->eof() && row < m_pGrid->rowCount(); list->moveNext(), ++row) {
+        const auto text = [&](Column column) { return com::Variant(m_pGrid->item(row, column)->text().toStdString()); };
+        const auto on = [&](Column column) { return com::Variant(m_pGrid->item(row, column)->checkState() == Qt::Checked); };
+        fields["Restore"].setValue(on(ColRestore));
+        fields["Server"].setValue(text(ColServer));
+        fields["SQLUser"].setValue(text(ColUser));
+        fields["SQLPass"].setValue(text(ColPassword));
+        fields["LoginSecure"].setValue(on(ColSecure));
+        list->update();
+    }
+    list->moveFirst();
+}
+
+void CDearchiwizacjaDlg::MarkRow(int row, bool connected)
+{
+    for (int column = 0; column < m_pGrid->columnCount(); ++column)
+        if (QTableWidgetItem* item = m_pGrid->item(row, column))
+            item->setForeground(connected ? QBrush(row == 0 && column == ColName ? QColor(0, 144, 0) : QColor(Qt::black))
+                                          : QBrush(QColor(255, 0, 0)));
+}
+
+bool CDearchiwizacjaDlg::CheckServers()
+{
+    const auto list = m_backup.DatabaseList();
+    if (!m_pGrid || !list || list->recordCount() <= 0)
+        return true;
+    bool all = true;
+    int row = 0;
+    for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
+        if (!fieldBool(*list, "Restore"))
+            continue;
+        const DatabaseRow login{0, fieldText(*list, "Server"), fieldText(*list, "SQLUser"), fieldText(*list, "SQLPass"),
+                                {}, {}, fieldBool(*list, "LoginSecure")};
+        const bool connected = m_checkLogin(login);
+        MarkRow(row, connected);
+        all = all && connected;
+    }
+    list->moveFirst();
+    return all;
+}
+
+void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
+{
+    m_strArchivePath = trimmed(ui::windowText(item(IDC_ARCHIVE)));
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(m_strArchivePath, ignored))
+        dx.AddError(IDC_ARCHIVE, "Podany plik nie istnieje!");
+    m_strWorkingFolder = ui::windowText(item(IDC_WORK_FOLDER));
+    if (m_strWorkingFolder.empty())
+        dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
+    base::Profile stored(m_profile);
+    stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
+    stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
+    TakeList();
+    if (!CheckServers())
+        dx.AddError(IDC_GRID, "Nie można nawiązać połączenia z niektórymi serwerami wybranych podmiotów.\n"
+                              "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne.");
+}
+
+HRESULT CDearchiwizacjaDlg::OnUpdate()
+{
+    std::string password;
+    BOOL correct = FALSE;
+    HRESULT hr = m_backup.CheckPassword(m_strArchivePath.c_str(), "", &correct);
+    if (FAILED(hr))
+        return hr;
+    if (!correct && m_askPassword(password)) {
+        hr = m_backup.CheckPassword(m_strArchivePath.c_str(), password.c_str(), &correct);
+        if (FAILED(hr))
+            return hr;
+    }
+    if (!correct) {
+        ui::messageBox(this, "Podano niepoprawne hasło dostępu do archiwum", kTitle, MB_OK | MB_ICONSTOP);
+        return E_FAIL;
+    }
+    CComplexRestoreDlg progress(&m_backup, nullptr);
+    progress.m_strWorkingFolder = m_strWorkingFolder;
+    progress.m_strArchivePath = m_strArchivePath;
+    progress.m_strPassword = password;
+    const int result = progress.DoModal();
+    if (result == 0)
+        return S_OK;
+    std::string text = result == static_cast<int>(kNoExclusiveAccess)
+                           ? "Dearchiwizacja nie powiodła się. Wymagany jest wyłączny dostęp do baz danych "
+                             "dearchiwizowanych podmiotów"
+                           : "Dearchiwizacja nie powiodła się";
+    if (!progress.Outcome().empty())
+        text += "\n\n" + progress.Outcome();
+    ui::messageBox(this, text, kTitle, MB_OK | MB_ICONSTOP);
+    return result == IDCANCEL ? S_OK : static_cast<HRESULT>(result);
+}
+
+} // namespace qx::complex

@@ -1,0 +1,101 @@
+#pragma once
+// "Dearchiwizacja danych": the restore of chosen databases from a complex archive. The user picks the
+// archive and a working folder, marks the databases in the archive's list and may set each one's
+// server and login; OK checks the logins and the archive's password and runs the restore in its
+// progress dialog ("Dearchiwizacja zbiorcza"), which ends with the restore.
+
+#include "controls/dialogs/flgdialog.h"
+#include "controls/views/listboxes.h"
+#include "framework/interfaces/office.h"
+#include "platform/ado/recordset.h"
+#include "plugins/complex/backup/complexbackup.h"
+#include "plugins/complex/dialogs/eventsink.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+class QTableWidget;
+
+namespace qx::complex {
+
+class CoComplexBackup;
+
+// The progress of one restore: it starts as the dialog shows and ends the dialog with 0 when the
+// restore succeeded, IDCANCEL when it did not start, else the restore's HRESULT.
+class CComplexRestoreDlg : public controls::CFlgDialog, public TaskEventView {
+public:
+    CComplexRestoreDlg(IComplexBackup* backup, QWidget* parent);
+    ~CComplexRestoreDlg() override;
+
+    std::string m_strWorkingFolder;
+    std::string m_strArchivePath;
+    std::string m_strPassword;
+    // The restore's own text of its outcome.
+    const std::string& Outcome() const { return m_strOutcome; }
+
+    void OnMessage(const std::string&) override {}
+    void OnPercent(long percent) override;
+    void OnPercent2(long percent) override;
+    void OnStarted(const std::string& task) override;
+    void OnCompleted(const std::string& description) override;
+
+protected:
+    bool onInitDialog() override;
+    void onDestroy() override;
+    void HandleOK() override {}
+    // Escape asks the restore to stop, as "Przerwij" does.
+    void HandleCancel() override;
+    void AddFlexConstraints() override;
+
+private:
+    com::ComPtr<IComplexBackup> m_pBackup;
+    controls::CSummaryListBox m_list;
+    std::string m_strOutcome;
+    std::thread m_worker;
+};
+
+class CDearchiwizacjaDlg : public controls::CFlgDialog {
+public:
+    CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent);
+
+    // Another profile than the plug-in's (tests, pictures).
+    void SetProfile(std::filesystem::path profile) { m_profile = std::move(profile); }
+    // Asks for the archive's password; false when the user gave up.
+    std::function<bool(std::string& password)> m_askPassword;
+    // Whether the server accepts the login of the row.
+    std::function<bool(const DatabaseRow& row)> m_checkLogin;
+
+    QTableWidget* Grid() const { return m_pGrid; }
+    void SetArchivePath(const std::string& path);
+
+protected:
+    bool onInitDialog() override;
+    void OnLoadData(controls::CFlgDataExchange& dx) override;
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+    HRESULT OnUpdate() override;
+    void AddFlexConstraints() override;
+
+private:
+    void LoadArchive();
+    void ShowList();
+    // The grid's values back into the object's list.
+    void TakeList();
+    bool CheckServers();
+    // A row whose login failed shows in red.
+    void MarkRow(int row, bool connected);
+
+    CoComplexBackup& m_backup;
+    std::filesystem::path m_profile;
+    std::string m_strArchivePath;
+    std::string m_strWorkingFolder;
+    QTableWidget* m_pGrid = nullptr;
+};
+
+// Asks for the password with the dialog "Wprowadzanie hasła".
+bool askArchivePassword(QWidget* parent, std::string& password);
+// Whether the server of the row accepts its login.
+bool serverAcceptsLogin(const DatabaseRow& row);
+
+} // namespace qx::complex

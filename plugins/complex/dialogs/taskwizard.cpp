@@ -1,0 +1,341 @@
+#include "plugins/complex/dialogs/taskwizard.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QProgressBar>
+
+#include <mutex>
+
+namespace qx::complex {
+
+namespace {
+
+constexpr const char* kFrameTemplate = "IDD_COMPLEX_TASK";
+constexpr const char* kRunTemplate = "IDD_COMPLEX_RUN";
+constexpr int IDC_BAND = 1283;
+constexpr int IDC_TITLE = 1222;
+constexpr int IDC_INFO = 1150;
+constexpr int IDC_PAGE = 1300;
+constexpr int IDC_BACK = 12323;
+constexpr int IDC_NEXT = 12324;
+constexpr int IDC_FINISH = 12325;
+constexpr int IDC_PROGRESS = 1240;
+constexpr int IDC_PROGRESS2 = 1241;
+constexpr int IDC_LIST = 1250;
+
+void registerTemplates()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD tab = child | WS_TABSTOP;
+        controls::RegisterDialogTemplate(
+            kFrameTemplate, {"",
+                             {330, 232},
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
+                             8,
+                             {
+                                 {"Static", "", IDC_BAND, {0, 0, 330, 36}, child},
+                                 {"Static", "", IDC_TITLE, {10, 5, 310, 10}, child},
+                                 {"Static", "", IDC_INFO, {18, 16, 302, 18}, child},
+                                 {"Static", "", IDC_PAGE, {7, 40, 316, 164}, child},
+                                 {"Button", "< &Wstecz", IDC_BACK, {114, 212, 50, 14}, tab},
+                                 {"Button", "&Dalej >", IDC_NEXT, {164, 212, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                                 {"Button", "W&ykonaj", IDC_FINISH, {164, 212, 50, 14}, tab},
+                                 {"Button", "Anuluj", IDCANCEL, {219, 212, 50, 14}, tab},
+                                 {"Button", "Pomoc", controls::ID_HELP, {273, 212, 50, 14}, tab},
+                             }});
+        controls::RegisterDialogTemplate(kRunTemplate,
+                                         {"",
+                                          {316, 164},
+                                          WS_CHILD,
+                                          8,
+                                          {
+                                              {"msctls_progress32", "", IDC_PROGRESS, {0, 0, 316, 10}, child},
+                                              {"msctls_progress32", "", IDC_PROGRESS2, {0, 14, 316, 10}, child},
+                                              {"ListBox", "", IDC_LIST, {0, 30, 316, 134},
+                                               tab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
+                                          }});
+    });
+}
+
+} // namespace
+
+// ---- pages
+
+CComplexTaskPage::CComplexTaskPage(const char* templateName, std::string title, std::string info)
+    : CFlgDialog(templateName, nullptr), m_strTitle(std::move(title)), m_strInfo(std::move(info))
+{
+    registerTemplates();
+}
+
+void CComplexTaskPage::HandleOK()
+{
+    if (m_pWizard)
+        m_pWizard->Next();
+}
+
+void CComplexTaskPage::HandleCancel()
+{
+    if (m_pWizard)
+        m_pWizard->HandleCancel();
+}
+
+bool CComplexTaskPage::SaveAndCheck()
+{
+    RemoveErrors();
+    m_pErrors->clear();
+    CFlgDialog::SaveData();
+    if (!HasErrors())
+        return true;
+    ShowErrors();
+    return false;
+}
+
+CRunPage::CRunPage(std::string title, std::string info, std::string heading)
+    : CComplexTaskPage(kRunTemplate, std::move(title), std::move(info)), m_strHeading(std::move(heading))
+{
+}
+
+bool CRunPage::onInitDialog()
+{
+    CComplexTaskPage::onInitDialog();
+    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.SetAutoScroll(true);
+    for (const int id : {IDC_PROGRESS, IDC_PROGRESS2})
+        if (auto* bar = qobject_cast<QProgressBar*>(item(id))) {
+            bar->setRange(0, 100);
+            bar->setValue(0);
+        }
+    return false;
+}
+
+void CRunPage::AddFlexConstraints()
+{
+    if (!m_FlexPlugin)
+        return;
+    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS2, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+}
+
+void CRunPage::ShowDatabases(const std::vector<std::string>& names)
+{
+    m_list.ResetContent();
+    m_list.AddHead(m_list.GetCount(), m_strHeading.c_str());
+    for (const std::string& name : names)
+        m_list.AddItem(m_list.GetCount(), "", name.c_str());
+}
+
+void CRunPage::OnMessage(const std::string& text)
+{
+    m_list.AddItem(m_list.GetCount(), "", oneLine(text).c_str());
+}
+
+void CRunPage::OnPercent(long percent)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_PROGRESS)))
+        bar->setValue(static_cast<int>(percent));
+}
+
+void CRunPage::OnPercent2(long percent)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_PROGRESS2)))
+        bar->setValue(static_cast<int>(percent));
+}
+
+void CRunPage::OnStarted(const std::string& task)
+{
+    OnPercent(0);
+    m_list.AddHead(m_list.GetCount(), task.c_str());
+}
+
+void CRunPage::OnCompleted(const std::string& description)
+{
+    m_list.AddItem(m_list.GetCount(), "", oneLine(description).c_str());
+    OnPercent(100);
+}
+
+void CRunPage::OnFinished(HRESULT hr, const std::string& text)
+{
+    m_list.AddHead(m_list.GetCount(), SUCCEEDED(hr) ? "Zakończono" : "Zakończono z błędami");
+    std::size_t start = 0;
+    for (std::size_t end; start <= text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            m_list.AddItem(m_list.GetCount(), "", text.substr(start, end - start).c_str());
+    }
+}
+
+// ---- the wizard
+
+CComplexTaskDlg::CComplexTaskDlg(std::string caption, QWidget* parent)
+    : CFlgDialog(kFrameTemplate, parent), m_strCaption(std::move(caption))
+{
+    registerTemplates();
+    SetColorWindowBkgnd(IDC_BAND);
+    onCommand(IDC_BACK, [this] { Back(); });
+    onCommand(IDC_NEXT, [this] { Next(); });
+    onCommand(IDC_FINISH, [this] { Finish(); });
+}
+
+CComplexTaskDlg::~CComplexTaskDlg()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CComplexTaskDlg::AddPage(CComplexTaskPage& page)
+{
+    page.m_pWizard = this;
+    m_pages.push_back(&page);
+}
+
+void CComplexTaskDlg::SetRunPage(CRunPage& page)
+{
+    AddPage(page);
+    m_pRun = &page;
+}
+
+com::ComPtr<IComplexTaskEvents> CComplexTaskDlg::MakeEventSink()
+{
+    return makeQueuedEventSink(m_pRun, m_pRun);
+}
+
+bool CComplexTaskDlg::onInitDialog()
+{
+    CFlgDialog::onInitDialog();
+    setWindowTitle(QString::fromStdString(m_strCaption));
+    SetBold(IDC_TITLE);
+    QWidget* area = item(IDC_PAGE);
+    for (CComplexTaskPage* page : m_pages) {
+        page->Create(this);
+        if (area)
+            page->setGeometry(area->geometry());
+        page->hide();
+    }
+    if (area)
+        area->hide();
+    ShowPage(0);
+    return false;
+}
+
+void CComplexTaskDlg::AddFlexConstraints()
+{
+    if (!m_FlexPlugin)
+        return;
+    m_FlexPlugin->AddFlexConstraint(IDC_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_INFO, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_PAGE, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    for (const int id : {IDC_BACK, IDC_NEXT, IDC_FINISH, IDCANCEL, static_cast<int>(controls::ID_HELP)})
+        m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
+}
+
+void CComplexTaskDlg::ShowPage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_pages.size()))
+        return;
+    if (m_nCurrent >= 0)
+        m_pages[static_cast<std::size_t>(m_nCurrent)]->hide();
+    m_nCurrent = index;
+    CComplexTaskPage* page = m_pages[static_cast<std::size_t>(index)];
+    ui::setWindowText(item(IDC_TITLE), page->Title());
+    ui::setWindowText(item(IDC_INFO), page->Info());
+    if (QWidget* area = item(IDC_PAGE))
+        page->setGeometry(area->geometry());
+    page->Enter();
+    if (page == m_pRun)
+        m_pRun->ShowDatabases(DatabaseNames());
+    page->show();
+    page->setFocus();
+    UpdateButtons();
+}
+
+void CComplexTaskDlg::UpdateButtons()
+{
+    const bool onRun = m_nCurrent == static_cast<int>(m_pages.size()) - 1;
+    if (QWidget* back = item(IDC_BACK))
+        back->setEnabled(m_nCurrent > 0 && !m_bRunning && !m_bFinished);
+    if (QWidget* next = item(IDC_NEXT))
+        next->setVisible(!onRun);
+    if (QWidget* finish = item(IDC_FINISH)) {
+        finish->setVisible(onRun);
+        finish->setEnabled(!m_bRunning && !m_bFinished);
+    }
+    ui::setWindowText(item(IDCANCEL), m_bFinished ? "Zamknij" : "Anuluj");
+}
+
+void CComplexTaskDlg::Next()
+{
+    if (m_bRunning || m_nCurrent + 1 >= static_cast<int>(m_pages.size()))
+        return;
+    if (!m_pages[static_cast<std::size_t>(m_nCurrent)]->Leave())
+        return;
+    ShowPage(m_nCurrent + 1);
+}
+
+void CComplexTaskDlg::Back()
+{
+    if (!m_bRunning && !m_bFinished && m_nCurrent > 0)
+        ShowPage(m_nCurrent - 1);
+}
+
+void CComplexTaskDlg::Finish()
+{
+    if (m_bRunning || m_bFinished || !m_pRun)
+        return;
+    m_bRunning = true;
+    UpdateButtons();
+    const auto sink = MakeEventSink();
+    QPointer<CComplexTaskDlg> self(this);
+    m_worker = std::thread([this, self, sink] {
+        std::string message;
+        const HRESULT hr = RunTask(sink.get(), message);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, hr, message] {
+                if (!self)
+                    return;
+                self->m_bRunning = false;
+                self->m_bFinished = true;
+                if (self->m_worker.joinable())
+                    self->m_worker.join();
+                if (self->m_pRun)
+                    self->m_pRun->OnFinished(hr, message);
+                self->UpdateButtons();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CComplexTaskDlg::HandleOK()
+{
+    if (m_nCurrent == static_cast<int>(m_pages.size()) - 1)
+        Finish();
+    else
+        Next();
+}
+
+void CComplexTaskDlg::HandleCancel()
+{
+    if (m_bRunning) {
+        AbortTask();
+        return;
+    }
+    EndDialog(IDCANCEL);
+}
+
+void CComplexTaskDlg::onDestroy()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    CFlgDialog::onDestroy();
+}
+
+} // namespace qx::complex

@@ -1,0 +1,12 @@
+// The complex tasks' plug-in: the classes it serves, created by the frame and the two backup
+// programs through their CLSIDs.
+
+#include "platform/com/plugin.h"
+#include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/com/cotaskmanager.h"
+
+using namespace qx::complex;
+
+QX_PLUGIN_CLASSES(qx::com::pluginClass<CoComplexBackup>("Entara.CoComplexBackup.1", "Entara.CoComplexBackup"),
+                  qx::com::pluginClass<CoComplexBackupTaskManager>("Entara.CoComplexBackupTaskManager.1",
+                                                                    "Entara.CoComplexBackupTaskManager"))

@@ -1,0 +1,75 @@
+// The restore launcher: the main program starts it with its login (passwords on standard input) and
+// ends; the launcher lets the user restore databases from a complex archive while no program holds
+// them, then starts the main program again with the same login.
+
+#include "controls/core/hooksupp.h"
+#include "framework/interfaces/office.h"
+#include "platform/ado/com_objects.h"
+#include "platform/base/error.h"
+#include "platform/base/process.h"
+#include "platform/com/com_ptr.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "plugins/complex/programs/commandlines.h"
+#include "plugins/complex/schedule/taskparameters.h"
+
+#include <iostream>
+
+namespace {
+
+using namespace qx::complex;
+
+constexpr const char* kTitle = "Ridadadararide";
+
+void restartMainProgram(const LauncherArguments& arguments)
+{
+    std::string secrets;
+    const std::vector<std::string> restart = restartArguments(arguments, secrets);
+    try {
+        qx::base::Process::start(arguments.programPath, restart, {.input = secrets});
+    } catch (const qx::base::Error& e) {
+        qx::ui::messageBox(nullptr, std::string("Nie można ponownie uruchomić programu.\n") + e.what(), kTitle,
+                           MB_OK | MB_ICONSTOP);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qx::ui::Application application(argc, argv);
+    qx::controls::CHookSupp::InitCtrlsDll();
+    qx::controls::CHookSupp::InitVelControls();
+    qx::controls::CHookSupp::InitSubclass();
+    qx::controls::CHookSupp::InstallUIHook();
+
+    LauncherArguments arguments = parseLauncherArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (arguments.secretsOnInput)
+        readLauncherSecrets(std::cin, arguments);
+    if (!arguments.complete()) {
+        qx::ui::messageBox(nullptr, "Błędne parametry wywołania programu", kTitle, MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    const DatabaseRow office{-1,
+                             arguments.server,
+                             arguments.sqlLogin,
+                             arguments.sqlPassword,
+                             arguments.database,
+                             arguments.companyName,
+                             arguments.windowsAuthentication()};
+    try {
+        const auto connection = openDatabase(office);
+        const auto backup = qx::com::ComPtr<IComplexBackup>::create(CLSID_CoComplexBackup);
+        if (FAILED(backup->InitDirect(qx::ado::wrapConnection(connection).get(), arguments.userIdNumber(),
+                                      office.server.c_str(), office.sqlUser.c_str(), office.sqlPassword.c_str(),
+                                      office.loginSecure, office.database.c_str(), office.fullName.c_str())))
+            return 0;
+        backup->RestoreUI();
+    } catch (const qx::base::Error& e) {
+        // The user gets the main program back in any case; he hears why nothing was restored.
+        qx::ui::messageBox(nullptr, std::string("Nie można rozpocząć dearchiwizacji.\n") + e.what(), kTitle,
+                           MB_OK | MB_ICONSTOP);
+    }
+    restartMainProgram(arguments);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The backup runner: started by a scheduled task with "-fp <parameter file>", it backs up the office
+// database and the clients' databases the file names into one complex archive, with no window and no
+// question, writes how the run went to its log and ends with a code that says it (commandlines.h).
+
+#include "framework/app/errorlog.h"
+#include "platform/ado/connection.h"
+#include "platform/base/error.h"
+#include "platform/base/machine.h"
+#include "platform/base/paths.h"
+#include "platform/com/com_ptr.h"
+#include "plugins/complex/backup/complexbackup.h"
+#include "plugins/complex/programs/commandlines.h"
+#include "plugins/complex/schedule/taskparameters.h"
+
+#include <chrono>
+#include <iostream>
+
+namespace {
+
+using namespace qx::complex;
+
+// The steps of the run, for its log.
+class LoggedEvents : public TaskEvents {
+public:
+    void PercentComplete(long) override {}
+    void PercentComplete2(long) override {}
+    void ProcessStarted(const std::string& task) override { task_ = task; }
+    void ProcessCompleted(const std::string& description) override { lines += task_ + ": " + description + "\n"; }
+
+    std::string lines;
+
+private:
+    std::string task_;
+};
+
+void writeLog(const std::string& entry)
+{
+    try {
+        qx::app::appendToErrorLog(qx::base::applicationFolder(qx::base::XdgFolder::State) / "Rozadoruvevo.log",
+                                  qx::app::errorLogRecord(qx::base::computerName(), "Rozadoruvevo", entry));
+    } catch (const std::exception& e) {
+        std::cerr << entry << "\n" << e.what() << "\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string file = runnerParameterFile(arguments);
+    if (file.empty())
+        return 0;
+    LoggedEvents events;
+    RunResult result;
+    try {
+        const TaskParameters parameters = readTaskParameters(file);
+        const auto office = openDatabase(parameters.office);
+        BackupRequest request;
+        request.databases = databasesToBackUp(parameters, *office);
+        request.workingFolder = parameters.workingFolder;
+        request.archiveFolder = parameters.archiveFolder;
+        request.archiveName = runnerArchiveName(parameters.overwrite, std::chrono::system_clock::now());
+        request.compress = parameters.compress;
+        request.overwrite = true;
+        ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
+        result = engine.Backup(request);
+    } catch (const qx::base::Error& e) {
+        result = {e.hr(), e.what(), {}};
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result.hr));
+    writeLog("Zaplanowana archiwizacja zbiorcza (" + file + "), wynik " + code + ".\n" + events.lines + result.message);
+    return runnerExitCode(result.hr);
+}

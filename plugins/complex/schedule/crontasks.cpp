@@ -1,0 +1,235 @@
+#include "plugins/complex/schedule/crontasks.h"
+
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/format.h"
+#include "platform/base/process.h"
+#include "platform/base/textcase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+
+namespace qx::complex {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTag = " # qx-zadanie: ";
+constexpr std::string_view kDisabled = "#wyłączone# ";
+
+// A word for /bin/sh that cron passes on as it stands: in single quotes, a quote as '\'' and a
+// percent sign escaped, since cron turns a bare one into a line feed.
+std::string shellWord(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else if (c == '%')
+            out += "\\%";
+        else
+            out.push_back(c);
+    }
+    return out + "'";
+}
+
+// The word shellWord wrote, from `at`; nullopt when the text is not one.
+std::optional<std::string> readShellWord(std::string_view text, std::size_t& at)
+{
+    std::string word;
+    bool any = false;
+    while (at < text.size() && text[at] != ' ') {
+        if (text[at] == '\'') {
+            const std::size_t end = text.find('\'', at + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            for (std::size_t i = at + 1; i < end; ++i) {
+                if (text[i] == '\\' && i + 1 < end && text[i + 1] == '%') continue;
+                word.push_back(text[i]);
+            }
+            at = end + 1;
+        } else if (text[at] == '\\' && at + 1 < text.size()) {
+            word.push_back(text[at + 1]);
+            at += 2;
+        } else {
+            return std::nullopt;
+        }
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return word;
+}
+
+void checkTaskName(const std::string& name)
+{
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (name.empty() || name.size() > 200 || control || name.find('/') != std::string::npos)
+        throw base::Error(E_INVALIDARG, "Nazwa zadania " + base::inQuotes(name) +
+                                            " jest pusta, zbyt długa albo zawiera niedozwolone znaki.");
+}
+
+bool isNoCrontab(const base::ProcessResult& result)
+{
+    return result.exitCode != 0 && result.errors.find("no crontab") != std::string::npos;
+}
+
+} // namespace
+
+std::string cronLine(const CronTask& task)
+{
+    checkTaskName(task.name);
+    if (task.hour < 0 || task.hour > 23 || task.minute < 0 || task.minute > 59)
+        throw base::Error(E_INVALIDARG, "Godzina zadania jest niepoprawna.");
+    const std::string line = std::to_string(task.minute) + " " + std::to_string(task.hour) + " * * * " +
+                             shellWord(task.runner.string()) + " -fp " + shellWord(task.parameters.string()) +
+                             std::string(kTag) + task.name;
+    return task.enabled ? line : std::string(kDisabled) + line;
+}
+
+std::optional<CronTask> parseCronLine(const std::string& text)
+{
+    std::string_view line = text;
+    CronTask task;
+    if (line.starts_with(kDisabled)) {
+        task.enabled = false;
+        line.remove_prefix(kDisabled.size());
+    }
+    const std::size_t tag = line.rfind(kTag);
+    if (tag == std::string_view::npos) return std::nullopt;
+    task.name = std::string(line.substr(tag + kTag.size()));
+    line = line.substr(0, tag);
+    std::size_t at = 0;
+    auto number = [&](int& value) {
+        const auto [end, error] = std::from_chars(line.data() + at, line.data() + line.size(), value);
+        if (error != std::errc() || end == line.data() + line.size() || *end != ' ') return false;
+        at = static_cast<std::size_t>(end - line.data()) + 1;
+        return true;
+    };
+    if (!number(task.minute) || !number(task.hour) || line.substr(at, 6) != "* * * ") return std::nullopt;
+    at += 6;
+    const auto runner = readShellWord(line, at);
+    if (!runner || line.substr(at, 5) != " -fp ") return std::nullopt;
+    at += 5;
+    const auto parameters = readShellWord(line, at);
+    if (!parameters || at != line.size()) return std::nullopt;
+    task.runner = *runner;
+    task.parameters = *parameters;
+    return task;
+}
+
+CronTable::CronTable(fs::path crontabProgram) : program_(std::move(crontabProgram)) {}
+
+std::vector<std::string> CronTable::Lines() const
+{
+    base::ProcessResult result;
+    try {
+        const std::vector<std::string> list{"-l"};
+        result = base::runProcess(program_, list);
+    } catch (const base::Error& e) {
+        throw base::Error(e.hr(), "Nie można odczytać harmonogramu zadań: program " + program_.string() +
+                                      " nie działa. Zainstaluj pakiet cron.\n" + e.what());
+    }
+    if (isNoCrontab(result)) return {};
+    if (result.exitCode != 0)
+        throw base::Error(E_FAIL, "Nie można odczytać harmonogramu zadań (crontab -l): " + result.errors);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(result.output.substr(start, end - start));
+    if (start < result.output.size())
+        lines.push_back(result.output.substr(start));
+    return lines;
+}
+
+void CronTable::Install(const std::vector<std::string>& lines) const
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    const std::vector<std::string> fromInput{"-"};
+    const auto result = base::runProcess(program_, fromInput, {.input = text});
+    if (result.exitCode != 0)
+        throw base::Error(E_FAIL, "Nie można zapisać harmonogramu zadań (crontab): " + result.errors);
+}
+
+std::vector<CronTask> CronTable::Tasks() const
+{
+    std::vector<CronTask> tasks;
+    for (const std::string& line : Lines())
+        if (auto task = parseCronLine(line))
+            tasks.push_back(std::move(*task));
+    return tasks;
+}
+
+std::optional<CronTask> CronTable::Find(const std::string& name) const
+{
+    for (CronTask& task : Tasks())
+        if (base::equalNoCase(task.name, name))
+            return task;
+    return std::nullopt;
+}
+
+void CronTable::Add(const CronTask& task)
+{
+    std::vector<std::string> lines = Lines();
+    for (const std::string& line : lines)
+        if (const auto existing = parseCronLine(line); existing && base::equalNoCase(existing->name, task.name))
+            throw base::Error(E_FAIL, "Zadanie " + base::inQuotes(task.name) + " już istnieje.");
+    lines.push_back(cronLine(task));
+    Install(lines);
+}
+
+void CronTable::Edit(const CronTask& task)
+{
+    std::vector<std::string> lines = Lines();
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        const auto existing = parseCronLine(line);
+        return existing && base::equalNoCase(existing->name, task.name);
+    });
+    if (found == lines.end())
+        throw base::Error(E_FAIL, "Nie ma zadania " + base::inQuotes(task.name) + ".");
+    *found = cronLine(task);
+    Install(lines);
+}
+
+bool CronTable::Delete(const std::string& name)
+{
+    std::vector<std::string> lines = Lines();
+    std::vector<fs::path> parameterFiles;
+    std::erase_if(lines, [&](const std::string& line) {
+        const auto existing = parseCronLine(line);
+        if (!existing || !base::equalNoCase(existing->name, name)) return false;
+        parameterFiles.push_back(existing->parameters);
+        return true;
+    });
+    if (parameterFiles.empty()) return false;
+    Install(lines);
+    std::error_code ignored;
+    for (const fs::path& file : parameterFiles)
+        fs::remove(file, ignored);
+    return true;
+}
+
+bool cronDaemonRunning()
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && (name == "cron" || name == "crond" || name == "cronie"))
+            return true;
+    }
+    return false;
+}
+
+std::string cronDaemonMissingMessage()
+{
+    return "Usługa harmonogramu zadań (cron) nie działa na tym komputerze: zaplanowana archiwizacja nie zostanie "
+           "uruchomiona. Poproś administratora o włączenie usługi cron.";
+}
+
+} // namespace qx::complex

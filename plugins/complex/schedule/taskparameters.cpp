@@ -1,0 +1,211 @@
+#include "plugins/complex/schedule/taskparameters.h"
+
+#include "login/archive/scrambler.h"
+#include "platform/ado/command.h"
+#include "platform/ado/recordset.h"
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace qx::complex {
+
+namespace {
+
+constexpr int kHeaderLines = 7;
+
+base::Error unsound(const std::filesystem::path& file)
+{
+    return base::Error(E_FAIL, "Plik parametrów zadania " + base::quotedPath(file) + " jest uszkodzony.");
+}
+
+std::string escaped(const std::string& value)
+{
+    std::string out;
+    for (char c : value) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '\\' || c == ';')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The fields of a database line, each ended by an unescaped ";".
+std::vector<std::string> fieldsOf(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            field.push_back(next == 'n' ? '\n' : next);
+        } else if (c == ';') {
+            fields.push_back(std::move(field));
+            field.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    return fields;
+}
+
+long long number(std::string_view text)
+{
+    long long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string databaseLine(const DatabaseRow& row)
+{
+    return std::to_string(row.id) + ";" + escaped(row.server) + ";" + escaped(row.sqlUser) + ";;" +
+           (row.loginSecure ? "-1" : "0") + ";" + escaped(row.database) + ";" + escaped(row.fullName) + ";\n";
+}
+
+// The password of the connection string in line 0, unscrambled: its stored form has only hexadecimal
+// digits, so it ends at the next ";".
+std::string storedPassword(std::string_view connectionString)
+{
+    constexpr std::string_view key = "Password=";
+    const std::size_t at = connectionString.find(key);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t start = at + key.size();
+    return archive::DecodeStoredText(connectionString.substr(start, connectionString.find(';', start) - start));
+}
+
+std::string readText(const std::filesystem::path& file)
+{
+    const auto bytes = base::readFileIfExists(file);
+    if (!bytes)
+        throw base::Error(STG_E_FILENOTFOUND, "Nie ma pliku parametrów zadania " + base::quotedPath(file) + ".");
+    if (bytes->size() < 4)
+        throw unsound(file);
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= std::uint32_t(static_cast<unsigned char>((*bytes)[i])) << (8 * i);
+    if (length != bytes->size() - 4)
+        throw unsound(file);
+    return archive::DecodeStoredText(std::string_view(*bytes).substr(4));
+}
+
+} // namespace
+
+std::filesystem::path taskParametersPath(const std::string& taskName)
+{
+    return base::applicationFolder(base::XdgFolder::Config) / "zadania" / (taskName + ".cti");
+}
+
+std::string storedConnectionString(const DatabaseRow& office)
+{
+    std::string text = "Provider=SQLOLEDB.1;Data Source=" + office.server + ";Initial Catalog=" + office.database + ";";
+    if (office.loginSecure)
+        return text + "Trusted_Connection=Yes;";
+    return text + "User ID=" + office.sqlUser + ";Password=" + archive::EncodeStoredText(office.sqlPassword) + ";";
+}
+
+std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row)
+{
+    DatabaseRow withoutSecret = row;
+    withoutSecret.sqlPassword.clear();
+    std::string text = storedConnectionString(withoutSecret);
+    if (!row.loginSecure)
+        text = text.substr(0, text.rfind("Password="));
+    const auto connection = ado::Connection::create();
+    connection->open(text, {}, row.loginSecure ? std::string_view{} : std::string_view(row.sqlPassword));
+    return connection;
+}
+
+void writeTaskParameters(const std::filesystem::path& file, const TaskParameters& p)
+{
+    std::string text = storedConnectionString(p.office) + "\n" + p.workingFolder + "\n" + p.archiveFolder + "\n" +
+                       std::to_string(int(p.compress)) + "\n" + std::to_string(int(p.allDatabases)) + "\n" +
+                       std::to_string(int(p.overwrite)) + "\n" + std::to_string(p.userId) + "\n";
+    for (const std::string* folder : {&p.workingFolder, &p.archiveFolder})
+        if (folder->find('\n') != std::string::npos)
+            throw base::Error(E_INVALIDARG, "Nazwa folderu nie może zawierać znaku końca wiersza.");
+    text += databaseLine(p.office);
+    if (!p.allDatabases)
+        for (const DatabaseRow& row : p.clients)
+            text += databaseLine(row);
+    const std::string stored = archive::EncodeStoredText(text);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((stored.size() >> (8 * i)) & 0xFF));
+    base::createFolders(file.parent_path());
+    base::writeFileAtomically(file, bytes + stored, 0600);
+}
+
+TaskParameters readTaskParameters(const std::filesystem::path& file)
+{
+    const std::string text = readText(file);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    // The office's own line is always there.
+    if (lines.size() < kHeaderLines + 1)
+        throw unsound(file);
+    TaskParameters p;
+    p.workingFolder = lines[1];
+    p.archiveFolder = lines[2];
+    p.compress = number(lines[3]) != 0;
+    p.allDatabases = number(lines[4]) != 0;
+    p.overwrite = number(lines[5]) != 0;
+    p.userId = static_cast<std::int32_t>(number(lines[6]));
+    for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
+        const auto fields = fieldsOf(lines[i]);
+        if (fields.size() != 7)
+            throw unsound(file);
+        DatabaseRow row{static_cast<std::int32_t>(number(fields[0])), fields[1], fields[2], {}, fields[5], fields[6],
+                        number(fields[4]) != 0};
+        if (i == kHeaderLines) {
+            // The office's own line, whose values need no connection-string quoting; line 0 adds
+            // the password.
+            p.office = row;
+            p.office.id = kOfficeGroupId;
+            p.office.sqlPassword = storedPassword(lines[0]);
+            continue;
+        }
+        p.clients.push_back(std::move(row));
+    }
+    return p;
+}
+
+std::vector<DatabaseRow> databasesToBackUp(const TaskParameters& p, ado::Connection& office)
+{
+    const auto rs = office.execute("SELECT Ident, Server, SQLUser, SQLPass, LoginSecure, DbName, PdmFullName "
+                                   "FROM vwBazyPodmiotow ORDER BY PdmFullName");
+    std::vector<DatabaseRow> known;
+    for (; !rs->eof(); rs->moveNext()) {
+        auto& f = rs->fields();
+        known.push_back({static_cast<std::int32_t>(f["Ident"].value().converted(VT_I4).get<VT_I4>()), f["Server"].value().toText(),
+                         f["SQLUser"].value().toText(), archive::DecodeStoredText(f["SQLPass"].value().toText()),
+                         f["DbName"].value().toText(), f["PdmFullName"].value().toText(),
+                         f["LoginSecure"].value().converted(VT_BOOL).get<VT_BOOL>() != 0});
+    }
+    std::vector<DatabaseRow> rows{p.office};
+    if (p.allDatabases) {
+        rows.insert(rows.end(), known.begin(), known.end());
+        return rows;
+    }
+    for (DatabaseRow row : p.clients) {
+        const auto now = std::find_if(known.begin(), known.end(), [&](const DatabaseRow& k) { return k.id == row.id; });
+        if (now != known.end()) {
+            row.sqlUser = now->sqlUser;
+            row.sqlPassword = now->sqlPassword;
+            row.loginSecure = now->loginSecure;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace qx::complex

@@ -1,0 +1,53 @@
+#pragma once
+// The parameter file of a scheduled complex backup (".cti"): an int32 length and the scrambled text
+// (login/archive/scrambler.h). The text's lines, each ended by a line feed:
+//   0 the office database's connection string; a password in it is in its scrambled stored form
+//   1 working folder, 2 archive folder, 3 compress, 4 all databases, 5 overwrite ("%d"), 6 user id
+//   7… one line per database: "Id;Server;SQLUser;SQLPass;LoginSecure;DbName;PdmFullName;"
+// SQLPass is always empty: client credentials are looked up in the office database when the backup
+// runs. A value's "\", ";" and line feed are written "\\", "\;" and "\n". With "all databases" only
+// the office's own line is kept; the clients are the office's clients at the time of the run.
+// The file is the user's own (mode 0600), in the program's XDG configuration folder.
+
+#include "platform/ado/connection.h"
+#include "plugins/complex/backup/complexbackup.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::complex {
+
+struct TaskParameters {
+    DatabaseRow office; // the office's own database (id -1): where the backup connects
+    std::string workingFolder;
+    std::string archiveFolder;
+    bool compress = true;
+    bool allDatabases = false;
+    bool overwrite = true;
+    std::int32_t userId = 0;
+    // The clients' databases of the list form.
+    std::vector<DatabaseRow> clients;
+};
+
+// "<config>/velmora-qx/zadania/<task name>.cti".
+std::filesystem::path taskParametersPath(const std::string& taskName);
+
+// Throws qx::base::Error when the file cannot be written (a text outside windows-1250 included).
+void writeTaskParameters(const std::filesystem::path& file, const TaskParameters& parameters);
+// Throws qx::base::Error (E_FAIL for a file that is not a sound parameter file).
+TaskParameters readTaskParameters(const std::filesystem::path& file);
+
+// The connection string of line 0 for the office database, its password in the stored form.
+std::string storedConnectionString(const DatabaseRow& office);
+
+// A connection to the database of the row, with its own log-in. Throws qx::ado::DbException.
+std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row);
+
+// The databases a run backs up: the office first, then the clients of the list (or, with "all
+// databases", every client database the office knows, by full name), each with the credentials the
+// office keeps for it now. Values reach the database only as bound parameters.
+std::vector<DatabaseRow> databasesToBackUp(const TaskParameters& parameters, ado::Connection& office);
+
+} // namespace qx::complex

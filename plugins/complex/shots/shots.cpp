@@ -1,0 +1,135 @@
+// Screenshots of the complex backup's windows in both looks of the control library, on a small office
+// database: every page of the backup wizard (the run page mid-run), the restore dialog over an
+// archive of three clients, the password question and the scheduled task's settings.
+
+#include "controls/core/hooksupp.h"
+#include "controls/shots/shotkit.h"
+#include "framework/app/datafactory.h"
+#include "framework/app/info.h"
+#include "framework/app/winapp.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/throwaway_database.h"
+#include "platform/base/paths.h"
+#include "plugins/complex/archive/complexarchive.h"
+#include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/dialogs/restoredlg.h"
+#include "plugins/complex/dialogs/taskdlg.h"
+#include "sql/schema.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTableWidget>
+
+#include <fstream>
+
+using namespace qx::complex;
+using qx::controls::CHookSupp;
+using qx::controls::VEL_VISUAL_STYLE;
+
+namespace {
+
+constexpr const char* kFixture = R"(
+INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu, qkh_SQLAutWindows) VALUES
+    (1, 'Żuraw', 'Biuro Rachunkowe „Żuraw” Sp. z o.o.', '(local)', 'zuraw', true),
+    (2, 'Gęś', 'Zakład Ślusarski Łukasz Gęś', '(local)', 'ges', true),
+    (3, 'Ćma', 'ĆMA Usługi Transportowe', 'serwer2', 'cma', false),
+    (4, 'Źdźbło', 'Piekarnia u Źdźbła', '(local)', 'zdzblo', true);
+)";
+
+void look(QWidget& window, int style)
+{
+    CHookSupp::SetVisualStyle(&window, static_cast<VEL_VISUAL_STYLE>(style));
+}
+
+// An archive of the office and three clients; the dialog reads only its head.
+std::string writeSampleArchive(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const auto entry = folder / "wpis";
+    std::ofstream(entry) << "x";
+    ArchiveHead head;
+    head.compressed = true;
+    head.list = {{1, "(local)", "", "zuraw", "Biuro Rachunkowe „Żuraw” Sp. z o.o.", true},
+                 {2, "(local)", "", "ges", "Zakład Ślusarski Łukasz Gęś", true},
+                 {3, "serwer2", "kadry", "cma", "ĆMA Usługi Transportowe", false}};
+    writeComplexArchive(folder / "klienci", head,
+                        {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}, {3, {entry}}}, 0);
+    return (folder / "klienci.car").string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qx::app::CRtWinApp app(argc, argv);
+    app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
+    app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
+    app.m_pDataFactory->SetHostInstance(app.Instance());
+    qx::controls::shots::ShotSession session(argc, argv, app);
+    if (!session.ready())
+        return 2;
+    CHookSupp::InitCtrlsDll();
+    CHookSupp::InitVelControls();
+    CHookSupp::InitSubclass();
+    CHookSupp::InstallUIHook();
+    qx::ado::testing::ThrowawayDatabase database("complex-shots");
+    const auto connection = database.connect();
+    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+    connection->executeNoRecords(kFixture);
+
+    WizardSession wizardSession;
+    wizardSession.connection = connection;
+    wizardSession.office = {kOfficeGroupId, "(local)", "", "", "biuro", "Biuro Rachunkowe „Łąka”", true};
+    const auto folder = qx::base::temporaryFolder() / ("qx-complex-shots-" + std::to_string(::getpid()));
+    const std::string archive = writeSampleArchive(folder);
+
+    for (const int style : {0, 1}) {
+        const QString suffix = style == 0 ? "default" : "dotted";
+        const char* pages[] = {"podmioty", "lokalizacja", "kompresja", "zabezpieczenia", "wykonywanie"};
+        for (int page = 0; page < 5; ++page) {
+            auto backup = qx::com::makeObject<CoComplexBackup>();
+            CComplexBackupDlg wizard(backup.get(), wizardSession);
+            wizard.SetProfile(folder / "profil.ini");
+            session.shootModal(wizard, QString("archiwizacja_%1_%2.png").arg(pages[page], suffix), [&](auto& shown) {
+                look(shown, style);
+                if (page == 0) {
+                    if (auto* chosen = qobject_cast<QAbstractButton*>(wizard.DatabasesPage().item(1235)))
+                        chosen->click();
+                    wizard.DatabasesPage().Selection()->Check({2, 4});
+                    return;
+                }
+                for (int next = 0; next < page; ++next)
+                    wizard.Next();
+                if (page == 4) {
+                    CRunPage& run = wizard.RunPage();
+                    run.OnStarted("Archiwizacja podmiotu Biuro Rachunkowe „Łąka”");
+                    run.OnCompleted("OK");
+                    run.OnStarted("Archiwizacja podmiotu Zakład Ślusarski Łukasz Gęś");
+                    run.OnPercent(42);
+                    run.OnPercent2(37);
+                }
+            });
+        }
+
+        auto backup = qx::com::makeObject<CoComplexBackup>();
+        backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, "biuro", "Biuro Rachunkowe „Łąka”");
+        CDearchiwizacjaDlg restore(*backup, nullptr);
+        restore.SetProfile(folder / "profil.ini");
+        restore.SetArchivePath(archive);
+        session.shootModal(restore, QString("dearchiwizacja_%1.png").arg(suffix), [&](auto& shown) {
+            look(shown, style);
+            if (QTableWidget* grid = restore.Grid(); grid && grid->rowCount() > 2) {
+                grid->item(1, 0)->setCheckState(Qt::Checked);
+                grid->item(2, 0)->setCheckState(Qt::Checked);
+            }
+        });
+
+        CronTable cron("/bin/true");
+        CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo",
+                      folder / "brak.cti", 16, 0, true};
+        CTaskDlg taskDialog(cron, task, wizardSession, nullptr);
+        session.shootModal(taskDialog, QString("zadanie_%1.png").arg(suffix), [&](auto& shown) { look(shown, style); });
+    }
+    std::filesystem::remove_all(folder);
+    return session.status();
+}

@@ -1,0 +1,209 @@
+// The complex backup and restore on the test run's server, each database through the backup manager
+// of the login plug-in: the office and three clients backed up and two restored under new names, a
+// database that fails on the way, the office's failure not shifting the clients, stop and password.
+
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/error.h"
+#include "platform/com/com_ptr.h"
+#include "platform/dbsrv/testing/server_fixture.h"
+#include "plugins/complex/backup/complexbackup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+namespace qx::complex {
+namespace {
+
+class RecordedEvents : public TaskEvents {
+public:
+    void PercentComplete(long) override {}
+    void PercentComplete2(long percent) override { overall.push_back(percent); }
+    void ProcessStarted(const std::string& task) override
+    {
+        sequence.push_back("start " + task);
+        if (onStarted) onStarted(task);
+    }
+    void ProcessCompleted(const std::string& description) override { sequence.push_back("end " + description); }
+
+    std::vector<std::string> sequence;
+    std::vector<long> overall;
+    std::function<void(const std::string&)> onStarted;
+};
+
+class RecordedLog : public OperationLog {
+public:
+    void Open(const std::string& operation) override { lines.push_back("open " + operation); }
+    void AddRow(std::int32_t clientId, const std::string& status) override
+    {
+        lines.push_back(std::to_string(clientId) + " " + status);
+    }
+    void Close(bool succeeded) override { lines.push_back(succeeded ? "closed" : "failed"); }
+
+    std::vector<std::string> lines;
+};
+
+std::string contents(const std::string& database)
+{
+    return dbsrv::testing::connectTo(database)
+        ->execute("SELECT count(*) || ':' || md5(string_agg(k::text, ',' ORDER BY id)) FROM dane k")
+        ->fields()[0]
+        .value()
+        .toText();
+}
+
+class ComplexBackups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::size_t i = 0; i < databases_.size(); ++i)
+            databases_[i].exec("CREATE TABLE dane (id integer PRIMARY KEY, nazwa text NOT NULL); "
+                               "INSERT INTO dane SELECT n, 'Wiersz ' || n || ' bazy " + std::to_string(i) +
+                               " zażółć' FROM generate_series(1, " + std::to_string(50 + 10 * i) + ") n");
+        folder_ = fs::temp_directory_path() / dbsrv::testing::uniqueName("qx-complex");
+        fs::create_directories(folder_ / "praca");
+        fs::create_directories(folder_ / "archiwa");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    DatabaseRow row(std::size_t i) const
+    {
+        return {i == 0 ? -1 : std::int32_t(10 * i), "(local)", "", "", databases_[i].name(),
+                i == 0 ? "Biuro rachunkowe" : "Klient " + std::to_string(i), true};
+    }
+    BackupRequest request(std::vector<DatabaseRow> rows, bool compress = true) const
+    {
+        BackupRequest r;
+        r.databases = std::move(rows);
+        r.workingFolder = (folder_ / "praca").string();
+        r.archiveFolder = (folder_ / "archiwa").string();
+        r.archiveName = "zbiorcze";
+        r.compress = compress;
+        r.password = "Hasło 1";
+        return r;
+    }
+    std::string archive() const { return (folder_ / "archiwa" / "zbiorcze.car").string(); }
+    RestoreTarget target(std::size_t i, const std::string& newName) const
+    {
+        DatabaseRow to = row(i);
+        to.database = newName;
+        return {i == 0 ? kOfficeGroupId : to.id, to};
+    }
+    bool workingFolderEmpty() const { return fs::is_empty(folder_ / "praca"); }
+
+    std::array<ado::testing::TestDatabase, 4> databases_;
+    fs::path folder_;
+    RecordedEvents events_;
+    RecordedLog log_;
+    com::ComPtr<IDbBackupMan> manager_ = com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan);
+    ComplexBackupEngine engine_{manager_, events_, &log_};
+};
+
+TEST_F(ComplexBackups, OfficeAndThreeClientsBackedUpAndTwoRestoredUnderNewNamesRowForRow)
+{
+    for (bool compress : {true, false}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain dumps");
+        BackupRequest r = request({row(0), row(1), row(2), row(3)}, compress);
+        r.overwrite = true;
+        const RunResult backup = engine_.Backup(r);
+        ASSERT_EQ(backup.hr, S_OK) << backup.message;
+        EXPECT_TRUE(workingFolderEmpty()) << "temporary files stay behind";
+
+        const std::string copy1 = dbsrv::testing::uniqueName("kopia1"), copy3 = dbsrv::testing::uniqueName("kopia3");
+        dbsrv::testing::DropAtEnd drop({copy1, copy3});
+        RestoreRequest restore{archive(), "Hasło 1", (folder_ / "praca").string(), {target(3, copy3), target(1, copy1)}};
+        const RunResult restored = engine_.Restore(restore);
+        ASSERT_EQ(restored.hr, S_OK) << restored.message;
+        EXPECT_EQ(contents(copy1), contents(databases_[1].name()));
+        EXPECT_EQ(contents(copy3), contents(databases_[3].name()));
+        EXPECT_NE(contents(copy1), contents(copy3));
+        EXPECT_TRUE(workingFolderEmpty()) << "unpacked copies stay behind";
+    }
+    EXPECT_EQ(events_.overall.back(), 100);
+}
+
+TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
+{
+    DatabaseRow missing = row(2);
+    missing.database = "nie_ma_takiej_bazy";
+    const RunResult backup = engine_.Backup(request({row(0), row(1), missing, row(3)}));
+    EXPECT_EQ(backup.hr, kSomeDatabasesFailed);
+    ASSERT_EQ(backup.failed.size(), 1u);
+    EXPECT_NE(backup.failed[0].find("Klient 2"), std::string::npos) << backup.failed[0];
+    EXPECT_EQ(events_.sequence,
+              (std::vector<std::string>{"start Archiwizacja podmiotu Biuro rachunkowe", "end OK",
+                                        "start Archiwizacja podmiotu Klient 1", "end OK",
+                                        "start Archiwizacja podmiotu Klient 2", "end Nieudane",
+                                        "start Archiwizacja podmiotu Klient 3", "end OK",
+                                        "start Tworzenie archiwum zbiorczego", "end OK"}));
+    EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
+                                                    "20 OPERACJA NIEUDANA", "30 OK", "failed"}));
+
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    const RunResult restored = engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(),
+                                                {target(2, dbsrv::testing::uniqueName("brak")), target(3, copy)}});
+    EXPECT_EQ(restored.hr, kSomeDatabasesFailed);
+    ASSERT_EQ(restored.failed.size(), 1u);
+    EXPECT_NE(restored.failed[0].find("nie zawiera kopii"), std::string::npos);
+    EXPECT_EQ(contents(copy), contents(databases_[3].name()));
+}
+
+TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)
+{
+    DatabaseRow office = row(0);
+    office.database = "nie_ma_biura";
+    const RunResult backup = engine_.Backup(request({office, row(1)}));
+    EXPECT_EQ(backup.hr, kSomeDatabasesFailed);
+
+    // The office's place must not be filled by the client's copy.
+    const auto officeConnection = databases_[0].connect();
+    const std::string before = contents(databases_[0].name());
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    const RunResult restored = engine_.Restore(
+        {archive(), "Hasło 1", (folder_ / "praca").string(), {target(0, databases_[0].name()), target(1, copy)}},
+        officeConnection, databases_[0].name());
+    EXPECT_EQ(restored.hr, kSomeDatabasesFailed);
+    ASSERT_EQ(restored.failed.size(), 1u);
+    EXPECT_NE(restored.failed[0].find("bazy danych biura"), std::string::npos) << restored.failed[0];
+    EXPECT_EQ(contents(databases_[0].name()), before);
+    EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+    EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
+}
+
+TEST_F(ComplexBackups, WrongPasswordRestoresNothing)
+{
+    ASSERT_EQ(engine_.Backup(request({row(0), row(1)})).hr, S_OK);
+    const RunResult restored = engine_.Restore(
+        {archive(), "hasło 1", (folder_ / "praca").string(), {target(1, dbsrv::testing::uniqueName("kopia"))}});
+    EXPECT_EQ(restored.hr, E_ACCESSDENIED);
+    EXPECT_EQ(log_.lines.back(), "failed");
+}
+
+TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
+{
+    events_.onStarted = [this](const std::string& task) {
+        if (task.find("Klient 2") != std::string::npos) engine_.Abort();
+    };
+    const RunResult backup = engine_.Backup(request({row(0), row(1), row(2), row(3)}));
+    EXPECT_EQ(backup.hr, E_ABORT);
+    EXPECT_FALSE(fs::exists(archive()));
+    EXPECT_TRUE(workingFolderEmpty());
+    EXPECT_EQ(backup.failed, (std::vector<std::string>{"Klient 3"}));
+    EXPECT_EQ(log_.lines.back(), "failed");
+}
+
+TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
+{
+    std::ofstream(archive()) << "stare";
+    BackupRequest r = request({row(0)});
+    EXPECT_EQ(engine_.Backup(r).hr, E_FAIL);
+    r.overwrite = true;
+    EXPECT_EQ(engine_.Backup(r).hr, S_OK);
+}
+
+} // namespace
+} // namespace qx::complex
