@@ -6,6 +6,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -31,19 +32,19 @@ ui::DialogTemplate ColumnsTemplate()
                 {"Button", "Pobierz kolumny z &tabeli", P::idRefill, {7, 6, 95, 14}, kTab},
                 {"Button", ">", P::idAdd, {105, 22, 18, 16}, kTab},
                 {"Button", "<", P::idRemove, {105, 38, 18, 16}, kTab},
-                {"Static", "Wybrane &kolumny:", 0, {127, 11, 70, 8}, kChild},
+                {"Static", "Wybrane kolumny:", 0, {127, 11, 70, 8}, kChild},
                 {"Button", "^", P::idUp, {223, 22, 18, 16}, kTab},
                 {"Button", "v", P::idDown, {223, 38, 18, 16}, kTab},
                 {"Button", "--v", P::idSplit, {223, 64, 18, 16}, kTab},
                 {"Button", "^--", P::idJoin, {223, 80, 18, 16}, kTab},
                 {"Button", "", P::idColumnGroup, {7, 110, 236, 130}, kChild | BS_GROUPBOX},
-                {"Static", "&Nagłówek kolumny", 0, {15, 123, 70, 8}, kChild},
+                {"Static", "Nagłówek kolumny", 0, {15, 123, 70, 8}, kChild},
                 {"Edit", "", P::idHeader, {89, 120, 148, 14}, kTab | WS_BORDER | ES_AUTOHSCROLL},
-                {"Static", "&Wiersz", 0, {15, 140, 40, 8}, kChild},
+                {"Static", "Wiersz", 0, {15, 140, 40, 8}, kChild},
                 {"Edit", "", P::idRow, {89, 137, 33, 14}, kNumber | ES_READONLY},
-                {"Static", "&Pozycja", 0, {15, 155, 40, 8}, kChild},
+                {"Static", "Pozycja", 0, {15, 155, 40, 8}, kChild},
                 {"Edit", "", P::idPosition, {89, 152, 33, 14}, kNumber | ES_READONLY},
-                {"Static", "&Szerokość (mm)", 0, {15, 170, 70, 8}, kChild},
+                {"Static", "Szerokość (mm)", 0, {15, 170, 70, 8}, kChild},
                 {"Edit", "", P::idWidth, {89, 167, 33, 14}, kNumber},
                 {"Static", "", P::idHeaderFont, {15, 188, 72, 8}, kChild},
                 {"Button", "Nagłówek", P::idHeaderFontButton, {89, 185, 40, 14}, kTab},
@@ -51,18 +52,18 @@ ui::DialogTemplate ColumnsTemplate()
                 {"Button", "Rekord", P::idRecordFontButton, {89, 201, 40, 14}, kTab},
                 {"Static", "", P::idSumFont, {15, 220, 72, 8}, kChild},
                 {"Button", "Suma", P::idSumFontButton, {89, 217, 40, 14}, kTab},
-                {"Static", "Format &liczby:", 0, {134, 139, 48, 8}, kChild},
+                {"Static", "Format liczby:", 0, {132, 139, 52, 8}, kChild},
                 {"ComboBox", "", P::idNumFormat, {185, 136, 52, 72}, kTab | CBS_DROPDOWN | WS_VSCROLL},
-                {"Static", "W&yrównanie:", 0, {134, 153, 48, 8}, kChild},
+                {"Static", "Wyrównanie:", 0, {132, 153, 52, 8}, kChild},
                 {"ComboBox", "", P::idAlign, {185, 151, 52, 71}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
                 {"Button", "", P::idRowGroup, {134, 166, 103, 70}, kChild | BS_GROUPBOX},
-                {"Static", "Wysokość na&gł", 0, {140, 179, 55, 8}, kChild},
+                {"Static", "Wysokość nagł", 0, {140, 179, 55, 8}, kChild},
                 {"Edit", "", P::idHeightH, {198, 177, 33, 14}, kNumber},
-                {"Static", "Wysokość &rek", 0, {140, 194, 55, 8}, kChild},
+                {"Static", "Wysokość rek", 0, {140, 194, 55, 8}, kChild},
                 {"Edit", "", P::idHeightR, {198, 192, 33, 14}, kNumber},
-                {"Static", "Wysokość s&um", 0, {140, 209, 55, 8}, kChild},
+                {"Static", "Wysokość sum", 0, {140, 209, 55, 8}, kChild},
                 {"Edit", "", P::idHeightS, {198, 207, 33, 14}, kNumber},
-                {"Static", "W&cięcie", 0, {140, 224, 55, 8}, kChild},
+                {"Static", "Wcięcie", 0, {140, 224, 55, 8}, kChild},
                 {"Edit", "", P::idIndent, {198, 222, 33, 14}, kNumber},
             }};
 }
@@ -182,10 +183,10 @@ void CVelRpPrintGridKolumnyPage::ShowCurrent()
     const auto label = [&](int id, const std::string& text) {
         if (auto* caption = qobject_cast<QLabel*>(item(id)))
             caption->setText(QString::fromStdString(text));
+        else if (auto* group = qobject_cast<QGroupBox*>(item(id)))
+            group->setTitle(QString::fromStdString(text));
         else if (auto* box = qobject_cast<QAbstractButton*>(item(id)))
             box->setText(QString::fromStdString(text));
-        else if (QWidget* widget = item(id))
-            widget->setWindowTitle(QString::fromStdString(text));
     };
     auto* format = qobject_cast<QComboBox*>(item(idNumFormat));
     auto* align = qobject_cast<QComboBox*>(item(idAlign));

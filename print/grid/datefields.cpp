@@ -47,7 +47,8 @@ DateFields::DateFields(Format format, Clock today) : m_format(std::move(format))
 
 DateFields::Format DateFields::LocaleFormat()
 {
-    const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+    // The user's locale is the Polish one, whatever the process was started with.
+    const QString pattern = QLocale(QLocale::Polish, QLocale::Poland).dateFormat(QLocale::ShortFormat);
     Format format;
     const qsizetype d = pattern.indexOf('d'), m = pattern.indexOf('M'), y = pattern.indexOf('y');
     format.order = y < m && y < d ? yearMonthDay : m < d ? monthDayYear : dayMonthYear;

@@ -229,6 +229,7 @@ int CVelRpReportGridBase::SetupSumGroup()
 
     const auto makeCell = [&](const SumEntry& entry, int group, int frame, std::uint32_t justification) {
         CXTextCell cell(group);
+        cell.SetExpr("");
         ApplyStyleToCell(cell, "Wartość sumy - kwota");
         cell.SetNumberSeparators(" ,");
         cell.SetDateFormat("ShortDate");

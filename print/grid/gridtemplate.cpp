@@ -47,7 +47,8 @@ CXTextCell Style(const char* name, const char* font, int points, bool bold, std:
     style.SetFontSize(points);
     style.SetFontAttrFlag(1, bold);
     style.SetJustFlag(justification, 1);
-    style.SetMargins(100, 50, 50, 100);
+    // A row is a few millimetres high: the text gets all of it.
+    style.SetMargins(100, 0, 0, 100);
     style.SetFrameWidth(1, 0);
     style.SetFrameAttr(0);
     style.SetWrdWrap(rCell::kWrapWords);

@@ -3,6 +3,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/base/tempfile.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
@@ -88,9 +89,9 @@ public:
                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                         8,
                                         {
-                                            {"Static", "&Nazwa:", 0, {7, 9, 40, 8}, WS_CHILD | WS_VISIBLE},
+                                            {"Static", "Nazwa:", 0, {7, 9, 40, 8}, WS_CHILD | WS_VISIBLE},
                                             {"Edit", "", idName, {50, 7, 150, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER},
-                                            {"Static", "&Pola (pole, nagłówek i szerokość w mm, rozdzielone tabulatorem):", 0,
+                                            {"Static", "Pola (pole, nagłówek i szerokość w mm, rozdzielone tabulatorem):", 0,
                                              {7, 26, 200, 8}, WS_CHILD | WS_VISIBLE},
                                             {"Button", "OK", IDOK, {203, 7, 50, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
                                             {"Button", "Anuluj", IDCANCEL, {203, 24, 50, 14}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},

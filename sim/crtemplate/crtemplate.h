@@ -6,10 +6,12 @@
 // key (the first field) was passed as "Id" print when any were. It also answers IFlgItem and
 // IFlgItemView for one template, which its editor names and fills.
 
+#include "controls/dialogs/crtemplates.h"
 #include "controls/grid/printtemplate.h"
 #include "framework/interfaces/services.h"
 #include "platform/ado/connection.h"
 #include "platform/com/error_info.h"
+#include "platform/com/object.h"
 #include "print/engine/velrpreport.h"
 
 #include <string>

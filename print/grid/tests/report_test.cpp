@@ -161,6 +161,7 @@ TEST_F(GridReportTest, GeneratesCellsAndPrograms)
         << end;
     EXPECT_EQ(report.Expr("SumaTabeli0"), "RAZEM: ");
     EXPECT_EQ(report.Expr("SumaTabeli1"), "{ (g_sumPage(3)) }kg");
+    EXPECT_EQ(report.Expr("SumaTabeli2"), "") << "a column not summed has an empty sum cell";
     EXPECT_TRUE(report.Group("Podsumowanie strony").flags & groupHidden);
     const std::string fold(GroupEndProgram(report.Group("Podsumowanie tabeli")).View());
     EXPECT_NE(fold.find("g_sumTable(3)=g_sumTable(3)+g_sumPage(3); g_sumPage(3)=ZERO_CUR;"), std::string::npos);

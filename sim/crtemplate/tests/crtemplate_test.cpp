@@ -77,7 +77,7 @@ TEST(CRTemplate, StoresAndPrintsTheMarkedRecords)
     ASSERT_TRUE(SUCCEEDED(author.createInstance(controls::CLSID_CRTemplate)));
     author->SetTemplateType(com::Bstr("(CR) Tarvik.Klienci"));
     const auto item = author.as<IFlgItem>();
-    ASSERT_EQ(item->New(host.get(), com::Variant(std::int32_t{0})), S_OK);
+    ASSERT_EQ(item->New(static_cast<IFlgDataFactory*>(host.get()), com::Variant(std::int32_t{0})), S_OK);
     auto* edited = static_cast<sim::CCoCRTemplate*>(author.get());
     EXPECT_EQ(item->Save(), E_FAIL) << "a template without a name or fields is refused";
     edited->name = "Salda klientów";
@@ -111,7 +111,7 @@ TEST(CRTemplate, StoresAndPrintsTheMarkedRecords)
     EXPECT_EQ(printer->SelectTemplate(typeId + 100, "WydrukUzytkownika", ""), E_FAIL) << "a type without templates";
 
     // Deleting through the item removes the row.
-    ASSERT_EQ(item->Delete(host.get(), com::Variant(static_cast<std::int32_t>(edited->Id()))), S_OK);
+    ASSERT_EQ(item->Delete(static_cast<IFlgDataFactory*>(host.get()), com::Variant(static_cast<std::int32_t>(edited->Id()))), S_OK);
     rows = ado::Recordset::create();
     rows->open("SELECT count(*) FROM wy_Wzorzec", connection);
     EXPECT_EQ(rows->fields().item(0L).value().converted(VT_I4).get<VT_I4>(), 0);
