@@ -263,34 +263,32 @@ void CVelRpReportGridBase::ApplyNumberFormat(CXTextCell& cell, const std::string
     cell.SetCurFractCharsNo(zeros);
 }
 
-int CVelRpReportGridBase::SetupHeaderGroup()
+int CVelRpReportGridBase::LayOutBand(int group, const Band& band, int& previous, int& y)
 {
-    const int group = FindGroupByName("Nagłówek tabeli");
-    if (group < 0)
-        return Fail("Szablon nie ma grupy „Nagłówek tabeli”.");
-    RemoveAllCellsFromGroup(group);
     const bool text = GetTextPrintout();
     const int rows = static_cast<int>(m_Params.m_aRowInfo.size());
-    const bool stretch = m_Params.m_bStretchHeaders && rows == 1;
-    int y = 0, h = 0, indent = 0, previous = -1;
+    const bool stretch = band.stretch && rows == 1;
+    int h = 0, indent = 0;
+    previous = -1;
+    y = 0;
     const int lastRow = m_aPrintOrder.empty() ? 0 : RowOf(static_cast<int>(m_aPrintOrder.size()) - 1);
     for (int i = 0; i < static_cast<int>(m_aPrintOrder.size()); ++i) {
         const int c = m_aPrintOrder[static_cast<std::size_t>(i)];
-        const PRINT_GRID_COL_INFO& column = m_Params.m_aColInfo[static_cast<std::size_t>(c)];
+        PRINT_GRID_COL_INFO& column = m_Params.m_aColInfo[static_cast<std::size_t>(c)];
         const int r = column.m_nRow;
         const bool newRow = NewRow(i);
         if (newRow) {
-            h = m_Params.m_aRowInfo[static_cast<std::size_t>(r - 1)].m_nRowHeightH;
+            h = m_Params.m_aRowInfo[static_cast<std::size_t>(r - 1)].*band.height;
             indent = m_Params.m_aRowInfo[static_cast<std::size_t>(r - 1)].m_nRowIndent;
         }
-        const int frame = GetFrameForCell(m_Params.m_nHeaderRowFrame, r, rows, newRow, LastInRow(i));
+        const int frame = GetFrameForCell(band.frame, r, rows, newRow, LastInRow(i));
+        // A text printout draws frame lines on lines of their own.
         if (text && newRow) {
-            h += (frame & 1) ? 4 : 0;
-            h += r == lastRow && (frame & 2) ? 4 : 0;
+            const int top = (frame & 1) ? 4 : 0, bottom = r == lastRow && (frame & 2) ? 4 : 0;
+            h += band.linesApart ? top + bottom : std::max(top, bottom);
         }
         CXTextCell cell(group);
-        ApplyStyleToCell(cell, "Etykieta w kolumnie");
-        cell.SetFrameWidth(1, 0);
+        ApplyStyleToCell(cell, band.style);
         cell.SetFrameAttr(frame);
         cell.SetJustFlag(rCell::kAlignMask, 0);
         cell.SetJustFlag(AlignBits(column.m_nAlign), 1);
@@ -302,8 +300,6 @@ int CVelRpReportGridBase::SetupHeaderGroup()
         cell.SetCellLogic(rCell::kCutToHeight, !stretch);
         cell.SetCellLogic(rCell::kGrow, stretch);
         cell.SetCellLogic(rCell::kPushesGroupBottom, stretch);
-        SetCellFont(cell, column.m_strFontH.c_str());
-        cell.SetExpr(Literal(column.m_strHeaderExpr));
         const int width = m_aColWidth[static_cast<std::size_t>(i)];
         if (newRow) {
             cell.SetPos(indent * 100, y * 100, width * 100, h * 100);
@@ -314,16 +310,36 @@ int CVelRpReportGridBase::SetupHeaderGroup()
             cell.SetXTab(xTabAfter);
             cell.SetYTab(yTabSameLine);
         }
-        cell.SetAlias(ov_string(("NaglowekPola" + std::to_string(c) + "(" + std::to_string(i) + ")").c_str()));
-        if (SetupHeaderCell(c, cell) < 0)
+        cell.SetAlias(ov_string((band.alias + std::to_string(c) + "(" + std::to_string(i) + ")").c_str()));
+        if (band.fill(cell, c) < 0)
             return -1;
         previous = newRow ? AddCellToGroup(group, cell, 0) : AddCellToDomino(previous, cell);
         if (newRow)
             y += h;
         if (previous < 0)
-            return Fail("Nie można dodać komórki nagłówka tabeli.");
+            return Fail("Nie można dodać komórki tabeli.");
     }
-    SetGroupHeight(group, text ? y * 100 : (y + 1) * 100);
+    return 1;
+}
+
+int CVelRpReportGridBase::SetupHeaderGroup()
+{
+    const int group = FindGroupByName("Nagłówek tabeli");
+    if (group < 0)
+        return Fail("Szablon nie ma grupy „Nagłówek tabeli”.");
+    RemoveAllCellsFromGroup(group);
+    const Band band{&PRINT_GRID_ROW_INFO::m_nRowHeightH, m_Params.m_nHeaderRowFrame, m_Params.m_bStretchHeaders != 0, true,
+                    "Etykieta w kolumnie", "NaglowekPola", [this](CXTextCell& cell, int c) {
+                        const PRINT_GRID_COL_INFO& column = m_Params.m_aColInfo[static_cast<std::size_t>(c)];
+                        cell.SetFrameWidth(1, 0);
+                        SetCellFont(cell, column.m_strFontH.c_str());
+                        cell.SetExpr(Literal(column.m_strHeaderExpr));
+                        return SetupHeaderCell(c, cell);
+                    }};
+    int previous = -1, y = 0;
+    if (LayOutBand(group, band, previous, y) < 0)
+        return -1;
+    SetGroupHeight(group, GetTextPrintout() ? y * 100 : (y + 1) * 100);
     return 1;
 }
 
@@ -344,69 +360,27 @@ int CVelRpReportGridBase::SetupRecordGroup(const char* name, const PRINT_GRID_RE
         definition.flags |= groupHasCondition;
     }
     const bool text = GetTextPrintout();
-    const int rows = static_cast<int>(m_Params.m_aRowInfo.size());
-    const bool stretch = m_Params.m_bStretchRecords && rows == 1;
-    int y = 0, h = 0, indent = 0, previous = -1;
-    const int lastRow = m_aPrintOrder.empty() ? 0 : RowOf(static_cast<int>(m_aPrintOrder.size()) - 1);
-    for (int i = 0; i < static_cast<int>(m_aPrintOrder.size()); ++i) {
-        const int c = m_aPrintOrder[static_cast<std::size_t>(i)];
-        PRINT_GRID_COL_INFO& column = m_Params.m_aColInfo[static_cast<std::size_t>(c)];
-        const int r = column.m_nRow;
-        const bool newRow = NewRow(i);
-        if (newRow) {
-            h = m_Params.m_aRowInfo[static_cast<std::size_t>(r - 1)].m_nRowHeightR;
-            indent = m_Params.m_aRowInfo[static_cast<std::size_t>(r - 1)].m_nRowIndent;
-        }
-        const int frame = GetFrameForCell(m_Params.m_nRecordRowFrame, r, rows, newRow, LastInRow(i));
-        if (text && newRow && ((frame & 1) || (r == lastRow && (frame & 2))))
-            h += 4;
-        CXTextCell cell(group);
-        ApplyStyleToCell(cell, "Wartość w kolumnie");
-        cell.SetNumberSeparators(" ,");
-        cell.SetDateFormat("ShortDate");
-        ApplyNumberFormat(cell, column.m_strNumFormat);
-        cell.SetFrameWidth(info.m_nFrameWidth, 0);
-        cell.SetFrameAttr(frame);
-        cell.SetJustFlag(rCell::kAlignMask, 0);
-        cell.SetJustFlag(AlignBits(column.m_nAlign), 1);
-        if (!text) {
-            cell.SetLeftMargin(100);
-            cell.SetRightMargin(100);
-        }
-        cell.SetWrdWrap(rCell::kWrapWords);
-        cell.SetCellLogic(rCell::kCutToHeight, !stretch);
-        cell.SetCellLogic(rCell::kGrow, stretch);
-        cell.SetCellLogic(rCell::kPushesGroupBottom, stretch);
-        SetCellFont(cell, column.m_strFontR.c_str());
-        cell.SetExpr(ov_string(GetRecordCellExpr(c).c_str()));
-        const int width = m_aColWidth[static_cast<std::size_t>(i)];
-        if (newRow) {
-            cell.SetPos(indent * 100, y * 100, width * 100, h * 100);
-            cell.SetXTab(xTabLineStart);
-            cell.SetYTab(yTabNewLine);
-        } else {
-            cell.SetPos(column.m_nPageOffset * 100, 0, width * 100, h * 100);
-            cell.SetXTab(xTabAfter);
-            cell.SetYTab(yTabSameLine);
-        }
-        cell.SetAlias(ov_string(("WartoscPola" + std::to_string(c) + "(" + std::to_string(i) + ")").c_str()));
-        if (AddReplaceString(cell, c) < 0 || SetupRecordCell(c, cell) < 0)
-            return -1;
-        cell.SetFontColor(info.m_clrText);
-        if (info.m_bBold)
-            cell.SetFontAttrFlag(1, 1);
-        if (info.m_bItalic)
-            cell.SetFontAttrFlag(2, 1);
-        if (info.m_bUnderline)
-            cell.SetFontAttrFlag(4, 1);
-        if (info.m_bStrikeOut)
-            cell.SetFontAttrFlag(8, 1);
-        previous = newRow ? AddCellToGroup(group, cell, 0) : AddCellToDomino(previous, cell);
-        if (newRow)
-            y += h;
-        if (previous < 0)
-            return Fail("Nie można dodać komórki wiersza tabeli.");
-    }
+    const Band band{&PRINT_GRID_ROW_INFO::m_nRowHeightR, m_Params.m_nRecordRowFrame, m_Params.m_bStretchRecords != 0, false,
+                    "Wartość w kolumnie", "WartoscPola", [this, &info](CXTextCell& cell, int c) {
+                        const PRINT_GRID_COL_INFO& column = m_Params.m_aColInfo[static_cast<std::size_t>(c)];
+                        cell.SetNumberSeparators(" ,");
+                        cell.SetDateFormat("ShortDate");
+                        ApplyNumberFormat(cell, column.m_strNumFormat);
+                        cell.SetFrameWidth(info.m_nFrameWidth, 0);
+                        SetCellFont(cell, column.m_strFontR.c_str());
+                        cell.SetExpr(ov_string(GetRecordCellExpr(c).c_str()));
+                        if (AddReplaceString(cell, c) < 0 || SetupRecordCell(c, cell) < 0)
+                            return -1;
+                        cell.SetFontColor(info.m_clrText);
+                        const int attributes[] = {info.m_bBold, info.m_bItalic, info.m_bUnderline, info.m_bStrikeOut};
+                        for (int bit = 0; bit < 4; ++bit)
+                            if (attributes[bit])
+                                cell.SetFontAttrFlag(1u << bit, 1);
+                        return 1;
+                    }};
+    int previous = -1, y = 0;
+    if (LayOutBand(group, band, previous, y) < 0)
+        return -1;
     SetGroupHeight(group, y * 100);
     if (text) {
         const int line = FindGroupByName("Linia pod tabelą");

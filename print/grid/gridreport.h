@@ -10,6 +10,7 @@
 #include "print/grid/gridprintparams.h"
 #include "print/grid/gridtable.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,10 +62,25 @@ protected:
         int column = 0;
     };
 
+    // What differs between the table header and a record group: the row height they take, the
+    // frame lines, whether they stretch, how a text printout spaces the frame lines, the style,
+    // the alias and the cell's own settings.
+    struct Band {
+        int PRINT_GRID_ROW_INFO::*height;
+        int frame;
+        bool stretch;
+        bool linesApart;
+        const char* style;
+        std::string alias;
+        std::function<int(report::CXTextCell& cell, int column)> fill;
+    };
+
     int PrepareHeader();
     int GetColsOrder();
     int GetColsInfo();
     int CalcColWidths(int printableWidth);
+    // One cell per print position into the group; the last cell added and the height taken.
+    int LayOutBand(int group, const Band& band, int& previous, int& y);
     int SetupHeaderGroup();
     virtual int SetupHeaderCell(int, report::CXTextCell&) { return 1; }
     int SetupRecordGroup(const char* name, const PRINT_GRID_RECORD_GROUP_INFO& info);

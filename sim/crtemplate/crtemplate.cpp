@@ -189,6 +189,18 @@ std::shared_ptr<ado::Connection> CCoCRTemplate::Connection()
     return ado::connectionOf(connection.get());
 }
 
+std::shared_ptr<ado::Connection> CCoCRTemplate::ConnectionOf(IUnknown* factory)
+{
+    if (!Factory(factory)) {
+        Fail("Wzorzec wydruku CR nie otrzymał fabryki danych.");
+        return nullptr;
+    }
+    auto connection = Connection();
+    if (!connection)
+        Fail("Wzorzec wydruku CR nie ma połączenia z bazą danych.");
+    return connection;
+}
+
 bool CCoCRTemplate::Factory(IUnknown* factory)
 {
     if (!factory)
@@ -208,9 +220,9 @@ HRESULT CCoCRTemplate::SetData(IAdoRecordset* records)
 
 HRESULT CCoCRTemplate::SelectTemplate(long typeId, const char*, const char* templateName)
 {
-    const auto connection = Connection();
+    const auto connection = ConnectionOf(nullptr);
     if (!connection)
-        return Fail("Wydruk CR nie ma połączenia z bazą danych.");
+        return E_FAIL;
     try {
         const auto rows = Query(connection,
                                 "SELECT wzw_Id, wzw_Nazwa, wzw_Plik FROM wy_Wzorzec WHERE wzw_Typ = ?::integer "
@@ -395,11 +407,9 @@ HRESULT CCoCRTemplate::NewCopy(IUnknown* factory, const com::Variant& sourceKey)
 
 HRESULT CCoCRTemplate::Load(IUnknown* factory, const com::Variant& key)
 {
-    if (!Factory(factory))
-        return Fail("Wzorzec wydruku CR nie otrzymał fabryki danych.");
-    const auto connection = Connection();
+    const auto connection = ConnectionOf(factory);
     if (!connection)
-        return Fail("Wzorzec wydruku CR nie ma połączenia z bazą danych.");
+        return E_FAIL;
     try {
         const long id = key.converted(VT_I4).get<VT_I4>();
         const auto rows = Query(connection, "SELECT wzw_Typ, wzw_Nazwa, wzw_Plik FROM wy_Wzorzec WHERE wzw_Id = ?::integer",
@@ -439,9 +449,9 @@ HRESULT CCoCRTemplate::Save()
 {
     if (Validate() != S_OK)
         return Fail(m_errors.front());
-    const auto connection = Connection();
+    const auto connection = ConnectionOf(nullptr);
     if (!connection)
-        return Fail("Wzorzec wydruku CR nie ma połączenia z bazą danych.");
+        return E_FAIL;
     try {
         const std::string text = TemplateText(fields);
         const com::Variant file(com::ByteArray(text.begin(), text.end()));
@@ -487,11 +497,9 @@ HRESULT CCoCRTemplate::Save()
 
 HRESULT CCoCRTemplate::Delete(IUnknown* factory, const com::Variant& key)
 {
-    if (!Factory(factory))
-        return Fail("Wzorzec wydruku CR nie otrzymał fabryki danych.");
-    const auto connection = Connection();
+    const auto connection = ConnectionOf(factory);
     if (!connection)
-        return Fail("Wzorzec wydruku CR nie ma połączenia z bazą danych.");
+        return E_FAIL;
     try {
         Query(connection, "DELETE FROM wy_Wzorzec WHERE wzw_Id = ?::integer", {Number(key.converted(VT_I4).get<VT_I4>())});
         return S_OK;

@@ -85,6 +85,8 @@ private:
     bool BuildReport(print::CVelRpReport& report, std::string& file);
     HRESULT Fail(const std::string& text);
     std::shared_ptr<ado::Connection> Connection();
+    // The factory taken over (or the one held) and its connection; null, the cause reported, without.
+    std::shared_ptr<ado::Connection> ConnectionOf(IUnknown* factory);
     bool Factory(IUnknown* factory);
 
     com::ComPtr<IFlgDataFactory> m_factory;
