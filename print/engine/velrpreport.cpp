@@ -216,7 +216,7 @@ std::string CVelRpReport::GetErrorMsg(int code) const
     if (code > 0 || code < errStopped)
         return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
     std::string text = kErrorTexts[-code];
-    if (code == errGenerate || code == errPrint)
+    if (code == errGenerate || code == errPrint || (code == errPrepare && !m_strErrorMsgExt.empty()))
         text += "\n" + m_strErrorMsgExt;
     return text;
 }

@@ -1,0 +1,216 @@
+#include "print/grid/datecombo.h"
+
+#include "platform/ui/window.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+
+namespace qx::print {
+
+CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
+    : QLineEdit(parent), m_fields(DateFields::LocaleFormat(), std::move(today))
+{
+    m_button = new QToolButton(this);
+    m_button->setText(QStringLiteral("▾"));
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    connect(m_button, &QToolButton::clicked, this, [this] { PoppedUp() ? CloseUp(true) : DropDown(); });
+    m_popup = new QCalendarWidget(this);
+    m_popup->setWindowFlags(Qt::Popup);
+    m_popup->setMinimumDate(QDate(DateFields::kMinimum.year, DateFields::kMinimum.month, DateFields::kMinimum.day));
+    m_popup->setMaximumDate(QDate(DateFields::kMaximum.year, DateFields::kMaximum.month, DateFields::kMaximum.day));
+    m_popup->setFirstDayOfWeek(Qt::Monday);
+    m_popup->installEventFilter(this);
+    connect(m_popup, &QCalendarWidget::clicked, this, [this](QDate date) {
+        m_fields.SetDate(date.year(), date.month(), date.day());
+        CloseUp(true);
+    });
+    connect(m_popup, &QCalendarWidget::selectionChanged, this, [this] {
+        const QDate date = m_popup->selectedDate();
+        if (m_fields.SetDate(date.year(), date.month(), date.day()))
+            Show();
+    });
+    Show();
+}
+
+CVelDateCombo::~CVelDateCombo() = default;
+
+void CVelDateCombo::SetDate(int year, int month, int day)
+{
+    if (m_fields.SetDate(year, month, day))
+        Show();
+}
+
+void CVelDateCombo::SetDateText(const QString& text)
+{
+    if (m_fields.SetText(text.toStdString()))
+        Show();
+    else
+        setText(text);
+}
+
+bool CVelDateCombo::PoppedUp() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+void CVelDateCombo::Show()
+{
+    const QString text = QString::fromStdString(m_fields.Text());
+    if (text != this->text()) {
+        setText(text);
+        setModified(true);
+        emit textEdited(text);
+    }
+    SelectCurrent();
+}
+
+void CVelDateCombo::SelectCurrent()
+{
+    if (PoppedUp()) {
+        selectAll();
+        return;
+    }
+    const auto [first, last] = m_fields.FieldSpan(m_fields.Current());
+    setSelection(first, last - first);
+}
+
+void CVelDateCombo::DropDown()
+{
+    if (isReadOnly() || PoppedUp())
+        return;
+    if (m_fields.Empty())
+        m_fields.Today();
+    m_fields.PullIntoRange();
+    m_saved = m_fields.Date();
+    const DateFields::Ymd date = m_fields.Date();
+    m_popup->setSelectedDate(QDate(date.year, date.month, date.day));
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
+    m_popup->show();
+    Show();
+}
+
+void CVelDateCombo::CloseUp(bool keep)
+{
+    if (!PoppedUp())
+        return;
+    m_popup->hide();
+    if (!keep)
+        m_fields.SetDate(m_saved.year, m_saved.month, m_saved.day);
+    Show();
+}
+
+bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_popup && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4) {
+            CloseUp(key->key() == Qt::Key_F4);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            CloseUp(true);
+            return true;
+        }
+    }
+    if (watched == m_popup && event->type() == QEvent::Hide && !m_popup->isVisible())
+        SelectCurrent();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void CVelDateCombo::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
+        key == Qt::Key_Escape) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_F4 || (alt && (key == Qt::Key_Up || key == Qt::Key_Down))) {
+        PoppedUp() ? CloseUp(true) : DropDown();
+        return;
+    }
+    const bool readOnly = isReadOnly();
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (!readOnly && !m_fields.Empty())
+            m_fields.SetDate(0, 0, 0);
+        break;
+    case Qt::Key_Left:
+        if (!m_fields.Empty())
+            m_fields.PreviousField();
+        break;
+    case Qt::Key_Right:
+        if (!m_fields.Empty())
+            m_fields.NextField();
+        break;
+    case Qt::Key_Up:
+        if (!readOnly)
+            m_fields.Increment();
+        break;
+    case Qt::Key_Down:
+        if (!readOnly)
+            m_fields.Decrement();
+        break;
+    default: {
+        const QString text = event->text();
+        if (readOnly || text.size() != 1)
+            return;
+        const QChar c = text.front();
+        if (c.isDigit())
+            m_fields.Digit(c.digitValue());
+        else if (c.toLower() == 'd')
+            m_fields.Today();
+        else if (c.toLower() == 'j')
+            m_fields.AddDays(1);
+        else if (c.toLower() == 'w')
+            m_fields.AddDays(-1);
+        if (!m_fields.GetFormat().separator.empty() && text.toStdString() == m_fields.GetFormat().separator.substr(0, 1))
+            m_fields.NextField();
+        break;
+    }
+    }
+    Show();
+}
+
+void CVelDateCombo::mousePressEvent(QMouseEvent* event)
+{
+    setFocus();
+    if (!m_fields.Empty())
+        m_fields.SelectField(m_fields.FieldAt(cursorPositionAt(event->pos())));
+    SelectCurrent();
+}
+
+void CVelDateCombo::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    SelectCurrent();
+}
+
+void CVelDateCombo::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!m_fields.Empty() && m_fields.PullIntoRange())
+        Show();
+}
+
+void CVelDateCombo::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    const int side = height() - 4;
+    m_button->setGeometry(width() - side - 2, 2, side, side);
+    setTextMargins(0, 0, side + 2, 0);
+}
+
+void RegisterDateComboClass()
+{
+    ui::registerWindowClass("VelDateCombo", {{}, 0, [](QWidget* parent, DWORD) -> QWidget* { return new CVelDateCombo(parent); }});
+}
+
+} // namespace qx::print

@@ -1,0 +1,183 @@
+#include "print/grid/gridtable.h"
+
+#include "platform/base/error.h"
+#include "report/data/ado_data_table.h"
+
+#include <QtCore/QDebug>
+
+#include <cstdlib>
+
+namespace qx::print {
+
+using report::ov_string;
+using report::ov_variant;
+
+void CVelRpGridTable::SetGrid(const GridSource* grid, RecordsetPtr recordset, int gridType,
+                              const std::vector<PRINT_GRID_COL_INFO>* columns)
+{
+    m_grid = grid;
+    m_recordset = std::move(recordset);
+    m_gridType = gridType;
+    m_columns = columns;
+}
+
+int CVelRpGridTable::OpenTable(unsigned long, ov_string, int, ov_string, int, report::string_array*, report::variant_array*)
+{
+    GoTop();
+    return 1;
+}
+
+int CVelRpGridTable::CloseTable(int)
+{
+    m_row = 0;
+    return 1;
+}
+
+// The copy counts its view once per question: rows the grid loses while printing end the table.
+long CVelRpGridTable::Records()
+{
+    try {
+        return m_recordset && m_recordset->state() == ado::adStateOpen ? std::max(0L, m_recordset->recordCount()) : 0;
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: %s", error.what());
+        return 0;
+    }
+}
+
+int CVelRpGridTable::Code()
+{
+    return IsBOF() ? 1 : IsEOF() ? 2 : 0;
+}
+
+int CVelRpGridTable::GoTop()
+{
+    m_row = Records() >= 1 ? 1 : 0;
+    return m_row == 1 ? 0 : 1;
+}
+
+int CVelRpGridTable::Go(long position)
+{
+    m_row = position - kPositionBase;
+    return Code();
+}
+
+int CVelRpGridTable::Skip(long rows)
+{
+    m_row += rows;
+    return Code();
+}
+
+long CVelRpGridTable::RecNo(int)
+{
+    const int code = Code();
+    return code != 0 ? code : m_row + kPositionBase;
+}
+
+int CVelRpGridTable::IsEOF()
+{
+    const long count = Records();
+    return m_row > count || count == 0 ? 1 : 0;
+}
+
+int CVelRpGridTable::Seek(report::variant_array*, int)
+{
+    GoTop();
+    return 0;
+}
+
+int CVelRpGridTable::SetIndex(ov_string)
+{
+    GoTop();
+    return 0;
+}
+
+int CVelRpGridTable::SetOrderBy(ov_string)
+{
+    GoTop();
+    return 0;
+}
+
+bool CVelRpGridTable::PositionOnRow()
+{
+    if (!m_recordset || IsBOF() || IsEOF())
+        return false;
+    try {
+        if (m_recordset->absolutePosition() != m_row)
+            m_recordset->setAbsolutePosition(m_row);
+        return !m_recordset->eof() && !m_recordset->bof();
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: %s", error.what());
+        return false;
+    }
+}
+
+ov_variant CVelRpGridTable::GetFieldValue(ov_string name)
+{
+    const std::string_view text = name.View();
+    if (!m_grid || text.size() < 2 || IsBOF() || IsEOF())
+        return ov_variant();
+    if (text.starts_with("id"))
+        return GetIdValue();
+    if (text.size() > 3 && (text[2] == '_' || text[3] == '_'))
+        return GetFieldOryginalValue(std::string(text).c_str());
+    if (text[0] != 'p')
+        return ov_variant();
+    const int column = std::atoi(std::string(text.substr(1)).c_str());
+    return column >= 1 ? GetFieldNoValue(column) : ov_variant();
+}
+
+ov_variant CVelRpGridTable::GetFieldNoValue(int column)
+{
+    if (!m_grid || !m_columns || column < 1 || column > m_grid->ColumnCount() ||
+        static_cast<std::size_t>(column) >= m_columns->size() || !PositionOnRow())
+        return ov_variant();
+    const PRINT_GRID_COL_INFO& info = (*m_columns)[static_cast<std::size_t>(column)];
+    ov_variant value;
+    try {
+        // Numbers, amounts and dates come from the record itself: the text the grid shows is
+        // rounded to what it shows, and sums of it would be sums of rounded values.
+        switch (KindOfType(info.m_nDataType)) {
+        case ColumnKind::integer:
+        case ColumnKind::floating:
+        case ColumnKind::currency:
+        case ColumnKind::numeric:
+        case ColumnKind::date: {
+            const long field = m_grid->FieldOfColumn(column);
+            if (field < 0 || field >= m_recordset->fields().count())
+                return ov_variant();
+            report::CAdoDataTable::varVARIANT(m_recordset->fields().item(field).value(), value);
+            return value;
+        }
+        case ColumnKind::other: return ov_variant();
+        default: break;
+        }
+        value = m_grid->DisplayText(*m_recordset, column).c_str();
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: kolumna %d: %s", column, error.what());
+        return ov_variant();
+    }
+    return value;
+}
+
+ov_variant CVelRpGridTable::GetFieldOryginalValue(const char* name)
+{
+    ov_variant value;
+    if (m_gridType != 1 || !PositionOnRow())
+        return value;
+    try {
+        if (ado::Field* field = m_recordset->fields().find(name))
+            report::CAdoDataTable::varVARIANT(field->value(), value);
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: pole %s: %s", name, error.what());
+    }
+    return value;
+}
+
+ov_variant CVelRpGridTable::GetIdValue()
+{
+    ov_variant value;
+    value = report::ov_number(0L);
+    return value;
+}
+
+} // namespace qx::print

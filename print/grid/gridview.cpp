@@ -1,0 +1,157 @@
+#include "print/grid/gridview.h"
+
+#include "controls/grid/basecnt.h"
+#include "controls/grid/basegrid.h"
+#include "controls/grid/positionguards.h"
+#include "platform/ado/command.h"
+#include "platform/base/error.h"
+#include "platform/base/format.h"
+#include "print/grid/gridtemplate.h"
+#include "print/grid/printgriddlg.h"
+
+#include <QtCore/QDebug>
+#include <QtWidgets/QMessageBox>
+
+namespace qx::print {
+
+namespace {
+
+constexpr const char* kNothingToPrint = "Lista nie ma danych do wydruku.";
+
+std::string FieldText(ado::Fields& fields, const char* name)
+{
+    ado::Field* field = fields.find(name);
+    if (!field)
+        return {};
+    const com::Variant value = field->value();
+    // An empty field is empty text, not a failure that would lose the whole firm block.
+    if (value.isNull() || value.isEmpty())
+        return {};
+    return value.converted(VT_BSTR).get<VT_BSTR>().str();
+}
+
+void Tell(const char* text)
+{
+    QMessageBox::warning(nullptr, QStringLiteral("Wydruk listy"), QString::fromUtf8(text));
+}
+
+} // namespace
+
+CVelRpGridView::CVelRpGridView(controls::CBaseGrid* grid)
+    : CVelRpGridView(grid ? std::make_shared<CBaseGridSource>(*grid) : std::shared_ptr<GridSource>())
+{
+}
+
+CVelRpGridView::CVelRpGridView(std::shared_ptr<GridSource> grid) : m_grid(std::move(grid))
+{
+    CopyRecordset();
+}
+
+CVelRpGridView::~CVelRpGridView() = default;
+
+void CVelRpGridView::CopyRecordset()
+{
+    if (!m_grid)
+        return;
+    const int locked = m_grid->LockUpdate(1);
+    try {
+        const RecordsetPtr shown = m_grid->Recordset();
+        if (shown && shown->state() == ado::adStateOpen) {
+            controls::CRecordsetBookmark place(shown);
+            m_recordset = shown->clone(ado::adLockReadOnly);
+            m_recordset->setFilter(shown->filter());
+            m_recordset->setSort(shown->sort());
+        }
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: nie można skopiować danych listy: %s", error.what());
+        m_recordset.reset();
+    }
+    m_grid->LockUpdate(locked);
+}
+
+void SetFirmVariables(CVelRpReport& report, const std::shared_ptr<ado::Connection>& connection)
+{
+    if (!connection)
+        return;
+    try {
+        auto rows = ado::Recordset::create();
+        rows->setCursorLocation(ado::adUseClient);
+        rows->open("SELECT * FROM adr__Ewid WHERE adr_TypAdresu = 8 ORDER BY adr_Id", connection, ado::adOpenStatic,
+                   ado::adLockReadOnly);
+        if (rows->eof())
+            return;
+        ado::Fields& fields = rows->fields();
+        report.SetVariable("strPdm1", FieldText(fields, "adr_NazwaPelna").c_str(), 10);
+        report.SetVariable("strPdm2",
+                           base::format("%s, %s %s", FieldText(fields, "adr_Adres").c_str(),
+                                        FieldText(fields, "adr_Kod").c_str(), FieldText(fields, "adr_Miejscowosc").c_str())
+                               .c_str(),
+                           10);
+        report.SetVariable("strPdm3",
+                           base::format("Tel: %s, NIP:  %s", FieldText(fields, "adr_Telefon").c_str(),
+                                        FieldText(fields, "adr_NIP").c_str())
+                               .c_str(),
+                           10);
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: nie można odczytać danych firmy: %s", error.what());
+    }
+}
+
+std::unique_ptr<CVelRpReportGridBase> CVelRpGridView::CreateReport(const std::shared_ptr<ado::Connection>& connection,
+                                                                   const char* title1, const char* title2, int sumAtEnd,
+                                                                   int sumCurrency, int sumNumeric)
+{
+    if (!m_grid || !m_recordset)
+        return nullptr;
+    auto report = std::make_unique<CVelRpReportGridBase>();
+    report->SetGrid(m_grid.get(), m_recordset, 1, sumNumeric ? 2 : 1, sumCurrency ? 2 : 1, 2);
+    PRINT_GRID_PARAMS& options = report->m_Params;
+    options.m_strTitle1 = title1 ? title1 : "";
+    options.m_strTitle2 = title2 ? title2 : "";
+    options.m_nFitTo = 1;
+    if (sumAtEnd)
+        options.m_nSumowanie = 1;
+    if (!options.m_strTitle2.empty())
+        options.m_bShowTitle2 = 1;
+    SetFirmVariables(*report, connection);
+    return report;
+}
+
+void CVelRpGridView::DoFilePrint(const std::shared_ptr<ado::Connection>& connection, const char* name,
+                                 const char* title1, const char* title2)
+{
+    DoFilePrintEx(connection, name, title1, title2, 1, 1, 0);
+}
+
+void CVelRpGridView::DoFilePrintEx(const std::shared_ptr<ado::Connection>& connection, const char*, const char* title1,
+                                   const char* title2, int sumAtEnd, int sumCurrency, int sumNumeric)
+{
+    std::unique_ptr<CVelRpReportGridBase> report = CreateReport(connection, title1, title2, sumAtEnd, sumCurrency, sumNumeric);
+    if (!report) {
+        Tell(kNothingToPrint);
+        return;
+    }
+    std::filesystem::path file;
+    try {
+        file = GridTemplateFile(m_templateFile);
+    } catch (const base::Error& error) {
+        Tell(error.what());
+        return;
+    }
+    CVelRpPrintGridDlg dialog;
+    dialog.SetRpFileName(file.string().c_str());
+    dialog.SetRpReport(report.get());
+    dialog.doModal();
+}
+
+void InstallGridPrinting()
+{
+    controls::SetGridPrintEntry([](controls::CBaseGrid* grid, const std::string& headerFile, const std::string& title,
+                                   const std::string& subTitle, const controls::ConnectionPtr& connection) {
+        CVelRpGridView view(grid);
+        view.SetTemplateFile(headerFile);
+        view.DoFilePrint(connection, "", title.c_str(), subTitle.c_str());
+    });
+}
+
+} // namespace qx::print

@@ -1,0 +1,388 @@
+// The grid report: column layout, the definition generated into the grid template (aliases,
+// expressions, programs, sums) and a whole printout of a list.
+
+#include "platform/base/files.h"
+#include "platform/base/tempfile.h"
+#include "print/grid/gridreport.h"
+#include "print/grid/gridtemplate.h"
+#include "print/grid/gridview.h"
+#include "print/grid/printgriddlg.h"
+#include "print/grid/tests/fakegrid.h"
+#include "report/runtime/page_settings.h"
+#include "report/runtime/tests/recording_device.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace qx;
+using namespace qx::print;
+using namespace qx::report;
+
+namespace {
+
+class TestReport : public CVelRpReportGridBase {
+public:
+    using CVelRpReportGridBase::CalcColWidths;
+    using CVelRpReportGridBase::GetColsInfo;
+    using CVelRpReportGridBase::GetColsOrder;
+    using CVelRpReportGridBase::GetRecordGroupEndProgramLine;
+
+    // The template loaded as the print dialog loads it before each preparation.
+    int Prepare(bool text = false)
+    {
+        GetReport() = BuildGridTemplate();
+        SetTextPrintout(text);
+        return OnPreparePrinting();
+    }
+    std::string Expr(const char* alias)
+    {
+        const int cell = FindCellByAlias(alias);
+        return cell < 0 ? "<brak>" : std::string(GetReport().cells.Element(cell).GetExpr().View());
+    }
+    const CXTextCell& Cell(const char* alias) { return GetReport().cells.Element(FindCellByAlias(alias)); }
+    rGroup& Group(const char* name) { return GetReport().groups.Element(FindGroupByName(name)); }
+};
+
+// Column descriptions for the layout steps alone: (row, position, width) each.
+void Columns(TestReport& report, std::vector<std::tuple<int, int, int>> layout, int rows = 1)
+{
+    report.m_Params.m_aColInfo.clear();
+    for (const auto& [row, position, width] : layout) {
+        PRINT_GRID_COL_INFO column;
+        column.m_nRow = row;
+        column.m_nPosInRow = position;
+        column.m_nWidth = width;
+        column.m_bVisible = width > 0;
+        report.m_Params.m_aColInfo.push_back(column);
+    }
+    report.m_Params.m_aRowInfo.assign(static_cast<std::size_t>(rows), PRINT_GRID_ROW_INFO{});
+}
+
+struct GridReportTest : ::testing::Test {
+    void Bind(std::vector<FakeColumn> columns, int rows = 4)
+    {
+        grid = std::make_unique<FakeGrid>(std::move(columns), ClientRows(rows));
+        ASSERT_EQ(report.SetGrid(grid.get(), grid->rs, 1, 1, 2, 2), 1);
+    }
+    std::unique_ptr<FakeGrid> grid;
+    TestReport report;
+};
+
+} // namespace
+
+TEST(GridReportLayout, PrintOrderByRowThenPosition)
+{
+    TestReport report;
+    Columns(report, {{1, 2, 10}, {2, 1, 10}, {1, 1, 10}, {1, 3, 0}}, 2);
+    report.GetColsOrder();
+    EXPECT_EQ(report.m_aPrintOrder, (std::vector<int>{2, 0, 1}));
+}
+
+// Widths on a usable 190 mm: fitted, spread over pages across, clamped to the paper.
+TEST(GridReportLayout, WidthsFittedSpreadAndClamped)
+{
+    const struct {
+        int fit;
+        std::vector<std::tuple<int, int, int>> columns;
+        std::vector<int> widths;
+        std::vector<int> offsets;
+        int pages;
+    } cases[] = {
+        {1, {{1, 1, 30}, {1, 2, 50}}, {71, 119}, {0, 0}, 1},
+        {2, {{1, 1, 100}, {1, 2, 100}, {1, 3, 50}}, {100, 100, 50}, {0, 91, 0}, 2},
+        {2, {{1, 1, 250}}, {189}, {0}, 1},
+        {0, {{1, 1, 30}, {1, 2, 50}}, {30, 50}, {0, 0}, 1},
+    };
+    for (const auto& test : cases) {
+        TestReport report;
+        report.GetReport() = BuildGridTemplate();
+        report.SetTextPrintout(false);
+        Columns(report, test.columns);
+        report.m_Params.m_nFitTo = test.fit;
+        report.GetColsOrder();
+        report.CalcColWidths(19000);
+        EXPECT_EQ(report.m_aColWidth, test.widths);
+        std::vector<int> offsets;
+        for (const auto& column : report.m_Params.m_aColInfo)
+            offsets.push_back(column.m_nPageOffset);
+        EXPECT_EQ(offsets, test.offsets);
+        EXPECT_EQ(report.m_nPagesAcross, test.pages);
+        if (test.pages == 2) {
+            EXPECT_EQ(report.GetReport().page.width, 1000 + 38000 + 1000);
+        }
+    }
+    // The clamp reaches the options, and an indent wider than the paper leaves no negative room.
+    TestReport report;
+    report.GetReport() = BuildGridTemplate();
+    report.SetTextPrintout(false);
+    Columns(report, {{1, 1, 30}, {1, 2, 50}});
+    report.m_Params.m_aRowInfo[0].m_nRowIndent = 300;
+    report.m_Params.m_nFitTo = 1;
+    report.GetColsOrder();
+    report.CalcColWidths(19000);
+    EXPECT_EQ(report.m_aColWidth, (std::vector<int>{0, 0}));
+}
+
+TEST(GridReportLayout, FrameLinesOfACell)
+{
+    const struct {
+        int flags, row, rows, first, last, frame;
+    } cases[] = {
+        {0x77, 1, 1, 1, 1, 15}, {0x55, 1, 2, 1, 0, 1 | 4}, {0x55, 2, 2, 0, 1, 2 | 8}, {0x55, 1, 2, 0, 0, 1},
+        {0x22, 2, 3, 0, 0, 15}, {0x22, 1, 1, 1, 1, 0},     {0x77, 0, 1, 1, 1, 2 | 4 | 8}, {0x77, 2, 1, 1, 1, 1 | 4 | 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CVelRpReportGridBase::GetFrameForCell(c.flags, c.row, c.rows, c.first, c.last), c.frame)
+            << c.flags << " row " << c.row << "/" << c.rows;
+}
+
+TEST_F(GridReportTest, GeneratesCellsAndPrograms)
+{
+    Bind(ClientColumns());
+    report.m_Params.m_nSumowanie = 1;
+    report.m_Params.m_aColInfo[3].m_bSumowana = 1;
+    report.m_Params.m_aColInfo[3].m_strValueSuffix = "kg";
+    report.m_Params.m_aColInfo[1].m_bSumowana = 1; // text: printed plainly and never summed
+    report.m_Params.m_strTitle1 = "Klienci {g_nLp}";
+    ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
+    EXPECT_EQ(report.Expr("WartoscPola0(0)"), "{g_nLp+1}");
+    EXPECT_EQ(report.Expr("WartoscPola1(1)"), "{Grid.p1}");
+    EXPECT_EQ(report.Expr("WartoscPola3(3)"), "{ g_cellVal=AnythingToCurrency(Grid.p3); g_cellVal; }kg");
+    EXPECT_EQ(report.m_Params.m_aColInfo[1].m_bSumowana, 0);
+    EXPECT_EQ(report.Expr("NaglowekPola2(2)"), "Ilość");
+    EXPECT_EQ(report.Expr("Tytuł - 1"), "{\"Klienci {g_nLp}\"}") << "a title prints as it is typed";
+    EXPECT_EQ(report.Group("Nagłówek tabeli").height, 500u);
+    EXPECT_EQ(report.Cell("WartoscPola3(3)").GetReplaceString(), "********************");
+    const std::string end(GroupEndProgram(report.Group("Zawartość tabeli 1")).View());
+    EXPECT_NE(end.find("\r\n{\r\ng_cellVal=AnythingToCurrency(Grid.p3); g_sumPage(3)=g_sumPage(3)+g_cellVal;\r\n\r\n"
+                       "g_countPage=g_countPage+1;\r\n\r\n}"),
+              std::string::npos)
+        << end;
+    EXPECT_EQ(report.Expr("SumaTabeli0"), "RAZEM: ");
+    EXPECT_EQ(report.Expr("SumaTabeli1"), "{ (g_sumPage(3)) }kg");
+    EXPECT_EQ(report.Expr("SumaTabeli2"), "") << "a column not summed has an empty sum cell";
+    EXPECT_TRUE(report.Group("Podsumowanie strony").flags & groupHidden);
+    const std::string fold(GroupEndProgram(report.Group("Podsumowanie tabeli")).View());
+    EXPECT_NE(fold.find("g_sumTable(3)=g_sumTable(3)+g_sumPage(3); g_sumPage(3)=ZERO_CUR;"), std::string::npos);
+    // The declared fields take the columns' types.
+    const var_array& variables = report.GetReport().variables;
+    EXPECT_EQ(variables.Element(variables.GetFirstIndex() + 2).database.typeName, "long");
+    EXPECT_EQ(variables.Element(variables.GetFirstIndex() + 3).database.typeName, "currency");
+    EXPECT_EQ(variables.Element(variables.GetFirstIndex() + 4).database.typeName, "date");
+}
+
+TEST_F(GridReportTest, TextPrintoutRowHeights)
+{
+    Bind(ClientColumns());
+    ASSERT_EQ(report.Prepare(true), 0) << report.GetErrorMsg(1);
+    EXPECT_EQ(report.Cell("NaglowekPola0(0)").GetHeight(), 1200);
+    EXPECT_EQ(report.Group("Nagłówek tabeli").height, 1200u);
+    EXPECT_EQ(report.Cell("WartoscPola0(0)").GetHeight(), 800);
+    EXPECT_FALSE(report.Group("Linia pod tabelą").flags & groupHidden);
+}
+
+// Page sums with the carried-over line: labels merged, every aggregate and an expression on sums.
+TEST_F(GridReportTest, PageSumsOfEveryKind)
+{
+    Bind({{"Nazwa", 40, 0}, {"Miasto", 30, 0}, {"Ilość", 20, 1}, {"Kwota", 30, 2}, {"Średnia", 30, 2}, {"Udział", 30, 2}});
+    auto& c = report.m_Params.m_aColInfo;
+    report.m_Params.m_nSumowanie = 3;
+    for (int i : {3, 4, 5, 6})
+        c[static_cast<std::size_t>(i)].m_bSumowana = 1;
+    c[3].m_nSumFunction = sumMinimum;
+    c[5].m_nSumFunction = sumAverage;
+    c[6].m_nSumFunction = sumExpression;
+    c[6].m_strSumExpr = "#4/#3";
+    ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
+    EXPECT_EQ(report.Expr("SumaStrony0"), "Suma folio: ");
+    EXPECT_EQ(report.Cell("SumaStrony0").GetWidth(), (15 + 40 + 30) * 100) << "the label columns as one";
+    EXPECT_EQ(report.Expr("SumaStrony2"), "{ (g_sumPage(4)) }");
+    EXPECT_EQ(report.Expr("SumaFolio2"), "{ (g_sumTable(4)) }");
+    EXPECT_EQ(report.Expr("SumaTabeli2"), "{ (g_sumTable(4)+g_sumPage(4)) }");
+    EXPECT_EQ(report.Expr("SumaStrony3"), "{ (Iloraz(g_sumPage(5), g_countPage)) }") << "no division by an empty page";
+    EXPECT_EQ(report.Expr("SumaStrony4"), "{ ((g_sumPage(4))/(g_sumPage(3))) }");
+    EXPECT_EQ(report.Expr("SumaTabeli1"),
+              "{ (IIF(g_countTable=0, g_sumPage(3), IIF(g_sumTable(3)<g_sumPage(3), g_sumTable(3), g_sumPage(3)))) }");
+    EXPECT_EQ(report.Cell("SumaFolio1").GetHeight(), report.Cell("SumaStrony1").GetHeight());
+    EXPECT_FALSE(report.Group("Podsumowanie strony").flags & groupHidden);
+    EXPECT_TRUE(report.Group("Podsumowanie tabeli").flags & groupHidden);
+
+    std::string line;
+    ASSERT_EQ(report.GetRecordGroupEndProgramLine(6, line), 1);
+    EXPECT_EQ(line, "g_cellVal=AnythingToCurrency(Grid.p6); g_sumPage(6)=g_sumPage(6)+g_cellVal;\r\n\r\n");
+    c[2].m_strSumExpr = "#1+#12";
+    c[2].m_nSumFunction = sumTotal;
+    ASSERT_EQ(report.GetRecordGroupEndProgramLine(2, line), 1);
+    EXPECT_EQ(line, "g_cellVal=AnythingToCurrency(Grid.p1)+AnythingToCurrency(Grid.p12); g_sumPage(2)=g_sumPage(2)+g_cellVal;\r\n\r\n");
+    c[2].m_nSumFunction = sumCount;
+    ASSERT_EQ(report.GetRecordGroupEndProgramLine(2, line), 1);
+    EXPECT_EQ(line, "g_sumPage(2)=g_sumPage(2)+1;\r\n\r\n");
+}
+
+// Preparations that cannot succeed say so, with the cause, and never loop.
+TEST_F(GridReportTest, PreparationFailures)
+{
+    Bind(ClientColumns());
+    const struct {
+        const char* what;
+        std::function<void(TestReport&)> change;
+        const char* cause;
+    } cases[] = {
+        {"no date cell", [](TestReport& r) { r.m_Params.m_nReserved = 1; }, "nagłówka"},
+        {"eleven record groups", [](TestReport& r) { r.m_Params.m_aRecordGroups.resize(11); }, "od 1 do 10"},
+        {"expressions in a cycle", [](TestReport& r) {
+             r.m_Params.m_nSumowanie = 2;
+             for (int i : {3, 4}) {
+                 r.m_Params.m_aColInfo[static_cast<std::size_t>(i)].m_bSumowana = 1;
+                 r.m_Params.m_aColInfo[static_cast<std::size_t>(i)].m_nSumFunction = sumExpression;
+             }
+             r.m_Params.m_aColInfo[3].m_strSumExpr = "#4";
+             r.m_Params.m_aColInfo[4].m_strSumExpr = "#3+1";
+         }, "nawzajem"},
+        {"a reference to a hidden column", [](TestReport& r) {
+             r.m_Params.m_nSumowanie = 1;
+             r.m_Params.m_aColInfo[3].m_bSumowana = 1;
+             r.m_Params.m_aColInfo[3].m_nSumFunction = sumExpression;
+             r.m_Params.m_aColInfo[3].m_strSumExpr = "#1";
+         }, "kolumny 1"},
+    };
+    for (const auto& test : cases) {
+        TestReport fresh;
+        ASSERT_EQ(fresh.SetGrid(grid.get(), grid->rs, 1, 1, 1, 2), 1);
+        test.change(fresh);
+        if (fresh.m_Params.m_nReserved) {
+            fresh.GetReport() = BuildGridTemplate();
+            fresh.GetReport().cells.Delete(fresh.FindCellByAlias("Nagłówek - data"), 1);
+            EXPECT_EQ(fresh.OnPreparePrinting(), CVelRpReport::errPrepare) << test.what;
+        } else {
+            EXPECT_EQ(fresh.Prepare(), CVelRpReport::errPrepare) << test.what;
+        }
+        EXPECT_EQ(fresh.m_nError, CVelRpReport::errPrepare);
+        EXPECT_NE(fresh.GetErrorMsg(1).find(test.cause), std::string::npos) << test.what << ": " << fresh.GetErrorMsg(1);
+    }
+    TestReport unbound;
+    unbound.GetReport() = BuildGridTemplate();
+    EXPECT_EQ(unbound.OnPreparePrinting(), CVelRpReport::errPrepare);
+}
+
+TEST_F(GridReportTest, SpreadOverTwoPagesAcross)
+{
+    Bind({{"Nazwa", 120, 0}, {"Ilość", 50, 1}, {"Kwota", 60, 2}});
+    report.m_Params.m_nFitTo = 2;
+    ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
+    EXPECT_EQ(report.m_nPagesAcross, 2);
+    EXPECT_EQ(report.Expr("Stopka"), "Strona {g_nStrona} (część 1/2)");
+    EXPECT_EQ(report.Expr("Stopka - 2"), "Strona {g_nStrona} (część 2/2)");
+    EXPECT_EQ(report.Expr("Nagłówek - firma - 2"), "{strPdm1}") << "the page is counted once";
+    std::int32_t l1, t1, w1, h1, l2, t2, w2, h2;
+    report.GetCellRealPos(report.FindCellByAlias("Stopka"), l1, t1, w1, h1);
+    report.GetCellRealPos(report.FindCellByAlias("Stopka - 2"), l2, t2, w2, h2);
+    EXPECT_EQ(l2 - l1, report.m_nPrintableWidth);
+    EXPECT_EQ(t2, t1);
+}
+
+namespace {
+
+// The list's print dialog drawing on a recording device.
+class RecordingGridDlg : public CVelRpPrintGridDlg {
+public:
+    RecordingGridDlg()
+    {
+        ClearFlags(flagProgress);
+        SetPrinter("Biuro");
+    }
+    std::vector<std::string> text;
+    int pages = 0;
+
+protected:
+    std::unique_ptr<CDC> CreatePrinterDC(const std::string&, bool) override
+    {
+        struct Device : RecordingDC {
+            RecordingGridDlg& owner;
+            explicit Device(RecordingGridDlg& o) : owner(o) {}
+            ~Device() override { owner.text.insert(owner.text.end(), RecordingDC::text.begin(), RecordingDC::text.end()); }
+            bool StartPage(std::int32_t w, std::int32_t h) override
+            {
+                ++owner.pages;
+                return RecordingDC::StartPage(w, h);
+            }
+        };
+        return std::make_unique<Device>(*this);
+    }
+    void ShowError(const std::string& message) override { ADD_FAILURE() << message; }
+};
+
+bool Printed(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(": " + text + " @") != std::string::npos; });
+}
+
+} // namespace
+
+// One call prints the list: its visible columns, its rows in the grid's order, the total, and
+// the grid keeps its place and filter.
+TEST(GridPrintout, PrintsTheListAndKeepsTheGridsPlace)
+{
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(70));
+    grid->rs->setFilter(com::Variant("kh_Ilosc <= 60"));
+    grid->rs->setAbsolutePosition(5);
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci biura", "", 1, 1, 0);
+    ASSERT_TRUE(report);
+    report->m_Params.m_aColInfo[4].m_bVisible = 0; // the date column is not printed
+    report->m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0}; // room for the recording device's lines
+    base::TempFile file(".hdr");
+    const std::filesystem::path templateFile = GridTemplateFile(file.path().string() + ".brak");
+
+    RecordingGridDlg dialog;
+    dialog.SetRpFileName(templateFile.string().c_str());
+    dialog.SetRpReport(report.get());
+    dialog.DoPrint();
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    EXPECT_EQ(dialog.pages, 2) << "60 rows of 5 mm";
+    for (const char* text : {"Klienci biura", "Lp", "Nazwa", "Ilość", "Kwota", "1", "60", "Apteka Pod Orłem", "RAZEM: "})
+        EXPECT_TRUE(Printed(dialog.text, text)) << text;
+    EXPECT_FALSE(Printed(dialog.text, "Data"));
+    EXPECT_FALSE(Printed(dialog.text, "61"));
+    // 12,50 × (1 + 2 + … + 60)
+    EXPECT_TRUE(Printed(dialog.text, "22 875,00 zł")) << ::testing::PrintToString(dialog.text);
+    EXPECT_EQ(grid->rs->absolutePosition(), 5);
+    EXPECT_EQ(grid->rs->filter().converted(VT_BSTR).get<VT_BSTR>().str(), "kh_Ilosc <= 60");
+
+    // The same printout into a PDF file through the printer list's PDF entry.
+    CVelRpPrintGridDlg pdfDialog;
+    pdfDialog.ClearFlags(CVelRpPrintDlg::flagProgress);
+    pdfDialog.SetRpFileName(templateFile.string().c_str());
+    pdfDialog.SetRpReport(report.get());
+    pdfDialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
+    base::TempFile pdf(".pdf");
+    pdfDialog.SetPdfFile(pdf.path().string());
+    pdfDialog.DoPrint();
+    ASSERT_EQ(pdfDialog.GetError(), 0) << pdfDialog.GetErrorMsg(1);
+    const std::string bytes = base::readFileIfExists(pdf.path()).value_or("");
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2);
+}
+
+// A landscape printer setting turns the template's page, once per preparation.
+TEST(GridPrintout, LandscapeTurnsThePage)
+{
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(3));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    base::TempFile file(".hdr");
+    RecordingGridDlg dialog;
+    dialog.SetRpFileName(GridTemplateFile(file.path().string() + ".brak").string().c_str());
+    dialog.SetRpReport(report.get());
+    dialog.SetOrientation(PrinterSettings::kLandscape);
+    for (int run = 0; run < 2; ++run) {
+        dialog.DoPrint();
+        ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+        EXPECT_EQ(report->GetReport().page.height, 21000);
+        EXPECT_EQ(report->GetReport().portrait, 0);
+        EXPECT_EQ(report->m_nPrintableWidth, 29700 - 2000);
+    }
+}

@@ -1,0 +1,309 @@
+// The settings of a list printout: the column operations of the page "Kolumny", the frame lines'
+// hit test, the date field's digits and arrows, and the settings dialog over a copy of the options.
+
+#include "print/grid/columnlayout.h"
+#include "print/grid/datefields.h"
+#include "print/grid/framelines.h"
+#include "print/grid/gridsettings.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+using namespace qx::print;
+
+namespace {
+
+// Columns by name with their row and position (0 = not printed); rows, then the column to act on.
+struct Layout {
+    std::vector<std::tuple<std::string, int, int>> columns;
+    int rows;
+};
+
+PRINT_GRID_PARAMS Options(const Layout& layout)
+{
+    PRINT_GRID_PARAMS options;
+    for (const auto& [name, row, position] : layout.columns) {
+        PRINT_GRID_COL_INFO column;
+        column.m_strFieldName = name;
+        column.m_nRow = std::max(row, 1);
+        column.m_nPosInRow = position;
+        column.m_bVisible = position > 0;
+        options.m_aColInfo.push_back(column);
+    }
+    for (int r = 0; r < layout.rows; ++r)
+        options.m_aRowInfo.push_back({4 + r, 4, 4, r, 0});
+    return options;
+}
+
+// "A@1.2 B@2.1": each printed column at row.position, in print order.
+std::string Describe(const PRINT_GRID_PARAMS& options)
+{
+    std::string text;
+    for (int c : ColumnLayout(const_cast<PRINT_GRID_PARAMS&>(options)).Printed()) {
+        const PRINT_GRID_COL_INFO& column = options.m_aColInfo[static_cast<std::size_t>(c)];
+        text += (text.empty() ? "" : " ") + column.m_strFieldName + "@" + std::to_string(column.m_nRow) + "." +
+                std::to_string(column.m_nPosInRow);
+    }
+    return text + " /" + std::to_string(options.m_aRowInfo.size());
+}
+
+int Index(const PRINT_GRID_PARAMS& options, const std::string& name)
+{
+    for (std::size_t i = 0; i < options.m_aColInfo.size(); ++i)
+        if (options.m_aColInfo[i].m_strFieldName == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+TEST(ColumnLayoutPage, OperationsKeepRowsAndPositionsTight)
+{
+    const Layout twoRows{{{"A", 1, 1}, {"B", 1, 2}, {"C", 2, 1}, {"D", 1, 0}}, 2};
+    const Layout threeRows{{{"A", 1, 1}, {"B", 2, 1}, {"C", 3, 1}, {"E", 3, 2}}, 3};
+    const Layout fiveInRow{{{"A", 1, 1}, {"B", 1, 2}, {"C", 1, 3}, {"D", 1, 4}, {"E", 1, 5}}, 1};
+    const Layout oneColumn{{{"A", 1, 1}, {"B", 1, 0}}, 1};
+    using Op = bool (ColumnLayout::*)(int);
+    const struct {
+        const char* name;
+        Layout start;
+        Op operation;
+        const char* column;
+        bool done;
+        const char* end;
+    } cases[] = {
+        {"^ on the first of row 2", twoRows, &ColumnLayout::MoveUp, "C", true, "A@1.1 B@1.2 C@1.3 /1"},
+        {"v on the last of row 1", twoRows, &ColumnLayout::MoveDown, "B", true, "A@1.1 B@2.1 C@2.2 /2"},
+        {"v inside a row", fiveInRow, &ColumnLayout::MoveDown, "B", true, "A@1.1 C@1.2 B@1.3 D@1.4 E@1.5 /1"},
+        {"^ inside a row", fiveInRow, &ColumnLayout::MoveUp, "C", true, "A@1.1 C@1.2 B@1.3 D@1.4 E@1.5 /1"},
+        {"v on the last item", twoRows, &ColumnLayout::MoveDown, "C", false, "A@1.1 B@1.2 C@2.1 /2"},
+        {"^ on the first item", twoRows, &ColumnLayout::MoveUp, "A", false, "A@1.1 B@1.2 C@2.1 /2"},
+        {"< on the only column of row 2", threeRows, &ColumnLayout::Remove, "B", true, "A@1.1 C@2.1 E@2.2 /2"},
+        {"< on the only column", oneColumn, &ColumnLayout::Remove, "A", true, " /1"},
+        {"> appends to the last row", twoRows, &ColumnLayout::Add, "D", true, "A@1.1 B@1.2 C@2.1 D@2.2 /2"},
+        {"--v at position 3", fiveInRow, &ColumnLayout::SplitRow, "C", true, "A@1.1 B@1.2 C@2.1 D@2.2 E@2.3 /2"},
+        {"--v at position 1", fiveInRow, &ColumnLayout::SplitRow, "A", false, "A@1.1 B@1.2 C@1.3 D@1.4 E@1.5 /1"},
+        {"^-- on the first of row 2", twoRows, &ColumnLayout::JoinRow, "C", true, "A@1.1 B@1.2 C@1.3 /1"},
+        {"^-- inside a row", fiveInRow, &ColumnLayout::JoinRow, "B", false, "A@1.1 B@1.2 C@1.3 D@1.4 E@1.5 /1"},
+        {"^-- on row 2 of three", threeRows, &ColumnLayout::JoinRow, "B", true, "A@1.1 B@1.2 C@2.1 E@2.2 /2"},
+    };
+    for (const auto& test : cases) {
+        PRINT_GRID_PARAMS options = Options(test.start);
+        ColumnLayout layout(options);
+        EXPECT_EQ((layout.*test.operation)(Index(options, test.column)), test.done) << test.name;
+        EXPECT_EQ(Describe(options), test.end) << test.name;
+    }
+    // A split row starts with the heights and indent of the row it came from.
+    PRINT_GRID_PARAMS split = Options(fiveInRow);
+    ColumnLayout(split).SplitRow(2);
+    EXPECT_EQ(split.m_aRowInfo[1], split.m_aRowInfo[0]);
+    EXPECT_EQ(ColumnLayout(split).PrintedText(2), " 2  1  - C");
+}
+
+TEST(FrameLines, HitTest)
+{
+    const struct {
+        int x, y, line;
+    } cases[] = {
+        {30, 30, 0x02}, {30, 26, 0x20}, {26, 30, 0x02}, {2, 30, 0x10}, {30, 2, 0x01},
+        {58, 30, 0x40}, {30, 58, 0x04}, {5, 5, 0}, {55, 55, 0}, {19, 30, 0x10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameLineAt(c.x, c.y, 60, 60), c.line) << c.x << "," << c.y;
+
+    CVelFrameLinesCtrl lines;
+    lines.allowed = frameAll;
+    lines.value = frameAll;
+    lines.SetNone();
+    lines.SetAll();
+    EXPECT_EQ(lines.value, frameAll);
+    lines.SetOuter();
+    EXPECT_EQ(lines.value, frameOuter);
+    lines.Toggle(0x01);
+    EXPECT_EQ(lines.value, 0x54);
+}
+
+namespace {
+
+DateFields Date(int year, int month, int day, DateFields::Field field, DateFields::Format format = {})
+{
+    DateFields date(format, [] { return DateFields::Ymd{2006, 5, 10}; });
+    date.SetDate(year, month, day);
+    date.SelectField(field);
+    return date;
+}
+
+std::string Shown(const DateFields& date)
+{
+    return date.Text();
+}
+
+} // namespace
+
+TEST(DateCombo, DigitsTypedIntoAField)
+{
+    DateFields::Format twoDigit;
+    twoDigit.twoDigitYear = true;
+    DateFields::Format noZeros;
+    noZeros.dayNoLeadingZero = noZeros.monthNoLeadingZero = true;
+    const struct {
+        const char* name;
+        DateFields start;
+        std::string digits;
+        std::string accepted; // per digit
+        const char* text;
+    } cases[] = {
+        {"3 then 1 in February's day", Date(2006, 2, 10, DateFields::day), "31", "10", "03.02.2006"},
+        {"the next digit starts a new day", Date(2006, 2, 10, DateFields::day), "312", "101", "02.02.2006"},
+        {"a leading zero", Date(2006, 3, 15, DateFields::day), "07", "11", "07.03.2006"},
+        {"month 12", Date(2006, 3, 15, DateFields::month), "12", "11", "15.12.2006"},
+        {"month 13", Date(2006, 3, 15, DateFields::month), "13", "10", "15.01.2006"},
+        {"a fifth year digit", Date(2006, 3, 15, DateFields::year), "19995", "11111", "15.03.1900"},
+        {"two digits: 57", Date(2006, 3, 15, DateFields::year, twoDigit), "57", "11", "15.03.57"},
+        {"two digits: 56", Date(2006, 3, 15, DateFields::year, twoDigit), "56", "11", "15.03.56"},
+        {"a day without zero completes at 4", Date(2006, 3, 15, DateFields::day, noZeros), "45", "10", "4.3.2006"},
+        {"a zero year", Date(2006, 3, 15, DateFields::year), "0", "0", "15.03.2006"},
+    };
+    for (auto test : cases) {
+        std::string accepted;
+        for (char digit : test.digits)
+            accepted += test.start.Digit(digit - '0') ? '1' : '0';
+        EXPECT_EQ(accepted, test.accepted) << test.name;
+        EXPECT_EQ(Shown(test.start), test.text) << test.name;
+    }
+    DateFields two = Date(2006, 3, 15, DateFields::year, twoDigit);
+    two.Digit(5);
+    two.Digit(7);
+    EXPECT_EQ(two.Date().year, 1957);
+    two.Digit(5);
+    EXPECT_EQ(two.Date().year, 2000) << "a third digit is 1900, read as a two-digit year";
+}
+
+TEST(DateCombo, ArrowsOnEachField)
+{
+    const struct {
+        DateFields::Ymd start;
+        DateFields::Field field;
+        bool up;
+        DateFields::Ymd end;
+    } cases[] = {
+        {{2006, 1, 31}, DateFields::day, true, {2006, 2, 1}},
+        {{2006, 12, 31}, DateFields::day, true, {2007, 1, 1}},
+        {{2100, 12, 31}, DateFields::day, true, {2100, 12, 31}},
+        {{2006, 3, 1}, DateFields::day, false, {2006, 2, 28}},
+        {{2006, 1, 1}, DateFields::day, false, {2005, 12, 31}},
+        {{2006, 1, 31}, DateFields::month, true, {2006, 2, 1}},
+        {{2006, 12, 15}, DateFields::month, true, {2007, 1, 15}},
+        {{2006, 1, 15}, DateFields::month, false, {2005, 12, 15}},
+        {{2004, 2, 29}, DateFields::year, true, {2004, 2, 29}},
+        {{2006, 5, 1}, DateFields::year, true, {2007, 5, 1}},
+        {{1900, 6, 1}, DateFields::year, false, {1900, 6, 1}},
+        {{1900, 1, 1}, DateFields::day, false, {1900, 1, 1}},
+    };
+    for (const auto& test : cases) {
+        DateFields date = Date(test.start.year, test.start.month, test.start.day, test.field);
+        test.up ? date.Increment() : date.Decrement();
+        EXPECT_EQ(date.Date(), test.end) << test.start.year << "-" << test.start.month << "-" << test.start.day;
+    }
+    // An empty field takes today first.
+    DateFields empty = Date(2006, 3, 15, DateFields::day);
+    empty.SetDate(0, 0, 0);
+    EXPECT_EQ(Shown(empty), "");
+    empty.SelectField(DateFields::day);
+    empty.Increment();
+    EXPECT_EQ(empty.Date(), (DateFields::Ymd{2006, 5, 11}));
+}
+
+TEST(DateCombo, FieldsInTheText)
+{
+    DateFields::Format noZeros;
+    noZeros.dayNoLeadingZero = noZeros.monthNoLeadingZero = true;
+    DateFields::Format american;
+    american.order = DateFields::monthDayYear;
+    american.separator = "/";
+    EXPECT_EQ(Shown(Date(2006, 3, 5, DateFields::day)), "05.03.2006");
+    const DateFields short1 = Date(2006, 3, 5, DateFields::day, noZeros);
+    EXPECT_EQ(Shown(short1), "5.3.2006");
+    EXPECT_EQ(short1.FieldSpan(DateFields::month), std::pair(2, 3));
+    const DateFields us = Date(2006, 3, 5, DateFields::day, american);
+    EXPECT_EQ(Shown(us), "03/05/2006");
+    EXPECT_EQ(us.FieldSpan(DateFields::month), std::pair(0, 2));
+    EXPECT_EQ(us.FieldSpan(DateFields::day), std::pair(3, 5));
+    EXPECT_EQ(us.FieldAt(2), DateFields::month) << "a separator belongs to the field before it";
+    EXPECT_EQ(us.FieldAt(3), DateFields::day);
+    DateFields parsed = Date(2006, 3, 5, DateFields::day);
+    EXPECT_TRUE(parsed.SetText("24.12.2026"));
+    EXPECT_EQ(parsed.Date(), (DateFields::Ymd{2026, 12, 24}));
+    EXPECT_FALSE(parsed.SetText("31.02.2026"));
+    EXPECT_FALSE(parsed.SetText("jutro"));
+    EXPECT_EQ(parsed.Date(), (DateFields::Ymd{2026, 12, 24}));
+}
+
+TEST(SumOptions, ReferencesNameExistingColumns)
+{
+    const struct {
+        const char* expression;
+        bool valid;
+    } cases[] = {{"#0", true}, {"#5*2", true}, {"#6", false}, {"#-1", false}, {"#abc", false}, {"#1+#12", false},
+                 {"100/#3", true}, {"", true}, {"#", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CVelRpPrintGridOpcjeSumyDlg::ReferencesValid(c.expression, 6), c.valid) << c.expression;
+}
+
+TEST(GridPrintSettings, PagesSaveIntoTheOptions)
+{
+    PRINT_GRID_PARAMS options;
+    options.m_aColInfo.resize(3);
+    options.m_aColInfo[0].m_strFieldName = "Lp";
+    options.m_aColInfo[1].m_strFieldName = "Nazwa";
+    options.m_aColInfo[1].m_nPosInRow = 2;
+    options.m_aColInfo[2].m_strFieldName = "Kwota";
+    options.m_aColInfo[2].m_nPosInRow = 3;
+    options.m_aColInfo[2].m_strFontR = kFontCourierBold;
+    options.m_aRowInfo.resize(1);
+    options.m_strTitle1 = "Klienci";
+    options.m_bShowTitle1 = 0;
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    CVelTabCtrl* tabs = dialog.Tabs();
+    ASSERT_EQ(tabs->GetItemCount(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Nagłówek i stopka");
+    EXPECT_EQ(tabs->tabText(2), "Kolumny");
+
+    // A title not printed keeps its text, its edit greyed.
+    auto* title = qobject_cast<QLineEdit*>(dialog.TitlesPage().item(CVelRpPrintGridTytulyPage::idTitle1));
+    EXPECT_FALSE(title->isEnabled());
+    title->setText("Klienci biura");
+    tabs->ActivateNextPage();
+    EXPECT_EQ(options.m_strTitle1, "Klienci biura") << "leaving a page saves it";
+
+    auto& look = dialog.LookPage();
+    EXPECT_FALSE(look.item(CVelRpPrintGridOgolnePage::idSumColumns)->isEnabled());
+    qobject_cast<QAbstractButton*>(look.item(CVelRpPrintGridOgolnePage::idSumFolio))->click();
+    EXPECT_TRUE(look.item(CVelRpPrintGridOgolnePage::idSumColumns)->isEnabled());
+    look.Frame(CVelRpPrintGridOgolnePage::idRecordFrame)->Set(frameOuter);
+
+    tabs->ActivateNextPage();
+    auto& columns = dialog.ColumnsPage();
+    columns.Select(2);
+    EXPECT_EQ(columns.Current(), 2);
+    auto* width = qobject_cast<QLineEdit*>(columns.item(CVelRpPrintGridKolumnyPage::idWidth));
+    width->setText("250");
+    EXPECT_EQ(options.m_aColInfo[2].m_nWidth, 200) << "clamped while the edit keeps what was typed";
+    EXPECT_EQ(width->text(), "250");
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(columns.item(CVelRpPrintGridKolumnyPage::idRecordFontButton))->isEnabled(), true);
+    columns.Select(1);
+    qobject_cast<QAbstractButton*>(columns.item(CVelRpPrintGridKolumnyPage::idRemove))->click();
+    EXPECT_EQ(columns.AvailableList()->count(), 1);
+
+    EXPECT_TRUE(tabs->UpdateDataOnAllPages());
+    EXPECT_EQ(options.m_nSumowanie, 3);
+    EXPECT_EQ(options.m_nRecordRowFrame, frameOuter);
+    EXPECT_EQ(options.m_aColInfo[1].m_bVisible, 0);
+    EXPECT_EQ(FontDescription(options.m_aColInfo[2].m_strFontR), "Courier New 8B");
+    dialog.destroyWindow();
+}
