@@ -7,8 +7,11 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "framework/plugin/service/lookup.h"
-#include "framework/plugin/service/rowlist.h"
+#include "controls/grid/gridinfo.h"
+#include "controls/grid/listcnt.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace qx::flg {
@@ -27,9 +30,15 @@ public:
     // Hands the current row to the lookup; false without one or when the lookup refused it.
     virtual bool AddCurrentSelection();
 
-    // The list's placeholder control and columns, and where its rows come from.
+    // A shown column: the field and its heading. The list's identifier is its rows' first field.
+    struct Column {
+        std::string field;
+        std::string heading;
+    };
+    // The list's placeholder control and columns, and where its rows come from (read at the start
+    // and at every refresh).
     virtual int ListControlId() const = 0;
-    virtual std::vector<CFlgRowList::Column> ListColumns() = 0;
+    virtual std::vector<Column> ListColumns() = 0;
     virtual std::shared_ptr<qx::ado::Recordset> ListRows() = 0;
 
     // CFlgLookupDialogLink
@@ -39,7 +48,9 @@ public:
     void HandleOK() override;
     void OnRefreshDlg() override;
 
-    CFlgRowList& List() { return m_wndList; }
+    qx::controls::CListCnt& List() { return m_wndList; }
+    // The list read again, standing on the same record where it still has it.
+    void RefreshList();
     const std::string& SelectText() const { return m_strSelect; }
     bool RefreshPending() const { return m_bRefreshPending; }
 
@@ -50,7 +61,7 @@ protected:
     void SubclassControls() override;
 
     CComFlgLookup* m_pLookup;
-    CFlgRowList m_wndList;
+    qx::controls::CListCnt m_wndList;
     std::string m_strSelect;
 
 private:
@@ -59,6 +70,8 @@ private:
         long kind;
         qx::com::Variant id;
     };
+    std::vector<Column> m_columns;
+    std::vector<qx::controls::CVelColInfo> m_columnInfo;
     bool m_bRefreshPending = false;
     std::vector<Pending> m_arrPending;
 };
