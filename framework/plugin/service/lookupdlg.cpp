@@ -17,8 +17,6 @@ CFlgLookupDlg::CFlgLookupDlg(CComFlgLookup* lookup, UINT templateId, QWidget* pa
         instance->QueryInterface(IFlgSkin::iid, skin.putVoid());
         SetSkin(skin);
     }
-    // A double click on a row (and Enter) works as OK.
-    m_wndList.SetIDDefaultAction(IDOK);
     SetSelectText(lookup->Filter().c_str());
     lookup->SetDialog(this);
 }
@@ -57,24 +55,27 @@ void CFlgLookupDlg::SubclassControls()
     m_columnInfo.clear();
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         m_columnInfo.push_back(columnInfo(m_columns[i], static_cast<std::int32_t>(i + 1)));
-    m_wndList.SetConfig(&kLookupList, m_columnInfo.data(), static_cast<int>(m_columnInfo.size()), nullptr, 0,
-                        m_pLookup->Instance(), nullptr);
-    m_wndList.SetMainRecordset(ListRows());
-    if (FAILED(m_wndList.Init(item(ListControlId()))))
+    m_pList = new qx::controls::CListCnt(this);
+    // A double click on a row (and Enter) works as OK.
+    m_pList->SetIDDefaultAction(IDOK);
+    m_pList->SetConfig(&kLookupList, m_columnInfo.data(), static_cast<int>(m_columnInfo.size()), nullptr, 0,
+                       m_pLookup->Instance(), nullptr);
+    m_pList->SetMainRecordset(ListRows());
+    if (FAILED(m_pList->Init(item(ListControlId()))))
         qx::controls::TipMsgBox(this, "Błąd", "Nie można wyświetlić listy do wyboru.", MB_ICONHAND);
     if (const char* select = GetSelectParams()) {
-        m_wndList.SetSelectParams({select});
-        m_wndList.ShowSelectDlg(m_strSelect.c_str());
+        m_pList->SetSelectParams({select});
+        m_pList->ShowSelectDlg(m_strSelect.c_str());
     }
 }
 
 void CFlgLookupDlg::RefreshList()
 {
-    qx::controls::CBaseGrid* grid = m_wndList.Grid();
+    qx::controls::CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
     if (!grid) return;
     qx::com::Variant current;
     const bool had = grid->GetID(current);
-    m_wndList.ReplaceMainRecordset(ListRows(), TRUE);
+    m_pList->ReplaceMainRecordset(ListRows(), TRUE);
     if (had) grid->MoveToID(current, 1, 1);
 }
 
@@ -86,13 +87,13 @@ bool CFlgLookupDlg::onInitDialog()
         if (QWidget* cancel = item(IDCANCEL)) qx::ui::setWindowText(cancel, "Zamknij");
     }
     if (m_strSelect.empty())
-        if (QWidget* list = m_wndList.Grid()) list->setFocus();
+        if (QWidget* list = m_pList ? m_pList->Grid() : nullptr) list->setFocus();
     return false;
 }
 
 bool CFlgLookupDlg::AddCurrentSelection()
 {
-    qx::controls::CBaseGrid* grid = m_wndList.Grid();
+    qx::controls::CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
     qx::com::Variant id;
     // Reading the identifier puts the grid's recordset on the current row.
     if (!grid || !grid->GetID(id)) return false;
@@ -104,7 +105,7 @@ void CFlgLookupDlg::HandleOK()
 {
     SaveData();
     if (!AddCurrentSelection()) {
-        QWidget* list = m_wndList.Grid();
+        QWidget* list = m_pList ? m_pList->Grid() : nullptr;
         qx::controls::TipMsgBox(list ? list : this, "Błąd", "Proszę wybrać pozycję z listy.", MB_ICONHAND);
         return;
     }

@@ -10,6 +10,8 @@
 #include "controls/grid/gridinfo.h"
 #include "controls/grid/listcnt.h"
 
+#include <QtCore/QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +50,8 @@ public:
     void HandleOK() override;
     void OnRefreshDlg() override;
 
-    qx::controls::CListCnt& List() { return m_wndList; }
+    // The list, made with the dialog's window and gone with it; null outside.
+    qx::controls::CListCnt* List() const { return m_pList.data(); }
     // The list read again, standing on the same record where it still has it.
     void RefreshList();
     const std::string& SelectText() const { return m_strSelect; }
@@ -61,7 +64,8 @@ protected:
     void SubclassControls() override;
 
     CComFlgLookup* m_pLookup;
-    qx::controls::CListCnt m_wndList;
+    // The dialog's window owns its controls and deletes them when it goes.
+    QPointer<qx::controls::CListCnt> m_pList;
     std::string m_strSelect;
 
 private:

@@ -116,7 +116,7 @@ protected:
         registerTemplate();
         ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
     }
-    qx::controls::CBaseGrid* list(OrderLookupDlg& dialog) { return dialog.List().Grid(); }
+    qx::controls::CBaseGrid* list(OrderLookupDlg& dialog) { return dialog.List()->Grid(); }
 
     FlgHost host;
     ComPtr<qx::com::ComObject<OrderLookup>> lookup = qx::com::makeObject<OrderLookup>();
