@@ -5,6 +5,7 @@
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/grid/basegrid.h"
+#include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
 #include "controls/views/ownerbuttons.h"
 #include "platform/ui/window.h"
@@ -231,13 +232,13 @@ namespace {
 
 class LibraryGridDialogs : public GridDialogProvider {
 public:
-    // The filter bar and the list configuration are not among the library's dialogs yet.
     std::unique_ptr<CGridDockWindow> CreateDockWindow(Dock kind, CBaseCnt&) override
     {
         if (kind == Dock::Find)
             return std::make_unique<CGridInstynktFindDlg>();
-        return nullptr;
+        return std::make_unique<CGridInstynktFilterDlg>();
     }
+    // The list configuration is not among the library's dialogs yet.
     bool ConfigureList(CBaseCnt&, CBaseCustGridCfg&, bool&) override { return false; }
 
     bool ChooseColumns(CBaseCnt& container, std::vector<int>& order, std::vector<int>& visible) override

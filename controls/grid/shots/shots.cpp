@@ -1,12 +1,14 @@
 // Screenshots of the grid kit: a client list of a small fixture in both looks of the control
 // library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip;
-// the list with type-to-find open; a choice list; the column list and phrase search dialogs; an edit
+// the list with type-to-find open, with the find bar and with the filter bar; a choice list; the column
+// list and phrase search dialogs; an edit
 // grid with a combo cell dropped down.
 
 #include "controls/cells/gridcell_tip.h"
 #include "controls/core/hooksupp.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/grid/editcnt.h"
+#include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
 #include "controls/grid/griddialogs.h"
 #include "controls/grid/listcnt.h"
@@ -221,7 +223,7 @@ int main(int argc, char** argv)
         qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FIND, 0);
         for (QWidget* child : searchList.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (auto* bar = dynamic_cast<CGridInstynktFindDlg*>(child)) {
-                if (auto* text = qobject_cast<QComboBox*>(bar->item(IDC_FIND_TEXT)))
+                if (auto* text = qobject_cast<QComboBox*>(bar->item(IDC_BAR_TEXT)))
                     text->setEditText(QStringLiteral("sp"));
                 bar->OnFind();
                 for (QWidget* tip : QApplication::topLevelWidgets())
@@ -231,6 +233,17 @@ int main(int argc, char** argv)
         settle();
         session.save(searchList, "grid_find_bar_style" + look + ".png");
         qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FIND, 0);
+
+        // The filter bar in its place: the list narrowed to the same two clients.
+        searchList.SetSelectParams({"SELECT kl_Id FROM kl_Klient WHERE kl_Nazwa ILIKE '%%%s%%'", "według nazwy",
+                                    "wg nazwy klienta"});
+        qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FILTER, 0);
+        for (QWidget* child : searchList.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* bar = dynamic_cast<CGridInstynktFilterDlg*>(child))
+                bar->SetFilter("sp");
+        settle();
+        session.save(searchList, "grid_filter_bar_style" + look + ".png");
+        qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FILTER, 0);
         SetGridDialogProvider(nullptr);
 
         // The list's own dialogs: the column list, and the phrase search after a miss.

@@ -1,6 +1,7 @@
-// The find bar over the task list: criteria with the typed text bound, stepping through the records
-// found, the highlighted rows, the end of the hits and closing the bar.
+// The find and filter bars over the task list: criteria with the typed text bound or quoted, stepping
+// through the records found, the highlighted rows, the list narrowed and cleared, closing the bars.
 
+#include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
 #include "controls/grid/griddialogs.h"
 #include "controls/grid/listcnt.h"
@@ -44,7 +45,12 @@ TEST(FindCriterion, TheTypedTextIsBoundNeverSpliced)
     }
 }
 
-class FindBar : public ::testing::Test {
+const std::vector<std::string> kTaskCriteria{
+    "SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Tytul ILIKE '%%%s%%'", "według tytułu", "wg tytułu",
+    "SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Kwota > %s::numeric", "według kwoty większej", "wg kwoty"};
+
+template <class Bar>
+class TaskListBar : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,21 +64,24 @@ protected:
         EXPECT_EQ(openTaskList(*list_, host_.get(), "Tarvik.Zadania.Szukaj"), S_OK);
         view_->show();
         InstallGridDialogs();
-        EXPECT_TRUE(list_->SetFindParams({"SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Tytul ILIKE '%%%s%%'",
-                                          "według tytułu", "wg tytułu",
-                                          "SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Kwota > %s::numeric",
-                                          "według kwoty większej", "wg kwoty"}));
-        ui::sendMessage(list_, WM_COMMAND, ID_GRID_FIND, 0); // F7
+        if constexpr (std::is_same_v<Bar, CGridInstynktFindDlg>) {
+            EXPECT_TRUE(list_->SetFindParams(kTaskCriteria));
+            ui::sendMessage(list_, WM_COMMAND, ID_GRID_FIND, 0); // F7
+        } else {
+            EXPECT_TRUE(list_->SetSelectParams(kTaskCriteria));
+            ui::sendMessage(list_, WM_COMMAND, ID_GRID_FILTER, 0); // F8
+        }
         for (QWidget* child : list_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (auto* bar = dynamic_cast<CGridInstynktFindDlg*>(child))
+            if (auto* bar = dynamic_cast<Bar*>(child))
                 bar_ = bar;
         ASSERT_NE(bar_, nullptr);
     }
     void TearDown() override { SetGridDialogProvider(nullptr); }
 
+    // Types the text and presses the bar's button.
     void find(const QString& text)
     {
-        auto* combo = qobject_cast<QComboBox*>(bar_->item(IDC_FIND_TEXT));
+        auto* combo = qobject_cast<QComboBox*>(bar_->item(IDC_BAR_TEXT));
         combo->setEditText(text);
         bar_->OnFind();
     }
@@ -109,8 +118,22 @@ protected:
     com::ComPtr<com::ComObject<ListHost>> host_;
     std::unique_ptr<QWidget> view_;
     CListCnt* list_ = nullptr;
-    CGridInstynktFindDlg* bar_ = nullptr;
+    std::vector<long> ids()
+    {
+        std::vector<long> shown;
+        for (int row = 1; row <= static_cast<int>(list_->Grid()->OnGetRecordCount()); ++row) {
+            com::Variant id;
+            if (SUCCEEDED(list_->Grid()->GetValueFromRow(static_cast<ROWCOL>(row), com::Variant("qzd_Id"), id)))
+                shown.push_back(id.converted(VT_I4).get<VT_I4>());
+        }
+        return shown;
+    }
+
+    Bar* bar_ = nullptr;
 };
+
+using FindBar = TaskListBar<CGridInstynktFindDlg>;
+using FilterBar = TaskListBar<CGridInstynktFilterDlg>;
 
 // Titles in the list's order: cele (4), Ćwiczenia (3), lista płac (6), Łąka (5), Spis u O'Briena (7),
 // Zeznanie roczne (1), żółta kartka (2).
@@ -118,13 +141,13 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
 {
     EXPECT_TRUE(bar_->isVisible());
     EXPECT_LE(bar_->geometry().bottom(), list_->Grid()->geometry().top()) << "docked above the grid";
-    EXPECT_EQ(text(IDC_FIND_CRITERION), "wg tytułu");
-    EXPECT_FALSE(bar_->item(IDC_FIND_FIRST)->isEnabled());
+    EXPECT_EQ(text(IDC_BAR_CRITERION), "wg tytułu");
+    EXPECT_FALSE(bar_->item(IDC_BAR_APPLY)->isEnabled());
 
     find("KA");
     EXPECT_EQ(currentId(), 5);
     EXPECT_EQ(text(IDC_FIND_COUNTER), "1/2");
-    EXPECT_EQ(text(IDC_FIND_FIRST), "Znajdź następny");
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Znajdź następny");
     EXPECT_EQ(marked(), (std::vector<long>{2})) << "the other found row highlighted, the current one selected";
     find("KA");
     EXPECT_EQ(currentId(), 2);
@@ -132,7 +155,7 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
     EXPECT_EQ(text(IDC_FIND_COUNTER), "2/2");
     find("KA");
     EXPECT_EQ(lastBalloon(), "wg tytułu KA: Przeszukiwanie listy zostało zakończone.");
-    EXPECT_EQ(text(IDC_FIND_FIRST), "Znajdź pierwszy");
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Znajdź pierwszy");
     find("KA");
     EXPECT_EQ(currentId(), 5) << "and round again";
 
@@ -146,15 +169,50 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
     EXPECT_EQ(bar_->LastText(), "");
 
     bar_->SelectCriterion(4);
-    EXPECT_EQ(text(IDC_FIND_CRITERION), "wg kwoty");
+    EXPECT_EQ(text(IDC_BAR_CRITERION), "wg kwoty");
     find("100");
     EXPECT_EQ(currentId(), 5) << "the amounts above 100 in the list's order: Łąka 300, Zeznanie roczne 100.5";
     EXPECT_EQ(text(IDC_FIND_COUNTER), "1/2");
 
-    QTest::keyClick(bar_->item(IDC_FIND_TEXT), Qt::Key_Escape);
+    QTest::keyClick(bar_->item(IDC_BAR_TEXT), Qt::Key_Escape);
     EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(list_->Grid()->Marker(), nullptr) << "closing the bar ends the highlighting";
     EXPECT_TRUE(marked().empty());
+}
+
+TEST_F(FilterBar, NarrowsTheListUntilClearedOrClosed)
+{
+    EXPECT_EQ(ids(), (std::vector<long>{4, 3, 6, 5, 7, 1, 2}));
+    EXPECT_EQ(text(IDC_BAR_CRITERION), "wg tytułu");
+    find("KA");
+    EXPECT_EQ(ids(), (std::vector<long>{5, 2}));
+    EXPECT_TRUE(bar_->HasAppliedCriteria());
+    EXPECT_TRUE(bar_->item(IDC_BAR_CLEAR)->isEnabled());
+    qobject_cast<QComboBox*>(bar_->item(IDC_BAR_TEXT))->setEditText("KA");
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Wybierz ponownie");
+
+    find("o'brien");
+    EXPECT_EQ(ids(), (std::vector<long>{7})) << "an apostrophe is only text";
+    find("1%') OR ('1'='1");
+    EXPECT_TRUE(ids().empty()) << "the text cannot widen the condition";
+
+    bar_->SelectCriterion(4);
+    EXPECT_EQ(bar_->LastText(), "");
+    EXPECT_TRUE(ids().empty()) << "the old filter stays until the next press";
+    find("100");
+    EXPECT_EQ(ids(), (std::vector<long>{5, 1}));
+
+    QTest::mouseClick(bar_->item(IDC_BAR_CLEAR), Qt::LeftButton);
+    EXPECT_EQ(ids().size(), 7u);
+    EXPECT_FALSE(bar_->item(IDC_BAR_CLEAR)->isEnabled());
+
+    bar_->SetFilter("300");
+    EXPECT_EQ(ids(), (std::vector<long>{}));
+    bar_->SetFilter("200");
+    EXPECT_EQ(ids(), (std::vector<long>{5}));
+    QTest::keyClick(bar_->item(IDC_BAR_TEXT), Qt::Key_Escape);
+    EXPECT_FALSE(bar_->isVisible());
+    EXPECT_EQ(ids().size(), 7u) << "closing the bar lifts the filter";
 }
 
 } // namespace
