@@ -102,7 +102,10 @@ bool CAboutBox::onInitDialog()
         SUCCEEDED(texts->GetText(0, &program)) && !program.empty())
         setWindowTitle(QString::fromStdString(program.str() + " - informacje"));
     if (auto* version = qobject_cast<QLineEdit*>(item(kVersion))) version->setText(QString::fromStdString(m_strVersion));
-    if (auto* picture = qobject_cast<QLabel*>(item(kPicture))) picture->setPixmap(qx::app::RtGetSkinBitmap(10002, -1));
+    // The skin's picture is larger than its place: shown whole, scaled down.
+    if (auto* picture = qobject_cast<QLabel*>(item(kPicture)))
+        picture->setPixmap(qx::app::RtGetSkinBitmap(10002, -1).scaled(picture->size(), Qt::KeepAspectRatio,
+                                                                        Qt::SmoothTransformation));
     makeLink(item(kMail), kMailAddress, std::string("mailto:") + kMailAddress);
     makeLink(item(kSupportMail), kSupportMailAddress, std::string("mailto:") + kSupportMailAddress);
     makeLink(item(kWeb), kWebAddress, std::string("https://") + kWebAddress);

@@ -26,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace quillon {
 namespace {
 
@@ -85,8 +83,9 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     <tree_item label="Zadania" progid="QxTest.Zadania.1"/>
   </tree_node></tree>
 </cfg>)");
-    std::string office = qx::dbsrv::testing::uniqueName("biuro");
-    std::replace(office.begin(), office.end(), ' ', '_');
+    // A name the program would not make of a company's: it must be taken whole.
+    const std::string office = qx::dbsrv::testing::uniqueName("biuro");
+    ASSERT_NE(office.find(' '), std::string::npos);
     const qx::dbsrv::testing::DropAtEnd drop({office});
     std::vector<std::string> arguments = {"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office};
     std::vector<char*> argv;

@@ -144,6 +144,10 @@ HRESULT CRtDataFactory::OpenRecordset(IFlgDataSetup* object, long n)
     if (!object) return E_INVALIDARG;
     return qx::com::guarded([&] {
         const FLG_DATA_DEF& record = definitionAt(object, n);
+        // The main row is read with the record, never on demand: an object neither read nor made
+        // new would ask for it again and again.
+        if (!isLoaded(object, 0))
+            throw qx::base::Error(E_UNEXPECTED, "Obiekt danych nie został wczytany ani utworzony.");
         const auto root = workingRecordset(object, 0);
         const auto key = integerField(*root, definitionAt(object, 0).szKey);
         if (!key) throw qx::base::Error(E_INVALIDARG, "Główny wiersz obiektu danych nie ma klucza.");

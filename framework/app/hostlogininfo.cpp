@@ -1,4 +1,5 @@
-// IFlgLoginInfo: the fields of the session record, read and written directly.
+// IFlgLoginInfo: the fields of the session record, read and written directly (the company name
+// aside, see get_CompanyName).
 
 #include "framework/app/winapp.h"
 
@@ -61,7 +62,14 @@ HRESULT CRtWinApp::XLoginInfo::get_Server(qx::com::Bstr* value) { return get(ses
 HRESULT CRtWinApp::XLoginInfo::get_SqlLogin(qx::com::Bstr* value) { return get(session().m_strSqlLogin, value); }
 HRESULT CRtWinApp::XLoginInfo::get_SqlPassword(qx::com::Bstr* value) { return get(session().m_strSqlPassword, value); }
 HRESULT CRtWinApp::XLoginInfo::get_Database(qx::com::Bstr* value) { return get(session().m_strDatabase, value); }
-HRESULT CRtWinApp::XLoginInfo::get_CompanyName(qx::com::Bstr* value) { return get(session().m_strCompanyName, value); }
+// A database named without its company (the command line, the start-up settings) is that very
+// database: the login would take a single name for a company's and derive another database name from
+// it. The company's own name replaces this one when the login reads the database.
+HRESULT CRtWinApp::XLoginInfo::get_CompanyName(qx::com::Bstr* value)
+{
+    const CRtInfo& info = session();
+    return get(info.m_strCompanyName.empty() ? info.m_strDatabase : info.m_strCompanyName, value);
+}
 HRESULT CRtWinApp::XLoginInfo::get_UserName(qx::com::Bstr* value) { return get(session().m_strUserName, value); }
 HRESULT CRtWinApp::XLoginInfo::get_UserPassword(qx::com::Bstr* value) { return get(session().m_strUserPassword, value); }
 HRESULT CRtWinApp::XLoginInfo::get_UserId(long* value) { return get(session().m_nUserId, value); }

@@ -135,6 +135,14 @@ TEST(HostObjects, LoginInfoReadsAndWritesTheSession)
     EXPECT_EQ(archive, 0);
     EXPECT_EQ(test.app.m_pInfo->m_strServer, "SERWER");
     EXPECT_EQ(login->get_McpFlag(nullptr), E_INVALIDARG);
+    // A database named alone stands for its company until the login reads the company's name.
+    qx::com::Bstr company;
+    EXPECT_EQ(login->put_Database("biuro 7"), S_OK);
+    EXPECT_EQ(login->get_CompanyName(&company), S_OK);
+    EXPECT_EQ(company.str(), "biuro 7");
+    EXPECT_EQ(login->put_CompanyName("Biuro „Ćma”"), S_OK);
+    EXPECT_EQ(login->get_CompanyName(&company), S_OK);
+    EXPECT_EQ(company.str(), "Biuro „Ćma”");
     EXPECT_EQ(qx::com::ComPtr<IFlgInstance>(test.app.Instance())->IsEmbeddedStart(), E_FAIL);
     test.app.m_pInfo->m_bEmbeddedStart = 1;
     EXPECT_EQ(qx::com::ComPtr<IFlgInstance>(test.app.Instance())->IsEmbeddedStart(), S_OK);

@@ -7,16 +7,6 @@
 
 namespace qx::flg {
 
-qx::ado::Recordset* CFlgListCnt::GetRS()
-{
-    // The list's query is built and read again whenever the container asks for its rows.
-    if (IsOwnSQL())
-        if (qx::controls::RecordsetPtr rs = OpenListSql(); rs || !m_pMainRS) m_pMainRS = std::move(rs);
-    return m_pMainRS.get();
-}
-
-qx::controls::CBaseGrid* CFlgListCnt::CreateGridWnd() { return new qx::controls::CBaseGrid(this); }
-
 CFlgGridView::CFlgGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     : CFlgServiceView(service, frame, instance), CFlgGridViewCommOpHelper(*this, *this)
 {
@@ -66,6 +56,9 @@ bool CFlgGridView::CreateGridContainer()
     qx::ui::setControlId(&m_wndList, kMainPaneId);
     m_wndList.setGeometry(rect());
     m_wndList.show();
+    // The view's keys (Insert, Delete, F3, Enter) run its object commands; the list's own commands
+    // for them would find no handler in a view.
+    m_wndList.UstawObslugeKlawiszySpecjalnych(FALSE);
     // A list whose query fails still gets its grid, which says why it is empty.
     if (FAILED(m_wndList.Init()) && !m_wndList.Grid()) return false;
     if (auto* preview = GetHtmlPreviewCallback()) m_wndList.SetHtmlPreviewCallback(preview);

@@ -5,7 +5,7 @@
 // and its description is the list's subtitle. A derived list view supplies only configuration:
 // its record classes, the container's configuration, its filter and its condition.
 
-#include "controls/grid/basecnt.h"
+#include "controls/grid/listcnt.h"
 #include "framework/plugin/service/objectcommands.h"
 #include "framework/plugin/service/serviceview.h"
 
@@ -14,15 +14,6 @@
 #include <vector>
 
 namespace qx::flg {
-
-// The grid container of a list view: the list of its configuration read on its connection.
-class CFlgListCnt : public qx::controls::CBaseCnt {
-public:
-    using CBaseCnt::CBaseCnt;
-
-    qx::ado::Recordset* GetRS() override;
-    qx::controls::CBaseGrid* CreateGridWnd() override;
-};
 
 class CFlgGridView : public CFlgServiceView, public CFlgListAccess, public CFlgGridViewCommOpHelper {
 public:
@@ -64,7 +55,7 @@ public:
 
     // Keys reach the container before the view: the application offers a key to every window from
     // the focused one up.
-    CFlgListCnt m_wndList;
+    qx::controls::CListCnt m_wndList;
 };
 
 } // namespace qx::flg

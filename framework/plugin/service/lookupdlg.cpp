@@ -4,7 +4,8 @@
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ui/window.h"
 
-#include <QtWidgets/QTableWidget>
+#include <algorithm>
+
 
 namespace qx::flg {
 
@@ -16,8 +17,6 @@ CFlgLookupDlg::CFlgLookupDlg(CComFlgLookup* lookup, UINT templateId, QWidget* pa
         instance->QueryInterface(IFlgSkin::iid, skin.putVoid());
         SetSkin(skin);
     }
-    // A double click on a row works as OK.
-    m_wndList.SetDefaultCommand(IDOK);
     SetSelectText(lookup->Filter().c_str());
     lookup->SetDialog(this);
 }
@@ -26,10 +25,58 @@ CFlgLookupDlg::~CFlgLookupDlg() { m_pLookup->SetDialog(nullptr); }
 
 void CFlgLookupDlg::SetSelectText(const char* text) { m_strSelect = text ? text : ""; }
 
+namespace {
+
+// A plain read-only list whose columns share its width.
+const qx::controls::CVelListInfo kLookupList{0, 0, nullptr, 0, 0, 1, 1, 0, 0, 0, 1, 18, 18, 15, "", qx::controls::kDefaultColor,
+                                             qx::controls::kDefaultColor, nullptr, nullptr, 1, "", 0};
+
+qx::controls::CVelColInfo columnInfo(const CFlgLookupDlg::Column& column, std::int32_t id)
+{
+    qx::controls::CVelColInfo info{};
+    info.bAllowShow = 1;
+    info.bAllowSort = 1;
+    info.szField = column.field.c_str();
+    info.szCaption = column.heading.c_str();
+    info.nWidth = 120;
+    info.bVisible = 1;
+    info.clrCellBack = info.clrCellText = info.clrHeaderBack = info.clrHeaderText = info.clrSumBack =
+        info.clrSumText = qx::controls::kDefaultColor;
+    info.nColumnID = id;
+    return info;
+}
+
+} // namespace
+
 void CFlgLookupDlg::SubclassControls()
 {
-    m_wndList.CreateInPlaceOf(this, ListControlId(), ListColumns());
-    m_wndList.SetRowSource([this] { return ListRows(); });
+    // The descriptions point into m_columns, which stays as it is while the list lives.
+    m_columns = ListColumns();
+    m_columnInfo.clear();
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        m_columnInfo.push_back(columnInfo(m_columns[i], static_cast<std::int32_t>(i + 1)));
+    m_pList = new qx::controls::CListCnt(this);
+    // A double click on a row (and Enter) works as OK.
+    m_pList->SetIDDefaultAction(IDOK);
+    m_pList->SetConfig(&kLookupList, m_columnInfo.data(), static_cast<int>(m_columnInfo.size()), nullptr, 0,
+                       m_pLookup->Instance(), nullptr);
+    m_pList->SetMainRecordset(ListRows());
+    if (FAILED(m_pList->Init(item(ListControlId()))))
+        qx::controls::TipMsgBox(this, "Błąd", "Nie można wyświetlić listy do wyboru.", MB_ICONHAND);
+    if (const char* select = GetSelectParams()) {
+        m_pList->SetSelectParams({select});
+        m_pList->ShowSelectDlg(m_strSelect.c_str());
+    }
+}
+
+void CFlgLookupDlg::RefreshList()
+{
+    qx::controls::CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
+    if (!grid) return;
+    qx::com::Variant current;
+    const bool had = grid->GetID(current);
+    m_pList->ReplaceMainRecordset(ListRows(), TRUE);
+    if (had) grid->MoveToID(current, 1, 1);
 }
 
 bool CFlgLookupDlg::onInitDialog()
@@ -40,15 +87,17 @@ bool CFlgLookupDlg::onInitDialog()
         if (QWidget* cancel = item(IDCANCEL)) qx::ui::setWindowText(cancel, "Zamknij");
     }
     if (m_strSelect.empty())
-        if (QWidget* list = m_wndList.Window()) list->setFocus();
+        if (QWidget* list = m_pList ? m_pList->Grid() : nullptr) list->setFocus();
     return false;
 }
 
 bool CFlgLookupDlg::AddCurrentSelection()
 {
+    qx::controls::CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
     qx::com::Variant id;
-    if (!m_wndList.GetID(id)) return false;
-    qx::ado::Recordset* record = m_wndList.CurrentRecord();
+    // Reading the identifier puts the grid's recordset on the current row.
+    if (!grid || !grid->GetID(id)) return false;
+    const auto record = grid->GetRecordset();
     return record && m_pLookup->AddPickedRow(*record);
 }
 
@@ -56,7 +105,7 @@ void CFlgLookupDlg::HandleOK()
 {
     SaveData();
     if (!AddCurrentSelection()) {
-        QWidget* list = m_wndList.Window();
+        QWidget* list = m_pList ? m_pList->Grid() : nullptr;
         qx::controls::TipMsgBox(list ? list : this, "Błąd", "Proszę wybrać pozycję z listy.", MB_ICONHAND);
         return;
     }
@@ -68,7 +117,7 @@ void CFlgLookupDlg::OnRefresh(REFGUID clsid, long, const qx::com::Variant&)
 {
     if (!isCreated()) return;
     if (clsid == GUID_NULL || std::find(m_arrWatched.begin(), m_arrWatched.end(), clsid) != m_arrWatched.end())
-        m_wndList.Refresh();
+        RefreshList();
 }
 
 void CFlgLookupDlg::OnRefreshDlg() { OnRefresh(GUID_NULL, 0, qx::com::Variant()); }

@@ -7,8 +7,13 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "framework/plugin/service/lookup.h"
-#include "framework/plugin/service/rowlist.h"
+#include "controls/grid/gridinfo.h"
+#include "controls/grid/listcnt.h"
 
+#include <QtCore/QPointer>
+
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace qx::flg {
@@ -27,9 +32,15 @@ public:
     // Hands the current row to the lookup; false without one or when the lookup refused it.
     virtual bool AddCurrentSelection();
 
-    // The list's placeholder control and columns, and where its rows come from.
+    // A shown column: the field and its heading. The list's identifier is its rows' first field.
+    struct Column {
+        std::string field;
+        std::string heading;
+    };
+    // The list's placeholder control and columns, and where its rows come from (read at the start
+    // and at every refresh).
     virtual int ListControlId() const = 0;
-    virtual std::vector<CFlgRowList::Column> ListColumns() = 0;
+    virtual std::vector<Column> ListColumns() = 0;
     virtual std::shared_ptr<qx::ado::Recordset> ListRows() = 0;
 
     // CFlgLookupDialogLink
@@ -39,7 +50,10 @@ public:
     void HandleOK() override;
     void OnRefreshDlg() override;
 
-    CFlgRowList& List() { return m_wndList; }
+    // The list, made with the dialog's window and gone with it; null outside.
+    qx::controls::CListCnt* List() const { return m_pList.data(); }
+    // The list read again, standing on the same record where it still has it.
+    void RefreshList();
     const std::string& SelectText() const { return m_strSelect; }
     bool RefreshPending() const { return m_bRefreshPending; }
 
@@ -50,7 +64,8 @@ protected:
     void SubclassControls() override;
 
     CComFlgLookup* m_pLookup;
-    CFlgRowList m_wndList;
+    // The dialog's window owns its controls and deletes them when it goes.
+    QPointer<qx::controls::CListCnt> m_pList;
     std::string m_strSelect;
 
 private:
@@ -59,6 +74,8 @@ private:
         long kind;
         qx::com::Variant id;
     };
+    std::vector<Column> m_columns;
+    std::vector<qx::controls::CVelColInfo> m_columnInfo;
     bool m_bRefreshPending = false;
     std::vector<Pending> m_arrPending;
 };

@@ -207,7 +207,7 @@ class OrderLookupDlg : public CFlgLookupDlg {
 public:
     OrderLookupDlg(CComFlgLookup* lookup, QWidget* parent) : CFlgLookupDlg(lookup, kLookup, parent) {}
     int ListControlId() const override { return kListPlaceholder; }
-    std::vector<CFlgRowList::Column> ListColumns() override { return {{"qzl_Numer", "Numer"}, {"qzl_Klient", "Klient"}}; }
+    std::vector<Column> ListColumns() override { return {{"qzl_Numer", "Numer"}, {"qzl_Klient", "Klient"}}; }
     std::shared_ptr<qx::ado::Recordset> ListRows() override { return orderRows(); }
 };
 

@@ -8,6 +8,8 @@
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/gridview.h"
 
+#include <QtGui/QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -155,6 +157,16 @@ TEST_F(GridViewTest, CommandsActOnTheCurrentRowAndOnAnEmptyListMakeNothing)
     view->OnObjectShow(ID_OBJECT_SHOW);
     view->OnObjectEdit(ID_OBJECT_EDIT);
     EXPECT_EQ(CountedOrder::created, 0);
+}
+
+// Keys pressed on the list reach the view's commands, not the list's own.
+TEST_F(GridViewTest, TheViewsKeysOnTheListActOnTheCurrentRow)
+{
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    MSG message{view->m_wndList.Grid(), &f3};
+    EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
+    EXPECT_EQ(CountedOrder::shown, std::vector<std::string>{"Beta"});
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
-#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +60,7 @@ public:
         m_arrWatched = {kOrders};
     }
     int ListControlId() const override { return kListPlaceholder; }
-    std::vector<CFlgRowList::Column> ListColumns() override { return {{"qzl_Nazwa", "Nazwa"}}; }
+    std::vector<Column> ListColumns() override { return {{"qzl_Nazwa", "Nazwa"}}; }
     std::shared_ptr<qx::ado::Recordset> ListRows() override
     {
         ++reads;
@@ -117,7 +116,7 @@ protected:
         registerTemplate();
         ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
     }
-    QTableWidget* list(OrderLookupDlg& dialog) { return dialog.List().Window(); }
+    qx::controls::CBaseGrid* list(OrderLookupDlg& dialog) { return dialog.List()->Grid(); }
 
     FlgHost host;
     ComPtr<qx::com::ComObject<OrderLookup>> lookup = qx::com::makeObject<OrderLookup>();
@@ -150,9 +149,9 @@ TEST_F(LookupDialogTest, ReceiverTakesEveryPickWhileTheDialogStaysOpen)
     lookup->script = [&](OrderLookupDlg& dialog) {
         labels = qx::ui::windowText(dialog.item(IDOK)) + "/" + qx::ui::windowText(dialog.item(IDCANCEL));
         dialog.HandleOK();
-        list(dialog)->setCurrentCell(1, 0);
+        list(dialog)->SetCurrentCell(2, 1);
         dialog.HandleOK();
-        list(dialog)->setCurrentCell(0, 0);
+        list(dialog)->SetCurrentCell(1, 1);
         dialog.HandleOK();
         stayedOpen = dialog.isVisible();
         dialog.HandleCancel();

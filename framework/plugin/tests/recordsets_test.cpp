@@ -112,6 +112,30 @@ TEST_F(RecordsetTest, NewRowOfARecordTheParentRefersToGoesIntoTheParent)
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|101|12,5|1|\n");
 }
 
+// A record deleted by its key without being read asks for its rows before the delete: it gets an
+// error instead of reading on for ever.
+class OrderReadingItsRowsBeforeDelete : public CTestZlecenie {
+public:
+    HRESULT CanDelete() override
+    {
+        for (const long definition : {0L, static_cast<long>(kItems)}) {
+            ComPtr<IDispatch> rows;
+            asked.push_back(GetRecordset(definition, rows.put()));
+        }
+        return S_FALSE;
+    }
+    std::vector<HRESULT> asked;
+};
+
+TEST_F(RecordsetTest, ARecordNeverReadHasNoRowsToHandOut)
+{
+    auto order = qx::com::makeObject<OrderReadingItsRowsBeforeDelete>();
+    IFlgItem* item = order.get();
+    item->Delete(db.host.factory(), Variant(std::int32_t{1}));
+    ASSERT_EQ(order->asked.size(), 2u);
+    for (const HRESULT hr : order->asked) EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+}
+
 TEST_F(RecordsetTest, DeletingARowTakesItsDependantsThreeLevelsDown)
 {
     auto order = loaded();

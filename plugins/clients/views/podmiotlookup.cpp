@@ -57,7 +57,7 @@ CPodmiotLookupDlg::CPodmiotLookupDlg(CCoPodmiotLookup* lookup, QWidget* parent)
     SetColorWindowBkgnd(1167);
 }
 
-std::vector<flg::CFlgRowList::Column> CPodmiotLookupDlg::ListColumns()
+std::vector<flg::CFlgLookupDlg::Column> CPodmiotLookupDlg::ListColumns()
 {
     return {{"qkh_NazwaPelna", "Klient"}, {"qkh_Nazwa", "Nazwa podmiotu"}};
 }

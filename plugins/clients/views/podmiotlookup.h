@@ -25,7 +25,7 @@ public:
     CPodmiotLookupDlg(CCoPodmiotLookup* lookup, QWidget* parent);
 
     int ListControlId() const override { return 1151; }
-    std::vector<flg::CFlgRowList::Column> ListColumns() override;
+    std::vector<flg::CFlgLookupDlg::Column> ListColumns() override;
     std::shared_ptr<ado::Recordset> ListRows() override;
 
 private:

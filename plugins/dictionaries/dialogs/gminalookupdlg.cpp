@@ -15,7 +15,7 @@ CGminaLookupDlg::CGminaLookupDlg(CCoQvGminaLookup* lookup, QWidget* parent)
 
 int CGminaLookupDlg::ListControlId() const { return kIdLista; }
 
-std::vector<qx::flg::CFlgRowList::Column> CGminaLookupDlg::ListColumns()
+std::vector<qx::flg::CFlgLookupDlg::Column> CGminaLookupDlg::ListColumns()
 {
     return {{"qgm_KodGUS", "Kod GUS"}, {"qgm_Nazwa", "Gmina"}, {"qgm_Powiat", "Powiat"}, {"Typ", "Typ"}};
 }

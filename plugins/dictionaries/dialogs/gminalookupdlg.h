@@ -12,7 +12,7 @@ public:
     CGminaLookupDlg(CCoQvGminaLookup* lookup, QWidget* parent);
 
     int ListControlId() const override;
-    std::vector<qx::flg::CFlgRowList::Column> ListColumns() override;
+    std::vector<qx::flg::CFlgLookupDlg::Column> ListColumns() override;
     std::shared_ptr<qx::ado::Recordset> ListRows() override;
 
 private:
