@@ -4,6 +4,7 @@
 #include "controls/shots/shotkit.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
+#include "frame/window/skin.h"
 #include "framework/app/winapp.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "platform/ado/com_objects.h"
@@ -161,6 +162,10 @@ int main(int argc, char** argv)
     qx::controls::shots::ShotSession session(argc, argv, app);
     if (!session.ready())
         return 2;
+    // The program's own pictures, so image cells show as the user sees them.
+    Q_INIT_RESOURCE(frame);
+    app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
+                                                          qx::frame::ProductSkinSecondTable());
     app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
     app.m_pInfo->m_nUserId = 1;
     app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
