@@ -1,17 +1,22 @@
 // Screenshots of the grid kit: a client list of a small fixture in both looks of the control
 // library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip;
-// the list with type-to-find open; an edit grid with a combo cell dropped down.
+// the list with type-to-find open; a choice list; the column list and phrase search dialogs; an edit
+// grid with a combo cell dropped down.
 
 #include "controls/cells/gridcell_tip.h"
 #include "controls/core/hooksupp.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/grid/editcnt.h"
+#include "controls/grid/finddlg.h"
+#include "controls/grid/griddialogs.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "controls/shots/shotkit.h"
+#include "controls/views/balloonhelp.h"
 #include "controls/views/sysinfo.h"
+#include "platform/ui/message.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "sql/schema.h"
 
@@ -24,6 +29,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 
 #include <cstdio>
 
@@ -206,6 +213,41 @@ int main(int argc, char** argv)
         choice.show();
         settle();
         session.save(choice, "grid_choice_style" + look + ".png");
+
+        // The find bar docked above the list after a search that found two clients.
+        InstallGridDialogs();
+        searchList.SetFindParams({"SELECT kl_Id FROM kl_Klient WHERE kl_Nazwa ILIKE '%%%s%%'", "według nazwy",
+                                  "wg nazwy klienta"});
+        qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FIND, 0);
+        for (QWidget* child : searchList.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* bar = dynamic_cast<CGridInstynktFindDlg*>(child)) {
+                if (auto* text = qobject_cast<QComboBox*>(bar->item(IDC_FIND_TEXT)))
+                    text->setEditText(QStringLiteral("sp"));
+                bar->OnFind();
+                for (QWidget* tip : QApplication::topLevelWidgets())
+                    if (dynamic_cast<CBalloonHelp*>(tip))
+                        tip->hide();
+            }
+        settle();
+        session.save(searchList, "grid_find_bar_style" + look + ".png");
+        qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FIND, 0);
+        SetGridDialogProvider(nullptr);
+
+        // The list's own dialogs: the column list, and the phrase search after a miss.
+        CColumnsListDlg columns(searchList.GetCfg(), nullptr);
+        session.shootModal(columns, "grid_columns_dialog_style" + look + ".png", [&](qx::ui::Dialog& dialog) {
+            CHookSupp::SetVisualStyle(&dialog, style);
+            if (auto* entries = qobject_cast<QListWidget*>(dialog.item(IDC_COLUMNS_LIST)))
+                entries->setCurrentRow(2);
+        });
+        CFindTextDlg findText(&searchList, nullptr);
+        session.shootModal(findText, "grid_find_text_style" + look + ".png", [&](qx::ui::Dialog& dialog) {
+            CHookSupp::SetVisualStyle(&dialog, style);
+            if (auto* phrase = qobject_cast<QLineEdit*>(dialog.item(IDC_FINDTEXT_PHRASE)))
+                phrase->setText(QString::fromUtf8("Żółw"));
+            findText.FindNext();
+            settle();
+        });
     }
 
     for (const int style : {0, 1}) {
