@@ -4,9 +4,15 @@
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
 #include "platform/ado/recordset.h"
+#include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
+#include "framework/interfaces/backup.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <ctime>
 #include <vector>
 
 namespace qx::sim {
@@ -37,10 +43,65 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
     return connection;
 }
 
+// Where the object keeps the archives it makes: QX_SIM_ARCHIVES, else a folder of the user's data.
+std::filesystem::path archiveFolder()
+{
+    if (const char* chosen = std::getenv("QX_SIM_ARCHIVES"); chosen && *chosen)
+        return chosen;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local/share/quillon/archiwa-podmiotow";
+}
+
+// The file-name part of a database's archives: only letters, digits, "-" and "_", so that no name
+// reaches outside the archive folder.
+std::string archiveStem(const std::string& database)
+{
+    std::string stem = database;
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+            c = '_';
+    return stem + "_";
+}
+
+// The newest archive of the database ("<stem><yyyymmdd-hhmmss>.iar"); empty when there is none.
+std::filesystem::path newestArchive(const std::string& database)
+{
+    const std::string stem = archiveStem(database);
+    std::filesystem::path newest;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(archiveFolder(), ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".iar" && name.starts_with(stem) &&
+            name.size() == stem.size() + 15 + 4 && (newest.empty() || name > newest.filename().string()))
+            newest = entry.path();
+    }
+    return newest;
+}
+
+com::ComPtr<IDbBackupMan> backupManager()
+{
+    com::ComPtr<IDbBackupMan> manager;
+    com::check(com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, manager.putVoid()));
+    return manager;
+}
+
+// The backup manager's failure with its own words.
+void checkBackup(HRESULT hr, const char* what)
+{
+    if (SUCCEEDED(hr))
+        return;
+    com::Bstr cause;
+    if (const auto info = com::takeErrorInfo())
+        info->GetDescription(&cause);
+    const std::string because = cause.c_str() ? cause.c_str() : "";
+    throw base::Error(hr, std::string(what) + (because.empty() ? "" : " (" + because + ")"));
+}
+
 // The company's data, read once when the database is opened.
 class CFirmaQX : public com::Implements<com::SupportsErrorInfo<IFirmaQX>, IFirmaQX> {
 public:
-    CFirmaQX(std::string database, ado::Recordset& row) : m_database(std::move(database))
+    CFirmaQX(CAdminQX::Login login, std::string database, ado::Recordset& row)
+        : m_login(std::move(login)), m_database(std::move(database))
     {
         for (const char* column : {"fi_Nazwa", "fi_NazwaPelna", "fi_NIP", "fi_Adres", "fi_Miejscowosc", "fi_Kod",
                                    "fi_Wojewodztwo", "fi_Panstwo", "fi_UrzadSkarbowy", "fi_Telefon", "fi_EMail",
@@ -89,9 +150,33 @@ public:
         *value = m_office ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
+    // A packed archive in the object's archive folder, then the date of the last archive in the
+    // company's data (where this company database keeps it).
     HRESULT Archiwizuj(const char*) override
     {
-        return com::reportError(E_NOTIMPL, "Archiwizacja bazy danych podmiotu nie jest dostępna.", IFirmaQX::iid);
+        try {
+            const auto folder = archiveFolder();
+            std::filesystem::create_directories(folder);
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            char stamp[16] = {};
+            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+            const std::string name = archiveStem(m_database) + stamp;
+            const auto manager = backupManager();
+            manager->PutOverwrite(1);
+            const long windows = m_login.windowsAuth ? 1 : 0;
+            checkBackup(manager->Backup(m_login.server.c_str(), m_login.user.c_str(), m_login.password.c_str(),
+                                        m_database.c_str(), m_database.c_str(), windows,
+                                        (folder / (name + ".iar")).string().c_str(), ""),
+                        "Nie można zarchiwizować bazy danych");
+            checkBackup(manager->Compress(1), "Nie można spakować archiwum bazy danych");
+            logOn(m_login, m_database)->executeNoRecords("UPDATE pd_Firma SET fi_DataArchiwum = now()");
+            return S_OK;
+        } catch (const std::exception& e) {
+            return com::reportError(E_FAIL, std::string("Archiwizacja bazy danych ") + m_database + ": " + e.what(),
+                                    IFirmaQX::iid);
+        }
     }
 
 private:
@@ -110,6 +195,7 @@ private:
         return S_OK;
     }
 
+    CAdminQX::Login m_login;
     std::string m_database;
     std::vector<std::string> m_texts;
     long m_bookkeeping = 0;
@@ -124,7 +210,7 @@ com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::strin
     const auto row = connection->execute("SELECT * FROM pd_Firma LIMIT 1");
     if (row->eof())
         throw base::Error(E_FAIL, "Baza danych " + database + " nie zawiera danych firmy.");
-    return com::makeObject<CFirmaQX>(database, *row);
+    return com::makeObject<CFirmaQX>(login, database, *row);
 }
 
 class CFirmyQX : public com::Implements<com::SupportsErrorInfo<IFirmyQX>, IFirmyQX> {
@@ -145,9 +231,26 @@ public:
                                     IFirmyQX::iid);
         }
     }
-    HRESULT Odtworz(const char*) override
+    // The database as its newest archive holds it, replacing what it holds now.
+    HRESULT Odtworz(const char* database) override
     {
-        return com::reportError(E_NOTIMPL, "Odtwarzanie bazy danych podmiotu nie jest dostępne.", IFirmyQX::iid);
+        if (!database)
+            return E_POINTER;
+        try {
+            const auto archive = newestArchive(database);
+            if (archive.empty())
+                throw base::Error(E_FAIL, "brak archiwum w folderze " + archiveFolder().string());
+            const auto manager = backupManager();
+            manager->PutOverwrite(1);
+            checkBackup(manager->Decompress(archive.string().c_str(), ""), "Nie można rozpakować archiwum");
+            checkBackup(manager->Restore(m_login.server.c_str(), m_login.user.c_str(), m_login.password.c_str(),
+                                         database, database, m_login.windowsAuth ? 1 : 0),
+                        "Nie można odtworzyć bazy danych");
+            return S_OK;
+        } catch (const std::exception& e) {
+            return com::reportError(E_FAIL, std::string("Odtwarzanie bazy danych ") + database + ": " + e.what(),
+                                    IFirmyQX::iid);
+        }
     }
 
 private:

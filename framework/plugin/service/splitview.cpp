@@ -86,6 +86,14 @@ void CFlgSplitView::RepositionPanes()
     }
 }
 
+void CFlgSplitView::SetSplitPosition(int position)
+{
+    m_nSplitPos = position;
+    const int end = m_bVertical ? m_rcArea.left() + m_rcArea.width() : m_rcArea.top() + m_rcArea.height();
+    m_nPane2Size = std::max(0, end - m_nSplitter - position);
+    RepositionPanes();
+}
+
 QRect CFlgSplitView::SplitterRect() const
 {
     return m_bVertical ? QRect(m_nSplitPos, m_rcArea.top(), m_nSplitter, m_rcArea.height())

@@ -24,6 +24,9 @@ public:
 
     int SplitPosition() const { return m_nSplitPos; }
     int SecondPaneExtent() const { return m_nPane2Size; }
+    // Puts the splitter at `position` along the split and moves the panes (the second pane's extent
+    // follows); for views that place it by a rule of their own in RecalcPanes.
+    void SetSplitPosition(int position);
     QRect PaneArea() const { return m_rcArea; }
     QRect SplitterRect() const;
 

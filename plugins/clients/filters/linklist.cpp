@@ -92,6 +92,12 @@ bool selectLinkEntry(QWidget* link, long data)
     return index >= 0;
 }
 
+void selectLinkEntryOr(QWidget* link, long data, long fallback)
+{
+    if (!selectLinkEntry(link, data))
+        selectLinkEntry(link, fallback);
+}
+
 long chosenLinkEntry(QWidget* link, long none)
 {
     if (!link)

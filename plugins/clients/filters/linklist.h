@@ -5,6 +5,7 @@
 
 #include "controls/dialogs/fill.h"
 #include "platform/ado/connection.h"
+#include "platform/ui/styles.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ class QWidget;
 
 namespace qx::entara {
 
+// The style of a filter band's label (a static that keeps one line): the band sizes each label to
+// its text, and a wrapping label would break inside that width and show its first word only.
+inline constexpr DWORD kFilterLabelStyle = WS_CHILD | WS_VISIBLE | 0xC /* SS_LEFTNOWORDWRAP */;
+
 void addLinkEntry(QWidget* link, const std::string& text, long data, int at = -1);
 // Empties the list and fills it; false when the rows could not be read (the list keeps what came).
 bool fillLinkList(QWidget* link, const std::shared_ptr<ado::Connection>& connection, std::string_view sql,
@@ -24,6 +29,9 @@ std::vector<long> linkEntryIds(QWidget* link);
 std::string linkEntryText(QWidget* link, int index);
 // Chooses the first entry with the data; false (nothing chosen) when there is none.
 bool selectLinkEntry(QWidget* link, long data);
+// Chooses the entry with the data, or the one with `fallback` when the list lacks it (a value the
+// list cannot show, such as a deleted user's, would otherwise leave the link blank).
+void selectLinkEntryOr(QWidget* link, long data, long fallback);
 // The data of the chosen entry; `none` when nothing is chosen.
 long chosenLinkEntry(QWidget* link, long none);
 

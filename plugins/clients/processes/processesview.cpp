@@ -44,7 +44,7 @@ void registerTemplates()
         using controls::RegisterDialogTemplate;
         using controls::TemplateKey;
         constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT;
-        constexpr DWORD label = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD label = kFilterLabelStyle;
         RegisterDialogTemplate(TemplateKey(kProcessesFilterTemplate),
                                {"", {400, 14}, WS_CHILD, 8,
                                 {{"Static", "Proces:", 1228, {4, 3, 28, 9}, label},

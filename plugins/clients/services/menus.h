@@ -21,6 +21,7 @@ inline constexpr UINT kMenuKlienci = 1078;
 // Pop-ups of the context menu kMenuContext.
 inline constexpr int kContextPodmioty = 0;
 inline constexpr int kContextAtrybuty = 1;
+inline constexpr int kContextKomentarze = 2;
 inline constexpr int kContextUruchom = 5;
 
 struct MenuLine {

@@ -4,12 +4,14 @@
 #include "controls/shots/shotkit.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
+#include "frame/window/skin.h"
 #include "framework/app/winapp.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/panel/comment.h"
+#include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/tasks/taskdialog.h"
 #include "plugins/clients/tasks/taskrecord.h"
@@ -50,6 +52,13 @@ INSERT INTO qzd__Zadanie (qzd_Id, qzd_Tytul, qzd_Tresc, qzd_Typ, qzd_TerminWykon
 UPDATE qzd__Zadanie SET qzd_IdAtrybut = 10, qzd_IdAtrStan = 13, qzd_AtrZaOkres = 1,
     qzd_OkresOd = '2026-01-01' WHERE qzd_Id = 1;
 INSERT INTO qzd_ZadanieKh VALUES (1, 1, 1), (2, 1, 2), (3, 1, 5), (4, 2, 1), (5, 3, 4);
+INSERT INTO qkh_OsobaKontakt (qpk_Id, qpk_IdKontrahent, qpk_Nazwisko, qpk_TelefonPodst)
+    VALUES (1, 1, 'Grażyna Łęcka', '601 202 303');
+UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 1, qkh_Kod = '90-001', qkh_Telefon = '42 630 11 22',
+    qkh_EMail = 'biuro@zuraw.pl' WHERE qkh_Id = 1;
+INSERT INTO qkh_Komentarz (qkk_Id, qkk_IdKontrahent, qkk_Data, qkk_IdUzytkownik, qkk_Tresc) VALUES
+    (1, 1, '2006-05-12 10:00', 2, 'Klient dosłał brakujące faktury zakupu za kwiecień.'),
+    (2, 1, '2006-05-20 14:30', 1, 'Prosi o kontakt telefoniczny w sprawie korekty deklaracji VAT-7.');
 INSERT INTO qzd_ZadanieStan VALUES (1, 1, 2026, 1, true), (1, 2, 2026, 2, true), (3, 4, 2026, 1, true);
 )";
 
@@ -66,6 +75,12 @@ public:
     {
         return new CZadaniaWzorceSvcView(this, Frame(), Instance());
     }
+};
+
+class PanelService : public qx::flg::CComFlgService {
+public:
+    CLSID GetClassId() const override { return kKlienciSvc.clsid; }
+    qx::flg::CFlgServiceView* CreateViewObject() override { return new CKlienciSvcView(this, Frame(), Instance()); }
 };
 
 class TasksService : public qx::flg::CComFlgService {
@@ -161,6 +176,10 @@ int main(int argc, char** argv)
     qx::controls::shots::ShotSession session(argc, argv, app);
     if (!session.ready())
         return 2;
+    // The program's own pictures, so image cells show as the user sees them.
+    Q_INIT_RESOURCE(frame);
+    app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
+                                                          qx::frame::ProductSkinSecondTable());
     app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
     app.m_pInfo->m_nUserId = 1;
     app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
@@ -183,6 +202,11 @@ int main(int argc, char** argv)
         shootService<TemplatesService>(session, app, look, QString("wzorce_zadan_look%1.png").arg(look));
         shootTaskDialog(session, app, look);
         shootCommentDialog(session, app, look);
+        shootService<PanelService>(session, app, look, QString("panel_klienta_look%1.png").arg(look),
+                                   [](qx::flg::CFlgServiceView& view) {
+                                       static_cast<CKlienciSvcView&>(view).m_wndTitle.ChooseClient(1);
+                                       static_cast<CKlienciSvcView&>(view).m_wndTitle.ShowClient();
+                                   });
         shootService<TasksService>(session, app, look, QString("zadania_look%1.png").arg(look),
                                    [](qx::flg::CFlgServiceView& view) {
                                        auto& tasks = static_cast<CZadaniaSvcView&>(view);

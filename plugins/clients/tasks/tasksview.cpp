@@ -38,7 +38,7 @@ void registerTemplates()
 {
     static const bool registered = [] {
         constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT;
-        constexpr DWORD label = WS_CHILD | WS_VISIBLE;
+        constexpr DWORD label = kFilterLabelStyle;
         controls::RegisterDialogTemplate(controls::TemplateKey(kTasksFilterTemplate),
                                          {"", {480, 14}, WS_CHILD, 8,
                                           {{"Static", "Wykonawca:", 1270, {4, 3, 42, 9}, label},
@@ -207,7 +207,7 @@ void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
-    selectLinkEntry(performers, m_state.performer);
+    selectLinkEntryOr(performers, m_state.performer, kAnyId);
     FillPeriods();
     QWidget* states = ui::dialogItem(this, kTasksStateCombo);
     ui::sendMessage(states, controls::LB_RESETCONTENT, 0, 0);
@@ -312,7 +312,7 @@ void CZadaniaSvcView::BuildList()
         ado::DataTypeEnum type;
         long size;
     } fields[] = {{"Id", ado::adInteger, 4},          {"Tytul", ado::adVarChar, 255},
-                  {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adBoolean, 2},
+                  {"Termin", ado::adDate, 8},         {"Zrealizowane", ado::adInteger, 4},
                   {"IdKontrahent", ado::adInteger, 4}, {"Kontrahent", ado::adVarChar, 255},
                   {"Tworca", ado::adVarChar, 255},     {"Wykonawca", ado::adVarChar, 255},
                   {"Typ", ado::adInteger, 4},          {"Atrybut", ado::adVarChar, 255},
@@ -338,7 +338,8 @@ void CZadaniaSvcView::BuildList()
         f["Id"].setValue(Variant(task.taskId));
         f["Tytul"].setValue(Variant(task.title));
         f["Termin"].setValue(Variant(occurrence.due));
-        f["Zrealizowane"].setValue(Variant(occurrence.done));
+        // The image column picks its picture by the code 0 or 1.
+        f["Zrealizowane"].setValue(Variant(std::int32_t(occurrence.done ? 1 : 0)));
         f["IdKontrahent"].setValue(task.clientId == kNoneId ? Variant::null() : Variant(task.clientId));
         f["Kontrahent"].setValue(Variant(task.client));
         f["Tworca"].setValue(Variant(task.author));

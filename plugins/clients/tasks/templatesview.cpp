@@ -29,7 +29,7 @@ void registerTemplates()
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kTemplatesFilterTemplate),
             {"", {300, 14}, WS_CHILD, 8,
-             {{"Static", "Wykonawca:", 1266, {4, 3, 42, 9}, WS_CHILD | WS_VISIBLE},
+             {{"Static", "Wykonawca:", 1266, {4, 3, 42, 9}, kFilterLabelStyle},
               {"vel_combohyperlink", "", kPerformerCombo, {48, 3, 120, 9},
                WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT}}});
         return true;
@@ -95,7 +95,7 @@ void CZadaniaWzorceFilterDlg::OnLoadData(controls::CFlgDataExchange& dx)
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
-    selectLinkEntry(performers, m_nPerformer);
+    selectLinkEntryOr(performers, m_nPerformer, kAnyId);
 }
 
 void CZadaniaWzorceFilterDlg::OnSaveData(controls::CFlgDataExchange& dx)

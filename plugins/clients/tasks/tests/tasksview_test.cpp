@@ -84,7 +84,7 @@ TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
     const auto& sent = office_.host.app.notifications[0];
     view_->OnFrameEvent(sent.clsid, sent.kind, sent.id);
     EXPECT_EQ(office_.rows("qzd_ZadanieStan", "qzs_IdKontrahent"), "100|1|2024|3|-1|\n");
-    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|-1| 100|3|0| 200|2|0| ");
+    EXPECT_EQ(rows({"Id", "IdKontrahent", "Zrealizowane"}), "100|1|1| 100|3|0| 200|2|0| ");
 }
 
 TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)

@@ -1,0 +1,262 @@
+#include "plugins/clients/panel/panelpages.h"
+
+#include "controls/core/hooksupp.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/grid/basegrid.h"
+#include "controls/views/flexlayout.h"
+#include "controls/views/hyperlink.h"
+#include "framework/interfaces/office.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/com/activation.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/panel/comment.h"
+#include "plugins/clients/services/menus.h"
+
+#include <QtGui/QKeyEvent>
+
+#include <array>
+
+namespace qx::entara {
+
+using com::Variant;
+using controls::CVelColInfo;
+using controls::kDefaultColor;
+
+namespace {
+
+void registerTemplates()
+{
+    static const bool registered = [] {
+        constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        controls::RegisterDialogTemplate(controls::TemplateKey(kCommentsTemplate),
+                                         {"Komentarze", {240, 100}, WS_CHILD, 8,
+                                          {{"Static", "", kCommentsList, {0, 3, 240, 97}, WS_CHILD | WS_VISIBLE}}});
+        controls::RegisterDialogTemplate(
+            controls::TemplateKey(kLinksTemplate),
+            {"", {200, 98}, WS_CHILD, 8,
+             {{"vel_hyperlink", "Naliczanie deklaracji skarbowych", kLinkTaxDeclarations, {14, 23, 126, 10}, link},
+              {"vel_hyperlink", "Naliczanie deklaracji ZUS", kLinkSocialDeclarations, {14, 35, 126, 10}, link},
+              {"vel_hyperlink", "Drukowanie KPiR i ewidencji VAT", kLinkLedgerPrintout, {14, 47, 126, 10}, link},
+              {"vel_hyperlink", "Ustawianie parametrów i słowników", kLinkParameters, {14, 59, 126, 10}, link}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+// Newest first (descending by the date column), rows high enough for a few lines of text.
+const controls::CVelListInfo kCommentsListInfo{0,           1, nullptr, 0, 1, 1, 1, 0, 1, 4, 0, 48, 18, 15,
+                                               "Komentarze", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+
+const std::array<controls::CVelTableInfo, 2> kCommentsTables{{
+    {0, 0, 0, "KOMENTARZ", "qkh_Komentarz", "qkk_Id", nullptr, nullptr, 0, 0},
+    {1, 1, 0, "UZYTKOWNIK", "qpd_Uzytkownik", "quz_Id", "qkk_IdUzytkownik", nullptr, 1, 0},
+}};
+
+std::vector<CVelColInfo> commentsColumns()
+{
+    CVelColInfo date = textColumn(4, "qkk_Data", "Data", 20, true);
+    date.nCellType = controls::vftDate;
+    date.szValueText = "%Y-%m-%d";
+    CVelColInfo user = textColumn(6, "UZYTKOWNIK.quz_Nazwisko || ' ' || UZYTKOWNIK.quz_Imie AS qkk_Uzytkownik",
+                                  "Użytkownik", 30, true, 1);
+    user.bExpression = 1;
+    user.szAlias = "qkk_Uzytkownik";
+    return {textColumn(1, "qkk_Id", "qkk_Id", 0, false), textColumn(2, "qkk_IdKontrahent", "qkk_IdKontrahent", 0, false),
+            textColumn(3, "qkk_Tresc", "Treść", 100, true), date,
+            textColumn(5, "qkk_IdUzytkownik", "qkk_IdUzytkownik", 0, false), user};
+}
+
+// The bulk operation each link starts.
+struct LinkOperation {
+    UINT control;
+    HRESULT (IOperacjeQv::*operation)(IFlgInstance*, QWidget*);
+};
+constexpr LinkOperation kLinkOperations[] = {
+    {kLinkTaxDeclarations, &IOperacjeQv::DeklaracjeSkarbowe},
+    {kLinkSocialDeclarations, &IOperacjeQv::DeklaracjeZUS},
+    {kLinkLedgerPrintout, &IOperacjeQv::WydrukKPiR},
+    {kLinkParameters, &IOperacjeQv::ParametrySlowniki},
+};
+
+} // namespace
+
+CKlientKomentarzeDlg::CKlientKomentarzeDlg(IFlgInstance* instance, QWidget* parent)
+    : CFlgPropGridDlg(kCommentsTemplate, parent), m_pInstance(instance), m_nClient(kNoneId)
+{
+    registerTemplates();
+    m_strHelpTopic = "Komentarze";
+    static const std::vector<CVelColInfo> columns = commentsColumns();
+    m_wndList.SetConfig(&kCommentsListInfo, columns.data(), int(columns.size()), kCommentsTables.data(),
+                        int(kCommentsTables.size()), instance, "Tarvik.Panel.Komentarze");
+    m_wndList.SetAllowCustomizeGrid(1);
+    m_wndList.SetTitle("Komentarze");
+    m_wndList.SetIDDefaultAction(ID_COMMENT_EDIT);
+    // No client yet: the condition selects nothing.
+    m_wndList.SetUserWhere(("qkk_IdKontrahent=" + std::to_string(kNoneId)).c_str());
+    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextKomentarze))
+        m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextKomentarze)->menu(), ID_COMMENT_EDIT);
+    onCommand(ID_COMMENT_ADD, [this] { OnAdd(); });
+    onCommand(ID_COMMENT_EDIT, [this] { OnEdit(); });
+    onCommand(ID_COMMENT_DELETE, [this] { OnDelete(); });
+    onUpdate(ID_COMMENT_ADD, [this](ui::CommandUpdate& update) { update.enable(HasClient()); });
+    onUpdateRange(ID_COMMENT_EDIT, ID_COMMENT_DELETE, [this](ui::CommandUpdate& update) {
+        if (HasClient())
+            m_wndList.OnUpdateSvcCmds(update, TRUE);
+        else
+            update.enable(false);
+    });
+}
+
+void CKlientKomentarzeDlg::SubclassControls()
+{
+    m_wndList.Init(ui::dialogItem(this, kCommentsList));
+}
+
+void CKlientKomentarzeDlg::AddFlexConstraints()
+{
+    m_FlexPlugin->AddFlexConstraint(kCommentsList, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+}
+
+bool CKlientKomentarzeDlg::onCmdMsg(ui::CommandMessage& message)
+{
+    // The commands of the rows are the page's; the list answers its own first.
+    if (message.id != ID_COMMENT_ADD && message.id != ID_COMMENT_EDIT && message.id != ID_COMMENT_DELETE &&
+        m_wndList.onCmdMsg(message))
+        return true;
+    return CFlgPropGridDlg::onCmdMsg(message);
+}
+
+bool CKlientKomentarzeDlg::preTranslateMessage(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        static const ui::AcceleratorTable keys({{FVIRTKEY, VK_INSERT, ID_COMMENT_ADD}, {FVIRTKEY, VK_DELETE, ID_COMMENT_DELETE}});
+        if (keys.translate(this, static_cast<const QKeyEvent&>(*event)))
+            return true;
+    }
+    return CFlgPropGridDlg::preTranslateMessage(event);
+}
+
+bool CKlientKomentarzeDlg::HasClient() const
+{
+    return m_nClient != kNoneId;
+}
+
+void CKlientKomentarzeDlg::SetClient(long client, bool refresh)
+{
+    m_nClient = client;
+    if (refresh)
+        RefreshList();
+}
+
+void CKlientKomentarzeDlg::RefreshList()
+{
+    m_wndList.SetUserWhere(("qkk_IdKontrahent=" + std::to_string(std::int32_t(m_nClient))).c_str());
+    m_wndList.Refresh();
+}
+
+void CKlientKomentarzeDlg::OnRefreshDlg()
+{
+    RefreshList();
+    CFlgPropGridDlg::OnRefreshDlg();
+}
+
+void CKlientKomentarzeDlg::OnAdd()
+{
+    if (!HasClient())
+        return;
+    auto comment = com::makeObject<CCoKomentarz>();
+    const auto factory = m_pInstance.as<IFlgDataFactory>();
+    IFlgItem* item = comment.get();
+    HRESULT hr = item->New(factory.get(), Variant(std::int32_t(m_nClient)));
+    if (SUCCEEDED(hr))
+        hr = static_cast<IFlgItemView*>(comment.get())->Edit(nullptr, m_pInstance.get());
+    if (FAILED(hr)) {
+        flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
+        return;
+    }
+    Variant key;
+    if (SUCCEEDED(comment->GetKey(&key)) && key.vt() == VT_I4 && m_wndList.Grid())
+        m_wndList.Grid()->PostAdd(key);
+}
+
+void CKlientKomentarzeDlg::OnEdit()
+{
+    Variant key;
+    if (!HasClient() || !m_wndList.Grid() || !m_wndList.Grid()->GetID(key))
+        return;
+    auto comment = com::makeObject<CCoKomentarz>();
+    IFlgItem* item = comment.get();
+    HRESULT hr = item->Load(m_pInstance.as<IFlgDataFactory>().get(), key);
+    if (SUCCEEDED(hr))
+        hr = static_cast<IFlgItemView*>(comment.get())->Edit(nullptr, m_pInstance.get());
+    if (FAILED(hr)) {
+        flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
+        return;
+    }
+    m_wndList.Grid()->PostEdit(key);
+}
+
+void CKlientKomentarzeDlg::OnDelete()
+{
+    Variant key;
+    if (!HasClient() || !m_wndList.Grid() || !m_wndList.Grid()->GetID(key))
+        return;
+    auto comment = com::makeObject<CCoKomentarz>();
+    IFlgItem* item = comment.get();
+    HRESULT hr = item->Load(m_pInstance.as<IFlgDataFactory>().get(), key);
+    if (SUCCEEDED(hr))
+        hr = static_cast<IFlgItemView*>(comment.get())->Delete(nullptr, m_pInstance.get());
+    if (FAILED(hr)) {
+        flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
+        return;
+    }
+    // S_FALSE: the user kept the comment.
+    if (hr == S_OK)
+        m_wndList.Grid()->PostDel();
+}
+
+CKlientLinkiDlg::CKlientLinkiDlg(IFlgInstance* instance, QWidget* parent)
+    : CFlgDialog(kLinksTemplate, parent), m_pInstance(instance)
+{
+    registerTemplates();
+    SetColorWindowBkgnd(UINT(-1));
+}
+
+void CKlientLinkiDlg::SubclassControls()
+{
+    controls::CHookSupp::SetVisualStyle(this, 1);
+}
+
+bool CKlientLinkiDlg::onCmdMsg(ui::CommandMessage& message)
+{
+    if (message.notify && message.notify->code == controls::HLN_ACTIVATE && message.id >= kLinkTaxDeclarations &&
+        message.id <= kLinkParameters) {
+        // A link with a drop-down menu answers with its menu.
+        if (!ui::sendMessage(message.control, controls::HLM_GETMENU, 0, 0))
+            OnLinkClicked(message.id);
+        return true;
+    }
+    return CFlgDialog::onCmdMsg(message);
+}
+
+void CKlientLinkiDlg::OnLinkClicked(UINT control)
+{
+    const auto found = std::find_if(std::begin(kLinkOperations), std::end(kLinkOperations),
+                                    [control](const LinkOperation& link) { return link.control == control; });
+    if (found == std::end(kLinkOperations))
+        return;
+    com::ComPtr<IOperacjeQv> operations;
+    const HRESULT created = operations.createInstance(CLSID_CoOperacjeQv);
+    if (FAILED(created)) {
+        flg::FlgShowComError(m_pInstance.get(), this, created, nullptr, IOperacjeQv::iid);
+        return;
+    }
+    (operations.get()->*found->operation)(m_pInstance.get(), this);
+}
+
+} // namespace qx::entara

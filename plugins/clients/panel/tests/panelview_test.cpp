@@ -1,0 +1,188 @@
+// The client panel on an office database: the chosen client's header, processes and comments; a
+// state chosen in place; the per-user configuration with its bounds and the user restriction.
+
+#include "platform/com/stream.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/panel/panelview.h"
+#include "plugins/clients/processes/processstate.h"
+#include "plugins/clients/processes/tests/clients_office.h"
+
+#include <QtWidgets/QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace qx::entara {
+namespace {
+
+using com::Variant;
+
+TEST(PanelLayout, ConfigurationKeepsTheShareInsideItsBounds)
+{
+    const struct {
+        std::vector<std::int32_t> stored;
+        PanelConfig expected;
+    } cases[] = {
+        {{0, 1500, 7}, {0, 1000, 7}},
+        {{1, -7, 7}, {1, 0, 7}},
+        {{1, 500}, {1, 500, INT32_MIN}},
+        {{}, {1, 333, INT32_MIN}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t value : c.stored)
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(std::uint8_t(std::uint32_t(value) >> (8 * b)));
+        const PanelConfig loaded = PanelConfig::load(bytes);
+        EXPECT_EQ(loaded.commentsShown, c.expected.commentsShown);
+        EXPECT_EQ(loaded.share, c.expected.share);
+        EXPECT_EQ(loaded.client, c.expected.client);
+        EXPECT_EQ(PanelConfig::load(loaded.save()).save(), loaded.save());
+    }
+}
+
+TEST(PanelLayout, SplitterStandsByTheShareAndADragGivesItBack)
+{
+    EXPECT_EQ(panelSplitPosition(0, 1000, 333), 667);
+    EXPECT_EQ(panelSplitPosition(3, 1000, 1000), 3);
+    EXPECT_EQ(panelSplitPosition(3, 1000, 0), 1000);
+    // Dragged to the far right, the right pane has no width left.
+    EXPECT_EQ(panelShareFromPanes(0, 990), 0);
+    EXPECT_EQ(panelShareFromPanes(333, 667), 333);
+    EXPECT_EQ(panelShareFromPanes(0, 0), 0);
+}
+
+TEST(PanelLayout, HeaderLinesJoinOnlyTheFieldsThatHoldText)
+{
+    const struct {
+        ClientHeader header;
+        const char* address;
+        const char* contact;
+    } cases[] = {
+        {{"ul. Długa 5", "00-950", "Łódź", "42 111", "biuro@alfa.pl", "Nowak", "600 100"},
+         "Adres: ul. Długa 5 00-950 Łódź, telefon: 42 111, e-mail: biuro@alfa.pl", "Osoba kontaktowa: Nowak, telefon: 600 100"},
+        {{"", "", "Łódź", "", "", "", "600 100"}, "Adres:  Łódź", ""},
+        {{"", "", "", "42 111", "", "Nowak", ""}, "42 111", "Osoba kontaktowa: Nowak"},
+        {{}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto lines = clientHeaderLines(c.header);
+        EXPECT_EQ(lines[0], c.address);
+        EXPECT_EQ(lines[1], c.contact);
+    }
+}
+
+class PanelService : public flg::CComFlgService {
+public:
+    CLSID GetClassId() const override { return kKlienciSvc.clsid; }
+    flg::CFlgServiceView* CreateViewObject() override { return new CKlienciSvcView(this, Frame(), Instance()); }
+    CKlienciSvcView* view() const { return static_cast<CKlienciSvcView*>(View()); }
+};
+
+class Panel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Client 1 has a process of each kind with a state in May 2006 (the working period of a host
+        // without one), a contact person and two comments; client 2 one comment.
+        office_.exec("INSERT INTO qkh_OsobaKontakt (qpk_Id, qpk_IdKontrahent, qpk_Nazwisko, qpk_TelefonPodst) "
+                     "VALUES (1, 1, 'Nowak', '600 100');"
+                     "UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 1, qkh_Miejscowosc = 'Łódź' WHERE qkh_Id = 1;"
+                     "INSERT INTO qkh_Atrybut VALUES (1, 1, 10), (2, 1, 20), (3, 1, 30);"
+                     "INSERT INTO qkh_AtrybutStan VALUES (2006, 5, 1, 10, 12), (2006, 4, 1, 30, 31);"
+                     "INSERT INTO qkh_Komentarz (qkk_Id, qkk_IdKontrahent, qkk_IdUzytkownik, qkk_Tresc) VALUES "
+                     "(1, 1, 2, 'Dzwonił w sprawie VAT'), (2, 1, 2, 'Brak faktur'), (3, 2, 2, 'Inny klient')");
+    }
+    void TearDown() override
+    {
+        if (service_->View())
+            service_->Destroy();
+    }
+    CKlienciSvcView* open()
+    {
+        EXPECT_EQ(service_->Init(office_.host.factory(), Variant()), S_OK);
+        EXPECT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+        frame_->window.show();
+        service_->view()->show();
+        return service_->view();
+    }
+    // "process|period|state" of each row of the processes page.
+    static std::string processes(CKlienciSvcView& view)
+    {
+        std::string text;
+        QTableWidget* list = view.m_wndProcesses.List();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const auto* states = qobject_cast<QComboBox*>(list->cellWidget(row, 2));
+            text += list->item(row, 0)->text().toStdString() + "|" + list->item(row, 1)->text().toStdString() + "|" +
+                    (states ? states->currentText().toStdString() : "?") + " ";
+        }
+        return text;
+    }
+
+    fixtures::ClientsOffice office_;
+    com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
+    com::ComPtr<com::ComObject<PanelService>> service_ = com::makeObject<PanelService>();
+};
+
+TEST_F(Panel, TheChosenClientFillsTheHeaderTheProcessesAndTheComments)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelAddressLine)), "Adres:  Łódź");
+    EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelContactLine)), "Osoba kontaktowa: Nowak, telefon: 600 100");
+    EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|2. zamknięte ");
+    EXPECT_EQ(view.m_wndComments.m_wndList.GetRS()->recordCount(), 2);
+    view.m_wndTitle.ChooseClient(2);
+    EXPECT_EQ(processes(view), "");
+    EXPECT_EQ(view.m_wndComments.m_wndList.GetRS()->recordCount(), 1);
+}
+
+TEST_F(Panel, AStateChosenInPlaceIsStoredForThePeriodOfItsKind)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    // Row 1 is the quarterly process: its state lives under the quarter's first month.
+    view.m_wndProcesses.ChooseState(1, 32);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdAtrybut"), "2006|5|1|10|12|\n2006|4|1|30|32|\n");
+    view.m_wndProcesses.ChooseState(0, kNoneId);
+    view.m_wndProcesses.ChooseState(2, kNoneId);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdAtrybut"), "2006|4|1|30|32|\n");
+
+    office_.host.denyRight(kRightProcessState);
+    view.m_wndProcesses.ChooseState(1, 31);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdAtrybut"), "2006|4|1|30|32|\n");
+}
+
+TEST_F(Panel, TheRestoredClientMustStillBeTheUsers)
+{
+    // The head user may not see every client: client 2 is his, client 3 the other user's.
+    office_.host.app.m_pInfo->m_nUserId = 1;
+    office_.host.denyRight(kRightAllClients);
+    CKlienciSvcView& view = *open();
+    for (const auto& [client, kept] : {std::pair{2L, 2L}, std::pair{3L, long(kNoneId)}}) {
+        const auto stream = com::createMemoryStream(PanelConfig{0, 1500, std::int32_t(client)}.save());
+        ASSERT_TRUE(view.LoadViewConfig(stream.get(), 1));
+        EXPECT_EQ(view.ClientId(), kept);
+        EXPECT_EQ(view.m_config.share, 1000);
+        EXPECT_FALSE(view.m_wndComments.isVisible());
+    }
+    EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelAddressLine)), "");
+    const auto saved = com::createMemoryStream();
+    ASSERT_TRUE(view.SaveViewConfig(saved.get()));
+    const PanelConfig config = PanelConfig::load(com::streamBytes(saved.get()));
+    EXPECT_EQ(config.share, 1000);
+    EXPECT_EQ(config.client, INT32_MIN);
+}
+
+TEST_F(Panel, OnlyAStateChangeOfTheShownClientReloadsItsProcesses)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    office_.exec("UPDATE qkh_AtrybutStan SET qas_IdStan = 11 WHERE qas_IdAtrybut = 10");
+    view.OnFrameEvent(IAtrybutStan::iid, 2, Variant(std::int32_t(2)));
+    EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|2. zamknięte ");
+    view.OnFrameEvent(IAtrybutStan::iid, 2, Variant(std::int32_t(1)));
+    EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|1. przyjęte ");
+}
+
+} // namespace
+} // namespace qx::entara
