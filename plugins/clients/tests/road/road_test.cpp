@@ -1,7 +1,7 @@
-// The office's first road through the real program and the real clients plug-in: start on a fresh
-// office database, log in, open the client list, add the sample clients, edit a client in its
-// dialog, open the processes and tasks views; then start the program again in a new process and
-// find the client as it was left.
+// The office's first road through the real program and the real clients plug-in: start on a new
+// office database, log in through the login window, open the client list, add the sample clients,
+// edit a client in its dialog, open the processes and tasks views; then start the program again in a
+// new process and find the client as it was left.
 
 #include "frame/app/quillonapp.h"
 #include "frame/window/rtframewnd.h"
@@ -10,7 +10,10 @@
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
 #include "platform/ado/recordset.h"
+#include "framework/interfaces/login.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/base/guid.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/message.h"
@@ -25,6 +28,9 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeWidget>
 
@@ -32,6 +38,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 #include <optional>
 
 namespace qx::entara::testing {
@@ -41,6 +48,9 @@ constexpr const char* kDatabaseVariable = "QX_ROAD_DATABASE";
 constexpr UINT kSampleClients = 16530;
 constexpr UINT kEditClient = 13328;
 constexpr int kNotesControl = 1202;
+// A new office asks about archiving when the program closes; the user says no.
+const std::vector<std::string> kArchiveQuestion{
+    "Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\nCzy przeprowadzić archiwizację teraz?"};
 
 // The product with its start-up problems written down instead of shown.
 class StartedProgram : public quillon::CQuillonApp {
@@ -51,7 +61,7 @@ public:
 };
 
 // Answers the modal windows as they come: a window the script expects is handed to it, any other is
-// closed and written down (a message box on the road is a failure the test names).
+// written down and answered "Nie" where it asks, else closed.
 class ModalAnswers : public QObject {
 public:
     ModalAnswers()
@@ -63,7 +73,7 @@ public:
             if (modal == answered_) {
                 // An answer that failed half-way leaves its window: it must not hold the test.
                 if (++ticksOpen_ == 250) {
-                    unexpected.push_back(modal->windowTitle().toStdString() + " stayed open");
+                    shown.push_back(modal->windowTitle().toStdString() + " stayed open");
                     modal->close();
                 }
                 return;
@@ -75,14 +85,26 @@ public:
                 next = nullptr;
                 answer(modal);
             } else {
-                unexpected.push_back(modal->windowTitle().toStdString() + ": " + ui::windowText(modal));
-                modal->close();
+                std::string text = modal->windowTitle().toStdString();
+                for (const auto* label : modal->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        text += ": " + label->text().toStdString();
+                shown.push_back(text);
+                for (auto* button : modal->findChildren<QPushButton*>())
+                    if (ui::controlId(button) == IDNO) {
+                        button->click();
+                        return;
+                    }
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(QDialog::Rejected);
+                else
+                    modal->close();
             }
         });
         timer_.start(20);
     }
     std::function<void(QWidget*)> next;
-    std::vector<std::string> unexpected;
+    std::vector<std::string> shown;
 
 private:
     QTimer timer_;
@@ -99,6 +121,43 @@ public:
     }
     bool enabled = false;
 };
+
+// A user in front of the login window: OK on each page as soon as it can be pressed.
+class LoginUser : public QObject {
+public:
+    explicit LoginUser(QWidget& window)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, this, [&window] {
+            for (auto* button : window.findChildren<QPushButton*>())
+                if (ui::controlId(button) == IDOK && button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    return;
+                }
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// An office database of the product, made by the creator the program hands the login.
+void MakeOfficeDatabase(quillon::CQuillonApp& program, const std::string& office)
+{
+    const auto params = com::ComPtr<IUnknown>(program.Instance()).as<ILoginParams2>();
+    com::ComPtr<IProgInfo2> info;
+    com::ComPtr<IDbCreator2> creator;
+    ASSERT_EQ(params->GetProgInfo(info.put()), S_OK);
+    ASSERT_EQ(params->GetDbCreator(creator.put()), S_OK);
+    long v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    com::Bstr version, dbVersion, name, pdmType;
+    info->GetVersions(&v1, &v2, &v3, &v4, &version, &dbVersion, &name);
+    info->GetPdmType(&pdmType);
+    const auto server = ado::wrapConnection(dbsrv::testing::serverConnection());
+    ASSERT_EQ(creator->Create(server.get(), office.c_str(), "Biuro Rachunkowe „Żuraw”", pdmType.str().c_str(), "true",
+                              "nazwa", version.str().c_str(), dbVersion.str().c_str(), VARIANT_FALSE),
+              S_OK);
+}
 
 std::string scalar(const std::shared_ptr<ado::Connection>& connection, const std::string& sql)
 {
@@ -120,7 +179,7 @@ public:
     }
 
     // False with the cause written as a test failure.
-    bool Start(const std::string& database)
+    bool Start()
     {
         if (!program->InitInstance()) {
             ADD_FAILURE() << "the program did not start";
@@ -131,10 +190,8 @@ public:
             ADD_FAILURE() << "no main window";
             return false;
         }
-        if (!QTest::qWaitFor([&] { return frame->windowTitle().contains(QString::fromStdString(database)); }, 20000)) {
-            ADD_FAILURE() << "no login: " << frame->windowTitle().toStdString();
-            return false;
-        }
+        // The login runs in the window; then the home service, the client list, opens.
+        LoginUser user(*frame);
         return WaitForService(kPodmiotySvc.clsid);
     }
 
@@ -142,7 +199,7 @@ public:
     {
         const bool shown = QTest::qWaitFor(
             [&] { return program->ServiceQueue().GetCurrent() && program->ServiceQueue().GetCurrent()->Clsid() == clsid; },
-            10000);
+            20000);
         EXPECT_TRUE(shown) << "the service " << base::formatGuid(clsid) << " is not shown";
         return shown;
     }
@@ -229,13 +286,18 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 {
     if (std::getenv(kDatabaseVariable))
         GTEST_SKIP() << "the restarted run only";
-    ado::testing::TestDatabase database;
-    const auto office = database.connect();
+    ado::testing::useTestCluster();
+    std::string name = dbsrv::testing::uniqueName("droga");
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const dbsrv::testing::DropAtEnd drop({name});
     QString program;
+    std::shared_ptr<ado::Connection> office;
     {
-        ProgramRun run(database.name());
-        ASSERT_TRUE(run.Start(database.name()));
+        ProgramRun run(name);
+        MakeOfficeDatabase(*run.program, name);
+        office = dbsrv::testing::connectTo(name);
         ModalAnswers answers;
+        ASSERT_TRUE(run.Start());
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "0") << "no clients unasked";
 
         run.Command(kSampleClients);
@@ -263,12 +325,13 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 
         program = QCoreApplication::applicationFilePath();
         run.Close();
-        EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
+        EXPECT_EQ(answers.shown, kArchiveQuestion);
     }
+    office.reset();
 
     QProcess again;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kDatabaseVariable, QString::fromStdString(database.name()));
+    environment.insert(kDatabaseVariable, QString::fromStdString(name));
     again.setProcessEnvironment(environment);
     again.setProcessChannelMode(QProcess::ForwardedChannels);
     again.start(program, {"--gtest_filter=ClientsRoad.*AfterTheRestart"});
@@ -284,8 +347,8 @@ TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
         GTEST_SKIP() << "run by the road's test";
     ado::testing::useTestCluster();
     ProgramRun run(name);
-    ASSERT_TRUE(run.Start(name));
     ModalAnswers answers;
+    ASSERT_TRUE(run.Start());
     // The first client opens again with the notes the first run wrote.
     std::string notes;
     answers.next = [&](QWidget* dialog) {
@@ -300,7 +363,7 @@ TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
     run.Command(kEditClient);
     EXPECT_EQ(notes, "Dokumenty w każdy piątek; klucz u pani Żanety.");
     run.Close();
-    EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
+    EXPECT_EQ(answers.shown, kArchiveQuestion);
 }
 
 } // namespace
