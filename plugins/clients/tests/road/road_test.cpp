@@ -1,7 +1,8 @@
 // The office's first road through the real program and the real clients plug-in: start on a new
 // office database, log in through the login window, open the client list, add the sample clients,
-// edit a client in its dialog, open the processes and tasks views; then start the program again in a
-// new process and find the client as it was left.
+// add a client of an existing company database through the wizard, edit a client in its dialog,
+// open the processes and tasks views; then start the program again in a new process and find the
+// clients as they were left.
 
 #include "frame/app/quillonapp.h"
 #include "frame/window/rtframewnd.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -32,6 +35,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,7 @@ namespace {
 
 constexpr const char* kDatabaseVariable = "QX_ROAD_DATABASE";
 constexpr UINT kSampleClients = 16530;
+constexpr UINT kAddClient = 13312;
 constexpr UINT kEditClient = 13328;
 constexpr int kNotesControl = 1202;
 // A new office asks about archiving when the program closes; the user says no.
@@ -81,9 +86,9 @@ public:
             answered_ = modal;
             ticksOpen_ = 0;
             if (next) {
-                auto answer = std::move(next);
+                // Outside this handler, so that a window the answer opens is answered in turn.
+                QTimer::singleShot(0, modal, [answer = std::move(next), modal] { answer(modal); });
                 next = nullptr;
-                answer(modal);
             } else {
                 std::string text = modal->windowTitle().toStdString();
                 for (const auto* label : modal->findChildren<QLabel*>())
@@ -282,6 +287,43 @@ void WriteNotes(QWidget* dialog, const std::string& notes)
     ok->click();
 }
 
+void Click(QWidget* window, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(ui::findDescendant(window, id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+// The wizard: an existing client, the office's own server with the system's own log-in, the company
+// database of that name, saved without the client dialog.
+void RegisterExisting(QWidget* wizard, const QString& database)
+{
+    Click(wizard, 1221);
+    Click(wizard, 12324);
+    auto* ownLogin = qobject_cast<QAbstractButton*>(ui::findDescendant(wizard, 1215));
+    ASSERT_NE(ownLogin, nullptr) << "the wizard did not reach its server page";
+    if (!ownLogin->isChecked())
+        ownLogin->click();
+    Click(wizard, 12324);
+    QTableWidget* list = wizard->findChild<QTableWidget*>();
+    ASSERT_NE(list, nullptr) << "the wizard did not reach its list of databases";
+    const auto found = list->findItems(database, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << "the company database is not offered";
+    list->setCurrentCell(found.front()->row(), 0);
+    qobject_cast<QAbstractButton*>(ui::findDescendant(wizard, 1224))->setChecked(false);
+    Click(wizard, 12325);
+}
+
+// A sibling program's company database on the test server, with its company's name.
+void MakeCompanyDatabase(const std::string& company, const std::string& name)
+{
+    sim::createCompanyDatabase("Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;", company);
+    dbsrv::testing::serverConnection()->executeNoRecords("COMMENT ON DATABASE " + company + " IS '" +
+                                                         sim::companyMarker(8) + "'");
+    dbsrv::testing::connectTo(company)->executeNoRecords("UPDATE pd_Firma SET fi_Nazwa = '" + name +
+                                                         "', fi_FormaKsieg = 3");
+}
+
 TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 {
     if (std::getenv(kDatabaseVariable))
@@ -289,7 +331,9 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
     ado::testing::useTestCluster();
     std::string name = dbsrv::testing::uniqueName("droga");
     std::replace(name.begin(), name.end(), ' ', '_');
-    const dbsrv::testing::DropAtEnd drop({name});
+    const std::string company = name + "_firma";
+    const dbsrv::testing::DropAtEnd drop({name, company});
+    MakeCompanyDatabase(company, "Młyn Żytni");
     QString program;
     std::shared_ptr<ado::Connection> office;
     {
@@ -302,6 +346,15 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 
         run.Command(kSampleClients);
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "3");
+
+        const QString upper = QString::fromStdString(company).toUpper();
+        answers.next = [upper](QWidget* wizard) { RegisterExisting(wizard, upper); };
+        run.Command(kAddClient);
+        EXPECT_FALSE(answers.next) << "no wizard";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_EQ(scalar(office, "SELECT qkh_Nazwa FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu = '" +
+                                     upper.toStdString() + "'"),
+                  "Młyn Żytni");
 
         answers.next = [](QWidget* dialog) { WriteNotes(dialog, "Dokumenty w każdy piątek; klucz u pani Żanety."); };
         ASSERT_TRUE(run.ClickFirstRow());
