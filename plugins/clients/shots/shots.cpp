@@ -19,6 +19,7 @@
 #include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 using namespace qx::entara;
@@ -130,7 +131,11 @@ int main(int argc, char** argv)
             {"start", [](CPodmiotWizDlg&) {}},
             {"serwer", [](CPodmiotWizDlg& wizard) { wizard.Next(); }},
             {"dane", [](CPodmiotWizDlg& wizard) { wizard.Next(); wizard.m_data.m_strCompanyName = "Młyn Żytni"; wizard.Next(); }},
-            {"baza", [](CPodmiotWizDlg& wizard) { wizard.m_data.m_bNewClient = false; wizard.Next(); wizard.Next(); }},
+            {"baza", [](CPodmiotWizDlg& wizard) {
+                 qobject_cast<QAbstractButton*>(qx::ui::findDescendant(&wizard.m_start, 1221))->setChecked(true);
+                 wizard.Next();
+                 wizard.Next();
+             }},
         };
         for (const auto& [name, steps] : wizardPages) {
             auto added = qx::com::makeObject<CCoPodmiot>();

@@ -86,8 +86,8 @@ void registerTemplates()
         RegisterDialogTemplate(
             TemplateKey(kDlgWizBaza),
             WizardPageTemplate("Dodawanie nowego klienta - wybór bazy",
-                               {{"Static", "", IDC_LISTA, {6, top + 2, 318, 126}, kTab | WS_BORDER},
-                                {"Button", kShowDialog, IDC_POKAZ_OKNO, {6, top + 134, 200, 10},
+                               {{"Static", "", IDC_LISTA, {6, top + 2, 318, 100}, kTab | WS_BORDER},
+                                {"Button", kShowDialog, IDC_POKAZ_OKNO, {6, top + 106, 200, 10},
                                  kTab | BS_AUTOCHECKBOX}}));
         return true;
     }();
