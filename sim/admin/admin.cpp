@@ -1,5 +1,6 @@
 #include "sim/admin/admin.h"
 
+#include "platform/ado/command.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
@@ -204,8 +205,24 @@ private:
     bool m_office = false;
 };
 
-com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::string& database)
+// The database's own name: the sibling programs' server compares names without case, PostgreSQL does not.
+std::string storedName(const CAdminQX::Login& login, const std::string& database)
 {
+    auto command = ado::Command::create();
+    command->setActiveConnection(logOn(login, ""));
+    command->setCommandType(ado::adCmdText);
+    command->setCommandText("SELECT datname FROM pg_database WHERE upper(datname) = upper(?) ORDER BY datname = ? DESC");
+    for (const char* name : {"p1", "p2"})
+        command->parameters().append(ado::Command::createParameter(name, ado::adVarWChar, ado::adParamInput,
+                                                                   static_cast<long>(database.size()),
+                                                                   com::Variant(database)));
+    const auto rows = command->execute();
+    return rows->eof() ? database : rows->fields()[0L].value().toText();
+}
+
+com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::string& requested)
+{
+    const std::string database = storedName(login, requested);
     const auto connection = logOn(login, database);
     const auto row = connection->execute("SELECT * FROM pd_Firma LIMIT 1");
     if (row->eof())

@@ -184,7 +184,10 @@ HRESULT CCoPodmiot::Synchronizuj()
     });
 }
 
-int CCoPodmiot::DoModal(QWidget* parent) { return RunClientDialog(parent); }
+int CCoPodmiot::DoModal(QWidget* parent)
+{
+    return State() == flg::FLG_STATE_NEW ? RunNewClientWizard(parent) : RunClientDialog(parent);
+}
 
 HRESULT CCoPodmiot::OnLoad(const Variant&)
 {

@@ -85,6 +85,9 @@ protected:
     virtual bool RunContactDialog(ContactFields& fields);
     // The client dialog on this record; IDOK when the client was stored.
     virtual int RunClientDialog(QWidget* parent);
+    // The new-client wizard, then the client dialog when the wizard leaves it to show; IDOK when
+    // the client was stored.
+    virtual int RunNewClientWizard(QWidget* parent);
 
 private:
     std::string Text(const char* field);

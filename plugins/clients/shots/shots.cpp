@@ -12,8 +12,14 @@
 #include "platform/ui/window.h"
 #include "plugins/clients/dialogs/podmiotdlg.h"
 #include "plugins/clients/views/podmioty.h"
+#include "plugins/clients/wizard/podmiotwiz.h"
+#include "platform/ado/connection_string.h"
+#include "platform/com/class_registry.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 using namespace qx::entara;
@@ -86,6 +92,17 @@ int main(int argc, char** argv)
     connection->executeNoRecords(kFixture);
     if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get())))
         return 1;
+    // A sibling program's company database no client has, for the wizard's list.
+    const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
+    const std::string server = "Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;";
+    qx::sim::createCompanyDatabase(server, "mlyn_zytni");
+    connection->executeNoRecords("COMMENT ON DATABASE mlyn_zytni IS '" + qx::sim::companyMarker(8) + "'");
+    {
+        auto company = qx::ado::Connection::create();
+        company->open("Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=mlyn_zytni;Trusted_Connection=Yes;");
+        company->executeNoRecords("UPDATE pd_Firma SET fi_Nazwa = 'Młyn Żytni', "
+                                  "fi_NazwaPelna = 'Młyn Żytni Sp. z o.o.', fi_FormaKsieg = 3, fi_FormaKdrPl = 1");
+    }
 
     for (const int look : {0, 1}) {
         {
@@ -109,6 +126,29 @@ int main(int argc, char** argv)
                                [&](qx::ui::Dialog&) { dialog.m_wndTab.SelectPage(page); });
         }
         client->EndEdit();
+        // The new-client wizard, page by page: the steps that lead to each.
+        const std::pair<const char*, std::function<void(CPodmiotWizDlg&)>> wizardPages[] = {
+            {"start", [](CPodmiotWizDlg&) {}},
+            {"serwer", [](CPodmiotWizDlg& wizard) { wizard.Next(); }},
+            {"dane", [](CPodmiotWizDlg& wizard) { wizard.Next(); wizard.m_data.m_strCompanyName = "Młyn Żytni"; wizard.Next(); }},
+            {"baza", [](CPodmiotWizDlg& wizard) {
+                 qobject_cast<QAbstractButton*>(qx::ui::findDescendant(&wizard.m_start, 1221))->setChecked(true);
+                 wizard.Next();
+                 wizard.Next();
+             }},
+        };
+        for (const auto& [name, steps] : wizardPages) {
+            auto added = qx::com::makeObject<CCoPodmiot>();
+            if (FAILED(added->New(app.Instance(), Variant())))
+                return 1;
+            CPodmiotWizDlg wizard(added.get(), nullptr);
+            wizard.m_data.m_strServer = "(local)";
+            wizard.m_data.m_bWindowsAuth = true;
+            session.shootModal(wizard, QString("kreator_%1_look%2.png").arg(name).arg(look), [&](qx::ui::Dialog& shown) {
+                qx::controls::CHookSupp::SetVisualStyle(&shown, static_cast<qx::controls::VEL_VISUAL_STYLE>(look));
+                steps(wizard);
+            });
+        }
         CPodmiotOsobaDlg contact(app.Instance(), nullptr);
         contact.m_fields = {"Zofia Żak", "zofia.zak@zuraw.pl", "42 630 11 22", "", true};
         session.shootModal(contact, QString("osoba_look%1.png").arg(look), [&](qx::ui::Dialog& shown) {

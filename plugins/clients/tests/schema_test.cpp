@@ -1,5 +1,6 @@
 // The client tables on a real office database: defaults, the keys that protect the bulk path, the
-// contact cycle written in one transaction, and what a client's delete takes with it.
+// contact cycle written in one transaction, what a client's delete takes with it, and the
+// dictionary entries its rows keep.
 
 #include "platform/ado/connection.h"
 #include "platform/ado/error.h"
@@ -84,6 +85,35 @@ TEST_F(ClientSchema, ClientAndBasicContactSaveTogetherAndGoTogether)
                               "qzd_ZadanieStan"})
         EXPECT_EQ(scalar(std::string("SELECT count(*) FROM ") + table), "0") << table;
     EXPECT_EQ(scalar("SELECT count(*) FROM qzd__Zadanie"), "1");
+}
+
+TEST_F(ClientSchema, DictionaryEntriesThatClientsUseStay)
+{
+    connection_->executeNoRecords(
+        "INSERT INTO qsl_GrupaKh VALUES (1, 'Stali'), (2, 'Nowi');"
+        "INSERT INTO qsl_CechaKh VALUES (1, 'Eksport');"
+        "INSERT INTO qsl_Atrybut (qat_Id, qat_Nazwa) VALUES (1, 'VAT'), (2, 'PIT');"
+        "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa) VALUES (1, 1, 'Złożona'), (2, 2, 'Złożona');"
+        "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_BazaPodmiotu, qkh_IdGrupa) VALUES (1, 'A', 'FIRMA', 1);"
+        "INSERT INTO qkh_Cecha VALUES (1, 1, 1);"
+        "INSERT INTO qkh_Atrybut (qak_Id, qak_IdKontrahent, qak_IdAtrybut) VALUES (1, 1, 1);"
+        "INSERT INTO qkh_AtrybutStan VALUES (2026, 12, 1, 2, 2)");
+    const char* refused[] = {
+        "DELETE FROM qsl_GrupaKh WHERE qgkh_Id = 1",
+        "DELETE FROM qsl_CechaKh",
+        "DELETE FROM qsl_Atrybut WHERE qat_Id = 1",
+        "DELETE FROM qsl_AtrybutStan WHERE qst_Id = 2",
+        // The process's states go with it, and a client still has one of them.
+        "DELETE FROM qsl_Atrybut WHERE qat_Id = 2",
+    };
+    for (const char* sql : refused)
+        EXPECT_THROW(connection_->executeNoRecords(sql), ado::DbException) << sql;
+    EXPECT_EQ(scalar("SELECT qkh_IdGrupa || ' ' || (SELECT count(*) FROM qkh_Cecha) || ' ' || "
+                     "(SELECT count(*) FROM qkh_Atrybut) || ' ' || (SELECT count(*) FROM qkh_AtrybutStan) "
+                     "FROM qkh__Kontrahent"),
+              "1 1 1 1");
+    connection_->executeNoRecords("DELETE FROM qsl_GrupaKh WHERE qgkh_Id = 2");
+    EXPECT_EQ(scalar("SELECT count(*) FROM qsl_GrupaKh"), "1") << "an entry no client uses goes";
 }
 
 TEST_F(ClientSchema, RejectsWhatTheRecordsNeverWrite)

@@ -1,24 +1,28 @@
-// The office's first road through the real program and the real clients plug-in: start on a fresh
-// office database, log in, open the client list, add the sample clients, edit a client in its
-// dialog, open the processes and tasks views; then start the program again in a new process and
-// find the client as it was left.
+// The office's first road through the real program and the real clients plug-in: start on a new
+// office database, log in through the login window, open the client list, add the sample clients,
+// add a client of an existing company database through the wizard, edit a client in its dialog,
+// open the processes and tasks views; then start the program again in a new process and find the
+// clients as they were left.
 
 #include "frame/app/quillonapp.h"
-#include "frame/testing/programtesting.h"
 #include "frame/window/rtframewnd.h"
 #include "frame/window/service.h"
 #include "frame/window/servicebar.h"
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
-#include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
+#include "framework/interfaces/login.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/base/guid.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -27,13 +31,18 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 #include <optional>
 
 namespace qx::entara::testing {
@@ -41,9 +50,12 @@ namespace {
 
 constexpr const char* kDatabaseVariable = "QX_ROAD_DATABASE";
 constexpr UINT kSampleClients = 16530;
+constexpr UINT kAddClient = 13312;
 constexpr UINT kEditClient = 13328;
 constexpr int kNotesControl = 1202;
-constexpr const char* kOffice = "Biuro Rachunkowe „Droga”";
+// A new office asks about archiving when the program closes; the user says no.
+const std::vector<std::string> kArchiveQuestion{
+    "Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\nCzy przeprowadzić archiwizację teraz?"};
 
 // The product with its start-up problems written down instead of shown.
 class StartedProgram : public quillon::CQuillonApp {
@@ -54,7 +66,7 @@ public:
 };
 
 // Answers the modal windows as they come: a window the script expects is handed to it, any other is
-// closed and written down (a message box on the road is a failure the test names).
+// written down and answered "Nie" where it asks, else closed.
 class ModalAnswers : public QObject {
 public:
     ModalAnswers()
@@ -66,7 +78,7 @@ public:
             if (modal == answered_) {
                 // An answer that failed half-way leaves its window: it must not hold the test.
                 if (++ticksOpen_ == 250) {
-                    unexpected.push_back(modal->windowTitle().toStdString() + " stayed open");
+                    shown.push_back(modal->windowTitle().toStdString() + " stayed open");
                     modal->close();
                 }
                 return;
@@ -74,18 +86,30 @@ public:
             answered_ = modal;
             ticksOpen_ = 0;
             if (next) {
-                auto answer = std::move(next);
+                // Outside this handler, so that a window the answer opens is answered in turn.
+                QTimer::singleShot(0, modal, [answer = std::move(next), modal] { answer(modal); });
                 next = nullptr;
-                answer(modal);
             } else {
-                unexpected.push_back(modal->windowTitle().toStdString() + ": " + ui::windowText(modal));
-                modal->close();
+                std::string text = modal->windowTitle().toStdString();
+                for (const auto* label : modal->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        text += ": " + label->text().toStdString();
+                shown.push_back(text);
+                for (auto* button : modal->findChildren<QPushButton*>())
+                    if (ui::controlId(button) == IDNO) {
+                        button->click();
+                        return;
+                    }
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(QDialog::Rejected);
+                else
+                    modal->close();
             }
         });
         timer_.start(20);
     }
     std::function<void(QWidget*)> next;
-    std::vector<std::string> unexpected;
+    std::vector<std::string> shown;
 
 private:
     QTimer timer_;
@@ -102,6 +126,43 @@ public:
     }
     bool enabled = false;
 };
+
+// A user in front of the login window: OK on each page as soon as it can be pressed.
+class LoginUser : public QObject {
+public:
+    explicit LoginUser(QWidget& window)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, this, [&window] {
+            for (auto* button : window.findChildren<QPushButton*>())
+                if (ui::controlId(button) == IDOK && button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    return;
+                }
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// An office database of the product, made by the creator the program hands the login.
+void MakeOfficeDatabase(quillon::CQuillonApp& program, const std::string& office)
+{
+    const auto params = com::ComPtr<IUnknown>(program.Instance()).as<ILoginParams2>();
+    com::ComPtr<IProgInfo2> info;
+    com::ComPtr<IDbCreator2> creator;
+    ASSERT_EQ(params->GetProgInfo(info.put()), S_OK);
+    ASSERT_EQ(params->GetDbCreator(creator.put()), S_OK);
+    long v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    com::Bstr version, dbVersion, name, pdmType;
+    info->GetVersions(&v1, &v2, &v3, &v4, &version, &dbVersion, &name);
+    info->GetPdmType(&pdmType);
+    const auto server = ado::wrapConnection(dbsrv::testing::serverConnection());
+    ASSERT_EQ(creator->Create(server.get(), office.c_str(), "Biuro Rachunkowe „Żuraw”", pdmType.str().c_str(), "true",
+                              "nazwa", version.str().c_str(), dbVersion.str().c_str(), VARIANT_FALSE),
+              S_OK);
+}
 
 std::string scalar(const std::shared_ptr<ado::Connection>& connection, const std::string& sql)
 {
@@ -123,17 +184,8 @@ public:
     }
 
     // False with the cause written as a test failure.
-    bool Start(const std::string& database, bool makeOffice = false)
+    bool Start()
     {
-        // The office database is the product's own, made as the login's "new" choice makes it.
-        if (makeOffice) {
-            dbsrv::testing::serverConnection()->executeNoRecords("DROP DATABASE IF EXISTS " +
-                                                                 ado::quotedIdentifier(database) + " WITH (FORCE)");
-            if (!frame::testing::makeOfficeDatabase(*program, database, kOffice)) {
-                ADD_FAILURE() << "no office database " << database;
-                return false;
-            }
-        }
         if (!program->InitInstance()) {
             ADD_FAILURE() << "the program did not start";
             return false;
@@ -143,11 +195,8 @@ public:
             ADD_FAILURE() << "no main window";
             return false;
         }
-        const frame::testing::LoginUser user(*frame);
-        if (!QTest::qWaitFor([&] { return frame->windowTitle().contains(QString::fromUtf8(kOffice)); }, 20000)) {
-            ADD_FAILURE() << "no login: " << frame->windowTitle().toStdString();
-            return false;
-        }
+        // The login runs in the window; then the home service, the client list, opens.
+        LoginUser user(*frame);
         return WaitForService(kPodmiotySvc.clsid);
     }
 
@@ -155,7 +204,7 @@ public:
     {
         const bool shown = QTest::qWaitFor(
             [&] { return program->ServiceQueue().GetCurrent() && program->ServiceQueue().GetCurrent()->Clsid() == clsid; },
-            10000);
+            20000);
         EXPECT_TRUE(shown) << "the service " << base::formatGuid(clsid) << " is not shown";
         return shown;
     }
@@ -224,18 +273,6 @@ private:
     int argc_ = 0;
 };
 
-// The question whether to archive before closing (a new office has never archived): no.
-void DeclineArchive(QWidget* box)
-{
-    for (auto* button : box->findChildren<QAbstractButton*>())
-        if (ui::controlId(button) == IDNO) {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no 'no' in " << box->windowTitle().toStdString();
-    box->close();
-}
-
 // The client dialog: its notes written on the second page, then OK.
 void WriteNotes(QWidget* dialog, const std::string& notes)
 {
@@ -250,21 +287,74 @@ void WriteNotes(QWidget* dialog, const std::string& notes)
     ok->click();
 }
 
+void Click(QWidget* window, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(ui::findDescendant(window, id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+// The wizard: an existing client, the office's own server with the system's own log-in, the company
+// database of that name, saved without the client dialog.
+void RegisterExisting(QWidget* wizard, const QString& database)
+{
+    Click(wizard, 1221);
+    Click(wizard, 12324);
+    auto* ownLogin = qobject_cast<QAbstractButton*>(ui::findDescendant(wizard, 1215));
+    ASSERT_NE(ownLogin, nullptr) << "the wizard did not reach its server page";
+    if (!ownLogin->isChecked())
+        ownLogin->click();
+    Click(wizard, 12324);
+    QTableWidget* list = wizard->findChild<QTableWidget*>();
+    ASSERT_NE(list, nullptr) << "the wizard did not reach its list of databases";
+    const auto found = list->findItems(database, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << "the company database is not offered";
+    list->setCurrentCell(found.front()->row(), 0);
+    qobject_cast<QAbstractButton*>(ui::findDescendant(wizard, 1224))->setChecked(false);
+    Click(wizard, 12325);
+}
+
+// A sibling program's company database on the test server, with its company's name.
+void MakeCompanyDatabase(const std::string& company, const std::string& name)
+{
+    sim::createCompanyDatabase("Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;", company);
+    dbsrv::testing::serverConnection()->executeNoRecords("COMMENT ON DATABASE " + company + " IS '" +
+                                                         sim::companyMarker(8) + "'");
+    dbsrv::testing::connectTo(company)->executeNoRecords("UPDATE pd_Firma SET fi_Nazwa = '" + name +
+                                                         "', fi_FormaKsieg = 3");
+}
+
 TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 {
     if (std::getenv(kDatabaseVariable))
         GTEST_SKIP() << "the restarted run only";
-    ado::testing::TestDatabase database;
+    ado::testing::useTestCluster();
+    std::string name = dbsrv::testing::uniqueName("droga");
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const std::string company = name + "_firma";
+    const dbsrv::testing::DropAtEnd drop({name, company});
+    MakeCompanyDatabase(company, "Młyn Żytni");
     QString program;
+    std::shared_ptr<ado::Connection> office;
     {
-        ProgramRun run(database.name());
-        ASSERT_TRUE(run.Start(database.name(), true));
-        const auto office = database.connect();
+        ProgramRun run(name);
+        MakeOfficeDatabase(*run.program, name);
+        office = dbsrv::testing::connectTo(name);
         ModalAnswers answers;
+        ASSERT_TRUE(run.Start());
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "0") << "no clients unasked";
 
         run.Command(kSampleClients);
         EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh__Kontrahent"), "3");
+
+        const QString upper = QString::fromStdString(company).toUpper();
+        answers.next = [upper](QWidget* wizard) { RegisterExisting(wizard, upper); };
+        run.Command(kAddClient);
+        EXPECT_FALSE(answers.next) << "no wizard";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_EQ(scalar(office, "SELECT qkh_Nazwa FROM qkh__Kontrahent WHERE qkh_BazaPodmiotu = '" +
+                                     upper.toStdString() + "'"),
+                  "Młyn Żytni");
 
         answers.next = [](QWidget* dialog) { WriteNotes(dialog, "Dokumenty w każdy piątek; klucz u pani Żanety."); };
         ASSERT_TRUE(run.ClickFirstRow());
@@ -287,14 +377,14 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
         EXPECT_TRUE(run.WaitForService(kPodmiotySvc.clsid));
 
         program = QCoreApplication::applicationFilePath();
-        answers.next = DeclineArchive;
         run.Close();
-        EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
+        EXPECT_EQ(answers.shown, kArchiveQuestion);
     }
+    office.reset();
 
     QProcess again;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kDatabaseVariable, QString::fromStdString(database.name()));
+    environment.insert(kDatabaseVariable, QString::fromStdString(name));
     again.setProcessEnvironment(environment);
     again.setProcessChannelMode(QProcess::ForwardedChannels);
     again.start(program, {"--gtest_filter=ClientsRoad.*AfterTheRestart"});
@@ -310,8 +400,8 @@ TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
         GTEST_SKIP() << "run by the road's test";
     ado::testing::useTestCluster();
     ProgramRun run(name);
-    ASSERT_TRUE(run.Start(name));
     ModalAnswers answers;
+    ASSERT_TRUE(run.Start());
     // The first client opens again with the notes the first run wrote.
     std::string notes;
     answers.next = [&](QWidget* dialog) {
@@ -325,9 +415,8 @@ TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
     ASSERT_TRUE(run.ClickFirstRow());
     run.Command(kEditClient);
     EXPECT_EQ(notes, "Dokumenty w każdy piątek; klucz u pani Żanety.");
-    answers.next = DeclineArchive;
     run.Close();
-    EXPECT_TRUE(answers.unexpected.empty()) << answers.unexpected.front();
+    EXPECT_EQ(answers.shown, kArchiveQuestion);
 }
 
 } // namespace

@@ -1,0 +1,177 @@
+// The new-client wizard: which company databases it offers, registering one as a client, and the
+// checks of a new company's data before any sibling program is started.
+
+#include "client_test_support.h"
+
+#include "platform/base/machine.h"
+#include "platform/com/class_registry.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/wizard/podmiotwiz.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace qx::entara::testing {
+namespace {
+
+using com::Variant;
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.dictionaries();
+        // A message box the wizard shows would hold the test: it is closed and written down.
+        QObject::connect(&boxes, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                std::string text = ui::windowText(modal);
+                for (const auto* label : modal->findChildren<QLabel*>())
+                    text += ": " + label->text().toStdString();
+                shown.push_back(text);
+                modal->close();
+            }
+        });
+        boxes.start(20);
+    }
+    void TearDown() override
+    {
+        for (const std::string& company : companies)
+            db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
+    }
+
+    // A company database of a full-ledger program on the test server, named after this test's office.
+    std::string Company(const std::string& suffix, const std::string& name)
+    {
+        const std::string company = db.office.database.name() + "_" + suffix;
+        sim::createCompanyDatabase(db.office.database.connectionString(), company);
+        db.exec("COMMENT ON DATABASE " + company + " IS '" + sim::companyMarker(8) + "'");
+        auto descriptor = ado::ConnectionString::parse(db.office.database.connectionString());
+        descriptor.catalog = company;
+        auto connection = ado::Connection::create();
+        connection->open(descriptor.format());
+        connection->executeNoRecords("UPDATE pd_Firma SET fi_Nazwa = '" + name + "', fi_FormaKsieg = 3, fi_FormaKdrPl = 1");
+        companies.push_back(company);
+        return company;
+    }
+    static std::string Upper(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
+
+    ClientDatabase db;
+    com::ClassRegistration admin = com::registerClass<sim::CAdminQX>();
+    std::vector<std::string> companies;
+    QTimer boxes;
+    std::vector<std::string> shown;
+};
+
+TEST_F(WizardTest, OffersTheDatabasesNoClientOfThatServerHas)
+{
+    const std::string registered = Company("zarejestrowana", "Młyn");
+    const std::string elsewhere = Company("gdzie_indziej", "Piekarnia");
+    const std::string free = Company("wolna", "Żuraw");
+    const std::string local = base::computerName();
+    // Stored in lower case: the comparison ignores case on both sides.
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+            "(1, 'Młyn', lower('" + local + "'), lower('" + registered + "')),"
+            "(2, 'Piekarnia', 'INNY-SERWER', '" + elsewhere + "')");
+    CPodmiotWizData data(nullptr, db.host.instance());
+    data.m_strServer = "(local)";
+    data.m_bWindowsAuth = true;
+    NormalizeServerName(data.m_strServer);
+    ASSERT_EQ(data.ListUnregisteredDatabases(), S_OK);
+
+    std::set<std::string> offered;
+    std::string freeName;
+    for (data.m_pDatabases->moveFirst(); !data.m_pDatabases->eof(); data.m_pDatabases->moveNext()) {
+        auto& fields = data.m_pDatabases->fields();
+        offered.insert(fields["DBName"].value().toText());
+        if (fields["DBName"].value().toText() == Upper(free))
+            freeName = fields["Name"].value().toText();
+    }
+    EXPECT_FALSE(offered.contains(Upper(registered)));
+    EXPECT_TRUE(offered.contains(Upper(elsewhere))) << "a client on another server does not count";
+    EXPECT_TRUE(offered.contains(Upper(free)));
+    EXPECT_EQ(freeName, "Żuraw");
+    EXPECT_EQ(data.LocateDatabaseRow(-7), E_FAIL);
+}
+
+TEST_F(WizardTest, AnExistingDatabaseBecomesASavedClient)
+{
+    const std::string free = Company("istniejaca", "Żuraw");
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+    CPodmiotWizDlg wizard(client.get(), nullptr);
+    wizard.m_data.m_strServer = "(local)";
+    wizard.m_data.m_bWindowsAuth = true;
+    ASSERT_TRUE(wizard.CreateModeless());
+
+    qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard.m_start, 1221))->setChecked(true);
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_baza) << (shown.empty() ? "" : shown.front());
+    wizard.Back();
+    EXPECT_EQ(wizard.GetActivePage(), &wizard.m_serwer) << "Back leads to the server";
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_baza);
+
+    wizard.m_data.m_pDatabases->moveFirst();
+    Variant id;
+    for (; !wizard.m_data.m_pDatabases->eof(); wizard.m_data.m_pDatabases->moveNext())
+        if (wizard.m_data.m_pDatabases->fields()["DBName"].value().toText() == Upper(free))
+            id = wizard.m_data.m_pDatabases->fields()["Id"].value();
+    ASSERT_TRUE(wizard.m_baza.m_list.SelectID(id));
+    qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard.m_baza, 1224))->setChecked(false);
+    wizard.Finish();
+
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_EQ(db.scalar("SELECT qkh_Nazwa || '|' || qkh_BazaPodmiotu || '|' || qkh_SQLAutWindows FROM qkh__Kontrahent"),
+              "Żuraw|" + Upper(free) + "|true");
+}
+
+TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
+{
+    struct Case {
+        const char* name;
+        std::int32_t bookkeeping;
+        std::int32_t payroll;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", 3, 0, "Proszę podać nazwę podmiotu."},
+        {"Biuro A/B", 3, 0, "Nieprawidłowa nazwa podmiotu.\nNazwa nie może zawierać następujących znaków:\n\\/:*?\"<>|"},
+        {"Biuro", 0, 1, "Proszę wybrać typ księgowości."},
+        // Full payroll alone is a client; without the sibling programs' starter nothing can be made.
+        {"Biuro", 0, 2, "Bład podczas zakładania podmiotu. "},
+    };
+    for (const Case& test : cases) {
+        auto client = com::makeObject<ScriptedPodmiot>();
+        ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+        CPodmiotWizDlg wizard(client.get(), nullptr);
+        wizard.m_data.m_strServer = "(local)";
+        wizard.m_data.m_bWindowsAuth = true;
+        ASSERT_TRUE(wizard.CreateModeless());
+        wizard.Next();
+        wizard.Next();
+        ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
+        wizard.m_data.m_strCompanyName = test.name;
+        wizard.m_data.m_nBookkeeping = test.bookkeeping;
+        wizard.m_data.m_nPayroll = test.payroll;
+        wizard.m_dane.LoadData();
+        wizard.m_dane.SaveData();
+        const auto* errors = wizard.m_dane.GetErrorsArray();
+        ASSERT_FALSE(errors->empty()) << test.name;
+        EXPECT_EQ(errors->front().strMessage.substr(0, std::string(test.message).size()), test.message) << test.name;
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+}
+
+} // namespace
+} // namespace qx::entara::testing

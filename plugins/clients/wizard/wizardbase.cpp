@@ -1,0 +1,263 @@
+#include "plugins/clients/wizard/wizardbase.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/stock.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLabel>
+
+namespace qx::entara {
+
+using controls::CVelFlexPlugin;
+using controls::FLX_EXPANDDOWN;
+using controls::FLX_EXPANDRIGHT;
+using controls::FLX_HORIZONTALLYFIXED;
+using controls::FLX_SHIFTDOWN;
+using controls::FLX_SHIFTRIGHT;
+using controls::FLX_VERTICALLYFIXED;
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kButton = kChild | WS_TABSTOP;
+constexpr const char* kSheetTemplate = "QvWizardSheet";
+constexpr QSize kPageSize{330, 196};
+
+void registerSheetTemplate()
+{
+    static const bool registered = controls::RegisterDialogTemplate(
+        kSheetTemplate,
+        {"", {330, 226}, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 8,
+         {{"Static", "", static_cast<int>(kWizPageArea), {0, 0, kPageSize.width(), kPageSize.height()}, WS_CHILD},
+          {"Static", "", static_cast<int>(kWizLine), {0, 198, 330, 1}, kChild | 0x10 /* SS_ETCHEDHORZ */},
+          {"Button", "< &Wstecz", static_cast<int>(kWizBack), {108, 206, 50, 14}, kButton},
+          {"Button", "&Dalej >", static_cast<int>(kWizNext), {158, 206, 50, 14}, kButton | BS_DEFPUSHBUTTON},
+          {"Button", "&Zakończ", static_cast<int>(kWizFinish), {158, 206, 50, 14}, WS_CHILD | WS_TABSTOP},
+          {"Button", "Anuluj", IDCANCEL, {216, 206, 50, 14}, kButton},
+          {"Button", "Pomoc", static_cast<int>(kWizHelp), {272, 206, 50, 14}, kButton}}});
+    (void)registered;
+}
+
+} // namespace
+
+ui::DialogTemplate WizardPageTemplate(std::string caption, std::vector<ui::DialogItem> controls)
+{
+    ui::DialogTemplate page{std::move(caption), kPageSize, WS_CHILD, 8, {}};
+    page.items = {{"Static", "", static_cast<int>(kWizHeaderPicture), {6, 4, 32, 32}, kChild},
+                  {"Static", page.caption, static_cast<int>(kWizTitle), {44, 6, 280, 11}, kChild | 0xC},
+                  {"Static", "", static_cast<int>(kWizDescription), {44, 18, 280, 40}, kChild}};
+    for (auto& control : controls)
+        page.items.push_back(std::move(control));
+    return page;
+}
+
+// ---- page
+
+CQvPropertyPage::CQvPropertyPage(UINT templateId, com::ComPtr<IFlgSkin> skin) : CFlgDialog(templateId, nullptr)
+{
+    SetSkin(std::move(skin));
+    SetColorWindowBkgnd(static_cast<UINT>(-1));
+}
+
+void CQvPropertyPage::SubclassControls()
+{
+    if (auto* picture = qobject_cast<QLabel*>(item(static_cast<int>(kWizHeaderPicture)))) {
+        QPixmap bitmap;
+        if (m_pSkin && SUCCEEDED(m_pSkin->GetBitmap(m_nHeaderBitmap, -1, &bitmap)) && !bitmap.isNull())
+            picture->setPixmap(bitmap);
+    }
+    if (QWidget* title = item(static_cast<int>(kWizTitle))) {
+        title->setFont(controls::CVelStock::GetFont(controls::VEL_FONT_BOLD));
+        // Centred in its line, a small bold capital keeps its accent (a top-aligned one loses it).
+        if (auto* label = qobject_cast<QLabel*>(title))
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (!m_strTitle.empty())
+            ui::setWindowText(title, m_strTitle);
+    }
+    OnInitPage();
+}
+
+void CQvPropertyPage::SetupFlexLayout()
+{
+    for (UINT id : {kWizTitle, kWizDescription})
+        if (item(static_cast<int>(id)))
+            m_FlexPlugin->AddFlexConstraint(id, FLX_EXPANDRIGHT, FLX_VERTICALLYFIXED);
+}
+
+bool CQvPropertyPage::SaveAndValidate()
+{
+    SaveData();
+    const controls::CObjErrorInfoArray* errors = GetErrorsArray();
+    if (!errors || errors->empty())
+        return true;
+    if (!errors->front().strMessage.empty())
+        ui::messageBox(this, errors->front().strMessage, errors->front().strCaption, MB_OK | MB_ICONHAND);
+    return false;
+}
+
+void CQvPropertyPage::HandleOK()
+{
+    if (m_pSheet)
+        m_pSheet->HandleOK();
+}
+
+void CQvPropertyPage::HandleCancel()
+{
+    if (m_pSheet)
+        m_pSheet->EndDialog(IDCANCEL);
+}
+
+// ---- sheet
+
+CQvPropertySheet::CQvPropertySheet(std::string caption, QWidget* parent) : CFlgDialog(kSheetTemplate, parent)
+{
+    registerSheetTemplate();
+    m_strSheetCaption = std::move(caption);
+    m_strHelpTopic = "Informacje_ogolne";
+    onControl(kWizBack, BN_CLICKED, [this] { Back(); });
+    onControl(kWizNext, BN_CLICKED, [this] { Next(); });
+    onControl(kWizFinish, BN_CLICKED, [this] { Finish(); });
+}
+
+void CQvPropertySheet::AddPage(CQvPropertyPage* page)
+{
+    page->m_pSheet = this;
+    m_pages.push_back(page);
+}
+
+bool CQvPropertySheet::onInitDialog()
+{
+    setWindowTitle(QString::fromStdString(m_strSheetCaption));
+    CFlgDialog::onInitDialog();
+    if (QWidget* area = item(static_cast<int>(kWizPageArea)))
+        area->hide();
+    if (!m_pages.empty())
+        SetActivePage(0);
+    return false;
+}
+
+void CQvPropertySheet::AddFlexConstraints()
+{
+    for (UINT id : {kWizBack, kWizNext, kWizFinish, static_cast<UINT>(IDCANCEL), kWizHelp})
+        m_FlexPlugin->AddFlexConstraint(id, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
+    m_FlexPlugin->AddFlexConstraint(kWizPageArea, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(kWizLine, FLX_EXPANDRIGHT, FLX_SHIFTDOWN);
+}
+
+void CQvPropertySheet::PlacePage(CQvPropertyPage* page)
+{
+    if (QWidget* area = item(static_cast<int>(kWizPageArea)))
+        page->setGeometry(area->geometry());
+}
+
+bool CQvPropertySheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= GetPageCount())
+        return false;
+    CQvPropertyPage* page = m_pages[index];
+    CQvPropertyPage* old = GetActivePage();
+    OnPageActivated(page->GetTemplateID());
+    if (!page->isCreated()) {
+        // The page's first load runs as it is created.
+        if (!page->Create(this))
+            return false;
+        page->setMinimumSize(0, 0);
+        page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        page->LoadData();
+    }
+    PlacePage(page);
+    if (old && old != page)
+        old->hide();
+    page->show();
+    m_current = index;
+    return true;
+}
+
+void CQvPropertySheet::OnPageActivated(UINT)
+{
+    SetWizardButtons(kBack | kNext);
+    if (QWidget* next = item(static_cast<int>(kWizNext)))
+        ui::setWindowText(next, "&Dalej >");
+}
+
+void CQvPropertySheet::SetWizardButtons(unsigned buttons)
+{
+    QWidget* back = item(static_cast<int>(kWizBack));
+    QWidget* next = item(static_cast<int>(kWizNext));
+    QWidget* finish = item(static_cast<int>(kWizFinish));
+    if (back)
+        back->setEnabled(buttons & kBack);
+    const bool finishing = buttons & (kFinish | kDisabledFinish);
+    if (next) {
+        next->setVisible(!finishing);
+        next->setEnabled(buttons & kNext);
+    }
+    if (finish) {
+        finish->setVisible(finishing);
+        finish->setEnabled(buttons & kFinish);
+    }
+}
+
+void CQvPropertySheet::SetClosingButtons()
+{
+    SetWizardButtons(kDisabledFinish);
+    if (QWidget* cancel = item(IDCANCEL))
+        ui::setWindowText(cancel, "Zamknij");
+}
+
+int CQvPropertySheet::IndexOf(UINT templateId) const
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (m_pages[i]->GetTemplateID() == templateId)
+            return i;
+    return -1;
+}
+
+void CQvPropertySheet::Next()
+{
+    CQvPropertyPage* page = GetActivePage();
+    if (!page || !page->SaveAndValidate())
+        return;
+    const UINT target = page->NextPage();
+    SetActivePage(target ? IndexOf(target) : m_current + 1);
+}
+
+void CQvPropertySheet::Back()
+{
+    CQvPropertyPage* page = GetActivePage();
+    if (!page)
+        return;
+    const UINT target = page->PreviousPage();
+    SetActivePage(target ? IndexOf(target) : m_current - 1);
+}
+
+void CQvPropertySheet::Finish()
+{
+    CQvPropertyPage* page = GetActivePage();
+    if (page && page->SaveAndValidate())
+        EndDialog(static_cast<int>(kWizFinish));
+}
+
+void CQvPropertySheet::HandleOK()
+{
+    QWidget* finish = item(static_cast<int>(kWizFinish));
+    QWidget* next = item(static_cast<int>(kWizNext));
+    if (finish && finish->isVisible() && finish->isEnabled())
+        Finish();
+    else if (next && next->isVisible() && next->isEnabled())
+        Next();
+}
+
+void CQvPropertySheet::HandleCancel() { EndDialog(IDCANCEL); }
+
+void CQvPropertySheet::resizeEvent(QResizeEvent* event)
+{
+    CFlgDialog::resizeEvent(event);
+    if (CQvPropertyPage* page = GetActivePage())
+        PlacePage(page);
+}
+
+} // namespace qx::entara

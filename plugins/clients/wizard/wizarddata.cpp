@@ -1,0 +1,242 @@
+#include "plugins/clients/wizard/wizarddata.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/connection_string.h"
+#include "platform/com/activation.h"
+#include "platform/com/com_error.h"
+#include "plugins/clients/common/adminqx.h"
+#include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/records/podmiot.h"
+
+#include <QtCore/QString>
+
+#include <set>
+
+namespace qx::entara {
+
+using com::Bstr;
+using com::ComPtr;
+using com::Variant;
+
+namespace {
+
+std::string text(const Bstr& value) { return value.c_str() ? value.c_str() : ""; }
+
+std::string upper(const std::string& value) { return QString::fromStdString(value).toUpper().toStdString(); }
+
+HRESULT resultOf(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const base::Error*>(&e);
+    return error ? error->hr() : E_FAIL;
+}
+
+// The statement's outcome as a result: a COM or database failure becomes its HRESULT.
+template <class Work>
+HRESULT guardedResult(Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        return resultOf(e);
+    }
+}
+
+} // namespace
+
+CPodmiotWizData::CPodmiotWizData(CCoPodmiot* client, IFlgInstance* instance)
+    : m_pClient(client), m_pInstance(client ? client->HostInstance() : ComPtr<IFlgInstance>(instance)),
+      m_bNewClient(client != nullptr), m_bBulk(client == nullptr), m_bShowClientDialog(client != nullptr)
+{
+    m_pDatabases = ado::Recordset::create();
+    const auto login = m_pInstance ? m_pInstance.tryAs<IFlgLoginInfo>() : ComPtr<IFlgLoginInfo>();
+    if (!login)
+        return;
+    Bstr value;
+    if (SUCCEEDED(login->get_Server(&value)))
+        m_strServer = text(value);
+    long windowsAuth = 0;
+    m_bWindowsAuth = SUCCEEDED(login->get_WindowsAuth(&windowsAuth)) && windowsAuth == 1;
+    if (m_bWindowsAuth)
+        return;
+    if (SUCCEEDED(login->get_SqlLogin(&value)))
+        m_strUser = text(value);
+    if (SUCCEEDED(login->get_SqlPassword(&value)))
+        m_strPassword = text(value);
+}
+
+HRESULT CPodmiotWizData::TestServerConnection()
+{
+    flg::FlgWaitCursor wait;
+    return guardedResult([&] {
+        // The values travel in the descriptor, never spliced into the connection string's text.
+        ado::ConnectionString descriptor;
+        descriptor.provider = "SQLOLEDB.1";
+        descriptor.dataSource = m_strServer;
+        descriptor.catalog = "master";
+        descriptor.trusted = m_bWindowsAuth;
+        if (!m_bWindowsAuth) {
+            descriptor.userId = m_strUser;
+            descriptor.password = m_strPassword;
+        }
+        ado::Connection::create()->open(descriptor.format());
+        return S_OK;
+    });
+}
+
+HRESULT CPodmiotWizData::ListUnregisteredDatabases()
+{
+    flg::FlgWaitCursor wait;
+    return guardedResult([&] {
+        m_pDatabases = ado::Recordset::create();
+        auto& fields = m_pDatabases->fields();
+        fields.append("Id", ado::adInteger);
+        fields.append("FullName", ado::adVarWChar, 128);
+        fields.append("Name", ado::adVarWChar, 128);
+        fields.append("DBName", ado::adVarWChar, 128);
+        fields.append("TypKsieg", ado::adInteger);
+        fields.append("TypKadr", ado::adInteger);
+        m_pDatabases->open();
+
+        std::string server = m_strServer;
+        NormalizeServerName(server);
+        ComPtr<IDispatch> connection;
+        com::check(ComPtr<IFlgInstance>(m_pInstance).as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
+        std::set<std::string> registered;
+        const auto rows = flg::boundCommand(ado::connectionOf(connection.get()),
+                                            "SELECT DISTINCT upper(qkh_BazaPodmiotu) FROM qkh__Kontrahent"
+                                            " WHERE upper(qkh_Serwer) = upper(?)",
+                                            {Variant(server)})
+                              ->execute();
+        for (; !rows->eof(); rows->moveNext())
+            registered.insert(upper(rows->fields()[0L].value().toText()));
+
+        const auto admin = ComPtr<IAdminQX>::create(CLSID_AdminQX);
+        com::check(admin->put_Serwer(m_strServer.c_str()), admin.get(), IAdminQX::iid);
+        com::check(admin->put_AutWindows(m_bWindowsAuth ? 1 : 0), admin.get(), IAdminQX::iid);
+        if (!m_bWindowsAuth) {
+            com::check(admin->put_Uzytkownik(m_strUser.c_str()), admin.get(), IAdminQX::iid);
+            com::check(admin->put_Haslo(m_strPassword.c_str()), admin.get(), IAdminQX::iid);
+        }
+        ComPtr<IListaFirmQX> list;
+        com::check(admin->get_ListaFirm(list.put()), admin.get(), IAdminQX::iid);
+        long count = 0;
+        com::check(list->get_Count(&count), list.get(), IListaFirmQX::iid);
+        for (long i = 1; i <= count; ++i) {
+            ComPtr<IFirmaQX> company;
+            if (FAILED(list->get_Item(i, company.put())) || !company)
+                continue;
+            Bstr fullName, name, database;
+            long bookkeeping = 0, payroll = 0;
+            company->get_NazwaPelna(&fullName);
+            company->get_Nazwa(&name);
+            company->get_NazwaBazy(&database);
+            company->get_FormaKsieg(&bookkeeping);
+            company->get_FormaKdrPl(&payroll);
+            const std::string databaseName = upper(text(database));
+            if (registered.contains(databaseName))
+                continue;
+            m_pDatabases->addNew();
+            fields["Id"].setValue(Variant(std::int32_t(i)));
+            fields["FullName"].setValue(Variant(text(fullName)));
+            fields["Name"].setValue(Variant(text(name)));
+            fields["DBName"].setValue(Variant(databaseName));
+            fields["TypKsieg"].setValue(Variant(std::int32_t(bookkeeping)));
+            fields["TypKadr"].setValue(Variant(std::int32_t(payroll)));
+            m_pDatabases->update();
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CPodmiotWizData::LocateDatabaseRow(long id)
+{
+    return guardedResult([&]() -> HRESULT {
+        if (m_pDatabases->state() != ado::adStateOpen || m_pDatabases->recordCount() <= 0)
+            return 1;
+        auto& fields = m_pDatabases->fields();
+        if (!m_pDatabases->eof() && !m_pDatabases->bof() && fields["Id"].value().converted(VT_I4).get<VT_I4>() == id)
+            return S_OK;
+        for (m_pDatabases->moveFirst(); !m_pDatabases->eof(); m_pDatabases->moveNext())
+            if (fields["Id"].value().converted(VT_I4).get<VT_I4>() == id)
+                return S_OK;
+        return E_FAIL;
+    });
+}
+
+HRESULT CPodmiotWizData::SetClientDatabaseFields(ado::Recordset& client, const std::string& database)
+{
+    return guardedResult([&] {
+        auto& fields = client.fields();
+        fields["qkh_BazaPodmiotu"].setValue(Variant(database));
+        fields["qkh_Serwer"].setValue(Variant(m_strServer));
+        fields["qkh_SQLAutWindows"].setValue(Variant(m_bWindowsAuth));
+        fields["qkh_SQLUzytkownik"].setValue(Variant(m_strUser));
+        fields["qkh_SQLHaslo"].setValue(Variant(m_strPassword));
+        return S_OK;
+    });
+}
+
+HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, bool stopOnErrors)
+{
+    return guardedResult([&]() -> HRESULT {
+        const auto item = ComPtr<IUnknown>(client).as<IFlgItem>();
+        ComPtr<IDispatch> rows;
+        com::check(ComPtr<IUnknown>(client).as<IFlgDataSet>()->GetRecordset(kDefKontrahent, rows.put()));
+        auto main = ado::recordsetOf(rows.get());
+        if (!main)
+            return E_POINTER;
+        if ((main->eof() || main->bof()) && main->recordCount() > 0)
+            main->moveFirst();
+        if (const HRESULT hr =
+                SetClientDatabaseFields(*main, m_pDatabases->fields()["DBName"].value().toText());
+            FAILED(hr))
+            return hr;
+        if (const HRESULT hr = ComPtr<IUnknown>(client).as<IPodmiot>()->Synchronizuj(); FAILED(hr))
+            return hr;
+        if (const HRESULT hr = item->Validate(); FAILED(hr))
+            return hr;
+        long errors = 0;
+        item->GetErrorCount(&errors);
+        if (stopOnErrors && errors > 0)
+            return S_FALSE;
+        return m_bShowClientDialog ? S_OK : item->Save();
+    });
+}
+
+HRESULT CPodmiotWizData::RegisterSelectedDatabase(long id)
+{
+    if (const HRESULT hr = LocateDatabaseRow(id); hr != S_OK)
+        return hr;
+    if (!m_pClient)
+        return RegisterDatabaseAsNewClient();
+    return FillAndSave(static_cast<IFlgItem*>(m_pClient), true);
+}
+
+HRESULT CPodmiotWizData::RegisterDatabaseAsNewClient()
+{
+    return guardedResult([&] {
+        ComPtr<IFlgItem> item;
+        com::check(com::createInstance(kPodmiot.clsid, nullptr, IFlgItem::iid, item.putVoid()));
+        const auto factory = ComPtr<IFlgInstance>(m_pInstance).as<IFlgDataFactory>();
+        if (const HRESULT hr = item->New(factory.get(), Variant()); FAILED(hr))
+            return hr;
+        // Messages of the validation do not stop a bulk registration; only failures do.
+        return FillAndSave(item.get(), false);
+    });
+}
+
+HRESULT CPodmiotWizData::CreateCompanyDatabase()
+{
+    // The sibling programs' starter is an outside component; the wizard does not drive it yet, so a
+    // new database is never reported as made.
+    constexpr CLSID kProgramStarter = base::guid("{F8605331-7454-4A45-98DB-A69EBB3D2947}");
+    ComPtr<IUnknown> starter;
+    const HRESULT hr = com::createInstance(kProgramStarter, nullptr, IID_IUnknown, starter.putVoid());
+    return FAILED(hr) ? hr : E_NOTIMPL;
+}
+
+} // namespace qx::entara

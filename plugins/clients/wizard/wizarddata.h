@@ -1,0 +1,59 @@
+#pragma once
+// What the new-client wizard's pages share, and its work on the company databases: testing the
+// log-in to a server, listing the company databases of the sibling programs there that no client
+// has yet, registering one as a client, and having a sibling program create a new one.
+
+#include "framework/interfaces/host.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/com_ptr.h"
+
+#include <memory>
+#include <string>
+
+namespace qx::entara {
+
+class CCoPodmiot;
+
+class CPodmiotWizData {
+public:
+    // Single mode: the client being added (its host is the wizard's); bulk mode: no client, the host given.
+    CPodmiotWizData(CCoPodmiot* client, IFlgInstance* instance);
+
+    // S_OK when the server takes the log-in; 0x80040E4D when it refuses it.
+    HRESULT TestServerConnection();
+    // Fills the databases list afresh; rows added before a failure stay.
+    HRESULT ListUnregisteredDatabases();
+    // 0 found and current, 1 the list is empty, E_FAIL no such row.
+    HRESULT LocateDatabaseRow(long id);
+    // Registers the row's database: single mode fills the client (saved unless its dialog follows),
+    // bulk mode creates and saves a client of its own.
+    HRESULT RegisterSelectedDatabase(long id);
+    HRESULT RegisterDatabaseAsNewClient();
+    // The client's database, server and log-in, as the wizard has them.
+    HRESULT SetClientDatabaseFields(ado::Recordset& client, const std::string& database);
+    // Has the sibling program of the chosen forms create the company database and registers it.
+    HRESULT CreateCompanyDatabase();
+
+    CCoPodmiot* m_pClient = nullptr;
+    com::ComPtr<IFlgInstance> m_pInstance;
+    bool m_bNewClient = true;
+    bool m_bBulk = false;
+    std::string m_strCompanyName;
+    std::int32_t m_nBookkeeping = 0;
+    std::int32_t m_nPayroll = 0;
+    std::string m_strServer;
+    std::string m_strUser;
+    std::string m_strPassword;
+    bool m_bWindowsAuth = false;
+    // Id (1-based position in the administration object's list), FullName, Name, DBName (upper
+    // case), TypKsieg, TypKadr.
+    std::shared_ptr<ado::Recordset> m_pDatabases;
+    bool m_bShowClientDialog = true;
+
+private:
+    // Fills a client object's main row with the current database row, synchronises and validates
+    // it, and saves it unless its dialog follows.
+    HRESULT FillAndSave(IUnknown* client, bool stopOnErrors);
+};
+
+} // namespace qx::entara
