@@ -90,23 +90,13 @@ CKlientKomentarzeDlg::CKlientKomentarzeDlg(IFlgInstance* instance, QWidget* pare
 {
     registerTemplates();
     m_strHelpTopic = "Komentarze";
-    static const std::vector<CVelColInfo> columns = commentsColumns();
-    m_wndList.SetConfig(&kCommentsListInfo, columns.data(), int(columns.size()), kCommentsTables.data(),
-                        int(kCommentsTables.size()), instance, "Tarvik.Panel.Komentarze");
-    m_wndList.SetAllowCustomizeGrid(1);
-    m_wndList.SetTitle("Komentarze");
-    m_wndList.SetIDDefaultAction(ID_COMMENT_EDIT);
-    // No client yet: the condition selects nothing.
-    m_wndList.SetUserWhere(("qkk_IdKontrahent=" + std::to_string(kNoneId)).c_str());
-    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextKomentarze))
-        m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextKomentarze)->menu(), ID_COMMENT_EDIT);
     onCommand(ID_COMMENT_ADD, [this] { OnAdd(); });
     onCommand(ID_COMMENT_EDIT, [this] { OnEdit(); });
     onCommand(ID_COMMENT_DELETE, [this] { OnDelete(); });
     onUpdate(ID_COMMENT_ADD, [this](ui::CommandUpdate& update) { update.enable(HasClient()); });
     onUpdateRange(ID_COMMENT_EDIT, ID_COMMENT_DELETE, [this](ui::CommandUpdate& update) {
-        if (HasClient())
-            m_wndList.OnUpdateSvcCmds(update, TRUE);
+        if (HasClient() && m_pList)
+            m_pList->OnUpdateSvcCmds(update, TRUE);
         else
             update.enable(false);
     });
@@ -114,7 +104,18 @@ CKlientKomentarzeDlg::CKlientKomentarzeDlg(IFlgInstance* instance, QWidget* pare
 
 void CKlientKomentarzeDlg::SubclassControls()
 {
-    m_wndList.Init(ui::dialogItem(this, kCommentsList));
+    m_pList = new controls::CListCnt(this);
+    static const std::vector<CVelColInfo> columns = commentsColumns();
+    m_pList->SetConfig(&kCommentsListInfo, columns.data(), int(columns.size()), kCommentsTables.data(),
+                      int(kCommentsTables.size()), m_pInstance.get(), "Tarvik.Panel.Komentarze");
+    m_pList->SetAllowCustomizeGrid(1);
+    m_pList->SetTitle("Komentarze");
+    m_pList->SetIDDefaultAction(ID_COMMENT_EDIT);
+    // Without a client (kNoneId) the condition selects nothing.
+    m_pList->SetUserWhere(("qkk_IdKontrahent=" + std::to_string(std::int32_t(m_nClient))).c_str());
+    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextKomentarze))
+        m_pList->SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextKomentarze)->menu(), ID_COMMENT_EDIT);
+    m_pList->Init(ui::dialogItem(this, kCommentsList));
 }
 
 void CKlientKomentarzeDlg::AddFlexConstraints()
@@ -126,7 +127,7 @@ bool CKlientKomentarzeDlg::onCmdMsg(ui::CommandMessage& message)
 {
     // The commands of the rows are the page's; the list answers its own first.
     if (message.id != ID_COMMENT_ADD && message.id != ID_COMMENT_EDIT && message.id != ID_COMMENT_DELETE &&
-        m_wndList.onCmdMsg(message))
+        m_pList && m_pList->onCmdMsg(message))
         return true;
     return CFlgPropGridDlg::onCmdMsg(message);
 }
@@ -153,10 +154,17 @@ void CKlientKomentarzeDlg::SetClient(long client, bool refresh)
         RefreshList();
 }
 
+controls::CBaseGrid* CKlientKomentarzeDlg::ListGrid() const
+{
+    return m_pList ? m_pList->Grid() : nullptr;
+}
+
 void CKlientKomentarzeDlg::RefreshList()
 {
-    m_wndList.SetUserWhere(("qkk_IdKontrahent=" + std::to_string(std::int32_t(m_nClient))).c_str());
-    m_wndList.Refresh();
+    if (!m_pList)
+        return;
+    m_pList->SetUserWhere(("qkk_IdKontrahent=" + std::to_string(std::int32_t(m_nClient))).c_str());
+    m_pList->Refresh();
 }
 
 void CKlientKomentarzeDlg::OnRefreshDlg()
@@ -180,14 +188,14 @@ void CKlientKomentarzeDlg::OnAdd()
         return;
     }
     Variant key;
-    if (SUCCEEDED(comment->GetKey(&key)) && key.vt() == VT_I4 && m_wndList.Grid())
-        m_wndList.Grid()->PostAdd(key);
+    if (SUCCEEDED(comment->GetKey(&key)) && key.vt() == VT_I4 && ListGrid())
+        ListGrid()->PostAdd(key);
 }
 
 void CKlientKomentarzeDlg::OnEdit()
 {
     Variant key;
-    if (!HasClient() || !m_wndList.Grid() || !m_wndList.Grid()->GetID(key))
+    if (!HasClient() || !ListGrid() || !ListGrid()->GetID(key))
         return;
     auto comment = com::makeObject<CCoKomentarz>();
     IFlgItem* item = comment.get();
@@ -198,13 +206,13 @@ void CKlientKomentarzeDlg::OnEdit()
         flg::FlgShowComError(m_pInstance.get(), this, hr, item, IFlgItem::iid);
         return;
     }
-    m_wndList.Grid()->PostEdit(key);
+    ListGrid()->PostEdit(key);
 }
 
 void CKlientKomentarzeDlg::OnDelete()
 {
     Variant key;
-    if (!HasClient() || !m_wndList.Grid() || !m_wndList.Grid()->GetID(key))
+    if (!HasClient() || !ListGrid() || !ListGrid()->GetID(key))
         return;
     auto comment = com::makeObject<CCoKomentarz>();
     IFlgItem* item = comment.get();
@@ -217,7 +225,7 @@ void CKlientKomentarzeDlg::OnDelete()
     }
     // S_FALSE: the user kept the comment.
     if (hr == S_OK)
-        m_wndList.Grid()->PostDel();
+        ListGrid()->PostDel();
 }
 
 CKlientLinkiDlg::CKlientLinkiDlg(IFlgInstance* instance, QWidget* parent)

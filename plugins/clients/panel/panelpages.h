@@ -3,8 +3,11 @@
 // through the comment record; and the links that start the bulk operations over many clients.
 
 #include "framework/plugin/object/propgriddlg.h"
+#include "controls/grid/listcnt.h"
 #include "framework/plugin/service/gridview.h"
 #include "platform/com/com_ptr.h"
+
+#include <QtCore/QPointer>
 
 namespace qx::entara {
 
@@ -33,7 +36,8 @@ public:
     void OnEdit();
     void OnDelete();
 
-    flg::CFlgListCnt m_wndList;
+    // Made with the page's window (the dialog frees its controls with it).
+    QPointer<controls::CListCnt> m_pList;
 
 protected:
     void SubclassControls() override;
@@ -44,6 +48,7 @@ protected:
 private:
     void RefreshList();
     bool HasClient() const;
+    controls::CBaseGrid* ListGrid() const;
 
     com::ComPtr<IFlgInstance> m_pInstance;
     long m_nClient;

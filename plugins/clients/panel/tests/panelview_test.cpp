@@ -130,10 +130,10 @@ TEST_F(Panel, TheChosenClientFillsTheHeaderTheProcessesAndTheComments)
     EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelAddressLine)), "Adres:  Łódź");
     EXPECT_EQ(ui::windowText(view.m_wndTitle.item(kPanelContactLine)), "Osoba kontaktowa: Nowak, telefon: 600 100");
     EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|2. zamknięte ");
-    EXPECT_EQ(view.m_wndComments.m_wndList.GetRS()->recordCount(), 2);
+    EXPECT_EQ(view.m_wndComments.m_pList->GetRS()->recordCount(), 2);
     view.m_wndTitle.ChooseClient(2);
     EXPECT_EQ(processes(view), "");
-    EXPECT_EQ(view.m_wndComments.m_wndList.GetRS()->recordCount(), 1);
+    EXPECT_EQ(view.m_wndComments.m_pList->GetRS()->recordCount(), 1);
 }
 
 TEST_F(Panel, AStateChosenInPlaceIsStoredForThePeriodOfItsKind)
