@@ -1,5 +1,7 @@
 #include "sim/admin/admin.h"
 
+#include "sim/admin/companydatabase.h"
+
 #include "platform/ado/connection.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
@@ -20,6 +22,10 @@ using entara::IListaFirmQX;
 namespace {
 
 constexpr std::string_view kMarkerPrefix = "qx-program=";
+// Seconds; a status refresh walks many servers and must not wait long on one that is down.
+constexpr long kConnectTimeout = 5;
+
+} // namespace
 
 std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::string& database)
 {
@@ -32,10 +38,13 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
         descriptor.userId = login.user;
         descriptor.password = login.password;
     }
+    descriptor.connectTimeout = kConnectTimeout;
     auto connection = ado::Connection::create();
     connection->open(descriptor.format());
     return connection;
 }
+
+namespace {
 
 // The company's data, read once when the database is opened.
 class CFirmaQX : public com::Implements<com::SupportsErrorInfo<IFirmaQX>, IFirmaQX> {
@@ -127,7 +136,7 @@ com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::strin
     return com::makeObject<CFirmaQX>(database, *row);
 }
 
-class CFirmyQX : public com::Implements<com::SupportsErrorInfo<IFirmyQX>, IFirmyQX> {
+class CFirmyQX : public com::Implements<com::SupportsErrorInfo<IFirmyQX, entara::IBazyQX>, IFirmyQX, entara::IBazyQX> {
 public:
     explicit CFirmyQX(CAdminQX::Login login) : m_login(std::move(login)) {}
 
@@ -148,6 +157,10 @@ public:
     HRESULT Odtworz(const char*) override
     {
         return com::reportError(E_NOTIMPL, "Odtwarzanie bazy danych podmiotu nie jest dostępne.", IFirmyQX::iid);
+    }
+    HRESULT get_Item(const char* database, entara::IBazaQX** item) override
+    {
+        return openCompanyDatabase(m_login, database, item);
     }
 
 private:
