@@ -2,6 +2,8 @@
 // every other caller through their CLSIDs.
 
 #include "platform/com/plugin.h"
+#include "plugins/clients/bulk/bazastatus.h"
+#include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmiotinstynkt.h"
@@ -12,4 +14,6 @@ using namespace qx::entara;
 QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tarvik.Podmioty"),
                   qx::com::pluginClass<CCoPodmiot>(kPodmiot.progId, "Tarvik.CoPodmiot"),
                   qx::com::pluginClass<CCoPodmiotInstynkt>(kPodmiotInstynkt.progId, "Entara.CoPodmiotInstynkt"),
-                  qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"))
+                  qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"),
+                  qx::com::pluginClass<CCoBazaStatus>(kBazaStatus.progId, "Tarvik.CoBazaStatus"),
+                  qx::com::pluginClass<CCoOperacjeQv>(kOperacjeQv.progId, "Tarvik.CoOperacje"))
