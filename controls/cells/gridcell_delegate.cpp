@@ -130,7 +130,9 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
     painter.setPen(selected ? palette.color(QPalette::HighlightedText) : ToQColor(style.textColour.value_or(0)));
     painter.setFont(CellQFont(style, widget ? widget->font() : QApplication::font()));
     switch (style.control.value_or(kCtrlStatic)) {
-    case kCtrlCurrencyStatic: {
+    // An amount that can be edited shows as the static one until its editor opens.
+    case kCtrlCurrencyStatic:
+    case kCtrlCurrencyEdit: {
         const QFontMetrics metrics = painter.fontMetrics();
         const std::string fitted = FitAmountText(value.toStdString(), attribute(style, kAttrFieldFormat),
                                                  rect.width() - 2 * kTextMargin,

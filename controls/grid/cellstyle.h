@@ -23,6 +23,10 @@ enum CellControlId : std::uint16_t {
     kCtrlImage = 8,
     kCtrlGridComboBox = 22,
     kCtrlComboBox = 25,
+    kCtrlRecordsetComboBox = 28,
+    kCtrlDataSetComboBox = 29,
+    kCtrlStringComboBox = 30,
+    kCtrlEditableDataSetComboBox = 36,
     kCtrlStatic = 0xCD21,
     kCtrlCheckBox = 0xCD24,
     kCtrlCheckBoxEx = 0xCD2B,
@@ -62,6 +66,11 @@ struct CellStyle {
     std::optional<CellFont> font;
     std::optional<VelAlign> horizontalAlignment;
     bool verticallyCentred = false;
+    bool readOnly = false;
+    // The longest text an edited cell takes, in characters.
+    std::optional<int> maxLength;
+    // The entries of a combo cell, one a line.
+    std::string choiceList;
     std::map<int, std::string> userAttributes;
 
     const std::string* userAttribute(int id) const

@@ -85,7 +85,7 @@ const std::vector<QString>& CGridModel::rowTexts(int row) const
 
 int CGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(records_);
+    return parent.isValid() ? 0 : static_cast<int>(records_) + (editing_.appendRow && rs_ ? 1 : 0);
 }
 
 int CGridModel::columnCount(const QModelIndex& parent) const
@@ -95,8 +95,12 @@ int CGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant CGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= records_ || index.column() >= static_cast<int>(columns_.size()))
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= static_cast<int>(columns_.size()))
         return {};
+    if (role == Qt::EditRole && editing_.editText)
+        return editing_.editText(index.row(), index.column());
+    if (index.row() >= records_)
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     switch (role) {
     case Qt::DisplayRole: return rowTexts(index.row())[static_cast<std::size_t>(index.column())];
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(columns_[static_cast<std::size_t>(index.column())].style));
@@ -117,6 +121,54 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(column.headerStyle));
     default: return {};
     }
+}
+
+void CGridModel::setEditing(GridEditing editing)
+{
+    beginResetModel();
+    editing_ = std::move(editing);
+    texts_.clear();
+    endResetModel();
+}
+
+void CGridModel::forgetRow(int row)
+{
+    texts_.erase(row);
+    if (row >= 0 && row < rowCount() && !columns_.empty())
+        emit dataChanged(index(row, 0), index(row, static_cast<int>(columns_.size()) - 1));
+}
+
+void CGridModel::recordAppended()
+{
+    const int row = static_cast<int>(records_);
+    texts_.erase(row);
+    beginInsertRows({}, row + 1, row + 1);
+    records_ = countRecords();
+    endInsertRows();
+    forgetRow(row);
+}
+
+void CGridModel::recordsRemoved(int first, int last)
+{
+    beginRemoveRows({}, first, last);
+    texts_.clear();
+    records_ = countRecords();
+    endRemoveRows();
+}
+
+Qt::ItemFlags CGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && editing_.editable && editing_.editable(index.row(), index.column()))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool CGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !editing_.store)
+        return false;
+    return editing_.store(index.row(), index.column(), value.toString());
 }
 
 bool CGridModel::setHeaderCaption(int column, const std::string& caption)

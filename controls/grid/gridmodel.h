@@ -27,6 +27,15 @@ struct GridColumn {
     bool hidden = false;
 };
 
+// Editing in place, for grids that edit their records: which cells take input, the text an editor
+// starts from, how an edited text is stored, and whether a row for a new record follows the records.
+struct GridEditing {
+    std::function<bool(int row, int column)> editable;
+    std::function<QString(int row, int column)> editText;
+    std::function<bool(int row, int column, const QString& text)> store;
+    bool appendRow = false;
+};
+
 class QV_EXPORT CGridModel : public QAbstractTableModel {
 public:
     // The text of a field of the current record in a column's style.
@@ -55,11 +64,25 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setHeaderCaption(int column, const std::string& caption);
 
+    void setEditing(GridEditing editing);
+    bool editing() const { return static_cast<bool>(editing_.store); }
+    // The row for a new record, after the records; -1 when there is none.
+    int appendRow() const { return editing_.appendRow ? static_cast<int>(records_) : -1; }
+    // The row's texts are read again at the next paint.
+    void forgetRow(int row);
+    // The record added in the append row is a record now; a new append row follows it.
+    void recordAppended();
+    // Records of rows first..last were deleted from the recordset.
+    void recordsRemoved(int first, int last);
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
 private:
     long countRecords() const;
     const std::vector<QString>& rowTexts(int row) const;
 
     TextOf textOf_;
+    GridEditing editing_;
     RecordsetPtr rs_;
     std::vector<GridColumn> columns_;
     long records_ = 0;

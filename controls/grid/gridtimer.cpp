@@ -1,5 +1,7 @@
 #include "controls/grid/gridtimer.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include "platform/ui/guard.h"
 
 #include <QtCore/QTimer>
@@ -40,6 +42,16 @@ private:
 std::unique_ptr<GridTimer> makeEventLoopTimer()
 {
     return std::make_unique<EventLoopTimer>();
+}
+
+std::uint32_t SystemTicks()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return static_cast<std::uint32_t>(clock.elapsed());
 }
 
 } // namespace qx::controls

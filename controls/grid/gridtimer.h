@@ -4,6 +4,7 @@
 
 #include "controls/core/export.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,9 @@ public:
     virtual void stop() = 0;
     virtual bool active() const = 0;
 };
+
+// Milliseconds since the first call, wrapping as a 32-bit tick count does.
+QV_EXPORT std::uint32_t SystemTicks();
 
 // A timer of the event loop (QTimer).
 QV_EXPORT std::unique_ptr<GridTimer> makeEventLoopTimer();

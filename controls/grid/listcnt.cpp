@@ -1,12 +1,12 @@
 #include "controls/grid/listcnt.h"
 
 #include "controls/core/windowhelpers.h"
+#include "controls/grid/gridtimer.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimerEvent>
 #include <QtWidgets/QLabel>
 
@@ -18,16 +18,6 @@ namespace qx::controls {
 namespace {
 
 constexpr int kRefreshPeriodMs = 1000;
-
-std::uint32_t systemTicks()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return static_cast<std::uint32_t>(clock.elapsed());
-}
 
 // The refresh line: a link that takes a band above the sum row.
 class RefreshWatchLabel : public ui::WindowT<QLabel> {
@@ -71,6 +61,17 @@ std::string RefreshWatchText(std::uint32_t ageMs)
     return text.data();
 }
 
+bool GridSumText(const com::Variant& value, std::string& text)
+{
+    text.clear();
+    if (value.vt() != VT_CY)
+        return false;
+    std::array<char, 64> number{};
+    std::snprintf(number.data(), number.size(), "%.13g", value.get<VT_CY>().toDouble());
+    text = number.data();
+    return true;
+}
+
 CellColours ListSelectionColours(const ListColours& colours, bool focused)
 {
     const COLORREF window = ToColorRef(GetSysColor(COLOR_WINDOW));
@@ -85,7 +86,7 @@ CellColours ListSelectionColours(const ListColours& colours, bool focused)
 
 // The container.
 
-CListCnt::CListCnt(QWidget* parent) : CBaseCnt(parent), ticks_(systemTicks)
+CListCnt::CListCnt(QWidget* parent) : CBaseCnt(parent), ticks_(SystemTicks)
 {
     m_nLastRefresh = ticks_();
 }
@@ -245,13 +246,7 @@ int CListCnt::GetCalcString(ROWCOL, ROWCOL column, std::string& text, CellStyle&
     com::Variant value;
     if (!CachedColumnSum(column, value))
         return FALSE;
-    if (value.vt() == VT_CY) {
-        std::array<char, 64> number{};
-        std::snprintf(number.data(), number.size(), "%.13g", value.get<VT_CY>().toDouble());
-        text = number.data();
-    } else {
-        text.clear();
-    }
+    GridSumText(value, text);
     return TRUE;
 }
 

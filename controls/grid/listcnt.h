@@ -15,8 +15,11 @@
 #include <vector>
 
 class QLabel;
+class QKeyEvent;
 
 namespace qx::controls {
+
+class CVelSearchEdit;
 
 // Commands the list grid sends to its view for keys.
 enum ListCommand : UINT {
@@ -32,6 +35,10 @@ inline constexpr int kRefreshWatchId = 100;
 
 // The refresh line's text for a list last read `ageMs` milliseconds ago.
 QV_EXPORT std::string RefreshWatchText(std::uint32_t ageMs);
+
+// The sum row's text of a sum the grid computed: an amount as a plain number ("%.13g"), nothing for
+// any other value. False when there is no amount.
+QV_EXPORT bool GridSumText(const com::Variant& value, std::string& text);
 
 // The colours of a selected data cell: the list's selection colours while the grid has the focus,
 // a greyed blend otherwise.
@@ -88,6 +95,10 @@ public:
     void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     void DoSortVel(ROWCOL column) override;
 
+    // Type-to-find: typed characters open the search edit in a list sorted by a searchable column.
+    void SetIncrementalSearch(BOOL on) { m_bIncrementalSearch = on; }
+    CVelSearchEdit* SearchEdit() const { return m_pSearchEdit; }
+
 protected:
     bool preTranslateMessage(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -96,6 +107,10 @@ protected:
 private:
     CListCnt* listContainer() const;
     void sortByRequery(ROWCOL column);
+    bool startIncrementalSearch(const QKeyEvent* key);
+
+    CVelSearchEdit* m_pSearchEdit;
+    BOOL m_bIncrementalSearch = TRUE;
 };
 
 class QV_EXPORT CListSumGrid : public CBaseSumGrid {

@@ -1,5 +1,6 @@
 #include "controls/core/windowhelpers.h"
 #include "controls/grid/listcnt.h"
+#include "controls/grid/searchedit.h"
 #include "platform/ado/recordset.h"
 
 #include <QtGui/QKeyEvent>
@@ -27,7 +28,7 @@ constexpr std::array kListKeys{
 
 } // namespace
 
-CListGrid::CListGrid(QWidget* parent) : CBaseGrid(parent)
+CListGrid::CListGrid(QWidget* parent) : CBaseGrid(parent), m_pSearchEdit(new CVelSearchEdit(this))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -47,10 +48,15 @@ void CListGrid::Customize()
 
 bool CListGrid::preTranslateMessage(QEvent* event)
 {
+    // While the search edit is shown, the keys are its own.
+    if (m_pSearchEdit->isVisible())
+        return false;
     CListCnt* container = listContainer();
-    if (event->type() != QEvent::KeyPress || !container || !container->CzyObslugiwacKlawiszeSpecjalne())
+    if (event->type() != QEvent::KeyPress)
         return CBaseGrid::preTranslateMessage(event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (!container || !container->CzyObslugiwacKlawiszeSpecjalne())
+        return startIncrementalSearch(key) || CBaseGrid::preTranslateMessage(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (modifiers & (Qt::ShiftModifier | Qt::AltModifier))
         return CBaseGrid::preTranslateMessage(event);
@@ -64,7 +70,26 @@ bool CListGrid::preTranslateMessage(QEvent* event)
             CmdNotifyWnd(container, view, static_cast<std::uint16_t>(entry.command));
         return true;
     }
-    return CBaseGrid::preTranslateMessage(event);
+    return startIncrementalSearch(key) || CBaseGrid::preTranslateMessage(event);
+}
+
+// A printable character in a list sorted by a column that can be searched (not a check mark or an
+// image) goes to the search edit.
+bool CListGrid::startIncrementalSearch(const QKeyEvent* key)
+{
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    long sortId = 0;
+    BOOL ascending = TRUE;
+    CBaseCustGridCfg* cfg = Configuration();
+    if (!m_bIncrementalSearch || !cfg || !GetSortInfo(sortId, ascending) || sortId <= 0)
+        return false;
+    const int index = cfg->GetIndexFromColumnID(static_cast<unsigned long>(sortId));
+    const CVelColInfoCustImpl* column = index < 0 ? nullptr : cfg->GetColumnInfo(index);
+    if (!column || column->nCellType == vftCheck || column->nCellType == vftImage)
+        return false;
+    return m_pSearchEdit->OnSearchVel(text.at(0));
 }
 
 void CListGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)

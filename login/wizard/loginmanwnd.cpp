@@ -34,6 +34,9 @@ QPixmap painted(QSize size, const std::function<void(QPainter&)>& draw)
 
 // The module's own pictures, drawn rather than shipped.
 const QSize kPanelSize(351, 313);
+constexpr int kTopWidth = 600;
+// The own panel's frame is drawn this far inside its picture.
+constexpr int kPanelInset = 4;
 // The margin of the panel around the wizard it holds.
 constexpr int kPanelMargin = 8;
 
@@ -46,7 +49,8 @@ QPixmap panelPicture(QSize size)
         shade.setColorAt(1, QColor(222, 231, 243));
         p.setBrush(shade);
         p.setPen(QPen(QColor(168, 186, 212), 1));
-        p.drawRoundedRect(QRectF(4.5, 4.5, size.width() - 9, size.height() - 9), 10, 10);
+        const double inset = kPanelInset + 0.5;
+        p.drawRoundedRect(QRectF(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset), 10, 10);
     });
 }
 
@@ -82,13 +86,13 @@ QPixmap sideOverlay()
     });
 }
 
-QPixmap topPicture()
+QPixmap topPicture(int width)
 {
-    return painted({600, 87}, [](QPainter& p) {
-        QLinearGradient band(0, 0, 600, 0);
+    return painted({width, 87}, [width](QPainter& p) {
+        QLinearGradient band(0, 0, width, 0);
         band.setColorAt(0, kLight);
         band.setColorAt(1, QColor(200, 216, 238));
-        p.fillRect(0, 0, 600, 87, band);
+        p.fillRect(0, 0, width, 87, band);
     });
 }
 
@@ -166,7 +170,9 @@ void CLoginManWnd::LoadPictures()
     IFlgSkin* skin = m_pSkin.get();
     const QPixmap top = fromSkin(skin, kSkinTop), side = fromSkin(skin, kSkinSide), panel = fromSkin(skin, kSkinPanel);
     // A picture the skin lacks comes from the module, with the module's overlay.
-    m_top = top.isNull() ? ComposePictures(topPicture(), topOverlay()) : ComposePictures(top, fromSkin(skin, kSkinTopOverlay));
+    m_bOwnTop = top.isNull();
+    m_top = m_bOwnTop ? ComposePictures(topPicture(kTopWidth), topOverlay())
+                      : ComposePictures(top, fromSkin(skin, kSkinTopOverlay));
     m_side = side.isNull() ? ComposePictures(sidePicture(), sideOverlay())
                            : ComposePictures(side, fromSkin(skin, kSkinSideOverlay));
     m_bOwnPanel = panel.isNull();
@@ -195,6 +201,12 @@ void CLoginManWnd::Layout()
             m_panel = panelPicture(need);
             m_rcPanel.setSize(need);
         }
+    }
+    // The module's own banner ends where the panel's frame does, however wide the panel grew.
+    const int bannerWidth = m_side.width() + m_panel.width() - (m_bOwnPanel ? kPanelInset : 0);
+    if (m_bOwnTop && m_top.width() != bannerWidth) {
+        m_top = ComposePictures(topPicture(bannerWidth), topOverlay());
+        m_rcTop.setSize(m_top.size());
     }
     const int w = width(), h = height();
     const int wB = m_side.width(), hA = m_panel.height(), hC = m_top.height();

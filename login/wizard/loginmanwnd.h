@@ -51,6 +51,7 @@ private:
     QRect m_rcSide, m_rcPanel, m_rcTop;
     QPixmap m_side, m_top, m_panel;
     bool m_bOwnPanel = true; // the skin has no panel: the module draws one that fits the wizard
+    bool m_bOwnTop = true;   // likewise the banner, drawn as wide as side and panel together
     com::ComPtr<IFlgSkin> m_pSkin;
 };
 

@@ -39,6 +39,7 @@ TEST(GridCells, AmountsFitTheirColumn)
         {"12,567", "0", 200, "13"},
         {"12,5678", "4", 200, "12,5678"},
         {"1234567,00", "", 60, "1 234,567 tys."},
+        {"1344270.97", "", 200, "1 344 270,97"},
         {"nie kwota", "", 10, "nie kwota"},
     };
     for (const FitCase& test : cases)

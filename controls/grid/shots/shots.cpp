@@ -1,8 +1,13 @@
 // Screenshots of the grid kit: a client list of a small fixture in both looks of the control
-// library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip.
+// library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip;
+// the list with type-to-find open; an edit grid with a combo cell dropped down.
 
 #include "controls/cells/gridcell_tip.h"
 #include "controls/core/hooksupp.h"
+#include "controls/grid/choicecnt.h"
+#include "controls/grid/editcnt.h"
+#include "controls/grid/listcnt.h"
+#include "controls/grid/searchedit.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "controls/shots/shotkit.h"
@@ -14,7 +19,10 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 
 #include <cstdio>
@@ -40,6 +48,21 @@ const std::vector<CVelColInfo> kColumns{
     ListColumn(kSince, "kl_Od", "Klient od", vftText, 85, true, vaCenter, vsfNone, "%Y-%m-%d"),
 };
 
+// The same clients edited in place: the city picked from a list.
+CVelColInfo cityColumn()
+{
+    CVelColInfo city = ListColumn(kCity, "kl_Miasto", "Miejscowość", vftComboBox, 130);
+    city.szCellParams = "Gdańsk\nKraków\nŁódź\nPoznań\nToruń\nWarszawa\nŻywiec";
+    return city;
+}
+
+const std::vector<CVelColInfo> kEditColumns{
+    ListColumn(kId, "kl_Id", "Id", vftText, 40, false),
+    ListColumn(kName, "kl_Nazwa", "Nazwa klienta", vftText, 230),
+    cityColumn(),
+    ListColumn(kBalance, "kl_Saldo", "Saldo", vftAmount, 110, true, vaRight, vsfSum, "2"),
+};
+
 const std::vector<CVelTableInfo> kTables{{0, 0, 0, "K", "kl_Klient", "kl_Id", nullptr, nullptr, 0, 0}};
 
 // Marks the clients whose balance is below zero.
@@ -56,6 +79,21 @@ protected:
         return true;
     }
 };
+
+// The picture of a window with the pop-ups that stand over it painted in where they stand.
+void saveWithPopups(QWidget& window, const std::vector<QWidget*>& popups, const char* argvDir,
+                    const QString& name)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    for (QWidget* popup : popups)
+        if (popup && popup->isVisible())
+            painter.drawPixmap(popup->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), popup->grab());
+    painter.end();
+    const QString path = QDir(QString::fromLocal8Bit(argvDir)).filePath(name);
+    if (picture.save(path))
+        std::printf("%s\n", qPrintable(path));
+}
 
 void settle(int ms = 300)
 {
@@ -129,6 +167,79 @@ int main(int argc, char** argv)
         if (picture.save(path))
             std::printf("%s\n", qPrintable(path));
         list.Grid()->SetMarker(nullptr);
+        list.Grid()->clearSelection();
+
+        // Type-to-find in the list sorted by name: the user typed "pi".
+        CListCnt searchList;
+        searchList.SetConfig(&kClients, kColumns.data(), static_cast<int>(kColumns.size()), kTables.data(), 1,
+                             host.get(), "Tarvik.Klienci.Szukanie.Shots");
+        searchList.SetUseCfgFlag(0);
+        searchList.setWindowTitle(QString::fromUtf8("Klienci"));
+        searchList.resize(760, 260);
+        searchList.Init();
+        CHookSupp::SetVisualStyle(&searchList, style);
+        searchList.show();
+        settle();
+        auto& searchGrid = static_cast<CListGrid&>(*searchList.Grid());
+        searchGrid.SetCurrentCell(1, 1);
+        searchGrid.setFocus();
+        settle();
+        CVelSearchEdit* search = searchGrid.SearchEdit();
+        search->OnSearchVel(QChar('p'));
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
+        QCoreApplication::sendEvent(search, &typed);
+        settle(700);
+        session.save(searchList, "grid_clients_search_style" + look + ".png");
+        search->OnEndSearch();
+
+        // A choice list with three clients ticked.
+        CChoiceCnt choice;
+        choice.SetConfig(&kClients, kColumns.data(), static_cast<int>(kColumns.size()), kTables.data(), 1, host.get(),
+                         "Tarvik.Klienci.Wybor.Shots");
+        choice.SetUseCfgFlag(0);
+        choice.setWindowTitle(QString::fromUtf8("Wybór klientów"));
+        choice.resize(760, 260);
+        choice.Init();
+        for (const long id : {2L, 4L, 5L})
+            choice.AddId(id, 0);
+        CHookSupp::SetVisualStyle(&choice, style);
+        choice.show();
+        settle();
+        session.save(choice, "grid_choice_style" + look + ".png");
+    }
+
+    for (const int style : {0, 1}) {
+        QWidget dialog;
+        dialog.setWindowTitle(QString::fromUtf8("Klienci – edycja"));
+        dialog.resize(560, 260);
+        CEditCnt edit(&dialog);
+        edit.SetConfig(&kClients, kEditColumns.data(), static_cast<int>(kEditColumns.size()), kTables.data(), 1,
+                       host.get(), "Tarvik.Klienci.Edycja.Shots");
+        edit.SetSummaryGrid(1);
+        edit.SetUseCfgFlag(0);
+        auto rows = qx::ado::Recordset::create();
+        rows->setCursorLocation(qx::ado::adUseClient);
+        rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo FROM kl_Klient ORDER BY kl_Nazwa", connection,
+                   qx::ado::adOpenKeyset, qx::ado::adLockBatchOptimistic, qx::ado::adCmdText);
+        edit.SetMainRecordset(rows);
+        edit.setGeometry(0, 0, 560, 260);
+        edit.Init();
+        CHookSupp::SetVisualStyle(&dialog, style);
+        dialog.show();
+        settle();
+        auto* grid = static_cast<CEditGrid*>(edit.Grid());
+        grid->setFocus();
+        grid->SetCurrentCell(3, 2);
+        grid->edit(grid->currentIndex());
+        settle();
+        auto* combo = qobject_cast<QComboBox*>(grid->ControlOf(2)->Window());
+        if (combo)
+            combo->showPopup();
+        settle();
+        saveWithPopups(dialog, {combo ? combo->view()->window() : nullptr}, argv[1],
+                       "grid_edit_combo_style" + QString::number(style) + ".png");
+        if (combo)
+            combo->hidePopup();
     }
     return session.status();
 }

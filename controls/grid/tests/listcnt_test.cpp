@@ -3,6 +3,7 @@
 // row from the sums query, the colours of selected rows and the walk over selected rows.
 
 #include "controls/grid/listcnt.h"
+#include "controls/grid/searchedit.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/views/sysinfo.h"
@@ -285,6 +286,110 @@ TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)
     while (rows.Next(row))
         walked.push_back(row);
     EXPECT_EQ(walked, (std::vector<DWORD>{2, 3, 5}));
+}
+
+// Type-to-find on a fake clock: the list is sorted by title in Polish order (cele, Ćwiczenia,
+// lista płac, Łąka, Zeznanie roczne, żółta kartka).
+class ListSearch : public ListContainer {
+protected:
+    CVelSearchEdit& open()
+    {
+        ListContainer::open();
+        edit_ = static_cast<CListGrid&>(grid()).SearchEdit();
+        edit_->SetTickSource([this] { return now_; });
+        grid().setFocus();
+        return *edit_;
+    }
+    void typeInto(QWidget* target, const QString& text)
+    {
+        for (const QChar character : text) {
+            QTest::keyClick(target, character.toLatin1() ? character.toLatin1() : 'x');
+            now_ += 50;
+        }
+    }
+    void wait(std::uint32_t ms)
+    {
+        now_ += ms;
+        edit_->OnTimer();
+    }
+    QString shownTitle() { return grid().Model().index(static_cast<int>(currentRow()) - 1, 0).data().toString(); }
+    ROWCOL currentRow()
+    {
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        return grid().GetCurrentCell(row, column) ? row : 0;
+    }
+    CVelSearchEdit* edit_ = nullptr;
+};
+
+TEST_F(ListSearch, FindsAfterTheDelayAndConfirmsTheShownLetters)
+{
+    CVelSearchEdit& edit = open();
+    QTest::keyClick(&grid(), 'l');
+    ASSERT_TRUE(edit.isVisible()) << "a letter in a sorted list opens the edit";
+    typeInto(&edit, "i");
+    wait(400);
+    EXPECT_TRUE(edit.IsSearchPending()) << "no search before half a second";
+    EXPECT_EQ(shownTitle(), "cele");
+    wait(101);
+    EXPECT_FALSE(edit.IsSearchPending());
+    EXPECT_EQ(shownTitle(), "lista płac");
+    EXPECT_EQ(edit.text(), "lista płac");
+    EXPECT_EQ(edit.selectedText(), "sta płac") << "the part not typed is selected";
+
+    typeInto(&edit, "s");
+    EXPECT_FALSE(edit.IsSearchPending()) << "a shown letter is only confirmed";
+    EXPECT_EQ(edit.selectedText(), "ta płac");
+
+    typeInto(&edit, "x");
+    EXPECT_EQ(edit.text(), "lisx");
+    EXPECT_TRUE(edit.IsSearchPending());
+    view_->commands.clear();
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit.isVisible());
+    EXPECT_EQ(shownTitle(), "Łąka") << "Enter finds at once: the first title not below lisx in Polish order";
+    EXPECT_EQ(currentId(), 5);
+    EXPECT_EQ(view_->commands, std::vector<UINT>{0x7777}) << "and lets the grid act on Enter";
+}
+
+TEST_F(ListSearch, KeysThatCloseTheEdit)
+{
+    CVelSearchEdit& edit = open();
+    QTest::keyClick(&grid(), 'z');
+    wait(501);
+    EXPECT_EQ(shownTitle(), "Zeznanie roczne");
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit.isVisible());
+    EXPECT_EQ(shownTitle(), "Zeznanie roczne");
+
+    QTest::keyClick(&grid(), 'c');
+    QTest::keyClick(&edit, Qt::Key_Down);
+    EXPECT_FALSE(edit.isVisible());
+    EXPECT_EQ(shownTitle(), "żółta kartka") << "Down closes the edit and moves the grid";
+
+    QTest::keyClick(&grid(), 'c');
+    wait(501);
+    EXPECT_EQ(shownTitle(), "cele");
+    wait(4'900);
+    EXPECT_TRUE(edit.isVisible());
+    wait(101);
+    EXPECT_FALSE(edit.isVisible()) << "five idle seconds hide it";
+    EXPECT_EQ(shownTitle(), "cele");
+}
+
+TEST_F(ListSearch, CharactersTheGridKeeps)
+{
+    CVelSearchEdit& edit = open();
+    for (const char character : {'!', '"', '('}) {
+        QTest::keyClick(&grid(), character);
+        EXPECT_FALSE(edit.isVisible()) << character;
+    }
+    list_->SetUserWhere("Zadanie.qzd_Id < 0");
+    list_->RefreshGrid();
+    QTest::keyClick(&grid(), 'c');
+    EXPECT_FALSE(edit.isVisible()) << "an empty list";
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+#include "controls/cells/gridcombo.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include <charconv>
+#include <optional>
+
+namespace qx::controls {
+
+namespace {
+
+constexpr int kShownEntries = 8;
+
+std::optional<std::int32_t> keyOf(const std::string& text)
+{
+    std::int32_t key = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, key);
+    if (error != std::errc() || rest != end)
+        return std::nullopt;
+    return key;
+}
+
+} // namespace
+
+CBaseVelGridComboBox::CBaseVelGridComboBox() = default;
+
+CBaseVelGridComboBox::~CBaseVelGridComboBox()
+{
+    delete combo_.data();
+}
+
+bool CBaseVelGridComboBox::Create(DWORD style, UINT)
+{
+    delete combo_.data();
+    combo_ = new QComboBox;
+    combo_->setEditable((style & 0x3) == CBS_DROPDOWN);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setFrame(false);
+    combo_->hide();
+    QObject::connect(combo_, &QComboBox::activated, combo_, [this] { NoteModified(); });
+    if (QLineEdit* edit = combo_->lineEdit())
+        QObject::connect(edit, &QLineEdit::textEdited, combo_, [this] { NoteModified(); });
+    return true;
+}
+
+QWidget* CBaseVelGridComboBox::Window()
+{
+    return combo_;
+}
+
+bool CBaseVelGridComboBox::IsEditable() const
+{
+    return combo_ && combo_->isEditable();
+}
+
+bool CBaseVelGridComboBox::GetSelectedText(std::string& text)
+{
+    text.clear();
+    if (!combo_)
+        return true;
+    if (QLineEdit* edit = combo_->lineEdit(); edit && combo_->isVisible()) {
+        text = (edit->hasSelectedText() ? edit->selectedText() : edit->text().mid(edit->cursorPosition())).toStdString();
+        return true;
+    }
+    text = combo_->currentText().toStdString();
+    return true;
+}
+
+// Text-valued cells store the text shown.
+void CBaseVelGridComboBox::SetValue(const std::string& value)
+{
+    selectText(value);
+}
+
+bool CBaseVelGridComboBox::GetValue(std::string& value)
+{
+    if (!IsInit() || !Combo())
+        return false;
+    value = Combo()->currentText().toStdString();
+    return true;
+}
+
+void CBaseVelGridComboBox::fillFromSource(CComboBoxDataSrc* source, ROWCOL row, ROWCOL column, bool withKeys)
+{
+    if (!combo_)
+        return;
+    combo_->clear();
+    widest_ = -1;
+    if (source && source->Reset(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column))) {
+        std::int32_t key = 0;
+        std::string text;
+        while (source->Next(key, text)) {
+            if (withKeys)
+                combo_->addItem(QString::fromStdString(text), key);
+            else
+                combo_->addItem(QString::fromStdString(text));
+        }
+    }
+    finishFill();
+}
+
+void CBaseVelGridComboBox::fillFromChoices(const std::string& choices)
+{
+    if (!combo_)
+        return;
+    combo_->clear();
+    widest_ = -1;
+    const QStringList lines = QString::fromStdString(choices).split('\n', Qt::SkipEmptyParts);
+    for (QString line : lines)
+        combo_->addItem(line.remove('\r'));
+    finishFill();
+}
+
+// The list shows at most 8 entries and is at least as wide as its widest text.
+void CBaseVelGridComboBox::finishFill()
+{
+    const QFontMetrics metrics(combo_->font());
+    for (int i = 0; i < combo_->count(); ++i)
+        widest_ = std::max(widest_, metrics.horizontalAdvance(combo_->itemText(i)));
+    if (widest_ > 0)
+        widest_ += 4;
+    combo_->setMaxVisibleItems(std::min(std::max(combo_->count(), 1), kShownEntries));
+    if (widest_ > 0) {
+        QAbstractItemView* list = combo_->view();
+        list->setMinimumWidth(widest_ + list->frameWidth() * 2);
+    }
+}
+
+bool CBaseVelGridComboBox::selectText(const std::string& text)
+{
+    if (!combo_)
+        return false;
+    const QString wanted = QString::fromStdString(text);
+    int found = -1;
+    if (!wanted.isEmpty()) {
+        for (int i = 0; i < combo_->count() && found < 0; ++i)
+            if (combo_->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
+                found = i;
+        for (int i = 0; i < combo_->count() && found < 0; ++i)
+            if (combo_->itemText(i).startsWith(wanted, Qt::CaseInsensitive))
+                found = i;
+    }
+    if (found >= 0) {
+        combo_->setCurrentIndex(found);
+        return true;
+    }
+    if (combo_->isEditable()) {
+        combo_->setCurrentIndex(-1);
+        combo_->setEditText(wanted);
+        combo_->lineEdit()->selectAll();
+    }
+    return false;
+}
+
+// Key-valued cells.
+
+void CDataSrcVelGridComboBox::prepareSource(ROWCOL row, ROWCOL column)
+{
+    if (source_ && !source_->IsInitialized(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)))
+        source_->Init(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
+}
+
+void CDataSrcVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
+{
+    CBaseVelGridComboBox::Init(row, column, style);
+    prepareSource(row, column);
+    fillFromSource(source_, row, column, true);
+}
+
+void CDataSrcVelGridComboBox::SetValue(const std::string& value)
+{
+    QComboBox* combo = Combo();
+    if (!combo || combo->count() == 0)
+        return;
+    const std::optional<std::int32_t> key = keyOf(value);
+    combo->setCurrentIndex(key ? combo->findData(*key) : -1);
+}
+
+bool CDataSrcVelGridComboBox::GetValue(std::string& value)
+{
+    QComboBox* combo = Combo();
+    if (!IsInit() || !combo)
+        return false;
+    if (combo->currentIndex() < 0) {
+        value.clear();
+        return false;
+    }
+    value = std::to_string(combo->currentData().toInt());
+    return true;
+}
+
+bool CDataSrcVelGridComboBox::GetControlText(std::string& text, ROWCOL row, ROWCOL column, const std::string& value,
+                                             const CellStyle&)
+{
+    const std::optional<std::int32_t> key = keyOf(value);
+    if (!source_ || !key)
+        return false;
+    prepareSource(row, column);
+    return source_->Text(*key, text);
+}
+
+bool CDataSrcVelGridComboBox::ConvertControlTextToValue(std::string& text, ROWCOL, ROWCOL, const CellStyle&)
+{
+    if (!source_)
+        return false;
+    std::int32_t key = 0;
+    if (!source_->Exist(text.c_str(), key)) {
+        text.clear();
+        return false;
+    }
+    text = std::to_string(key);
+    return true;
+}
+
+bool CDataSrcVelGridComboBox::ValidateString(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    if (!source_)
+        return false;
+    prepareSource(Row(), Col());
+    std::int32_t key = 0;
+    return source_->Exist(text.c_str(), key);
+}
+
+// Choice-list cells.
+
+CVelGridComboBox::CVelGridComboBox() = default;
+
+void CVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
+{
+    CBaseVelGridComboBox::Init(row, column, style);
+    fillFromChoices(style.choiceList);
+}
+
+CVelGXComboBox::CVelGXComboBox() = default;
+
+// Text-valued data-source cells.
+
+void CStringDataSrcGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
+{
+    CBaseVelGridComboBox::Init(row, column, style);
+    if (source_ && !source_->IsInitialized(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)))
+        source_->Init(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
+    fillFromSource(source_, row, column, false);
+}
+
+bool CStringDataSrcGridComboBox::ValidateString(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    std::int32_t key = 0;
+    return source_ && source_->Exist(text.c_str(), key);
+}
+
+} // namespace qx::controls

@@ -1,0 +1,575 @@
+#include "controls/cells/gridcombo.h"
+#include "controls/grid/cellvalues.h"
+#include "controls/grid/columnstyle.h"
+#include "controls/grid/editcnt.h"
+#include "controls/grid/gridcommands.h"
+#include "controls/views/sysinfo.h"
+#include "framework/interfaces/data.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/message.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/styles.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
+
+namespace qx::controls {
+
+namespace {
+
+COLORREF sysColour(int index)
+{
+    return ToColorRef(GetSysColor(index));
+}
+
+bool isTextField(ado::DataTypeEnum type)
+{
+    return type == ado::adBSTR || type == ado::adChar || type == ado::adVarChar || type == ado::adLongVarChar ||
+           type == ado::adWChar || type == ado::adVarWChar || type == ado::adLongVarWChar;
+}
+
+template <class Control>
+std::unique_ptr<Control> createdControl(DWORD style)
+{
+    auto control = std::make_unique<Control>();
+    control->Create(style, 0);
+    return control;
+}
+
+constexpr DWORD kDropListStyle = CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL;
+
+} // namespace
+
+// The cells' editors: a registered control's own window, else a line edit as long as the field.
+class CEditCellDelegate : public CGridCellDelegate {
+public:
+    explicit CEditCellDelegate(CEditGrid& grid) : CGridCellDelegate(grid, &grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // The current cell of a focused grid is the one being edited: it is drawn unselected.
+        if (index == grid_.currentIndex() && grid_.hasFocus() && (option.state & QStyle::State_Selected)) {
+            QStyleOptionViewItem plain(option);
+            plain.state &= ~QStyle::State_Selected;
+            CGridCellDelegate::paint(painter, plain, index);
+            return;
+        }
+        CGridCellDelegate::paint(painter, option, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
+        const ROWCOL column = static_cast<ROWCOL>(index.column()) + 1;
+        modified_ = false;
+        if (CGridCellControl* control = grid_.ControlOf(column); control && control->Window()) {
+            QWidget* window = control->Window();
+            window->setParent(parent);
+            takeHooksNow(window);
+            control->SetModifyNotice([this, row, column] { noteModified(row, column); });
+            control->Init(row, column, grid_.CellStyleAt(index.row(), index.column()));
+            return window;
+        }
+        auto* edit = new QLineEdit(parent);
+        takeHooksNow(edit);
+        edit->setFrame(false);
+        const CellStyle style = grid_.CellStyleAt(index.row(), index.column());
+        if (style.maxLength)
+            edit->setMaxLength(*style.maxLength);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, row, column] { noteModified(row, column); });
+        return edit;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        // A control's window serves every cell of the control: it only hides.
+        if (CGridCellControl* control = grid_.ControlOf(static_cast<ROWCOL>(index.column()) + 1);
+            control && control->Window() == editor) {
+            editor->hide();
+            return;
+        }
+        CGridCellDelegate::destroyEditor(editor, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
+        const ROWCOL column = static_cast<ROWCOL>(index.column()) + 1;
+        if (CGridCellControl* control = grid_.ControlOf(column); control && control->Window() == editor)
+            control->SetValue(grid_.editText(row, column));
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(QString::fromStdString(grid_.editText(row, column)));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        // An editor left untouched stores nothing, so the append row adds no empty record.
+        if (!modified_)
+            return;
+        modified_ = false;
+        const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
+        const ROWCOL column = static_cast<ROWCOL>(index.column()) + 1;
+        ui::guarded(&grid_, [&] {
+            if (CGridCellControl* control = grid_.ControlOf(column); control && control->Window() == editor) {
+                std::string value;
+                if (!control->GetValue(value))
+                    value.clear();
+                grid_.storeValue(row, column, value);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+                grid_.StoreText(row, column, edit->text().toStdString());
+            }
+        });
+    }
+
+    bool modified() const { return modified_; }
+
+private:
+    // The control library hooks a widget when it is polished, and its hook delivers every event
+    // itself, ahead of the filters installed before it. Polished here, the editor gets its hook
+    // before the view installs the delegate's filter, which then sees Enter, Tab, Esc and focus
+    // loss first, as it must to store and close the cell.
+    static void takeHooksNow(QWidget* editor) { editor->ensurePolished(); }
+
+    void noteModified(ROWCOL row, ROWCOL column) const
+    {
+        if (modified_)
+            return;
+        modified_ = true;
+        grid_.OnModifyCell(row, column);
+    }
+
+    CEditGrid& grid_;
+    mutable bool modified_ = false;
+};
+
+CEditGrid::CEditGrid(QWidget* parent) : CBaseGrid(parent), editDelegate_(std::make_unique<CEditCellDelegate>(*this))
+{
+    setItemDelegate(editDelegate_.get());
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+CEditGrid::~CEditGrid()
+{
+    // The controls' windows may sit in the viewport; they go with their controls.
+    controls_.clear();
+}
+
+CEditCnt* CEditGrid::editContainer() const
+{
+    return dynamic_cast<CEditCnt*>(m_pCnt);
+}
+
+void CEditGrid::RegisterControl(std::uint16_t id, std::unique_ptr<CGridCellControl> control)
+{
+    if (QWidget* window = control ? control->Window() : nullptr) {
+        window->setParent(viewport());
+        window->hide();
+    }
+    controls_[id] = std::move(control);
+}
+
+CGridCellControl* CEditGrid::GetRegisteredControl(std::uint16_t id) const
+{
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second.get();
+}
+
+CGridCellControl* CEditGrid::ControlOf(ROWCOL column) const
+{
+    const auto& columns = Model().columns();
+    if (column < 1 || column > columns.size())
+        return nullptr;
+    const CellStyle& style = columns[column - 1].style;
+    return style.control ? GetRegisteredControl(*style.control) : nullptr;
+}
+
+void CEditGrid::RegisterUserControls()
+{
+    CBaseGrid::RegisterUserControls();
+    RegisterControl(kCtrlComboBox, createdControl<CVelGXComboBox>(CBS_DROPDOWN | WS_VSCROLL));
+    RegisterControl(kCtrlGridComboBox, createdControl<CVelGridComboBox>(kDropListStyle));
+    RegisterControl(kCtrlRecordsetComboBox, createdControl<CVelRecordsetComboBox>(kDropListStyle));
+}
+
+bool CEditGrid::AllowsAppendRow() const
+{
+    const CEditCnt* container = editContainer();
+    return container && container->GetAllowAdd();
+}
+
+void CEditGrid::OpenRecordset()
+{
+    GridEditing editing;
+    editing.editable = [this](int row, int column) {
+        return editable(static_cast<ROWCOL>(row) + 1, static_cast<ROWCOL>(column) + 1);
+    };
+    editing.editText = [this](int row, int column) {
+        return QString::fromStdString(editText(static_cast<ROWCOL>(row) + 1, static_cast<ROWCOL>(column) + 1));
+    };
+    editing.store = [this](int row, int column, const QString& text) {
+        return StoreText(static_cast<ROWCOL>(row) + 1, static_cast<ROWCOL>(column) + 1, text.toStdString());
+    };
+    editing.appendRow = AllowsAppendRow();
+    Model().setEditing(std::move(editing));
+    CBaseGrid::OpenRecordset();
+    // A grid that may add starts in its append row.
+    if (const ROWCOL append = AppendRow(); append && GetColCount() > 0)
+        SetCurrentCell(append, 1);
+    else if (Model().records() == 0)
+        setCurrentIndex({});
+}
+
+void CEditGrid::Customize()
+{
+    CBaseGrid::Customize();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+long CEditGrid::OnSetReadOnly(int readOnly)
+{
+    m_bReadOnly = readOnly ? 1 : 0;
+    if (m_bReadOnly && state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    viewport()->update();
+    return TRUE;
+}
+
+HRESULT CEditGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellStyle& headerStyle, ado::Field* field)
+{
+    const HRESULT base = CBaseGrid::CustomizeColumn(column, columnStyle, headerStyle, field);
+    if (FAILED(base))
+        return base;
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (!m_pCnt || !Configuration() || !record)
+        return E_FAIL;
+    const auto type = static_cast<VelFieldType>(record->nCellType);
+    if (type == vftText) {
+        columnStyle.control = kCtrlEdit;
+        if (field && isTextField(field->type()) && field->definedSize() > 0)
+            columnStyle.maxLength = static_cast<int>(field->definedSize());
+    } else {
+        if (!record->strFormat.empty() && type != vftImage)
+            columnStyle.userAttributes[kAttrFieldFormat] = record->strFormat;
+        columnStyle.control = ControlForFieldType(type);
+        if (record->bReadOnly && type == vftAmount)
+            columnStyle.control = kCtrlCurrencyStatic;
+        else if (record->bReadOnly && (type == vftDate || type == vftChoice))
+            columnStyle.control = kCtrlStatic;
+        AddStyleUserAttributes(type, &columnStyle);
+        if (type == vftComboBox)
+            columnStyle.choiceList = record->strCellParams;
+    }
+    columnStyle.readOnly = record->bReadOnly != 0;
+    return base;
+}
+
+void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
+{
+    CBaseGrid::GetStyleRowCol(row, column, style);
+    if (row == 0)
+        return;
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (record && record->bReadOnly && record->clrRowBack == kDefaultColor)
+        style.textColour = sysColour(COLOR_BTNSHADOW);
+    if (m_bReadOnly) {
+        const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
+        style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
+    }
+}
+
+std::string CEditGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
+{
+    CGridCellControl* control = style.control ? GetRegisteredControl(*style.control) : nullptr;
+    if (control) {
+        std::string text;
+        const std::string value = ConvertFieldToString(rs, static_cast<int>(field));
+        long position = 0;
+        try {
+            position = rs.absolutePosition();
+        } catch (const base::Error&) {
+            position = 0;
+        }
+        if (control->GetControlText(text, static_cast<ROWCOL>(std::max(position, 0L)), GetColFromField(field), value, style))
+            return text;
+    }
+    return CBaseGrid::CellText(rs, field, style);
+}
+
+ROWCOL CEditGrid::AppendRow() const
+{
+    const int row = Model().appendRow();
+    return row < 0 ? 0 : static_cast<ROWCOL>(row) + 1;
+}
+
+bool CEditGrid::editable(ROWCOL row, ROWCOL column) const
+{
+    const RecordsetPtr rs = GetRecordset();
+    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    if (m_bReadOnly || !rs || rs->lockType() == ado::adLockReadOnly || !record || record->bReadOnly ||
+        FieldOfColumn(column) < 0)
+        return false;
+    return row >= 1 && (static_cast<long>(row) <= Model().records() || row == AppendRow());
+}
+
+std::string CEditGrid::editText(ROWCOL row, ROWCOL column) const
+{
+    const long field = FieldOfColumn(column);
+    if (field < 0 || row == AppendRow() || !Model().positionOn(static_cast<int>(row) - 1))
+        return {};
+    return ConvertFieldToString(*GetRecordset(), static_cast<int>(field));
+}
+
+bool CEditGrid::StoreText(ROWCOL row, ROWCOL column, const std::string& text)
+{
+    if (!editable(row, column)) {
+        lastStoreError_ = "Tej komórki nie można zmieniać.";
+        return false;
+    }
+    const CellStyle style = CellStyleAt(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
+    if (style.maxLength && static_cast<int>(QString::fromStdString(text).size()) > *style.maxLength) {
+        refuse(row, column, "Tekst jest za długi: to pole mieści najwyżej " + std::to_string(*style.maxLength) + " znaków.");
+        return false;
+    }
+    std::string value = text;
+    if (CGridCellControl* control = ControlOf(column);
+        control && !value.empty() && !control->ConvertControlTextToValue(value, row, column, style)) {
+        refuse(row, column, "„" + text + "” nie jest jedną z wartości do wyboru.");
+        return false;
+    }
+    return storeValue(row, column, value);
+}
+
+bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
+{
+    lastStoreError_.clear();
+    const RecordsetPtr rs = GetRecordset();
+    const long fieldIndex = FieldOfColumn(column);
+    if (!rs || fieldIndex < 0 || !editable(row, column))
+        return false;
+    const bool adding = row == AppendRow();
+    try {
+        if (adding) {
+            if (!startNewRecord(*rs))
+                return false;
+        } else if (!Model().positionOn(static_cast<int>(row) - 1)) {
+            return false;
+        }
+        if (const std::optional<std::string> why = StoreCellText(rs->fields().item(fieldIndex), value)) {
+            rs->cancelUpdate();
+            refuse(row, column, *why);
+            return false;
+        }
+        rs->update();
+    } catch (const base::Error& error) {
+        // The record goes back to what it was (a new one is dropped), so grid and data agree.
+        try {
+            rs->cancelUpdate();
+        } catch (const base::Error&) {
+        }
+        refuse(row, column, std::string("Nie można zapisać wiersza: ") + error.what());
+        Model().forgetRow(static_cast<int>(row) - 1);
+        return false;
+    }
+    if (adding)
+        Model().recordAppended();
+    else
+        Model().forgetRow(static_cast<int>(row) - 1);
+    UpdateSum();
+    return true;
+}
+
+// A new record of a data object gets its key and its link to the parent from the object first; a
+// record the object could not prepare is not added at all.
+bool CEditGrid::startNewRecord(ado::Recordset& rs)
+{
+    rs.addNew();
+    CEditCnt* container = editContainer();
+    if (!container || !container->GetUseDataSet() || !container->GetDataSet())
+        return true;
+    com::Variant newKey;
+    const HRESULT hr =
+        container->GetDataSet()->InitNewRow(container->GetDataSetRecordsetNr(), container->GetParentId(), &newKey);
+    if (SUCCEEDED(hr))
+        return true;
+    rs.cancelUpdate();
+    refuse(AppendRow(), 1, "Nie można dodać wiersza: " + com::errorText(hr));
+    return false;
+}
+
+void CEditGrid::refuse(ROWCOL row, ROWCOL column, const std::string& why)
+{
+    lastStoreError_ = why;
+    if (m_bDisplayWarnings && isVisible()) {
+        SetCurrentCell(row, column);
+        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+    }
+}
+
+void CEditGrid::OnModifyCell(ROWCOL, ROWCOL)
+{
+    if (QWidget* parent = parentWidget())
+        ui::sendMessage(parent, WM_VEL_SETMODIFIED, 1, ui::toLParam(static_cast<QWidget*>(this)));
+}
+
+BOOL CEditGrid::UpdateIfNeeded(std::string* message)
+{
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = indexWidget(currentIndex()); editor || editDelegate_->modified()) {
+            lastStoreError_.clear();
+            const bool wasModified = editDelegate_->modified();
+            if (editor)
+                commitData(editor);
+            if (wasModified && !lastStoreError_.empty()) {
+                if (message)
+                    *message = lastStoreError_;
+                return FALSE;
+            }
+            if (editor)
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    const RecordsetPtr rs = GetRecordset();
+    if (!rs || rs->state() != ado::adStateOpen || rs->editMode() == ado::adEditNone)
+        return TRUE;
+    try {
+        rs->update();
+    } catch (const base::Error& error) {
+        const std::string why = std::string("Nie można zapisać wiersza: ") + error.what();
+        if (message)
+            *message = why;
+        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CEditGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ShiftModifier) &&
+        state() != QAbstractItemView::EditingState) {
+        ui::guarded(this, [this] { OnDelete(); });
+        return;
+    }
+    CBaseGrid::keyPressEvent(event);
+}
+
+void CEditGrid::OnDelete()
+{
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    if (!GetCurrentCell(row, column) || static_cast<long>(row) > Model().records())
+        return;
+    CEditCnt* container = editContainer();
+    if (container && container->GetAllowDel())
+        OnDeleteRow(row);
+}
+
+void CEditGrid::OnDeleteRow(ROWCOL row)
+{
+    DeleteRows({row}, {row});
+    if (m_pCnt && m_pCnt->IsSummaryGridPresent())
+        UpdateSum();
+}
+
+void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<ROWCOL>& lasts, int* result)
+{
+    CEditCnt* container = editContainer();
+    if (!container || !container->GetAllowDel() || firsts.size() != lasts.size() || firsts.empty())
+        return;
+    if (result)
+        *result = 0;
+    const RecordsetPtr rs = GetRecordset();
+    if (!rs || rs->state() != ado::adStateOpen || rs->lockType() == ado::adLockReadOnly)
+        return;
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    const bool hadCell = GetCurrentCell(row, column);
+    // A cell being typed into a row that goes is dropped; elsewhere it is stored first.
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            bool inRange = false;
+            for (std::size_t i = 0; i < firsts.size(); ++i)
+                inRange = inRange || (row >= firsts[i] && row <= lasts[i]);
+            if (!inRange) {
+                lastStoreError_.clear();
+                commitData(editor);
+                if (!lastStoreError_.empty())
+                    return;
+            }
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
+    std::vector<long> positions;
+    for (std::size_t i = 0; i < firsts.size(); ++i)
+        for (ROWCOL r = firsts[i]; r <= lasts[i] && static_cast<long>(r) <= Model().records(); ++r)
+            positions.push_back(static_cast<long>(r));
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+
+    bool deletedAll = true;
+    std::string cause;
+    {
+        const CGridLockUpdater lock(this);
+        // From the last record up, so that the positions still to come stay where they were.
+        for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
+            try {
+                rs->setAbsolutePosition(*position);
+                rs->deleteRecords();
+            } catch (const base::Error& error) {
+                deletedAll = false;
+                cause = error.what();
+                break;
+            }
+        }
+        Model().reload();
+        clearSelection();
+    }
+    if (hadCell)
+        moveAfterDelete(*std::min_element(firsts.begin(), firsts.end()), row, column);
+    viewport()->update();
+    if (!deletedAll) {
+        TipMsgBox(("Nie można usunąć wiersza: " + cause).c_str(), "Błąd", MB_ICONEXCLAMATION);
+        return;
+    }
+    if (result)
+        *result = 1;
+}
+
+void CEditGrid::moveAfterDelete(ROWCOL firstDeleted, ROWCOL row, ROWCOL column)
+{
+    const ROWCOL rows = static_cast<ROWCOL>(Model().rowCount());
+    if (rows == 0) {
+        setCurrentIndex({});
+        return;
+    }
+    if (row >= firstDeleted)
+        row = firstDeleted;
+    SetCurrentCell(std::min(row, rows), column);
+}
+
+// The sum row.
+
+HRESULT CEditSumGrid::CustomizeColumn(ROWCOL column, CellStyle& style)
+{
+    const HRESULT base = CBaseSumGrid::CustomizeColumn(column, style);
+    if (FAILED(base))
+        return base;
+    CBaseGrid* grid = m_pCnt ? m_pCnt->Grid() : nullptr;
+    const CVelColInfoCustImpl* record = grid ? grid->ColumnRecord(column) : nullptr;
+    if (!record || !m_pCnt->GetCfg())
+        return E_FAIL;
+    if (record->nCellType == vftAmount) {
+        style.control = record->bReadOnly ? std::uint16_t{kCtrlCurrencyStatic} : ControlForFieldType(vftAmount);
+        AddStyleUserAttributes(vftAmount, &style);
+    }
+    return base;
+}
+
+} // namespace qx::controls

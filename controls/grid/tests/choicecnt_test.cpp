@@ -1,0 +1,150 @@
+// The choice list on the Polish task list: ticks by identifier and subset, the walk over them,
+// clicks, Space and double clicks on the selection, and ticks that follow their records through
+// a new order.
+
+#include "controls/grid/choicecnt.h"
+#include "controls/grid/tests/listhost.h"
+#include "controls/grid/tests/tasklist.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+using namespace testing;
+
+class ChoiceList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createTaskTables(database_);
+        connection_ = database_.connect();
+        host_ = com::makeObject<ListHost>(connection_, std::set<long>{});
+        view_ = std::make_unique<QWidget>();
+        view_->resize(600, 300);
+        choice_ = new CChoiceCnt(view_.get());
+        choice_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                           static_cast<int>(kTaskTables.size()), host_.get(), "Tarvik.Wybor");
+        choice_->resize(600, 300);
+        ASSERT_EQ(choice_->Init(), S_OK);
+        choice_->GetCfg()->SetAllowMultiSelMode(1);
+        choice_->SetMulitSel(1);
+        view_->show();
+        QCoreApplication::processEvents();
+    }
+    CChoiceGrid& grid() { return *static_cast<CChoiceGrid*>(choice_->Grid()); }
+    std::vector<long> walk(BYTE subset)
+    {
+        std::vector<long> ids;
+        long id = 0;
+        for (BOOL more = grid().GetFirstCheckedID(id, subset); more; more = grid().GetNextCheckedID(id, subset))
+            ids.push_back(id);
+        return ids;
+    }
+    void selectRows(std::initializer_list<int> rows)
+    {
+        grid().clearSelection();
+        for (const int row : rows)
+            grid().selectionModel()->select(grid().model()->index(row - 1, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> connection_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
+    std::unique_ptr<QWidget> view_;
+    CChoiceCnt* choice_ = nullptr;
+};
+
+// Rows in title order: 1 cele (4), 2 Ćwiczenia (3), 3 lista płac (6), 4 Łąka (5), 5 Zeznanie roczne (1),
+// 6 żółta kartka (2).
+
+TEST_F(ChoiceList, TicksAreKeptBySubset)
+{
+    EXPECT_TRUE(grid().verticalHeader()->isVisible()) << "the row headings carry the check boxes";
+    for (const long id : {7L, 5L, 6L})
+        choice_->AddId(id, 0);
+    choice_->AddId(6, 1);
+    EXPECT_EQ(choice_->GetCheckedCount(), 4);
+    EXPECT_EQ(walk(0), (std::vector<long>{5, 6, 7}));
+    EXPECT_EQ(walk(1), (std::vector<long>{6}));
+    long id = -1;
+    EXPECT_FALSE(grid().GetNextCheckedID(id, 1)) << "over until the next start";
+
+    choice_->AddId(5, 0);
+    EXPECT_EQ(choice_->GetCheckedCount(), 5) << "a pair added twice counts twice";
+    choice_->RemoveId(6, 0);
+    EXPECT_EQ(walk(0), (std::vector<long>{5, 7}));
+    EXPECT_EQ(walk(1), (std::vector<long>{6}));
+    choice_->RemoveAll();
+    EXPECT_EQ(choice_->GetCheckedCount(), 0);
+    EXPECT_FALSE(grid().GetFirstCheckedID(id, 0));
+    EXPECT_EQ(id, 0);
+}
+
+TEST_F(ChoiceList, ClicksSpaceAndDoubleClicksTickTheRows)
+{
+    QHeaderView* checks = grid().verticalHeader();
+    const auto clickCheck = [&](int row) {
+        QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, QPoint(checks->width() / 2, checks->sectionViewportPosition(row - 1) + 4));
+    };
+    clickCheck(3);
+    EXPECT_EQ(walk(0), (std::vector<long>{6}));
+    clickCheck(3);
+    EXPECT_EQ(choice_->GetCheckedCount(), 0) << "a second click unticks";
+
+    choice_->AddId(4, 0);
+    choice_->AddId(3, 0);
+    selectRows({1, 2, 4});
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Space);
+    EXPECT_EQ(walk(0), (std::vector<long>{3, 4, 5})) << "the unticked row of the selection is ticked";
+    QTest::keyClick(&grid(), Qt::Key_Space);
+    EXPECT_EQ(choice_->GetCheckedCount(), 0) << "all ticked: all unticked";
+
+    selectRows({5});
+    const QRect cell = grid().visualRect(grid().model()->index(4, 0));
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(walk(0), (std::vector<long>{1}));
+}
+
+TEST_F(ChoiceList, TicksFollowTheirRecordsThroughANewOrder)
+{
+    choice_->AddId(4, 0); // cele, row 1
+    grid().DoSortVel(1);
+    EXPECT_EQ(grid().ROW2ID(6), 4) << "cele is last now";
+    EXPECT_TRUE(grid().IsSelected(grid().ROW2ID(6), 0));
+    EXPECT_FALSE(grid().IsSelected(grid().ROW2ID(1), 0));
+    EXPECT_EQ(grid().ROW2ID(0), 0);
+    EXPECT_EQ(grid().ROW2ID(7), 0);
+}
+
+TEST_F(ChoiceList, SelectAllTicksEveryRecord)
+{
+    choice_->AddId(99, 0);
+    choice_->SelectAll();
+    EXPECT_EQ(walk(0), (std::vector<long>{1, 2, 3, 4, 5, 6})) << "earlier ticks are dropped";
+
+    choice_->SetUserWhere("Zadanie.qzd_Id < 0");
+    choice_->RefreshGrid();
+    choice_->SelectAll();
+    EXPECT_EQ(choice_->GetCheckedCount(), 6) << "an empty list leaves the ticks";
+}
+
+TEST(ChoiceGridSingle, TheCurrentRowIsTheChoice)
+{
+    CChoiceGrid grid(1);
+    long id = -1;
+    EXPECT_FALSE(grid.GetFirstCheckedID(id, 0));
+    EXPECT_EQ(id, 0);
+    id = 7;
+    EXPECT_FALSE(grid.GetNextCheckedID(id, 0));
+    EXPECT_EQ(id, 7);
+}
+
+} // namespace
+} // namespace qx::controls

@@ -1,0 +1,603 @@
+// The edit grid over a real table: texts stored through the recordset, the append row, a data
+// object that prepares new records (and one that cannot), deleting ranges of rows, the notice of
+// each modification, and the combo cells' keys and texts.
+
+#include "controls/cells/gridcombo.h"
+#include "controls/core/tests/testdataobject.h"
+#include "controls/grid/editcnt.h"
+#include "controls/grid/editgridext.h"
+#include "controls/grid/tests/listhost.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/ado/recordset.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+using namespace testing;
+
+enum ItemColumn : std::int32_t { kItemId = 1, kItemName = 2, kItemAmount = 3, kItemKind = 4 };
+
+const CVelListInfo kItemList{
+    0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15, "Pozycje", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 0,
+};
+
+const std::array<CVelColInfo, 4> kItemColumns{{
+    {1, 0, 0, 0, 0, 0, vftText, "qps_Id", "Id", nullptr, nullptr, 0, nullptr, 40, nullptr, nullptr, 0, 0, 0, 0,
+     vsfNone, 0, nullptr, nullptr, nullptr, nullptr, kDefaultColor, kDefaultColor, kDefaultColor, kDefaultColor,
+     kDefaultColor, kDefaultColor, 0, kItemId, 0},
+    {0, 0, 1, 0, 0, 0, vftText, "qps_Nazwa", "Nazwa", nullptr, nullptr, 0, nullptr, 160, nullptr, nullptr, 0, 0, 0, 0,
+     vsfNone, 1, nullptr, nullptr, nullptr, nullptr, kDefaultColor, kDefaultColor, kDefaultColor, kDefaultColor,
+     kDefaultColor, kDefaultColor, 0, kItemName, 0},
+    {0, 0, 1, 1, 0, 0, vftAmount, "qps_Kwota", "Kwota", nullptr, nullptr, 0, nullptr, 80, "2", nullptr, 0, 1, 2, 2,
+     vsfSum, 1, nullptr, nullptr, nullptr, nullptr, kDefaultColor, kDefaultColor, kDefaultColor, kDefaultColor,
+     kDefaultColor, kDefaultColor, 0, kItemAmount, 0},
+    {0, 0, 1, 0, 0, 0, vftComboBox, "qps_Rodzaj", "Rodzaj", nullptr, nullptr, 0, nullptr, 100, nullptr,
+     "Usługa\nTowar\nOpłata", 0, 0, 0, 0, vsfNone, 1, nullptr, nullptr, nullptr, nullptr, kDefaultColor, kDefaultColor,
+     kDefaultColor, kDefaultColor, kDefaultColor, kDefaultColor, 0, kItemKind, 0},
+}};
+
+const std::array<CVelTableInfo, 1> kItemTables{{
+    {0, 0, 0, "Pozycja", "qps_Pozycja", "qps_Id", nullptr, nullptr, 0, 0},
+}};
+
+// The dialog around the grid: it counts the modification notices.
+class ItemDialog : public ui::WindowT<QWidget> {
+public:
+    ItemDialog()
+    {
+        onMessage(WM_VEL_SETMODIFIED, [this](WPARAM, LPARAM) {
+            ++modified;
+            return LRESULT{0};
+        });
+    }
+    int modified = 0;
+};
+
+// A data object whose new rows get the next key and the parent's id, or that cannot make one.
+class ItemObject : public TestDataObject {
+public:
+    HRESULT InitNewRow(long definition, const com::Variant& parent, com::Variant* newKey) override
+    {
+        if (refuse)
+            return E_FAIL;
+        const auto rs = rows(definition);
+        rs->fields()["qps_Id"].setValue(com::Variant(nextKey));
+        rs->fields()["qps_IdDokumentu"].setValue(parent);
+        *newKey = com::Variant(nextKey++);
+        return S_OK;
+    }
+    bool refuse = false;
+    std::int32_t nextKey = 100;
+};
+
+class EditContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database_.exec(R"(
+            CREATE TABLE qps_Pozycja (qps_Id integer PRIMARY KEY, qps_Nazwa varchar(20) NOT NULL,
+                                      qps_Kwota numeric(19,4), qps_Rodzaj citext, qps_IdDokumentu integer);
+            INSERT INTO qps_Pozycja VALUES (1, 'Abonament', 100, 'Usługa', 7), (2, 'Bęben', 20.5, 'Towar', 7),
+                (3, 'Czynsz', 1000, 'Opłata', 7), (4, 'Drukarka', 450, 'Towar', 7), (5, 'Energia', 80, 'Opłata', 7),
+                (6, 'Faktura', 3, 'Usługa', 7))");
+        connection_ = database_.connect();
+        host_ = com::makeObject<ListHost>(connection_, std::set<long>{});
+    }
+
+    RecordsetPtr openItems(ado::LockTypeEnum lock = ado::adLockOptimistic)
+    {
+        auto rs = ado::Recordset::create();
+        rs->setCursorLocation(ado::adUseClient);
+        rs->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_IdDokumentu FROM qps_Pozycja ORDER BY qps_Id",
+                 connection_, ado::adOpenKeyset, lock, ado::adCmdText);
+        return rs;
+    }
+
+    CEditCnt& open(RecordsetPtr rs, bool allowAdd = true, bool summary = false, IUnknown* data = nullptr)
+    {
+        dialog_ = std::make_unique<ItemDialog>();
+        dialog_->resize(500, 260);
+        edit_ = new CEditCnt(dialog_.get());
+        edit_->SetConfig(&kItemList, kItemColumns.data(), static_cast<int>(kItemColumns.size()), kItemTables.data(),
+                         static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
+        edit_->SetAllowAdd(allowAdd ? TRUE : FALSE);
+        edit_->SetSummaryGrid(summary ? 1 : 0);
+        if (data)
+            EXPECT_EQ(edit_->SetDataSet(data, 0, com::Variant(std::int32_t{7})), S_OK);
+        else
+            edit_->SetMainRecordset(std::move(rs));
+        edit_->resize(500, 260);
+        EXPECT_EQ(edit_->Init(), S_OK);
+        dialog_->show();
+        QCoreApplication::processEvents();
+        return *edit_;
+    }
+    CEditGrid& grid() { return *static_cast<CEditGrid*>(edit_->Grid()); }
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> result;
+        const auto rs = database_.connect()->execute("SELECT qps_Nazwa FROM qps_Pozycja ORDER BY qps_Id");
+        for (; !rs->eof(); rs->moveNext())
+            result.push_back(rs->fields()[0].value().toText());
+        return result;
+    }
+    std::string value(const std::string& sql)
+    {
+        const auto rs = database_.connect()->execute(sql);
+        return rs->eof() ? std::string("-") : rs->fields()[0].value().toText();
+    }
+    std::string cell(ROWCOL row, ROWCOL column)
+    {
+        return grid().model()->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1).data().toString().toStdString();
+    }
+    ROWCOL currentRow()
+    {
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        return grid().GetCurrentCell(row, column) ? row : 0;
+    }
+    // The line edit open over a cell; null when none is.
+    QLineEdit* openEditor()
+    {
+        for (QLineEdit* editor : grid().viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+    // Keys with their texts, Polish letters too.
+    static void keys(QWidget* target, const QString& text)
+    {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+    // Types a text into a cell as the user does: the first key opens the editor, Enter leaves it.
+    void type(ROWCOL row, ROWCOL column, const QString& text)
+    {
+        grid().SetCurrentCell(row, column);
+        grid().setFocus();
+        QTest::keyClick(&grid(), text.at(0).toLatin1());
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr) << "a key opens the cell's editor";
+        keys(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> connection_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
+    std::unique_ptr<ItemDialog> dialog_;
+    CEditCnt* edit_ = nullptr;
+};
+
+TEST_F(EditContainer, StartsInTheAppendRowOnlyWhenAddingIsAllowed)
+{
+    open(openItems());
+    EXPECT_EQ(grid().AppendRow(), 7u);
+    EXPECT_EQ(currentRow(), 7u);
+    EXPECT_EQ(grid().model()->rowCount(), 7);
+
+    auto empty = ado::Recordset::create();
+    empty->setCursorLocation(ado::adUseClient);
+    empty->open("SELECT qps_Id, qps_Nazwa, qps_Kwota, qps_Rodzaj, qps_IdDokumentu FROM qps_Pozycja WHERE false",
+                connection_, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText);
+    open(empty, false);
+    EXPECT_EQ(grid().AppendRow(), 0u);
+    EXPECT_EQ(currentRow(), 0u) << "nothing to stand on";
+    EXPECT_FALSE(edit_->IsPrintListAvaliable());
+}
+
+TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
+{
+    open(openItems());
+    type(2, 1, "Bęben HP");
+    EXPECT_EQ(names()[1], "Bęben HP");
+    EXPECT_EQ(cell(2, 1), "Bęben HP");
+    EXPECT_EQ(dialog_->modified, 1) << "one notice for one edit, however many keys";
+
+    type(3, 2, "1 250,5");
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "1250.5000");
+    EXPECT_EQ(dialog_->modified, 2);
+
+    type(4, 2, "dużo");
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 4"), "450.0000")
+        << "a text that is no amount is refused, the value kept";
+    EXPECT_FALSE(grid().LastStoreError().empty());
+}
+
+TEST_F(EditContainer, TextsLongerThanTheFieldAreRefusedWhole)
+{
+    open(openItems());
+    EXPECT_EQ(grid().Model().columns()[0].style.maxLength, 20);
+    grid().SetCurrentCell(1, 1);
+    grid().setFocus();
+    QTest::keyClick(&grid(), 'X');
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    keys(editor, QString(30, QChar(u'ż')));
+    EXPECT_EQ(editor->text().size(), 20) << "typing stops at the field's length";
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    EXPECT_FALSE(grid().StoreText(2, 1, std::string(10'000, 'a')));
+    EXPECT_EQ(names()[1], "Bęben") << "a pasted text too long is not cut and stored";
+}
+
+TEST_F(EditContainer, ANewRecordTheDatabaseRefusesLeavesGridAndTableAsTheyWere)
+{
+    open(openItems());
+    type(7, 1, "Gazeta");
+    EXPECT_EQ(grid().Model().records(), 6) << "without its key the record cannot be inserted";
+    EXPECT_EQ(names().size(), 6u);
+    EXPECT_EQ(grid().AppendRow(), 7u);
+    EXPECT_EQ(cell(7, 1), "");
+    EXPECT_EQ(grid().GetRecordset()->editMode(), ado::adEditNone);
+}
+
+TEST_F(EditContainer, ADataObjectPreparesNewRecordsAndOneThatCannotAddsNothing)
+{
+    auto object = com::makeObject<ItemObject>();
+    object->add(FLG_DATA_DEF{0, 1, 0, "Pozycje", "qps_Pozycja", "qps_Id", "qps_IdDokumentu", "", "", 0, 1},
+                openItems(ado::adLockBatchOptimistic));
+    open(nullptr, true, false, static_cast<IFlgDataSet*>(object.get()));
+    ASSERT_EQ(grid().Model().records(), 6);
+    EXPECT_EQ(edit_->GetUseDataSet(), 1);
+
+    object->refuse = true;
+    EXPECT_FALSE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_EQ(grid().Model().records(), 6) << "the insert is abandoned";
+    EXPECT_EQ(object->rows(0)->recordCount(), 6);
+
+    object->refuse = false;
+    EXPECT_TRUE(grid().StoreText(7, 1, "Gazeta"));
+    EXPECT_EQ(grid().Model().records(), 7);
+    EXPECT_EQ(grid().AppendRow(), 8u);
+    EXPECT_EQ(cell(7, 1), "Gazeta");
+    const auto rs = object->rows(0);
+    rs->moveLast();
+    EXPECT_EQ(rs->fields()["qps_Id"].value().get<VT_I4>(), 100);
+    EXPECT_EQ(rs->fields()["qps_IdDokumentu"].value().get<VT_I4>(), 7);
+    EXPECT_EQ(names().size(), 6u) << "a batch waits for the dialog's save";
+    rs->updateBatch();
+    EXPECT_EQ(names().back(), "Gazeta");
+}
+
+TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
+{
+    open(openItems(), false);
+    grid().SetCurrentCell(4, 2);
+    int result = -1;
+    grid().DeleteRows({2, 5}, {3, 5}, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Abonament", "Drukarka", "Faktura"}));
+    EXPECT_EQ(grid().Model().records(), 3);
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 2u) << "the current cell moves to the first deleted row";
+    EXPECT_EQ(column, 2u);
+
+    grid().SetCurrentCell(3, 1);
+    grid().DeleteRows({3}, {3});
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 2u) << "at most the last row";
+}
+
+TEST_F(EditContainer, DeleteKeyFollowsTheRights)
+{
+    open(openItems());
+    grid().setFocus();
+    grid().SetCurrentCell(7, 1);
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(names().size(), 6u) << "the append row has nothing to delete";
+
+    edit_->SetAllowDel(FALSE);
+    grid().SetCurrentCell(1, 1);
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    grid().DeleteRows({1}, {2});
+    EXPECT_EQ(names().size(), 6u);
+
+    edit_->SetAllowDel(TRUE);
+    grid().SetCurrentCell(1, 1);
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(names().front(), "Bęben");
+}
+
+TEST_F(EditContainer, ARecordTheDatabaseRefusesIsGivenBack)
+{
+    open(openItems());
+    database_.exec("ALTER TABLE qps_Pozycja ADD CONSTRAINT nazwa_niepusta CHECK (qps_Nazwa <> 'zły')");
+    EXPECT_FALSE(grid().StoreText(1, 1, "zły"));
+    EXPECT_EQ(cell(1, 1), "Abonament");
+    EXPECT_EQ(names().front(), "Abonament");
+    std::string message;
+    EXPECT_TRUE(edit_->UpdateIfNeeded(&message)) << "nothing is left half-stored";
+}
+
+TEST_F(EditContainer, TheChoiceCellStoresTheChosenText)
+{
+    open(openItems());
+    CGridCellControl* control = grid().ControlOf(3);
+    ASSERT_NE(control, nullptr);
+    grid().SetCurrentCell(1, 3);
+    grid().setFocus();
+    grid().edit(grid().currentIndex());
+    auto* combo = qobject_cast<QComboBox*>(control->Window());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), "Usługa");
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    QTest::keyClick(combo, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("SELECT qps_Rodzaj FROM qps_Pozycja WHERE qps_Id = 1"), "Opłata");
+    EXPECT_EQ(dialog_->modified, 1);
+    EXPECT_FALSE(combo->isVisible());
+}
+
+TEST_F(EditContainer, TheEditSumRowAddsUpTheGridAsItChanges)
+{
+    open(openItems(), true, true);
+    ASSERT_NE(edit_->Sum(), nullptr);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
+    EXPECT_EQ(text, "1653.5");
+    ASSERT_TRUE(grid().StoreText(1, 2, "200"));
+    ASSERT_TRUE(edit_->Sum()->CellAt(2, text, style));
+    EXPECT_EQ(text, "1753.5");
+    EXPECT_FALSE(edit_->Sum()->CellAt(1, text, style) && !text.empty()) << "a text column has no sum";
+}
+
+// Key-valued combo cells over a fixed table of entries.
+TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
+{
+    const std::int32_t keys[] = {7, 12, 30};
+    const char* texts[] = {"Kraków", "Kraśnik", "Łódź"};
+    CCBEnumDataSrc source(keys, texts, 3);
+    CDataSrcVelGridComboBox cell(&source);
+    cell.Create(CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0);
+    const CellStyle style;
+
+    std::string text;
+    EXPECT_TRUE(cell.GetControlText(text, 1, 1, "12", style));
+    EXPECT_EQ(text, "Kraśnik");
+    EXPECT_FALSE(cell.GetControlText(text, 1, 1, "99", style)) << "an unknown key shows nothing";
+
+    struct Paste {
+        std::string typed;
+        bool taken;
+        std::string stored;
+    };
+    for (const Paste& paste : {Paste{"Łódź", true, "30"}, Paste{"Warszawa", false, ""}}) {
+        std::string value = paste.typed;
+        EXPECT_EQ(cell.ConvertControlTextToValue(value, 1, 1, style), paste.taken) << paste.typed;
+        EXPECT_EQ(value, paste.stored) << paste.typed;
+    }
+    EXPECT_TRUE(cell.ValidateString(""));
+    EXPECT_TRUE(cell.ValidateString("Kraków"));
+    EXPECT_FALSE(cell.ValidateString("Poznań"));
+
+    cell.Init(1, 1, style);
+    EXPECT_EQ(cell.Combo()->count(), 3);
+    EXPECT_EQ(cell.Combo()->maxVisibleItems(), 3);
+    cell.SetValue("30");
+    std::string value;
+    ASSERT_TRUE(cell.GetValue(value));
+    EXPECT_EQ(value, "30");
+    cell.SetValue("99");
+    EXPECT_FALSE(cell.GetValue(value)) << "an unknown key selects nothing";
+
+    CDataSrcVelGridComboBox bare(nullptr);
+    EXPECT_FALSE(bare.ValidateString("Kraków"));
+    EXPECT_TRUE(bare.ValidateString(""));
+}
+
+TEST(StringComboCell, SelectsByTextIgnoringCaseThenByPrefix)
+{
+    const std::int32_t keys[] = {1, 2, 3};
+    const char* texts[] = {"Kraśnik", "Kraków", "Łódź"};
+    CCBEnumDataSrc source(keys, texts, 3);
+    const CellStyle style;
+    struct Case {
+        DWORD style;
+        std::string value;
+        std::string shown;
+    };
+    for (const Case& test : {Case{CBS_DROPDOWNLIST, "kraków", "Kraków"}, Case{CBS_DROPDOWNLIST, "Kra", "Kraśnik"},
+                             Case{CBS_DROPDOWNLIST, "Gdańsk", "Łódź"}, Case{CBS_DROPDOWN, "Gdańsk", "Gdańsk"},
+                             Case{CBS_DROPDOWN, "", ""}}) {
+        CStringDataSrcGridComboBox cell(&source);
+        cell.Create(test.style, 0);
+        cell.Init(1, 1, style);
+        cell.SetValue("Łódź");
+        cell.SetValue(test.value);
+        std::string value;
+        ASSERT_TRUE(cell.GetValue(value));
+        EXPECT_EQ(value, test.shown) << test.value << (test.style == CBS_DROPDOWN ? " (editable)" : "");
+    }
+    CStringDataSrcGridComboBox bare(nullptr);
+    EXPECT_TRUE(bare.ValidateString(""));
+    EXPECT_FALSE(bare.ValidateString("Kraków"));
+}
+
+TEST(ComboCells, ShowAtMostEightEntriesAndFitTheWidestText)
+{
+    std::vector<std::int32_t> keys(20);
+    std::vector<std::string> owned(20);
+    std::vector<const char*> texts(20);
+    for (int i = 0; i < 20; ++i) {
+        keys[i] = i;
+        owned[i] = i == 5 ? "Przedsiębiorstwo Handlowo-Usługowe „Żuraw”" : "Poz. " + std::to_string(i);
+        texts[i] = owned[i].c_str();
+    }
+    CCBEnumDataSrc source(keys.data(), texts.data(), 20);
+    CDataSrcVelGridComboBox cell(&source);
+    cell.Create(CBS_DROPDOWNLIST, 0);
+    cell.Init(1, 1, CellStyle{});
+    EXPECT_EQ(cell.Combo()->maxVisibleItems(), 8);
+    const int widest = QFontMetrics(cell.Combo()->font()).horizontalAdvance(QString::fromStdString(owned[5]));
+    EXPECT_EQ(cell.WidestText(), widest + 4);
+    EXPECT_GE(cell.Combo()->view()->minimumWidth(), widest + 4);
+}
+
+// The extended edit grid, its controllers set by the container that makes it.
+
+class ExtContainer : public CEditCnt {
+public:
+    using CEditCnt::CEditCnt;
+    CBaseGrid* CreateGridWnd() override
+    {
+        auto* grid = new CEditGridExt(this);
+        grid->m_pMoveController = move;
+        grid->m_pDataController = data;
+        grid->m_pStatusWnd = status;
+        m_bOwnGrid = 1;
+        return grid;
+    }
+    CExtGridMoveController* move = nullptr;
+    CExtGridDataController* data = nullptr;
+    CEditGridExtStatusWnd* status = nullptr;
+};
+
+// Enter goes one row down.
+class DownMover : public CExtGridMoveController {
+public:
+    using CExtGridMoveController::CExtGridMoveController;
+
+protected:
+    BOOL KeyDownReturn(CEditGridExt*) override
+    {
+        ++m_nTargetRow;
+        return TRUE;
+    }
+};
+
+// Records what reaches it; may forbid editing.
+class RecordingData : public CExtGridDataController {
+public:
+    void Edit(CEditGridExt*, ROWCOL row, ROWCOL column, const std::string& text) override
+    {
+        edits.push_back(std::to_string(row) + ":" + std::to_string(column) + "=" + text);
+        if (text == "zły")
+            AddWarningAndThrowException(E_INVALIDARG, "Nazwa „%s” jest niedozwolona.", text.c_str());
+    }
+    BOOL AllowEdit() override { return allowEdit; }
+    BOOL OnFunctionCallF2(CEditGridExt*, ROWCOL row, ROWCOL column) override
+    {
+        edits.push_back("F2 " + std::to_string(row) + ":" + std::to_string(column));
+        return TRUE;
+    }
+    std::vector<std::string> edits;
+    BOOL allowEdit = TRUE;
+};
+
+class ExtEditGrid : public EditContainer {
+protected:
+    CEditGridExt& openExt(bool allowAdd)
+    {
+        dialog_ = std::make_unique<ItemDialog>();
+        dialog_->resize(500, 260);
+        auto* ext = new ExtContainer(dialog_.get());
+        ext->move = &mover_;
+        ext->data = data_;
+        ext->status = &status_;
+        edit_ = ext;
+        edit_->SetConfig(&kItemList, kItemColumns.data(), static_cast<int>(kItemColumns.size()), kItemTables.data(),
+                         static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
+        edit_->SetAllowAdd(allowAdd ? TRUE : FALSE);
+        edit_->SetMainRecordset(openItems());
+        edit_->resize(500, 260);
+        EXPECT_EQ(edit_->Init(), S_OK);
+        dialog_->show();
+        QCoreApplication::processEvents();
+        return static_cast<CEditGridExt&>(*edit_->Grid());
+    }
+    DownMover mover_{1}; // starts in the name's column (field 1)
+    CExtGridDataController* data_ = nullptr;
+    CEditGridExtStatusWnd status_;
+};
+
+TEST_F(ExtEditGrid, EnterMovesAsTheControllerSaysAndWrapsToTheFirstRow)
+{
+    CEditGridExt& ext = openExt(false);
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(column, 1u) << "the initial field's column";
+    ext.SetCurrentCell(5, 2);
+    ext.setFocus();
+    QTest::keyClick(&ext, Qt::Key_Return);
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_EQ(row, 6u);
+    QTest::keyClick(&ext, Qt::Key_Return);
+    ASSERT_TRUE(ext.GetCurrentCell(row, column));
+    EXPECT_EQ(row, 1u) << "past the last row: the first";
+    EXPECT_EQ(column, 2u);
+    EXPECT_EQ(status_.parentWidget(), edit_);
+    EXPECT_EQ(status_.geometry().bottom(), edit_->height() - 1);
+    EXPECT_EQ(status_.height(), 20);
+    EXPECT_LE(ext.geometry().bottom(), status_.geometry().top()) << "the strip takes the bottom of the container";
+}
+
+TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
+{
+    RecordingData data;
+    data_ = &data;
+    CEditGridExt& ext = openExt(true);
+    EXPECT_TRUE(ext.StoreText(2, 1, "Bęben Canon"));
+    EXPECT_FALSE(ext.StoreText(3, 1, "zły"));
+    EXPECT_EQ(data.edits, (std::vector<std::string>{"2:1=Bęben Canon", "3:1=zły"}));
+    EXPECT_EQ(data.GetWarningText(), "Nazwa „zły” jest niedozwolona.");
+    EXPECT_EQ(names()[1], "Bęben") << "the controller writes, not the grid";
+
+    ext.SetCurrentCell(4, 2);
+    ext.setFocus();
+    QTest::keyClick(&ext, Qt::Key_F2);
+    EXPECT_EQ(data.edits.back(), "F2 4:2");
+
+    data.allowEdit = FALSE;
+    ext.OpenRecordset();
+    EXPECT_EQ(ext.AppendRow(), 0u) << "no append row without editing";
+    EXPECT_TRUE(ext.IsReadOnly());
+    ext.SetCurrentCell(1, 1);
+    QTest::keyClick(&ext, Qt::Key_Delete);
+    EXPECT_EQ(names().size(), 6u);
+    EXPECT_FALSE(ext.StoreText(1, 1, "Nowa"));
+    EXPECT_EQ(data.edits.size(), 3u);
+    dialog_.reset(); // the grid tells its controller it is done
+}
+
+TEST(ExtGridDataController, CollectsWarningsAndReadsAmounts)
+{
+    CExtGridDataController data;
+    data.SetWarningTitle("Pozycje");
+    data.AddWarning("Brak kwoty w wierszu %d.", 3);
+    data.AddWarning("Brak nazwy.");
+    EXPECT_EQ(data.GetWarningText(), "Brak kwoty w wierszu 3.\nBrak nazwy.");
+    EXPECT_TRUE(data.IsWarning());
+    data.SetWarningTitle(nullptr);
+    EXPECT_FALSE(data.IsWarning());
+
+    com::Variant value;
+    ASSERT_TRUE(data.ConvertToCurrency("12,5", value, com::Variant()));
+    EXPECT_EQ(value.vt(), VT_CY);
+    EXPECT_EQ(value.get<VT_CY>().tenThousandths(), 125000);
+    value = com::Variant(std::int32_t{1});
+    EXPECT_FALSE(data.ConvertToCurrency("dużo", value, com::Variant()));
+    EXPECT_EQ(value.vt(), VT_I4) << "unchanged";
+}
+
+} // namespace
+} // namespace qx::controls
