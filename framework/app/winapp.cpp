@@ -2,6 +2,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/core/state.h"
+#include "controls/grid/griddialogs.h"
 #include "framework/app/cmdline.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -78,6 +79,7 @@ BOOL CRtWinApp::InitInstance()
     CHookSupp::InitSubclass();
     CHookSupp::InstallUIHook();
     CHookSupp::InitGrid();
+    qx::controls::InstallGridDialogs();
 
     CRtCmdLineInfo commandLine(m_pInfo.get());
     std::vector<std::string> arguments;

@@ -1,11 +1,13 @@
 // Screenshots of the grid kit: a client list of a small fixture in both looks of the control
 // library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip;
-// the list with type-to-find open; an edit grid with a combo cell dropped down.
+// the list with type-to-find open; a choice list; the column list and phrase search dialogs; an edit
+// grid with a combo cell dropped down.
 
 #include "controls/cells/gridcell_tip.h"
 #include "controls/core/hooksupp.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/grid/editcnt.h"
+#include "controls/grid/griddialogs.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
 #include "controls/grid/tests/listhost.h"
@@ -24,6 +26,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 
 #include <cstdio>
 
@@ -206,6 +210,22 @@ int main(int argc, char** argv)
         choice.show();
         settle();
         session.save(choice, "grid_choice_style" + look + ".png");
+
+        // The list's own dialogs: the column list, and the phrase search after a miss.
+        CColumnsListDlg columns(searchList.GetCfg(), nullptr);
+        session.shootModal(columns, "grid_columns_dialog_style" + look + ".png", [&](qx::ui::Dialog& dialog) {
+            CHookSupp::SetVisualStyle(&dialog, style);
+            if (auto* entries = qobject_cast<QListWidget*>(dialog.item(IDC_COLUMNS_LIST)))
+                entries->setCurrentRow(2);
+        });
+        CFindTextDlg findText(&searchList, nullptr);
+        session.shootModal(findText, "grid_find_text_style" + look + ".png", [&](qx::ui::Dialog& dialog) {
+            CHookSupp::SetVisualStyle(&dialog, style);
+            if (auto* phrase = qobject_cast<QLineEdit*>(dialog.item(IDC_FINDTEXT_PHRASE)))
+                phrase->setText(QString::fromUtf8("Żółw"));
+            findText.FindNext();
+            settle();
+        });
     }
 
     for (const int style : {0, 1}) {

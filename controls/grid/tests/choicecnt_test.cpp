@@ -27,10 +27,7 @@ protected:
         view_ = std::make_unique<QWidget>();
         view_->resize(600, 300);
         choice_ = new CChoiceCnt(view_.get());
-        choice_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
-                           static_cast<int>(kTaskTables.size()), host_.get(), "Tarvik.Wybor");
-        choice_->resize(600, 300);
-        ASSERT_EQ(choice_->Init(), S_OK);
+        ASSERT_EQ(openTaskList(*choice_, host_.get(), "Tarvik.Wybor"), S_OK);
         choice_->GetCfg()->SetAllowMultiSelMode(1);
         choice_->SetMulitSel(1);
         view_->show();

@@ -2,6 +2,7 @@
 // A list of tasks as a plug-in would describe it, and a small database behind it with Polish titles
 // and names whose Polish, case-insensitive order differs from their byte order.
 
+#include "controls/grid/basecnt.h"
 #include "controls/grid/mapcustgridcfg.h"
 #include "platform/ado/testing/test_database.h"
 
@@ -48,6 +49,15 @@ inline CMapCustGridCfg taskConfiguration()
 {
     return CMapCustGridCfg(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
                            static_cast<int>(kTaskTables.size()));
+}
+
+// Gives the container the task list under the section and opens it, 600 × 300.
+inline HRESULT openTaskList(CBaseCnt& list, IFlgInstance* host, const char* section)
+{
+    list.SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                   static_cast<int>(kTaskTables.size()), host, section);
+    list.resize(600, 300);
+    return list.Init();
 }
 
 // Titles by id, in Polish order without case: 4 cele, 3 Ćwiczenia, 6 lista płac, 5 Łąka,
