@@ -32,7 +32,10 @@ inline constexpr HRESULT E_NO_CURRENT_RECORD = static_cast<HRESULT>(0x80040F2Fu)
 // Operation kinds of a run.
 enum OperationKind : long { okTaxes = 1, okZus = 2, okLedger = 3, okParameters = 4, okPersonnel = 5 };
 // Actions of the declaration runs.
-enum DeclarationAction : long { daCalculate = 1, daPrint = 2, daPrintTransfers = 4, daExport = 8 };
+inline constexpr long daCalculate = 1;
+inline constexpr long daPrint = 2;
+inline constexpr long daPrintTransfers = 4;
+inline constexpr long daExport = 8;
 // Rows of the operations table the engine names.
 inline constexpr long kRowZus = 10;
 inline constexpr long kRowPersonnel = 24;

@@ -7,6 +7,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "plugins/clients/bulk/statusrefresh.h"
+#include "plugins/clients/bulk/wizard.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 
@@ -68,8 +69,8 @@ public:
         wait();
     }
 
-    void start(ComPtr<IFlgInstance> host, std::shared_ptr<ado::Connection> office, bool activeOnly,
-               std::int32_t user)
+    // The host lives as long as the application, whose main thread alone uses it.
+    void start(IFlgInstance* host, std::shared_ptr<ado::Connection> office, bool activeOnly, std::int32_t user)
     {
         std::lock_guard lock(m_lock);
         if (m_running)
@@ -105,7 +106,7 @@ public:
 
 private:
     // The services refresh on the main thread, as everything that touches windows.
-    static void announce(ComPtr<IFlgInstance> host)
+    static void announce(IFlgInstance* host)
     {
         auto* application = QCoreApplication::instance();
         if (!application)
@@ -120,7 +121,7 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
+HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right, WizardKind kind)
 {
     if (!instance)
         return E_INVALIDARG;
@@ -128,26 +129,29 @@ HRESULT wizardOperation(IFlgInstance* instance, QWidget* parent, long right)
         instance->ShowRightDenied(right, parent);
         return S_FALSE;
     }
-    return com::reportError(E_NOTIMPL, "Kreator tej operacji zbiorczej nie jest jeszcze dostępny.", IOperacjeQv::iid);
+    return com::guarded([&]() -> HRESULT {
+        CAkcjaWizard wizard(kind, instance, parent);
+        return wizard.exec() == QDialog::Rejected ? S_FALSE : S_OK;
+    });
 }
 
 } // namespace
 
 HRESULT CCoOperacjeQv::DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightTaxDeclarations);
+    return wizardOperation(instance, parent, kRightTaxDeclarations, WizardKind::taxes);
 }
 HRESULT CCoOperacjeQv::DeklaracjeZUS(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightZusDeclarations);
+    return wizardOperation(instance, parent, kRightZusDeclarations, WizardKind::zus);
 }
 HRESULT CCoOperacjeQv::WydrukKPiR(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightLedgerPrintout);
+    return wizardOperation(instance, parent, kRightLedgerPrintout, WizardKind::ledger);
 }
 HRESULT CCoOperacjeQv::ParametrySlowniki(IFlgInstance* instance, QWidget* parent)
 {
-    return wizardOperation(instance, parent, kRightParameters);
+    return wizardOperation(instance, parent, kRightParameters, WizardKind::parameters);
 }
 
 HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* instance, const Variant& clientId)
@@ -180,8 +184,7 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
         const bool active = activeOnly != VARIANT_FALSE;
         const std::int32_t user = restrictedUser(instance);
         if (clientData == VARIANT_FALSE) {
-            BackgroundRefresh::instance().start(ComPtr<IFlgInstance>(instance), officeConnection(instance, true),
-                                                active, user);
+            BackgroundRefresh::instance().start(instance, officeConnection(instance, true), active, user);
             return S_OK;
         }
         const auto office = officeConnection(instance, false);

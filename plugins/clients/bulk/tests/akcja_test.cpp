@@ -6,11 +6,13 @@
 #include "platform/ado/com_objects.h"
 #include "plugins/clients/bulk/akcja.h"
 #include "plugins/clients/bulk/bazastatus.h"
+#include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/common/adminqx.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qx::entara::testing {
@@ -245,11 +247,12 @@ TEST_F(AkcjaTest, UsersAreMatchedByTheChosenMode)
         EXPECT_EQ(db.companyScalar(company, "SELECT uz_Identyfikator || ' ' || uz_Nazwisko || ' ' || uz_Imie FROM "
                                             "pd_Uzytkownik WHERE uz_Identyfikator = '" + key + "'"),
                   c.after);
-        if (c.result == S_OK)
+        if (c.result == S_OK) {
             EXPECT_EQ(db.companyScalar(company, "SELECT uz_Haslo FROM pd_Uzytkownik WHERE uz_Identyfikator = '" +
                                                     key + "'"),
                       "xZ1")
                 << "the office's scrambled password, as stored";
+        }
     }
 }
 
@@ -271,6 +274,37 @@ TEST_F(AkcjaTest, ParameterModelIsCopiedByValueIntoOtherClients)
     EXPECT_EQ(akcja->ZapiszParametry(2), E_FAIL) << "mileage rates are not in the payroll program";
 }
 
+// What a run tells its page and its log.
+class RecordingRun : public RunObserver, public BulkOperationLog {
+public:
+    void Line(const RunLine& line) override { lines.push_back(line); }
+    void Step() override { ++steps; }
+    bool StopRequested() override { return stopAfter >= 0 && steps >= stopAfter; }
+    long NewOperation(const std::string& name, const std::string& period, DATE time) override
+    {
+        operations.push_back({name, period, time});
+        return static_cast<long>(operations.size());
+    }
+    void AddDetail(long operation, long client, const std::string& status) override
+    {
+        details.push_back({operation, client, status});
+    }
+
+    struct Operation {
+        std::string name, period;
+        DATE time;
+    };
+    struct Detail {
+        long operation, client;
+        std::string status;
+    };
+    std::vector<RunLine> lines;
+    std::vector<Operation> operations;
+    std::vector<Detail> details;
+    int steps = 0;
+    int stopAfter = -1;
+};
+
 TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
 {
     std::vector<std::string> names;
@@ -283,28 +317,79 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
     }
     sim::setInstalledPrograms(1 | 2 | 8 | 16);
     auto akcja = engine(okTaxes, 0);
-    std::vector<std::pair<long, HRESULT>> results;
-    for (long id = 1; id <= 20; ++id) {
-        HRESULT hr = akcja->PrzygotujKlienta(id);
-        if (SUCCEEDED(hr))
-            hr = akcja->WykonajDeklaracje(id, daCalculate);
-        results.emplace_back(id, hr);
-        if (FAILED(hr))
-            EXPECT_FALSE(akcja->PodajKomunikat().empty()) << id;
+    akcja->m_nCzynnosci = daCalculate | daPrint;
+    akcja->m_strOpis = "marzec 2006";
+    QTemporaryDir folder;
+    akcja->m_strDrukarka = folder.filePath("vat7.pdf").toStdString();
+    for (long id = 1; id <= 20; ++id)
+        akcja->m_aKlienci.push_back(id);
+    RecordingRun run;
+    RunDeclarations(*akcja, &run, run);
+
+    EXPECT_EQ(run.steps, 20);
+    ASSERT_EQ(run.operations.size(), 2u);
+    EXPECT_EQ(run.operations[0].name, "Deklaracja VAT-7/VAT-7K - Naliczenie");
+    EXPECT_EQ(run.operations[1].name, "Deklaracja VAT-7/VAT-7K - Wydruk");
+    EXPECT_EQ(run.operations[1].period, "marzec 2006");
+    EXPECT_NEAR((run.operations[1].time - run.operations[0].time) * 86400, 1.0, 1e-3) << "a second apart";
+    ASSERT_EQ(run.details.size(), 40u) << "a row per client and action, failures too";
+    for (const auto& detail : run.details) {
+        SCOPED_TRACE(detail.client);
+        if (detail.client == 7)
+            EXPECT_EQ(detail.status.rfind("Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u);
+        else if (detail.client == 13)
+            EXPECT_EQ(detail.status, "Błąd połączenia z podmiotem. Nie można uruchomić programu Brisel QX: "
+                                     "Program Brisel QX nie jest zainstalowany.");
+        else
+            EXPECT_EQ(detail.status.rfind("Operacja zakończona pomyślnie.", 0), 0u) << detail.status;
     }
-    for (const auto& [id, hr] : results) {
-        if (id == 7) {
-            EXPECT_EQ(hr, E_QX_DATABASE_GONE);
-            EXPECT_EQ(status(id), "1");
-        } else if (id == 13) {
-            EXPECT_EQ(hr, sim::E_QX_PROGRAM_MISSING);
-            EXPECT_EQ(status(id), "0") << "the database was reached; only the program is missing";
-        } else {
-            EXPECT_EQ(hr, S_OK) << id;
+    for (long id = 1; id <= 20; ++id) {
+        const std::string expected = id == 7 || id == 13 ? "0" : "1";
+        if (id != 7) {
             EXPECT_EQ(db.companyScalar(names[static_cast<std::size_t>(id - 1)], "SELECT count(*) FROM dk_Deklaracja"),
-                      "1");
+                      expected)
+                << id;
         }
     }
+    EXPECT_EQ(status(7), "1");
+    const auto headings = std::count_if(run.lines.begin(), run.lines.end(), [](const RunLine& l) { return l.heading; });
+    EXPECT_EQ(headings, 20);
+    EXPECT_FALSE(akcja->m_spProgram && akcja->m_idKlientaOtwartego != kNoneLong) << "the program is closed at the end";
+
+    // Stopped between clients: the rest is not touched.
+    RecordingRun stopped;
+    stopped.stopAfter = 2;
+    akcja->m_nCzynnosci = daCalculate;
+    RunDeclarations(*akcja, nullptr, stopped);
+    EXPECT_EQ(stopped.steps, 2);
+}
+
+TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 3, 0);
+    db.exec("INSERT INTO qpd_UprawnienieQX VALUES (901, 8, 'Księga', 'Dekretacja'), (902, 8, 'Księga', 'Zamknięcie');"
+            "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Haslo) "
+            "VALUES (7, 'Kinga', 'Nowak', 'KN', 'xK7');"
+            "INSERT INTO qpd_UzytkUprawQX VALUES (1, 7, 901), (2, 7, 902), (3, 1, 901)");
+    auto akcja = engine(okPersonnel, kRowPersonnel);
+    akcja->m_aIdentyfikatory = {1, 7};
+    akcja->m_aKlienci = {1};
+    akcja->m_nTrybPrzenoszenia = umIdentifier;
+    RecordingRun run;
+    RunPersonnel(*akcja, db.office.connect(), run);
+    std::vector<std::string> lines;
+    for (const auto& line : run.lines)
+        lines.push_back(line.label + ": " + line.value);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Firma 1 sp. z o.o.: ",
+                                               "Uruchamianie programu Kelvex QX: Operacja zakończona pomyślnie.",
+                                               "Szef (szef): Operacja zakończona pomyślnie.",
+                                               "Nowak Kinga (KN): Operacja zakończona pomyślnie."}));
+    EXPECT_EQ(db.companyScalar(company, "SELECT string_agg(uz_Identyfikator || ':' || COALESCE((SELECT string_agg("
+                                        "uu_IdUpr::text, ',' ORDER BY uu_IdUpr) FROM pd_UzytkownikUpr WHERE "
+                                        "uu_IdUzytkownik = uz_Id), '-'), ' ' ORDER BY uz_Id) FROM pd_Uzytkownik "
+                                        "WHERE uz_Identyfikator IN ('szef', 'KN')"),
+              "szef:- KN:901,902");
 }
 
 TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
