@@ -338,8 +338,7 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
         if (detail.client == 7)
             EXPECT_EQ(detail.status.rfind("Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u);
         else if (detail.client == 13)
-            EXPECT_EQ(detail.status, "Błąd połączenia z podmiotem. Nie można uruchomić programu Brisel QX: "
-                                     "Program Brisel QX nie jest zainstalowany.");
+            EXPECT_EQ(detail.status, "Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
         else
             EXPECT_EQ(detail.status.rfind("Operacja zakończona pomyślnie.", 0), 0u) << detail.status;
     }
