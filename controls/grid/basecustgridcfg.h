@@ -67,6 +67,8 @@ public:
     virtual HRESULT MakeCalcSQL(std::string& sql) = 0;
 
 protected:
+    // The find bar builds its query from the list's own parts.
+    friend class CGridInstynktFindDlg;
     virtual HRESULT MakeFrom(std::string& from, std::string& where) = 0;
     virtual HRESULT MakeGroupBy(std::string& groupBy, bool includeHidden) = 0;
     virtual HRESULT MakeOrderBy(std::string& orderBy) = 0;

@@ -5,6 +5,7 @@
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/grid/basegrid.h"
+#include "controls/grid/finddlg.h"
 #include "controls/views/ownerbuttons.h"
 #include "platform/ui/window.h"
 
@@ -230,8 +231,13 @@ namespace {
 
 class LibraryGridDialogs : public GridDialogProvider {
 public:
-    // The find and filter windows and the list configuration are not among the library's dialogs yet.
-    std::unique_ptr<CGridDockWindow> CreateDockWindow(Dock, CBaseCnt&) override { return nullptr; }
+    // The filter bar and the list configuration are not among the library's dialogs yet.
+    std::unique_ptr<CGridDockWindow> CreateDockWindow(Dock kind, CBaseCnt&) override
+    {
+        if (kind == Dock::Find)
+            return std::make_unique<CGridInstynktFindDlg>();
+        return nullptr;
+    }
     bool ConfigureList(CBaseCnt&, CBaseCustGridCfg&, bool&) override { return false; }
 
     bool ChooseColumns(CBaseCnt& container, std::vector<int>& order, std::vector<int>& visible) override

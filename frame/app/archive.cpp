@@ -25,9 +25,11 @@ constexpr const char* kRestoreProgram = "ridadadararide";
 
 } // namespace
 
+// The office's archive settings decide; the backup itself is the backup manager's, on the session's
+// database. Its outcome does not hold the close up.
 int CQuillonApp::ArchiveOnExit()
 {
-    if (!MainFrame() || !MainFrame()->isVisible()) return IDNO;
+    if (IsExiting() || !MainFrame() || !MainFrame()->isVisible()) return IDNO;
     try {
         ComPtr<IFlgDataFactory> factory;
         qx::com::check(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
@@ -47,10 +49,7 @@ int CQuillonApp::ArchiveOnExit()
         } else if (!archive) {
             return 1;
         }
-        const auto complex = CreateComponent<IComplexBackup>(CLSID_CoComplexBackup);
-        qx::com::check(complex->Init(Instance(), FALSE));
-        complex.as<IReportCreator>()->SetWriteReport(TRUE);
-        complex->BackupUI();
+        BackupOfficeDatabase();
         return 1;
     } catch (const qx::com::ComError& e) {
         LogError("Nie można przeprowadzić archiwizacji przy zakończeniu programu.", e.error(), e.description().c_str());

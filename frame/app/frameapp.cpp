@@ -4,9 +4,15 @@
 #include "frame/app/component.h"
 #include "frame/app/progress.h"
 #include "frame/config/commandids.h"
-#include "frame/net/netsession.h"
+#include "frame/net/netmessage.h"
+#include "frame/net/networkers.h"
+#include "frame/window/statusbar.h"
+#include "controls/core/inflection.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
 #include "frame/window/rtframewnd.h"
 #include "framework/app/info.h"
+#include "framework/interfaces/backup.h"
 #include "framework/app/windowhelpers.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/base/paths.h"
@@ -30,7 +36,6 @@ constexpr const char* kWatchdogProgram = "qx_watchdog";
 constexpr long kOnlineKinds[] = {1, 2, 4, 32, 64};
 // The platform's extension component and its interface.
 constexpr CLSID kExtensionClsid = qx::base::guid("{7BF66838-D670-4BB0-81F0-C48EFA4706CD}");
-constexpr CLSID kArchiveClsid = qx::base::guid("{765072FD-DFE5-426E-9C5C-560D62B9AE50}");
 constexpr int kRightArchive = 5;
 
 // The platform's extension interface (the calls the frame makes of it).
@@ -41,12 +46,6 @@ struct IRtExtension : IUnknown {
     virtual HRESULT Run(const Variant& first, const Variant& second, long value) = 0;
     virtual HRESULT Query() = 0;
     virtual HRESULT Refresh() = 0;
-};
-
-// The platform's archive interface (the calls the frame makes of it).
-struct IRtArchive : IUnknown {
-    static constexpr IID iid = qx::base::guid("{EE297C58-DAF5-473D-96F7-6A90DFE7E116}");
-    virtual HRESULT SetMode(long mode) = 0;
 };
 
 // Function keys the program watches whatever window has the focus: F12 a new instance, F5
@@ -91,6 +90,7 @@ CRtFrameApp::CRtFrameApp(int& argc, char** argv) : CRtWinApp(argc, argv)
 {
     m_queue.SetHost(Instance(), Instance());
     m_netState = qx::com::registerClass<CNetInfoState>();
+    m_netMessage = qx::com::registerClass<CNetMessage>();
     RegisterCommands();
     RegisterNetCommands();
 }
@@ -240,6 +240,8 @@ int CRtFrameApp::ExitInstance()
 {
     if (m_bExiting) return m_nExitCode;
     m_bExiting = true;
+    // A call of the online services under way ends now; its command would find no window.
+    NetWorkers::Instance().StopAll();
     SaveUserSettings();
     try {
         // The print component's warning never outlives one run of the program.
@@ -380,13 +382,21 @@ void CRtFrameApp::ChangePassword()
     });
 }
 
+// The session's database through the backup manager's archive dialogs; S_FALSE when the user gave up.
+HRESULT CRtFrameApp::BackupOfficeDatabase()
+{
+    const auto backup = CreateComponent<IDbBackupMan>(CLSID_CoDbBackupMan);
+    const qx::app::CRtInfo& session = *m_pInfo;
+    return backup->BackupUI(Instance(), session.m_strServer.c_str(), session.m_strSqlLogin.c_str(),
+                            session.m_strSqlPassword.c_str(), session.m_bWindowsAuth ? 1 : 0,
+                            session.m_strDatabase.c_str(), session.m_strCompanyName.c_str());
+}
+
 void CRtFrameApp::Archive()
 {
     RunCommand([&] {
         if (FAILED(RtCheckRightAndShow(Instance(), kRightArchive, m_pMainFrame.get()))) return;
-        const auto archive = CreateComponent<IRtArchive>(kArchiveClsid);
-        archive->SetMode(1);
-        const HRESULT hr = archive.as<IFlgView>()->Create(nullptr, Instance());
+        const HRESULT hr = BackupOfficeDatabase();
         QWidget* pane = m_pMainFrame ? m_pMainFrame->ViewPane() : nullptr;
         if (hr == S_OK) qx::app::RtMessageBoxV(Instance(), pane ? pane : m_pMainFrame.get(), "%s", "Archiwizacja zakończona pomyślnie");
         else if (FAILED(hr)) qx::app::RtMessageBoxV(Instance(), pane ? pane : m_pMainFrame.get(), "%s", "Archiwizacja nie powiodła się!");
@@ -428,10 +438,239 @@ void CRtFrameApp::RegisterCommands()
 
 namespace qx::frame {
 
-// The feed worker and the update worker are not built yet: the feed check and the result commands
-// they post have nothing to run.
-void CRtFrameApp::RegisterNetCommands() {}
-void CRtFrameApp::CheckNetFeed() {}
+namespace {
+
+constexpr const char* kOfficeNip =
+    "SELECT a.adr_NIP FROM adr__Ewid a JOIN pd__Podmiot p ON p.pd_Id = a.adr_IdObiektu "
+    "WHERE a.adr_TypAdresu = 8 ORDER BY p.pd_Id, a.adr_Id LIMIT 1";
+constexpr long kRightMessages = 21;
+constexpr long kRightNetActions = 6;
+// The outside components opened by clicks on the news and the rates panes: each shows its window
+// for the application.
+constexpr CLSID kMessagesClsid = qx::base::guid("{6AB70F08-2D0A-415E-ABDF-3F3B7CDECC6C}");
+constexpr CLSID kRatesClsid = qx::base::guid("{D1B1DF8E-45F7-4FCB-9848-0C057E7496FF}");
+
+template <const IID& Id>
+struct IRtNetWindow : IUnknown {
+    static constexpr IID iid = Id;
+    virtual HRESULT Show(IFlgInstance* instance) = 0;
+};
+constexpr IID kMessagesIid = qx::base::guid("{D92CD824-9321-4BAB-800A-C7F34FA838AE}");
+// The outside data object of the online services' parameters, record 1, with its edit dialog.
+constexpr CLSID kNetParametersClsid = qx::base::guid("{196849EE-C916-412D-A93E-749FE27DF866}");
+constexpr IID kRatesIid = qx::base::guid("{09D4D235-4B64-448A-B617-4DE8E32ABD10}");
+
+// Whether the last contact is known; before it the version and rates panes say so.
+bool Contacted(INetInfoState& state)
+{
+    Variant last;
+    return SUCCEEDED(state.GetLastConnection(&last)) && last.vt() == VT_DATE;
+}
+
+bool FlagOf(HRESULT (INetInfoState::*getter)(VARIANT_BOOL*), INetInfoState& state)
+{
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    qx::com::check((state.*getter)(&flag));
+    return flag != VARIANT_FALSE;
+}
+
+// The pictures of the version, rates and notice panes.
+enum : int { kPictureNew = 0, kPictureNoContact = 1, kPictureCurrent = 2 };
+
+} // namespace
+
+void CRtFrameApp::RegisterNetCommands()
+{
+    const auto withSession = [this](std::function<void(CRtNetSession&)> body) {
+        return [this, body] {
+            CRtNetSession session(Instance());
+            body(session);
+        };
+    };
+    const auto update = [this](CRtNetSession& session) {
+        if (HasOnlineServices())
+            StartUpdate(session, [this](OfficeIdentity& office) { return ReadOfficeIdentity(office); },
+                        [this] { return IsOnline(); });
+    };
+    onCommand(ID_FEED_NEWER_KNOWN, withSession([update](CRtNetSession& session) {
+                  session.SetValidUser(true);
+                  update(session);
+              }));
+    onCommand(ID_FEED_NEWER_UNKNOWN, withSession([update](CRtNetSession& session) {
+                  session.SetValidUser(false);
+                  update(session);
+              }));
+    onCommand(ID_FEED_NOTHING_KNOWN, withSession([](CRtNetSession& session) { session.RecordNetContact(TRUE); }));
+    onCommand(ID_FEED_NOTHING_UNKNOWN, withSession([](CRtNetSession& session) { session.RecordNetContact(FALSE); }));
+    onCommand(ID_FEED_FAILED, withSession([](CRtNetSession& session) { session.ClearFeedWorker(); }));
+    onCommand(ID_UPDATE_FINISHED, withSession([](CRtNetSession& session) { OnUpdateFinished(session); }));
+
+    onUpdate(ID_PANE_NEWS, [this](qx::ui::CommandUpdate& item) { UpdateNewsPane(item); });
+    onUpdate(ID_PANE_VERSION, [this](qx::ui::CommandUpdate& item) { UpdateVersionPane(item); });
+    onUpdate(ID_PANE_RATES, [this](qx::ui::CommandUpdate& item) { UpdateRatesPane(item); });
+    onUpdate(ID_PANE_NOTICE, [this](qx::ui::CommandUpdate& item) { UpdateNoticePane(item); });
+
+    onCommand(ID_NET_PARAMETERS, [this] { EditNetParameters(false); });
+    onCommand(ID_NET_PARAMETERS_FIRST_TIME, [this] { EditNetParameters(true); });
+    onCommand(ID_PANE_NEWS, [this] {
+        ClickPane([this] {
+            if (FAILED(RtCheckRightAndShow(Instance(), kRightMessages, m_pMainFrame.get()))) return;
+            qx::com::check(CreateComponent<IRtNetWindow<kMessagesIid>>(kMessagesClsid)->Show(Instance()));
+        });
+    });
+    onCommand(ID_PANE_VERSION, [this] {
+        ClickPane([this] { qx::ui::sendMessage(m_pMainFrame.get(), WM_COMMAND, ID_APP_ABOUT, 0); });
+    });
+    onCommand(ID_PANE_RATES, [this] {
+        ClickPane([this] { qx::com::check(CreateComponent<IRtNetWindow<kRatesIid>>(kRatesClsid)->Show(Instance())); });
+    });
+    onCommand(ID_PANE_NOTICE, [this] {
+        ClickPane([this] {
+            if (Instance()->CheckRight(kRightNetActions, nullptr) != S_OK) return;
+            const auto actions = CreateComponent<INetActions>(CLSID_NetActions);
+            qx::com::check(actions->Init(Instance()));
+            qx::com::check(actions->ShowNotice(Instance()));
+        });
+    });
+}
+
+// The online services' parameters dialog; `onlyFirstTime` opens it only while they were never set up.
+void CRtFrameApp::EditNetParameters(bool onlyFirstTime)
+{
+    RunCommand([&] {
+        ComPtr<IFlgDataFactory> factory;
+        qx::com::check(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+        const auto item = CreateComponent<IFlgItem>(kNetParametersClsid);
+        qx::com::check(item->Load(factory.get(), Variant(static_cast<std::int32_t>(1))));
+        if (onlyFirstTime) {
+            ComPtr<IDispatch> recordset;
+            qx::com::check(item.as<IFlgDataSet>()->GetRecordset(0, recordset.put()));
+            const auto rows = qx::ado::recordsetOf(recordset.get());
+            if (!rows) qx::com::throwComError(E_POINTER);
+            const Variant initialised = rows->fields().item("nep_Zainicjowane").value();
+            if (!initialised.isNull() && initialised.converted(VT_I4).get<VT_I4>() != 0) return;
+        }
+        ComPtr<IFlgWnd> window;
+        if (m_pMainFrame) m_pMainFrame->QueryFrameInterface(IFlgWnd::iid, window.putVoid());
+        qx::com::check(item.as<IFlgItemView>()->Edit(window.get(), Instance()));
+    });
+}
+
+void CRtFrameApp::ClickPane(const std::function<void()>& body)
+{
+    RunCommand(body);
+    RefreshNetInfo();
+}
+
+// Each pane reads the state on every idle pass; without a state object the panes show nothing new.
+void CRtFrameApp::UpdateNewsPane(qx::ui::CommandUpdate& item)
+{
+    CRtNetSession session(Instance());
+    long count = 0;
+    if (!session.State() || FAILED(session.State()->GetNewMessageCount(&count))) return;
+    const std::string text = NewsPaneText(count);
+    auto* pane = dynamic_cast<CRtStatusCmdUI*>(&item);
+    if (!pane) {
+        item.setText("&Wiadomości (" + text + ")");
+        return;
+    }
+    pane->enable(true);
+    pane->setText(text);
+    pane->SetHighlight(count > 0);
+    pane->HideImage(count == 0);
+}
+
+// The version, rates and notice panes show no text: a tip and a picture from the state.
+void CRtFrameApp::UpdatePicturePane(qx::ui::CommandUpdate& item,
+                                    const std::function<void(INetInfoState&, CRtStatusCmdUI&)>& show)
+{
+    CRtNetSession session(Instance());
+    INetInfoState* state = session.State();
+    if (!state) return;
+    item.setText("");
+    item.enable(true);
+    if (auto* pane = dynamic_cast<CRtStatusCmdUI*>(&item)) qx::com::guarded([&] { show(*state, *pane); });
+}
+
+void CRtFrameApp::UpdateVersionPane(qx::ui::CommandUpdate& item)
+{
+    UpdatePicturePane(item, [](INetInfoState& state, CRtStatusCmdUI& pane) {
+        qx::com::Bstr name;
+        const bool newer = FlagOf(&INetInfoState::GetNewVersionFlag, state);
+        qx::com::check(state.GetNewVersionName(&name));
+        if (!Contacted(state)) {
+            pane.SetTip("Brak połączenia");
+            pane.SetImage(kPictureNoContact);
+        } else if (newer) {
+            pane.SetTip("Dostępna nowa wersja programu (" + name.str() + ")");
+            pane.SetImage(kPictureNew);
+        } else {
+            pane.SetTip("Program jest w najnowszej wersji");
+            pane.SetImage(kPictureCurrent);
+        }
+    });
+}
+
+std::string NewsPaneText(long count)
+{
+    if (count <= 0) return "brak nowych wiadomości";
+    return std::to_string(count) + " " + qx::controls::OdmianaSlowa(3, static_cast<int>(count));
+}
+
+std::string RatesPaneTip(bool contacted, bool newRates, bool newParameters, DATE ratesDate)
+{
+    if (!contacted) return "Brak połączenia";
+    const std::string date = qx::com::OleDateTime(ratesDate).format();
+    if (newRates && newParameters) return "Jest nowa wersja parametrów oraz nowe kursy walut (" + date + ").";
+    if (newRates) return "Są nowe kursy walut (" + date + ").";
+    if (newParameters) return "Jest nowa wersja parametrów.";
+    return "Parametry oraz kursy walut są w najnowszej wersji.";
+}
+
+void CRtFrameApp::UpdateRatesPane(qx::ui::CommandUpdate& item)
+{
+    UpdatePicturePane(item, [](INetInfoState& state, CRtStatusCmdUI& pane) {
+        const bool contacted = Contacted(state);
+        const bool rates = FlagOf(&INetInfoState::GetNewRatesFlag, state);
+        const bool parameters = FlagOf(&INetInfoState::GetNewParametersFlag, state);
+        DATE date = 0;
+        qx::com::check(state.GetRatesDate(&date));
+        pane.SetTip(RatesPaneTip(contacted, rates, parameters, date));
+        pane.SetImage(!contacted ? kPictureNoContact : rates || parameters ? kPictureNew : kPictureCurrent);
+    });
+}
+
+void CRtFrameApp::UpdateNoticePane(qx::ui::CommandUpdate& item)
+{
+    UpdatePicturePane(item, [](INetInfoState& state, CRtStatusCmdUI& pane) {
+        qx::com::Bstr text;
+        qx::com::check(state.GetNoticeText(&text));
+        pane.SetTip(text.str());
+        pane.SetImage(FlagOf(&INetInfoState::GetNoticeFlag, state) ? kPictureNew : kPictureCurrent);
+    });
+}
+
+void CRtFrameApp::CheckNetFeed()
+{
+    CRtNetSession session(Instance());
+    CheckMessageFeed(session, [this](OfficeIdentity& office) { return ReadOfficeIdentity(office); },
+                     [this] { return IsOnline(); });
+}
+
+bool CRtFrameApp::IsOnline()
+{
+    return IsInternetConnected();
+}
+
+// The NIP of the office's own address in the office database, the customer code from the settings.
+HRESULT CRtFrameApp::ReadOfficeIdentity(OfficeIdentity& office)
+{
+    return qx::com::guarded([&] {
+        const auto row = DefaultConnectionOf(*Instance())->execute(kOfficeNip);
+        office.nip = row->eof() || row->fields()[0].value().isNull() ? std::string() : row->fields()[0].value().toText();
+        office.code = Profile().readString(kNetSection, "KodKlienta");
+    });
+}
 
 void CRtFrameApp::StartNetServices()
 {

@@ -7,6 +7,7 @@
 // product's commands are searched before the frame's.
 
 #include "frame/config/frameconfig.h"
+#include "frame/net/networkers.h"
 #include "frame/window/servicequeue.h"
 #include "framework/app/watchdog.h"
 #include "framework/app/winapp.h"
@@ -24,9 +25,13 @@ namespace qx::frame {
 
 class CStkFrameWnd;
 class CRtNetSession;
+class CRtStatusCmdUI;
 
 class CRtFrameApp : public qx::app::CRtWinApp, public qx::ui::CommandTarget {
 public:
+    // The profile section of the online services' settings.
+    static constexpr const char* kNetSection = "Uslugi internetowe";
+
     CRtFrameApp(int& argc, char** argv);
     ~CRtFrameApp() override;
 
@@ -53,6 +58,9 @@ public:
     virtual std::unique_ptr<CRtFrameConfig> CreateFrameConfig();
     virtual void ChangePassword();
     virtual void Archive();
+    // The session's database through the backup manager's archive dialogs: S_OK archived, S_FALSE
+    // given up; raises qx::com::ComError when the backup manager cannot be created.
+    HRESULT BackupOfficeDatabase();
     // 1 go on closing, IDNO go on without archiving, IDCANCEL keep the program open.
     virtual int ArchiveOnExit();
     virtual std::unique_ptr<CStkFrameWnd> CreateMainFrame();
@@ -68,6 +76,11 @@ public:
     virtual bool HasOnlineServices();
     // The online services' endpoint; empty leaves them off.
     virtual std::string OnlineServicesAddress() { return {}; }
+    // The office as the online services know it: the NIP of its own address, the customer code of
+    // the settings (section kNetSection, "KodKlienta").
+    virtual HRESULT ReadOfficeIdentity(OfficeIdentity& office);
+    // Whether the computer reaches a network; the feed check waits while it does not.
+    virtual bool IsOnline();
     // A message of the start-up that the user must read (a message box; tests replace it).
     virtual void ReportStartupProblem(const std::string& text);
 
@@ -97,6 +110,15 @@ protected:
 private:
     void RegisterCommands();
     void RegisterNetCommands();
+    // A click on a notification pane: its body, then a fresh state.
+    void ClickPane(const std::function<void()>& body);
+    void EditNetParameters(bool onlyFirstTime);
+    void UpdateNewsPane(qx::ui::CommandUpdate& item);
+    void UpdatePicturePane(qx::ui::CommandUpdate& item,
+                           const std::function<void(INetInfoState&, CRtStatusCmdUI&)>& show);
+    void UpdateVersionPane(qx::ui::CommandUpdate& item);
+    void UpdateRatesPane(qx::ui::CommandUpdate& item);
+    void UpdateNoticePane(qx::ui::CommandUpdate& item);
     bool LoadConfiguration();
     void InstallKeyboardHook();
     void RunCommand(const std::function<void()>& body);
@@ -108,9 +130,15 @@ private:
     std::unique_ptr<CStkFrameWnd> m_pMainFrame;
     std::unique_ptr<QObject> m_pKeyboardHook;
     qx::com::ClassRegistration m_netState;
+    qx::com::ClassRegistration m_netMessage;
     bool m_bExiting = false;
     int m_nExitCode = 0;
 };
+
+// The news pane's text for the number of new messages.
+std::string NewsPaneText(long count);
+// The rates pane's tip: whether the last contact is known, what is new, the newest rates' date.
+std::string RatesPaneTip(bool contacted, bool newRates, bool newParameters, DATE ratesDate);
 
 // IFlgInstance::CheckRight, and on a denial IFlgInstance::ShowRightDenied at the window.
 HRESULT RtCheckRightAndShow(IFlgInstance* instance, long right, QWidget* window);

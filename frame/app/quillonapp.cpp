@@ -61,7 +61,6 @@ CQuillonApp::CQuillonApp(int& argc, char** argv) : CRtFrameApp(argc, argv)
     const QDate today = QDate::currentDate();
     m_nRok = today.isValid() ? today.year() : -1;
     m_nMiesiac = today.isValid() ? today.month() : -1;
-    m_directLogin = qx::com::registerClass<CDirectLogin>({"Quillon.LogowanieBezposrednie.1"});
     RegisterProductCommands();
 }
 
@@ -82,12 +81,6 @@ IUnknown* CQuillonApp::findInterface(REFIID iid)
 std::unique_ptr<CStkFrameWnd> CQuillonApp::CreateMainFrame()
 {
     return std::make_unique<CQuillonFrameWnd>();
-}
-
-// The login manager of the login components replaces this direct login when it is installed.
-CLSID CQuillonApp::GetLoginManagerClsid()
-{
-    return CDirectLogin::clsid;
 }
 
 void CQuillonApp::FillInstanceBar()

@@ -5,10 +5,8 @@
 // working period (year and month) the client services read (IQvOkres), the program bar's period
 // panel, the skin, archiving on exit and the start of the restore program.
 
-#include "frame/app/directlogin.h"
 #include "frame/app/frameapp.h"
 #include "framework/interfaces/office.h"
-#include "platform/com/class_registry.h"
 #include "platform/com/nested.h"
 
 #include <QtCore/QPointer>
@@ -24,8 +22,6 @@ public:
     static constexpr const char* kLoginSection = "Logowanie";
     static constexpr const char* kSqlLoginEntry = "LoginSql";
     static constexpr const char* kSqlPasswordEntry = "HasloSql";
-    // The online services are off unless this key of the profile names their address.
-    static constexpr const char* kNetSection = "Uslugi internetowe";
 
     CQuillonApp(int& argc, char** argv);
     ~CQuillonApp() override;
@@ -33,7 +29,6 @@ public:
     static CQuillonApp* GetQuillonApp();
 
     std::unique_ptr<qx::frame::CStkFrameWnd> CreateMainFrame() override;
-    CLSID GetLoginManagerClsid() override;
     void FillInstanceBar() override;
     int ArchiveOnExit() override;
     bool HasOnlineServices() override;
@@ -90,7 +85,6 @@ private:
     long m_nRok = -1;
     long m_nMiesiac = -1;
     QPointer<CInstanceDlg> m_pInstanceDlg;
-    qx::com::ClassRegistration m_directLogin;
 };
 
 } // namespace quillon

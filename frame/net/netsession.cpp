@@ -2,8 +2,8 @@
 
 #include "controls/core/qxnetsettings.h"
 #include "frame/app/component.h"
+#include "frame/net/netsql.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/com/oledatetime.h"
@@ -19,21 +19,11 @@ constexpr const char* kParameters = "SELECT nep_AutoAktualizacja, nep_Odstep FRO
 constexpr const char* kLastContact = "SELECT nei_OstatniePolaczenie FROM net_Info";
 constexpr const char* kContact = "UPDATE net_Info SET nei_ZnanyNIP = ?, nei_OstatniePolaczenie = ?";
 
-std::shared_ptr<qx::ado::Connection> defaultConnection(IFlgInstance& host)
-{
-    ComPtr<IFlgDataFactory> factory;
-    qx::com::check(host.QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    qx::com::check(factory->GetDefaultConnection(connection.put()));
-    auto opened = connection ? qx::ado::connectionOf(connection.get()) : nullptr;
-    if (!opened) qx::com::throwComError(E_POINTER);
-    return opened;
-}
 
 // The first row of a statement; a table without rows is an error.
 std::shared_ptr<qx::ado::Recordset> firstRow(IFlgInstance& host, const char* sql, const char* table)
 {
-    auto rows = defaultConnection(host)->execute(sql);
+    auto rows = DefaultConnectionOf(host)->execute(sql);
     if (rows->eof()) throw qx::base::Error(E_FAIL, std::string("Tabela ") + table + " jest pusta.");
     return rows;
 }
@@ -44,6 +34,17 @@ ComPtr<INetInfoState> createState()
 }
 
 } // namespace
+
+std::shared_ptr<qx::ado::Connection> DefaultConnectionOf(IFlgInstance& host)
+{
+    ComPtr<IFlgDataFactory> factory;
+    qx::com::check(host.QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+    ComPtr<IDispatch> connection;
+    qx::com::check(factory->GetDefaultConnection(connection.put()));
+    auto opened = connection ? qx::ado::connectionOf(connection.get()) : nullptr;
+    if (!opened) qx::com::throwComError(E_POINTER);
+    return opened;
+}
 
 CRtNetSession::CRtNetSession(IFlgInstance* host) : m_pHost(host)
 {
@@ -119,15 +120,7 @@ HRESULT CRtNetSession::RecordNetContact(BOOL known)
     return qx::com::guarded([&] {
         qx::com::check(RequireState().SetFeedWorker(0));
         qx::com::check(RequireState().SetValidUser(VARIANT_TRUE));
-        auto command = qx::ado::Command::create();
-        command->setActiveConnection(defaultConnection(*m_pHost));
-        command->setCommandText(kContact);
-        using qx::ado::Command;
-        command->parameters().append(Command::createParameter("known", qx::ado::adInteger, qx::ado::adParamInput, 0,
-                                                              Variant(static_cast<std::int32_t>(known ? 1 : 0))));
-        command->parameters().append(Command::createParameter("time", qx::ado::adDBTimeStamp, qx::ado::adParamInput, 0,
-                                                              Variant(qx::com::OleDateTime::now())));
-        command->execute();
+        RunBound(DefaultConnectionOf(*m_pHost), kContact, {BoundInt(known ? 1 : 0), BoundTime(qx::com::OleDateTime::now())});
     });
 }
 

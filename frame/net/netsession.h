@@ -10,9 +10,13 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 
+#include <memory>
 #include <string>
 
 namespace qx::frame {
+
+// The open office database connection of the host's data factory; raises a COM error without one.
+std::shared_ptr<qx::ado::Connection> DefaultConnectionOf(IFlgInstance& host);
 
 class CRtNetSession {
 public:
@@ -39,10 +43,12 @@ public:
     HRESULT RunNetActions();
 
     INetInfoState* State() const { return m_pState.get(); }
+    // The state object; raises E_POINTER without one.
+    INetInfoState& RequireState() const;
+    IFlgInstance* Host() const { return m_pHost.get(); }
 
 private:
     void HandOverConnection();
-    INetInfoState& RequireState() const;
 
     qx::com::ComPtr<IFlgInstance> m_pHost;
     qx::com::ComPtr<INetInfoState> m_pState;
@@ -53,6 +59,8 @@ struct INetActions : IUnknown {
     static constexpr IID iid = qx::base::guid("{82AA7485-3426-4C28-B022-125D02ACA682}");
     virtual HRESULT Init(IFlgInstance* host) = 0;
     virtual HRESULT Run() = 0;
+    // What the notice pane's click shows.
+    virtual HRESULT ShowNotice(IFlgInstance* host) = 0;
 };
 
 inline constexpr CLSID CLSID_NetActions = qx::base::guid("{3289EADF-AF5D-41EB-90C9-3264AB927E5B}");

@@ -1,16 +1,25 @@
 // Screenshots of the main program: the main window with its menus, bars and module tree in both
-// looks, the about box, the progress window in the middle of a run, and a balloon message. The
-// window is shown as after a login, without a database.
+// looks (the module bar closed to its strip, as a first start shows it, and open), the about box, the
+// progress window in the middle of a run, a balloon message, and the login window of the login
+// components in the main window. The window is shown as after a login, without a database.
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
 #include "frame/app/aboutbox.h"
 #include "frame/app/progress.h"
 #include "frame/app/quillonapp.h"
+#include "frame/config/commandids.h"
 #include "frame/window/rtframewnd.h"
+#include "frame/window/servicebar.h"
+#include "platform/ui/message.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
 #include "framework/app/info.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +65,48 @@ void shootMainWindow(ShotSession& session, QWidget& frame)
         qx::controls::CHookSupp::SetVisualStyle(&frame, look.style);
         session.shoot(frame, QString::fromUtf8(look.file));
     }
+}
+
+void shootOpenModuleBar(ShotSession& session, qx::frame::CRtFrameWnd& frame)
+{
+    qx::frame::CRtServiceBar& bar = frame.ModuleBar();
+    bar.SlideOut();
+    if (!(bar.Mode() & qx::frame::CRtServiceBar::kOpen) || (bar.Mode() & qx::frame::CRtServiceBar::kAutoHide))
+        bar.TogglePinned();
+    const struct {
+        int style;
+        const char* file;
+    } looks[] = {{0, "okno-glowne-moduly.png"}, {1, "okno-glowne-moduly-kropkowane.png"}};
+    for (const auto& look : looks) {
+        qx::controls::CHookSupp::SetVisualStyle(&frame, look.style);
+        session.shoot(frame, QString::fromUtf8(look.file));
+    }
+}
+
+// The login as the program starts it: the login window in the main window, shot once its wizard
+// shows a page (or after a few seconds), then given up.
+void shootLogin(ShotSession& session, QWidget& frame)
+{
+    bool shot = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (shot) return;
+        QPushButton* giveUp = nullptr;
+        bool pageShown = false;
+        for (auto* button : frame.findChildren<QPushButton*>()) {
+            if (!button->isVisible()) continue;
+            if (button->text().remove('&') == "Anuluj") giveUp = button;
+            pageShown = pageShown || (button->isEnabled() && qx::ui::controlId(button) == IDOK);
+        }
+        if (!pageShown && waited.elapsed() < 5000) return;
+        shot = true;
+        session.shoot(frame, "logowanie.png");
+        if (giveUp) giveUp->click();
+    });
+    look.start(100);
+    qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_LOGIN, 0);
 }
 
 void shootProgress(ShotSession& session)
@@ -105,6 +156,8 @@ int main(int argc, char** argv)
     }
     shootProgress(session);
     shootBalloon(session, frame);
+    if (auto* window = dynamic_cast<qx::frame::CRtFrameWnd*>(&frame)) shootOpenModuleBar(session, *window);
+    shootLogin(session, frame);
     program.ExitInstance();
     return session.status();
 }

@@ -1,5 +1,6 @@
-// The main program from start to end: it starts offscreen on a fresh office database, logs in
-// through the login service in its window, opens a service from the module bar and closes cleanly.
+// The main program from start to end: it starts offscreen on an office database made by the
+// product's creator, logs in through the login components in its window (a user presses OK on
+// whatever page they show), opens a service from the module bar and closes cleanly.
 
 #include "frame/app/quillonapp.h"
 #include "frame/config/frameconfig.h"
@@ -8,14 +9,23 @@
 #include "frame/window/servicebar.h"
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
-#include "platform/ado/testing/test_database.h"
+#include "framework/interfaces/login.h"
+#include "platform/ado/com_objects.h"
+#include "platform/dbsrv/testing/server_fixture.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quillon {
 namespace {
@@ -31,16 +41,26 @@ public:
     std::vector<std::string> problems;
 };
 
-// Any modal window closed and written down: a message box is a failure the test names.
+// Any modal window written down and answered "Nie" where it asks, else closed.
 class ModalCloser : public QObject {
 public:
     ModalCloser()
     {
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                shown.push_back(modal->windowTitle().toStdString());
-                modal->close();
-            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            std::string text = modal->windowTitle().toStdString();
+            for (const auto* label : modal->findChildren<QLabel*>())
+                if (!label->text().isEmpty()) text += ": " + label->text().toStdString();
+            shown.push_back(text);
+            for (auto* button : modal->findChildren<QPushButton*>())
+                if (qx::ui::controlId(button) == IDNO) {
+                    button->click();
+                    return;
+                }
+            // A question without Cancel does not close by its close box.
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+            else modal->close();
         });
         timer_.start(20);
     }
@@ -50,9 +70,48 @@ private:
     QTimer timer_;
 };
 
+// A user in front of the login window: OK on each page as soon as it can be pressed.
+class LoginUser : public QObject {
+public:
+    explicit LoginUser(QWidget& window)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, this, [&window, this] {
+            for (auto* button : window.findChildren<QPushButton*>())
+                if (qx::ui::controlId(button) == IDOK && button->isVisible() && button->isEnabled()) {
+                    ++pressed;
+                    button->click();
+                    return;
+                }
+        });
+        timer_.start(20);
+    }
+    int pressed = 0;
+
+private:
+    QTimer timer_;
+};
+
+// An office database of the product, made by the creator the program hands the login.
+void makeOfficeDatabase(CQuillonApp& program, const std::string& office)
+{
+    const auto params = qx::com::ComPtr<IUnknown>(program.Instance()).as<ILoginParams2>();
+    qx::com::ComPtr<IProgInfo2> info;
+    qx::com::ComPtr<IDbCreator2> creator;
+    EXPECT_EQ(params->GetProgInfo(info.put()), S_OK);
+    EXPECT_EQ(params->GetDbCreator(creator.put()), S_OK);
+    long v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    qx::com::Bstr version, dbVersion, name, pdmType;
+    info->GetVersions(&v1, &v2, &v3, &v4, &version, &dbVersion, &name);
+    info->GetPdmType(&pdmType);
+    const auto server = qx::ado::wrapConnection(qx::dbsrv::testing::serverConnection());
+    EXPECT_EQ(creator->Create(server.get(), office.c_str(), "Biuro Rachunkowe „Ćma”", pdmType.str().c_str(), "true",
+                              "nazwa", version.str().c_str(), dbVersion.str().c_str(), VARIANT_FALSE),
+              S_OK);
+}
+
 TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
 {
-    qx::ado::testing::TestDatabase database;
+    qx::ado::testing::useTestCluster();
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
 <cfg>
@@ -64,27 +123,35 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     <tree_item label="Zadania" progid="QxTest.Zadania.1"/>
   </tree_node></tree>
 </cfg>)");
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path(), "/srw", "(local)",
-                                          "/pdm", database.name()};
+    std::string office = qx::dbsrv::testing::uniqueName("biuro");
+    std::replace(office.begin(), office.end(), ' ', '_');
+    const qx::dbsrv::testing::DropAtEnd drop({office});
+    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
-    StartedProgram program(argc, argv.data());
+    // The services outlive the program, which destroys their windows.
     qx::frame::testing::ServiceRegistry services;
     const CLSID records = services.registerService("QxTest.Kartoteka.1");
     const CLSID tasks = services.registerService("QxTest.Zadania.1");
+    StartedProgram program(argc, argv.data());
+    makeOfficeDatabase(program, office);
     ModalCloser boxes;
 
     ASSERT_TRUE(program.InitInstance());
     auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
     ASSERT_NE(frame, nullptr);
     // The login runs in the window; then the home service opens.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->windowTitle().contains(QString::fromStdString(database.name())); },
-                                10000));
-    EXPECT_EQ(program.m_pInfo->m_strUserName, "szef");
-    ASSERT_NE(program.ServiceQueue().GetCurrent(), nullptr);
-    EXPECT_EQ(program.ServiceQueue().GetCurrent()->Clsid(), records);
+    LoginUser user(*frame);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records; },
+        20000))
+        << "pressed " << user.pressed << "; " << (boxes.shown.empty() ? "" : boxes.shown.front());
+    EXPECT_EQ(program.m_pInfo->m_strCompanyName, "Biuro Rachunkowe „Ćma”");
+    EXPECT_EQ(program.m_pInfo->m_nUserId, 1) << "the head user";
+    ASSERT_TRUE(program.m_pDataFactory->MainConnection());
+    EXPECT_EQ(program.m_pDataFactory->MainConnection()->defaultDatabase(), office);
 
     QTreeWidget& tree = frame->ModuleBar().Tree();
     ASSERT_EQ(tree.topLevelItemCount(), 1);
@@ -96,13 +163,15 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(services.script(tasks).windowsMade, 1);
 
+    // A new office asks about archiving on close (its default parameters); the user says no.
     frame->close();
     QTest::qWait(0);
     program.ExitInstance();
     EXPECT_EQ(services.script(tasks).windowsDestroyed, 1);
     EXPECT_EQ(services.script(records).windowsDestroyed, 1);
     EXPECT_TRUE(program.problems.empty()) << program.problems.front();
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\n"
+                                                    "Czy przeprowadzić archiwizację teraz?"});
 }
 
 } // namespace

@@ -142,6 +142,7 @@ void CStkFrameWnd::LoadFrameMenu()
     m_merge.inserted = 0;
     m_pFrameMenu = LoadFrameMenuBar(this);
     setMenuBar(m_pFrameMenu);
+    m_pFrameMenu->installEventFilter(this);
     bindMenuBar();
     accelerators().clear();
     for (const ACCEL& entry : FrameAccelerators()) accelerators().add(entry);
@@ -184,6 +185,16 @@ void CStkFrameWnd::resizeEvent(QResizeEvent* event)
 {
     FrameWindow::resizeEvent(event);
     RecalcLayout();
+}
+
+bool CStkFrameWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuWidget()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)
+            RecalcLayout();
+    }
+    return FrameWindow::eventFilter(watched, event);
 }
 
 void CStkFrameWnd::changeEvent(QEvent* event)

@@ -89,6 +89,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The bars sit below the menu bar, which the window's own layout places when it is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // The bars (none in the base) take their strips in this order.
     virtual std::vector<CRtOutlineBar*> Bars() const { return {}; }

@@ -7,13 +7,16 @@
 #include "controls/core/hooksupp.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/grid/editcnt.h"
+#include "controls/grid/finddlg.h"
 #include "controls/grid/griddialogs.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "controls/shots/shotkit.h"
+#include "controls/views/balloonhelp.h"
 #include "controls/views/sysinfo.h"
+#include "platform/ui/message.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "sql/schema.h"
 
@@ -210,6 +213,25 @@ int main(int argc, char** argv)
         choice.show();
         settle();
         session.save(choice, "grid_choice_style" + look + ".png");
+
+        // The find bar docked above the list after a search that found two clients.
+        InstallGridDialogs();
+        searchList.SetFindParams({"SELECT kl_Id FROM kl_Klient WHERE kl_Nazwa ILIKE '%%%s%%'", "według nazwy",
+                                  "wg nazwy klienta"});
+        qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FIND, 0);
+        for (QWidget* child : searchList.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* bar = dynamic_cast<CGridInstynktFindDlg*>(child)) {
+                if (auto* text = qobject_cast<QComboBox*>(bar->item(IDC_FIND_TEXT)))
+                    text->setEditText(QStringLiteral("sp"));
+                bar->OnFind();
+                for (QWidget* tip : QApplication::topLevelWidgets())
+                    if (dynamic_cast<CBalloonHelp*>(tip))
+                        tip->hide();
+            }
+        settle();
+        session.save(searchList, "grid_find_bar_style" + look + ".png");
+        qx::ui::sendMessage(&searchList, WM_COMMAND, ID_GRID_FIND, 0);
+        SetGridDialogProvider(nullptr);
 
         // The list's own dialogs: the column list, and the phrase search after a miss.
         CColumnsListDlg columns(searchList.GetCfg(), nullptr);

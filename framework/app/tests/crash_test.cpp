@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <sstream>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -201,6 +203,45 @@ TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
             EXPECT_TRUE(restarted.empty());
         }
     }
+}
+
+// A stand-in watchdog writes down where its output goes and which descriptors it got, once the
+// program's end closed its input.
+TEST(Watchdog, HoldsNothingOfTheProgramAndEndsWithIt)
+{
+    const auto folder = qx::base::temporaryFolder() / ("qx-watchdog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto seen = folder / "seen";
+    const auto program = folder / "watchdog";
+    int inherited[2];
+    ASSERT_EQ(::pipe(inherited), 0);
+    // Read before any redirection of the script's own; /proc/$$ is the script's shell.
+    std::ofstream(program) << "#!/bin/sh\ncat >/dev/null\n"
+                              "out=$(readlink /proc/$$/fd/1)\nerr=$(readlink /proc/$$/fd/2)\n"
+                              "all=$(for f in /proc/$$/fd/*; do readlink \"$f\"; done)\n"
+                              "printf '%s\\n%s\\n%s\\n' \"$out\" \"$err\" \"$all\" > "
+                           << seen.string() << ".part\nmv " << seen.string() << ".part " << seen.string() << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    {
+        CRtWatchdog watchdog;
+        watchdog.Start(program);
+        EXPECT_TRUE(watchdog.Running());
+    }
+    const auto pipeName = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(inherited[1])).string();
+    ::close(inherited[0]);
+    ::close(inherited[1]);
+    std::optional<std::string> written;
+    for (int wait = 0; wait < 1000 && !(written = qx::base::readFileIfExists(seen)); ++wait) ::usleep(10000);
+    ASSERT_TRUE(written) << "the watchdog did not end with the program";
+    std::istringstream lines(*written);
+    std::string out, err, descriptor;
+    std::getline(lines, out);
+    std::getline(lines, err);
+    EXPECT_EQ(out, "/dev/null");
+    EXPECT_EQ(err, "/dev/null");
+    while (std::getline(lines, descriptor))
+        EXPECT_NE(descriptor, pipeName) << "the program's pipe went to the watchdog";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Watchdog, TheQuestionSaysTheProgramHasEndedAndWhereTheReportIs)

@@ -18,6 +18,9 @@ int main(int argc, char** argv)
         STDIN_FILENO,
         [&](const std::string& reportPath) {
             application.emplace(argc, argv);
+            // On the offscreen platform (tests, a session without a screen) nobody could answer: the
+            // question would wait for ever.
+            if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
             return qx::ui::messageBox(nullptr, qx::app::crashQuestion(reportPath), "Błąd", MB_YESNO | MB_ICONSTOP) ==
                    IDYES;
         },

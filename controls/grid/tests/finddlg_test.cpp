@@ -1,0 +1,161 @@
+// The find bar over the task list: criteria with the typed text bound, stepping through the records
+// found, the highlighted rows, the end of the hits and closing the bar.
+
+#include "controls/grid/finddlg.h"
+#include "controls/grid/griddialogs.h"
+#include "controls/grid/listcnt.h"
+#include "controls/grid/tests/listhost.h"
+#include "controls/grid/tests/tasklist.h"
+#include "controls/views/balloonhelp.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ui/window.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace qx::controls {
+namespace {
+
+using namespace testing;
+
+TEST(FindCriterion, TheTypedTextIsBoundNeverSpliced)
+{
+    struct Case {
+        const char* sqlTemplate;
+        const char* text;
+        const char* sql;
+        std::vector<std::string> parameters;
+    };
+    const std::vector<Case> cases{
+        {"SELECT id FROM t WHERE name LIKE '%%%s%%'", "O'Brien", "SELECT id FROM t WHERE name LIKE ?", {"%O'Brien%"}},
+        {"SELECT id FROM t WHERE code = %s", "1 OR 1=1", "SELECT id FROM t WHERE code = ?", {"1 OR 1=1"}},
+        {"SELECT id FROM t WHERE a = 'x''y' AND b LIKE '%s%%'", "ab", "SELECT id FROM t WHERE a = 'x''y' AND b LIKE ?",
+         {"ab%"}},
+        {"SELECT id FROM t WHERE note = 'it''s %s'", "mine", "SELECT id FROM t WHERE note = ?", {"it's mine"}},
+        {"SELECT id FROM t WHERE active", "x", "SELECT id FROM t WHERE active", {}},
+    };
+    for (const Case& test : cases) {
+        const BoundCriterion bound = BindFindCriterion(test.sqlTemplate, test.text);
+        EXPECT_EQ(bound.sql, test.sql) << test.sqlTemplate;
+        EXPECT_EQ(bound.parameters, test.parameters) << test.sqlTemplate;
+    }
+}
+
+class FindBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createTaskTables(database_);
+        database_.exec("INSERT INTO qzd__Zadanie VALUES (7, 'Spis u O''Briena', 1, 1, 1)");
+        connection_ = database_.connect();
+        host_ = com::makeObject<ListHost>(connection_, std::set<long>{});
+        view_ = std::make_unique<QWidget>();
+        view_->resize(600, 300);
+        list_ = new CListCnt(view_.get());
+        EXPECT_EQ(openTaskList(*list_, host_.get(), "Tarvik.Zadania.Szukaj"), S_OK);
+        view_->show();
+        InstallGridDialogs();
+        EXPECT_TRUE(list_->SetFindParams({"SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Tytul ILIKE '%%%s%%'",
+                                          "według tytułu", "wg tytułu",
+                                          "SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Kwota > %s::numeric",
+                                          "według kwoty większej", "wg kwoty"}));
+        ui::sendMessage(list_, WM_COMMAND, ID_GRID_FIND, 0); // F7
+        for (QWidget* child : list_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* bar = dynamic_cast<CGridInstynktFindDlg*>(child))
+                bar_ = bar;
+        ASSERT_NE(bar_, nullptr);
+    }
+    void TearDown() override { SetGridDialogProvider(nullptr); }
+
+    void find(const QString& text)
+    {
+        auto* combo = qobject_cast<QComboBox*>(bar_->item(IDC_FIND_TEXT));
+        combo->setEditText(text);
+        bar_->OnFind();
+    }
+    long currentId()
+    {
+        com::Variant id;
+        return list_->Grid()->GetID(id) ? id.get<VT_I4>() : -1;
+    }
+    std::string text(UINT id) { return ui::windowText(bar_->item(id)); }
+    static std::string lastBalloon()
+    {
+        const auto balloons = CBalloonHelp::OpenBalloons();
+        return balloons.empty() ? std::string() : balloons.back()->Title() + ": " + balloons.back()->Content();
+    }
+    // The ids of the rows drawn highlighted.
+    std::vector<long> marked()
+    {
+        std::vector<long> ids;
+        const COLORREF caption = ToColorRef(GetSysColor(COLOR_ACTIVECAPTION));
+        CBaseGrid& grid = *list_->Grid();
+        for (int row = 0; row < grid.Model().rowCount(); ++row) {
+            CellStyle style;
+            grid.GetStyleRowCol(static_cast<ROWCOL>(row) + 1, 1, style);
+            com::Variant id;
+            if (style.interior == caption && SUCCEEDED(grid.GetValueFromRow(static_cast<ROWCOL>(row) + 1,
+                                                                             com::Variant("qzd_Id"), id)))
+                ids.push_back(id.converted(VT_I4).get<VT_I4>());
+        }
+        return ids;
+    }
+
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> connection_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
+    std::unique_ptr<QWidget> view_;
+    CListCnt* list_ = nullptr;
+    CGridInstynktFindDlg* bar_ = nullptr;
+};
+
+// Titles in the list's order: cele (4), Ćwiczenia (3), lista płac (6), Łąka (5), Spis u O'Briena (7),
+// Zeznanie roczne (1), żółta kartka (2).
+TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
+{
+    EXPECT_TRUE(bar_->isVisible());
+    EXPECT_LE(bar_->geometry().bottom(), list_->Grid()->geometry().top()) << "docked above the grid";
+    EXPECT_EQ(text(IDC_FIND_CRITERION), "wg tytułu");
+    EXPECT_FALSE(bar_->item(IDC_FIND_FIRST)->isEnabled());
+
+    find("KA");
+    EXPECT_EQ(currentId(), 5);
+    EXPECT_EQ(text(IDC_FIND_COUNTER), "1/2");
+    EXPECT_EQ(text(IDC_FIND_FIRST), "Znajdź następny");
+    EXPECT_EQ(marked(), (std::vector<long>{2})) << "the other found row highlighted, the current one selected";
+    find("KA");
+    EXPECT_EQ(currentId(), 2);
+    EXPECT_EQ(marked(), (std::vector<long>{5}));
+    EXPECT_EQ(text(IDC_FIND_COUNTER), "2/2");
+    find("KA");
+    EXPECT_EQ(lastBalloon(), "wg tytułu KA: Przeszukiwanie listy zostało zakończone.");
+    EXPECT_EQ(text(IDC_FIND_FIRST), "Znajdź pierwszy");
+    find("KA");
+    EXPECT_EQ(currentId(), 5) << "and round again";
+
+    find("o'brien");
+    EXPECT_EQ(currentId(), 7) << "an apostrophe is only text";
+    EXPECT_FALSE(bar_->item(IDC_FIND_SCROLL)->isVisible()) << "one record: nothing to step through";
+
+    find("100%");
+    EXPECT_EQ(lastBalloon(),
+              "wg tytułu 100%: Przeszukiwanie listy zostało zakończone.\nSzukany element nie został znaleziony");
+    EXPECT_EQ(bar_->LastText(), "");
+
+    bar_->SelectCriterion(4);
+    EXPECT_EQ(text(IDC_FIND_CRITERION), "wg kwoty");
+    find("100");
+    EXPECT_EQ(currentId(), 5) << "the amounts above 100 in the list's order: Łąka 300, Zeznanie roczne 100.5";
+    EXPECT_EQ(text(IDC_FIND_COUNTER), "1/2");
+
+    QTest::keyClick(bar_->item(IDC_FIND_TEXT), Qt::Key_Escape);
+    EXPECT_FALSE(bar_->isVisible());
+    EXPECT_EQ(list_->Grid()->Marker(), nullptr) << "closing the bar ends the highlighting";
+    EXPECT_TRUE(marked().empty());
+}
+
+} // namespace
+} // namespace qx::controls

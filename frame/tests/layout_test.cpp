@@ -1,0 +1,114 @@
+// The main window's bars around its view area: after a login shows them, each visible bar takes its
+// own band below the menu bar, none overlaps another, and the view area fills what is left; the
+// closed module bar gives way to the space fill, the open pinned one takes its width.
+
+#include "frame/app/quillonapp.h"
+#include "frame/config/commandids.h"
+#include "frame/tests/frame_test_support.h"
+#include "frame/window/instancebar.h"
+#include "frame/window/outlinebar.h"
+#include "frame/window/quillonframewnd.h"
+#include "frame/window/servicebar.h"
+#include "frame/window/shortcutbar.h"
+#include "frame/window/statusbar.h"
+#include "frame/window/toolbar.h"
+#include "platform/ui/message.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using qx::frame::testing::ConfigFile;
+using qx::frame::testing::ConfigFolder;
+
+// The window as a login leaves it, without a database.
+class ShownProgram : public CQuillonApp {
+public:
+    using CQuillonApp::CQuillonApp;
+    BOOL Login() override
+    {
+        MainFrame()->ReloadMenus();
+        MainFrame()->ShowFrameParts();
+        MainFrame()->show();
+        return TRUE;
+    }
+    void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
+};
+
+TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRest)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
+<cfg><startup/><home label="Klienci" progid="QxTest.Klienci.1"/>
+  <tree><tree_item label="Klienci" progid="QxTest.Klienci.1"/></tree>
+  <bar><bar_item label="Klienci" progid="QxTest.Klienci.1" image="0"/></bar></cfg>)");
+    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path()};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    // The services outlive the program, whose queue destroys them.
+    qx::frame::testing::ServiceRegistry services;
+    services.registerService("QxTest.Klienci.1");
+    ShownProgram program(argc, argv.data());
+    ASSERT_TRUE(program.InitInstance());
+    auto& frame = dynamic_cast<qx::frame::CRtFrameWnd&>(*program.MainFrame());
+    frame.resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_HOME, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ViewPane() != nullptr; }, 2000));
+    QTest::qWait(50);
+
+    const auto check = [&](const char* when) {
+        const QRect menu = frame.menuWidget()->geometry();
+        const QRect tools = frame.ToolBar().geometry();
+        EXPECT_TRUE(frame.menuWidget()->isVisible()) << when;
+        EXPECT_EQ(tools.top(), menu.bottom() + 1) << when << ": the tool bar starts under the menu";
+        EXPECT_EQ(tools.width(), frame.width()) << when;
+        std::vector<std::pair<const char*, QRect>> taken;
+        for (QWidget* bar : std::initializer_list<QWidget*>{&frame.ToolBar(), &frame.StatusBar(), &frame.ShortcutBar(),
+                                                            &frame.ProgramBar(), &frame.ModuleBar(), &frame.SpaceFill()})
+            if (bar->isVisible()) taken.emplace_back(bar->metaObject()->className(), bar->geometry());
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            EXPECT_TRUE(frame.rect().contains(taken[i].second)) << when << " " << taken[i].first;
+            for (std::size_t j = i + 1; j < taken.size(); ++j)
+                EXPECT_FALSE(taken[i].second.intersects(taken[j].second))
+                    << when << ": " << taken[i].first << " and " << taken[j].first;
+        }
+        QWidget* view = frame.ViewPane();
+        ASSERT_NE(view, nullptr);
+        for (const auto& [name, rect] : taken)
+            if (std::string(name) != "qx::frame::CRtServiceBar" || !(frame.ModuleBar().Mode() & qx::frame::CRtServiceBar::kAutoHide))
+                EXPECT_FALSE(view->geometry().intersects(rect)) << when << ": the view area and " << name;
+        EXPECT_EQ(frame.StatusBar().geometry().bottom(), frame.height() - 1) << when;
+        EXPECT_EQ(view->geometry().right(), frame.width() - 1) << when;
+    };
+
+    // A first start: the module bar closed to its strip.
+    EXPECT_TRUE(frame.ModuleBar().Mode() & qx::frame::CRtServiceBar::kAutoHide);
+    check("closed");
+    const int closedLeft = frame.ViewPane()->geometry().left();
+
+    frame.ModuleBar().SlideOut();
+    frame.ModuleBar().TogglePinned();
+    QTest::qWait(20);
+    ASSERT_EQ(frame.ModuleBar().Mode(), qx::frame::CRtServiceBar::kOpen);
+    check("pinned");
+    EXPECT_EQ(frame.ViewPane()->geometry().left() - closedLeft,
+              frame.ModuleBar().OpenWidth() - frame.ModuleBar().ClosedWidth())
+        << "the pinned bar takes its open width from the view area";
+
+    frame.resize(700, 500);
+    QTest::qWait(20);
+    check("resized");
+    frame.close();
+    QTest::qWait(0);
+    program.ExitInstance();
+}
+
+} // namespace
+} // namespace quillon

@@ -1,0 +1,240 @@
+// The online services' workers against a local HTTP server: the feed's verdict and the stored
+// interval, the update's requests and its one statement, new messages with their attachments, and
+// failures (an HTTP error, a server that hangs past the time-out, a bad parameter block) that leave
+// the office database as it was. Also the timer's check of when to contact the services.
+
+#include "frame/net/netinfostate.h"
+#include "frame/net/netmessage.h"
+#include "frame/net/networkers.h"
+#include "frame/tests/frame_test_support.h"
+#include "frame/tests/soap_server.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/com/oledatetime.h"
+#include "sql/schema.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::frame {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SoapServer;
+
+std::string pingReturn(long lastMessageId, bool validUser, long delay)
+{
+    return "<pingReturn><lastMessageId>" + std::to_string(lastMessageId) + "</lastMessageId><validUser>" +
+           (validUser ? "true" : "false") + "</validUser><delay>" + std::to_string(delay) + "</delay></pingReturn>";
+}
+
+std::string version(const std::string& internal, const std::string& official, const std::string& element)
+{
+    return "<" + element + "><internal>" + internal + "</internal><official>" + official + "</official></" + element + ">";
+}
+
+std::string message(long id, long category, const std::string& date, const std::string& attachments)
+{
+    return "<item><id>" + std::to_string(id) + "</id><category>" + std::to_string(category) + "</category><date>" +
+           date + "</date><sender><type>1</type><NIP xsi:nil=\"1\"/><user>Serwis</user></sender>"
+           "<recipient xsi:nil=\"1\"/><text>Treść " + std::to_string(id) + "</text><title>Tytuł &amp; „" +
+           std::to_string(id) + "”</title>" + attachments + "</item>";
+}
+
+struct NetWorkersTest : ::testing::Test {
+    NetWorkersTest()
+    {
+        auto connection = database.connect();
+        qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+        EXPECT_EQ(host.app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
+        block.connectionString = connection->connectionString();
+        block.office = {"123-456-32-18", "K-01"};
+        block.window = &window;
+        endpoint.address = server.address();
+        endpoint.timeout = 5s;
+    }
+
+    std::string scalar(const std::string& sql)
+    {
+        const auto value = database.connect()->execute(sql)->fields()[0].value();
+        return value.isNull() ? "NULL" : value.toText();
+    }
+
+    qx::ado::testing::TestDatabase database;
+    testing::FrameTestApp host;
+    QWidget window;
+    SoapServer server;
+    NetBlock block;
+    SoapEndpoint endpoint;
+    qx::com::ClassRegistration writer = qx::com::registerClass<CNetMessage>();
+};
+
+TEST_F(NetWorkersTest, TheFeedSaysWhetherTheOfficeIsKnownAndWhetherNewerMessagesWait)
+{
+    const struct {
+        const char* storedId;
+        long lastMessageId;
+        bool validUser;
+        UINT command;
+    } cases[] = {
+        {"NULL", 0, true, ID_FEED_NEWER_KNOWN}, // the first contact: any message is newer
+        {"5", 5, true, ID_FEED_NOTHING_KNOWN},
+        {"5", 6, false, ID_FEED_NEWER_UNKNOWN},
+        {"5", 3, false, ID_FEED_NOTHING_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        database.exec(std::string("UPDATE net_Info SET nei_IdOstatniejWiadomosci = ") + c.storedId);
+        server.answer("ping", pingReturn(c.lastMessageId, c.validUser, 600));
+        const FeedOutcome outcome = RunMessageFeed(block, endpoint);
+        EXPECT_EQ(outcome.command, c.command) << c.storedId << " " << c.lastMessageId;
+        EXPECT_EQ(outcome.code, c.validUser ? S_OK : S_FALSE);
+    }
+    EXPECT_EQ(scalar("SELECT nep_Odstep FROM net_Parametr"), "600") << "the service's delay is kept";
+    EXPECT_EQ(scalar("SELECT nei_OstatniePolaczenie FROM net_Info"), "NULL") << "the frame records the contact";
+
+    const auto request = server.requests().front();
+    EXPECT_NE(request.headers.find("SOAPAction: \"\""), std::string::npos);
+    EXPECT_NE(request.headers.find("Content-Type: text/xml"), std::string::npos);
+    EXPECT_NE(request.body.find(">1234563218</NIP>"), std::string::npos) << request.body;
+    EXPECT_NE(request.body.find(">K01</code>"), std::string::npos) << request.body;
+    EXPECT_NE(request.body.find("http://www.velmora.pl/webservices/MessageFeed"), std::string::npos);
+}
+
+TEST_F(NetWorkersTest, AFeedThatCannotAskTheServiceReportsTheFailure)
+{
+    server.answerRaw("ping", {500, "", false});
+    FeedOutcome outcome = RunMessageFeed(block, endpoint);
+    EXPECT_EQ(outcome.command, ID_FEED_FAILED);
+    EXPECT_TRUE(FAILED(outcome.code));
+
+    server.answerRaw("ping", {200, SoapServer::envelope("getMessages", "<x/>"), false});
+    EXPECT_EQ(RunMessageFeed(block, endpoint).command, ID_FEED_FAILED) << "an answer to another question";
+
+    server.answerRaw("ping", {0, "", true});
+    endpoint.timeout = 300ms;
+    outcome = RunMessageFeed(block, endpoint);
+    EXPECT_EQ(outcome.command, ID_FEED_FAILED);
+    EXPECT_EQ(outcome.code, E_SOAP_TIMEOUT);
+
+    const auto asked = server.requests().size();
+    block.office.nip.clear();
+    outcome = RunMessageFeed(block, endpoint);
+    EXPECT_EQ(outcome.code, E_INVALIDARG);
+    EXPECT_EQ(server.requests().size(), asked) << "nothing is sent without the office's NIP";
+    EXPECT_EQ(scalar("SELECT nep_Odstep FROM net_Parametr"), "3600");
+}
+
+TEST_F(NetWorkersTest, TheFirstUpdateAsksForEverythingAndWritesItInOneStatement)
+{
+    server.answer("ping", pingReturn(-1, true, 600));
+    server.answer("getMessages", "<getMessagesReturn xsi:nil=\"1\"/>");
+    server.answer("getLatestVersion", version("3.2.0", "QX 2027 'Zima'", "getLatestVersionReturn"));
+    server.answer("getLatestPayVersion", version("4.0.0", "QX Pro", "getLatestPayVersionReturn"));
+    server.answer("getLastUpdateDate", "<getLastUpdateDateReturn>2007-01-31T10:00:00</getLastUpdateDateReturn>");
+    server.answer("getParametersVersion", "<getParametersVersionReturn>P-17</getParametersVersionReturn>");
+
+    ASSERT_EQ(RunUpdate(block, endpoint), S_OK);
+    EXPECT_EQ(server.operations(), (std::vector<std::string>{"ping", "getMessages", "getLatestVersion",
+                                                             "getLatestPayVersion", "getLastUpdateDate",
+                                                             "getParametersVersion"}));
+    EXPECT_NE(server.requests()[1].body.find(">0</startMessageId>"), std::string::npos);
+    // A version's apostrophe is stored as it came.
+    EXPECT_EQ(scalar("SELECT nei_WersjaProgramuNazwa FROM net_Info"), "QX 2027 'Zima'");
+    EXPECT_EQ(scalar("SELECT nei_WersjaProgramuPlatnaNr FROM net_Info"), "4.0.0");
+    EXPECT_EQ(scalar("SELECT to_char(nei_KursyData, 'YYYY-MM-DD HH24:MI:SS') FROM net_Info"), "2007-01-31 00:00:00");
+    EXPECT_EQ(scalar("SELECT nei_WersjaParametrow FROM net_Info"), "P-17");
+    EXPECT_EQ(scalar("SELECT nei_IdOstatniejWiadomosci FROM net_Info"), "NULL");
+    EXPECT_EQ(scalar("SELECT nei_ZnanyNIP FROM net_Info"), "1");
+    EXPECT_NE(scalar("SELECT nei_OstatniePolaczenie FROM net_Info"), "NULL");
+}
+
+TEST_F(NetWorkersTest, NewMessagesAreStoredWithTheirAttachmentsAndOnlyTheirCategoriesAskForMore)
+{
+    database.exec("UPDATE net_Info SET nei_OstatniePolaczenie = now(), nei_IdOstatniejWiadomosci = 4");
+    const std::string attachments = "<attachments>"
+                                    "<item><name>a.pdf</name><URL>https://x/a</URL></item>"
+                                    "<item><name>b.pdf</name><URL>https://x/b</URL></item>"
+                                    "<item><name xsi:nil=\"1\"/><URL>https://x/c</URL></item></attachments>";
+    server.answer("ping", pingReturn(7, false, 600));
+    server.answer("getMessages", "<getMessagesReturn>" + message(4, 2, "2026-12-01", "<attachments xsi:nil=\"1\"/>") +
+                                     message(5, 1, "2026-12-02 08:30:00", attachments) +
+                                     message(7, 5, "wczoraj", "<attachments xsi:nil=\"1\"/>") + "</getMessagesReturn>");
+
+    ASSERT_EQ(RunUpdate(block, endpoint), S_OK);
+    EXPECT_EQ(server.operations(), (std::vector<std::string>{"ping", "getMessages"}));
+    EXPECT_NE(server.requests()[1].body.find(">5</startMessageId>"), std::string::npos);
+    EXPECT_EQ(scalar("SELECT string_agg(nwi_Id::text, ',' ORDER BY nwi_Id) FROM net_Wiadomosc"), "5,7");
+    EXPECT_EQ(scalar("SELECT nwi_Tytul FROM net_Wiadomosc WHERE nwi_Id = 5"), "Tytuł & „5”");
+    EXPECT_EQ(scalar("SELECT to_char(nwi_Data, 'YYYY-MM-DD HH24:MI') FROM net_Wiadomosc WHERE nwi_Id = 5"),
+              "2026-12-02 08:30");
+    EXPECT_EQ(scalar("SELECT CASE WHEN nwi_Data > now() - interval '1 hour' THEN 'teraz' END FROM net_Wiadomosc "
+                     "WHERE nwi_Id = 7"),
+              "teraz")
+        << "an unreadable date is the time of storing";
+    EXPECT_EQ(scalar("SELECT string_agg(coalesce(nza_Nazwa, '-') || ' ' || nza_Adres, ',' ORDER BY nza_Id) "
+                     "FROM net_Zalacznik WHERE nza_IdWiadomosci = 5"),
+              "a.pdf https://x/a,b.pdf https://x/b,- https://x/c");
+    EXPECT_EQ(scalar("SELECT nei_IdOstatniejWiadomosci FROM net_Info"), "7");
+    EXPECT_EQ(scalar("SELECT nei_ZnanyNIP FROM net_Info"), "0");
+
+    // The same messages offered again are not stored twice.
+    database.exec("UPDATE net_Info SET nei_IdOstatniejWiadomosci = 4");
+    ASSERT_EQ(RunUpdate(block, endpoint), S_OK);
+    EXPECT_EQ(scalar("SELECT count(*) FROM net_Zalacznik"), "3");
+}
+
+TEST_F(NetWorkersTest, AFailedUpdateLeavesTheStoredStateAsItWas)
+{
+    server.answer("ping", pingReturn(3, true, 600));
+    server.answer("getMessages", "<getMessagesReturn/>");
+    server.answer("getLatestVersion", version("3.2.0", "QX", "getLatestVersionReturn"));
+    server.answer("getLatestPayVersion", version("4.0.0", "QX Pro", "getLatestPayVersionReturn"));
+    server.answer("getParametersVersion", "<getParametersVersionReturn>P-17</getParametersVersionReturn>");
+    const struct {
+        SoapServer::Answer rates;
+    } cases[] = {{{500, "", false}},
+                 {{200, SoapServer::envelope("getLastUpdateDate", "<getLastUpdateDateReturn>2007-1</getLastUpdateDateReturn>"),
+                   false}}};
+    for (const auto& c : cases) {
+        server.answerRaw("getLastUpdateDate", c.rates);
+        EXPECT_TRUE(FAILED(RunUpdate(block, endpoint)));
+        EXPECT_EQ(scalar("SELECT nei_WersjaProgramuNr FROM net_Info"), "NULL");
+        EXPECT_EQ(scalar("SELECT nei_OstatniePolaczenie FROM net_Info"), "NULL");
+    }
+}
+
+TEST_F(NetWorkersTest, TheTimerContactsTheServicesOnlyWhenItIsTime)
+{
+    const qx::com::ClassRegistration state = qx::com::registerClass<CNetInfoState>();
+    const auto office = [](OfficeIdentity& identity) {
+        identity = {"1234563218", ""};
+        return S_OK;
+    };
+    const struct {
+        bool online;
+        bool automatic;
+        const char* lastContact;
+        long runningWorker;
+        bool goesOn;
+    } cases[] = {
+        {false, true, "NULL", 0, false},
+        {true, false, "NULL", 0, false},
+        {true, true, "NULL", 0, true},                              // never contacted
+        {true, true, "now() - interval '1 minute'", 0, false},     // within the 300 s
+        {true, true, "now() - interval '10 minutes'", 0, true},
+        {true, true, "now() + interval '10 minutes'", 0, true},    // counted by its distance
+        {true, true, "NULL", 9, false},                            // a feed worker runs
+    };
+    for (const auto& c : cases) {
+        database.exec(std::string("UPDATE net_Parametr SET nep_Odstep = 300, nep_AutoAktualizacja = ") +
+                      (c.automatic ? "true" : "false") + "; UPDATE net_Info SET nei_OstatniePolaczenie = " +
+                      c.lastContact);
+        CRtNetSession session(host.app.Instance());
+        session.State()->SetFeedWorker(c.runningWorker);
+        // Past the checks the test application has no main window, so the start fails there.
+        const HRESULT hr = CheckMessageFeed(session, office, [&] { return c.online; });
+        EXPECT_EQ(hr != S_FALSE, c.goesOn) << c.lastContact << " " << c.automatic << " " << c.online;
+    }
+}
+
+} // namespace
+} // namespace qx::frame

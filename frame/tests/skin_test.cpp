@@ -1,0 +1,48 @@
+// The skin: the product's two tables turn indexes into the program's drawings, the indexes past the
+// tables are refused, and every picture the frame draws itself exists in both colour options.
+
+#include "frame/tests/frame_test_support.h"
+#include "frame/window/skin.h"
+#include "platform/com/object.h"
+
+#include <QtGui/QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace qx::frame {
+namespace {
+
+TEST(Skin, TheProductTablesNameTheResourcesOfTheirIndexes)
+{
+    const auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
+    const struct {
+        UINT index;
+        std::optional<std::uint16_t> resource;
+    } cases[] = {{0, 101},    {4, 105},    {5, 110},    {6, 109},    {7, 107},    {8, 106},   {9, 108},
+                 {10, 148},   {17, 125},   {31, 182},   {53, 142},   {65, 128},   {77, 176},  {78, 176},
+                 {81, 181},   {82, 183},   {94, 195},   {95, 197},   {110, 212},  {111, 0},   {131, 0},
+                 {132, std::nullopt},      {10000, 301}, {10002, 303}, {10017, 318}, {10018, std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(skin->Resource(c.index), c.resource) << c.index;
+}
+
+TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
+{
+    testing::FrameTestApp host;
+    auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
+    // Tool bar backgrounds, arrow and buttons; the tree's image list; the module bar's strip and margin;
+    // the about box's picture.
+    const UINT used[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 10002};
+    for (const UINT index : used)
+        for (const int option : {-1, 0, 1}) {
+            QPixmap picture;
+            ASSERT_EQ(skin->GetBitmap(index, option, &picture), S_OK) << index;
+            EXPECT_FALSE(picture.isNull()) << index << " option " << option;
+        }
+    QPixmap none;
+    EXPECT_EQ(skin->GetBitmap(111, -1, &none), S_OK);
+    EXPECT_TRUE(none.isNull()) << "an index without a resource has no picture";
+    EXPECT_EQ(skin->GetBitmap(132, -1, &none), E_FAIL);
+}
+
+} // namespace
+} // namespace qx::frame
