@@ -2,6 +2,8 @@
 // every other caller through their CLSIDs.
 
 #include "platform/com/plugin.h"
+#include "plugins/clients/bulk/bazastatus.h"
+#include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/records/podmiot.h"
@@ -22,4 +24,6 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tar
                   qx::com::pluginClass<CCoZadanieStan>(kZadanieStan.progId, "Tarvik.CoZadanieStan"),
                   qx::com::pluginClass<CCoKomentarz>(kKomentarz.progId, "Tarvik.CoKomentarz"),
                   qx::com::pluginClass<CCoPodmiotInstynkt>(kPodmiotInstynkt.progId, "Entara.CoPodmiotInstynkt"),
-                  qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"))
+                  qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"),
+                  qx::com::pluginClass<CCoBazaStatus>(kBazaStatus.progId, "Tarvik.CoBazaStatus"),
+                  qx::com::pluginClass<CCoOperacjeQv>(kOperacjeQv.progId, "Tarvik.CoOperacje"))

@@ -1,6 +1,8 @@
 #include "sim/admin/admin.h"
 
 #include "platform/ado/command.h"
+#include "sim/admin/companydatabase.h"
+
 #include "platform/ado/connection.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
@@ -27,6 +29,10 @@ using entara::IListaFirmQX;
 namespace {
 
 constexpr std::string_view kMarkerPrefix = "qx-program=";
+// Seconds; a status refresh walks many servers and must not wait long on one that is down.
+constexpr long kConnectTimeout = 5;
+
+} // namespace
 
 std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::string& database)
 {
@@ -39,10 +45,13 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
         descriptor.userId = login.user;
         descriptor.password = login.password;
     }
+    descriptor.connectTimeout = kConnectTimeout;
     auto connection = ado::Connection::create();
     connection->open(descriptor.format());
     return connection;
 }
+
+namespace {
 
 // Where the object keeps the archives it makes: QX_SIM_ARCHIVES, else a folder of the user's data.
 std::filesystem::path archiveFolder()
@@ -230,7 +239,7 @@ com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::strin
     return com::makeObject<CFirmaQX>(login, database, *row);
 }
 
-class CFirmyQX : public com::Implements<com::SupportsErrorInfo<IFirmyQX>, IFirmyQX> {
+class CFirmyQX : public com::Implements<com::SupportsErrorInfo<IFirmyQX, entara::IBazyQX>, IFirmyQX, entara::IBazyQX> {
 public:
     explicit CFirmyQX(CAdminQX::Login login) : m_login(std::move(login)) {}
 
@@ -268,6 +277,10 @@ public:
             return com::reportError(E_FAIL, std::string("Odtwarzanie bazy danych ") + database + ": " + e.what(),
                                     IFirmyQX::iid);
         }
+    }
+    HRESULT get_Item(const char* database, entara::IBazaQX** item) override
+    {
+        return openCompanyDatabase(m_login, database, item);
     }
 
 private:

@@ -5,6 +5,7 @@
 // the server name and either the system's own log-in or a user and password, lists those
 // databases and opens one.
 
+#include "platform/ado/connection.h"
 #include "platform/com/error_info.h"
 #include "plugins/clients/common/adminqx.h"
 
@@ -37,5 +38,9 @@ public:
 private:
     Login m_login;
 };
+
+// Opens the database with the log-in; a short connection time-out, so an unreachable server answers
+// soon. Throws qx::ado::DbException.
+std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::string& database);
 
 } // namespace qx::sim

@@ -1,6 +1,7 @@
 #include "sim/companydb/companydb.h"
 
 #include "platform/ado/connection_string.h"
+#include "platform/ado/identifier.h"
 
 #include <QtCore/QResource>
 
@@ -33,6 +34,18 @@ bool createCompanyDatabase(const std::string& serverConnectionString, const std:
     connection->open(descriptor.format());
     applyCompanySchema(*connection);
     return created;
+}
+
+void copyCompanyDatabase(const std::string& serverConnectionString, const std::string& model,
+                         const std::string& database)
+{
+    qx::ado::checkDatabaseName(database);
+    auto descriptor = qx::ado::ConnectionString::parse(serverConnectionString);
+    descriptor.catalog = "master";
+    auto server = qx::ado::Connection::create();
+    server->open(descriptor.format());
+    server->executeNoRecords("CREATE DATABASE " + qx::ado::quotedIdentifier(database) + " TEMPLATE " +
+                             qx::ado::quotedIdentifier(model));
 }
 
 } // namespace qx::sim

@@ -22,4 +22,9 @@ void applyCompanySchema(qx::ado::Connection& connection);
 // when it is missing and brings it up to date; true when it was created. Throws qx::ado::DbException.
 bool createCompanyDatabase(const std::string& serverConnectionString, const std::string& database);
 
+// Makes `database` on the server as a copy of the company database `model`, which nobody may be
+// connected to; many companies are made this way at the cost of one. Throws qx::ado::DbException.
+void copyCompanyDatabase(const std::string& serverConnectionString, const std::string& model,
+                         const std::string& database);
+
 } // namespace qx::sim

@@ -67,4 +67,42 @@ struct IAdminQX : IUnknown {
     virtual HRESULT get_ListaFirm(IListaFirmQX** list) = 0;
 };
 
+// Outcomes of the company-database object that callers act on.
+inline constexpr HRESULT E_QX_NO_TIMEPOINT = static_cast<HRESULT>(0x80041324u);   // the database holds none
+inline constexpr HRESULT E_QX_DATABASE_GONE = static_cast<HRESULT>(0x80041328u);  // no such database, or not reachable
+inline constexpr HRESULT E_QX_SERVER_REFUSED = static_cast<HRESULT>(0x80041329u); // server down or log-in refused
+
+// Events of a conversion: the first two are not used.
+struct IKonwersjaZdarzenie : IUnknown {
+    static constexpr IID iid = base::guid("{2079B4BC-DAA4-4D98-BBB8-C7A2F4E8FE45}");
+
+    virtual HRESULT Zdarzenie1() = 0;
+    virtual HRESULT Zdarzenie2() = 0;
+    virtual HRESULT Postep(long percent) = 0;
+    virtual HRESULT Komunikat(const char* text) = 0;
+};
+
+// One company database as the administration keeps it: its time point (the moment the office last
+// worked on it) and its conversion to the current version of its program. A source of
+// IKonwersjaZdarzenie.
+struct IBazaQX : IUnknown {
+    static constexpr IID iid = base::guid("{C1E0D7B6-38F4-4A2D-9E5B-7A46F0C2D913}");
+
+    // E_QX_NO_TIMEPOINT when the database holds none.
+    virtual HRESULT get_PunktCzasowy(DATE* time) = 0;
+    virtual HRESULT put_PunktCzasowy(DATE time) = 0;
+    // Exactly S_OK when the database was converted.
+    virtual HRESULT Konwertuj() = 0;
+    // Stops a conversion in progress (from another thread); S_FALSE when none runs.
+    virtual HRESULT Zatrzymaj() = 0;
+};
+
+// The company databases of the server by database name; the collection of get_Firmy answers it.
+struct IBazyQX : IUnknown {
+    static constexpr IID iid = base::guid("{8F3A6D20-B54C-4E91-A7D8-1C9E5B0F2A47}");
+
+    // E_QX_DATABASE_GONE or E_QX_SERVER_REFUSED when the database cannot be reached.
+    virtual HRESULT get_Item(const char* database, IBazaQX** item) = 0;
+};
+
 } // namespace qx::entara

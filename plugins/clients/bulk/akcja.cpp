@@ -1,0 +1,853 @@
+#include "plugins/clients/bulk/akcja.h"
+
+#include "framework/interfaces/office.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
+#include "platform/base/format.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+#include "plugins/clients/bulk/bazastatus.h"
+#include "plugins/clients/bulk/timepoints.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/tables.h"
+#include "plugins/clients/processes/iatrybutstan.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+
+namespace qx::entara {
+
+using com::Bstr;
+using com::ComError;
+using com::ComPtr;
+using com::OleDateTime;
+using com::Variant;
+
+namespace {
+
+struct ProgramFlag {
+    long flag;
+    const char* name;
+    long starterCode;
+    GUID parameters;
+};
+// In the order of priority when a client is served by several programs.
+constexpr ProgramFlag kProgramFlags[] = {
+    {8, "Kelvex QX", kCodeKelvex, kParametryKelvex},   {2, "Tammer QX", kCodeTammer, kParametryTammer},
+    {16, "Solvane QX", kCodeSolvane, kParametrySolvane}, {4, "Brisel QX", kCodeBrisel, kParametryBrisel},
+    {1, "Dravo QX", kCodeDravo, GUID{}},
+};
+
+const ProgramFlag* programFlag(long flag)
+{
+    for (const auto& entry : kProgramFlags)
+        if (entry.flag == flag)
+            return &entry;
+    return nullptr;
+}
+
+// Parameter sets: the programs that offer the row, in the order tried, and the number of values.
+struct ParameterSet {
+    long row;
+    std::initializer_list<long> programs;
+    long values;
+};
+const ParameterSet kParameterSets[] = {
+    {17, {8, 2, 16}, 8},    {18, {8, 2, 16, 4}, 13}, {19, {8, 2, 16, 4}, 13}, {20, {2}, 2},
+    {21, {16}, 9},          {22, {16}, 7},           {23, {16}, 14},
+};
+
+// Message formats of the tax-declaration actions, filled with done and all.
+struct ActionFormat {
+    long action;
+    const char* format;
+};
+constexpr ActionFormat kActionFormats[] = {
+    {daCalculate, " Naliczono %ld z %ld deklaracji."},
+    {daPrint, " Wydrukowano %ld z %ld deklaracji."},
+    {daPrintTransfers, " Wydrukowano %ld z %ld przelewów."},
+};
+
+constexpr const char* kStartFailed = "Błąd uruchomienia podmiotu";
+constexpr long kRightCompanyDataInProgram = 1007;
+constexpr long kRightCompanyData = 1002;
+
+// A failing outside call as the COM error it raised, with the object's description.
+void raise(HRESULT hr)
+{
+    if (FAILED(hr))
+        throw ComError(hr, com::takeErrorInfo());
+}
+
+std::shared_ptr<ado::Connection> defaultConnection(IFlgInstance* instance)
+{
+    ComPtr<IFlgDataFactory> factory;
+    raise(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+    ComPtr<IDispatch> connection;
+    raise(factory->GetDefaultConnection(connection.put()));
+    return ado::connectionOf(connection.get());
+}
+
+template <class Module>
+ComPtr<Module> moduleOf(IModulyQX* provider, REFGUID id)
+{
+    ComPtr<IUnknown> object;
+    raise(provider->PodajObiekt(id, object.put()));
+    ComPtr<Module> module;
+    raise(object->QueryInterface(id, module.putVoid()));
+    return module;
+}
+
+std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
+
+bool sameValue(const Variant& a, const Variant& b) { return com::exactlyEqual(a, b).value_or(false); }
+
+// The office's main window is held disabled while a program starts, so nothing reaches the office.
+class ModalOwner {
+public:
+    ModalOwner() : m_window(QApplication::activeWindow())
+    {
+        if (m_window)
+            m_window->setEnabled(false);
+    }
+    ~ModalOwner()
+    {
+        if (m_window) {
+            m_window->setEnabled(true);
+            m_window->activateWindow();
+        }
+    }
+    ModalOwner(const ModalOwner&) = delete;
+    ModalOwner& operator=(const ModalOwner&) = delete;
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+std::string ProgramName(long flag)
+{
+    const auto* entry = programFlag(flag);
+    return entry ? entry->name : "";
+}
+
+long PreferredProgram(long flags)
+{
+    for (const auto& entry : kProgramFlags)
+        if (flags & entry.flag)
+            return entry.flag;
+    return 0;
+}
+
+std::string UserNameKey(const std::string& surname, const std::string& firstName)
+{
+    return firstName.empty() ? surname : surname + " " + firstName;
+}
+
+CAkcja::CAkcja(IFlgInstance* instance) : m_spInstance(instance)
+{
+    m_spStarter = ComPtr<IStarterQX>::create(CLSID_StarterQX);
+    // Without a working period, a log-in or the rights, the run keeps its defaults.
+    try {
+        const auto period = m_spInstance.as<IQvOkres>();
+        long year = m_nRok, month = m_nMiesiac;
+        raise(period->GetRok(&year));
+        raise(period->GetMiesiac(&month));
+        m_nRok = year;
+        m_nMiesiac = month;
+    } catch (const ComError&) {
+    }
+    m_nKwartal = (m_nMiesiac - 1) / 3 + 1;
+    try {
+        const auto login = m_spInstance.as<IFlgLoginInfo>();
+        Bstr name, password;
+        raise(login->get_UserName(&name));
+        raise(login->get_UserPassword(&password));
+        m_strUzytkownik = name.c_str() ? name.c_str() : "";
+        m_strHaslo = password.c_str() ? password.c_str() : "";
+        if (FAILED(m_spInstance->CheckRight(kRightAllClients, nullptr))) {
+            long id = kNoneLong;
+            raise(login->get_UserId(&id));
+            m_idUzytkownika = id;
+        }
+    } catch (const ComError&) {
+    }
+}
+
+CAkcja::~CAkcja()
+{
+    if (m_bZamknijProgram)
+        ZamknijProgram();
+}
+
+template <class Body>
+HRESULT CAkcja::Recorded(Body&& body)
+{
+    try {
+        return body();
+    } catch (const ComError& e) {
+        ZapiszBlad(e);
+    } catch (const base::Error& e) {
+        ZapiszBlad(ComError(e.hr()));
+        m_strKomunikat = e.what();
+    }
+    return m_hrWynik;
+}
+
+HRESULT CAkcja::WczytajKlienta(long idKh)
+{
+    return com::guarded([&]() -> HRESULT {
+        const auto rows = flg::boundCommand(defaultConnection(m_spInstance.get()),
+                                            "SELECT qkh_NazwaPelna,qkh_BazaPodmiotu,qkh_Serwer,qkh_SQLAutWindows,"
+                                            "qkh_SQLUzytkownik,qkh_SQLHaslo,qkh_FormaKsieg,qkh_FormaKdrPl "
+                                            "FROM qkh__Kontrahent WHERE qkh_Id=?",
+                                            {Variant(static_cast<std::int32_t>(idKh))})
+                              ->execute();
+        if (rows->eof())
+            return E_NO_CURRENT_RECORD;
+        auto& fields = rows->fields();
+        m_strNazwaPelna = textOf(fields["qkh_NazwaPelna"].value());
+        m_strBaza = textOf(fields["qkh_BazaPodmiotu"].value());
+        m_strSerwer = textOf(fields["qkh_Serwer"].value());
+        const Variant windows = fields["qkh_SQLAutWindows"].value();
+        m_bAutWindows = windows.vt() == VT_BOOL && windows.get<VT_BOOL>() != VARIANT_FALSE;
+        m_strSQLUzytkownik = m_bAutWindows ? "" : textOf(fields["qkh_SQLUzytkownik"].value());
+        m_strSQLHaslo = m_bAutWindows ? "" : DecodeStoredPassword(textOf(fields["qkh_SQLHaslo"].value()));
+        const auto form = [&](const char* column) {
+            const Variant value = fields[column].value();
+            return value.isNull() ? 0L : static_cast<long>(value.converted(VT_I4).get<VT_I4>());
+        };
+        m_nFormaKsieg = form("qkh_FormaKsieg");
+        m_nFormaKdrPl = form("qkh_FormaKdrPl");
+        m_nProgramyKlienta =
+            static_cast<long>(GetClientKindFlags(static_cast<int>(m_nFormaKsieg), static_cast<int>(m_nFormaKdrPl))) &
+            m_nDozwoloneProgramy;
+        m_idKlienta = idKh;
+        return S_OK;
+    });
+}
+
+HRESULT CAkcja::PodajNazweKlienta(long idKh, std::string& nazwa)
+{
+    if (m_idKlienta != idKh) {
+        const HRESULT hr = WczytajKlienta(idKh);
+        if (FAILED(hr))
+            return hr;
+    }
+    nazwa = m_strNazwaPelna;
+    return S_OK;
+}
+
+HRESULT CAkcja::UstawStanyProcesow(long idKh, long nAkcjaTyp, long nAkcjaPodtyp)
+{
+    return com::guarded([&]() -> HRESULT {
+        const auto rows = flg::boundCommand(defaultConnection(m_spInstance.get()),
+                                            "SELECT qst_Id,qst_IdAtrybut FROM qsl_AtrybutStan "
+                                            "WHERE qst_AkcjaTyp=? AND qst_AkcjaPodtyp=?",
+                                            {Variant(static_cast<std::int32_t>(nAkcjaTyp)),
+                                             Variant(static_cast<std::int32_t>(nAkcjaPodtyp))})
+                              ->execute();
+        if (rows->eof())
+            return S_FALSE;
+        const auto states = ComPtr<IAtrybutStan>::create(kAtrybutStan.clsid);
+        raise(states->Init(m_spInstance.get()));
+        for (; !rows->eof(); rows->moveNext()) {
+            const Variant state = rows->fields()[0L].value(), process = rows->fields()[1L].value();
+            if (state.vt() != VT_I4 || process.vt() != VT_I4)
+                continue;
+            const HRESULT hr = states->Ustaw(m_nRok, m_nMiesiac, idKh, process.get<VT_I4>(), state.get<VT_I4>(), 0);
+            if (FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CAkcja::UstawPunktCzasowy(long idKh)
+{
+    if (m_idKlienta != idKh) {
+        const HRESULT hr = WczytajKlienta(idKh);
+        if (FAILED(hr))
+            return hr;
+    }
+    return com::guarded([&]() -> HRESULT {
+        auto status = com::makeObject<CCoBazaStatus>();
+        status->Init(m_spInstance.get());
+        const DATE now = CurrentTimePoint();
+        m_hrWynik = status->UstawPunktCzasowyQX(m_strSerwer.c_str(), m_bAutWindows ? VARIANT_TRUE : VARIANT_FALSE,
+                                                m_strSQLUzytkownik.c_str(), m_strSQLHaslo.c_str(), m_strBaza.c_str(),
+                                                now);
+        if (SUCCEEDED(m_hrWynik))
+            status->UstawStatusDate(idKh, kStatusAgrees, now);
+        else
+            status->UstawStatus(idKh, kStatusFailed);
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::SprawdzPunktyCzasowe(long idKh)
+{
+    if (m_idKlienta != idKh) {
+        const HRESULT hr = WczytajKlienta(idKh);
+        if (FAILED(hr))
+            return hr;
+    }
+    return com::guarded([&]() -> HRESULT {
+        auto status = com::makeObject<CCoBazaStatus>();
+        status->Init(m_spInstance.get());
+        long stored = kNoneLong;
+        DATE office = 0;
+        const HRESULT read = status->PobierzStatusDate(idKh, &stored, &office);
+        if (FAILED(read))
+            return read;
+        DATE company = 0;
+        m_hrWynik = status->PobierzPunktCzasowyQX(m_strSerwer.c_str(), m_bAutWindows ? VARIANT_TRUE : VARIANT_FALSE,
+                                                  m_strSQLUzytkownik.c_str(), m_strSQLHaslo.c_str(), m_strBaza.c_str(),
+                                                  &company);
+        if (FAILED(m_hrWynik) && m_hrWynik != E_TIMEPOINT_MISSING) {
+            m_strKomunikat = ResultText(m_hrWynik);
+            if (stored != kStatusFailed)
+                status->UstawStatus(idKh, kStatusFailed);
+            return m_hrWynik;
+        }
+        com::takeErrorInfo();
+        if (SameTimePoint(company, office)) {
+            if (stored != kStatusAgrees)
+                status->UstawStatus(idKh, kStatusAgrees);
+            return S_OK;
+        }
+        if (stored != kStatusDiffers)
+            status->UstawStatus(idKh, kStatusDiffers);
+        m_strKomunikat = "Niezgodne punkty czasowe.";
+        return E_FAIL;
+    });
+}
+
+HRESULT CAkcja::PrzygotujStarter(long nFlagi)
+{
+    return Recorded([&]() -> HRESULT {
+        const auto starter = ComPtr<IStarterQX>::create(CLSID_StarterQX);
+        raise(starter->put_Uzytkownik(PodajUzytkownika().c_str()));
+        raise(starter->put_Haslo(PodajHaslo().c_str()));
+        raise(starter->put_Serwer(m_strSerwer.c_str()));
+        raise(starter->put_Baza(m_strBaza.c_str()));
+        raise(starter->put_AutWindows(m_bAutWindows ? 1 : 0));
+        raise(starter->put_SQLUzytkownik(m_bAutWindows ? "" : m_strSQLUzytkownik.c_str()));
+        raise(starter->put_SQLHaslo(m_bAutWindows ? "" : m_strSQLHaslo.c_str()));
+        const auto* chosen = programFlag(PreferredProgram(nFlagi));
+        if (!chosen) {
+            m_strKomunikat = "Nieprawidłowy podmiot";
+            return E_FAIL;
+        }
+        raise(starter->put_Program(chosen->starterCode));
+        m_nProgram = chosen->flag;
+        m_spStarter = starter;
+        return S_OK;
+    });
+}
+
+void CAkcja::ReleaseModules()
+{
+    m_spKelvex.reset();
+    m_spTammer.reset();
+    m_spSolvane.reset();
+    m_spBrisel.reset();
+    m_spDravo.reset();
+    m_spDeklaracje.reset();
+    m_spWydrukiKsiegowe.reset();
+    m_spDeklaracjeZUS.reset();
+    m_spPersonel.reset();
+}
+
+com::ComPtr<IModulyQX> CAkcja::ModulyProgramu() const
+{
+    ComPtr<IModulyQX> provider;
+    const auto from = [&](auto& program) {
+        if (program && !provider)
+            raise(program->get_Moduly(provider.put()));
+    };
+    from(m_spKelvex);
+    from(m_spTammer);
+    from(m_spSolvane);
+    from(m_spBrisel);
+    from(m_spDravo);
+    return provider;
+}
+
+HRESULT CAkcja::PobierzModuly()
+{
+    if (!m_spProgram)
+        return E_FAIL;
+    return Recorded([&]() -> HRESULT {
+        ReleaseModules();
+        // The modules come from the program that runs, whatever other programs serve the client.
+        switch (m_nProgram) {
+        case 8: m_spKelvex = m_spProgram.as<IKelvexQX>(); break;
+        case 2: m_spTammer = m_spProgram.as<ITammerQX>(); break;
+        case 16: m_spSolvane = m_spProgram.as<ISolvaneQX>(); break;
+        case 4: m_spBrisel = m_spProgram.as<IBriselQX>(); break;
+        case 1: m_spDravo = m_spProgram.as<IDravoQX>(); break;
+        default: return S_OK;
+        }
+        const auto provider = ModulyProgramu();
+        const bool bookkeeping = m_nProgram == 8 || m_nProgram == 2;
+        const bool payroll = m_nProgram == 16 || m_nProgram == 4;
+        if ((bookkeeping || payroll) && m_nRodzaj == okTaxes)
+            m_spDeklaracje = moduleOf<IDeklaracjeQX>(provider.get(), IDeklaracjeQX::iid);
+        else if (bookkeeping && m_nRodzaj == okLedger)
+            m_spWydrukiKsiegowe = moduleOf<IWydrukiKsiegoweQX>(provider.get(), IWydrukiKsiegoweQX::iid);
+        else if (payroll && m_nRodzaj == okZus)
+            m_spDeklaracjeZUS = moduleOf<IDeklaracjeZUSQX>(provider.get(), IDeklaracjeZUSQX::iid);
+        else if (m_nOperacja == kRowPersonnel)
+            m_spPersonel = moduleOf<IPersonelQX>(provider.get(), IPersonelQX::iid);
+        return S_OK;
+    });
+}
+
+HRESULT CAkcja::UruchomProgram(long idKh, long nFlaga)
+{
+    if (m_idKlienta != idKh) {
+        const HRESULT hr = WczytajKlienta(idKh);
+        if (FAILED(hr))
+            return hr;
+    }
+    return Recorded([&]() -> HRESULT {
+        const HRESULT prepared = PrzygotujStarter(nFlaga);
+        if (FAILED(prepared))
+            throw ComError(prepared);
+        m_spProgram.reset();
+        m_hrWynik = m_spStarter->Uruchom(kStartForUser, m_spProgram.put());
+        raise(m_hrWynik);
+        m_bZamknijProgram = false;
+        SprawdzPunktyCzasowe(idKh);
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::StartujProgram()
+{
+    return Recorded([&]() -> HRESULT {
+        {
+            ModalOwner owner;
+            m_spProgram.reset();
+            m_hrWynik = m_spStarter->Uruchom(kStartForAutomation, m_spProgram.put());
+        }
+        m_strKomunikat = ResultText(m_hrWynik);
+        if (SUCCEEDED(m_hrWynik))
+            PobierzModuly();
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::PrzelaczPodmiot()
+{
+    if (m_hrWynik == E_NO_PROGRAM_STARTED)
+        return m_hrWynik;
+    if (!m_spProgram) {
+        if (SUCCEEDED(m_hrWynik))
+            m_hrWynik = E_NO_PROGRAM_STARTED;
+        return m_hrWynik;
+    }
+    return Recorded([&]() -> HRESULT {
+        m_hrWynik = m_spProgram->OtworzPodmiot(m_spStarter.get());
+        m_strKomunikat = ResultText(m_hrWynik);
+        if (SUCCEEDED(m_hrWynik))
+            PobierzModuly();
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::ZamknijProgram()
+{
+    if (m_spProgram) {
+        long ignored = 0;
+        const HRESULT hr = m_spProgram->Zamknij(&ignored);
+        if (FAILED(hr))
+            return hr;
+    }
+    m_idKlientaOtwartego = kNoneLong;
+    m_nProgram = 0;
+    return S_OK;
+}
+
+HRESULT CAkcja::PrzygotujKlienta(long idKh)
+{
+    if (m_idKlienta != idKh) {
+        const HRESULT hr = WczytajKlienta(idKh);
+        if (FAILED(hr))
+            return hr;
+    }
+    const HRESULT checked = SprawdzPunktyCzasowe(idKh);
+    if (FAILED(checked))
+        return checked;
+    if (m_idKlientaOtwartego == idKh)
+        return m_hrWynik;
+    return Recorded([&]() -> HRESULT {
+        HRESULT hr;
+        if ((m_nProgram & m_nProgramyKlienta) && m_hrWynik != E_NO_PROGRAM_STARTED && m_spProgram) {
+            hr = PrzygotujStarter(m_nProgram);
+            if (FAILED(hr))
+                return hr;
+            hr = PrzelaczPodmiot();
+        } else {
+            ZamknijProgram();
+            hr = PrzygotujStarter(m_nProgramyKlienta);
+            if (FAILED(hr))
+                return hr;
+            hr = StartujProgram();
+        }
+        m_hrWynik = hr;
+        if (SUCCEEDED(hr))
+            m_idKlientaOtwartego = idKh;
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::StepStart(long idKh)
+{
+    com::takeErrorInfo();
+    return m_idKlientaOtwartego == idKh ? S_OK : PrzygotujKlienta(idKh);
+}
+
+HRESULT CAkcja::ModuleMissing()
+{
+    m_strKomunikat = kStartFailed;
+    return E_FAIL;
+}
+
+DATE CAkcja::PeriodStart() const
+{
+    return OleDateTime(static_cast<int>(m_nRok), static_cast<int>(m_nMiesiac), 1).value();
+}
+
+DATE CAkcja::PeriodEnd() const
+{
+    using namespace std::chrono;
+    const year_month_day_last last{year{static_cast<int>(m_nRok)} / month{static_cast<unsigned>(m_nMiesiac)} / ::std::chrono::last};
+    return OleDateTime(static_cast<int>(m_nRok), static_cast<int>(m_nMiesiac), static_cast<int>(unsigned(last.day())))
+        .value();
+}
+
+HRESULT CAkcja::WykonajDeklaracje(long idKh, long nCzynnosc)
+{
+    return m_nRodzaj == okZus ? WykonajDeklaracjeZUS(idKh, nCzynnosc) : WykonajDeklaracjeSkarbowe(idKh, nCzynnosc);
+}
+
+HRESULT CAkcja::WykonajDeklaracjeSkarbowe(long idKh, long nCzynnosc)
+{
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    if (!m_spDeklaracje)
+        return ModuleMissing();
+    return Recorded([&]() -> HRESULT {
+        m_hrWynik = E_FAIL;
+        const std::string code = NazwaOperacji(m_nOperacja);
+        const DATE period = PeriodStart();
+        long done = 0, notDone = 0;
+        switch (nCzynnosc) {
+        case daCalculate:
+            if (m_nProgram == 8 && m_spKelvex)
+                raise(m_spKelvex.as<IOkresQX>()->UstawOkres(period));
+            else if ((m_nProgramyKlienta & 2) && m_spTammer)
+                raise(m_spTammer.as<IOkresQX>()->UstawOkres(period));
+            m_hrWynik = m_spDeklaracje->Nalicz(code.c_str(), period, &done, &notDone);
+            break;
+        case daPrint:
+            m_hrWynik = m_spDeklaracje->Drukuj(code.c_str(), period, m_strDrukarka.c_str(), m_nKopie, &done, &notDone);
+            break;
+        case daPrintTransfers:
+            m_hrWynik = m_spDeklaracje->DrukujPrzelewy(code.c_str(), period, m_strDrukarka.c_str(), &done, &notDone);
+            break;
+        default:
+            break;
+        }
+        if (m_hrWynik == S_OK)
+            m_strKomunikat = done == 0 || notDone > 0 ? GetResultText(E_FAIL) : GetResultText(S_OK);
+        else
+            m_strKomunikat = ResultText(m_hrWynik);
+        for (const auto& [action, format] : kActionFormats)
+            if (action == nCzynnosc)
+                m_strKomunikat += base::format(format, done, done + notDone);
+        if (SUCCEEDED(m_hrWynik)) {
+            const HRESULT result = m_hrWynik;
+            if (notDone == 0)
+                UstawStanyProcesow(idKh, m_nOperacja, nCzynnosc);
+            UstawPunktCzasowy(idKh);
+            m_hrWynik = result;
+        }
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::WykonajDeklaracjeZUS(long idKh, long nCzynnosc)
+{
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    if (!m_spDeklaracjeZUS)
+        return ModuleMissing();
+    return Recorded([&]() -> HRESULT {
+        m_hrWynik = E_FAIL;
+        m_strKomunikat.clear();
+        const DATE period = PeriodStart();
+        Variant counted;
+        raise(m_spDeklaracjeZUS->Liczba(period, &counted));
+        const long count = counted.converted(VT_I4).get<VT_I4>();
+        ComPtr<IUnknown> object;
+        if (nCzynnosc == daCalculate) {
+            if (count > 0) {
+                m_strKomunikat = "Deklaracja za wybrany miesiąc już istnieje.";
+            } else {
+                raise(m_spDeklaracjeZUS->Nowa(period, object.put()));
+                if (const auto declaration = object.tryAs<IDeklaracjaZUSQX>())
+                    m_hrWynik = declaration->Zakoncz();
+            }
+        } else if (nCzynnosc == daExport) {
+            if (count <= 0) {
+                m_strKomunikat = "Deklaracja za wybrany miesiąc nie istnieje.";
+            } else {
+                raise(m_spDeklaracjeZUS->Pozycja(Variant(static_cast<std::int32_t>(count)), object.put()));
+                if (const auto declaration = object.tryAs<IDeklaracjaZUSQX>()) {
+                    m_hrWynik = declaration->Eksportuj(m_strSciezkaEksportu.c_str());
+                    if (SUCCEEDED(m_hrWynik))
+                        m_hrWynik = declaration->Zakoncz();
+                }
+            }
+        }
+        if (m_strKomunikat.empty())
+            m_strKomunikat = ResultText(m_hrWynik);
+        if (SUCCEEDED(m_hrWynik)) {
+            const HRESULT result = m_hrWynik;
+            UstawStanyProcesow(idKh, m_nOperacja, nCzynnosc);
+            UstawPunktCzasowy(idKh);
+            m_hrWynik = result;
+        }
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::WykonajWydrukKPiR(long idKh, long nWiersz)
+{
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    if (!m_spWydrukiKsiegowe)
+        return ModuleMissing();
+    return Recorded([&]() -> HRESULT {
+        constexpr long kWholeRegister = -1;
+        const DATE from = PeriodStart(), to = PeriodEnd();
+        const char* printer = m_strDrukarka.c_str();
+        auto& module = *m_spWydrukiKsiegowe;
+        switch (nWiersz) {
+        case 11: m_hrWynik = module.EwidencjaVATSprzedazy(kWholeRegister, from, to, printer, m_nKopie); break;
+        case 12: m_hrWynik = module.EwidencjaVATZakupu(kWholeRegister, from, to, printer, m_nKopie); break;
+        case 13: m_hrWynik = module.KsiegaPrzychodow(from, to, printer, m_nKopie); break;
+        case 14: m_hrWynik = module.PodsumowanieVATSprzedazy(from, to, printer, m_nKopie); break;
+        case 15: m_hrWynik = module.PodsumowanieVATZakupu(from, to, printer, m_nKopie); break;
+        case 16: m_hrWynik = module.PodsumowanieKsiegi(m_nRok, printer, m_nKopie); break;
+        default: break;
+        }
+        m_strKomunikat = ResultText(m_hrWynik);
+        if (SUCCEEDED(m_hrWynik)) {
+            const HRESULT result = m_hrWynik;
+            UstawStanyProcesow(idKh, nWiersz, daPrint);
+            UstawPunktCzasowy(idKh);
+            m_hrWynik = result;
+        }
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
+{
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    return Recorded([&]() -> HRESULT {
+        m_hrWynik = E_FAIL;
+        const ParameterSet* set = nullptr;
+        for (const auto& entry : kParameterSets)
+            if (entry.row == m_nOperacja)
+                set = &entry;
+        ComPtr<IZestawParametrowQX> values;
+        if (set) {
+            for (long flag : set->programs) {
+                if (flag != m_nProgram)
+                    continue;
+                const auto provider = ModulyProgramu();
+                if (!provider)
+                    break;
+                const auto parameters = moduleOf<IParametryQX>(provider.get(), programFlag(flag)->parameters);
+                raise(parameters->Zestaw(m_nOperacja, values.put()));
+                break;
+            }
+        }
+        if (values && bZapis) {
+            for (long k = 1; k <= set->values; ++k)
+                raise(values->put_Wartosc(k, m_aWartosci[static_cast<std::size_t>(k - 1)]));
+            m_hrWynik = values->Zapisz();
+            raise(m_hrWynik);
+        } else if (values) {
+            long confirmed = -1;
+            raise(values->OknoEdycji(0, &confirmed));
+            m_hrWynik = confirmed;
+            if (confirmed == 0) {
+                std::array<Variant, 20> model{};
+                for (long k = 1; k <= set->values; ++k) {
+                    Variant value;
+                    raise(values->get_Wartosc(k, &value));
+                    // The model outlives the program it came from: objects of that program stay there.
+                    if (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN)
+                        throw base::Error(E_FAIL, "Zestaw parametrów zawiera obiekty programu i nie może być przeniesiony.");
+                    model[static_cast<std::size_t>(k - 1)] = value;
+                }
+                m_aWartosci = model;
+            }
+        }
+        m_strKomunikat = ResultText(m_hrWynik);
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::PobierzParametry(long idKh)
+{
+    const HRESULT hr = PrzeniesParametry(idKh, false);
+    if (hr != S_OK)
+        ZamknijProgram();
+    return hr;
+}
+
+HRESULT CAkcja::ZapiszParametry(long idKh) { return PrzeniesParametry(idKh, true); }
+
+HRESULT CAkcja::PrzeniesUzytkownika(long idKh, ado::Recordset* users, IDispatch* rights)
+{
+    if (!users || users->eof() || users->bof())
+        return E_INVALIDARG;
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    if (!m_spPersonel)
+        return ModuleMissing();
+    return Recorded([&]() -> HRESULT {
+        m_hrWynik = E_FAIL;
+        auto& fields = users->fields();
+        const Variant identifier = fields["quz_Identyfikator"].value();
+        const Variant surname = fields["quz_Nazwisko"].value();
+        const Variant firstName = fields["quz_Imie"].value();
+        const std::string nameKey = UserNameKey(textOf(surname), textOf(firstName));
+        const bool byIdentifier = m_nTrybPrzenoszenia % 2 == 1;
+        const auto find = [&](const std::string& key) {
+            ComPtr<IUzytkownikQX> found;
+            if (FAILED(m_spPersonel->Znajdz(key.c_str(), found.put())))
+                found.reset();
+            com::takeErrorInfo(); // not found is no failure here
+            return found;
+        };
+        const auto refuse = [&](const char* message) {
+            m_strKomunikat = message;
+            return E_FAIL;
+        };
+        ComPtr<IUzytkownikQX> user = find(byIdentifier ? textOf(identifier) : nameKey);
+        if (user) {
+            if (m_nTrybPrzenoszenia == umIdentifier) {
+                raise(user->put_Nazwisko(surname));
+                raise(user->put_Imie(firstName));
+            } else if (m_nTrybPrzenoszenia == umName) {
+                raise(user->put_Identyfikator(identifier));
+            } else {
+                Variant theirs;
+                raise(user->get_Nazwisko(&theirs));
+                if (!sameValue(theirs, surname))
+                    return refuse("Użytkownik o podanym identyfikatorze ma inne nazwisko.");
+                raise(user->get_Imie(&theirs));
+                if (!sameValue(theirs, firstName))
+                    return refuse("Użytkownik o podanym identyfikatorze ma inne imię.");
+            }
+        } else if (m_nTrybPrzenoszenia == umIdentifierAndName && (user = find(nameKey))) {
+            Variant theirs;
+            raise(user->get_Identyfikator(&theirs));
+            if (!sameValue(theirs, identifier))
+                return refuse("Użytkownik o podanej nazwie ma inny identyfikator.");
+        } else {
+            raise(m_spPersonel->Dodaj(textOf(identifier).c_str(), user.put()));
+            raise(user->put_Identyfikator(identifier));
+            raise(user->put_Nazwisko(surname));
+            raise(user->put_Imie(firstName));
+        }
+        raise(user->put_Haslo(fields["quz_Haslo"].value()));
+        raise(user->put_Status(fields["quz_Status"].value()));
+        const Variant officeId = fields["quz_Id"].value();
+        // The head of the office keeps the rights the client's company gives it.
+        if (rights && !(officeId.vt() == VT_I4 && officeId.get<VT_I4>() == 1))
+            raise(user->put_Uprawnienia(rights));
+        m_hrWynik = user->Zapisz();
+        m_strKomunikat = ResultText(m_hrWynik);
+        return m_hrWynik;
+    });
+}
+
+HRESULT CAkcja::OtworzDaneKlienta(long idKh, QWidget* window)
+{
+    for (long right : {kRightCompanyDataInProgram, kRightCompanyData})
+        if (FAILED(m_spInstance->CheckRight(right, nullptr))) {
+            m_spInstance->ShowRightDenied(right, window);
+            return S_FALSE;
+        }
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    return Recorded([&]() -> HRESULT {
+        m_hrWynik = E_FAIL;
+        const auto provider = ModulyProgramu();
+        ComPtr<IUnknown> object;
+        if (!provider || FAILED(provider->PodajObiekt(IDaneFirmyQX::iid, object.put())) || !object) {
+            com::takeErrorInfo();
+            m_strKomunikat = kStartFailed;
+            return E_FAIL;
+        }
+        long confirmed = -1;
+        raise(object.as<IDaneFirmyQX>()->OknoEdycji(0, &confirmed));
+        m_hrWynik = confirmed == 0 ? S_OK : S_FALSE;
+        m_strKomunikat = ResultText(m_hrWynik);
+        if (SUCCEEDED(m_hrWynik)) {
+            m_hrWynik = UstawPunktCzasowy(idKh);
+            m_strKomunikat = ResultText(m_hrWynik);
+        }
+        ZamknijProgram();
+        return m_hrWynik;
+    });
+}
+
+void CAkcja::ZapiszBlad(const ComError& error)
+{
+    m_hrWynik = error.error();
+    m_strKomunikat = error.errorInfo() ? error.description() : GetResultText(m_hrWynik);
+}
+
+std::string CAkcja::ResultText(HRESULT result) const
+{
+    if (FAILED(result))
+        if (const auto info = com::takeErrorInfo()) {
+            Bstr description;
+            if (SUCCEEDED(info->GetDescription(&description)) && description.c_str() && *description.c_str())
+                return description.c_str();
+        }
+    return GetResultText(result);
+}
+
+std::string CAkcja::PodajKomunikat()
+{
+    if (m_strKomunikat.empty())
+        m_strKomunikat = GetResultText(m_hrWynik);
+    return m_strKomunikat;
+}
+
+std::string CAkcja::NazwaOperacji(long nWiersz) { return declarationTypeCode(static_cast<int>(nWiersz)); }
+
+} // namespace qx::entara

@@ -1,0 +1,115 @@
+#include "plugins/clients/bulk/bazastatus.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/com_error.h"
+#include "plugins/clients/bulk/timepoints.h"
+#include "plugins/clients/common/helpers.h"
+
+namespace qx::entara {
+
+using com::ComPtr;
+using com::Variant;
+
+namespace {
+
+CompanyLink linkOf(const char* server, VARIANT_BOOL windowsAuth, const char* user, const char* password,
+                   const char* database)
+{
+    const auto text = [](const char* value) { return std::string(value ? value : ""); };
+    return {text(server), windowsAuth == VARIANT_TRUE, text(user), text(password), text(database)};
+}
+
+} // namespace
+
+HRESULT CCoBazaStatus::Init(IFlgInstance* instance)
+{
+    if (!instance)
+        return E_INVALIDARG;
+    m_pDataFactory.reset();
+    const HRESULT hr = instance->QueryInterface(IFlgDataFactory::iid, m_pDataFactory.putVoid());
+    return hr == E_NOINTERFACE ? S_OK : hr;
+}
+
+HRESULT CCoBazaStatus::UstawStatus(long clientId, long status) { return Write(clientId, &status, nullptr); }
+
+HRESULT CCoBazaStatus::UstawStatusDate(long clientId, long status, DATE time)
+{
+    return Write(clientId, &status, &time);
+}
+
+// One statement per write: a row per client, kept by its key, so two writers never make two rows.
+HRESULT CCoBazaStatus::Write(long clientId, const long* status, const DATE* time)
+{
+    if (!m_pDataFactory)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        ComPtr<IDispatch> connection;
+        com::check(m_pDataFactory->GetDefaultConnection(connection.put()));
+        std::vector<Variant> values{Variant(static_cast<std::int32_t>(clientId))};
+        std::string columns = "qsb_IdKontrahent", marks = "?", updates;
+        const auto add = [&](const char* column, Variant value) {
+            columns += std::string(",") + column;
+            marks += ",?";
+            updates += std::string(updates.empty() ? "" : ",") + column + "=EXCLUDED." + column;
+            values.push_back(std::move(value));
+        };
+        if (status)
+            add("qsb_Status", Variant(static_cast<std::int32_t>(*status)));
+        if (time)
+            add("qsb_Czas", Variant(com::OleDateTime(*time)));
+        flg::boundCommand(ado::connectionOf(connection.get()),
+                          "INSERT INTO qkh_StatusBD (" + columns + ") VALUES (" + marks +
+                              ") ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET " + updates,
+                          values)
+            ->execute(nullptr, ado::adExecuteNoRecords);
+        const auto instance = m_pDataFactory.tryAs<IFlgInstance>();
+        if (!instance)
+            return E_POINTER;
+        instance->RefreshAllServices(IBazaStatus::iid, 2, Variant(static_cast<std::int32_t>(clientId)));
+        return S_OK;
+    });
+}
+
+HRESULT CCoBazaStatus::PobierzStatusDate(long clientId, long* status, DATE* time)
+{
+    if (!status || !time)
+        return E_POINTER;
+    *status = kNoneId;
+    *time = 0;
+    if (!m_pDataFactory)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        ComPtr<IDispatch> connection;
+        com::check(m_pDataFactory->GetDefaultConnection(connection.put()));
+        const auto rows = flg::boundCommand(ado::connectionOf(connection.get()),
+                                            "SELECT qsb_Status,qsb_Czas FROM qkh_StatusBD WHERE qsb_IdKontrahent=?",
+                                            {Variant(static_cast<std::int32_t>(clientId))})
+                              ->execute();
+        if (rows->eof())
+            return S_OK;
+        const Variant stored = rows->fields()[0L].value();
+        if (stored.isNull())
+            return DISP_E_TYPEMISMATCH;
+        *status = stored.converted(VT_I4).get<VT_I4>();
+        const Variant when = rows->fields()[1L].value();
+        if (!when.isNull())
+            *time = when.converted(VT_DATE).get<VT_DATE>();
+        return S_OK;
+    });
+}
+
+HRESULT CCoBazaStatus::UstawPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
+                                           const char* password, const char* database, DATE time)
+{
+    return WriteCompanyTimePoint(linkOf(server, windowsAuth, user, password, database), time);
+}
+
+HRESULT CCoBazaStatus::PobierzPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
+                                             const char* password, const char* database, DATE* time)
+{
+    return ReadCompanyTimePoint(linkOf(server, windowsAuth, user, password, database), time);
+}
+
+} // namespace qx::entara

@@ -1,0 +1,32 @@
+#pragma once
+// The status of each client's company database in the office (qkh_StatusBD: a status code and the
+// office's copy of the time point), and the time point inside a company database through the
+// administration object. A written row announces the change to the open services under the
+// IBazaStatus identifier, kind 2, with the client.
+
+#include "platform/com/error_info.h"
+#include "platform/com/object.h"
+#include "plugins/clients/common/interfaces.h"
+
+namespace qx::entara {
+
+class CCoBazaStatus : public com::Implements<com::SupportsErrorInfo<IBazaStatus>, IBazaStatus> {
+public:
+    static constexpr CLSID clsid = kBazaStatus.clsid;
+
+    HRESULT Init(IFlgInstance* instance) override;
+    HRESULT UstawStatus(long clientId, long status) override;
+    HRESULT UstawStatusDate(long clientId, long status, DATE time) override;
+    HRESULT PobierzStatusDate(long clientId, long* status, DATE* time) override;
+    HRESULT UstawPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user, const char* password,
+                                const char* database, DATE time) override;
+    HRESULT PobierzPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user,
+                                  const char* password, const char* database, DATE* time) override;
+
+private:
+    HRESULT Write(long clientId, const long* status, const DATE* time);
+
+    com::ComPtr<IFlgDataFactory> m_pDataFactory;
+};
+
+} // namespace qx::entara

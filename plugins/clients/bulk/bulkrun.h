@@ -1,0 +1,66 @@
+#pragma once
+// The runs of the operation wizards, apart from their page: what the summary shows before a run,
+// and the run itself client by client through the engine, each client's lines with the result (the
+// error text on failure), the operation log's rows and a step of progress. A run can be stopped
+// between clients; the caller keeps its window answering between the steps.
+
+#include "plugins/clients/bulk/akcja.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::ado {
+class Connection;
+}
+
+namespace qx::entara {
+
+// The operation log the runs write: an operation per action, a row per client and action.
+class BulkOperationLog {
+public:
+    virtual ~BulkOperationLog() = default;
+    // The operation's identifier.
+    virtual long NewOperation(const std::string& name, const std::string& period, DATE time) = 0;
+    virtual void AddDetail(long operation, long client, const std::string& status) = 0;
+};
+
+struct RunLine {
+    bool heading = false;
+    std::string label; // a heading's text
+    std::string value;
+};
+
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void Line(const RunLine& line) = 0;
+    // After each client.
+    virtual void Step() = 0;
+    // Asked before each client.
+    virtual bool StopRequested() = 0;
+};
+
+// Texts of the declaration actions: "Naliczenie", "Wydruk", "Wydruk polecenia przelewu", "Eksport".
+std::string ActionName(long action);
+// The chosen actions' texts joined by ", ".
+std::string ActionsText(long actions);
+// "<row's name> - <action's text>"; empty outside the operations table.
+std::string LogOperationName(long row, long action);
+// Printout texts of the ledger run, by the index of m_aWydrukiKPiR.
+std::string LedgerPrintoutName(std::size_t index);
+
+// The lines the running page shows before its run.
+std::vector<RunLine> SummaryLines(const CAkcja& engine);
+
+// Declarations (tax or ZUS by the engine's kind), ledger printouts, parameter sets: every chosen
+// client in turn. `log` may be null (no log is kept).
+void RunDeclarations(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
+void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
+// The first client is the model the values came from and is not written.
+void RunParameters(CAkcja& engine, RunObserver& observer);
+// Every chosen office user (m_aIdentyfikatory), with his rights in the sibling programs, into every
+// chosen client. Throws when the office's users cannot be read.
+void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, RunObserver& observer);
+
+} // namespace qx::entara

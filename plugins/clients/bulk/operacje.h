@@ -1,0 +1,31 @@
+#pragma once
+// The bulk operations object: the four operation wizards behind their rights, the refresh of the
+// clients' database statuses (after a log-in in the background, so the log-in never waits on a
+// client's server) and the update of a client's record from its company database.
+
+#include "framework/interfaces/office.h"
+#include "platform/com/object.h"
+#include "plugins/clients/common/classes.h"
+
+namespace qx::entara {
+
+class CCoOperacjeQv : public com::Implements<IOperacjeQv> {
+public:
+    static constexpr CLSID clsid = kOperacjeQv.clsid;
+
+    HRESULT DeklaracjeSkarbowe(IFlgInstance* instance, QWidget* parent) override;
+    HRESULT DeklaracjeZUS(IFlgInstance* instance, QWidget* parent) override;
+    HRESULT WydrukKPiR(IFlgInstance* instance, QWidget* parent) override;
+    HRESULT ParametrySlowniki(IFlgInstance* instance, QWidget* parent) override;
+    HRESULT AktualizacjaDanychKlienta(IFlgInstance* instance, const com::Variant& clientId) override;
+    // Statuses alone run in the background (see WaitForStatusRefresh); with the clients' data too
+    // the call returns after the last client.
+    HRESULT ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIANT_BOOL statuses, VARIANT_BOOL clientData,
+                                       VARIANT_BOOL activeOnly) override;
+};
+
+// Waits for a background status refresh to end; the services' refresh it announces arrives through
+// the event loop of the main thread.
+void WaitForStatusRefresh();
+
+} // namespace qx::entara

@@ -1,0 +1,48 @@
+#pragma once
+// The refresh of many clients' database statuses: each client's company time point is read (up to a
+// number of connections at once, each with a short time-out) and compared with the office's copy;
+// a status that changed is written. Clients of a server that refused (down, or the log-in refused)
+// are marked without being tried again under the same log-in.
+
+#include "plugins/clients/bulk/timepoints.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qx::ado {
+class Connection;
+}
+
+namespace qx::entara {
+
+struct ClientLinkRow {
+    std::int32_t id;
+    CompanyLink link;
+};
+
+struct TimePointReading {
+    HRESULT result = S_OK;
+    DATE time = 0;
+    bool reached() const { return SUCCEEDED(result) || result == static_cast<HRESULT>(0x80041324u); }
+};
+
+// The clients (only the active ones; only `restrictedUser`'s and nobody's unless it is kNoneId),
+// ordered by server and log-in, with their passwords in plain text. Throws.
+std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeOnly, std::int32_t restrictedUser);
+
+// One reading per client, in order; `parallel` connections at most. A set `stop` leaves the
+// clients not yet begun unread (E_ABORT).
+std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& clients, unsigned parallel,
+                                             const std::atomic<bool>* stop = nullptr);
+
+// Writes the status of every client whose status changed: 0 agree, 1 not reached, 2 differ.
+// Answers the clients written. Throws.
+std::vector<std::int32_t> WriteStatuses(ado::Connection& office, const std::vector<ClientLinkRow>& clients,
+                                        const std::vector<TimePointReading>& readings);
+
+// Connections a refresh opens at once.
+unsigned DefaultRefreshParallelism();
+
+} // namespace qx::entara

@@ -1,0 +1,423 @@
+// The engine of the bulk operations on company databases of the test cluster, driving the sibling
+// programs' stand-ins.
+
+#include "bulk_test_support.h"
+
+#include "platform/ado/com_objects.h"
+#include "plugins/clients/bulk/akcja.h"
+#include "plugins/clients/bulk/bazastatus.h"
+#include "plugins/clients/bulk/bulkrun.h"
+#include "plugins/clients/common/adminqx.h"
+
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qx::entara::testing {
+namespace {
+
+using com::OleDateTime;
+using com::Variant;
+
+class AkcjaTest : public ::testing::Test {
+protected:
+    // The engine of a declarations run for March 2006.
+    std::unique_ptr<CAkcja> engine(long kind = okTaxes, long row = 0)
+    {
+        auto made = std::make_unique<CAkcja>(db.host.instance());
+        made->m_nRodzaj = kind;
+        made->m_nOperacja = row;
+        made->m_nRok = 2006;
+        made->m_nMiesiac = 3;
+        return made;
+    }
+    std::string status(long id) { return db.scalar("SELECT qsb_Status FROM qkh_StatusBD WHERE qsb_IdKontrahent = " + std::to_string(id)); }
+
+    BulkDatabase db;
+};
+
+TEST_F(AkcjaTest, ProgramIsChosenByPriorityAmongTheAllowedOnes)
+{
+    struct Case {
+        int bookkeeping, payroll;
+        long allowed, program;
+    };
+    const Case cases[] = {
+        {3, 2, 31, 8}, {3, 2, 16 + 4, 16}, {0, 0, 31, 1}, {0, 0, 8 + 2, 0}, {1, 1, 31, 2},
+        {2, 1, 16 + 4, 4}, {0, 2, 31, 16}, {3, 0, 2 + 16 + 4 + 1, 0},
+    };
+    long id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(id);
+        db.client(id, "firma_" + std::to_string(id), c.bookkeeping, c.payroll);
+        auto akcja = engine();
+        akcja->m_nDozwoloneProgramy = c.allowed;
+        ASSERT_EQ(akcja->WczytajKlienta(id), S_OK);
+        const HRESULT hr = akcja->PrzygotujStarter(akcja->m_nProgramyKlienta);
+        if (c.program == 0) {
+            EXPECT_EQ(hr, E_FAIL);
+            EXPECT_EQ(akcja->PodajKomunikat(), "Nieprawidłowy podmiot");
+        } else {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(akcja->m_nProgram, c.program);
+        }
+        ++id;
+    }
+    EXPECT_EQ(CAkcja::NazwaOperacji(3), "PIT-5");
+    EXPECT_EQ(CAkcja::NazwaOperacji(25), "");
+}
+
+TEST_F(AkcjaTest, ProgramIsSwitchedForClientsItServesAndRestartedForOthers)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.client(2, db.company("b"), 3, 2);
+    db.client(3, db.company("c"), 0, 1);
+    auto akcja = engine();
+    ASSERT_EQ(akcja->PrzygotujKlienta(1), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona pomyślnie.");
+    const auto first = akcja->m_spProgram;
+    ASSERT_EQ(akcja->PrzygotujKlienta(2), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(akcja->m_spProgram.get(), first.get()) << "Kelvex QX serves the second client too: switched";
+    EXPECT_EQ(akcja->m_nProgram, 8);
+    ASSERT_EQ(akcja->PrzygotujKlienta(3), S_OK) << akcja->PodajKomunikat();
+    EXPECT_NE(akcja->m_spProgram.get(), first.get()) << "only Brisel QX serves the third: restarted";
+    EXPECT_EQ(akcja->m_nProgram, 4);
+    EXPECT_EQ(akcja->m_idKlientaOtwartego, 3);
+
+    EXPECT_EQ(akcja->ZamknijProgram(), S_OK);
+    EXPECT_EQ(akcja->m_idKlientaOtwartego, kNoneLong);
+    EXPECT_EQ(akcja->ZamknijProgram(), S_OK) << "closing twice is harmless";
+}
+
+TEST_F(AkcjaTest, TimePointCheckWritesTheStatusTransitions)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 3, 0);
+    db.client(2, db.office.database.name() + "_nie_ma", 3, 0);
+    auto akcja = engine();
+    const auto companyTime = [&] { return db.companyScalar(company, "SELECT pc_Czas FROM pd_PunktCzasowy"); };
+
+    // No office row and no time point in the company: both count as zero, so they agree.
+    EXPECT_EQ(akcja->SprawdzPunktyCzasowe(1), S_OK);
+    EXPECT_EQ(status(1), "0");
+    // A written time point is kept on both sides.
+    ASSERT_EQ(akcja->UstawPunktCzasowy(1), S_OK);
+    EXPECT_NE(companyTime(), "(brak)");
+    EXPECT_EQ(akcja->SprawdzPunktyCzasowe(1), S_OK);
+    // Somebody worked on the company without the office: one second off is a disagreement.
+    db.companyScalar(company, "UPDATE pd_PunktCzasowy SET pc_Czas = pc_Czas + interval '1 second' RETURNING 1");
+    EXPECT_EQ(akcja->SprawdzPunktyCzasowe(1), E_FAIL);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Niezgodne punkty czasowe.");
+    EXPECT_EQ(status(1), "2");
+    EXPECT_EQ(akcja->PrzygotujKlienta(1), E_FAIL) << "no step runs in a client whose time points disagree";
+    EXPECT_FALSE(akcja->m_spProgram);
+    // A database that is gone: status 1, the write too.
+    EXPECT_EQ(akcja->SprawdzPunktyCzasowe(2), E_QX_DATABASE_GONE);
+    EXPECT_NE(akcja->PodajKomunikat().find("Nie można połączyć się z bazą danych"), std::string::npos);
+    EXPECT_EQ(status(2), "1");
+    EXPECT_EQ(akcja->UstawPunktCzasowy(2), E_QX_DATABASE_GONE);
+    EXPECT_EQ(status(2), "1");
+    // An unknown client.
+    EXPECT_EQ(akcja->SprawdzPunktyCzasowe(99), E_NO_CURRENT_RECORD);
+}
+
+TEST_F(AkcjaTest, TaxDeclarationStepsComposeMessagesWithCounts)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 3, 0);
+    db.exec("INSERT INTO qsl_Atrybut VALUES (1, 'VAT-7', 0);"
+            "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja, qst_AkcjaTyp, qst_AkcjaPodtyp) "
+            "VALUES (1, 1, 'Naliczona', 1, 0, 1), (2, 1, 'Wydrukowana', 2, 0, 2);"
+            "INSERT INTO qkh_Atrybut VALUES (1, 1, 1)");
+    auto akcja = engine(okTaxes, 0);
+    QTemporaryDir folder;
+    akcja->m_strDrukarka = folder.filePath("vat7.pdf").toStdString();
+
+    akcja->m_nMiesiac = 2;
+    EXPECT_EQ(akcja->WykonajDeklaracje(1, daPrint), S_OK);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona niepowodzeniem. Wydrukowano 0 z 1 deklaracji.");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_AtrybutStan"), "0") << "a declaration not done sets no state";
+
+    akcja->m_nMiesiac = 3;
+    ASSERT_EQ(akcja->WykonajDeklaracje(1, daCalculate), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona pomyślnie. Naliczono 1 z 1 deklaracji.");
+    EXPECT_EQ(db.companyScalar(company, "SELECT dk_Kod || ' ' || dk_Okres FROM dk_Deklaracja"), "VAT-7 2006-03-01");
+    EXPECT_EQ(db.scalar("SELECT qas_Rok || '-' || qas_Miesiac || ':' || qas_IdStan FROM qkh_AtrybutStan"), "2006-3:1");
+    ASSERT_EQ(akcja->WykonajDeklaracje(1, daPrint), S_OK);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona pomyślnie. Wydrukowano 1 z 1 deklaracji.");
+    EXPECT_TRUE(std::filesystem::exists(akcja->m_strDrukarka));
+    EXPECT_EQ(db.scalar("SELECT qas_IdStan FROM qkh_AtrybutStan"), "2");
+    EXPECT_EQ(status(1), "0") << "each successful step leaves a new time point";
+    EXPECT_EQ(akcja->SprawdzPunktyCzasowe(1), S_OK);
+
+    EXPECT_EQ(akcja->WykonajDeklaracje(1, daExport), E_FAIL);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona niepowodzeniem.");
+
+    // The form of PIT-5 is no longer in force in January 2007.
+    akcja->m_nOperacja = 3;
+    akcja->m_nRok = 2007;
+    akcja->m_nMiesiac = 1;
+    EXPECT_EQ(akcja->WykonajDeklaracje(1, daCalculate), E_INVALIDARG);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Formularz deklaracji PIT-5 nie obowiązuje w okresie 01.2007. Naliczono 0 z 0 deklaracji.");
+}
+
+TEST_F(AkcjaTest, ZusStepsKnowWhetherTheMonthsDeclarationExists)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 0, 2);
+    db.client(2, db.company("b"), 3, 0);
+    auto akcja = engine(okZus, kRowZus);
+    QTemporaryDir folder;
+    akcja->m_strSciezkaEksportu = folder.filePath("zus.kdu").toStdString();
+
+    EXPECT_EQ(akcja->WykonajDeklaracje(1, daExport), E_FAIL);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Deklaracja za wybrany miesiąc nie istnieje.");
+    ASSERT_EQ(akcja->WykonajDeklaracje(1, daCalculate), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(akcja->WykonajDeklaracje(1, daCalculate), E_FAIL);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Deklaracja za wybrany miesiąc już istnieje.");
+    ASSERT_EQ(akcja->WykonajDeklaracje(1, daExport), S_OK) << akcja->PodajKomunikat();
+    EXPECT_TRUE(std::filesystem::exists(akcja->m_strSciezkaEksportu));
+    EXPECT_EQ(db.companyScalar(company, "SELECT count(*) FROM zus_Deklaracja WHERE zd_Zakonczona"), "1");
+
+    // The bookkeeping program has no ZUS declarations.
+    EXPECT_EQ(akcja->WykonajDeklaracje(2, daCalculate), E_FAIL);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Błąd uruchomienia podmiotu");
+}
+
+TEST_F(AkcjaTest, LedgerPrintoutsPassTheirPeriods)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 1, 0);
+    auto akcja = engine(okLedger, 13);
+    QTemporaryDir folder;
+    akcja->m_strDrukarka = folder.filePath("kpir.pdf").toStdString();
+    akcja->m_nMiesiac = 2;
+    for (long row : kLedgerRowsInRunOrder)
+        ASSERT_EQ(akcja->WykonajWydrukKPiR(1, row), S_OK) << row << ": " << akcja->PodajKomunikat();
+    EXPECT_EQ(db.companyScalar(company, "SELECT string_agg(wy_Od || '/' || wy_Do, ' ' ORDER BY wy_Id) FROM wyd_Wydruk"),
+              "2006-02-01/2006-02-28 2006-01-01/2006-12-31 2006-02-01/2006-02-28 2006-02-01/2006-02-28 "
+              "2006-02-01/2006-02-28 2006-02-01/2006-02-28");
+}
+
+TEST_F(AkcjaTest, UsersAreMatchedByTheChosenMode)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 0, 0);
+    // The company has LZ "Zieliński Łukasz" and "Administrator" without a first name.
+    struct Case {
+        long mode;
+        const char *identifier, *surname, *firstName;
+        HRESULT result;
+        const char* message;
+        const char* after; // the company's users' identifiers and names after the step
+    };
+    const Case cases[] = {
+        {umIdentifier, "LZ", "Zielińska", "Łucja", S_OK, "Operacja zakończona pomyślnie.", "LZ Zielińska Łucja"},
+        {umName, "LZ2", "Zieliński", "Łukasz", S_OK, "Operacja zakończona pomyślnie.", "LZ2 Zieliński Łukasz"},
+        {umName, "ADM", "Administrator", "", S_OK, "Operacja zakończona pomyślnie.", "ADM Administrator "},
+        {umIdentifierAndName, "LZ", "Zielony", "Łukasz", E_FAIL,
+         "Użytkownik o podanym identyfikatorze ma inne nazwisko.", "LZ Zieliński Łukasz"},
+        {umIdentifierAndName, "LZ", "Zieliński", "Łucjan", E_FAIL, "Użytkownik o podanym identyfikatorze ma inne imię.",
+         "LZ Zieliński Łukasz"},
+        {umIdentifierAndName, "ZL", "Zieliński", "Łukasz", E_FAIL, "Użytkownik o podanej nazwie ma inny identyfikator.",
+         "LZ Zieliński Łukasz"},
+        {umIdentifierAndName, "NW", "Nowak", "Kinga", S_OK, "Operacja zakończona pomyślnie.", "NW Nowak Kinga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.identifier) + " " + c.surname);
+        db.companyScalar(company, "DELETE FROM pd_UzytkownikUpr; DELETE FROM pd_Uzytkownik WHERE uz_Id > 4; "
+                                  "UPDATE pd_Uzytkownik SET uz_Identyfikator = CASE uz_Id WHEN 2 THEN 'LZ' WHEN 4 THEN "
+                                  "'ADMIN' ELSE uz_Identyfikator END, uz_Imie = CASE uz_Id WHEN 2 THEN 'Łukasz' ELSE "
+                                  "uz_Imie END, uz_Nazwisko = CASE uz_Id WHEN 2 THEN 'Zieliński' ELSE uz_Nazwisko END "
+                                  "RETURNING 1");
+        db.exec("DELETE FROM qpd_Uzytkownik WHERE quz_Id = 7;"
+                "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Status, quz_Haslo) "
+                "VALUES (7, '" + std::string(c.firstName) + "', '" + c.surname + "', '" + c.identifier +
+                "', true, 'xZ1')");
+        auto users = db.office.connect()->execute(
+            "SELECT quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Status, quz_Haslo FROM qpd_Uzytkownik "
+            "WHERE quz_Id = 7");
+        auto akcja = engine(okPersonnel, kRowPersonnel);
+        akcja->m_nTrybPrzenoszenia = c.mode;
+        EXPECT_EQ(akcja->PrzeniesUzytkownika(1, users.get(), nullptr), c.result);
+        EXPECT_EQ(akcja->PodajKomunikat(), c.message);
+        const std::string key = c.result == S_OK ? c.identifier : "LZ";
+        EXPECT_EQ(db.companyScalar(company, "SELECT uz_Identyfikator || ' ' || uz_Nazwisko || ' ' || uz_Imie FROM "
+                                            "pd_Uzytkownik WHERE uz_Identyfikator = '" + key + "'"),
+                  c.after);
+        if (c.result == S_OK) {
+            EXPECT_EQ(db.companyScalar(company, "SELECT uz_Haslo FROM pd_Uzytkownik WHERE uz_Identyfikator = '" +
+                                                    key + "'"),
+                      "xZ1")
+                << "the office's scrambled password, as stored";
+        }
+    }
+}
+
+TEST_F(AkcjaTest, ParameterModelIsCopiedByValueIntoOtherClients)
+{
+    const std::string model = db.company("a"), target = db.company("b");
+    db.client(1, model, 0, 2);
+    db.client(2, target, 3, 2);
+    db.companyScalar(model, "INSERT INTO par_Wartosc VALUES (22, 1, 'tak'), (22, 7, '160') RETURNING 1");
+    auto akcja = engine(okParameters, 22);
+    akcja->m_nDozwoloneProgramy = 16;
+    ASSERT_EQ(akcja->PobierzParametry(1), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(akcja->m_aWartosci[6].toText(), "160");
+    ASSERT_EQ(akcja->ZapiszParametry(2), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(db.companyScalar(target, "SELECT string_agg(pw_Indeks || '=' || pw_Wartosc, ',' ORDER BY pw_Indeks) "
+                                       "FROM par_Wartosc WHERE pw_Wiersz = 22"),
+              "1=tak,7=160");
+    akcja->m_nOperacja = 20;
+    EXPECT_EQ(akcja->ZapiszParametry(2), E_FAIL) << "mileage rates are not in the payroll program";
+}
+
+// What a run tells its page and its log.
+class RecordingRun : public RunObserver, public BulkOperationLog {
+public:
+    void Line(const RunLine& line) override { lines.push_back(line); }
+    void Step() override { ++steps; }
+    bool StopRequested() override { return stopAfter >= 0 && steps >= stopAfter; }
+    long NewOperation(const std::string& name, const std::string& period, DATE time) override
+    {
+        operations.push_back({name, period, time});
+        return static_cast<long>(operations.size());
+    }
+    void AddDetail(long operation, long client, const std::string& status) override
+    {
+        details.push_back({operation, client, status});
+    }
+
+    struct Operation {
+        std::string name, period;
+        DATE time;
+    };
+    struct Detail {
+        long operation, client;
+        std::string status;
+    };
+    std::vector<RunLine> lines;
+    std::vector<Operation> operations;
+    std::vector<Detail> details;
+    int steps = 0;
+    int stopAfter = -1;
+};
+
+TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
+{
+    std::vector<std::string> names;
+    for (long id = 1; id <= 20; ++id) {
+        const bool gone = id == 7;
+        const std::string name = gone ? db.office.database.name() + "_skasowana" : db.company("k" + std::to_string(id));
+        // Client 13 keeps small payroll only, in a program that is not installed.
+        db.client(id, name, id == 13 ? 0 : 3, id == 13 ? 1 : 0);
+        names.push_back(name);
+    }
+    sim::setInstalledPrograms(1 | 2 | 8 | 16);
+    auto akcja = engine(okTaxes, 0);
+    akcja->m_nCzynnosci = daCalculate | daPrint;
+    akcja->m_strOpis = "marzec 2006";
+    QTemporaryDir folder;
+    akcja->m_strDrukarka = folder.filePath("vat7.pdf").toStdString();
+    for (long id = 1; id <= 20; ++id)
+        akcja->m_aKlienci.push_back(id);
+    RecordingRun run;
+    RunDeclarations(*akcja, &run, run);
+
+    EXPECT_EQ(run.steps, 20);
+    ASSERT_EQ(run.operations.size(), 2u);
+    EXPECT_EQ(run.operations[0].name, "Deklaracja VAT-7/VAT-7K - Naliczenie");
+    EXPECT_EQ(run.operations[1].name, "Deklaracja VAT-7/VAT-7K - Wydruk");
+    EXPECT_EQ(run.operations[1].period, "marzec 2006");
+    EXPECT_NEAR((run.operations[1].time - run.operations[0].time) * 86400, 1.0, 1e-3) << "a second apart";
+    ASSERT_EQ(run.details.size(), 40u) << "a row per client and action, failures too";
+    for (const auto& detail : run.details) {
+        SCOPED_TRACE(detail.client);
+        if (detail.client == 7)
+            EXPECT_EQ(detail.status.rfind("Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u);
+        else if (detail.client == 13)
+            EXPECT_EQ(detail.status, "Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
+        else
+            EXPECT_EQ(detail.status.rfind("Operacja zakończona pomyślnie.", 0), 0u) << detail.status;
+    }
+    for (long id = 1; id <= 20; ++id) {
+        const std::string expected = id == 7 || id == 13 ? "0" : "1";
+        if (id != 7) {
+            EXPECT_EQ(db.companyScalar(names[static_cast<std::size_t>(id - 1)], "SELECT count(*) FROM dk_Deklaracja"),
+                      expected)
+                << id;
+        }
+    }
+    EXPECT_EQ(status(7), "1");
+    const auto headings = std::count_if(run.lines.begin(), run.lines.end(), [](const RunLine& l) { return l.heading; });
+    EXPECT_EQ(headings, 20);
+    EXPECT_FALSE(akcja->m_spProgram && akcja->m_idKlientaOtwartego != kNoneLong) << "the program is closed at the end";
+
+    // Stopped between clients: the rest is not touched.
+    RecordingRun stopped;
+    stopped.stopAfter = 2;
+    akcja->m_nCzynnosci = daCalculate;
+    RunDeclarations(*akcja, nullptr, stopped);
+    EXPECT_EQ(stopped.steps, 2);
+}
+
+TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
+{
+    const std::string company = db.company("a");
+    db.client(1, company, 3, 0);
+    db.exec("INSERT INTO qpd_UprawnienieQX VALUES (901, 8, 'Księga', 'Dekretacja'), (902, 8, 'Księga', 'Zamknięcie');"
+            "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Haslo) "
+            "VALUES (7, 'Kinga', 'Nowak', 'KN', 'xK7');"
+            "INSERT INTO qpd_UzytkUprawQX VALUES (1, 7, 901), (2, 7, 902), (3, 1, 901)");
+    auto akcja = engine(okPersonnel, kRowPersonnel);
+    akcja->m_aIdentyfikatory = {1, 7};
+    akcja->m_aKlienci = {1};
+    akcja->m_nTrybPrzenoszenia = umIdentifier;
+    RecordingRun run;
+    RunPersonnel(*akcja, db.office.connect(), run);
+    std::vector<std::string> lines;
+    for (const auto& line : run.lines)
+        lines.push_back(line.label + ": " + line.value);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Firma 1 sp. z o.o.: ",
+                                               "Uruchamianie programu Kelvex QX: Operacja zakończona pomyślnie.",
+                                               "Szef (szef): Operacja zakończona pomyślnie.",
+                                               "Nowak Kinga (KN): Operacja zakończona pomyślnie."}));
+    EXPECT_EQ(db.companyScalar(company, "SELECT string_agg(uz_Identyfikator || ':' || COALESCE((SELECT string_agg("
+                                        "uu_IdUpr::text, ',' ORDER BY uu_IdUpr) FROM pd_UzytkownikUpr WHERE "
+                                        "uu_IdUzytkownik = uz_Id), '-'), ' ' ORDER BY uz_Id) FROM pd_Uzytkownik "
+                                        "WHERE uz_Identyfikator IN ('szef', 'KN')"),
+              "szef:- KN:901,902");
+}
+
+TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
+{
+    db.client(1, "firma", 0, 0);
+    auto status = com::makeObject<CCoBazaStatus>();
+    long stored = 0;
+    DATE time = 1;
+    EXPECT_EQ(status->PobierzStatusDate(1, &stored, &time), E_POINTER) << "before Init";
+    EXPECT_EQ(status->Init(nullptr), E_INVALIDARG);
+    ASSERT_EQ(status->Init(db.host.instance()), S_OK);
+    ASSERT_EQ(status->PobierzStatusDate(1, &stored, &time), S_OK);
+    EXPECT_EQ(stored, kNoneLong);
+    EXPECT_EQ(time, 0);
+    const DATE when = OleDateTime(2006, 3, 5, 12, 0, 1).value();
+    ASSERT_EQ(status->UstawStatusDate(1, 2, when), S_OK);
+    ASSERT_EQ(status->UstawStatus(1, 0), S_OK);
+    ASSERT_EQ(status->PobierzStatusDate(1, &stored, &time), S_OK);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(OleDateTime(time), OleDateTime(when)) << "a status write keeps the time point";
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_StatusBD"), "1");
+    const auto& notes = db.host.app.notifications;
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].clsid, IBazaStatus::iid);
+    EXPECT_EQ(notes[1].kind, 2);
+    EXPECT_EQ(notes[1].id.get<VT_I4>(), 1);
+    EXPECT_TRUE(FAILED(status->UstawStatus(99, 0))) << "no such client";
+    EXPECT_EQ(notes.size(), 2u) << "a failed write announces nothing";
+}
+
+} // namespace
+} // namespace qx::entara::testing

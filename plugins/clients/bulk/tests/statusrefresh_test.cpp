@@ -1,0 +1,89 @@
+// The refresh of the clients' database statuses after a log-in, and on request with their data.
+
+#include "bulk_test_support.h"
+
+#include "plugins/clients/bulk/operacje.h"
+#include "plugins/clients/bulk/statusrefresh.h"
+#include "plugins/clients/common/adminqx.h"
+
+#include <QtCore/QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace qx::entara::testing {
+namespace {
+
+using com::Variant;
+
+class StatusRefreshTest : public ::testing::Test {
+protected:
+    std::string statuses()
+    {
+        return db.scalar("SELECT string_agg(qsb_IdKontrahent || '=' || qsb_Status, ' ' ORDER BY qsb_IdKontrahent) "
+                         "FROM qkh_StatusBD");
+    }
+    BulkDatabase db;
+};
+
+TEST_F(StatusRefreshTest, StatusesAreRefreshedInTheBackgroundAndAnnounced)
+{
+    const std::string agrees = db.company("a"), differs = db.company("b");
+    db.client(1, agrees, 3, 0);
+    db.client(2, differs, 3, 0);
+    db.client(3, db.office.database.name() + "_nie_ma", 3, 0);
+    db.client(4, agrees + "_nieaktywny", 3, 0, false);
+    // Two clients under a log-in the server refuses: the second is not tried again.
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu, qkh_SQLAutWindows, "
+            "qkh_SQLUzytkownik) VALUES (5, 'Odmowa 1', '(local)', 'x1', false, 'nie_ma_takiego'), "
+            "(6, 'Odmowa 2', '(local)', 'x2', false, 'nie_ma_takiego')");
+    db.exec("INSERT INTO qkh_StatusBD VALUES (1, 1, NULL), (2, 0, '2006-03-05 12:00:00'), (5, 1, NULL)");
+    db.companyScalar(differs, "INSERT INTO pd_PunktCzasowy VALUES (true, '2006-03-05 12:00:01') RETURNING 1");
+
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    EXPECT_EQ(operations->ZbiorczaAktualizacjaDanych(nullptr, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE), E_INVALIDARG);
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE),
+              S_OK);
+    WaitForStatusRefresh();
+    EXPECT_EQ(statuses(), "1=0 2=2 3=1 5=1 6=1") << "the inactive client is left alone";
+    QCoreApplication::processEvents();
+    const auto& notes = db.host.app.notifications;
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().clsid, IBazaStatus::iid);
+
+    // A second refresh finds nothing changed and announces nothing.
+    const auto before = notes.size();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE),
+              S_OK);
+    WaitForStatusRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notes.size(), before);
+}
+
+TEST_F(StatusRefreshTest, RefusedLoginMarksItsClientsAndStopLeavesTheRestUnread)
+{
+    std::vector<ClientLinkRow> clients;
+    for (std::int32_t id = 1; id <= 3; ++id)
+        clients.push_back({id, {"(local)", false, "nie_ma_takiego", "", "x" + std::to_string(id)}});
+    clients.push_back({4, {"(local)", false, "inny_login", "", "x4"}});
+    const auto readings = ReadTimePoints(clients, 1);
+    for (const auto& reading : readings)
+        EXPECT_EQ(reading.result, E_QX_SERVER_REFUSED);
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(ReadTimePoints(clients, 2, &stop).front().result, E_ABORT);
+}
+
+TEST_F(StatusRefreshTest, UserWithoutTheRightToAllClientsRefreshesOnlyHis)
+{
+    db.exec("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator) VALUES (5, 'Ewa', 'Nowak', 'EN')");
+    db.client(1, db.office.database.name() + "_x1", 3, 0);
+    db.client(2, db.office.database.name() + "_x2", 3, 0);
+    db.client(3, db.office.database.name() + "_x3", 3, 0);
+    db.exec("UPDATE qkh__Kontrahent SET qkh_IdUzytkownik = 5 WHERE qkh_Id = 1; "
+            "UPDATE qkh__Kontrahent SET qkh_IdUzytkownik = 1 WHERE qkh_Id = 2");
+    const auto clients = ReadClientLinks(*db.office.connect(), true, 5);
+    ASSERT_EQ(clients.size(), 2u);
+    EXPECT_EQ(clients[0].id, 1);
+    EXPECT_EQ(clients[1].id, 3);
+}
+
+} // namespace
+} // namespace qx::entara::testing

@@ -1,0 +1,83 @@
+#include "plugins/clients/bulk/timepoints.h"
+
+#include "framework/interfaces/login.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
+#include "plugins/clients/common/adminqx.h"
+
+#include <cmath>
+
+namespace qx::entara {
+
+using com::Bstr;
+using com::ComPtr;
+
+namespace {
+
+inline constexpr CLSID CLSID_CoQvScrambler = base::guid("{6F47EC71-B364-49AE-BA67-AE4CA36A28FC}");
+
+// The company database's object of a fresh administration object, logged on as the link says.
+HRESULT companyDatabase(const CompanyLink& link, ComPtr<IBazaQX>& item)
+{
+    ComPtr<IAdminQX> admin;
+    HRESULT hr = com::createInstance(CLSID_AdminQX, nullptr, IAdminQX::iid, admin.putVoid());
+    if (FAILED(hr))
+        return hr;
+    if (FAILED(hr = admin->put_Serwer(link.server.c_str())) ||
+        FAILED(hr = admin->put_AutWindows(link.windowsAuth ? 1 : 0)))
+        return hr;
+    // Under the operating-system log-in no SQL login or password goes to the object.
+    if (!link.windowsAuth &&
+        (FAILED(hr = admin->put_Uzytkownik(link.user.c_str())) || FAILED(hr = admin->put_Haslo(link.password.c_str()))))
+        return hr;
+    ComPtr<IFirmyQX> companies;
+    if (FAILED(hr = admin->get_Firmy(companies.put())))
+        return hr;
+    const auto byName = companies.tryAs<IBazyQX>();
+    if (!byName)
+        return E_NOINTERFACE;
+    return byName->get_Item(link.database.c_str(), item.put());
+}
+
+} // namespace
+
+HRESULT ReadCompanyTimePoint(const CompanyLink& link, DATE* time)
+{
+    if (!time)
+        return E_POINTER;
+    *time = 0;
+    ComPtr<IBazaQX> item;
+    const HRESULT hr = companyDatabase(link, item);
+    return FAILED(hr) ? hr : item->get_PunktCzasowy(time);
+}
+
+HRESULT WriteCompanyTimePoint(const CompanyLink& link, DATE time)
+{
+    ComPtr<IBazaQX> item;
+    const HRESULT hr = companyDatabase(link, item);
+    return FAILED(hr) ? hr : item->put_PunktCzasowy(time);
+}
+
+bool SameTimePoint(DATE a, DATE b)
+{
+    constexpr double kSecondsPerDay = 86400.0;
+    return std::llround(a * kSecondsPerDay) == std::llround(b * kSecondsPerDay);
+}
+
+DATE CurrentTimePoint()
+{
+    const auto now = com::OleDateTime::now();
+    return com::OleDateTime(now.year(), now.month(), now.day(), now.hour(), now.minute(), now.second()).value();
+}
+
+std::string DecodeStoredPassword(const std::string& stored)
+{
+    if (stored.empty())
+        return {};
+    const auto scrambler = ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
+    Bstr out;
+    com::check(scrambler->Decode(stored.c_str(), &out), scrambler.get(), IScrambler2::iid);
+    return out.c_str() ? out.c_str() : "";
+}
+
+} // namespace qx::entara

@@ -1,0 +1,42 @@
+#pragma once
+// The time point of a client's company database (when the office last worked on it), read and
+// written through the administration object of the sibling programs, and the connection data of a
+// client's company database.
+
+#include "platform/com/variant.h"
+
+#include <string>
+
+namespace qx::entara {
+
+struct CompanyLink {
+    std::string server;
+    bool windowsAuth = true;
+    std::string user;     // empty under the operating-system log-in
+    std::string password; // plain
+    std::string database;
+
+    bool sameLogin(const CompanyLink& other) const
+    {
+        return server == other.server && windowsAuth == other.windowsAuth &&
+               (windowsAuth || (user == other.user && password == other.password));
+    }
+};
+
+// Each creates an administration object for the one call; failures keep the object's error
+// information (E_QX_NO_TIMEPOINT when the database holds none).
+HRESULT ReadCompanyTimePoint(const CompanyLink& link, DATE* time);
+HRESULT WriteCompanyTimePoint(const CompanyLink& link, DATE time);
+
+// Two time points agree when they name the same second: they pass through stores of other
+// precision on their way.
+bool SameTimePoint(DATE a, DATE b);
+
+// The current local time to whole seconds.
+DATE CurrentTimePoint();
+
+// A client's stored SQL password in plain text, through the database objects' scrambler.
+// Throws com::ComError.
+std::string DecodeStoredPassword(const std::string& stored);
+
+} // namespace qx::entara

@@ -1,0 +1,784 @@
+#include "plugins/clients/bulk/wizard.h"
+
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
+#include "print/engine/printerdevices.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/tables.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWizardPage>
+
+namespace qx::entara {
+
+using com::Variant;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+std::string ss(const QString& text) { return text.toStdString(); }
+
+std::shared_ptr<ado::Connection> officeConnection(CAkcja& engine)
+{
+    com::ComPtr<IFlgDataFactory> factory;
+    com::check(engine.m_spInstance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+    com::ComPtr<IDispatch> connection;
+    com::check(factory->GetDefaultConnection(connection.put()));
+    return ado::connectionOf(connection.get());
+}
+
+long itemData(const QComboBox* combo) { return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt(); }
+
+void selectData(QComboBox* combo, long value)
+{
+    const int at = combo->findData(static_cast<int>(value));
+    combo->setCurrentIndex(at);
+}
+
+void fillYears(QComboBox* combo, long around)
+{
+    combo->clear();
+    for (long year = around - 4; year <= around + 4; ++year)
+        combo->addItem(QString::number(year), static_cast<int>(year));
+    selectData(combo, around);
+}
+
+void fillMonths(QComboBox* combo, long month)
+{
+    combo->clear();
+    for (long m = 1; m <= 12; ++m)
+        combo->addItem(qs(MonthName(m)), static_cast<int>(m));
+    selectData(combo, month);
+}
+
+// The base of the pages: a description over the page's own controls, the engine, and Next that
+// stores and checks, showing the first error.
+class CAkcjaPage : public QWizardPage {
+public:
+    CAkcjaPage(CAkcjaWizard& wizard, const char* title, const char* description) : m_wizard(wizard)
+    {
+        setTitle(QString::fromUtf8(title));
+        m_layout = new QVBoxLayout(this);
+        auto* text = new QLabel(QString::fromUtf8(description));
+        text->setWordWrap(true);
+        m_layout->addWidget(text);
+    }
+
+    void initializePage() override { Load(); }
+    bool validatePage() override
+    {
+        const std::string error = Save();
+        if (error.empty())
+            return true;
+        // A blank error keeps the page without a message: the user was told already.
+        if (error.find_first_not_of(' ') != std::string::npos)
+            QMessageBox::warning(this, title(), qs(error));
+        return false;
+    }
+
+protected:
+    virtual void Load() {}
+    // The first error; empty when the values went into the engine.
+    virtual std::string Save() { return {}; }
+
+    CAkcja& Engine() { return m_wizard.Engine(); }
+    QVBoxLayout* Layout() { return m_layout; }
+    QFormLayout* Form()
+    {
+        auto* form = new QFormLayout;
+        m_layout->addLayout(form);
+        return form;
+    }
+
+    CAkcjaWizard& m_wizard;
+
+private:
+    QVBoxLayout* m_layout;
+};
+
+class CDeclarationsPage : public CAkcjaPage {
+public:
+    explicit CDeclarationsPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Deklaracje skarbowe",
+                     "Ten kreator umożliwia zbiorcze naliczenie i wydruk deklaracji w podmiotach obsługiwanych przez "
+                     "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.")
+    {
+        Engine().m_nRodzaj = okTaxes;
+        auto* form = Form();
+        form->addRow("Typ deklaracji:", m_type = new QComboBox);
+        auto* period = new QHBoxLayout;
+        period->addWidget(m_year = new QComboBox);
+        period->addWidget(m_month = new QComboBox);
+        period->addWidget(m_quarter = new QComboBox);
+        period->addStretch();
+        form->addRow("Okres:", period);
+        auto* group = new QGroupBox("Operacja");
+        auto* actions = new QVBoxLayout(group);
+        actions->addWidget(m_calculate = new QCheckBox("Naliczenie"));
+        actions->addWidget(m_print = new QCheckBox("Wydruk"));
+        actions->addWidget(m_transfers = new QCheckBox("Wydruk przelewu"));
+        Layout()->addWidget(group);
+        Layout()->addStretch();
+        for (int row = 0; row < kDeclarationTypeCount; ++row)
+            if (declarationType(row)->category == dcTaxOffice)
+                m_type->addItem(qs(declarationTypeName(row)), row);
+        for (long first : {1L, 4L, 7L, 10L})
+            m_quarter->addItem(qs(QuarterName(first)), static_cast<int>(first));
+        connect(m_type, &QComboBox::currentIndexChanged, this, [this] { EnablePeriod(); });
+    }
+
+protected:
+    void Load() override
+    {
+        fillYears(m_year, Engine().m_nRok);
+        fillMonths(m_month, Engine().m_nMiesiac);
+        selectData(m_type, Engine().m_nOperacja);
+        selectData(m_quarter, QuarterFirstMonth(static_cast<int>(Engine().m_nMiesiac)));
+        m_calculate->setChecked(Engine().m_nCzynnosci & daCalculate);
+        m_print->setChecked(Engine().m_nCzynnosci & daPrint);
+        m_transfers->setChecked(Engine().m_nCzynnosci & daPrintTransfers);
+        EnablePeriod();
+    }
+    std::string Save() override
+    {
+        return SaveDeclarationSettings(Engine(), {m_type->currentIndex() < 0 ? kNoneLong : itemData(m_type),
+                                                  itemData(m_year), itemData(m_month), itemData(m_quarter),
+                                                  m_calculate->isChecked(), m_print->isChecked(),
+                                                  m_transfers->isChecked()});
+    }
+
+private:
+    void EnablePeriod()
+    {
+        const bool chosen = m_type->currentIndex() >= 0;
+        const auto* type = chosen ? declarationType(itemData(m_type)) : nullptr;
+        const long kind = type ? type->periodKind : 1;
+        m_year->setEnabled(chosen);
+        m_month->setEnabled(chosen && kind == 0);
+        m_quarter->setEnabled(chosen && kind == 2);
+        m_month->setVisible(kind == 0);
+        m_quarter->setVisible(kind == 2);
+    }
+
+    QComboBox *m_type, *m_year, *m_month, *m_quarter;
+    QCheckBox *m_calculate, *m_print, *m_transfers;
+};
+
+class CZusPage : public CAkcjaPage {
+public:
+    explicit CZusPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Deklaracje ZUS",
+                     "Ten kreator umożliwia zbiorcze naliczenie deklaracji ZUS-owskich w podmiotach obsługiwanych "
+                     "przez quillon rachunkowe. Pozwala także wyeksportować naliczone deklaracje do pliku .kdu.")
+    {
+        Engine().m_nRodzaj = okZus;
+        auto* form = Form();
+        auto* period = new QHBoxLayout;
+        period->addWidget(m_year = new QComboBox);
+        period->addWidget(m_month = new QComboBox);
+        period->addStretch();
+        form->addRow("Okres:", period);
+        auto* group = new QGroupBox("Operacja");
+        auto* actions = new QVBoxLayout(group);
+        actions->addWidget(m_calculate = new QCheckBox("Naliczenie deklaracji"));
+        actions->addWidget(m_export = new QCheckBox("Export danych do pliku Płatnika"));
+        auto* folderRow = new QHBoxLayout;
+        folderRow->addWidget(m_folderLabel = new QLabel("Lokalizacja plików .kdu:"));
+        folderRow->addWidget(m_folder = new QLineEdit, 1);
+        folderRow->addWidget(m_browse = new QPushButton("..."));
+        actions->addLayout(folderRow);
+        Layout()->addWidget(group);
+        Layout()->addStretch();
+        connect(m_export, &QCheckBox::toggled, this, [this] { EnableExport(); });
+        connect(m_browse, &QPushButton::clicked, this, [this] {
+            const QString chosen = QFileDialog::getExistingDirectory(this, "Lokalizacja plików .kdu", m_folder->text());
+            if (!chosen.isEmpty())
+                m_folder->setText(chosen);
+        });
+    }
+
+protected:
+    void Load() override
+    {
+        fillYears(m_year, Engine().m_nRok);
+        fillMonths(m_month, Engine().m_nMiesiac);
+        m_calculate->setChecked(Engine().m_nCzynnosci & daCalculate);
+        m_export->setChecked(Engine().m_nCzynnosci & daExport);
+        m_folder->setText(qs(Engine().m_strSciezkaEksportu));
+        EnableExport();
+    }
+    std::string Save() override
+    {
+        return SaveZusSettings(Engine(), {itemData(m_year), itemData(m_month), m_calculate->isChecked(),
+                                          m_export->isChecked(), ss(m_folder->text())});
+    }
+
+private:
+    void EnableExport()
+    {
+        for (QWidget* control : {static_cast<QWidget*>(m_folderLabel), static_cast<QWidget*>(m_folder),
+                                 static_cast<QWidget*>(m_browse)})
+            control->setEnabled(m_export->isChecked());
+    }
+
+    QComboBox *m_year, *m_month;
+    QCheckBox *m_calculate, *m_export;
+    QLabel* m_folderLabel;
+    QLineEdit* m_folder;
+    QPushButton* m_browse;
+};
+
+class CLedgerPage : public CAkcjaPage {
+public:
+    explicit CLedgerPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Wydruki KPiR i ewidencji VAT",
+                     "Ten kreator umożliwia sporządzenie wydruków książki przychodów i rozchodów oraz ewidencji VAT "
+                     "dla wielu podmiotów we wskazanym okresie.")
+    {
+        Engine().m_nRodzaj = okLedger;
+        Engine().m_nDozwoloneProgramy = 2;
+        auto* form = Form();
+        auto* period = new QHBoxLayout;
+        period->addWidget(m_year = new QComboBox);
+        period->addWidget(m_month = new QComboBox);
+        period->addStretch();
+        form->addRow("Okres:", period);
+        auto* group = new QGroupBox("Wydruk");
+        auto* printouts = new QVBoxLayout(group);
+        // In the order shown, with their places in the engine's six flags.
+        const std::pair<const char*, std::size_t> boxes[] = {
+            {"KPiR", 0}, {"Podsumowanie KPiR", 3}, {"Ewidencja VAT sprzedaży", 1},
+            {"Podsumowanie ewidencji VAT sprzedaży", 4}, {"Ewidencja VAT zakupu", 2},
+            {"Podsumowanie ewidencji VAT zakupu", 5}};
+        for (const auto& [text, index] : boxes) {
+            auto* box = new QCheckBox(QString::fromUtf8(text));
+            printouts->addWidget(box);
+            m_boxes[index] = box;
+        }
+        Layout()->addWidget(group);
+        Layout()->addStretch();
+    }
+
+protected:
+    void Load() override
+    {
+        fillYears(m_year, Engine().m_nRok);
+        fillMonths(m_month, Engine().m_nMiesiac);
+        for (std::size_t i = 0; i < m_boxes.size(); ++i)
+            m_boxes[i]->setChecked(Engine().m_aWydrukiKPiR[i] != 0);
+    }
+    std::string Save() override
+    {
+        LedgerSettings settings{itemData(m_year), itemData(m_month), {}};
+        for (std::size_t i = 0; i < m_boxes.size(); ++i)
+            settings.printouts[i] = m_boxes[i]->isChecked() ? 1 : 0;
+        return SaveLedgerSettings(Engine(), settings);
+    }
+
+private:
+    QComboBox *m_year, *m_month;
+    std::array<QCheckBox*, 6> m_boxes{};
+};
+
+class CPrinterPage : public CAkcjaPage {
+public:
+    explicit CPrinterPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Drukarka",
+                     "Należy wybrać drukarkę, na której zostaną zrealizowane wskazane wcześniej wydruki. Należy także "
+                     "określić liczbę kopii.")
+    {
+        auto* form = Form();
+        form->addRow("Drukarka:", m_printer = new QComboBox);
+        form->addRow("Liczba kopii:", m_copies = new QSpinBox);
+        Layout()->addStretch();
+        m_printer->setEditable(true);
+        m_copies->setRange(1, 100);
+        for (const auto& name : print::PrinterNames())
+            m_printer->addItem(qs(name));
+        const int preferred = m_printer->findText(qs(print::DefaultPrinterName()));
+        m_printer->setCurrentIndex(preferred >= 0 ? preferred : 0);
+        Engine().m_strDrukarka = ss(m_printer->currentText());
+    }
+
+protected:
+    void Load() override
+    {
+        const int at = m_printer->findText(qs(Engine().m_strDrukarka));
+        if (at >= 0)
+            m_printer->setCurrentIndex(at);
+        else
+            m_printer->setEditText(qs(Engine().m_strDrukarka));
+        m_copies->setValue(static_cast<int>(Engine().m_nKopie));
+    }
+    std::string Save() override
+    {
+        return SavePrinterSettings(Engine(), ss(m_printer->currentText()), std::to_string(m_copies->value()));
+    }
+
+private:
+    QComboBox* m_printer;
+    QSpinBox* m_copies;
+};
+
+class CParametersPage : public CAkcjaPage {
+public:
+    explicit CParametersPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Parametry i słowniki",
+                     "Ten kreator umożliwia ustawienie niektórych parametrów i słowników w sposób zbiorczy. W tym "
+                     "oknie kreatora należy wskazać, jaki rodzaj parametrów ma być zbiorczo ustawiony w podmiotach "
+                     "obsługiwanych przez quillon rachunkowe.")
+    {
+        Engine().m_nRodzaj = okParameters;
+        Form()->addRow("Parametr/słownik:", m_list = new QListWidget);
+        for (int row = 0; row < kDeclarationTypeCount; ++row) {
+            const long category = declarationType(row)->category;
+            if (category == dcParameters || category == dcPersonnel) {
+                auto* item = new QListWidgetItem(qs(declarationTypeName(row)), m_list);
+                item->setData(Qt::UserRole, row);
+            }
+        }
+    }
+
+protected:
+    void Load() override
+    {
+        for (int i = 0; i < m_list->count(); ++i)
+            if (m_list->item(i)->data(Qt::UserRole).toInt() == Engine().m_nOperacja)
+                m_list->setCurrentRow(i);
+    }
+    std::string Save() override
+    {
+        const auto* item = m_list->currentItem();
+        return SaveParameterSet(Engine(), item ? item->data(Qt::UserRole).toInt() : kNoneLong);
+    }
+
+private:
+    QListWidget* m_list;
+};
+
+// A list of rows with check boxes, the first column's data the row's identifier.
+QTreeWidget* checkList(const QStringList& headers)
+{
+    auto* list = new QTreeWidget;
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    return list;
+}
+
+std::vector<long> tickedIds(const QTreeWidget* list)
+{
+    std::vector<long> ticked;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+            ticked.push_back(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    return ticked;
+}
+
+class CPersonnelPage : public CAkcjaPage {
+public:
+    explicit CPersonnelPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Wybór użytkowników",
+                     "Proszę wybrać użytkowników, którzy mają być wyeksportowani do baz danych podmiotów. Wraz z "
+                     "użytkownikiem eksportowana jest pełna lista jego uprawnień. Należy również określić, jak "
+                     "użytkownicy zostaną skojarzeni z użytkownikami już istniejącymi w podmiotach.")
+    {
+        Layout()->addWidget(m_users = checkList({"Imię", "Nazwisko", "Aktywny"}), 1);
+        Form()->addRow("Identyfikacja użytkowników:", m_matching = new QComboBox);
+        m_matching->addItem("identyfikator", 1);
+        m_matching->addItem("imię i nazwisko", 2);
+        m_matching->addItem("identyfikator, imię i nazwisko", 3);
+    }
+
+protected:
+    void Load() override
+    {
+        const auto ticked = Engine().m_aIdentyfikatory;
+        m_users->clear();
+        try {
+            for (auto rows = officeConnection(Engine())->execute(
+                     "SELECT quz_Id, quz_Imie, quz_Nazwisko, quz_Status FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie");
+                 !rows->eof(); rows->moveNext()) {
+                auto& f = rows->fields();
+                const long id = f["quz_Id"].value().converted(VT_I4).get<VT_I4>();
+                auto* item = new QTreeWidgetItem(m_users, {qs(f["quz_Imie"].value().toText()),
+                                                           qs(f["quz_Nazwisko"].value().toText()),
+                                                           f["quz_Status"].value().converted(VT_BOOL).get<VT_BOOL>()
+                                                               ? "tak"
+                                                               : "nie"});
+                item->setData(0, Qt::UserRole, static_cast<int>(id));
+                item->setCheckState(0, std::find(ticked.begin(), ticked.end(), id) != ticked.end() ? Qt::Checked
+                                                                                                   : Qt::Unchecked);
+            }
+        } catch (const std::exception& e) {
+            QMessageBox::warning(this, title(), QString::fromUtf8(e.what()));
+        }
+        selectData(m_matching, Engine().m_nTrybPrzenoszenia);
+    }
+    std::string Save() override { return SavePersonnelSettings(Engine(), tickedIds(m_users), itemData(m_matching)); }
+
+private:
+    QTreeWidget* m_users;
+    QComboBox* m_matching;
+};
+
+class CLoginPage : public CAkcjaPage {
+public:
+    explicit CLoginPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Parametry logowania",
+                     "Przy przenoszeniu użytkowników do podmiotów program Quillon QX musi znać hasło Szefa podmiotów. "
+                     "Z tego względu w tym kroku kreatora należy podać hasło dostępu do podmiotów dla użytkownika "
+                     "Szef.")
+    {
+        auto* form = Form();
+        form->addRow("&Użytkownik:", m_user = new QLineEdit);
+        form->addRow("&Hasło:", m_password = new QLineEdit);
+        m_password->setEchoMode(QLineEdit::Password);
+        Layout()->addStretch();
+    }
+
+protected:
+    void Load() override
+    {
+        m_user->setText(qs(Engine().m_strUzytkownik));
+        m_password->setText(qs(Engine().m_strHaslo));
+    }
+    std::string Save() override { return SaveLoginSettings(Engine(), ss(m_user->text()), ss(m_password->text())); }
+
+private:
+    QLineEdit *m_user, *m_password;
+};
+
+const char* clientsDescription(long kind)
+{
+    switch (kind) {
+    case okTaxes:
+        return "W tym oknie kreatora należy zaznaczyć na liście podmioty, dla których mają być zrealizowane wskazane "
+               "wcześniej operacje związane z deklaracjami skarbowymi.";
+    case okZus:
+        return "W tym oknie kreatora należy zaznaczyć na liście podmioty, dla których mają być zrealizowane wskazane "
+               "wcześniej operacje związane z deklaracjami ZUS-owskimi.";
+    case okLedger:
+        return "W tym oknie kreatora należy zaznaczyć na liście podmioty, dla których mają być zrealizowane wydruki.";
+    default:
+        return "W tym oknie kreatora należy zaznaczyć na liście podmioty, dla których ma być ustawiony zestaw "
+               "parametrów lub słowników.";
+    }
+}
+
+class CClientsPage : public CAkcjaPage {
+public:
+    explicit CClientsPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj))
+    {
+        auto* filter = new QHBoxLayout;
+        filter->addWidget(new QLabel("Klienci z grupy:"));
+        filter->addWidget(m_group = new QComboBox);
+        filter->addWidget(new QLabel(", z cechą:"));
+        filter->addWidget(m_feature = new QComboBox);
+        filter->addStretch();
+        Layout()->addLayout(filter);
+        Layout()->addWidget(
+            m_clients = checkList({"Klient", "Nazwa podmiotu", "Forma księgowości", "Forma kadr/płac"}), 1);
+        m_clients->header()->setStretchLastSection(false);
+        m_clients->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_clients->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        auto* links = new QHBoxLayout;
+        auto* all = new QLabel("<a href=\"all\">Zaznacz wszystkich</a>");
+        auto* none = new QLabel("<a href=\"none\">Odznacz wszystkich</a>");
+        links->addWidget(all);
+        links->addWidget(none);
+        links->addStretch();
+        Layout()->addLayout(links);
+        connect(all, &QLabel::linkActivated, this, [this] { TickAll(Qt::Checked); });
+        connect(none, &QLabel::linkActivated, this, [this] { TickAll(Qt::Unchecked); });
+        for (QComboBox* combo : {m_group, m_feature})
+            connect(combo, &QComboBox::activated, this, [this] { Refresh(); });
+    }
+
+protected:
+    void Load() override
+    {
+        if (m_group->count() == 0) {
+            FillFilter(m_group, "SELECT qgkh_Id, qgkh_Nazwa FROM qsl_GrupaKh ORDER BY qgkh_Nazwa");
+            FillFilter(m_feature, "SELECT qckh_Id, qckh_Nazwa FROM qsl_CechaKh ORDER BY qckh_Nazwa");
+        }
+        Refresh();
+    }
+    std::string Save() override
+    {
+        const auto ticked = tickedIds(m_clients);
+        Engine().m_aKlienci = RunOrder(m_listed, ticked);
+        if (Engine().m_aKlienci.empty())
+            return "Proszę wybrać podmiot.";
+        const bool parameterSet = Engine().m_nRodzaj == okParameters ||
+                                  (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel);
+        if (parameterSet) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const HRESULT hr = Engine().PobierzParametry(Engine().m_aKlienci.front());
+            QApplication::restoreOverrideCursor();
+            if (hr == S_FALSE)
+                return " "; // the model's window was not confirmed: stay, nothing to say
+            if (hr != S_OK)
+                return Engine().PodajKomunikat();
+        }
+        return {};
+    }
+
+private:
+    void FillFilter(QComboBox* combo, const char* sql)
+    {
+        combo->addItem("(dowolna)", kAnyId);
+        combo->addItem("(brak)", kNoneId);
+        try {
+            for (auto rows = officeConnection(Engine())->execute(sql); !rows->eof(); rows->moveNext())
+                combo->addItem(qs(rows->fields()[1L].value().toText()),
+                               rows->fields()[0L].value().converted(VT_I4).get<VT_I4>());
+        } catch (const std::exception& e) {
+            qWarning("Lista filtru klientów nie została wypełniona: %s", e.what());
+        }
+    }
+
+    void Refresh()
+    {
+        static const char* const kBookkeeping[] = {"nieokreślona", "KPiR", "Ryczałt", "Księga handlowa"};
+        static const char* const kPayroll[] = {"nieokreślona", "Małe płace", "Duże płace"};
+        const auto ticked = tickedIds(m_clients);
+        m_clients->clear();
+        m_listed.clear();
+        std::string where = "qkh_Aktywny";
+        AppendWhere(where, ClientListWhere(itemData(m_group), itemData(m_feature), Engine().m_nDozwoloneProgramy,
+                                           static_cast<std::int32_t>(Engine().m_idUzytkownika)));
+        try {
+            for (auto rows = officeConnection(Engine())->execute(
+                     "SELECT qkh_Id, qkh_NazwaPelna, qkh_Nazwa, COALESCE(qkh_FormaKsieg, 0), COALESCE(qkh_FormaKdrPl, 0) "
+                     "FROM qkh__Kontrahent WHERE " + where + " ORDER BY qkh_NazwaPelna");
+                 !rows->eof(); rows->moveNext()) {
+                auto& f = rows->fields();
+                const long id = f[0L].value().converted(VT_I4).get<VT_I4>();
+                const long books = std::clamp<long>(f[3L].value().converted(VT_I4).get<VT_I4>(), 0, 3);
+                const long payroll = std::clamp<long>(f[4L].value().converted(VT_I4).get<VT_I4>(), 0, 2);
+                auto* item = new QTreeWidgetItem(m_clients, {qs(f[1L].value().toText()), qs(f[2L].value().toText()),
+                                                             QString::fromUtf8(kBookkeeping[books]),
+                                                             QString::fromUtf8(kPayroll[payroll])});
+                item->setData(0, Qt::UserRole, static_cast<int>(id));
+                item->setCheckState(0, std::find(ticked.begin(), ticked.end(), id) != ticked.end() ||
+                                               std::find(Engine().m_aKlienci.begin(), Engine().m_aKlienci.end(), id) !=
+                                                   Engine().m_aKlienci.end()
+                                           ? Qt::Checked
+                                           : Qt::Unchecked);
+                m_listed.push_back({id, books, payroll});
+            }
+        } catch (const std::exception& e) {
+            QMessageBox::warning(this, title(), QString::fromUtf8(e.what()));
+        }
+    }
+
+    void TickAll(Qt::CheckState state)
+    {
+        for (int i = 0; i < m_clients->topLevelItemCount(); ++i)
+            m_clients->topLevelItem(i)->setCheckState(0, state);
+    }
+
+    QComboBox *m_group, *m_feature;
+    QTreeWidget* m_clients;
+    std::vector<ListedClient> m_listed;
+};
+
+const char* runDescription(long kind)
+{
+    switch (kind) {
+    case okTaxes:
+        return "W tym oknie pokazano postęp prac związanych ze zbiorczym naliczaniem i wydrukiem deklaracji "
+               "skarbowych.";
+    case okZus:
+        return "W tym oknie pokazano postęp prac związanych ze zbiorczym naliczaniem i eksportem do plików .kdu "
+               "deklaracji ZUS-owskich.";
+    case okLedger:
+        return "W tym oknie pokazano postęp prac związanych z wydrukami książki przychodów i rozchodów oraz ewidencji "
+               "VAT.";
+    default:
+        return "W tym oknie pokazano postęp prac związanych ze zbiorczym ustawianiem parametrów i słowników.";
+    }
+}
+
+// The running page: the summary, then on "W&ykonaj" (or at once for a parameter set) the run with
+// each client's lines and a progress bar; "Przerwij" stops it between clients.
+class CRunPage : public CAkcjaPage, public RunObserver {
+public:
+    explicit CRunPage(CAkcjaWizard& wizard)
+        : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj))
+    {
+        Layout()->addWidget(m_lines = new QListWidget, 1);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(m_progress = new QProgressBar, 1);
+        bottom->addWidget(m_stop = new QPushButton("Przerwij"));
+        Layout()->addLayout(bottom);
+        m_stop->setEnabled(false);
+        connect(m_stop, &QPushButton::clicked, this, [this] { m_stopRequested = true; });
+    }
+
+    bool Running() const { return m_running; }
+
+    void Line(const RunLine& line) override
+    {
+        // A failure's text may run over lines; the list shows each line of the run as one.
+        const QString label = qs(line.label).simplified(), value = qs(line.value).simplified();
+        auto* item = new QListWidgetItem(line.heading ? label : "    " + label + "  " + value, m_lines);
+        if (line.heading) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+        m_lines->scrollToItem(item);
+        QApplication::processEvents(); // the window answers during the run
+    }
+    void Step() override
+    {
+        m_progress->setValue(m_progress->value() + 1);
+        QApplication::processEvents();
+    }
+    bool StopRequested() override { return m_stopRequested; }
+
+protected:
+    void Load() override
+    {
+        m_lines->clear();
+        m_progress->setRange(0, static_cast<int>(Engine().m_aKlienci.size()));
+        m_progress->setValue(0);
+        for (const auto& line : SummaryLines(Engine()))
+            Line(line);
+        if (Engine().m_nRodzaj == okParameters ||
+            (Engine().m_nRodzaj == okPersonnel && Engine().m_nOperacja != kRowPersonnel))
+            QTimer::singleShot(1000, this, [this] { Run(); });
+    }
+public:
+    void Run()
+    {
+        if (m_running || m_done)
+            return;
+        m_running = true;
+        m_stopRequested = false;
+        m_wizard.SetCloseButtons();
+        m_stop->setEnabled(true);
+        switch (Engine().m_nRodzaj) {
+        case okTaxes:
+        case okZus: RunDeclarations(Engine(), m_wizard.Log(), *this); break;
+        case okLedger: RunLedger(Engine(), m_wizard.Log(), *this); break;
+        case okParameters: RunParameters(Engine(), *this); break;
+        default:
+            try {
+                RunPersonnel(Engine(), officeConnection(Engine()), *this);
+            } catch (const std::exception& e) {
+                Line({true, e.what(), ""});
+            }
+            break;
+        }
+        if (m_stopRequested)
+            Line({true, "Przerwano.", ""});
+        m_stop->setEnabled(false);
+        m_running = false;
+        m_done = true;
+        m_wizard.SetCloseButtons();
+    }
+
+    bool validatePage() override
+    {
+        Run();
+        return false;
+    }
+
+private:
+    QListWidget* m_lines;
+    QProgressBar* m_progress;
+    QPushButton* m_stop;
+    bool m_running = false, m_done = false, m_stopRequested = false;
+};
+
+const char* wizardTitle(WizardKind kind)
+{
+    switch (kind) {
+    case WizardKind::taxes: return "Deklaracje skarbowe";
+    case WizardKind::zus: return "Deklaracje ZUS";
+    case WizardKind::ledger: return "Wydruki KPiR i ewidencji VAT";
+    default: return "Parametry i słowniki";
+    }
+}
+
+} // namespace
+
+CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* parent)
+    : QWizard(parent), m_kind(kind), m_engine(std::make_unique<CAkcja>(instance))
+{
+    setWindowTitle(QString::fromUtf8(wizardTitle(kind)));
+    setWizardStyle(QWizard::ModernStyle);
+    setOption(QWizard::NoBackButtonOnStartPage);
+    setButtonText(QWizard::BackButton, "< &Wstecz");
+    setButtonText(QWizard::NextButton, "&Dalej >");
+    setButtonText(QWizard::CancelButton, "Anuluj");
+    setButtonText(QWizard::FinishButton, "W&ykonaj");
+    if (kind == WizardKind::zus) {
+        m_engine->m_nOperacja = kRowZus;
+        m_engine->m_nDozwoloneProgramy = static_cast<long>(declarationType(kRowZus)->clientKinds);
+    }
+    if (kind == WizardKind::ledger)
+        m_engine->m_nCzynnosci = daPrint;
+    for (int page : WizardPages(kind)) {
+        QWizardPage* made = nullptr;
+        switch (page) {
+        case wpDeclarations: made = new CDeclarationsPage(*this); break;
+        case wpZus: made = new CZusPage(*this); break;
+        case wpLedger: made = new CLedgerPage(*this); break;
+        case wpPrinter: made = new CPrinterPage(*this); break;
+        case wpParameters: made = new CParametersPage(*this); break;
+        case wpPersonnel: made = new CPersonnelPage(*this); break;
+        case wpLogin: made = new CLoginPage(*this); break;
+        case wpClients: made = new CClientsPage(*this); break;
+        case wpRun: made = new CRunPage(*this); made->setFinalPage(true); break;
+        default: break;
+        }
+        setPage(page, made);
+    }
+    connect(this, &QWizard::currentIdChanged, this, [this](int page) { UpdateButtons(page); });
+    resize(640, 480);
+}
+
+CAkcjaWizard::~CAkcjaWizard() = default;
+
+int CAkcjaWizard::nextId() const { return NextWizardPage(m_kind, currentId(), *m_engine); }
+
+void CAkcjaWizard::UpdateButtons(int page)
+{
+    // A parameter set runs by itself on the last page: only closing is left.
+    if (page == wpRun && m_kind == WizardKind::parameters && m_engine->m_nOperacja != kRowPersonnel)
+        SetCloseButtons();
+}
+
+void CAkcjaWizard::SetCloseButtons()
+{
+    for (WizardButton which : {BackButton, NextButton, FinishButton})
+        if (auto* b = button(which))
+            b->setEnabled(false);
+    setButtonText(CancelButton, "Zamknij");
+}
+
+} // namespace qx::entara

@@ -1,0 +1,39 @@
+#pragma once
+// The four operation wizards (tax declarations, ZUS declarations, ledger printouts, parameters and
+// dictionaries): settings pages, the client choice and the running page, all over one engine that
+// holds the run's settings. The run stays on screen after it ends; the user closes the wizard.
+
+#include "plugins/clients/bulk/bulkrun.h"
+#include "plugins/clients/bulk/wizardlogic.h"
+
+#include <QtWidgets/QWizard>
+
+#include <memory>
+
+namespace qx::entara {
+
+class CAkcjaWizard : public QWizard {
+public:
+    // Throws com::ComError when the engine cannot be made (no starter of the sibling programs).
+    CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* parent = nullptr);
+    ~CAkcjaWizard() override;
+
+    CAkcja& Engine() { return *m_engine; }
+    WizardKind Kind() const { return m_kind; }
+    // The log the run writes; none until the office's operation log is wired in.
+    void SetLog(BulkOperationLog* log) { m_log = log; }
+    BulkOperationLog* Log() const { return m_log; }
+
+    int nextId() const override;
+    // Back, Next and Finish off, Cancel becomes "Zamknij": a run has started.
+    void SetCloseButtons();
+
+private:
+    void UpdateButtons(int page);
+
+    WizardKind m_kind;
+    std::unique_ptr<CAkcja> m_engine;
+    BulkOperationLog* m_log = nullptr;
+};
+
+} // namespace qx::entara

@@ -1,0 +1,103 @@
+// A company database as the administration stand-in keeps it: its time point and its conversion.
+
+#include "platform/ado/testing/test_database.h"
+#include "platform/com/connection_point.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
+#include "sql/schema.h"
+
+#include <gtest/gtest.h>
+
+namespace qx::sim {
+namespace {
+
+using namespace entara;
+using com::ComPtr;
+
+class CompanyDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { createCompanyDatabase(server.connectionString(), company()); }
+    void TearDown() override
+    {
+        for (const auto& name : {company(), server.name() + "_nowa"})
+            server.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    }
+    std::string company() const { return server.name() + "_firma"; }
+
+    HRESULT open(const std::string& database, ComPtr<IBazaQX>& item, const char* login = nullptr)
+    {
+        auto admin = com::makeObject<CAdminQX>();
+        admin->put_Serwer("(local)");
+        admin->put_AutWindows(login ? 0 : 1);
+        if (login) {
+            admin->put_Uzytkownik(login);
+            admin->put_Haslo("x");
+        }
+        ComPtr<IFirmyQX> companies;
+        EXPECT_EQ(admin->get_Firmy(companies.put()), S_OK);
+        return companies.as<IBazyQX>()->get_Item(database.c_str(), item.put());
+    }
+
+    ado::testing::TestDatabase server;
+};
+
+TEST_F(CompanyDatabaseTest, TimePointIsMissingUntilWrittenThenReadBack)
+{
+    ComPtr<IBazaQX> item;
+    ASSERT_EQ(open(company(), item), S_OK);
+    DATE time = 0;
+    EXPECT_EQ(item->get_PunktCzasowy(&time), E_QX_NO_TIMEPOINT);
+    const DATE written = com::OleDateTime(2006, 3, 5, 14, 30, 15).value();
+    for (int pass = 0; pass < 2; ++pass) // the second write replaces the one row
+        ASSERT_EQ(item->put_PunktCzasowy(written + pass), S_OK);
+    ASSERT_EQ(item->get_PunktCzasowy(&time), S_OK);
+    EXPECT_EQ(com::OleDateTime(time), com::OleDateTime(written + 1));
+}
+
+TEST_F(CompanyDatabaseTest, DatabaseOutOfReachAnswersWhetherTheServerRefused)
+{
+    ComPtr<IBazaQX> item;
+    EXPECT_EQ(open(server.name() + "_brak", item), E_QX_DATABASE_GONE);
+    EXPECT_FALSE(item);
+    EXPECT_EQ(open(company(), item, "nie_ma_takiego_loginu"), E_QX_SERVER_REFUSED);
+}
+
+class ConversionEvents : public com::Implements<IKonwersjaZdarzenie> {
+public:
+    HRESULT Zdarzenie1() override { return E_NOTIMPL; }
+    HRESULT Zdarzenie2() override { return E_NOTIMPL; }
+    HRESULT Postep(long percent) override
+    {
+        last = percent;
+        return S_OK;
+    }
+    HRESULT Komunikat(const char*) override
+    {
+        ++messages;
+        return S_OK;
+    }
+    long last = -1;
+    int messages = 0;
+};
+
+TEST_F(CompanyDatabaseTest, ConversionRunsTheScriptsNotYetRunWithProgress)
+{
+    server.exec("CREATE DATABASE " + server.name() + "_nowa");
+    ComPtr<IBazaQX> item;
+    ASSERT_EQ(open(server.name() + "_nowa", item), S_OK);
+    auto events = com::makeObject<ConversionEvents>();
+    DWORD cookie = 0;
+    ASSERT_EQ(com::advise(item.get(), events.get(), IKonwersjaZdarzenie::iid, &cookie), S_OK);
+    ASSERT_EQ(item->Konwertuj(), S_OK);
+    EXPECT_EQ(events->last, 100);
+    EXPECT_EQ(events->messages, static_cast<int>(companyScripts().size()));
+    events->messages = 0;
+    ASSERT_EQ(item->Konwertuj(), S_OK) << "a converted database is left as it is";
+    EXPECT_EQ(events->messages, 0);
+    EXPECT_EQ(com::unadvise(item.get(), IKonwersjaZdarzenie::iid, cookie), S_OK);
+    DATE time = 0;
+    EXPECT_EQ(item->get_PunktCzasowy(&time), E_QX_NO_TIMEPOINT) << "the converted database has its time-point table";
+}
+
+} // namespace
+} // namespace qx::sim

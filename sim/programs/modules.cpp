@@ -1,0 +1,583 @@
+// The modules of the stand-in programs, each working on the open company's database.
+
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
+#include "platform/base/error.h"
+#include "sim/companydb/statements.h"
+#include "sim/programs/printout.h"
+#include "sim/programs/programstate.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace qx::sim {
+
+using namespace entara;
+using com::OleDateTime;
+using com::Variant;
+
+namespace {
+
+using ConnectionPtr = std::shared_ptr<ado::Connection>;
+
+template <class T>
+com::ComPtr<IUnknown> unknownOf(com::ComPtr<com::ComObject<T>> object)
+{
+    return com::ComPtr<IUnknown>(object->identity());
+}
+
+Variant dateValue(DATE date) { return Variant(OleDateTime(date)); }
+
+std::string monthText(DATE date)
+{
+    const OleDateTime value(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%04d", value.month(), value.year());
+    return text;
+}
+
+std::string dayText(DATE date)
+{
+    const OleDateTime value(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", value.day(), value.month(), value.year());
+    return text;
+}
+
+// Runs a module call, turning exceptions into the module's error information.
+template <class Body>
+HRESULT moduleCall(REFIID module, Body&& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return moduleFailure(e, module);
+    }
+}
+
+HRESULT setCounts(long* done, long* notDone, long doneCount, long notDoneCount)
+{
+    if (!done || !notDone)
+        return E_POINTER;
+    *done = doneCount;
+    *notDone = notDoneCount;
+    return S_OK;
+}
+
+void recordPrintout(const ConnectionPtr& company, const std::string& kind, std::optional<DATE> from,
+                    std::optional<DATE> to, const std::string& printer, long copies)
+{
+    runBound(company,
+             "INSERT INTO wyd_Wydruk (wy_Rodzaj, wy_Od, wy_Do, wy_Drukarka, wy_Kopie) VALUES (?, ?, ?, ?, ?)",
+             {Variant(kind), from ? dateValue(*from) : Variant::null(), to ? dateValue(*to) : Variant::null(),
+              Variant(printer), Variant(static_cast<std::int32_t>(copies))});
+}
+
+// Tax declarations: a calculation writes the declaration of the code and month, on a form in force
+// in that month; a printout prints the declarations calculated.
+class CDeklaracjeQX : public com::Implements<com::SupportsErrorInfo<IDeklaracjeQX>, IDeklaracjeQX> {
+public:
+    explicit CDeklaracjeQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
+
+    HRESULT Nalicz(const char* code, DATE period, long* done, long* notDone) override
+    {
+        return moduleCall(IDeklaracjeQX::iid, [&] {
+            const std::string form = code ? code : "";
+            const auto& company = m_state->company();
+            const auto valid = runBound(company,
+                                        "SELECT dkf_Wersja FROM dk_Formularz WHERE dkf_Kod = ? AND dkf_Od <= ? "
+                                        "AND (dkf_Do IS NULL OR dkf_Do >= ?)",
+                                        {Variant(form), dateValue(period), dateValue(period)});
+            if (valid->eof())
+                throw base::Error(E_INVALIDARG, "Formularz deklaracji " + form + " nie obowiązuje w okresie " +
+                                                    monthText(period) + ".");
+            runBound(company,
+                     "INSERT INTO dk_Deklaracja (dk_Kod, dk_Okres) VALUES (?, ?) "
+                     "ON CONFLICT (dk_Kod, dk_Okres) DO UPDATE SET dk_Naliczona = now()",
+                     {Variant(form), dateValue(period)});
+            return setCounts(done, notDone, 1, 0);
+        });
+    }
+
+    HRESULT Drukuj(const char* code, DATE period, const char* printer, long copies, long* done,
+                   long* notDone) override
+    {
+        return printCalculated("Deklaracja", code, period, printer, copies, done, notDone);
+    }
+
+    HRESULT DrukujPrzelewy(const char* code, DATE period, const char* printer, long* done, long* notDone) override
+    {
+        return printCalculated("Polecenie przelewu do deklaracji", code, period, printer, 1, done, notDone);
+    }
+
+private:
+    HRESULT printCalculated(const std::string& kind, const char* code, DATE period, const char* printer, long copies,
+                            long* done, long* notDone)
+    {
+        return moduleCall(IDeklaracjeQX::iid, [&] {
+            const std::string form = code ? code : "";
+            const auto& company = m_state->company();
+            const auto calculated = runBound(
+                company, "SELECT dk_Naliczona FROM dk_Deklaracja WHERE dk_Kod = ? AND dk_Okres = ?",
+                {Variant(form), dateValue(period)});
+            if (calculated->eof())
+                return setCounts(done, notDone, 0, 1);
+            const std::string title = kind + " " + form + " za " + monthText(period);
+            printDocument(title, {"Baza danych: " + m_state->database, "Użytkownik: " + m_state->user},
+                          printer ? printer : "", copies);
+            recordPrintout(company, kind + " " + form, period, std::nullopt, printer ? printer : "", copies);
+            return setCounts(done, notDone, 1, 0);
+        });
+    }
+
+    std::shared_ptr<ProgramState> m_state;
+};
+
+class CDeklaracjaZUSQX : public com::Implements<com::SupportsErrorInfo<IDeklaracjaZUSQX>, IDeklaracjaZUSQX> {
+public:
+    CDeklaracjaZUSQX(std::shared_ptr<ProgramState> state, std::int32_t id) : m_state(std::move(state)), m_id(id) {}
+
+    HRESULT Eksportuj(const char* path) override
+    {
+        return moduleCall(IDeklaracjaZUSQX::iid, [&] {
+            const std::string file = path ? path : "";
+            const auto row = runBound(m_state->company(), "SELECT zd_Okres FROM zus_Deklaracja WHERE zd_Id = ?",
+                                      {Variant(m_id)});
+            if (row->eof())
+                throw base::Error(E_FAIL, "Deklaracja ZUS została usunięta.");
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KEDU><DRA okres=\""
+                << monthText(row->fields()[0L].value().converted(VT_DATE).get<VT_DATE>()) << "\" baza=\""
+                << m_state->database << "\"/></KEDU>\n";
+            out.close();
+            if (!out)
+                throw base::Error(E_FAIL, "Nie można zapisać pliku eksportu " + file + ".");
+            runBound(m_state->company(), "UPDATE zus_Deklaracja SET zd_Eksport = ? WHERE zd_Id = ?",
+                     {Variant(file), Variant(m_id)});
+            return S_OK;
+        });
+    }
+
+    HRESULT Zakoncz() override
+    {
+        return moduleCall(IDeklaracjaZUSQX::iid, [&] {
+            runBound(m_state->company(), "UPDATE zus_Deklaracja SET zd_Zakonczona = true WHERE zd_Id = ?",
+                     {Variant(m_id)});
+            return S_OK;
+        });
+    }
+
+private:
+    std::shared_ptr<ProgramState> m_state;
+    std::int32_t m_id;
+};
+
+class CDeklaracjeZUSQX : public com::Implements<com::SupportsErrorInfo<IDeklaracjeZUSQX>, IDeklaracjeZUSQX> {
+public:
+    explicit CDeklaracjeZUSQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
+
+    HRESULT Liczba(DATE period, Variant* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        return moduleCall(IDeklaracjeZUSQX::iid, [&] {
+            const auto rows = runBound(m_state->company(),
+                                       "SELECT zd_Id FROM zus_Deklaracja WHERE zd_Okres = ? ORDER BY zd_Id",
+                                       {dateValue(period)});
+            m_counted.clear();
+            for (; !rows->eof(); rows->moveNext())
+                m_counted.push_back(rows->fields()[0L].value().converted(VT_I4).get<VT_I4>());
+            *count = Variant(static_cast<std::int32_t>(m_counted.size()));
+            return S_OK;
+        });
+    }
+
+    HRESULT Nowa(DATE period, IUnknown** declaration) override
+    {
+        if (!declaration)
+            return E_POINTER;
+        *declaration = nullptr;
+        return moduleCall(IDeklaracjeZUSQX::iid, [&] {
+            const auto row = runBound(m_state->company(),
+                                      "INSERT INTO zus_Deklaracja (zd_Okres) VALUES (?) RETURNING zd_Id",
+                                      {dateValue(period)});
+            const std::int32_t id = row->fields()[0L].value().converted(VT_I4).get<VT_I4>();
+            *declaration = unknownOf(com::makeObject<CDeklaracjaZUSQX>(m_state, id)).detach();
+            return S_OK;
+        });
+    }
+
+    HRESULT Pozycja(const Variant& number, IUnknown** declaration) override
+    {
+        if (!declaration)
+            return E_POINTER;
+        *declaration = nullptr;
+        return moduleCall(IDeklaracjeZUSQX::iid, [&] {
+            const std::int32_t index = number.converted(VT_I4).get<VT_I4>();
+            if (index < 1 || index > static_cast<std::int32_t>(m_counted.size()))
+                throw base::Error(E_INVALIDARG, "Nie ma deklaracji ZUS numer " + std::to_string(index) + ".");
+            *declaration = unknownOf(
+                com::makeObject<CDeklaracjaZUSQX>(m_state, m_counted[static_cast<std::size_t>(index - 1)])).detach();
+            return S_OK;
+        });
+    }
+
+private:
+    std::shared_ptr<ProgramState> m_state;
+    std::vector<std::int32_t> m_counted;
+};
+
+class CWydrukiKsiegoweQX : public com::Implements<com::SupportsErrorInfo<IWydrukiKsiegoweQX>, IWydrukiKsiegoweQX> {
+public:
+    explicit CWydrukiKsiegoweQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
+
+    HRESULT EwidencjaVATSprzedazy(long range, DATE from, DATE to, const char* printer, long copies) override
+    {
+        return ranged("Ewidencja VAT sprzedaży", range, from, to, printer, copies);
+    }
+    HRESULT EwidencjaVATZakupu(long range, DATE from, DATE to, const char* printer, long copies) override
+    {
+        return ranged("Ewidencja VAT zakupu", range, from, to, printer, copies);
+    }
+    HRESULT KsiegaPrzychodow(DATE from, DATE to, const char* printer, long copies) override
+    {
+        return print("Książka przychodów i rozchodów", from, to, printer, copies);
+    }
+    HRESULT PodsumowanieVATSprzedazy(DATE from, DATE to, const char* printer, long copies) override
+    {
+        return print("Podsumowanie ewidencji VAT sprzedaży", from, to, printer, copies);
+    }
+    HRESULT PodsumowanieVATZakupu(DATE from, DATE to, const char* printer, long copies) override
+    {
+        return print("Podsumowanie ewidencji VAT zakupu", from, to, printer, copies);
+    }
+    HRESULT PodsumowanieKsiegi(long year, const char* printer, long copies) override
+    {
+        const int whole = static_cast<int>(year);
+        return print("Podsumowanie KPiR", OleDateTime(whole, 1, 1).value(), OleDateTime(whole, 12, 31).value(),
+                     printer, copies);
+    }
+
+private:
+    // -1 is every register of the kind; another range is not kept by the stand-in.
+    HRESULT ranged(const std::string& kind, long range, DATE from, DATE to, const char* printer, long copies)
+    {
+        if (range != -1)
+            return com::reportError(E_INVALIDARG, kind + ": nieznany rejestr " + std::to_string(range) + ".",
+                                    IWydrukiKsiegoweQX::iid);
+        return print(kind, from, to, printer, copies);
+    }
+    HRESULT print(const std::string& kind, DATE from, DATE to, const char* printer, long copies)
+    {
+        return moduleCall(IWydrukiKsiegoweQX::iid, [&] {
+            const std::string device = printer ? printer : "";
+            printDocument(kind, {"Okres: " + dayText(from) + " – " + dayText(to), "Baza danych: " + m_state->database},
+                          device, copies);
+            recordPrintout(m_state->company(), kind, from, to, device, copies);
+            return S_OK;
+        });
+    }
+
+    std::shared_ptr<ProgramState> m_state;
+};
+
+// A program user; a new one is stored by its first save.
+class CUzytkownikQX : public com::Implements<com::SupportsErrorInfo<IUzytkownikQX>, IUzytkownikQX> {
+public:
+    struct Fields {
+        std::optional<std::int32_t> id;
+        Variant first, last, identifier, password, status;
+        std::optional<std::vector<std::int32_t>> rights;
+    };
+
+    CUzytkownikQX(std::shared_ptr<ProgramState> state, Fields fields)
+        : m_state(std::move(state)), m_fields(std::move(fields))
+    {
+    }
+
+    HRESULT get_Imie(Variant* value) override { return get(m_fields.first, value); }
+    HRESULT put_Imie(const Variant& value) override { return put(m_fields.first, value); }
+    HRESULT get_Nazwisko(Variant* value) override { return get(m_fields.last, value); }
+    HRESULT put_Nazwisko(const Variant& value) override { return put(m_fields.last, value); }
+    HRESULT get_Identyfikator(Variant* value) override { return get(m_fields.identifier, value); }
+    HRESULT put_Identyfikator(const Variant& value) override { return put(m_fields.identifier, value); }
+    HRESULT put_Haslo(const Variant& value) override { return put(m_fields.password, value); }
+    HRESULT put_Status(const Variant& value) override { return put(m_fields.status, value); }
+
+    HRESULT put_Uprawnienia(IDispatch* recordset) override
+    {
+        return moduleCall(IUzytkownikQX::iid, [&] {
+            const auto rows = ado::recordsetOf(recordset);
+            if (!rows)
+                throw base::Error(E_INVALIDARG, "Brak zestawu uprawnień użytkownika.");
+            std::vector<std::int32_t> granted;
+            if (!(rows->bof() && rows->eof()))
+                for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+                    if (rows->fields()["CzyJestUprawnienie"].value().converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE)
+                        granted.push_back(rows->fields()["upr_Id"].value().converted(VT_I4).get<VT_I4>());
+            m_fields.rights = std::move(granted);
+            return S_OK;
+        });
+    }
+
+    HRESULT Zapisz() override
+    {
+        return moduleCall(IUzytkownikQX::iid, [&] {
+            const auto& company = m_state->company();
+            const auto text = [](const Variant& value) { return value.isNull() || value.vt() == VT_EMPTY ? std::string() : value.toText(); };
+            const Variant status(static_cast<std::int32_t>(
+                m_fields.status.vt() == VT_EMPTY || m_fields.status.isNull()
+                    ? 1
+                    : (m_fields.status.converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE ? 1 : 0)));
+            company->beginTrans();
+            try {
+                if (!m_fields.id) {
+                    const auto row = runBound(company, "SELECT COALESCE(MAX(uz_Id), 0) + 1 FROM pd_Uzytkownik", {});
+                    m_fields.id = row->fields()[0L].value().converted(VT_I4).get<VT_I4>();
+                    runBound(company,
+                             "INSERT INTO pd_Uzytkownik (uz_Id, uz_Imie, uz_Nazwisko, uz_Status, uz_Identyfikator, "
+                             "uz_Haslo) VALUES (?, ?, ?, ?, ?, ?)",
+                             {Variant(*m_fields.id), Variant(text(m_fields.first)), Variant(text(m_fields.last)), status,
+                              Variant(text(m_fields.identifier)), Variant(text(m_fields.password))});
+                } else {
+                    runBound(company,
+                             "UPDATE pd_Uzytkownik SET uz_Imie = ?, uz_Nazwisko = ?, uz_Status = ?, "
+                             "uz_Identyfikator = ?, uz_Haslo = ? WHERE uz_Id = ?",
+                             {Variant(text(m_fields.first)), Variant(text(m_fields.last)), status,
+                              Variant(text(m_fields.identifier)), Variant(text(m_fields.password)),
+                              Variant(*m_fields.id)});
+                }
+                if (m_fields.rights) {
+                    runBound(company, "DELETE FROM pd_UzytkownikUpr WHERE uu_IdUzytkownik = ?", {Variant(*m_fields.id)});
+                    for (std::int32_t right : *m_fields.rights)
+                        runBound(company, "INSERT INTO pd_UzytkownikUpr VALUES (?, ?) ON CONFLICT DO NOTHING",
+                                 {Variant(*m_fields.id), Variant(right)});
+                }
+                company->commitTrans();
+            } catch (...) {
+                company->rollbackTrans();
+                if (!m_stored)
+                    m_fields.id.reset();
+                throw;
+            }
+            m_stored = true;
+            return S_OK;
+        });
+    }
+
+    void markStored() { m_stored = true; }
+
+private:
+    static HRESULT get(const Variant& field, Variant* value)
+    {
+        if (!value)
+            return E_POINTER;
+        *value = field;
+        return S_OK;
+    }
+    static HRESULT put(Variant& field, const Variant& value)
+    {
+        field = value;
+        return S_OK;
+    }
+
+    std::shared_ptr<ProgramState> m_state;
+    Fields m_fields;
+    bool m_stored = false;
+};
+
+class CPersonelQX : public com::Implements<com::SupportsErrorInfo<IPersonelQX>, IPersonelQX> {
+public:
+    explicit CPersonelQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
+
+    HRESULT Znajdz(const char* key, IUzytkownikQX** user) override
+    {
+        if (!user)
+            return E_POINTER;
+        *user = nullptr;
+        return moduleCall(IPersonelQX::iid, [&] {
+            const std::string wanted = key ? key : "";
+            constexpr const char* columns = "SELECT uz_Id, uz_Imie, uz_Nazwisko, uz_Identyfikator, uz_Status FROM pd_Uzytkownik ";
+            auto rows = runBound(m_state->company(), std::string(columns) + "WHERE uz_Identyfikator = ?", {Variant(wanted)});
+            if (rows->eof())
+                rows = runBound(m_state->company(),
+                                std::string(columns) +
+                                    "WHERE (uz_Imie <> '' AND uz_Nazwisko || ' ' || uz_Imie = ?) "
+                                    "OR (uz_Imie = '' AND uz_Nazwisko = ?) ORDER BY uz_Id LIMIT 1",
+                                {Variant(wanted), Variant(wanted)});
+            if (rows->eof())
+                throw base::Error(E_FAIL, "Brak użytkownika \"" + wanted + "\".");
+            auto& fields = rows->fields();
+            CUzytkownikQX::Fields found;
+            found.id = fields["uz_Id"].value().converted(VT_I4).get<VT_I4>();
+            found.first = Variant(fields["uz_Imie"].value().toText());
+            found.last = Variant(fields["uz_Nazwisko"].value().toText());
+            found.identifier = Variant(fields["uz_Identyfikator"].value().toText());
+            found.status = Variant(fields["uz_Status"].value().converted(VT_I4).get<VT_I4>() != 0);
+            auto object = com::makeObject<CUzytkownikQX>(m_state, std::move(found));
+            object->markStored();
+            *user = object.detach();
+            return S_OK;
+        });
+    }
+
+    HRESULT Dodaj(const char* identifier, IUzytkownikQX** user) override
+    {
+        if (!user)
+            return E_POINTER;
+        CUzytkownikQX::Fields fresh;
+        fresh.identifier = Variant(std::string(identifier ? identifier : ""));
+        *user = com::makeObject<CUzytkownikQX>(m_state, std::move(fresh)).detach();
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<ProgramState> m_state;
+};
+
+// The values of a parameter set, kept as text in the company; the set's window is the program's
+// own, which the stand-in confirms at once.
+class CZestawParametrowQX : public com::Implements<com::SupportsErrorInfo<IZestawParametrowQX>, IZestawParametrowQX> {
+public:
+    CZestawParametrowQX(std::shared_ptr<ProgramState> state, long row) : m_state(std::move(state)), m_row(row)
+    {
+        m_values.resize(static_cast<std::size_t>(parameterCount(row)));
+        const auto rows = runBound(m_state->company(),
+                                   "SELECT pw_Indeks, pw_Wartosc FROM par_Wartosc WHERE pw_Wiersz = ?",
+                                   {Variant(static_cast<std::int32_t>(row))});
+        for (; !rows->eof(); rows->moveNext()) {
+            const long index = rows->fields()[0L].value().converted(VT_I4).get<VT_I4>();
+            const Variant value = rows->fields()[1L].value();
+            if (index >= 1 && index <= static_cast<long>(m_values.size()) && !value.isNull())
+                m_values[static_cast<std::size_t>(index - 1)] = Variant(value.toText());
+        }
+    }
+
+    HRESULT get_Liczba(long* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = static_cast<long>(m_values.size());
+        return S_OK;
+    }
+    HRESULT get_Wartosc(long index, Variant* value) override
+    {
+        if (!value)
+            return E_POINTER;
+        if (!valid(index))
+            return outOfRange(index);
+        *value = m_values[static_cast<std::size_t>(index - 1)];
+        return S_OK;
+    }
+    HRESULT put_Wartosc(long index, const Variant& value) override
+    {
+        if (!valid(index))
+            return outOfRange(index);
+        m_values[static_cast<std::size_t>(index - 1)] = value;
+        return S_OK;
+    }
+    HRESULT OknoEdycji(long, long* result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = 0;
+        return S_OK;
+    }
+    HRESULT Zapisz() override
+    {
+        return moduleCall(IZestawParametrowQX::iid, [&] {
+            const auto& company = m_state->company();
+            for (std::size_t i = 0; i < m_values.size(); ++i) {
+                const Variant& value = m_values[i];
+                runBound(company,
+                         "INSERT INTO par_Wartosc VALUES (?, ?, ?) ON CONFLICT (pw_Wiersz, pw_Indeks) "
+                         "DO UPDATE SET pw_Wartosc = EXCLUDED.pw_Wartosc",
+                         {Variant(static_cast<std::int32_t>(m_row)), Variant(static_cast<std::int32_t>(i + 1)),
+                          value.vt() == VT_EMPTY || value.isNull() ? Variant::null() : Variant(value.toText())});
+            }
+            return S_OK;
+        });
+    }
+
+private:
+    bool valid(long index) const { return index >= 1 && index <= static_cast<long>(m_values.size()); }
+    HRESULT outOfRange(long index) const
+    {
+        return com::reportError(E_INVALIDARG, "Zestaw parametrów nie ma wartości " + std::to_string(index) + ".",
+                                IZestawParametrowQX::iid);
+    }
+
+    std::shared_ptr<ProgramState> m_state;
+    long m_row;
+    std::vector<Variant> m_values;
+};
+
+class CParametryQX : public com::ObjectRoot, public com::SupportsErrorInfo<IParametryQX>, public IParametryQX {
+public:
+    explicit CParametryQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
+
+    HRESULT Zestaw(long row, IZestawParametrowQX** set) override
+    {
+        if (!set)
+            return E_POINTER;
+        *set = nullptr;
+        if (row < 17 || row > 23 || !(m_state->kind->parameterRows & (1u << (row - 17))))
+            return com::reportError(E_INVALIDARG,
+                                    std::string("Program ") + m_state->kind->name + " nie ma zestawu parametrów " +
+                                        std::to_string(row) + ".",
+                                    IParametryQX::iid);
+        return moduleCall(IParametryQX::iid, [&] {
+            *set = com::makeObject<CZestawParametrowQX>(m_state, row).detach();
+            return S_OK;
+        });
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IID_IUnknown || iid == IParametryQX::iid || iid == m_state->kind->parameters)
+            return static_cast<IParametryQX*>(this);
+        if (iid == ISupportErrorInfo::iid)
+            return static_cast<ISupportErrorInfo*>(this);
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<ProgramState> m_state;
+};
+
+class CDaneFirmyQX : public com::Implements<IDaneFirmyQX> {
+public:
+    // The program's company-data window; the stand-in confirms it at once.
+    HRESULT OknoEdycji(long, long* result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = 0;
+        return S_OK;
+    }
+};
+
+} // namespace
+
+com::ComPtr<IUnknown> makeModule(const std::shared_ptr<ProgramState>& state, REFGUID module)
+{
+    const ProgramKind& kind = *state->kind;
+    if (module == IDeklaracjeQX::iid && kind.taxes)
+        return unknownOf(com::makeObject<CDeklaracjeQX>(state));
+    if (module == IDeklaracjeZUSQX::iid && kind.zus)
+        return unknownOf(com::makeObject<CDeklaracjeZUSQX>(state));
+    if (module == IWydrukiKsiegoweQX::iid && kind.ledger)
+        return unknownOf(com::makeObject<CWydrukiKsiegoweQX>(state));
+    if (module == IPersonelQX::iid)
+        return unknownOf(com::makeObject<CPersonelQX>(state));
+    if (module == IDaneFirmyQX::iid)
+        return unknownOf(com::makeObject<CDaneFirmyQX>());
+    if (kind.parameterRows && (module == kind.parameters || module == IParametryQX::iid))
+        return unknownOf(com::makeObject<CParametryQX>(state));
+    return {};
+}
+
+} // namespace qx::sim

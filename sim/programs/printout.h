@@ -1,0 +1,14 @@
+#pragma once
+// A stand-in program's printout: a titled page of lines, on a printer of the print engine or, when
+// the printer's name is a path ending in ".pdf", into that PDF file. Needs the application object
+// of Qt's GUI. Throws qx::base::Error when the printer does not exist or the file cannot be made.
+
+#include <string>
+#include <vector>
+
+namespace qx::sim {
+
+void printDocument(const std::string& title, const std::vector<std::string>& lines, const std::string& printer,
+                   long copies);
+
+} // namespace qx::sim
