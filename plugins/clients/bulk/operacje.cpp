@@ -11,9 +11,10 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
+#include <QtCore/QObject>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -79,12 +80,14 @@ public:
             m_thread.join();
         m_running = true;
         m_stop = false;
+        if (!m_receiver)
+            m_receiver = std::make_unique<QObject>();
         m_thread = std::thread([this, host, office, activeOnly, user] {
             try {
                 const auto clients = ReadClientLinks(*office, activeOnly, user);
                 const auto readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop);
                 if (!WriteStatuses(*office, clients, readings).empty())
-                    announce(host);
+                    announce(m_receiver.get(), host);
             } catch (const std::exception& e) {
                 qWarning("Odświeżenie stanu baz danych klientów nie powiodło się: %s", e.what());
             }
@@ -105,17 +108,17 @@ public:
     }
 
 private:
-    // The services refresh on the main thread, as everything that touches windows.
-    static void announce(IFlgInstance* host)
+    // The services refresh on the main thread, as everything that touches windows. The call is
+    // addressed to an object of this module, so that one still queued when the module unloads goes
+    // with it instead of running code that is no longer there.
+    static void announce(QObject* receiver, IFlgInstance* host)
     {
-        auto* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(application, [host] { host->RefreshAllServices(IBazaStatus::iid, 0, Variant()); },
+        QMetaObject::invokeMethod(receiver, [host] { host->RefreshAllServices(IBazaStatus::iid, 0, Variant()); },
                                   Qt::QueuedConnection);
     }
 
     std::mutex m_lock;
+    std::unique_ptr<QObject> m_receiver; // made on the main thread, which runs the calls
     std::thread m_thread;
     bool m_running = false;
     std::atomic<bool> m_stop{false};
