@@ -153,6 +153,8 @@ struct IScrambler2 : IUnknown {
     virtual HRESULT Decode(const char* scrambled, qx::com::Bstr* text) = 0;
 };
 
+inline constexpr CLSID CLSID_CoQvScrambler = qx::base::guid("{6F47EC71-B364-49AE-BA67-AE4CA36A28FC}");
+
 // The login manager of the login components: the host logs in through it, changes the server, the
 // company database, the operator or the password, and takes the open connection afterwards.
 // Results: S_OK done, S_FALSE (1) the user gave up, a failure code otherwise.

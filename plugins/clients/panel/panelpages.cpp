@@ -38,11 +38,13 @@ void registerTemplates()
                                           {{"Static", "", kCommentsList, {0, 3, 240, 97}, WS_CHILD | WS_VISIBLE}}});
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kLinksTemplate),
-            {"", {200, 98}, WS_CHILD, 8,
-             {{"vel_hyperlink", "Naliczanie deklaracji skarbowych", kLinkTaxDeclarations, {14, 23, 126, 10}, link},
-              {"vel_hyperlink", "Naliczanie deklaracji ZUS", kLinkSocialDeclarations, {14, 35, 126, 10}, link},
-              {"vel_hyperlink", "Drukowanie KPiR i ewidencji VAT", kLinkLedgerPrintout, {14, 47, 126, 10}, link},
-              {"vel_hyperlink", "Ustawianie parametrów i słowników", kLinkParameters, {14, 59, 126, 10}, link}}});
+            // From the pane's top: the split view gives the pane the processes list's height, and a link
+            // reaching below it is cut at its underline.
+            {"", {200, 52}, WS_CHILD, 8,
+             {{"vel_hyperlink", "Naliczanie deklaracji skarbowych", kLinkTaxDeclarations, {14, 4, 126, 10}, link},
+              {"vel_hyperlink", "Naliczanie deklaracji ZUS", kLinkSocialDeclarations, {14, 16, 126, 10}, link},
+              {"vel_hyperlink", "Drukowanie KPiR i ewidencji VAT", kLinkLedgerPrintout, {14, 28, 126, 10}, link},
+              {"vel_hyperlink", "Ustawianie parametrów i słowników", kLinkParameters, {14, 40, 126, 10}, link}}});
         return true;
     }();
     (void)registered;

@@ -49,6 +49,28 @@ const MenuLine kAtrybutyMenu[] = {
     {1, ID_DANE_KLIENTA, "&Dane klienta w QX"},
 };
 
+const MenuLine kBazyMenu[] = {
+    {0, 0, "&Operacje"},
+    {1, ID_KONWERSJA, "&Konwersja\tCtrl+W"},
+    {1, 0, nullptr},
+    {1, ID_ARCHIWIZACJA_ZBIORCZA, "Archiwizacja &zbiorcza\tCtrl+B"},
+    {1, ID_ARCHIWIZACJA_PODMIOTU, "Archiwizacja &podmiotu\tCtrl+R"},
+    {1, ID_DEARCHIWIZACJA_ZBIORCZA, "Dearchiwizacja z&biorcza"},
+    {1, ID_DEARCHIWIZACJA_PODMIOTU, "&Dearchiwizacja podmiotu"},
+    {1, 0, nullptr},
+    {1, 0, "&Harmonogram archiwizacji zbiorczej"},
+    {2, ID_HARMONOGRAM_DODAJ, "Dodaj"},
+    {2, ID_HARMONOGRAM_EDYTUJ, "Edytuj"},
+    {2, ID_HARMONOGRAM_USUN, "Usuń"},
+};
+
+const MenuLine kBazyContextMenu[] = {
+    {0, 0, "&Operacje"},
+    {1, ID_KONWERSJA, "&Konwersja\tCtrl+W"},
+    {1, 0, nullptr},
+    {1, ID_ARCHIWIZACJA_PODMIOTU, "Archiwizacja &podmiotu\tCtrl+R"},
+};
+
 // The context menu's pop-ups, by position; further pop-ups of the other lists join at the end.
 const MenuLine kContextMenu[] = {
     {0, 0, "Podmioty"},
@@ -93,6 +115,8 @@ const std::map<UINT, std::span<const MenuLine>>& menus()
         {kMenuContext, kContextMenu},
         {kMenuAtrybuty, kAtrybutyMenu},
         {kMenuKlienci, kKlienciMenu},
+        {kMenuBazy, kBazyMenu},
+        {kMenuBazyContext, kBazyContextMenu},
     };
     return table;
 }

@@ -17,6 +17,9 @@ inline constexpr UINT kMenuPodmioty = 1030;
 inline constexpr UINT kMenuContext = 1031;
 inline constexpr UINT kMenuAtrybuty = 1044;
 inline constexpr UINT kMenuKlienci = 1078;
+inline constexpr UINT kMenuBazy = 1033;
+// The databases list's context pop-up.
+inline constexpr UINT kMenuBazyContext = 1034;
 
 // Pop-ups of the context menu kMenuContext.
 inline constexpr int kContextPodmioty = 0;
@@ -53,6 +56,15 @@ enum EntaraCommand : UINT {
     ID_USTAW_STAN = 16600,
     // The sample clients for a first look at the program.
     ID_PRZYKLADOWI_KLIENCI = 16530,
+    // The databases view.
+    ID_KONWERSJA = 17601,
+    ID_ARCHIWIZACJA_ZBIORCZA = 17602,
+    ID_ARCHIWIZACJA_PODMIOTU = 17603,
+    ID_DEARCHIWIZACJA_ZBIORCZA = 17604,
+    ID_DEARCHIWIZACJA_PODMIOTU = 17605,
+    ID_HARMONOGRAM_DODAJ = 17606,
+    ID_HARMONOGRAM_USUN = 17607,
+    ID_HARMONOGRAM_EDYTUJ = 17608,
 };
 
 } // namespace qx::entara

@@ -38,14 +38,12 @@ const FLG_TOOL_BUTTON kAtrybutyButtons[] = {
     {ID_PODMIOT_POKAZ, 11, ID_PODMIOT_POKAZ, 0, "Pokaż (F3)", 0},
 };
 const FLG_TOOL_BUTTON kBazyButtons[] = {
-    {17601, 10013, 17601, 0, "Konwersja (Ctrl+W)", 0},
-    {17602, 10015, 17602, 0, "Archiwizacja zbiorcza (Ctrl+B)", 0},
-    {17603, 10014, 17603, 0, "Archiwizacja podmiotu (Ctrl+R)", 0},
-    {17604, 10017, 17604, 0, "Dearchiwizacja zbiorcza", 0},
-    {17605, 10016, 17605, 0, "Dearchiwizacja podmiotu", 0},
+    {ID_KONWERSJA, 10013, ID_KONWERSJA, 0, "Konwersja (Ctrl+W)", 0},
+    {ID_ARCHIWIZACJA_ZBIORCZA, 10015, ID_ARCHIWIZACJA_ZBIORCZA, 0, "Archiwizacja zbiorcza (Ctrl+B)", 0},
+    {ID_ARCHIWIZACJA_PODMIOTU, 10014, ID_ARCHIWIZACJA_PODMIOTU, 0, "Archiwizacja podmiotu (Ctrl+R)", 0},
+    {ID_DEARCHIWIZACJA_ZBIORCZA, 10017, ID_DEARCHIWIZACJA_ZBIORCZA, 0, "Dearchiwizacja zbiorcza", 0},
+    {ID_DEARCHIWIZACJA_PODMIOTU, 10016, ID_DEARCHIWIZACJA_PODMIOTU, 0, "Dearchiwizacja podmiotu", 0},
 };
-
-constexpr UINT kMenuBazy = 1033;
 
 const ServiceTraits kTraits[] = {
     {kPodmiotySvc, kMenuPodmioty, kPodmiotyDictionaries, 1, kPodmiotyButtons, true},

@@ -10,6 +10,8 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/window.h"
+#include "platform/com/class_registry.h"
+#include "plugins/clients/databases/databasesview.h"
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/processes/processesview.h"
@@ -17,6 +19,8 @@
 #include "plugins/clients/tasks/taskrecord.h"
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
 #include <QtWidgets/QWidget>
@@ -82,6 +86,42 @@ public:
     CLSID GetClassId() const override { return kKlienciSvc.clsid; }
     qx::flg::CFlgServiceView* CreateViewObject() override { return new CKlienciSvcView(this, Frame(), Instance()); }
 };
+
+class DatabasesService : public qx::flg::CComFlgService {
+public:
+    CLSID GetClassId() const override { return kBazySvc.clsid; }
+    qx::flg::CFlgServiceView* CreateViewObject() override { return new CBazySvcView(this, Frame(), Instance()); }
+};
+
+// Company databases of three clients on the shots' server: what the databases view reads of them.
+void makeCompanyDatabases(qx::ado::Connection& office)
+{
+    constexpr const char* server = "Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;";
+    const struct {
+        int client;
+        const char* database;
+        const char* company;
+        const char* version;
+        const char* archived;
+        bool office;
+    } companies[] = {
+        {1, "zuraw", "Biuro Rachunkowe „Żuraw”", "12.5", "'2026-11-30 18:05'", true},
+        {2, "ges", "Zakład Ślusarski Gęś", "12.5", "NULL", false},
+        {5, "osemka", "Agencja Ósemka", "12.4", "'2026-10-02 07:40'", false},
+    };
+    for (const auto& c : companies) {
+        qx::sim::createCompanyDatabase(server, c.database);
+        auto company = qx::ado::Connection::create();
+        company->open(std::string("Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=") + c.database +
+                      ";Trusted_Connection=Yes;");
+        company->executeNoRecords(std::string("UPDATE pd_Firma SET fi_Nazwa = '") + c.company + "', fi_Wersja = '" +
+                                  c.version + "', fi_DataArchiwum = " + c.archived +
+                                  ", fi_BiuroRachunkowe = " + (c.office ? "true" : "false"));
+        office.executeNoRecords("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, "
+                                "qkh_BazaPodmiotu = '" + std::string(c.database) + "' WHERE qkh_Id = " +
+                                std::to_string(c.client));
+    }
+}
 
 class TasksService : public qx::flg::CComFlgService {
 public:
@@ -196,6 +236,8 @@ int main(int argc, char** argv)
     connection->executeNoRecords(kOffice);
     if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(database.connect()).get())))
         return 1;
+    const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
+    makeCompanyDatabases(*connection);
 
     for (const int look : {0, 1}) {
         shootService<ProcessesService>(session, app, look, QString("procesy_look%1.png").arg(look));
@@ -207,6 +249,7 @@ int main(int argc, char** argv)
                                        static_cast<CKlienciSvcView&>(view).m_wndTitle.ChooseClient(1);
                                        static_cast<CKlienciSvcView&>(view).m_wndTitle.ShowClient();
                                    });
+        shootService<DatabasesService>(session, app, look, QString("bazy_danych_look%1.png").arg(look));
         shootService<TasksService>(session, app, look, QString("zadania_look%1.png").arg(look),
                                    [](qx::flg::CFlgServiceView& view) {
                                        auto& tasks = static_cast<CZadaniaSvcView&>(view);

@@ -18,6 +18,7 @@
 #include "platform/ui/menu.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/records/podmiot.h"
@@ -220,8 +221,8 @@ std::string PodmiotyFilter::Where() const
     return where;
 }
 
-CPodmiotyFilterDlg::CPodmiotyFilterDlg(IFlgInstance* instance)
-    : CFlgFilterDlg(kDlgPodmiotyFilter, nullptr), m_filter{kAnyId, kAnyId, kAnyId, kAnyId, GetUserRestriction(instance)},
+CPodmiotyFilterDlg::CPodmiotyFilterDlg(IFlgInstance* instance, UINT templateId)
+    : CFlgFilterDlg(templateId, nullptr), m_filter{kAnyId, kAnyId, kAnyId, kAnyId, GetUserRestriction(instance)},
       m_pInstance(instance)
 {
     registerTemplates();
@@ -313,6 +314,24 @@ void CPodmiotyFilterDlg::OnDictionaryChanged(REFGUID clsid)
         SetModified(true);
 }
 
+bool CPodmiotyFilterDlg::LoadFilterCfg(IStream* stream)
+{
+    for (std::int32_t* value : {&m_filter.status, &m_filter.program, &m_filter.group, &m_filter.feature})
+        if (!readInt32(stream, *value))
+            break;
+    SelectChoices();
+    return true;
+}
+
+bool CPodmiotyFilterDlg::SaveFilterCfg(IStream* stream)
+{
+    GetWhere();
+    for (std::int32_t value : {m_filter.status, m_filter.program, m_filter.group, m_filter.feature})
+        if (!writeInt32(stream, value))
+            return false;
+    return true;
+}
+
 CPodmiotyTitleWnd::CPodmiotyTitleWnd() : CFlgTitleWnd(kDlgPodmiotyTitle, nullptr)
 {
     registerTemplates();
@@ -380,36 +399,12 @@ HRESULT CPodmiotySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& dat
 
 bool CPodmiotySvcView::LoadViewConfig(IStream* stream, long)
 {
-    if (!stream)
-        return true;
-    const std::vector<std::uint8_t> bytes = com::streamBytes(stream);
-    if (bytes.size() < 16)
-        return true;
-    std::array<std::int32_t, 4> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        for (std::size_t b = 0; b < 4; ++b)
-            values[i] |= static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[i * 4 + b]) << (8 * b));
-    PodmiotyFilter& filter = m_filterDlg.m_filter;
-    filter.status = values[0];
-    filter.program = values[1];
-    filter.group = values[2];
-    filter.feature = values[3];
-    m_filterDlg.SelectChoices();
-    return true;
+    return !stream || m_filterDlg.LoadFilterCfg(stream);
 }
 
 bool CPodmiotySvcView::SaveViewConfig(IStream* stream)
 {
-    if (!stream)
-        return false;
-    m_filterDlg.GetWhere();
-    const PodmiotyFilter& filter = m_filterDlg.m_filter;
-    std::vector<std::uint8_t> bytes;
-    for (std::int32_t value : {filter.status, filter.program, filter.group, filter.feature})
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * b)));
-    ULONG written = 0;
-    return SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written));
+    return stream && m_filterDlg.SaveFilterCfg(stream);
 }
 
 void CPodmiotySvcView::OpenDictionary(REFCLSID, const Variant& number)

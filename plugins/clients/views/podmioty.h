@@ -36,13 +36,17 @@ struct PodmiotyFilter {
 
 class CPodmiotyFilterDlg : public flg::CFlgFilterDlg {
 public:
-    explicit CPodmiotyFilterDlg(IFlgInstance* instance);
+    // Views that add choices to the band give their own template holding these four links.
+    explicit CPodmiotyFilterDlg(IFlgInstance* instance, UINT templateId = kDlgPodmiotyFilter);
 
     std::string GetWhere() override;
     // Refills the group or feature choices after a change of their dictionary (GUID_NULL: both).
     void OnDictionaryChanged(REFGUID clsid);
     // The links show the choices of m_filter.
     void SelectChoices();
+    // The four choices as little-endian 32-bit values; a stream that ends early leaves the rest.
+    bool LoadFilterCfg(IStream* stream);
+    bool SaveFilterCfg(IStream* stream);
 
     PodmiotyFilter m_filter;
 

@@ -3,10 +3,12 @@
 
 #include "platform/com/stream.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/panel/panelpages.h"
 #include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
 #include <gtest/gtest.h>
@@ -182,6 +184,20 @@ TEST_F(Panel, OnlyAStateChangeOfTheShownClientReloadsItsProcesses)
     EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|2. zamknięte ");
     view.OnFrameEvent(IAtrybutStan::iid, 2, Variant(std::int32_t(1)));
     EXPECT_EQ(processes(view), "Bilans|2006|0. (nieustalony) Kwartał|2006 II kw.|1. policzone VAT|2006 Maj|1. przyjęte ");
+}
+
+TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)
+{
+    // The pane is as tall as the split view leaves it; a link reaching below it loses its underline.
+    CKlienciSvcView& view = *open();
+    view.setGeometry(0, 0, 860, 360);
+    view.m_wndTitle.ChooseClient(1);
+    QApplication::processEvents();
+    for (UINT id = kLinkTaxDeclarations; id <= kLinkParameters; ++id) {
+        QWidget* link = view.m_wndLinks.item(int(id));
+        ASSERT_TRUE(link);
+        EXPECT_TRUE(view.m_wndLinks.rect().contains(link->geometry())) << ui::windowText(link);
+    }
 }
 
 } // namespace

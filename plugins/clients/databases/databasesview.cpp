@@ -1,0 +1,607 @@
+#include "plugins/clients/databases/databasesview.h"
+
+#include "controls/core/errorinfo.h"
+#include "controls/dialogs/ddx.h"
+#include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/combohyperlink.h"
+#include "controls/views/hyperlink.h"
+#include "framework/interfaces/backup.h"
+#include "framework/interfaces/login.h"
+#include "framework/interfaces/office.h"
+#include "framework/plugin/service/flgutil.h"
+#include "platform/ado/com_objects.h"
+#include "platform/base/format.h"
+#include "platform/com/activation.h"
+#include "platform/com/com_error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
+#include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/streamvalues.h"
+#include "plugins/clients/common/tables.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/services/menus.h"
+#include "plugins/clients/services/services.h"
+
+#include <array>
+#include <vector>
+
+namespace qx::entara {
+
+using com::Bstr;
+using com::ComPtr;
+using com::Variant;
+using controls::CFlgDataExchange;
+using controls::CVelColInfo;
+using controls::kDefaultColor;
+
+namespace {
+
+constexpr UINT kCaptionId = 1150;
+// The frame starts the restore program when a plug-in posts this to its main window.
+constexpr UINT WM_START_RESTORE = 0x80D4;
+
+constexpr const char* kUnreachableDatabase =
+    "Dla tego klienta status powiązania z bazą danych to: BRAK BAZY LUB BAZA USZKODZONA. Oznacza to, że nie można "
+    "nawiązać połączenia z bazą danych podmiotu. Proszę wyedytować klienta quillona i sprawdzić parametry "
+    "lokalizacji bazy danych podmiotu na zakładce Baza danych.";
+
+struct LinkStatusItem {
+    const char* text;
+    long data;
+};
+const LinkStatusItem kLinkStatusItems[] = {{"(dowolna)", kAnyLinkStatus},
+                                           {"połączenie poprawne", 0},
+                                           {"połączenie wadliwe", 1},
+                                           {"niezgodne punkty czasowe", 2}};
+
+void registerTemplates()
+{
+    static const bool registered = [] {
+        using controls::RegisterDialogTemplate;
+        using controls::TemplateKey;
+        constexpr DWORD choice = WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT;
+        constexpr DWORD label = kFilterLabelStyle;
+        // Two lines: the second begins with the group.
+        RegisterDialogTemplate(
+            TemplateKey(kBazyFilterTemplate),
+            {"", {440, 26}, WS_CHILD, 8,
+             {{"Static", "Klienci o statusie: ", 0xFFFF, {0, 2, 66, 10}, label},
+              {"vel_combohyperlink", "", int(kCtlFilterStatus), {66, 2, 50, 10}, choice},
+              {"Static", ", obsługiwani programem:", 0xFFFF, {116, 2, 90, 10}, label},
+              {"vel_combohyperlink", "", int(kCtlFilterProgram), {206, 2, 76, 10}, choice},
+              {"Static", ", z bazą podmiotu:", 0xFFFF, {282, 2, 66, 10}, label},
+              {"vel_combohyperlink", "", int(kCtlFilterLinkStatus), {348, 2, 80, 10}, choice},
+              {"Static", ",", 0xFFFF, {428, 2, 4, 10}, label},
+              {"Static", "z grupy:", 0xFFFF, {0, 14, 30, 10}, label},
+              {"vel_combohyperlink", "", int(kCtlFilterGroup), {30, 14, 50, 10}, choice},
+              {"Static", ", posiadający cechę:", 0xFFFF, {80, 14, 70, 10}, label},
+              {"vel_combohyperlink", "", int(kCtlFilterFeature), {150, 14, 50, 10}, choice}}});
+        constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        RegisterDialogTemplate(
+            TemplateKey(kBazyTitleTemplate),
+            {"", {484, 22}, WS_CHILD, 8,
+             {{"vel_hyperlink", "Bazy danych", kCaptionId, {4, 3, 94, 14}, link},
+              {"vel_hyperlink", "Archiwizacja zbiorcza", ID_ARCHIWIZACJA_ZBIORCZA, {100, 7, 76, 10}, link},
+              {"vel_hyperlink", "Archiwizacja podmiotu", ID_ARCHIWIZACJA_PODMIOTU, {180, 7, 78, 10}, link},
+              {"vel_hyperlink", "Dearchiwizacja zbiorcza", ID_DEARCHIWIZACJA_ZBIORCZA, {262, 7, 84, 10}, link},
+              {"vel_hyperlink", "Dearchiwizacja podmiotu", ID_DEARCHIWIZACJA_PODMIOTU, {350, 7, 86, 10}, link},
+              {"vel_hyperlink", "Konwersja", ID_KONWERSJA, {440, 7, 40, 10}, link}}});
+        return true;
+    }();
+    (void)registered;
+}
+
+const controls::CVelListInfo kBazyList{1,  1,  nullptr,    0,  1, 1, 1, 1, 1, 4, 1, 18, 18, 15,
+                                       "Podmioty", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+
+const controls::CVelTableInfo kBazyTables[] = {{0, 0, 0, "PD", "vwBazy", "qkh_Id", nullptr, nullptr, 0, 0}};
+
+// Every column is read whether shown or not: the list is built in memory, not queried by the grid.
+CVelColInfo required(CVelColInfo column, const char* caption = nullptr)
+{
+    column.bForceInSQL = 1;
+    if (caption)
+        column.szCaption = caption;
+    return column;
+}
+
+CVelColInfo imageColumn(CVelColInfo column, const char* params, std::int32_t images, const char* shortHeader)
+{
+    column.nCellType = controls::vftImage;
+    column.szCellParams = params;
+    column.nImageListIndex = images;
+    column.szHeaderCaption = shortHeader;
+    column.nHeaderAlign = column.nCellAlign = controls::vaCenter;
+    return column;
+}
+
+std::vector<CVelColInfo> bazyColumns()
+{
+    CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
+    key.bAllowShow = 0;
+    CVelColInfo archived = textColumn(9, "DATA_ARCH", "Data ostatniej archiwizacji", 70, true);
+    archived.nCellType = controls::vftDate;
+    archived.szValueText = "%d-%m-%Y";
+    return {required(key),
+            required(clientStateColumn(ClientStateColumn::activity, 2)),
+            required(clientStateColumn(ClientStateColumn::linkStatus, 3)),
+            required(textColumn(4, "NAZWA_PODMIOTU", "Nazwa podmiotu", 100, true)),
+            required(textColumn(5, "qkh_NazwaPelna", "Klient", 100, true)),
+            required(textColumn(6, "WERSJA_BD", "Wersja bazy danych", 100, true)),
+            required(textColumn(7, "qkh_Serwer", "Serwer", 100, true)),
+            required(textColumn(8, "qkh_BazaPodmiotu", "Baza danych", 100, true)),
+            required(archived),
+            required(clientStateColumn(ClientStateColumn::bookkeepingForm, 10), "Status księgowy"),
+            required(clientStateColumn(ClientStateColumn::payrollForm, 11), "Status kadrowy"),
+            required(imageColumn(textColumn(12, "QUILLON", "Quillon rachunkowe", 20, true), "cx=18\ncy=15\nval=0\n1",
+                                 110, "Q")),
+            required(textColumn(13, "qgkh_Nazwa", "Grupa", 60, true))};
+}
+
+std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
+
+bool isTrue(const Variant& value)
+{
+    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE;
+}
+
+std::string decodePassword(const std::string& stored)
+{
+    if (stored.empty())
+        return {};
+    const auto scrambler = ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
+    Bstr plain;
+    com::check(scrambler->Decode(stored.c_str(), &plain), scrambler.get(), IScrambler2::iid);
+    return plain.c_str() ? plain.c_str() : "";
+}
+
+// The log-in of a selection row (vwBazyPodmiotow); with the system's log-in the user and password
+// are not handed on.
+DatabaseLogin selectionLogin(ado::Fields& row)
+{
+    DatabaseLogin login{textOf(row["Server"].value()), {}, {}, isTrue(row["LoginSecure"].value())};
+    if (!login.windowsAuth) {
+        login.user = textOf(row["SQLUser"].value());
+        login.password = decodePassword(textOf(row["SQLPass"].value()));
+    }
+    return login;
+}
+
+} // namespace
+
+// The filter.
+
+CBazyFilterDlg::CBazyFilterDlg(IFlgInstance* instance) : CPodmiotyFilterDlg(instance, kBazyFilterTemplate)
+{
+    registerTemplates();
+    const CTRL_ID_TO_CMD modified{kCtlFilterLinkStatus, 1};
+    AddCtrlIdForModified(modified);
+}
+
+void CBazyFilterDlg::OnLoadData(CFlgDataExchange& dx)
+{
+    CPodmiotyFilterDlg::OnLoadData(dx);
+    QWidget* link = dx.Control(kCtlFilterLinkStatus);
+    if (!link)
+        return;
+    link->ensurePolished();
+    ui::sendMessage(link, controls::LB_RESETCONTENT);
+    for (const LinkStatusItem& item : kLinkStatusItems)
+        addLinkEntry(link, item.text, item.data);
+    ShowLinkStatus();
+}
+
+void CBazyFilterDlg::ShowLinkStatus()
+{
+    QWidget* link = isCreated() ? item(int(kCtlFilterLinkStatus)) : nullptr;
+    // A stored value the list does not offer becomes "any".
+    if (link && !selectLinkEntry(link, m_nLinkStatus)) {
+        m_nLinkStatus = kAnyLinkStatus;
+        selectLinkEntry(link, m_nLinkStatus);
+    }
+}
+
+void CBazyFilterDlg::OnSaveData(CFlgDataExchange& dx)
+{
+    CPodmiotyFilterDlg::OnSaveData(dx);
+    if (QWidget* link = dx.Control(kCtlFilterLinkStatus))
+        m_nLinkStatus = chosenLinkEntry(link, m_nLinkStatus);
+}
+
+std::string CBazyFilterDlg::GetWhere()
+{
+    std::string where = CPodmiotyFilterDlg::GetWhere();
+    AppendWhere(where, linkStatusCondition(m_nLinkStatus));
+    return where;
+}
+
+bool CBazyFilterDlg::LoadFilterCfg(IStream* stream)
+{
+    CPodmiotyFilterDlg::LoadFilterCfg(stream);
+    std::int32_t status = std::int32_t(m_nLinkStatus);
+    if (readInt32(stream, status))
+        m_nLinkStatus = status;
+    ShowLinkStatus();
+    return true;
+}
+
+bool CBazyFilterDlg::SaveFilterCfg(IStream* stream)
+{
+    return CPodmiotyFilterDlg::SaveFilterCfg(stream) && writeInt32(stream, std::int32_t(m_nLinkStatus));
+}
+
+// The title strip.
+
+CBazyTitleWnd::CBazyTitleWnd() : CFlgTitleWnd(kBazyTitleTemplate, nullptr)
+{
+    registerTemplates();
+    m_nCaptionId = kCaptionId;
+}
+
+// The view.
+
+CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+    : CFlgGridView(service, frame, instance), m_wndFilter(instance), m_pList(ado::Recordset::create())
+{
+    m_strSection = kBazySection;
+    m_strHelpTopic = "Bazy_danych";
+    static const std::vector<CVelColInfo> columns = bazyColumns();
+    m_wndList.SetConfig(&kBazyList, columns.data(), int(columns.size()), kBazyTables, int(std::size(kBazyTables)),
+                        instance, kBazySection);
+    m_wndList.SetMainRecordset(m_pList);
+    if (auto menu = LoadEntaraMenu(kMenuBazyContext); menu && ui::menuItemAt(menu.get(), 0))
+        m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), 0)->menu(), UINT(-1));
+    m_ownAccel.add({FVIRTKEY | FCONTROL, 'W', ID_KONWERSJA});
+    m_ownAccel.add({FVIRTKEY | FCONTROL, 'B', ID_ARCHIWIZACJA_ZBIORCZA});
+    m_ownAccel.add({FVIRTKEY | FCONTROL, 'R', ID_ARCHIWIZACJA_PODMIOTU});
+    SetWatchedClasses({kPodmiot.clsid});
+    LoadAssocServices(instance, kBazySvc.progId);
+    m_askYesNo = [this](const std::string& text) {
+        return ui::messageBox(this, text, "Bazy danych", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    };
+
+    ComPtr<IDispatch> handle;
+    if (SUCCEEDED(ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
+        m_pConnection = ado::connectionOf(handle.get());
+
+    // Without the scheduler the schedule commands stay disabled; the rest of the view works.
+    if (SUCCEEDED(com::createInstance(CLSID_CoComplexBackupTaskManager, nullptr, IComplexBackupTaskManager::iid,
+                                      m_pTaskManager.putVoid())) &&
+        SUCCEEDED(m_pTaskManager->StartTaskManager()))
+        m_bScheduled = m_pTaskManager->FindTask(kBackupTaskName) == S_OK;
+    else
+        m_pTaskManager.reset();
+
+    const std::pair<UINT, void (CBazySvcView::*)()> commands[] = {
+        {ID_KONWERSJA, &CBazySvcView::OnKonwersja},
+        {ID_ARCHIWIZACJA_ZBIORCZA, &CBazySvcView::OnArchiwizacjaZbiorcza},
+        {ID_ARCHIWIZACJA_PODMIOTU, &CBazySvcView::OnArchiwizacjaPodmiotu},
+        {ID_DEARCHIWIZACJA_ZBIORCZA, &CBazySvcView::OnDearchiwizacjaZbiorcza},
+        {ID_DEARCHIWIZACJA_PODMIOTU, &CBazySvcView::OnDearchiwizacjaPodmiotu},
+        {ID_HARMONOGRAM_DODAJ, &CBazySvcView::OnHarmonogramDodaj},
+        {ID_HARMONOGRAM_EDYTUJ, &CBazySvcView::OnHarmonogramEdytuj},
+        {ID_HARMONOGRAM_USUN, &CBazySvcView::OnHarmonogramUsun},
+    };
+    for (const auto& [id, handler] : commands)
+        onCommand(id, [this, handler = handler] { (this->*handler)(); });
+    onUpdate(ID_KONWERSJA, [this](ui::CommandUpdate& update) {
+        if (m_wndList.GetRS())
+            update.enable(m_wndList.GetRS()->recordCount() != 0);
+    });
+    for (UINT id : {ID_ARCHIWIZACJA_ZBIORCZA, ID_DEARCHIWIZACJA_ZBIORCZA})
+        onUpdate(id, [](ui::CommandUpdate& update) { update.enable(true); });
+    onUpdate(ID_ARCHIWIZACJA_PODMIOTU, [this](ui::CommandUpdate& update) { update.enable(m_wndList.HasSelectedRows()); });
+    // A restore replaces one database: it is offered for exactly one selected client.
+    onUpdate(ID_DEARCHIWIZACJA_PODMIOTU, [this](ui::CommandUpdate& update) {
+        std::vector<long> selected;
+        m_wndList.GetSelectedRowIDs(selected);
+        update.enable(selected.size() == 1);
+    });
+    onUpdate(ID_HARMONOGRAM_DODAJ, [this](ui::CommandUpdate& update) { update.enable(m_pTaskManager && !m_bScheduled); });
+    for (UINT id : {ID_HARMONOGRAM_EDYTUJ, ID_HARMONOGRAM_USUN})
+        onUpdate(id, [this](ui::CommandUpdate& update) { update.enable(m_pTaskManager && m_bScheduled); });
+}
+
+CBazySvcView::~CBazySvcView() = default;
+
+template <>
+flg::CFlgServiceView* CCoBazySvc::CreateViewObject()
+{
+    return new CBazySvcView(this, Frame(), Instance());
+}
+
+QWidget* CBazySvcView::GetTitleWnd()
+{
+    if (!m_wndTitle.isCreated()) {
+        m_wndTitle.SetAssociations(this);
+        m_wndTitle.Create(this);
+    }
+    return &m_wndTitle;
+}
+
+QWidget* CBazySvcView::GetFilterWnd()
+{
+    if (!m_bFilterCreated) {
+        m_bFilterCreated = true;
+        m_wndFilter.Create(this);
+    }
+    return &m_wndFilter;
+}
+
+bool CBazySvcView::LoadViewConfig(IStream* stream, long)
+{
+    return !stream || m_wndFilter.LoadFilterCfg(stream);
+}
+
+bool CBazySvcView::SaveViewConfig(IStream* stream)
+{
+    return stream && m_wndFilter.SaveFilterCfg(stream);
+}
+
+bool CBazySvcView::ReloadList()
+{
+    if (!m_pConnection)
+        return false;
+    flg::FlgWaitCursor wait;
+    try {
+        CAdminMap admins;
+        m_pList = buildDatabaseList(m_pConnection, GetUserWhere(), decodePassword, admins);
+    } catch (const base::Error& e) {
+        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        return false;
+    }
+    if (m_wndList.Grid())
+        m_wndList.ReplaceMainRecordset(m_pList, 1);
+    else
+        m_wndList.SetMainRecordset(m_pList);
+    return true;
+}
+
+bool CBazySvcView::CreateBars()
+{
+    if (!CFlgServiceView::CreateBars())
+        return false;
+    ReloadList();
+    return CreateGridContainer();
+}
+
+void CBazySvcView::RefreshData()
+{
+    if (ReloadList() && m_bFilterCreated)
+        m_wndList.SetSubTitle(controls::VelGetWindowText(&m_wndFilter).c_str());
+}
+
+HRESULT CBazySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
+{
+    // A context change refreshes the view through the base; every other change rebuilds the list
+    // once here (the grid's own handling would only repaint rows of a list it did not query).
+    const HRESULT hr = CFlgServiceView::OnFrameEvent(id, kind, data);
+    if (id == flg::IFlgHostContext::iid)
+        return hr;
+    m_wndFilter.OnDictionaryChanged(id);
+    ReloadList();
+    return hr;
+}
+
+std::string CBazySvcView::BuildSelectionWhere()
+{
+    std::vector<long> ids;
+    m_wndList.GetSelectedRowIDs(ids);
+    std::string where = "WHERE Ident IN ( -1";
+    for (long id : ids)
+        where += base::format(", %ld", id);
+    return where + " )";
+}
+
+std::shared_ptr<ado::Recordset> CBazySvcView::OpenSelectedDatabases()
+{
+    auto rows = ado::Recordset::create();
+    rows->setCursorLocation(ado::adUseClient);
+    rows->open("SELECT * FROM vwBazyPodmiotow " + BuildSelectionWhere(), m_pConnection, ado::adOpenStatic,
+               ado::adLockReadOnly);
+    return rows;
+}
+
+bool CBazySvcView::CheckRight(long right)
+{
+    Bstr refusal;
+    if (SUCCEEDED(Instance()->CheckRight(right, &refusal)))
+        return true;
+    Instance()->ShowRightDenied(right, this);
+    return false;
+}
+
+std::string CBazySvcView::ProgramUserName()
+{
+    Bstr name;
+    if (const auto login = ComPtr<IFlgInstance>(Instance()).tryAs<IFlgLoginInfo>())
+        login->get_UserName(&name);
+    return name.c_str() ? name.c_str() : "";
+}
+
+com::ComPtr<IRaport> CBazySvcView::OpenLog(const char* operation, long& entry)
+{
+    ComPtr<IRaport> log;
+    HRESULT hr = com::createInstance(CLSID_CoRaport, nullptr, IRaport::iid, log.putVoid());
+    if (SUCCEEDED(hr))
+        hr = log->Init(Instance());
+    if (SUCCEEDED(hr))
+        hr = log->NowaOperacja(operation, "", &entry);
+    if (FAILED(hr)) {
+        flg::FlgShowComError(Instance(), this, hr, log.get(), IRaport::iid);
+        return {};
+    }
+    return log;
+}
+
+void CBazySvcView::OnKonwersja()
+{
+    if (!CheckRight(kRightConversion))
+        return;
+    // The conversion object of the bulk operations is not part of this program yet.
+    controls::TipMsgBox(this, "Konwersja", "Konwersja baz danych podmiotów nie jest dostępna w tej wersji programu.",
+                        MB_ICONINFORMATION);
+}
+
+void CBazySvcView::OnArchiwizacjaZbiorcza()
+{
+    if (!CheckRight(kRightBackupMany))
+        return;
+    ComPtr<IComplexBackup> backup;
+    HRESULT hr = com::createInstance(CLSID_CoComplexBackup, nullptr, IComplexBackup::iid, backup.putVoid());
+    if (SUCCEEDED(hr))
+        hr = backup->Init(Instance(), FALSE);
+    if (SUCCEEDED(hr))
+        if (const auto report = backup.tryAs<IReportCreator>())
+            hr = report->SetWriteReport(TRUE);
+    if (SUCCEEDED(hr))
+        hr = backup->BackupUI();
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, backup.get(), IComplexBackup::iid);
+}
+
+void CBazySvcView::OnDearchiwizacjaZbiorcza()
+{
+    if (!CheckRight(kRightRestoreMany))
+        return;
+    if (auto* app = ui::Application::instance(); app && app->mainWindow())
+        ui::postMessage(app->mainWindow(), WM_START_RESTORE, 0, 0);
+}
+
+void CBazySvcView::OnArchiwizacjaPodmiotu()
+{
+    if (!CheckRight(kRightBackupClient))
+        return;
+    std::shared_ptr<ado::Recordset> rows;
+    try {
+        rows = OpenSelectedDatabases();
+    } catch (const base::Error& e) {
+        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        return;
+    }
+    if (rows->recordCount() == 0)
+        return;
+    const std::string userName = ProgramUserName();
+    if (rows->recordCount() > 1) {
+        BackupManyClients(rows, userName);
+        return;
+    }
+    long entry = 0;
+    if (const auto log = OpenLog("Archiwizacja", entry))
+        BackupOneClient(*rows, *log, entry, userName);
+}
+
+void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
+{
+    auto& fields = row.fields();
+    const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
+    ComPtr<IFirmaQX> company;
+    try {
+        const auto admin = CreateAdmin(selectionLogin(fields));
+        ComPtr<IFirmyQX> companies;
+        com::check(admin->get_Firmy(companies.put()), admin.get(), IAdminQX::iid);
+        com::check(companies->Otworz(textOf(fields["DbName"].value()).c_str(), company.put()), companies.get(),
+                   IFirmyQX::iid);
+    } catch (const base::Error&) {
+        controls::TipMsgBox(this, "Archiwizacja podmiotu", kUnreachableDatabase, MB_ICONERROR);
+        log.DodajSzczegol(entry, client, kOperationFailedStatus);
+        return;
+    }
+    const HRESULT hr = company->Archiwizuj(userName.c_str());
+    // Every outcome but a made archive is logged as failed, and a failure says why.
+    log.DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, company.get(), IFirmaQX::iid);
+}
+
+void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName)
+{
+    (void)rows;
+    (void)userName;
+    controls::TipMsgBox(this, "Archiwizacja podmiotu",
+                        "Archiwizacja kilku podmiotów naraz nie jest dostępna w tej wersji programu. Proszę "
+                        "zaznaczyć jednego klienta albo użyć archiwizacji zbiorczej.",
+                        MB_ICONINFORMATION);
+}
+
+void CBazySvcView::OnDearchiwizacjaPodmiotu()
+{
+    if (!CheckRight(kRightRestoreClient))
+        return;
+    std::shared_ptr<ado::Recordset> rows;
+    try {
+        rows = OpenSelectedDatabases();
+    } catch (const base::Error& e) {
+        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        return;
+    }
+    // A client without a database has nothing to restore and leaves no empty log entry.
+    if (rows->eof())
+        return;
+    long entry = 0;
+    const auto log = OpenLog("Dearchiwizacja", entry);
+    if (!log)
+        return;
+    auto& fields = rows->fields();
+    const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
+    HRESULT hr = S_OK;
+    ComPtr<IFirmyQX> companies;
+    try {
+        const auto admin = CreateAdmin(selectionLogin(fields));
+        com::check(admin->get_Firmy(companies.put()), admin.get(), IAdminQX::iid);
+        hr = companies->Odtworz(textOf(fields["DbName"].value()).c_str());
+    } catch (const base::Error& e) {
+        hr = e.hr();
+    }
+    log->DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, companies.get(), IFirmyQX::iid);
+}
+
+void CBazySvcView::OnHarmonogramDodaj()
+{
+    if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
+        return;
+    HRESULT hr = m_pTaskManager->AddTask(kBackupTaskName);
+    if (FAILED(hr)) {
+        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+        return;
+    }
+    hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
+    if (hr == S_OK) {
+        m_bScheduled = true;
+        return;
+    }
+    m_pTaskManager->DeleteTask(kBackupTaskName);
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+}
+
+void CBazySvcView::OnHarmonogramEdytuj()
+{
+    if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
+        return;
+    const HRESULT hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+}
+
+void CBazySvcView::OnHarmonogramUsun()
+{
+    if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
+        return;
+    if (!m_askYesNo("Harmonogram zostanie usunięty!\nWszystkie ustawienia harmonogramu zostaną utracone!\n"
+                    "Czy kontynuować?"))
+        return;
+    const HRESULT hr = m_pTaskManager->DeleteTask(kBackupTaskName);
+    if (SUCCEEDED(hr))
+        m_bScheduled = false;
+    else
+        flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+}
+
+} // namespace qx::entara

@@ -1,0 +1,326 @@
+// The databases view on an office database and company databases of the administration stand-in:
+// what each client's own database says of itself, the filter's link status, and the backup, restore
+// and schedule commands with their log entries.
+
+#include "platform/ado/connection_string.h"
+#include "platform/com/class_registry.h"
+#include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/helpers.h"
+#include "plugins/clients/databases/databaselist.h"
+#include "plugins/clients/databases/databasesview.h"
+#include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/processes/tests/clients_office.h"
+#include "plugins/clients/services/menus.h"
+#include "plugins/complex/com/cotaskmanager.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qx::entara {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Client 1 reaches its company database with the system's log-in; client 2 has a database on the same
+// server but a login the server refuses; client 3 has no database.
+class CompanyDatabases : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QX_SIM_ARCHIVES", archives.string().c_str(), 1);
+        company = office_.office.database.name() + "_bd";
+        sim::createCompanyDatabase(office_.office.database.connectionString(), company);
+        sim::createCompanyDatabase(office_.office.database.connectionString(), company + "2");
+        companyExec("UPDATE pd_Firma SET fi_Nazwa = 'Alfa ''Łódź''', fi_Wersja = '12.5', fi_BiuroRachunkowe = true, "
+                    "fi_DataArchiwum = '2026-11-30 18:00'");
+        office_.exec("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, "
+                     "qkh_BazaPodmiotu = '" + company + "' WHERE qkh_Id = 1;"
+                     "UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = false, "
+                     "qkh_SQLUzytkownik = 'ktos', qkh_SQLHaslo = 'zle', qkh_BazaPodmiotu = '" + company + "2' "
+                     "WHERE qkh_Id = 2;"
+                     "UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = '' WHERE qkh_Id = 3;"
+                     "INSERT INTO qkh_StatusBD VALUES (1, 0, now()), (2, 1, now())");
+    }
+    void TearDown() override
+    {
+        office_.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
+        office_.exec("DROP DATABASE IF EXISTS " + company + "2 WITH (FORCE)");
+        fs::remove_all(archives);
+        ::unsetenv("QX_SIM_ARCHIVES");
+    }
+
+    void companyExec(const std::string& sql)
+    {
+        auto descriptor = ado::ConnectionString::parse(office_.office.database.connectionString());
+        descriptor.catalog = company;
+        auto connection = ado::Connection::create();
+        connection->open(descriptor.format());
+        connection->executeNoRecords(sql);
+    }
+
+    // "client|company|archive date|version|office|password" of every row, by client.
+    static std::string describe(ado::Recordset& list)
+    {
+        std::map<long, std::string> byClient;
+        if (list.recordCount() > 0)
+            list.moveFirst();
+        for (; !list.eof(); list.moveNext()) {
+            auto& f = list.fields();
+            const auto text = [&](const char* field) {
+                const com::Variant value = f[field].value();
+                return value.isNull() || value.isEmpty() ? std::string("-") : value.toText();
+            };
+            byClient[f["qkh_Id"].value().converted(VT_I4).get<VT_I4>()] =
+                text("qkh_Id") + "|" + text("NAZWA_PODMIOTU") + "|" + text("DATA_ARCH").substr(0, 10) + "|" +
+                text("WERSJA_BD") + "|" + text("QUILLON") + "|" + text("qkh_SQLHaslo");
+        }
+        std::string text;
+        for (const auto& [client, row] : byClient)
+            text += row + "\n";
+        return text;
+    }
+
+    fixtures::ClientsOffice office_;
+    std::string company;
+    fs::path archives = fs::temp_directory_path() / ("qx-bazy-" + std::to_string(::getpid()));
+    com::ClassRegistration administration = com::registerClass<sim::CAdminQX>();
+};
+
+class DatabaseList : public CompanyDatabases {
+protected:
+    std::string rows(const std::string& where)
+    {
+        CAdminMap admins;
+        const auto list = buildDatabaseList(office_.office.connect(), where,
+                                            [](const std::string& stored) { return stored + "-jawne"; }, admins);
+        EXPECT_EQ(admins.Count(), 0u) << "the administration objects live for one build";
+        return describe(*list);
+    }
+};
+
+TEST_F(DatabaseList, EachRowIsReadWithItsOwnLoginAndKeepsNoPassword)
+{
+    // Client 2 shares client 1's server: read with client 1's log-in its database would answer.
+    EXPECT_EQ(rows(""), "1|Alfa 'Łódź'|30.11.2026|12.5|1|-\n"
+                        "2|-|-|-|-|-\n"
+                        "3|-|-|-|-|-\n");
+}
+
+TEST_F(DatabaseList, TheLinkStatusNarrowsTheClientsBeforeAnyDatabaseIsOpened)
+{
+    const struct {
+        long status;
+        const char* condition;
+        const char* clients;
+    } cases[] = {
+        {kAnyLinkStatus, "", "123"},
+        {0, "qsb_Status=0", "1"},
+        {1, "qsb_Status=1", "2"},
+        {2, "qsb_Status=2", ""},
+        {kNoneId, "qsb_Status IS NULL", "3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linkStatusCondition(c.status), c.condition);
+        std::string clients;
+        const std::string text = rows(linkStatusCondition(c.status));
+        for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+            clients += text[at];
+        EXPECT_EQ(clients, c.clients) << c.condition;
+    }
+}
+
+// The scheduler over a crontab of the test's own, as if its daemon ran.
+fs::path g_crontab;
+class TestTaskManager : public complex::CoComplexBackupTaskManager {
+public:
+    TestTaskManager() { SetCronTable(complex::CronTable(g_crontab)); }
+    HRESULT StartTaskManager() override { return S_OK; }
+};
+
+class DatabasesService : public flg::CComFlgService {
+public:
+    static constexpr CLSID clsid = kBazySvc.clsid;
+    CLSID GetClassId() const override { return clsid; }
+    flg::CFlgServiceView* CreateViewObject() override { return new CBazySvcView(this, Frame(), Instance()); }
+    CBazySvcView* view() const { return static_cast<CBazySvcView*>(View()); }
+};
+
+class DatabasesView : public CompanyDatabases {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabases::SetUp();
+        fs::create_directories(archives);
+        g_crontab = archives / "crontab";
+        std::ofstream(g_crontab) << "#!/bin/sh\n"
+                                    "case \"$1\" in\n"
+                                    "  -l) [ -f '" << (archives / "tabela").string()
+                                 << "' ] || { echo 'no crontab for test' >&2; exit 1; }\n"
+                                    "      cat '" << (archives / "tabela").string() << "' ;;\n"
+                                    "  -) cat > '" << (archives / "tabela").string() << "' ;;\n"
+                                    "esac\n";
+        fs::permissions(g_crontab, fs::perms::owner_all);
+        ASSERT_EQ(service_->Init(office_.host.factory(), com::Variant()), S_OK);
+        ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+        view_ = service_->view();
+        frame_->window.show();
+        view_->show();
+    }
+    void TearDown() override
+    {
+        service_->Destroy();
+        CompanyDatabases::TearDown();
+    }
+
+    void select(std::initializer_list<long> clients)
+    {
+        std::vector<long> ids(clients);
+        view_->m_wndList.SelectRowsFromIDs(ids);
+    }
+    // "operation:client:status" of the log, in order.
+    std::string log()
+    {
+        return office_.office.rows("(SELECT r.qrp_Id, r.qrp_Operacja, s.qrs_IdKontrahent, s.qrs_Opis FROM qrp_Raport r "
+                                   "LEFT JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",
+                                   "qrp_Id, qrs_IdKontrahent");
+    }
+    std::size_t archiveCount()
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(archives))
+            count += entry.path().extension() == ".iar";
+        return count;
+    }
+
+    com::ClassRegistration scheduler = com::registerClass<TestTaskManager>();
+    com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
+    com::ComPtr<com::ComObject<DatabasesService>> service_ = com::makeObject<DatabasesService>();
+    CBazySvcView* view_ = nullptr;
+};
+
+TEST_F(DatabasesView, ListsEveryClientWithItsDatabaseAndOffersTheCommandsByRowsAndSelection)
+{
+    EXPECT_EQ(describe(*view_->m_wndList.GetRS()), "1|Alfa 'Łódź'|30.11.2026|12.5|1|-\n2|-|-|-|-|-\n3|-|-|-|-|-\n");
+    // The grid shows each column's own field: company, client, version, server, database.
+    const QAbstractItemModel* grid = view_->m_wndList.Grid()->model();
+    std::vector<std::string> shown;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->index(row, 3).data().toString() == "Alfa Sp. z o.o.")
+            for (int column = 2; column <= 6; ++column)
+                shown.push_back(grid->index(row, column).data().toString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Alfa 'Łódź'", "Alfa Sp. z o.o.", "12.5", "(local)", company}));
+    select({2, 3});
+    EXPECT_EQ(view_->BuildSelectionWhere(), "WHERE Ident IN ( -1, 2, 3 )");
+
+    // A filter that keeps no client: no row, nothing selected.
+    ASSERT_TRUE(selectLinkEntry(view_->m_wndFilter.item(kCtlFilterLinkStatus), 2));
+    view_->RefreshData();
+    EXPECT_EQ(view_->m_wndList.GetRS()->recordCount(), 0);
+    EXPECT_EQ(view_->BuildSelectionWhere(), "WHERE Ident IN ( -1 )");
+}
+
+TEST_F(DatabasesView, FilterStoresTheLinkStatusAfterTheClientListsChoicesAndForgetsOneItCannotShow)
+{
+    ASSERT_TRUE(selectLinkEntry(view_->m_wndFilter.item(kCtlFilterLinkStatus), 1));
+    const auto stream = com::createMemoryStream();
+    ASSERT_TRUE(view_->SaveViewConfig(stream.get()));
+    std::vector<std::uint8_t> bytes = com::streamBytes(stream.get());
+    ASSERT_EQ(bytes.size(), 20u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 16, bytes.end()), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+
+    const struct {
+        std::size_t size;
+        std::uint8_t status;
+        const char* where;
+    } cases[] = {
+        {20, 2, "qsb_Status=2"},
+        {16, 0, "qsb_Status=2"},  // the client list's four values only: the link status stays
+        {20, 4, ""},              // a value the filter does not offer becomes "any"
+    };
+    for (const auto& c : cases) {
+        bytes[16] = c.status;
+        ASSERT_TRUE(view_->LoadViewConfig(com::createMemoryStream({bytes.data(), c.size}).get(), 1));
+        EXPECT_EQ(view_->m_wndFilter.GetWhere(), c.where) << int(c.status);
+    }
+    EXPECT_EQ(view_->m_wndFilter.m_nLinkStatus, kAnyLinkStatus);
+}
+
+TEST_F(DatabasesView, BacksUpOneClientAndRestoresItWithALogEntryEach)
+{
+    select({1});
+    view_->OnArchiwizacjaPodmiotu();
+    EXPECT_EQ(archiveCount(), 1u);
+    companyExec("UPDATE pd_Firma SET fi_Nazwa = 'zmieniona'");
+    view_->OnDearchiwizacjaPodmiotu();
+    view_->RefreshData();
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n2|Dearchiwizacja|1|OK|\n");
+}
+
+TEST_F(DatabasesView, AClientWhoseDatabaseIsOutOfReachIsLoggedAsFailedAndOneWithoutADatabaseNotAtAll)
+{
+    select({2});
+    view_->OnArchiwizacjaPodmiotu();
+    view_->OnDearchiwizacjaPodmiotu();
+    select({3});
+    view_->OnArchiwizacjaPodmiotu();
+    view_->OnDearchiwizacjaPodmiotu();
+    EXPECT_EQ(archiveCount(), 0u);
+    EXPECT_EQ(log(), "1|Archiwizacja|2|OPERACJA NIEUDANA|\n2|Dearchiwizacja|2|OPERACJA NIEUDANA|\n");
+}
+
+TEST_F(DatabasesView, AUserWithoutTheRightsLogsNothing)
+{
+    office_.host.denyRight(kRightBackupClient);
+    office_.host.denyRight(kRightRestoreClient);
+    select({1});
+    view_->OnArchiwizacjaPodmiotu();
+    view_->OnDearchiwizacjaPodmiotu();
+    EXPECT_EQ(archiveCount(), 0u);
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
+{
+    EXPECT_FALSE(view_->HasScheduledBackup());
+    // The task's dialog is closed without confirming: the new task goes again.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    view_->OnHarmonogramDodaj();
+    EXPECT_FALSE(view_->HasScheduledBackup());
+    EXPECT_FALSE(complex::CronTable(g_crontab).Find(kBackupTaskName));
+
+    complex::CronTable(g_crontab).Add({kBackupTaskName, complex::backupRunnerPath(), archives / "z.cti", 16, 0, false});
+    service_->Destroy();
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    EXPECT_TRUE(view_->HasScheduledBackup()) << "found when the view is made";
+    std::vector<std::string> questions;
+    bool answer = false;
+    view_->m_askYesNo = [&](const std::string& text) {
+        questions.push_back(text);
+        return answer;
+    };
+    view_->OnHarmonogramUsun();
+    EXPECT_TRUE(view_->HasScheduledBackup());
+    answer = true;
+    view_->OnHarmonogramUsun();
+    EXPECT_FALSE(view_->HasScheduledBackup());
+    EXPECT_FALSE(complex::CronTable(g_crontab).Find(kBackupTaskName));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], "Harmonogram zostanie usunięty!\nWszystkie ustawienia harmonogramu zostaną utracone!\n"
+                            "Czy kontynuować?");
+}
+
+} // namespace
+} // namespace qx::entara
