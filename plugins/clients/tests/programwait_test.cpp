@@ -32,7 +32,8 @@ TEST(ProgramWait, EndsWithTheProgramAtTheTimeOutOrWhenTheUserCancels)
         int polls = 0;
         bool painted = false;
         ProgramWait wait{[&] { return c.runningPolls < 0 || polls++ < c.runningPolls; },
-                         QString::fromUtf8("Zakładanie bazy danych podmiotu…"), 5ms, c.cancel ? 10min : 60ms};
+                         QString::fromUtf8("Zakładanie bazy danych podmiotu…"), 5ms,
+                         c.result == ProgramWaitResult::timedOut ? 30ms : 10min};
         // The window stays responsive meanwhile: other timers fire, and the user can press "Anuluj".
         QTimer::singleShot(1, [&] {
             painted = true;
