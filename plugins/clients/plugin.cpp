@@ -27,5 +27,4 @@ QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tar
                   qx::com::pluginClass<CCoPodmiotLookup>(kPodmiotLookup.progId, "Entara.CoPodmiotLookup"),
                   qx::com::pluginClass<CCoBazaStatus>(kBazaStatus.progId, "Tarvik.CoBazaStatus"),
                   qx::com::pluginClass<CCoOperacjeQv>(kOperacjeQv.progId, "Tarvik.CoOperacje"),
-                  qx::com::pluginClass<CCoKlienciSvc>(kKlienciSvc.progId, "Tarvik.Klienci"),
                   qx::com::pluginClass<CCoBazySvc>(kBazySvc.progId, "Tarvik.Bazy"))
