@@ -171,6 +171,15 @@ DatabaseLogin selectionLogin(ado::Fields& row)
     return login;
 }
 
+// The company databases of a selection row's server, logged on as the row says. Throws base::Error.
+ComPtr<IFirmyQX> companiesOf(ado::Fields& row)
+{
+    const auto admin = CreateAdmin(selectionLogin(row));
+    ComPtr<IFirmyQX> companies;
+    com::check(admin->get_Firmy(companies.put()), admin.get(), IAdminQX::iid);
+    return companies;
+}
+
 } // namespace
 
 // The filter.
@@ -406,6 +415,16 @@ std::shared_ptr<ado::Recordset> CBazySvcView::OpenSelectedDatabases()
     return rows;
 }
 
+std::shared_ptr<ado::Recordset> CBazySvcView::SelectedDatabases()
+{
+    try {
+        return OpenSelectedDatabases();
+    } catch (const base::Error& e) {
+        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+        return nullptr;
+    }
+}
+
 bool CBazySvcView::CheckRight(long right)
 {
     Bstr refusal;
@@ -476,13 +495,9 @@ void CBazySvcView::OnArchiwizacjaPodmiotu()
 {
     if (!CheckRight(kRightBackupClient))
         return;
-    std::shared_ptr<ado::Recordset> rows;
-    try {
-        rows = OpenSelectedDatabases();
-    } catch (const base::Error& e) {
-        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+    const auto rows = SelectedDatabases();
+    if (!rows)
         return;
-    }
     if (rows->recordCount() == 0)
         return;
     const std::string userName = ProgramUserName();
@@ -501,9 +516,7 @@ void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry
     const long client = fields["Ident"].value().converted(VT_I4).get<VT_I4>();
     ComPtr<IFirmaQX> company;
     try {
-        const auto admin = CreateAdmin(selectionLogin(fields));
-        ComPtr<IFirmyQX> companies;
-        com::check(admin->get_Firmy(companies.put()), admin.get(), IAdminQX::iid);
+        const auto companies = companiesOf(fields);
         com::check(companies->Otworz(textOf(fields["DbName"].value()).c_str(), company.put()), companies.get(),
                    IFirmyQX::iid);
     } catch (const base::Error&) {
@@ -532,13 +545,9 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
 {
     if (!CheckRight(kRightRestoreClient))
         return;
-    std::shared_ptr<ado::Recordset> rows;
-    try {
-        rows = OpenSelectedDatabases();
-    } catch (const base::Error& e) {
-        flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
+    const auto rows = SelectedDatabases();
+    if (!rows)
         return;
-    }
     // A client without a database has nothing to restore and leaves no empty log entry.
     if (rows->eof())
         return;
@@ -551,8 +560,7 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     HRESULT hr = S_OK;
     ComPtr<IFirmyQX> companies;
     try {
-        const auto admin = CreateAdmin(selectionLogin(fields));
-        com::check(admin->get_Firmy(companies.put()), admin.get(), IAdminQX::iid);
+        companies = companiesOf(fields);
         hr = companies->Odtworz(textOf(fields["DbName"].value()).c_str());
     } catch (const base::Error& e) {
         hr = e.hr();

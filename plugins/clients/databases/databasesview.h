@@ -106,6 +106,8 @@ public:
 
 private:
     bool CheckRight(long right);
+    // The selection's rows; null (and the cause shown) when they cannot be read.
+    std::shared_ptr<ado::Recordset> SelectedDatabases();
     // The log entry of a one-client command; null (and a message) when the log cannot be written.
     com::ComPtr<IRaport> OpenLog(const char* operation, long& entry);
     void BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
