@@ -5,6 +5,7 @@
 #include "platform/base/process.h"
 #include "sim/admin/companydatabase.h"
 #include "sim/companydb/companydb.h"
+#include "sim/programs/creation.h"
 #include "sim/programs/programstate.h"
 #include "sql/schema.h"
 
@@ -283,6 +284,19 @@ HRESULT CStarterQX::Uruchom(long mode, IProgramQX** program)
     if (!(installedPrograms() & kind->flag))
         return com::reportError(E_QX_PROGRAM_MISSING, std::string("Program ") + kind->name + " nie jest zainstalowany.",
                                 IStarterQX::iid);
+    if (mode == kStartToCreateCompany || mode == kStartToAddPayroll) {
+        // The payroll part goes into the database the last creation run made.
+        com::Bstr created;
+        if (m_lastRun)
+            m_lastRun->get_NazwaBazy(&created);
+        if (mode == kStartToAddPayroll && (!created.c_str() || !*created.c_str()))
+            return com::reportError(E_INVALIDARG, "Program płacowy nie ma bazy danych, do której się dopisze.",
+                                    IStarterQX::iid);
+        auto run = startCreationRun(m_settings, *kind, mode, created.c_str() ? created.c_str() : "");
+        m_lastRun = run.tryAs<IProgramRunQX>();
+        *program = run.detach();
+        return S_OK;
+    }
     if (mode != kStartForUser && mode != kStartForAutomation)
         return com::reportError(E_INVALIDARG, "Nieznany tryb uruchomienia programu: " + std::to_string(mode) + ".",
                                 IStarterQX::iid);

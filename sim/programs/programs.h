@@ -82,6 +82,8 @@ public:
 
 private:
     StarterSettings m_settings;
+    // The last run that made a company's database, for a payroll part added to it.
+    com::ComPtr<entara::IProgramRunQX> m_lastRun;
 };
 
 // The arguments of the program window's process for the settings; the passwords go on its

@@ -25,6 +25,11 @@ enum StarterProgramCode : long {
 // Start modes: a program for the user (its window, it outlives the caller) or for automation.
 inline constexpr long kStartForUser = 2;
 inline constexpr long kStartForAutomation = 6;
+// A program that makes a new company's database (the starter's database is the company's name), and
+// a payroll program that adds its part to the database the starter's last such run made. Both run on
+// their own; the caller asks IProgramRunQX whether they still run.
+inline constexpr long kStartToCreateCompany = 26;
+inline constexpr long kStartToAddPayroll = 18;
 
 struct IProgramQX;
 
@@ -50,6 +55,18 @@ struct IProgramQX : IUnknown {
     // Opens the company the starter describes; the program's user and kind stay.
     virtual HRESULT OtworzPodmiot(IStarterQX* starter) = 0;
     virtual HRESULT Zamknij(long* ignored) = 0;
+};
+
+// A run of kStartToCreateCompany or kStartToAddPayroll; IProgramQX::Zamknij stops it.
+struct IProgramRunQX : IUnknown {
+    static constexpr IID iid = base::guid("{8B0E4C71-2D5F-4A93-B6E8-1F7C3A9D5E20}");
+
+    // Answers at once.
+    virtual HRESULT get_Dziala(VARIANT_BOOL* running) = 0;
+    // The database the run made or added to.
+    virtual HRESULT get_NazwaBazy(com::Bstr* database) = 0;
+    // After the end: S_OK when the run did its work, else its failure with its cause.
+    virtual HRESULT get_Wynik() = 0;
 };
 
 struct IModulyQX : IUnknown {

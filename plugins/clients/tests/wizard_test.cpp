@@ -148,8 +148,6 @@ TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
         {"", 3, 0, "Proszę podać nazwę podmiotu."},
         {"Biuro A/B", 3, 0, "Nieprawidłowa nazwa podmiotu.\nNazwa nie może zawierać następujących znaków:\n\\/:*?\"<>|"},
         {"Biuro", 0, 1, "Proszę wybrać typ księgowości."},
-        // Full payroll alone is a client; without the sibling programs' starter nothing can be made.
-        {"Biuro", 0, 2, "Bład podczas zakładania podmiotu. "},
     };
     for (const Case& test : cases) {
         auto client = com::makeObject<ScriptedPodmiot>();

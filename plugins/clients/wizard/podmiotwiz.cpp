@@ -261,7 +261,7 @@ void CPodmiotWizPP_Dane::OnSaveData(CFlgDataExchange& dx)
     if (dx.GetCount() > before)
         return;
     if (const HRESULT hr = m_data.CreateCompanyDatabase(); FAILED(hr))
-        dx.AddError(static_cast<UINT>(IDC_NAZWA), "Bład podczas zakładania podmiotu. " + GetResultText(hr));
+        dx.AddError(static_cast<UINT>(IDC_NAZWA), "Bład podczas zakładania podmiotu. " + m_data.FailureText(hr));
 }
 
 CPodmiotWizPP_Baza::CPodmiotWizPP_Baza(CPodmiotWizData& data)

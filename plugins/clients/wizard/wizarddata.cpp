@@ -6,13 +6,17 @@
 #include "platform/ado/connection_string.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+#include "plugins/clients/bulk/siblingqx.h"
 #include "plugins/clients/common/adminqx.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/common/programwait.h"
 #include "plugins/clients/records/podmiot.h"
 
 #include <QtCore/QString>
+#include <QtWidgets/QApplication>
 
 #include <set>
 
@@ -28,21 +32,12 @@ std::string text(const Bstr& value) { return value.c_str() ? value.c_str() : "";
 
 std::string upper(const std::string& value) { return QString::fromStdString(value).toUpper().toStdString(); }
 
-HRESULT resultOf(const std::exception& e)
-{
-    const auto* error = dynamic_cast<const base::Error*>(&e);
-    return error ? error->hr() : E_FAIL;
-}
-
-// The statement's outcome as a result: a COM or database failure becomes its HRESULT.
+// The statement's outcome as a result: a COM or database failure becomes its HRESULT, its cause the
+// thread's error information (which the wizard's pages show).
 template <class Work>
 HRESULT guardedResult(Work&& work)
 {
-    try {
-        return work();
-    } catch (const std::exception& e) {
-        return resultOf(e);
-    }
+    return com::guarded(std::forward<Work>(work));
 }
 
 } // namespace
@@ -180,7 +175,7 @@ HRESULT CPodmiotWizData::SetClientDatabaseFields(ado::Recordset& client, const s
     });
 }
 
-HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, bool stopOnErrors)
+HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, const std::string& database, bool stopOnErrors)
 {
     return guardedResult([&]() -> HRESULT {
         const auto item = ComPtr<IUnknown>(client).as<IFlgItem>();
@@ -191,9 +186,7 @@ HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, bool stopOnErrors)
             return E_POINTER;
         if ((main->eof() || main->bof()) && main->recordCount() > 0)
             main->moveFirst();
-        if (const HRESULT hr =
-                SetClientDatabaseFields(*main, m_pDatabases->fields()["DBName"].value().toText());
-            FAILED(hr))
+        if (const HRESULT hr = SetClientDatabaseFields(*main, database); FAILED(hr))
             return hr;
         if (const HRESULT hr = ComPtr<IUnknown>(client).as<IPodmiot>()->Synchronizuj(); FAILED(hr))
             return hr;
@@ -207,13 +200,18 @@ HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, bool stopOnErrors)
     });
 }
 
+std::string CPodmiotWizData::SelectedDatabaseName() const
+{
+    return m_pDatabases->fields()["DBName"].value().toText();
+}
+
 HRESULT CPodmiotWizData::RegisterSelectedDatabase(long id)
 {
     if (const HRESULT hr = LocateDatabaseRow(id); hr != S_OK)
         return hr;
     if (!m_pClient)
         return RegisterDatabaseAsNewClient();
-    return FillAndSave(static_cast<IFlgItem*>(m_pClient), true);
+    return FillAndSave(static_cast<IFlgItem*>(m_pClient), SelectedDatabaseName(), true);
 }
 
 HRESULT CPodmiotWizData::RegisterDatabaseAsNewClient()
@@ -225,18 +223,88 @@ HRESULT CPodmiotWizData::RegisterDatabaseAsNewClient()
         if (const HRESULT hr = item->New(factory.get(), Variant()); FAILED(hr))
             return hr;
         // Messages of the validation do not stop a bulk registration; only failures do.
-        return FillAndSave(item.get(), false);
+        return FillAndSave(item.get(), SelectedDatabaseName(), false);
     });
 }
 
 HRESULT CPodmiotWizData::CreateCompanyDatabase()
 {
-    // The sibling programs' starter is an outside component; the wizard does not drive it yet, so a
-    // new database is never reported as made.
-    constexpr CLSID kProgramStarter = base::guid("{F8605331-7454-4A45-98DB-A69EBB3D2947}");
-    ComPtr<IUnknown> starter;
-    const HRESULT hr = com::createInstance(kProgramStarter, nullptr, IID_IUnknown, starter.putVoid());
-    return FAILED(hr) ? hr : E_NOTIMPL;
+    return guardedResult([&]() -> HRESULT {
+        const unsigned flags = GetClientKindFlags(m_nBookkeeping, m_nPayroll);
+        const long first = flags & ckFullLedger    ? long(kCodeKelvex)
+                           : flags & ckSimpleBooks ? long(kCodeTammer)
+                           : flags & ckFullPayroll ? long(kCodeSolvane)
+                                                   : 0L;
+        if (!first)
+            return com::reportError(E_FAIL, "Dla wybranych typów księgowości i kadr-płac nie ma programu, który "
+                                            "założyłby bazę danych podmiotu.");
+        ComPtr<IStarterQX> starter;
+        com::check(com::createInstance(CLSID_StarterQX, nullptr, IStarterQX::iid, starter.putVoid()));
+        IStarterQX* object = starter.get();
+        com::check(object->put_Serwer(m_strServer.c_str()), object, IStarterQX::iid);
+        com::check(object->put_Baza(m_strCompanyName.c_str()), object, IStarterQX::iid);
+        com::check(object->put_AutWindows(m_bWindowsAuth ? 1 : 0), object, IStarterQX::iid);
+        com::check(object->put_SQLUzytkownik(m_bWindowsAuth ? "" : m_strUser.c_str()), object, IStarterQX::iid);
+        com::check(object->put_SQLHaslo(m_bWindowsAuth ? "" : m_strPassword.c_str()), object, IStarterQX::iid);
+        com::check(object->put_Program(first), object, IStarterQX::iid);
+        const std::string database = RunSiblingProgram(*object, kStartToCreateCompany);
+
+        // A payroll program of its own adds its part; one that fails leaves the client without payroll.
+        const long payroll = (flags & ckFullPayroll) && first != kCodeSolvane ? long(kCodeSolvane)
+                             : (flags & ckSmallPayroll)                       ? long(kCodeBrisel)
+                                                                              : 0L;
+        if (payroll) {
+            try {
+                com::check(object->put_Program(payroll), object, IStarterQX::iid);
+                RunSiblingProgram(*object, kStartToAddPayroll);
+            } catch (const base::Error& e) {
+                qWarning("Program płacowy nie dopisał się do bazy danych %s: %s", database.c_str(), e.what());
+                m_nPayroll = 0;
+            }
+        }
+        return FillAndSave(static_cast<IFlgItem*>(m_pClient), database, true);
+    });
+}
+
+std::string CPodmiotWizData::FailureText(HRESULT hr)
+{
+    if (const auto info = com::takeErrorInfo()) {
+        Bstr description;
+        if (SUCCEEDED(info->GetDescription(&description)) && !text(description).empty())
+            return text(description);
+    }
+    return GetResultText(hr);
+}
+
+std::string CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode)
+{
+    ComPtr<IProgramQX> program;
+    com::check(starter.Uruchom(mode, program.put()), &starter, IStarterQX::iid);
+    if (!program)
+        throw base::Error(E_FAIL, "Program nie został uruchomiony.");
+    const auto run = program.as<IProgramRunQX>();
+    const ProgramWaitResult waited = waitForProgram(QApplication::activeWindow(),
+                                                    {[&] {
+                                                         VARIANT_BOOL running = VARIANT_FALSE;
+                                                         return SUCCEEDED(run->get_Dziala(&running)) &&
+                                                                running != VARIANT_FALSE;
+                                                     },
+                                                     QString::fromUtf8("Trwa zakładanie bazy danych podmiotu "
+                                                                       "„%1”…")
+                                                         .arg(QString::fromStdString(m_strCompanyName)),
+                                                     m_programPoll, m_programTimeout});
+    if (waited != ProgramWaitResult::ended) {
+        long ignored = 0;
+        program->Zamknij(&ignored);
+        throw base::Error(waited == ProgramWaitResult::cancelled ? E_ABORT : E_FAIL,
+                          waited == ProgramWaitResult::cancelled
+                              ? "Zakładanie bazy danych podmiotu przerwano."
+                              : "Program nie zakończył zakładania bazy danych podmiotu w wyznaczonym czasie.");
+    }
+    com::check(run->get_Wynik(), run.get(), IProgramRunQX::iid);
+    Bstr database;
+    com::check(run->get_NazwaBazy(&database), run.get(), IProgramRunQX::iid);
+    return text(database);
 }
 
 } // namespace qx::entara

@@ -7,12 +7,14 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace qx::entara {
 
 class CCoPodmiot;
+struct IStarterQX;
 
 class CPodmiotWizData {
 public:
@@ -31,8 +33,13 @@ public:
     HRESULT RegisterDatabaseAsNewClient();
     // The client's database, server and log-in, as the wizard has them.
     HRESULT SetClientDatabaseFields(ado::Recordset& client, const std::string& database);
-    // Has the sibling program of the chosen forms create the company database and registers it.
+    // Has the sibling program of the chosen forms create the company database (a payroll program adds
+    // its part) and registers it; the window stays responsive meanwhile, with "Anuluj" and a time-out.
+    // A failure carries its Polish cause as error information.
     HRESULT CreateCompanyDatabase();
+    // The cause of an operation's failure, read right after it: its error information, else the text
+    // of its result.
+    static std::string FailureText(HRESULT hr);
 
     CCoPodmiot* m_pClient = nullptr;
     com::ComPtr<IFlgInstance> m_pInstance;
@@ -49,11 +56,18 @@ public:
     // case), TypKsieg, TypKadr.
     std::shared_ptr<ado::Recordset> m_pDatabases;
     bool m_bShowClientDialog = true;
+    // How often a sibling program is asked whether it still runs, and how long it may run.
+    std::chrono::milliseconds m_programPoll{1000};
+    std::chrono::milliseconds m_programTimeout{std::chrono::minutes(10)};
 
 private:
-    // Fills a client object's main row with the current database row, synchronises and validates
-    // it, and saves it unless its dialog follows.
-    HRESULT FillAndSave(IUnknown* client, bool stopOnErrors);
+    // Fills a client object's main row with the database, synchronises and validates it, and saves
+    // it unless its dialog follows.
+    HRESULT FillAndSave(IUnknown* client, const std::string& database, bool stopOnErrors);
+    std::string SelectedDatabaseName() const;
+    // Starts the starter's program in the mode and waits for its end; the database it made or added
+    // to. Throws base::Error with the cause.
+    std::string RunSiblingProgram(IStarterQX& starter, long mode);
 };
 
 } // namespace qx::entara
