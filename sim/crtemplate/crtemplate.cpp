@@ -220,6 +220,7 @@ HRESULT CCoCRTemplate::SetData(IAdoRecordset* records)
 
 HRESULT CCoCRTemplate::SelectTemplate(long typeId, const char*, const char* templateName)
 {
+    m_cancelled = false;
     const auto connection = ConnectionOf(nullptr);
     if (!connection)
         return E_FAIL;
@@ -248,8 +249,10 @@ HRESULT CCoCRTemplate::SelectTemplate(long typeId, const char*, const char* temp
             bool ok = false;
             const QString picked = QInputDialog::getItem(nullptr, QStringLiteral("Drukuj CR"), QStringLiteral("Wzorzec wydruku:"),
                                                          names, 0, false, &ok);
-            if (!ok)
+            if (!ok) {
+                m_cancelled = true;
                 return S_FALSE;
+            }
             chosen = found[static_cast<std::size_t>(names.indexOf(picked))].first;
         }
         m_typeId = typeId;
@@ -366,6 +369,9 @@ int CCoCRTemplate::PrintToPdf(const std::string& pdf)
 
 HRESULT CCoCRTemplate::Print()
 {
+    // The user gave up choosing a template: nothing to print, and nothing failed.
+    if (m_cancelled)
+        return S_FALSE;
     print::CVelRpReport report;
     std::string file;
     if (!BuildReport(report, file))

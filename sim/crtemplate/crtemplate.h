@@ -96,6 +96,7 @@ private:
     long m_typeId = 0;
     long m_id = 0;
     long m_callerValue = 0;
+    bool m_cancelled = false; // the user closed the choice of a template
     std::vector<std::string> m_errors;
 };
 
