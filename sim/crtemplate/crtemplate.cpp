@@ -292,6 +292,23 @@ HRESULT CCoCRTemplate::SetTemplateType(const com::Bstr& typeName)
     return S_OK;
 }
 
+std::shared_ptr<ado::Recordset> CCoCRTemplate::RowsToPrint() const
+{
+    if (!m_data)
+        return nullptr;
+    auto rows = m_data->clone(ado::adLockReadOnly);
+    rows->setFilter(m_data->filter());
+    rows->setSort(m_data->sort());
+    // Only the records the user marked, by their key.
+    if (!m_ids.empty() && rows->fields().count() > 0) {
+        std::string criteria;
+        for (long id : m_ids)
+            criteria += (criteria.empty() ? "" : " OR ") + rows->fields().item(0L).name() + " = " + std::to_string(id);
+        rows->setFilter(com::Variant(criteria));
+    }
+    return rows;
+}
+
 bool CCoCRTemplate::BuildReport(print::CVelRpReport& report, std::string& file)
 {
     if (!m_data || fields.empty()) {
@@ -300,16 +317,7 @@ bool CCoCRTemplate::BuildReport(print::CVelRpReport& report, std::string& file)
     }
     std::shared_ptr<ado::Recordset> rows;
     try {
-        rows = m_data->clone(ado::adLockReadOnly);
-        rows->setFilter(m_data->filter());
-        rows->setSort(m_data->sort());
-        // Only the records the user marked, by their key.
-        if (!m_ids.empty() && rows->fields().count() > 0) {
-            std::string criteria;
-            for (long id : m_ids)
-                criteria += (criteria.empty() ? "" : " OR ") + rows->fields().item(0L).name() + " = " + std::to_string(id);
-            rows->setFilter(com::Variant(criteria));
-        }
+        rows = RowsToPrint();
     } catch (const base::Error& error) {
         m_errors.push_back(std::string("Nie można przygotować danych wydruku CR: ") + error.what());
         return false;

@@ -125,6 +125,10 @@ TEST(CRTemplate, StoresAndPrintsTheMarkedRecords)
     ASSERT_EQ(printer->SetData(ado::wrapRecordset(Clients(connection)).get()), S_OK);
     auto* component = static_cast<sim::CCoCRTemplate*>(printer.get());
     EXPECT_EQ(component->name, "Salda klientów");
+    std::vector<std::int32_t> printed;
+    for (const auto marked = component->RowsToPrint(); !marked->eof(); marked->moveNext())
+        printed.push_back(marked->fields().item(0L).value().converted(VT_I4).get<VT_I4>());
+    EXPECT_EQ(printed, (std::vector<std::int32_t>{1, 3})) << "only the marked records";
     base::TempFile pdf(".pdf");
     ASSERT_EQ(component->PrintToPdf(pdf.path().string()), 0);
     const std::string bytes = base::readFileIfExists(pdf.path()).value_or("");
