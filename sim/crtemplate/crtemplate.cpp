@@ -303,7 +303,7 @@ std::shared_ptr<ado::Recordset> CCoCRTemplate::RowsToPrint() const
     if (!m_ids.empty() && rows->fields().count() > 0) {
         std::string criteria;
         for (long id : m_ids)
-            criteria += (criteria.empty() ? "" : " OR ") + rows->fields().item(0L).name() + " = " + std::to_string(id);
+            criteria += (criteria.empty() ? "[" : " OR [") + rows->fields().item(0L).name() + "] = " + std::to_string(id);
         rows->setFilter(com::Variant(criteria));
     }
     return rows;
@@ -347,9 +347,10 @@ bool CCoCRTemplate::BuildReport(print::CVelRpReport& report, std::string& file)
     const ReportBinaryBlock image = definition.GetBinaryReport();
     try {
         base::TempFile temporary(".hdr");
-        temporary.keep();
         file = temporary.path().string();
         base::writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
+        // Kept for the printout only once it holds the template; a failed write leaves nothing behind.
+        temporary.keep();
     } catch (const base::Error& error) {
         m_errors.push_back(std::string("Nie można zapisać wzorca wydruku CR: ") + error.what());
         return false;

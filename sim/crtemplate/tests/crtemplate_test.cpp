@@ -181,3 +181,27 @@ TEST(CRTemplate, ClosingTheChoiceOfTemplatesIsNoFailure)
     EXPECT_EQ(errors, 0);
 }
 
+// The marked records are found by the list's key whatever its name: a name with a blank as well.
+TEST(CRTemplate, MarkedRecordsAreFoundByAKeyOfAnyName)
+{
+    auto rows = ado::Recordset::create();
+    rows->fields().append("Numer klienta", ado::adInteger);
+    rows->fields().append("kh_Nazwa", ado::adVarChar, 100);
+    rows->open();
+    for (std::int32_t id : {4, 5, 6}) {
+        rows->addNew();
+        rows->fields()[0L].setValue(com::Variant(id));
+        rows->fields()[1L].setValue(com::Variant(std::string("Klient ") + std::to_string(id)));
+        rows->update();
+    }
+    rows->moveFirst();
+    auto component = com::makeObject<sim::CCoCRTemplate>();
+    ASSERT_EQ(component->SetData(ado::wrapRecordset(rows).get()), S_OK);
+    for (std::int32_t id : {4, 6})
+        ASSERT_EQ(component->SetParameter("Id", com::Variant(id)), S_OK);
+    std::vector<std::int32_t> printed;
+    for (const auto marked = component->RowsToPrint(); !marked->eof(); marked->moveNext())
+        printed.push_back(marked->fields().item(0L).value().converted(VT_I4).get<VT_I4>());
+    EXPECT_EQ(printed, (std::vector<std::int32_t>{4, 6}));
+}
+
