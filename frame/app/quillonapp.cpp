@@ -10,6 +10,7 @@
 #include "framework/app/info.h"
 #include "framework/app/windowhelpers.h"
 #include "platform/base/profile.h"
+#include "platform/com/error_info.h"
 #include "platform/com/oledatetime.h"
 #include "platform/ui/messagebox.h"
 
@@ -300,14 +301,19 @@ void CQuillonApp::RestoreDefaultModules()
 {
     if (qx::ui::messageBox(MainFrame(), "Przywrócić domyślne ustawienia modułów?", m_strProgramName, MB_YESNO) != IDYES)
         return;
-    if (SUCCEEDED(GetFrameConfig().RestoreDefaults()))
+    if (SUCCEEDED(GetFrameConfig().RestoreDefaults())) {
         qx::ui::messageBox(MainFrame(),
                            "Domyślne ustawienia modułów zostały przywrócone.\n"
                            "Aby zmiany były widoczne, należy ponownie uruchomić program.",
                            m_strProgramName, MB_OK | MB_ICONINFORMATION);
-    else
-        qx::ui::messageBox(MainFrame(), "Domyślne ustawienia modułow nie zostały przywrócone.", m_strProgramName,
-                           MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The user hears why, for instance that the file beside the program cannot be written.
+    std::string text = "Domyślne ustawienia modułow nie zostały przywrócone.";
+    qx::com::Bstr cause;
+    if (const auto info = qx::com::takeErrorInfo(); info && SUCCEEDED(info->GetDescription(&cause)) && !cause.empty())
+        text += "\n" + cause.str();
+    qx::ui::messageBox(MainFrame(), text, m_strProgramName, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQuillonApp::ShowAboutBox()

@@ -14,6 +14,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -30,6 +31,7 @@ constexpr const char* kSheetTemplate = "IDD_OSTREL_ARCHIWIZACJA";
 constexpr const char* kLocationTemplate = "IDD_OSTREL_ARCH_LOKALIZACJA";
 constexpr const char* kCompressionTemplate = "IDD_OSTREL_ARCH_KOMPRESJA";
 constexpr const char* kProtectionTemplate = "IDD_OSTREL_ARCH_ZABEZPIECZENIA";
+constexpr const char* kLayoutSection = "Archiwizacja_danych";
 
 constexpr int IDC_TABS = 12320;
 constexpr int IDC_PAGE_AREA = 12321;
@@ -317,7 +319,6 @@ CArchiwExecDlg::CArchiwExecDlg(Mode mode, QWidget* parent)
       m_location(*this, m_settings), m_compression(*this, m_settings), m_protection(*this, m_settings)
 {
     registerTemplates();
-    m_strSection = "Archiwizacja_danych";
     for (CFlgPropertyPage* page : {static_cast<CFlgPropertyPage*>(&m_location), static_cast<CFlgPropertyPage*>(&m_compression),
                                    static_cast<CFlgPropertyPage*>(&m_protection)})
         page->SetErrorsArray(&m_DefErrors);
@@ -330,6 +331,18 @@ CArchiwExecDlg::CArchiwExecDlg(Mode mode, QWidget* parent)
 void CArchiwExecDlg::SetInstance(IUnknown* instance)
 {
     m_pInstance = com::ComPtr<IUnknown>(instance);
+    // The layout is the user's, kept in the host's database: without a host with a connection
+    // there is no place to read it from, and the sheet opens as designed.
+    const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
+    com::ComPtr<IDispatch> connection;
+    if (!factory || FAILED(factory->GetDefaultConnection(connection.put())) || !connection)
+        return;
+    try {
+        SetDataForCfgSave(factory, kLayoutSection);
+    } catch (const com::ComError& error) {
+        // The archive does not depend on its sheet's layout.
+        qWarning("Układ okna archiwizacji nie zostanie odczytany: %s", error.what());
+    }
 }
 
 void CArchiwExecDlg::SetConnection(ServerLogin login, std::string database, std::string company)

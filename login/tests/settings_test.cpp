@@ -161,5 +161,33 @@ TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeep
     EXPECT_TRUE(stored.protect);
 }
 
+// Messages the program logs while a piece of code runs.
+class LoggedWarnings {
+public:
+    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::collect)) { collected().clear(); }
+    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
+    const std::vector<std::string>& lines() const { return collected(); }
+
+private:
+    static std::vector<std::string>& collected()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            collected().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_;
+};
+
+TEST(ArchiveParametersSheet, WithoutAHostItOpensWithoutLookingForAStoredLayout)
+{
+    const LoggedWarnings warnings;
+    EXPECT_NE(shownSize(testing::profileFile()), "");
+    EXPECT_EQ(warnings.lines(), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace qx::login

@@ -220,6 +220,7 @@ HRESULT CCoCRTemplate::SetData(IAdoRecordset* records)
 
 HRESULT CCoCRTemplate::SelectTemplate(long typeId, const char*, const char* templateName)
 {
+    m_cancelled = false;
     const auto connection = ConnectionOf(nullptr);
     if (!connection)
         return E_FAIL;
@@ -248,8 +249,10 @@ HRESULT CCoCRTemplate::SelectTemplate(long typeId, const char*, const char* temp
             bool ok = false;
             const QString picked = QInputDialog::getItem(nullptr, QStringLiteral("Drukuj CR"), QStringLiteral("Wzorzec wydruku:"),
                                                          names, 0, false, &ok);
-            if (!ok)
+            if (!ok) {
+                m_cancelled = true;
                 return S_FALSE;
+            }
             chosen = found[static_cast<std::size_t>(names.indexOf(picked))].first;
         }
         m_typeId = typeId;
@@ -289,6 +292,23 @@ HRESULT CCoCRTemplate::SetTemplateType(const com::Bstr& typeName)
     return S_OK;
 }
 
+std::shared_ptr<ado::Recordset> CCoCRTemplate::RowsToPrint() const
+{
+    if (!m_data)
+        return nullptr;
+    auto rows = m_data->clone(ado::adLockReadOnly);
+    rows->setFilter(m_data->filter());
+    rows->setSort(m_data->sort());
+    // Only the records the user marked, by their key.
+    if (!m_ids.empty() && rows->fields().count() > 0) {
+        std::string criteria;
+        for (long id : m_ids)
+            criteria += (criteria.empty() ? "[" : " OR [") + rows->fields().item(0L).name() + "] = " + std::to_string(id);
+        rows->setFilter(com::Variant(criteria));
+    }
+    return rows;
+}
+
 bool CCoCRTemplate::BuildReport(print::CVelRpReport& report, std::string& file)
 {
     if (!m_data || fields.empty()) {
@@ -297,16 +317,7 @@ bool CCoCRTemplate::BuildReport(print::CVelRpReport& report, std::string& file)
     }
     std::shared_ptr<ado::Recordset> rows;
     try {
-        rows = m_data->clone(ado::adLockReadOnly);
-        rows->setFilter(m_data->filter());
-        rows->setSort(m_data->sort());
-        // Only the records the user marked, by their key.
-        if (!m_ids.empty() && rows->fields().count() > 0) {
-            std::string criteria;
-            for (long id : m_ids)
-                criteria += (criteria.empty() ? "" : " OR ") + rows->fields().item(0L).name() + " = " + std::to_string(id);
-            rows->setFilter(com::Variant(criteria));
-        }
+        rows = RowsToPrint();
     } catch (const base::Error& error) {
         m_errors.push_back(std::string("Nie można przygotować danych wydruku CR: ") + error.what());
         return false;
@@ -336,9 +347,10 @@ bool CCoCRTemplate::BuildReport(print::CVelRpReport& report, std::string& file)
     const ReportBinaryBlock image = definition.GetBinaryReport();
     try {
         base::TempFile temporary(".hdr");
-        temporary.keep();
         file = temporary.path().string();
         base::writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
+        // Kept for the printout only once it holds the template; a failed write leaves nothing behind.
+        temporary.keep();
     } catch (const base::Error& error) {
         m_errors.push_back(std::string("Nie można zapisać wzorca wydruku CR: ") + error.what());
         return false;
@@ -366,6 +378,9 @@ int CCoCRTemplate::PrintToPdf(const std::string& pdf)
 
 HRESULT CCoCRTemplate::Print()
 {
+    // The user gave up choosing a template: nothing to print, and nothing failed.
+    if (m_cancelled)
+        return S_FALSE;
     print::CVelRpReport report;
     std::string file;
     if (!BuildReport(report, file))

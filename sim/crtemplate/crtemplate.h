@@ -75,6 +75,9 @@ public:
 
     // The selected template printed into a PDF file without a window: 0, or the print engine's code.
     int PrintToPdf(const std::string& file);
+    // The rows the printout shows: the list's rows as it filters and sorts them, only the marked
+    // ones when any were marked. Throws base::Error.
+    std::shared_ptr<ado::Recordset> RowsToPrint() const;
     // The template being edited.
     std::string name;
     std::vector<TemplateField> fields;
@@ -96,6 +99,7 @@ private:
     long m_typeId = 0;
     long m_id = 0;
     long m_callerValue = 0;
+    bool m_cancelled = false; // the user closed the choice of a template
     std::vector<std::string> m_errors;
 };
 
