@@ -42,15 +42,15 @@ void registerTitleTemplate()
         constexpr DWORD line = WS_CHILD | WS_VISIBLE | 0xC /* one line */;
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kPanelTitleTemplate),
-            {"", {520, 40}, WS_CHILD, 8,
+            {"", {478, 40}, WS_CHILD, 8,
              {{"vel_hyperlink", "Panel klienta", kPanelCaption, {4, 3, 100, 14}, link},
-              {"Edit", "", kPanelClientField, {108, 3, 176, 12}, link | WS_BORDER | ES_AUTOHSCROLL},
-              {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {290, 5, 52, 9}, link},
-              {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {346, 5, 50, 9}, link},
-              {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {400, 5, 72, 9}, link},
-              {"vel_hyperlink", "Uruchom", kPanelRunLink, {476, 5, 40, 9}, link},
-              {"Static", "", kPanelAddressLine, {108, 18, 408, 9}, line},
-              {"Static", "", kPanelContactLine, {108, 28, 408, 9}, line}}});
+              {"Edit", "", kPanelClientField, {108, 3, 140, 12}, link | WS_BORDER | ES_AUTOHSCROLL},
+              {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {254, 5, 52, 9}, link},
+              {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {310, 5, 50, 9}, link},
+              {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {364, 5, 68, 9}, link},
+              {"vel_hyperlink", "Uruchom", kPanelRunLink, {434, 5, 42, 9}, link},
+              {"Static", "", kPanelAddressLine, {108, 18, 358, 9}, line},
+              {"Static", "", kPanelContactLine, {108, 28, 358, 9}, line}}});
         return true;
     }();
     (void)registered;

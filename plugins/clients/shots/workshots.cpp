@@ -14,6 +14,7 @@
 #include "plugins/clients/databases/databasesview.h"
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/panel/panelview.h"
+#include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/tasks/taskdialog.h"
 #include "plugins/clients/tasks/taskrecord.h"
@@ -237,6 +238,8 @@ int main(int argc, char** argv)
     if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(database.connect()).get())))
         return 1;
     const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
+    // The panel's client field names its client through the client record.
+    const auto clients = qx::com::registerClass<CCoPodmiot>();
     makeCompanyDatabases(*connection);
 
     for (const int look : {0, 1}) {

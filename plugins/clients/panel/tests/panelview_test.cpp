@@ -1,11 +1,13 @@
 // The client panel on an office database: the chosen client's header, processes and comments; a
 // state chosen in place; the per-user configuration with its bounds and the user restriction.
 
+#include "platform/com/class_registry.h"
 #include "platform/com/stream.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/panel/panelpages.h"
 #include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/processes/processstate.h"
+#include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
 #include <QtWidgets/QApplication>
@@ -111,6 +113,8 @@ protected:
     static std::string processes(CKlienciSvcView& view) { return view.m_wndProcesses.RowsText(); }
 
     fixtures::ClientsOffice office_;
+    // The client field names its client through the client record.
+    com::ClassRegistration clients_ = com::registerClass<CCoPodmiot>();
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
     com::ComPtr<com::ComObject<PanelService>> service_ = com::makeObject<PanelService>();
 };
