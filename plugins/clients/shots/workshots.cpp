@@ -2,13 +2,10 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
-#include "framework/app/datafactory.h"
-#include "framework/app/info.h"
 #include "frame/window/skin.h"
+#include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
 #include "framework/plugin/service/comflgservice.h"
-#include "platform/ado/com_objects.h"
-#include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/window.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/databases/databasesview.h"
@@ -21,8 +18,6 @@
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
 #include "sim/admin/admin.h"
-#include "sim/companydb/companydb.h"
-#include "sql/schema.h"
 
 #include <QtWidgets/QWidget>
 
@@ -95,9 +90,8 @@ public:
 };
 
 // Company databases of three clients on the shots' server: what the databases view reads of them.
-void makeCompanyDatabases(qx::ado::Connection& office)
+void makeCompanyDatabases(const qx::app::testing::OfficeFixture& office)
 {
-    constexpr const char* server = "Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;";
     const struct {
         int client;
         const char* database;
@@ -111,16 +105,12 @@ void makeCompanyDatabases(qx::ado::Connection& office)
         {5, "osemka", "Agencja Ósemka", "12.4", "'2026-10-02 07:40'", false},
     };
     for (const auto& c : companies) {
-        qx::sim::createCompanyDatabase(server, c.database);
-        auto company = qx::ado::Connection::create();
-        company->open(std::string("Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=") + c.database +
-                      ";Trusted_Connection=Yes;");
-        company->executeNoRecords(std::string("UPDATE pd_Firma SET fi_Nazwa = '") + c.company + "', fi_Wersja = '" +
-                                  c.version + "', fi_DataArchiwum = " + c.archived +
-                                  ", fi_BiuroRachunkowe = " + (c.office ? "true" : "false"));
-        office.executeNoRecords("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, "
-                                "qkh_BazaPodmiotu = '" + std::string(c.database) + "' WHERE qkh_Id = " +
-                                std::to_string(c.client));
+        office.company(c.database, std::string("UPDATE pd_Firma SET fi_Nazwa = '") + c.company + "', fi_Wersja = '" +
+                                       c.version + "', fi_DataArchiwum = " + c.archived +
+                                       ", fi_BiuroRachunkowe = " + (c.office ? "true" : "false"));
+        office.connection->executeNoRecords("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', "
+                                            "qkh_SQLAutWindows = true, qkh_BazaPodmiotu = '" +
+                                            std::string(c.database) + "' WHERE qkh_Id = " + std::to_string(c.client));
     }
 }
 
@@ -221,26 +211,12 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(frame);
     app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
                                                           qx::frame::ProductSkinSecondTable());
-    app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
-    app.m_pInfo->m_nUserId = 1;
-    app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
-    app.m_pDataFactory->SetHostInstance(app.Instance());
-    qx::controls::CHookSupp::InitCtrlsDll();
-    qx::controls::CHookSupp::InitVelControls();
-    qx::controls::CHookSupp::InitSubclass();
-    qx::controls::CHookSupp::InstallUIHook();
-    qx::controls::CHookSupp::InitGrid();
-
-    qx::ado::testing::ThrowawayDatabase database("entara-work-shots");
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-    connection->executeNoRecords(kOffice);
-    if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(database.connect()).get())))
-        return 1;
+    qx::app::testing::InstallControlLibrary();
+    qx::app::testing::OfficeFixture office(app, "entara-work-shots", kOffice);
     const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
     // The panel's client field names its client through the client record.
     const auto clients = qx::com::registerClass<CCoPodmiot>();
-    makeCompanyDatabases(*connection);
+    makeCompanyDatabases(office);
 
     for (const int look : {0, 1}) {
         shootService<ProcessesService>(session, app, look, QString("procesy_look%1.png").arg(look));
