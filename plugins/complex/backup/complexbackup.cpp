@@ -3,14 +3,13 @@
 #include "platform/ado/identifier.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/processors.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "plugins/complex/archive/passwordverifier.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -295,13 +294,8 @@ private:
 
 int ComplexBackupEngine::DefaultWorkers()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                               ? CPU_COUNT(&allowed)
-                               : static_cast<int>(std::thread::hardware_concurrency());
     // A dump keeps about two processors busy: the server's process and pg_dump, then the archive's coder.
-    return std::clamp(processors / 2, 1, 8);
+    return std::clamp(static_cast<int>(base::usableProcessors()) / 2, 1, 8);
 }
 
 std::string failureText(HRESULT hr)
