@@ -1,5 +1,6 @@
 #include "platform/ado/connection.h"
 
+#include "platform/ado/catalog_cache.h"
 #include "platform/ado/identifier.h"
 #include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
@@ -66,7 +67,7 @@ struct Keywords {
 
 std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connection>(new Connection()); }
 
-Connection::~Connection() = default;
+Connection::~Connection() { forgetCatalog(*this); }
 
 void Connection::setConnectionString(std::string_view text)
 {
@@ -117,6 +118,7 @@ void Connection::open(std::string_view connectionString, std::string_view userId
     appliedCommandTimeout_ = -1;
     lockTimeoutSql_.reset();
     citextType_.reset();
+    forgetCatalog(*this);
 }
 
 PgConnPtr Connection::connect(const ConnectionString& target) const
@@ -173,6 +175,7 @@ void Connection::close()
         fail(ErrorClass::ObjectClosed);
     conn_.reset();
     transactionLevel_ = 0;
+    forgetCatalog(*this);
 }
 
 void Connection::requireOpen() const
@@ -196,8 +199,14 @@ void Connection::raise(Error error)
 void Connection::checkResult(const PGresult* result)
 {
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
+        // A definition changed (or one was undone): what was read of the catalog may no longer hold.
+        if (status == PGRES_COMMAND_OK && CatalogCache::changesCatalog(PQcmdStatus(const_cast<PGresult*>(result)))) {
+            forgetCatalog(*this);
+            citextType_.reset();
+        }
         return;
+    }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string text = message ? message : PQerrorMessage(conn_.get());
@@ -389,6 +398,7 @@ void Connection::useDatabase(const std::string& name)
     conn_ = std::move(replacement);
     descriptor_ = std::move(target);
     citextType_.reset();
+    forgetCatalog(*this);
     appliedCommandTimeout_ = -1;
     applySession();
 }

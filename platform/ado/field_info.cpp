@@ -1,5 +1,6 @@
 #include "platform/ado/field_info.h"
 
+#include "platform/ado/catalog_cache.h"
 #include "platform/ado/connection.h"
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 
 namespace qx::ado {
 
@@ -121,17 +123,6 @@ void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long c
 
 namespace {
 
-struct ColumnMeta {
-    std::string tableName;
-    std::string columnName;
-    bool notNull = false;
-    bool autoIncrement = false;
-    bool generated = false;
-    bool key = false;
-    bool table = false; // an ordinary or partitioned table, not a view
-    long bound = 0;
-};
-
 constexpr const char* kCatalogSql = R"(
 SELECT a.attrelid, a.attnum,
        quote_ident(n.nspname) || '.' || quote_ident(c.relname), quote_ident(a.attname),
@@ -156,34 +147,36 @@ SELECT a.attrelid, a.attnum,
         ORDER BY i.indisprimary DESC, i.indexrelid LIMIT 1) k ON true
  WHERE a.attrelid = ANY($1::oid[]) AND a.attnum > 0 AND NOT a.attisdropped)";
 
-using Catalog = std::map<std::pair<Oid, int>, ColumnMeta>;
-
-Catalog readCatalog(const std::set<Oid>& tables, Connection& connection)
+// Describes the tables in the connection's cache, every column of each.
+void readCatalog(const std::set<Oid>& tables, Connection& connection)
 {
     std::string array = "{";
     for (const Oid table : tables)
         array += (array.size() > 1 ? "," : "") + std::to_string(table);
     array += "}";
     const auto result = connection.run(kCatalogSql, {BoundValue{0, array}}, false);
-    Catalog catalog;
+    std::map<Oid, std::map<int, ColumnFacts>> described;
     const auto flag = [&](int row, int column) { return PQgetvalue(result.get(), row, column)[0] == 't'; };
     for (int row = 0; row < PQntuples(result.get()); ++row) {
-        ColumnMeta meta;
-        meta.tableName = PQgetvalue(result.get(), row, 2);
-        meta.columnName = PQgetvalue(result.get(), row, 3);
-        meta.notNull = flag(row, 4);
-        meta.autoIncrement = flag(row, 5);
-        meta.generated = flag(row, 6);
-        meta.key = flag(row, 7);
-        meta.table = flag(row, 8);
-        meta.bound = PQgetisnull(result.get(), row, 9) ? 0 : std::atol(PQgetvalue(result.get(), row, 9));
+        ColumnFacts facts;
+        facts.tableName = PQgetvalue(result.get(), row, 2);
+        facts.columnName = PQgetvalue(result.get(), row, 3);
+        facts.notNull = flag(row, 4);
+        facts.autoIncrement = flag(row, 5);
+        facts.generated = flag(row, 6);
+        facts.key = flag(row, 7);
+        facts.table = flag(row, 8);
+        facts.bound = PQgetisnull(result.get(), row, 9) ? 0 : std::atol(PQgetvalue(result.get(), row, 9));
         const Oid table = static_cast<Oid>(std::strtoul(PQgetvalue(result.get(), row, 0), nullptr, 10));
-        catalog.emplace(std::make_pair(table, std::atoi(PQgetvalue(result.get(), row, 1))), std::move(meta));
+        described[table].emplace(std::atoi(PQgetvalue(result.get(), row, 1)), std::move(facts));
     }
-    return catalog;
+    // A table the catalog no longer has is kept without columns: its fields read as expressions.
+    CatalogCache& cache = catalogCacheOf(connection);
+    for (const Oid table : tables)
+        cache.store(table, std::move(described[table]));
 }
 
-void applyColumn(FieldInfo& field, const ColumnMeta* meta)
+void applyColumn(FieldInfo& field, const ColumnFacts* meta)
 {
     if (!meta) {
         field.attributes |= adFldUnknownUpdatable | adFldIsNullable | adFldMayBeNull;
@@ -206,11 +199,13 @@ void applyColumn(FieldInfo& field, const ColumnMeta* meta)
 std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection)
 {
     const int count = PQnfields(result);
-    std::set<Oid> tables;
+    std::set<std::pair<Oid, int>> columns;
     for (int i = 0; i < count; ++i)
         if (PQftable(result, i) != InvalidOid)
-            tables.insert(PQftable(result, i));
-    const Catalog catalog = tables.empty() ? Catalog{} : readCatalog(tables, connection);
+            columns.emplace(PQftable(result, i), PQftablecol(result, i));
+    const CatalogCache& catalog = catalogCacheOf(connection);
+    if (const std::set<Oid> tables = catalog.missing(columns); !tables.empty())
+        readCatalog(tables, connection);
     const Oid citext = connection.citextType();
 
     std::vector<FieldInfo> fields(static_cast<std::size_t>(count));
@@ -219,8 +214,7 @@ std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connec
         field.name = PQfname(result, i);
         field.baseTable = PQftable(result, i);
         field.baseColumn = PQftablecol(result, i);
-        const auto it = catalog.find({field.baseTable, field.baseColumn});
-        const ColumnMeta* meta = field.baseTable != InvalidOid && it != catalog.end() ? &it->second : nullptr;
+        const ColumnFacts* meta = field.baseTable != InvalidOid ? catalog.find(field.baseTable, field.baseColumn) : nullptr;
         mapServerType(field, PQftype(result, i), PQfmod(result, i), citext, meta ? meta->bound : 0);
         applyColumn(field, meta);
     }

@@ -39,8 +39,8 @@ struct FieldInfo {
 // `citextBound` the length bound of such a column (0: none).
 void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long citextBound);
 
-// The fields of a query's result, with their table columns looked up in the catalog (one query for
-// all the tables of the result, cached per connection).
+// The fields of a query's result, with their table columns looked up in the catalog: one query for
+// the result's tables that the connection has not described since its catalog last changed.
 std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection);
 
 } // namespace qx::ado

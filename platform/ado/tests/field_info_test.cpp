@@ -59,5 +59,54 @@ TEST(FieldInfo, TheOneTypeMappingTypeByType)
     EXPECT_TRUE(fields[13].attributes & adFldLong);
 }
 
+
+// The catalog facts are kept per connection; whatever changes a definition through the connection
+// (or undoes one) must show at the next description, and a column another session added is read.
+TEST(FieldInfo, KeptCatalogFactsFollowChangedDefinitions)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    const auto describe = [&](const char* column) {
+        const auto result = connection->run("SELECT * FROM c", {}, false);
+        for (const auto& field : describeResult(result.get(), *connection))
+            if (field.name == column) return field;
+        ADD_FAILURE() << "no field " << column;
+        return FieldInfo{};
+    };
+    const auto nullable = [](const FieldInfo& field) { return (field.attributes & adFldIsNullable) != 0; };
+    const struct {
+        const char* change;
+        const char* column;
+        bool (*holds)(const FieldInfo&);
+    } cases[] = {
+        {"ALTER TABLE c ALTER COLUMN v SET NOT NULL", "v", [](const FieldInfo& f) { return !(f.attributes & adFldIsNullable); }},
+        {"ALTER TABLE c ADD PRIMARY KEY (id)", "id", [](const FieldInfo& f) { return f.keyColumn; }},
+        {"DO $$ BEGIN EXECUTE 'ALTER TABLE c ALTER COLUMN v SET NOT NULL'; END $$", "v",
+         [](const FieldInfo& f) { return !(f.attributes & adFldIsNullable); }},
+        {"CREATE UNIQUE INDEX c_v ON c (v)", "v", [](const FieldInfo& f) { return f.keyColumn; }},
+    };
+    for (const auto& test : cases) {
+        connection->executeNoRecords("DROP TABLE IF EXISTS c; CREATE TABLE c (id int NOT NULL, v text)");
+        const FieldInfo before = describe(test.column);
+        EXPECT_FALSE(test.holds(before)) << test.change;
+        connection->executeNoRecords(test.change);
+        EXPECT_TRUE(test.holds(describe(test.column))) << test.change;
+    }
+
+    // A change undone by a rollback is undone in the facts too.
+    connection->executeNoRecords("DROP TABLE c; CREATE TABLE c (id int NOT NULL, v text)");
+    connection->beginTrans();
+    connection->executeNoRecords("ALTER TABLE c ALTER COLUMN v SET NOT NULL");
+    EXPECT_FALSE(nullable(describe("v")));
+    connection->rollbackTrans();
+    EXPECT_TRUE(nullable(describe("v")));
+
+    // Another session's new column is described, not taken for an expression.
+    db.connect()->executeNoRecords("ALTER TABLE c ADD COLUMN w int NOT NULL DEFAULT 0");
+    const FieldInfo added = describe("w");
+    EXPECT_EQ(added.baseTableName, "public.c");
+    EXPECT_FALSE(nullable(added));
+}
+
 } // namespace
 } // namespace qx::ado

@@ -1,0 +1,60 @@
+#include "platform/ado/catalog_cache.h"
+
+#include <array>
+#include <mutex>
+
+namespace qx::ado {
+
+const ColumnFacts* CatalogCache::find(Oid table, int column) const
+{
+    const auto described = tables_.find(table);
+    if (described == tables_.end())
+        return nullptr;
+    const auto facts = described->second.find(column);
+    return facts == described->second.end() ? nullptr : &facts->second;
+}
+
+std::set<Oid> CatalogCache::missing(const std::set<std::pair<Oid, int>>& columns) const
+{
+    std::set<Oid> tables;
+    for (const auto& [table, column] : columns)
+        if (!find(table, column))
+            tables.insert(table);
+    return tables;
+}
+
+void CatalogCache::store(Oid table, std::map<int, ColumnFacts> columns) { tables_[table] = std::move(columns); }
+
+
+namespace {
+
+// Workers own connections of their own, so the table of connections is shared between threads;
+// each connection's facts are its own thread's.
+std::mutex tableGuard;
+std::map<const Connection*, CatalogCache> caches;
+
+} // namespace
+
+CatalogCache& catalogCacheOf(const Connection& connection)
+{
+    const std::lock_guard lock(tableGuard);
+    return caches[&connection];
+}
+
+void forgetCatalog(const Connection& connection)
+{
+    const std::lock_guard lock(tableGuard);
+    caches.erase(&connection);
+}
+
+bool CatalogCache::changesCatalog(std::string_view commandTag)
+{
+    // DO and CALL run code that may hold any statement; a rollback may undo a definition.
+    static constexpr std::array<std::string_view, 6> kChanging{"CREATE", "ALTER", "DROP", "DO", "CALL", "ROLLBACK"};
+    for (const std::string_view word : kChanging)
+        if (commandTag.starts_with(word) && (commandTag.size() == word.size() || commandTag[word.size()] == ' '))
+            return true;
+    return false;
+}
+
+} // namespace qx::ado

@@ -1,0 +1,51 @@
+#pragma once
+// What the catalog says of the table columns a connection's results were read from, kept per
+// connection and table so that describing a result asks the server only about tables it has not
+// described yet. The connection forgets it all whenever its catalog can have changed (a reconnect, a
+// statement that changes definitions, a rollback that undoes one) and when it ends.
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace qx::ado {
+
+class Connection;
+
+struct ColumnFacts {
+    std::string tableName;  // quoted, schema-qualified
+    std::string columnName; // quoted
+    bool notNull = false;
+    bool autoIncrement = false;
+    bool generated = false;
+    bool key = false;
+    bool table = false; // an ordinary or partitioned table, not a view
+    long bound = 0;     // the length bound of a case-insensitive text column (0: none)
+};
+
+class CatalogCache {
+public:
+    // The column's facts; null when the table is not described yet or has no such column.
+    const ColumnFacts* find(Oid table, int column) const;
+    // Of the table columns asked for, the tables not described yet, or described before the column
+    // was added by another session.
+    std::set<Oid> missing(const std::set<std::pair<Oid, int>>& columns) const;
+    // Every column of one table, replacing what was kept of it.
+    void store(Oid table, std::map<int, ColumnFacts> columns);
+
+    // Whether a statement that completed with this command tag can have changed definitions.
+    static bool changesCatalog(std::string_view commandTag);
+
+private:
+    std::map<Oid, std::map<int, ColumnFacts>> tables_;
+};
+
+// The facts kept for the connection, empty at first. Only the connection's own thread uses them.
+CatalogCache& catalogCacheOf(const Connection& connection);
+// Drops what was kept for the connection.
+void forgetCatalog(const Connection& connection);
+
+} // namespace qx::ado
