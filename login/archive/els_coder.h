@@ -17,6 +17,7 @@ namespace qx::archive {
 
 inline constexpr int kJotsPerByte = 754;
 
+// Eight bytes, so that a rung is reached with one scaled index.
 struct alignas(8) Rung {
     constexpr Rung(std::uint16_t d0, std::uint8_t next0, std::uint16_t d1, std::uint8_t next1)
         : jots{d0, d1}, next{next0, next1}
@@ -122,11 +123,32 @@ public:
     template <int Bits>
     unsigned DecodeBits(std::uint8_t* states, unsigned node)
     {
-        // A bit moves at most one byte boundary: with as many bytes at hand as bits, no bit needs to
-        // ask whether the block has ended.
-        if (end_ - next_ >= Bits)
-            return DecodeBitsFrom<Bits, true>(states, node);
-        return DecodeBitsFrom<Bits, false>(states, node);
+        std::uint32_t value = value_;
+        int j = j_;
+#pragma GCC unroll 16
+        for (int k = 0; k < Bits; ++k) {
+            std::uint8_t& state = states[node];
+            const Rung& rung = kLadder[state];
+            const std::uint32_t threshold = detail::Allowable(j - rung.jots[0]);
+            // A branch here lets the next context's load start before the comparison is done.
+            if (value < threshold) {
+                j -= rung.jots[0];
+                state = rung.next[0];
+                node <<= 1;
+            } else {
+                value -= threshold;
+                j -= rung.jots[1];
+                state = rung.next[1];
+                node = node << 1 | 1;
+            }
+            if (j <= 0) {
+                j += kJotsPerByte;
+                value = value << 8 | NextByte();
+            }
+        }
+        value_ = value;
+        j_ = j;
+        return node;
     }
     // After the last symbol: true when the coded data ended where the encoder's flush put it.
     bool EndCheck() const { return value_ == detail::FinalValue(j_); }
@@ -134,64 +156,6 @@ public:
     void Finish();
 
 private:
-    template <int Bits, bool BytesAtHand>
-    unsigned DecodeBitsFrom(std::uint8_t* states, unsigned node)
-    {
-        // Coded bits carry most of a bit each, so a branch on them is mispredicted often, and a plain
-        // branchless loop waits for three dependent loads per bit. Instead, while one bit is being
-        // compared, the thresholds of both children are worked out, and the bit only selects one.
-        std::uint32_t value = value_;
-        int j = j_;
-        const std::uint8_t* next = next_;
-        std::uint8_t* state = &states[node];
-        const Rung* rung = &kLadder[*state];
-        std::uint32_t threshold = detail::Allowable(j - rung->jots[0]);
-#pragma GCC unroll 16
-        for (int k = 0; k < Bits; ++k) {
-            const unsigned bit = value >= threshold;
-            const std::uint32_t mask = 0u - bit;
-            const int after0 = j - rung->jots[0];
-            const int after1 = j - rung->jots[1];
-            const int after = Select(mask, after0, after1);
-            *state = rung->next[bit];
-            value -= threshold & mask;
-            node = node << 1 | bit;
-            if (k + 1 < Bits) {
-                std::uint8_t* child = &states[node & ~1u];
-                const Rung* rung0 = &kLadder[child[0]];
-                const Rung* rung1 = &kLadder[child[1]];
-                const int normal0 = after0 + (after0 <= 0 ? kJotsPerByte : 0);
-                const int normal1 = after1 + (after1 <= 0 ? kJotsPerByte : 0);
-                const std::uint32_t threshold0 = detail::Allowable(normal0 - rung0->jots[0]);
-                const std::uint32_t threshold1 = detail::Allowable(normal1 - rung1->jots[0]);
-                threshold = Select(mask, threshold0, threshold1);
-                rung = reinterpret_cast<const Rung*>(Select(mask, reinterpret_cast<std::uintptr_t>(rung0),
-                                                            reinterpret_cast<std::uintptr_t>(rung1)));
-                state = child + bit;
-                j = Select(mask, normal0, normal1);
-            } else {
-                j = after + (after <= 0 ? kJotsPerByte : 0);
-            }
-            if constexpr (BytesAtHand) {
-                const std::uint32_t boundary = after <= 0;
-                value = Select(0u - boundary, value, value << 8 | *next);
-                next += boundary;
-            } else if (after <= 0) {
-                next_ = next;
-                value = value << 8 | NextByte();
-                next = next_;
-            }
-        }
-        value_ = value;
-        j_ = j;
-        next_ = next;
-        return node;
-    }
-    template <class T>
-    static T Select(std::uint32_t mask, T zero, T one)
-    {
-        return static_cast<T>(zero ^ ((zero ^ one) & static_cast<T>(static_cast<std::int64_t>(static_cast<std::int32_t>(mask)))));
-    }
     std::uint8_t NextByte() { return next_ != end_ ? *next_++ : NextBlock(); }
     std::uint8_t NextBlock();
 
