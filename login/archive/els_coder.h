@@ -17,7 +17,8 @@ namespace qx::archive {
 
 inline constexpr int kJotsPerByte = 754;
 
-struct Rung {
+// Eight bytes, so that a rung is reached with one scaled index.
+struct alignas(8) Rung {
     constexpr Rung(std::uint16_t d0, std::uint8_t next0, std::uint16_t d1, std::uint8_t next1)
         : jots{d0, d1}, next{next0, next1}
     {

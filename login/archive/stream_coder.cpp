@@ -100,7 +100,7 @@ void StreamCompressor::RunCoder()
 }
 
 StreamDecompressor::StreamDecompressor()
-    : window_(new std::uint8_t[LzCompressor::kWindowSize]()), model_(std::make_unique<SymbolModel>())
+    : buffer_(new std::uint8_t[kBufferSize]()), model_(std::make_unique<SymbolModel>())
 {
 }
 
@@ -108,10 +108,12 @@ void StreamDecompressor::Start(ByteSource& source, std::uint64_t count)
 {
     model_->Reset();
     decoder_.Start(source);
-    window_[LzCompressor::kWindowSize - 1] = 0;
-    position_ = 0;
-    remaining_ = count;
-    copyLeft_ = 0;
+    if (position_ > kHistory) {
+        std::memmove(buffer_.get(), buffer_.get() + position_ - kHistory, kHistory);
+        position_ = handed_ = kHistory;
+    }
+    buffer_[kHistory - 1] = 0;  // the first literal's previous byte
+    remaining_ = undecoded_ = count;
     overrun_ = false;
     if (count == 0)
         decoder_.Finish();
@@ -119,64 +121,62 @@ void StreamDecompressor::Start(ByteSource& source, std::uint64_t count)
 
 std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
 {
+    std::size_t produced = 0;
+    for (;;) {
+        const std::size_t n = std::min<std::size_t>(position_ - handed_, capacity - produced);
+        std::memcpy(out + produced, buffer_.get() + handed_, n);
+        handed_ += static_cast<std::uint32_t>(n);
+        produced += n;
+        remaining_ -= n;
+        if (produced == capacity || undecoded_ == 0)
+            return produced;
+        const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(capacity - produced, kRun));
+        if (position_ + want > kHistory + kRun) {
+            std::memmove(buffer_.get(), buffer_.get() + position_ - kHistory, kHistory);
+            position_ = handed_ = kHistory;
+        }
+        Decode(want);
+    }
+}
+
+void StreamDecompressor::Decode(std::uint32_t want)
+{
     // The state in locals: every byte stored could otherwise alias the members.
-    std::uint8_t* const window = window_.get();
+    std::uint8_t* const buffer = buffer_.get();
     SymbolModel& model = *model_;
     std::uint32_t position = position_;
-    std::uint64_t remaining = remaining_;
-    std::uint32_t copyLeft = copyLeft_;
-    std::uint32_t copyFrom = copyFrom_;
-    std::size_t produced = 0;
-    while (produced < capacity && remaining > 0) {
-        if (copyLeft == 0) {
-            if (!DecodeFlag(decoder_, model)) {
-                const std::uint8_t byte = DecodeLiteral(decoder_, model, window[(position - 1) & LzCompressor::kWindowMask]);
-                window[position] = byte;
-                position = (position + 1) & LzCompressor::kWindowMask;
-                out[produced++] = byte;
-                --remaining;
-                continue;
-            }
-            const std::uint32_t length = DecodeLengthCode(decoder_, model) + LzCompressor::kMinMatch;
-            const std::uint32_t distance = DecodeDistanceCode(decoder_, model) + 1;
-            copyFrom = (position - distance) & LzCompressor::kWindowMask;
-            copyLeft = length;
-            if (length > remaining) {
-                // Only damaged data asks for more than the file holds; never write past its size.
-                overrun_ = true;
-                copyLeft = static_cast<std::uint32_t>(remaining);
-            }
-        }
-        // In one piece when neither side wraps and no byte is written before it is read; else byte by
-        // byte, so that a copy that overlaps itself repeats the bytes it has just written.
-        const std::uint32_t span = static_cast<std::uint32_t>(std::min<std::size_t>(copyLeft, capacity - produced));
-        const std::uint32_t distance = (position - copyFrom) & LzCompressor::kWindowMask;
-        if (distance >= span && copyFrom + span <= LzCompressor::kWindowSize &&
-            position + span <= LzCompressor::kWindowSize) {
-            std::memcpy(out + produced, window + copyFrom, span);
-            std::memmove(window + position, window + copyFrom, span);
-            copyFrom = (copyFrom + span) & LzCompressor::kWindowMask;
-            position = (position + span) & LzCompressor::kWindowMask;
-            produced += span;
-            copyLeft -= span;
-            remaining -= span;
+    const auto end = static_cast<std::uint32_t>(position + std::min<std::uint64_t>(undecoded_, kRun + LzCompressor::kMaxMatch));
+    const std::uint32_t stop = static_cast<std::uint32_t>(std::min<std::uint64_t>(position + want, end));
+    while (position < stop) {
+        if (!DecodeFlag(decoder_, model)) {
+            buffer[position] = DecodeLiteral(decoder_, model, buffer[position - 1]);
+            ++position;
             continue;
         }
-        for (; copyLeft > 0 && produced < capacity; --copyLeft, --remaining) {
-            const std::uint8_t byte = window[copyFrom];
-            window[position] = byte;
-            copyFrom = (copyFrom + 1) & LzCompressor::kWindowMask;
-            position = (position + 1) & LzCompressor::kWindowMask;
-            out[produced++] = byte;
+        std::uint32_t length = DecodeLengthCode(decoder_, model) + LzCompressor::kMinMatch;
+        const std::uint32_t distance = DecodeDistanceCode(decoder_, model) + 1;
+        if (length > end - position) {
+            // Only damaged data asks for more than the file holds; never write past its size.
+            overrun_ = true;
+            length = end - position;
+        }
+        std::uint8_t* to = buffer + position;
+        const std::uint8_t* from = to - distance;
+        position += length;
+        if (distance >= kMove) {
+            // Whole moves past the end are overwritten by what follows.
+            for (std::uint32_t k = 0; k < length; k += kMove)
+                std::memcpy(to + k, from + k, kMove);
+        } else {
+            // The copy overlaps itself: it repeats the bytes it has just written.
+            for (std::uint32_t k = 0; k < length; ++k)
+                to[k] = from[k];
         }
     }
+    undecoded_ -= position - position_;
     position_ = position;
-    remaining_ = remaining;
-    copyLeft_ = copyLeft;
-    copyFrom_ = copyFrom;
-    if (remaining == 0)
+    if (undecoded_ == 0)
         decoder_.Finish();
-    return produced;
 }
 
 } // namespace qx::archive

@@ -97,13 +97,23 @@ public:
     bool Intact() const { return !overrun_ && decoder_.EndCheck(); }
 
 private:
-    std::unique_ptr<std::uint8_t[]> window_;  // circular, not cleared between files
-    std::uint32_t position_ = 0;
+    // Bytes are decoded into a straight run behind the last window's worth of history, so that a
+    // match is one forward copy in wide moves, with no wrap; the run slides back when it is full.
+    static constexpr std::uint32_t kHistory = LzCompressor::kWindowSize;
+    static constexpr std::uint32_t kRun = 1u << 17;
+    static constexpr std::uint32_t kMove = 16;  // a copy may write this far past its end
+    static constexpr std::uint32_t kBufferSize = kHistory + kRun + LzCompressor::kMaxMatch + kMove;
+
+    // Decodes symbols until at least want bytes (at most the rest of the file) follow position_.
+    void Decode(std::uint32_t want);
+
+    std::unique_ptr<std::uint8_t[]> buffer_;  // not cleared between files
+    std::uint32_t position_ = kHistory;       // where the next symbol's bytes go
+    std::uint32_t handed_ = kHistory;         // the first byte not yet handed out
     std::unique_ptr<SymbolModel> model_;
     ElsDecoder decoder_;
-    std::uint64_t remaining_ = 0;
-    std::uint32_t copyLeft_ = 0;    // bytes of the current match still to copy
-    std::uint32_t copyFrom_ = 0;
+    std::uint64_t remaining_ = 0;   // not yet handed out
+    std::uint64_t undecoded_ = 0;
     bool overrun_ = false;          // a match reached past the end of the file
 };
 

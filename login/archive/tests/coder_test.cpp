@@ -152,6 +152,55 @@ TEST(StreamCoder, RoundTripsAcrossTheWindowWrap)
     EXPECT_LT(Compress(mixed).size(), mixed.size() / 2);
 }
 
+// The decoder reads whole blocks when the source has them, and hands out what it decoded in pieces of
+// any size: neither may change a byte, nor how far the coded data is read.
+TEST(StreamCoder, DecodesAlikeWhateverTheBlockAndPieceSizes)
+{
+    class BlockSource : public ByteSource {
+    public:
+        BlockSource(const std::vector<std::uint8_t>& bytes, std::size_t blockSize) : bytes_(bytes), blockSize_(blockSize) {}
+        std::uint8_t Next() override { return offset_ < bytes_.size() ? bytes_[offset_++] : 0; }
+        std::span<const std::uint8_t> Block() override
+        {
+            const std::size_t n = std::min(blockSize_, bytes_.size() - offset_);
+            block_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset_), bytes_.begin() + static_cast<std::ptrdiff_t>(offset_ + n));
+            return block_;
+        }
+        void Used(std::size_t count) override { offset_ += count; }
+        std::size_t Consumed() const { return offset_; }
+
+    private:
+        const std::vector<std::uint8_t>& bytes_;
+        std::size_t blockSize_;
+        std::size_t offset_ = 0;
+        std::vector<std::uint8_t> block_;  // a copy of its own, as the restore's deciphered blocks are
+    };
+    // Runs (copies that overlap themselves), text, noise, and more than the decoder's run between slides.
+    std::vector<std::uint8_t> input = TextLike(400000, 41);
+    std::fill_n(input.begin() + 1000, 3000, 'a');
+    const auto noise = Noise(20000, 42);
+    std::copy(noise.begin(), noise.end(), input.begin() + 200000);
+    for (std::size_t k = 300000; k < 310000; ++k)
+        input[k] = static_cast<std::uint8_t>(k % 7 + 'A' + (k % 13 == 0));
+    const auto coded = Compress(input);
+
+    StreamDecompressor decompressor;
+    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, coded.size()}) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{999}, std::size_t{32768}, std::size_t{1} << 20}) {
+            BlockSource source(coded, blockSize);
+            decompressor.Start(source, input.size());
+            std::vector<std::uint8_t> bytes(input.size());
+            std::size_t done = 0;
+            while (const std::size_t n = decompressor.Produce(bytes.data() + done, std::min(piece, bytes.size() - done)))
+                done += n;
+            ASSERT_EQ(done, input.size()) << "blocks of " << blockSize << ", pieces of " << piece;
+            EXPECT_TRUE(bytes == input) << "blocks of " << blockSize << ", pieces of " << piece;
+            EXPECT_TRUE(decompressor.Intact());
+            EXPECT_EQ(source.Consumed(), coded.size()) << "blocks of " << blockSize << ", pieces of " << piece;
+        }
+    }
+}
+
 class SymbolRecorder {
 public:
     explicit SymbolRecorder(const std::vector<std::uint8_t>& input) : reader_(input) {}
