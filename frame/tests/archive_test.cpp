@@ -2,22 +2,17 @@
 // answer to the question decides whether the program closes; the backup manager archives the
 // session's database.
 
-#include "frame/app/quillonapp.h"
 #include "frame/tests/frame_test_support.h"
-#include "frame/window/stkframewnd.h"
+#include "frame/tests/shown_program.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
-#include "framework/interfaces/backup.h"
+#include "framework/interfaces/testing/backupmanstandin.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/window.h"
 #include "sql/schema.h"
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +21,9 @@ namespace {
 
 using qx::frame::testing::ConfigFile;
 using qx::frame::testing::ConfigFolder;
+using qx::frame::testing::ModalAnswerer;
+using qx::frame::testing::ProgramArguments;
+using qx::frame::testing::ShownProgram;
 
 struct ArchiveSettings {
     BOOL archive = FALSE;
@@ -54,7 +52,7 @@ private:
     ArchiveSettings& settings_;
 };
 
-class RecordingBackup : public qx::com::Implements<IDbBackupMan> {
+class RecordingBackup : public qx::interfaces::testing::BackupManStandIn {
 public:
     static constexpr CLSID clsid = CLSID_CoDbBackupMan;
     explicit RecordingBackup(ArchiveSettings& settings) : settings_(settings) {}
@@ -63,32 +61,6 @@ public:
     {
         settings_.backups.push_back(std::string(server) + "|" + sqlUser + "|" + dbName + "|" + pdmName);
         return S_OK;
-    }
-    HRESULT PutWorkingFolder(const char*) override { return E_NOTIMPL; }
-    HRESULT PutMaxSectorsPerVolume(unsigned long) override { return E_NOTIMPL; }
-    HRESULT PutOverwrite(long) override { return E_NOTIMPL; }
-    HRESULT Backup(const char*, const char*, const char*, const char*, const char*, long, const char*,
-                   const char*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT BackupParamsUI(IUnknown*, qx::com::Bstr*, qx::com::Bstr*, ArchNameType*, qx::com::Bstr*, long*, long*,
-                           unsigned int*, long*, PasswordType*, qx::com::Bstr*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Restore(const char*, const char*, const char*, const char*, const char*, long) override { return E_NOTIMPL; }
-    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Compress(long) override { return E_NOTIMPL; }
-    HRESULT Decompress(const char*, const char*) override { return E_NOTIMPL; }
-    HRESULT Abort(long) override { return E_NOTIMPL; }
-    HRESULT GenerateTmpDir(const char*, qx::com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT UpdateBackupInfo(const char*, const char*, const char*, const char*, long, const char*) override
-    {
-        return E_NOTIMPL;
     }
 
 private:
@@ -118,52 +90,13 @@ public:
     EmptyCatalog& operator=(const EmptyCatalog&) = delete;
 };
 
-// The main window shown as after a login, on a connection to a test database.
-class LoggedInProgram : public CQuillonApp {
-public:
-    using CQuillonApp::CQuillonApp;
-    BOOL Login() override
-    {
-        MainFrame()->show();
-        return TRUE;
-    }
-    void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
-};
-
-// Answers the question with the button of `answer`, and keeps its text.
-class Answerer : public QObject {
-public:
-    explicit Answerer(int answer)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, this, [this, answer] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            for (auto* button : modal->findChildren<QPushButton*>())
-                if (qx::ui::controlId(button) == answer) {
-                    asked.push_back(modal->windowTitle().toStdString());
-                    button->click();
-                    return;
-                }
-        });
-        timer_.start(10);
-    }
-    std::vector<std::string> asked;
-
-private:
-    QTimer timer_;
-};
-
 TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
 {
     qx::ado::testing::TestDatabase database;
     ConfigFolder settingsFolder;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
-    LoggedInProgram program(argc, argv.data());
+    ProgramArguments arguments(configuration.path());
+    ShownProgram program(arguments);
     ASSERT_TRUE(program.InitInstance());
     const auto connection = database.connect();
     qx::sql::applyScripts(*connection, qx::sql::officeScripts());
@@ -201,9 +134,9 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
         settings.confirm = c.confirm;
         settings.archive = c.archive;
         settings.backups.clear();
-        Answerer answerer(c.answer);
+        ModalAnswerer answerer({c.answer});
         EXPECT_EQ(program.ArchiveOnExit(), c.result) << c.confirm << c.archive << c.answer;
-        EXPECT_EQ(answerer.asked.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(answerer.titles.size(), c.answer ? 1u : 0u);
         EXPECT_EQ(settings.backups.size(), c.backedUp ? 1u : 0u);
     }
     settings.archive = TRUE;
@@ -216,7 +149,7 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
     // Cancel keeps the main window open.
     settings.confirm = TRUE;
     {
-        Answerer cancel(IDCANCEL);
+        ModalAnswerer cancel({IDCANCEL});
         program.MainFrame()->close();
         EXPECT_TRUE(program.MainFrame()->isVisible());
     }

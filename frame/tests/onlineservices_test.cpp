@@ -5,6 +5,7 @@
 #include "frame/app/quillonapp.h"
 #include "frame/net/networkers.h"
 #include "frame/tests/frame_test_support.h"
+#include "frame/tests/shown_program.h"
 #include "frame/tests/soap_server.h"
 #include "frame/window/stkframewnd.h"
 #include "framework/app/datafactory.h"
@@ -23,18 +24,14 @@ namespace {
 
 using qx::frame::testing::ConfigFile;
 using qx::frame::testing::ConfigFolder;
+using qx::frame::testing::ProgramArguments;
+using qx::frame::testing::ShownProgram;
 using qx::frame::testing::SoapServer;
 
-class OnlineProgram : public CQuillonApp {
+class OnlineProgram : public ShownProgram {
 public:
-    using CQuillonApp::CQuillonApp;
-    BOOL Login() override
-    {
-        MainFrame()->show();
-        return TRUE;
-    }
+    using ShownProgram::ShownProgram;
     bool IsOnline() override { return true; }
-    void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
 };
 
 TEST(OnlineServices, TheTimersRunTheFeedThenTheUpdateAndThePanesLearnOfIt)
@@ -42,12 +39,8 @@ TEST(OnlineServices, TheTimersRunTheFeedThenTheUpdateAndThePanesLearnOfIt)
     qx::ado::testing::TestDatabase database;
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
-    OnlineProgram program(argc, argv.data());
+    ProgramArguments arguments(configuration.path());
+    OnlineProgram program(arguments);
     SoapServer server;
     ASSERT_TRUE(program.InitInstance());
     // A plain http address counts only when the settings allow it.

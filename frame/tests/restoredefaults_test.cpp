@@ -4,14 +4,8 @@
 #include "frame/app/quillonapp.h"
 #include "frame/config/commandids.h"
 #include "frame/tests/frame_test_support.h"
-#include "frame/window/stkframewnd.h"
+#include "frame/tests/shown_program.h"
 #include "platform/ui/message.h"
-#include "platform/ui/messagebox.h"
-
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -23,40 +17,9 @@ namespace quillon {
 namespace {
 
 using qx::frame::testing::ConfigFolder;
-
-class ShownProgram : public CQuillonApp {
-public:
-    using CQuillonApp::CQuillonApp;
-    BOOL Login() override
-    {
-        MainFrame()->show();
-        return TRUE;
-    }
-    void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
-};
-
-// Answers every message box with Yes or OK and keeps its text.
-class Reader : public QObject {
-public:
-    Reader()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            for (auto* button : box->findChildren<QPushButton*>())
-                if (const UINT id = qx::ui::controlId(button); id == IDYES || id == IDOK) {
-                    texts.push_back(box->text().toStdString());
-                    button->click();
-                    return;
-                }
-        });
-        timer_.start(10);
-    }
-    std::vector<std::string> texts;
-
-private:
-    QTimer timer_;
-};
+using qx::frame::testing::ModalAnswerer;
+using qx::frame::testing::ProgramArguments;
+using qx::frame::testing::ShownProgram;
 
 TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsReportedWithItsCause)
 {
@@ -65,18 +28,14 @@ TEST(RestoreDefaultModules, AFileThatCannotBeWrittenIsReportedWithItsCause)
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     const std::filesystem::path file = std::filesystem::path(folder) / "quillon.xml";
     std::ofstream(file) << R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)";
-    std::vector<std::string> arguments = {"quillon", "/kon", file.string()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
-    ShownProgram program(argc, argv.data());
+    ProgramArguments arguments(file.string());
+    ShownProgram program(arguments);
     ASSERT_TRUE(program.InitInstance());
     // A folder takes the file's place under the running program: the defaults cannot be written there.
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
 
-    Reader reader;
+    ModalAnswerer reader({IDYES, IDOK});
     qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, qx::frame::ID_RESTORE_DEFAULT_MODULES, 0);
     ASSERT_EQ(reader.texts.size(), 2u);
     EXPECT_EQ(reader.texts[0], "Przywrócić domyślne ustawienia modułów?");

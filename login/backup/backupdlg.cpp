@@ -9,7 +9,6 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
-#include <QtWidgets/QProgressBar>
 
 #include <mutex>
 
@@ -54,20 +53,20 @@ public:
 
     HRESULT Message(const char* msg) override
     {
-        return post([text = std::string(msg ? msg : "")](CBackupDlg& d) { d.OnMessage(text); });
+        return post([text = std::string(msg ? msg : "")](CBackupDlg& d) { d.m_step.ShowMessage(text); });
     }
     HRESULT PercentComplete(long percent) override
     {
-        return post([percent](CBackupDlg& d) { d.OnPercent(percent); });
+        return post([percent](CBackupDlg& d) { d.m_step.ShowPercent(percent); });
     }
     HRESULT PercentComplete2(long) override { return E_NOTIMPL; }
     HRESULT ProcessStarted() override
     {
-        return post([](CBackupDlg& d) { d.OnStarted(); });
+        return post([](CBackupDlg& d) { d.m_step.Start(); });
     }
     HRESULT ProcessCompleted() override
     {
-        return post([](CBackupDlg& d) { d.OnCompleted(); });
+        return post([](CBackupDlg& d) { d.m_step.Complete(); });
     }
 
 private:
@@ -153,10 +152,8 @@ bool CBackupDlg::onInitDialog()
     if (!m_bConnectionGiven && m_pInstance)
         TakeConnectionFromHost();
     CFlgDialog::onInitDialog();
-    if (auto* progress = qobject_cast<QProgressBar*>(item(IDC_PROGRESS))) {
-        progress->setRange(0, 100);
-        progress->setValue(0);
-    }
+    m_step.Attach(item(IDC_MESSAGE), item(IDC_PROGRESS));
+    m_step.Start();
     // The user's name for the stamp is read here: the host's objects belong to this thread.
     if (m_pInstance) {
         com::Bstr user;
@@ -226,35 +223,6 @@ int CBackupDlg::modalResultForException(std::exception_ptr error)
     } catch (...) {
         return E_FAIL;
     }
-}
-
-void CBackupDlg::OnMessage(const std::string& text)
-{
-    if (QWidget* line = item(IDC_MESSAGE)) {
-        ui::setWindowText(line, text);
-        line->repaint();
-    }
-}
-
-void CBackupDlg::OnPercent(long percent)
-{
-    if (auto* progress = qobject_cast<QProgressBar*>(item(IDC_PROGRESS)))
-        progress->setValue(static_cast<int>(percent));
-}
-
-void CBackupDlg::OnStarted()
-{
-    if (auto* progress = qobject_cast<QProgressBar*>(item(IDC_PROGRESS))) {
-        progress->setRange(0, 100);
-        progress->setValue(0);
-        progress->show();
-    }
-}
-
-void CBackupDlg::OnCompleted()
-{
-    if (auto* progress = qobject_cast<QProgressBar*>(item(IDC_PROGRESS)))
-        progress->setValue(100);
 }
 
 } // namespace qx::login

@@ -5,6 +5,7 @@
 // after a complete backup, IDCANCEL when the dump failed or was stopped, else the failing HRESULT.
 
 #include "controls/dialogs/flgdialog.h"
+#include "controls/views/stepprogress.h"
 #include "framework/interfaces/backup.h"
 #include "login/manager/serverlogin.h"
 #include "platform/com/com_ptr.h"
@@ -33,11 +34,8 @@ public:
     std::uint32_t m_nMaxSectors = 0;
     std::string m_strPassword;
 
-    // The message and the progress as the worker reported them (queued to this thread).
-    void OnMessage(const std::string& text);
-    void OnPercent(long percent);
-    void OnStarted();
-    void OnCompleted();
+    // The manager's message and progress, as the worker reported them (queued to this thread).
+    controls::CStepProgress& Step() { return m_step; }
 
 protected:
     bool onInitDialog() override;
@@ -59,6 +57,7 @@ private:
     std::string m_strDatabase;
     std::string m_strCompany;
     std::string m_strUser;
+    controls::CStepProgress m_step;
     std::thread m_worker;
 };
 

@@ -4,6 +4,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
+#include "framework/interfaces/testing/backupmanstandin.h"
 #include "login/backup/archiwexecdlg.h"
 #include "login/backup/backupdlg.h"
 #include "login/wizard/changepwddlg.h"
@@ -132,7 +133,7 @@ void shootLogin(shots::ShotSession& session, const QString& profile, int style, 
 }
 
 // A backup manager for the picture only: its backup runs until the picture is taken, then stops.
-class PausedBackup : public com::Implements<IDbBackupMan> {
+class PausedBackup : public qx::interfaces::testing::BackupManStandIn {
 public:
     void release()
     {
@@ -147,34 +148,10 @@ public:
         changed_.wait(lock, [this] { return released_; });
         return E_ABORT;
     }
-    HRESULT PutWorkingFolder(const char*) override { return S_OK; }
-    HRESULT PutMaxSectorsPerVolume(unsigned long) override { return S_OK; }
-    HRESULT PutOverwrite(long) override { return S_OK; }
-    HRESULT BackupUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT BackupParamsUI(IUnknown*, com::Bstr*, com::Bstr*, ArchNameType*, com::Bstr*, long*, long*, unsigned int*,
-                           long*, PasswordType*, com::Bstr*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Restore(const char*, const char*, const char*, const char*, const char*, long) override { return E_NOTIMPL; }
-    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Compress(long) override { return E_NOTIMPL; }
-    HRESULT Decompress(const char*, const char*) override { return E_NOTIMPL; }
     HRESULT Abort(long) override
     {
         release();
         return S_OK;
-    }
-    HRESULT GenerateTmpDir(const char*, com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT UpdateBackupInfo(const char*, const char*, const char*, const char*, long, const char*) override
-    {
-        return E_NOTIMPL;
     }
 
 private:
@@ -193,8 +170,8 @@ void shootBackupProgress(shots::ShotSession& session, int style, const QString& 
     QObject::connect(&dialog, &QDialog::finished, [&] { manager->release(); });
     session.shootModal(dialog, "backup-progress-" + suffix + ".png", [&](ui::Dialog& d) {
         CHookSupp::SetVisualStyle(&d, style);
-        dialog.OnMessage("Kompresja archiwum: VelQuillonQX.iar");
-        dialog.OnPercent(42);
+        dialog.Step().ShowMessage("Kompresja archiwum: VelQuillonQX.iar");
+        dialog.Step().ShowPercent(42);
     });
 }
 

@@ -76,34 +76,39 @@ std::string causeOf(HRESULT hr)
 
 } // namespace
 
-// The backup manager's events, passed to the dialog.
+// The backup manager's events, shown by the dialog; the run is on this thread, so each lets the
+// dialog paint and answer "Przerwij".
 class CMultiBackupDlg::Events : public com::Implements<IDbBackupManEvents> {
 public:
     explicit Events(CMultiBackupDlg& dialog) : m_dialog(dialog) {}
     HRESULT Message(const char* msg) override
     {
-        m_dialog.OnMessage(msg ? msg : "");
-        return S_OK;
+        return shown([&](controls::CStepProgress& step) { step.ShowMessage(msg ? msg : ""); });
     }
     HRESULT PercentComplete(long percent) override
     {
-        m_dialog.OnPercent(percent);
-        return S_OK;
+        return shown([&](controls::CStepProgress& step) { step.ShowPercent(percent); });
     }
     // The manager's own overall progress means nothing across many databases.
     HRESULT PercentComplete2(long) override { return S_OK; }
     HRESULT ProcessStarted() override
     {
-        m_dialog.OnStarted();
-        return S_OK;
+        return shown([](controls::CStepProgress& step) { step.Start(); });
     }
     HRESULT ProcessCompleted() override
     {
-        m_dialog.OnCompleted();
-        return S_OK;
+        return shown([](controls::CStepProgress& step) { step.Complete(); });
     }
 
 private:
+    template <class Show>
+    HRESULT shown(Show show)
+    {
+        show(m_dialog.m_step);
+        m_dialog.Pump();
+        return S_OK;
+    }
+
     CMultiBackupDlg& m_dialog;
 };
 
@@ -146,7 +151,7 @@ std::string CMultiBackupDlg::ArchiveName(long nameType, const std::string& datab
     case antUserName:
         return userName + "_" + std::to_string(sequence++);
     default:
-        return {};
+        throw base::Error(E_FAIL, "Nieznany sposób nazywania archiwów (" + std::to_string(nameType) + ").");
     }
 }
 
@@ -163,6 +168,7 @@ bool CMultiBackupDlg::onInitDialog()
     CFlgDialog::onInitDialog();
     m_list.SubclassDlgItem(IDC_LIST, this);
     m_list.SetAutoScroll(true);
+    m_step.Attach(item(IDC_MESSAGE), item(IDC_STEP));
     for (const int id : {IDC_STEP, IDC_OVERALL})
         if (auto* bar = qobject_cast<QProgressBar*>(item(id)))
             bar->setValue(0);
@@ -184,38 +190,6 @@ void CMultiBackupDlg::AddFlexConstraints()
 void CMultiBackupDlg::Pump()
 {
     QCoreApplication::processEvents();
-}
-
-void CMultiBackupDlg::OnMessage(const std::string& message)
-{
-    ui::setWindowText(item(IDC_MESSAGE), message);
-    Pump();
-    if (QWidget* label = item(IDC_MESSAGE))
-        label->repaint();
-}
-
-void CMultiBackupDlg::OnPercent(long percent)
-{
-    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_STEP)))
-        bar->setValue(static_cast<int>(percent));
-    Pump();
-}
-
-void CMultiBackupDlg::OnStarted()
-{
-    Pump();
-    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_STEP))) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->show();
-    }
-}
-
-void CMultiBackupDlg::OnCompleted()
-{
-    Pump();
-    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_STEP)))
-        bar->setValue(100);
 }
 
 void CMultiBackupDlg::OnAbort()

@@ -7,6 +7,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/listboxes.h"
+#include "controls/views/stepprogress.h"
 #include "framework/interfaces/backup.h"
 #include "framework/interfaces/office.h"
 #include "platform/ado/recordset.h"
@@ -58,15 +59,9 @@ public:
     const std::vector<std::string>& Failed() const { return m_failed; }
 
     // The archive's name for the database by the name type; `sequence` numbers the archives of
-    // antUserName and grows with each. Empty for an unknown name type.
+    // antUserName and grows with each. An unknown name type throws base::Error (E_FAIL): it ends the run.
     static std::string ArchiveName(long nameType, const std::string& database, const std::string& userName,
                                    long& sequence, std::time_t now);
-
-    // The manager's events (on this thread).
-    void OnMessage(const std::string& text);
-    void OnPercent(long percent);
-    void OnStarted();
-    void OnCompleted();
 
 protected:
     bool onInitDialog() override;
@@ -84,6 +79,7 @@ private:
     void OnAbort();
 
     controls::CSummaryListBox m_list;
+    controls::CStepProgress m_step;
     std::vector<std::string> m_failed;
     com::ComPtr<IDbBackupManEvents> m_pEvents;
 };

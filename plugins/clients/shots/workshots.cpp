@@ -5,12 +5,12 @@
 #include "frame/window/skin.h"
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
+#include "framework/interfaces/testing/backupmanstandin.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "platform/ui/window.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/databases/databasesview.h"
 #include "plugins/clients/databases/multibackupdlg.h"
-#include "platform/com/connection_point.h"
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/records/podmiot.h"
@@ -204,13 +204,10 @@ void shootCommentDialog(qx::controls::shots::ShotSession& session, qx::app::CRtW
 
 // A backup manager that reports progress and, at its second database, waits while the picture of
 // the backup dialog is taken.
-class ShotBackupManager : public qx::com::Implements<IDbBackupMan, qx::com::ConnectionPointContainer> {
+class ShotBackupManager : public qx::interfaces::testing::BackupManStandIn {
 public:
     QWidget* dialog = nullptr;
 
-    HRESULT PutWorkingFolder(const char*) override { return S_OK; }
-    HRESULT PutMaxSectorsPerVolume(unsigned long) override { return S_OK; }
-    HRESULT PutOverwrite(long) override { return S_OK; }
     HRESULT Backup(const char*, const char*, const char*, const char*, const char*, long, const char*,
                    const char*) override
     {
@@ -225,24 +222,7 @@ public:
         }
         return S_OK;
     }
-    HRESULT BackupUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT BackupParamsUI(IUnknown*, qx::com::Bstr*, qx::com::Bstr*, ArchNameType*, qx::com::Bstr*, long*, long*,
-                           unsigned int*, long*, PasswordType*, qx::com::Bstr*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Restore(const char*, const char*, const char*, const char*, const char*, long) override { return E_NOTIMPL; }
-    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT Compress(long) override { return S_OK; }
-    HRESULT Decompress(const char*, const char*) override { return E_NOTIMPL; }
-    HRESULT Abort(long) override { return S_FALSE; }
-    HRESULT GenerateTmpDir(const char*, qx::com::Bstr*) override { return E_NOTIMPL; }
     HRESULT UpdateBackupInfo(const char*, const char*, const char*, const char*, long, const char*) override
     {
         return S_OK;
@@ -250,7 +230,6 @@ public:
 
 private:
     int m_calls = 0;
-    qx::com::ConnectionPoint<IDbBackupManEvents> m_events{*this};
 };
 
 void shootMultiBackup(qx::controls::shots::ShotSession& session, int look)

@@ -1,5 +1,6 @@
 // The conversion of many client databases through the administration stand-in: the events of a run,
-// a database that fails to convert, one out of reach, the stop, and the rows of the operation log.
+// a database that fails to convert, one out of reach, the stop, the rows of the operation log, and
+// the versions each client's own log-in reads.
 
 #include "framework/app/tests/test_support.h"
 #include "platform/ado/com_objects.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace qx::complex {
 namespace {
@@ -64,11 +67,7 @@ protected:
             sim::createCompanyDatabase(server_.connectionString(), server_.name() + suffix);
         // A database the company scripts cannot convert: it holds a table of their name already.
         server_.exec("CREATE DATABASE " + server_.name() + "_zla");
-        auto descriptor = ado::ConnectionString::parse(server_.connectionString());
-        descriptor.catalog = server_.name() + "_zla";
-        auto broken = ado::Connection::create();
-        broken->open(descriptor.format());
-        broken->executeNoRecords("CREATE TABLE pd_Firma (inna integer)");
+        connectTo("_zla")->executeNoRecords("CREATE TABLE pd_Firma (inna integer)");
         ASSERT_EQ(com::advise(upgrade_->identity(), events_.get(), IComplexTaskEvents::iid, &cookie_), S_OK);
     }
     void TearDown() override
@@ -76,6 +75,29 @@ protected:
         com::unadvise(upgrade_->identity(), IComplexTaskEvents::iid, cookie_);
         for (const char* suffix : {"_a", "_b", "_zla"})
             server_.exec("DROP DATABASE IF EXISTS " + server_.name() + suffix + " WITH (FORCE)");
+        for (const std::string& role : roles_)
+            server_.exec("DROP ROLE IF EXISTS " + role);
+    }
+
+    std::shared_ptr<ado::Connection> connectTo(const std::string& suffix) const
+    {
+        auto descriptor = ado::ConnectionString::parse(server_.connectionString());
+        descriptor.catalog = server_.name() + suffix;
+        auto connection = ado::Connection::create();
+        connection->open(descriptor.format());
+        return connection;
+    }
+    // A log-in let into the company database of `suffix` alone; the row that uses it.
+    DatabaseRow ownLogIn(std::int32_t id, const std::string& suffix, const std::string& name)
+    {
+        const std::string role = server_.name() + suffix + "_r";
+        const std::string database = server_.name() + suffix;
+        server_.exec("CREATE ROLE " + role + " LOGIN PASSWORD 'Hasło" + suffix + "'");
+        roles_.push_back(role);
+        server_.exec("REVOKE CONNECT ON DATABASE " + database + " FROM PUBLIC; GRANT CONNECT ON DATABASE " +
+                     database + " TO " + role);
+        connectTo(suffix)->executeNoRecords("GRANT SELECT ON pd_Firma TO " + role);
+        return {id, "(local)", role, "Hasło" + suffix, database, name, false};
     }
 
     DatabaseRow row(std::int32_t id, const std::string& suffix, const std::string& name) const
@@ -89,6 +111,7 @@ protected:
     std::string version(const DatabaseRow& database) { return AdminDatabases().Version(database); }
 
     ado::testing::TestDatabase server_;
+    std::vector<std::string> roles_;
     com::ClassRegistration admin_ = com::registerClass<sim::CAdminQX>();
     com::ComPtr<com::ComObject<CoComplexUpgrade>> upgrade_ = com::makeObject<CoComplexUpgrade>();
     com::ComPtr<com::ComObject<RecordedTaskEvents>> events_ = com::makeObject<RecordedTaskEvents>();
@@ -133,6 +156,39 @@ TEST_F(ComplexUpgrade, StopDuringTheFirstDatabaseStartsNoOther)
     EXPECT_NE(failureText(kComplexTaskAborted).find("Beta"), std::string::npos);
 }
 
+// The stop comes from the user's thread while the conversion of the first database is under way and
+// before it has reported any progress: it reaches the conversion in hand at once, not at a later event.
+TEST_F(ComplexUpgrade, StopFromAnotherThreadReachesTheConversionInHandAtOnce)
+{
+    // The conversion waits for this lock on its record of scripts, inside its call.
+    const auto holder = connectTo("_a");
+    holder->beginTrans();
+    holder->executeNoRecords("LOCK TABLE pd_SkryptSchematu IN ACCESS EXCLUSIVE MODE");
+    int progress = 0;
+    events_->onProgress = [&] { ++progress; };
+    HRESULT result = S_OK;
+    std::thread converting([&] { result = run({row(1, "_a", "Alfa"), row(2, "_b", "Beta")}); });
+    const auto waiting = [&] {
+        return server_.connect()
+                   ->execute("SELECT count(*) FROM pg_stat_activity WHERE datname = '" + server_.name() +
+                             "_a' AND wait_event_type = 'Lock'")
+                   ->fields()[0L]
+                   .value()
+                   .converted(VT_I4)
+                   .get<VT_I4>() > 0;
+    };
+    for (int tries = 0; tries < 200 && !waiting(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(upgrade_->Abort(), S_OK) << "the database in hand answers that its conversion runs";
+    holder->commitTrans();
+    converting.join();
+    EXPECT_EQ(result, kComplexTaskAborted);
+    EXPECT_EQ(progress, 0) << "the conversion stopped without waiting for a progress event";
+    EXPECT_EQ(events_->sequence,
+              (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja nie powiodła się", "100%"}));
+    EXPECT_EQ(version(row(1, "_a", "Alfa")), "1.0");
+}
+
 TEST_F(ComplexUpgrade, StopWithNothingInHandLetsTheNextDatabaseConvertThenEndsTheRun)
 {
     EXPECT_EQ(upgrade_->Abort(), E_POINTER);
@@ -164,6 +220,25 @@ TEST_F(ComplexUpgrade, EmptyOrMissingListAndInitArguments)
 
     EXPECT_EQ(upgrade_->Init(nullptr), E_INVALIDARG);
     EXPECT_EQ(upgrade_->Init(events_.get()), E_FAIL) << "an object that is no host";
+}
+
+// Clients on one server, each with a log-in let into its own database only, and between them one whose
+// server does not answer: each version is read with the client's own log-in (never with another
+// client's), and the server out of reach costs only its own row.
+TEST_F(ComplexUpgrade, VersionsAreReadWithEachClientsOwnLogIn)
+{
+    const std::vector<DatabaseRow> rows{ownLogIn(1, "_a", "Alfa"),
+                                        {2, "127.0.0.1:1", "ktos", "x", server_.name() + "_b", "Beta", false},
+                                        ownLogIn(3, "_b", "Gamma")};
+    AdminDatabases admins;
+    std::vector<std::string> versions;
+    for (const DatabaseRow& client : rows)
+        versions.push_back(admins.Version(client));
+    EXPECT_EQ(versions, (std::vector<std::string>{"1.0", "", "1.0"}));
+    DatabaseRow borrowed = rows[2];
+    borrowed.sqlUser = rows[0].sqlUser;
+    borrowed.sqlPassword = rows[0].sqlPassword;
+    EXPECT_EQ(admins.Version(borrowed), "") << "the first client's log-in does not open the third's database";
 }
 
 // The log rows through the office's operation log: one per database, and the whole operation marked

@@ -3,6 +3,7 @@
 // and schedule commands with their log entries.
 
 #include "platform/ado/connection_string.h"
+#include "platform/base/error.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
@@ -10,6 +11,7 @@
 #include "plugins/clients/databases/databasesview.h"
 #include "plugins/clients/databases/multibackupdlg.h"
 #include "platform/com/activation.h"
+#include "platform/ui/window.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/services/menus.h"
@@ -20,6 +22,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -342,10 +345,12 @@ TEST(MultiBackupNames, ArchiveNameByNameType)
         std::string name;
     } cases[] = {{antPdmName, "firma"},          {antPdmNameAndDate, "firma_202612030705"},
                  {antUserName, "kopia_1"},       {antUserName, "kopia_2"},
-                 {antPdmNameAndDate, "firma_202612030705"}, {7, ""}};
+                 {antPdmNameAndDate, "firma_202612030705"}};
     for (const auto& c : cases)
         EXPECT_EQ(CMultiBackupDlg::ArchiveName(c.type, "firma", "kopia", sequence, now), c.name) << c.type;
     EXPECT_EQ(sequence, 3) << "only the user's names are numbered";
+    EXPECT_THROW(CMultiBackupDlg::ArchiveName(7, "firma", "kopia", sequence, now), base::Error)
+        << "an unknown name type ends the run rather than naming every archive wrongly";
 }
 
 // Two clients backed up one after another: the first gets its archive and "OK", the second, whose
@@ -375,6 +380,15 @@ TEST_F(DatabasesView, BackupOfManyClientsLogsEachAndGoesOnPastAFailure)
     dialog.m_settings.archiveUserName = "kopia";
     dialog.m_settings.overwrite = true;
     dialog.m_settings.userName = "Szef";
+    struct {
+        std::string message;
+        int overall = -1, overallOf = -1;
+    } shownAtTheEnd;
+    QObject::connect(&dialog, &QDialog::finished, [&] {
+        shownAtTheEnd.message = ui::windowText(dialog.item(11017));
+        if (const auto* overall = qobject_cast<QProgressBar*>(dialog.item(7009)))
+            shownAtTheEnd = {shownAtTheEnd.message, overall->value(), overall->maximum()};
+    });
     EXPECT_EQ(dialog.DoModal(), IDOK);
 
     EXPECT_TRUE(fs::exists(archives / "kopia_1.iar"));
@@ -382,6 +396,11 @@ TEST_F(DatabasesView, BackupOfManyClientsLogsEachAndGoesOnPastAFailure)
     ASSERT_EQ(dialog.Failed().size(), 1u);
     EXPECT_NE(dialog.Failed()[0].find("Beta"), std::string::npos) << dialog.Failed()[0];
     EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n1|Archiwizacja|2|OPERACJA NIEUDANA|\n");
+    // The manager's messages reached the dialog's line; the run's bar counts the databases, not the
+    // manager's own total.
+    EXPECT_NE(shownAtTheEnd.message, "...");
+    EXPECT_EQ(shownAtTheEnd.overall, 2);
+    EXPECT_EQ(shownAtTheEnd.overallOf, 2);
 }
 
 } // namespace
