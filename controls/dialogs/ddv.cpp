@@ -29,12 +29,15 @@ void checkRange(CFlgDataExchange& dx, int id, Int value, Int minimum, Int maximu
     _VelFailMinMaxWithFormat(dx, id, static_cast<long>(minimum), static_cast<long>(maximum), format, rangeMessage);
 }
 
-// The field's current value as text; NULL and other values without a text raise.
+// The field's current value as text; NULL is no text at all, so a nullable column left empty is
+// measured as empty instead of failing the whole save. Values without a text raise.
 std::string fieldText(const RecordsetPtr& recordset, std::string_view field)
 {
     if (!recordset)
         throw com::ComError(E_POINTER);
     com::Variant value = recordset->fields()[field].value();
+    if (value.isNull() || value.isEmpty())
+        return {};
     com::check(value.changeType(VT_BSTR));
     return value.get<VT_BSTR>().str();
 }

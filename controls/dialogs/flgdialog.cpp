@@ -271,7 +271,15 @@ void CFlgDialog::SaveData()
 
 bool CFlgDialog::HandleApply()
 {
-    SaveData();
+    try {
+        SaveData();
+    } catch (const std::exception&) {
+        // A save that cannot read or write its data (a database error, a value without a text)
+        // must not take the user's entries with it: the dialog stays open and says why.
+        reportRunFailure(this, std::string("Nie można zapisać danych:\n") +
+                                   qx::ui::describeException(std::current_exception()));
+        return false;
+    }
     if (HasErrors()) {
         ShowErrors();
         AddErrorsToToolWnd();

@@ -67,8 +67,9 @@ private:
 
     std::shared_ptr<qx::ado::Connection> openLike(const qx::ado::Connection& main) const;
     void registerSession(const std::shared_ptr<qx::ado::Connection>& connection) const;
-    std::shared_ptr<qx::ado::Recordset> readBase(IFlgDataSetup* object, long n, std::int32_t rootKey);
-    void readDefinition(IFlgDataSetup* object, long n, const FLG_DATA_DEF& record, std::int32_t rootKey);
+    std::vector<std::shared_ptr<qx::ado::Recordset>> readBases(IFlgDataSetup* object, const std::vector<long>& numbers,
+                                                               std::int32_t rootKey);
+    void readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey);
     HRESULT store(IFlgDataSetup* object, bool isNew);
     HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap& saveMap);
     void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record);

@@ -1,5 +1,6 @@
 // Reading data objects: for each definition the recordset as read (the base, disconnected, which a
-// save writes back) and the working copy with the definition's extra fields.
+// save writes back) and the working copy with the definition's extra fields. The definitions of one
+// read travel to the server together.
 
 #include "framework/app/datafactory.h"
 
@@ -83,25 +84,44 @@ void makeWorkingRecordset(qx::ado::Recordset& read, qx::ado::Recordset& working,
     copyRows(read, working, extras);
 }
 
-std::shared_ptr<qx::ado::Recordset> CRtDataFactory::readBase(IFlgDataSetup* object, long n, std::int32_t rootKey)
+// The base recordsets of the definitions, read as they are in the database and disconnected. Their
+// statements go to the server together, so that an object costs one round trip however many
+// definitions it reads.
+std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgDataSetup* object,
+                                                                           const std::vector<long>& numbers,
+                                                                           std::int32_t rootKey)
 {
-    std::string sql;
-    qx::com::check(MakeSelectSql(object, n, rootKey, sql));
-    auto base = qx::ado::Recordset::create();
-    base->setCursorLocation(qx::ado::adUseClient);
-    base->open(sql, requireConnection(MainConnection()), qx::ado::adOpenStatic, qx::ado::adLockBatchOptimistic,
-               qx::ado::adCmdText);
-    base->setActiveConnection(nullptr);
-    return base;
+    if (numbers.empty()) return {};
+    std::vector<qx::ado::Connection::Statement> statements;
+    for (const long n : numbers) {
+        std::string sql;
+        qx::com::check(MakeSelectSql(object, n, rootKey, sql));
+        statements.push_back({std::move(sql), {}});
+    }
+    const auto connection = requireConnection(MainConnection());
+    auto results = connection->runPipeline(statements);
+    std::vector<std::shared_ptr<qx::ado::Recordset>> bases;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        auto base = qx::ado::Recordset::create();
+        base->setCursorLocation(qx::ado::adUseClient);
+        base->openResult(std::move(results[i]), connection, std::move(statements[i].sql), qx::ado::adOpenStatic,
+                         qx::ado::adLockBatchOptimistic);
+        base->setActiveConnection(nullptr);
+        bases.push_back(std::move(base));
+    }
+    return bases;
 }
 
-void CRtDataFactory::readDefinition(IFlgDataSetup* object, long n, const FLG_DATA_DEF& record, std::int32_t rootKey)
+void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey)
 {
-    const auto base = readBase(object, n, rootKey);
-    auto working = qx::ado::Recordset::create();
-    makeWorkingRecordset(*base, *working, record);
-    checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(base).get()), "nie przyjął zestawu rekordów");
-    checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
+    const auto bases = readBases(object, numbers, rootKey);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const long n = numbers[i];
+        auto working = qx::ado::Recordset::create();
+        makeWorkingRecordset(*bases[i], *working, definitionAt(object, n));
+        checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
+        checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
+    }
 }
 
 HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
@@ -110,8 +130,10 @@ HRESULT CRtDataFactory::NewData(IFlgDataSetup* object)
     if (const HRESULT hr = ValidateDefinitions(object); FAILED(hr)) return hr;
     return qx::com::guarded([&] {
         const long count = definitionCount(object);
-        for (long n = 0; n < count; ++n) readDefinition(object, n, definitionAt(object, n), -1);
         if (count == 0) return;
+        std::vector<long> all(static_cast<std::size_t>(count));
+        for (long n = 0; n < count; ++n) all[static_cast<std::size_t>(n)] = n;
+        readDefinitions(object, all, -1);
         const auto root = workingRecordset(object, 0);
         root->addNew();
         root->fields()[definitionAt(object, 0).szKey].setValue(std::int32_t{-1});
@@ -129,11 +151,10 @@ HRESULT CRtDataFactory::ReadData(IFlgDataSetup* object)
         const std::int32_t key = keyOf(object);
         const long count = definitionCount(object);
         if (count == 0) return;
-        for (long n = 0; n < count; ++n) {
-            const FLG_DATA_DEF& record = definitionAt(object, n);
-            if (n > 0 && record.bDeferred == 1) continue;
-            readDefinition(object, n, record, key);
-        }
+        std::vector<long> now;
+        for (long n = 0; n < count; ++n)
+            if (n == 0 || definitionAt(object, n).bDeferred != 1) now.push_back(n);
+        readDefinitions(object, now, key);
         const auto root = workingRecordset(object, 0);
         if (!(root->bof() && root->eof())) root->moveFirst();
     });
@@ -143,7 +164,7 @@ HRESULT CRtDataFactory::OpenRecordset(IFlgDataSetup* object, long n)
 {
     if (!object) return E_INVALIDARG;
     return qx::com::guarded([&] {
-        const FLG_DATA_DEF& record = definitionAt(object, n);
+        definitionAt(object, n); // an unknown number fails here, before anything is read
         // The main row is read with the record, never on demand: an object neither read nor made
         // new would ask for it again and again.
         if (!isLoaded(object, 0))
@@ -151,7 +172,7 @@ HRESULT CRtDataFactory::OpenRecordset(IFlgDataSetup* object, long n)
         const auto root = workingRecordset(object, 0);
         const auto key = integerField(*root, definitionAt(object, 0).szKey);
         if (!key) throw qx::base::Error(E_INVALIDARG, "Główny wiersz obiektu danych nie ma klucza.");
-        readDefinition(object, n, record, *key);
+        readDefinitions(object, {n}, *key);
     });
 }
 
@@ -165,11 +186,13 @@ HRESULT CRtDataFactory::RequeryData(IFlgDataSetup* object)
         qx::com::Variant key;
         checkObject(object->GetKey(&key), "brak klucza");
         const std::int32_t rootKey = key.isEmpty() || key.isNull() ? -1 : key.converted(VT_I4).get<VT_I4>();
-        for (long n = 0; n < count; ++n) {
-            if (!isLoaded(object, n)) continue;
-            checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(readBase(object, n, rootKey)).get()),
+        std::vector<long> loaded;
+        for (long n = 0; n < count; ++n)
+            if (isLoaded(object, n)) loaded.push_back(n);
+        const auto bases = readBases(object, loaded, rootKey);
+        for (std::size_t i = 0; i < loaded.size(); ++i)
+            checkObject(object->SetSavedRecordset(loaded[i], qx::ado::wrapRecordset(bases[i]).get()),
                         "nie przyjął zestawu rekordów");
-        }
     });
 }
 

@@ -25,6 +25,14 @@ std::set<Oid> CatalogCache::missing(const std::set<std::pair<Oid, int>>& columns
 
 void CatalogCache::store(Oid table, std::map<int, ColumnFacts> columns) { tables_[table] = std::move(columns); }
 
+const std::string* CatalogCache::typeName(Oid type) const
+{
+    const auto found = typeNames_.find(type);
+    return found == typeNames_.end() ? nullptr : &found->second;
+}
+
+void CatalogCache::storeTypeName(Oid type, std::string name) { typeNames_[type] = std::move(name); }
+
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the catalog says of the table columns a connection's results were read from, kept per
 // connection and table so that describing a result asks the server only about tables it has not
-// described yet. The connection forgets it all whenever its catalog can have changed (a reconnect, a
-// statement that changes definitions, a rollback that undoes one) and when it ends.
+// described yet, and the names of the types that written values are cast to. The connection
+// forgets it all whenever its catalog can have changed (a reconnect, a statement that changes
+// definitions, a rollback that undoes one) and when it ends.
 
 #include <libpq-fe.h>
 
@@ -36,11 +37,16 @@ public:
     // Every column of one table, replacing what was kept of it.
     void store(Oid table, std::map<int, ColumnFacts> columns);
 
+    // The server's names of types (as format_type gives them), for the casts of written values.
+    const std::string* typeName(Oid type) const;
+    void storeTypeName(Oid type, std::string name);
+
     // Whether a statement that completed with this command tag can have changed definitions.
     static bool changesCatalog(std::string_view commandTag);
 
 private:
     std::map<Oid, std::map<int, ColumnFacts>> tables_;
+    std::map<Oid, std::string> typeNames_;
 };
 
 // The facts kept for the connection, empty at first. Only the connection's own thread uses them.

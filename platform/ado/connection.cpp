@@ -288,6 +288,7 @@ std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& s
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
     std::optional<Error> failure;
+    bool syncSent = false;
     for (std::size_t start = 0; start < statements.size() && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, statements.size());
         for (std::size_t i = start; i < end; ++i) {
@@ -301,7 +302,13 @@ std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& s
                                    values.data(), nullptr, nullptr, 0))
                 break;
         }
-        PQsendFlushRequest(conn);
+        // The last piece goes with the end of the pipeline, so that a short pipeline is one round trip.
+        if (end == statements.size()) {
+            PQpipelineSync(conn);
+            syncSent = true;
+        } else {
+            PQsendFlushRequest(conn);
+        }
         while (PQflush(conn) > 0) {
         }
         for (std::size_t i = start; i < end; ++i) {
@@ -318,7 +325,8 @@ std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& s
             results.push_back(std::move(result));
         }
     }
-    PQpipelineSync(conn);
+    if (!syncSent)
+        PQpipelineSync(conn);
     while (PGresult* raw = PQgetResult(conn)) {
         const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
         PQclear(raw);

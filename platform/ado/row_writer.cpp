@@ -1,5 +1,6 @@
 #include "platform/ado/row_writer.h"
 
+#include "platform/ado/catalog_cache.h"
 #include "platform/ado/error.h"
 #include "platform/ado/value_codec.h"
 
@@ -66,20 +67,28 @@ void appendElement(std::string& array, const BoundValue& value)
     array += '"';
 }
 
-// The server's names of types, for the casts of set-based updates: one query for them all.
+// The server's names of types, for the casts of set-based updates: those the connection has not
+// asked about yet, in one query.
 std::map<Oid, std::string> typeNames(Connection& connection, const std::set<Oid>& types)
 {
+    CatalogCache& cache = catalogCacheOf(connection);
     std::map<Oid, std::string> names;
-    if (types.empty())
+    std::string unknown;
+    for (const Oid type : types) {
+        if (const std::string* name = cache.typeName(type))
+            names[type] = *name;
+        else
+            unknown += (unknown.empty() ? "" : ",") + std::to_string(type);
+    }
+    if (unknown.empty())
         return names;
-    std::string list = "{";
-    for (const Oid type : types)
-        list += (list.size() > 1 ? "," : "") + std::to_string(type);
-    list += "}";
-    const PgResultPtr result =
-        connection.run("SELECT oid, format_type(oid, NULL) FROM pg_type WHERE oid = ANY($1::oid[])", {{0, list}}, false);
-    for (int r = 0; r < PQntuples(result.get()); ++r)
-        names[static_cast<Oid>(std::stoul(PQgetvalue(result.get(), r, 0)))] = PQgetvalue(result.get(), r, 1);
+    const PgResultPtr result = connection.run("SELECT oid, format_type(oid, NULL) FROM pg_type WHERE oid = ANY($1::oid[])",
+                                              {{0, "{" + unknown + "}"}}, false);
+    for (int r = 0; r < PQntuples(result.get()); ++r) {
+        const auto type = static_cast<Oid>(std::stoul(PQgetvalue(result.get(), r, 0)));
+        names[type] = PQgetvalue(result.get(), r, 1);
+        cache.storeTypeName(type, names[type]);
+    }
     return names;
 }
 
@@ -105,9 +114,17 @@ public:
         planUpdate(row);
     }
 
-    // Gives every gathered update its statement, with the casts it needs.
+    // Gives every gathered update its statement, with the casts it needs. A set of one row is
+    // written by the plain statement of that row: the server plans it faster, and it needs no casts.
     void finish(Connection& connection)
     {
+        std::erase_if(sets, [&](const PlannedSet& set) {
+            if (set.rows.size() != 1)
+                return false;
+            planned.push_back({set.rows.front(), set.statement, true, {}});
+            statements[set.statement] = rowUpdate(*set.rows.front(), set.table, set.fields);
+            return true;
+        });
         if (sets.empty())
             return;
         std::set<Oid> types;
@@ -232,20 +249,28 @@ private:
                 gather(row, table, std::move(fields));
                 continue;
             }
-            std::vector<BoundValue> params;
-            std::string sql = "UPDATE " + table + " SET ";
-            for (std::size_t n = 0; n < fields.size(); ++n) {
-                params.push_back(encodeValue(store_.fields[fields[n]], store_.current(row, fields[n])));
-                sql += (n ? ", " : "") + store_.fields[fields[n]].baseColumnName + " = $" + std::to_string(params.size());
-            }
-            sql += keyCondition(row, keysOf(table), params);
-            for (const std::size_t i : fields) {
-                params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
-                const std::string& column = store_.fields[i].baseColumnName;
-                sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), column);
-            }
-            add(row, std::move(sql), std::move(params), true);
+            planned.push_back({&row, statements.size(), true, {}});
+            statements.push_back(rowUpdate(row, table, fields));
         }
+    }
+
+    // UPDATE t SET c = $n WHERE the key matches and every changed column still holds its original
+    // value: zero rows touched is a conflict.
+    Connection::Statement rowUpdate(const Row& row, const std::string& table, const std::vector<std::size_t>& fields)
+    {
+        std::vector<BoundValue> params;
+        std::string sql = "UPDATE " + table + " SET ";
+        for (std::size_t n = 0; n < fields.size(); ++n) {
+            params.push_back(encodeValue(store_.fields[fields[n]], store_.current(row, fields[n])));
+            sql += (n ? ", " : "") + store_.fields[fields[n]].baseColumnName + " = $" + std::to_string(params.size());
+        }
+        sql += keyCondition(row, keysOf(table), params);
+        for (const std::size_t i : fields) {
+            params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
+            const std::string& column = store_.fields[i].baseColumnName;
+            sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), column);
+        }
+        return {std::move(sql), std::move(params)};
     }
 
     // Fields of a recordset read from a file have no server type to cast the arrays to: their
@@ -318,30 +343,35 @@ private:
     std::map<std::pair<std::string, std::vector<std::size_t>>, std::size_t> openSets_;
 };
 
-// Commits on success; rolls back when left by an exception.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(Connection& connection) : connection_(connection) { connection_.beginTrans(); }
-    ~WriteTransaction()
-    {
-        if (open_) {
-            try {
-                connection_.rollbackTrans();
-            } catch (const DbException&) {
-                // the failure that brought us here is the one reported
-            }
+// The statements in one transaction (a savepoint inside the caller's), opened and ended in the same
+// pipeline as the statements, so that a batch is one round trip to the server. A failure rolls the
+// transaction back and is raised; the results handed back are the statements' own.
+std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vector<Connection::Statement>& statements)
+{
+    const bool outermost = connection.transactionLevel() == 0;
+    // The name the connection's own next level would take, so that the two never meet.
+    const std::string savepoint = "qx_level_" + std::to_string(connection.transactionLevel() + 1);
+    std::vector<Connection::Statement> pipeline;
+    pipeline.reserve(statements.size() + 2);
+    pipeline.push_back({outermost ? std::string("BEGIN") : "SAVEPOINT " + savepoint, {}});
+    pipeline.insert(pipeline.end(), statements.begin(), statements.end());
+    pipeline.push_back({outermost ? std::string("COMMIT") : "RELEASE SAVEPOINT " + savepoint, {}});
+    std::vector<PgResultPtr> results;
+    try {
+        results = connection.runPipeline(pipeline);
+    } catch (const DbException&) {
+        try {
+            connection.runBatch(outermost ? std::string("ROLLBACK")
+                                          : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
+        } catch (const DbException&) {
+            // the failure that brought us here is the one reported
         }
+        throw;
     }
-    void commit()
-    {
-        open_ = false;
-        connection_.commitTrans();
-    }
-
-private:
-    Connection& connection_;
-    bool open_ = true;
-};
+    results.pop_back();
+    results.erase(results.begin());
+    return results;
+}
 
 // The statements of the batch, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
@@ -357,9 +387,7 @@ std::pair<Planner, std::vector<PgResultPtr>> runPlanned(Connection& connection, 
         std::vector<PgResultPtr> results;
         if (!planner.statements.empty()) {
             try {
-                WriteTransaction transaction(connection);
-                results = connection.runPipeline(planner.statements);
-                transaction.commit();
+                results = runInTransaction(connection, planner.statements);
             } catch (const DbException& e) {
                 if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
                     throw;

@@ -172,6 +172,14 @@ TEST_F(FieldExchange, NullFieldsEmptyControlsAndEmptyControlsWriteNull)
     EXPECT_FALSE(stored("opis").isNull());
 }
 
+TEST_F(FieldExchange, LengthChecksMeasureANullFieldAsNoText)
+{
+    EXPECT_NE(DSV_MaxChars(dx, ID_EDIT, rows_, "opis", 3), 0);
+    EXPECT_TRUE(errors.empty());
+    DV_MinChars(dx, ID_EDIT, rows_, "opis", 1, nullptr);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Proszę wprowadzić przynajmniej 1 znaki(ów)."});
+}
+
 TEST_F(FieldExchange, NumericColumnsShowTheirValuesAndRejectionsWriteNothing)
 {
     for (const char* column : {"aktywny", "wielki", "ulamek", "kwota", "dzien"}) {

@@ -303,6 +303,30 @@ TEST(FlgDialog, AnErrorDuringTheRunEndsItAndReachesTheUser)
     EXPECT_NE(reported[1].find("coś innego"), std::string::npos);
 }
 
+TEST(FlgDialog, AFailingSaveKeepsTheDialogOpenWithTheEntriesAndTheCause)
+{
+    std::vector<std::string> reported;
+    CFlgDialog::SetFailureReporter([&](QWidget*, const std::string& text) { reported.push_back(text); });
+    TestDialog dialog;
+    dialog.saveHook = [](CFlgDataExchange&) { throw base::Error(E_FAIL, "Brak kolumny „opis”."); };
+    const int result = runModal(dialog, [](CFlgDialog& d) {
+        auto& t = static_cast<TestDialog&>(d);
+        qx::ui::setWindowText(t.item(ID_EDIT), "Nowak");
+        click(t.item(IDOK));
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(qx::ui::windowText(t.item(ID_EDIT)), "Nowak");
+        EXPECT_EQ(t.updates, 0);
+        t.saveHook = nullptr;
+        click(t.item(IDOK));
+    });
+    CFlgDialog::SetFailureReporter({});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.value, "Nowak");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("Nie można zapisać danych"), std::string::npos);
+    EXPECT_NE(reported[0].find("Brak kolumny „opis”."), std::string::npos);
+}
+
 // ---- errors
 
 TEST(FlgDialog, ErrorsMarkTheirControlsAndTheFirstGetsTheFocus)

@@ -159,6 +159,44 @@ TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
     EXPECT_EQ(cell("SELECT name FROM client WHERE id = 2"), "Klient dwa");
 }
 
+TEST_F(RecordsetWrite, InTheCallersTransactionAFailedBatchUndoesOnlyItsOwnWrites)
+{
+    connection_->beginTrans();
+    connection_->executeNoRecords("UPDATE client SET note = 'przed' WHERE id = 5");
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setAbsolutePosition(1);
+    rs->fields()["note"].setValue(Variant("zmiana"));
+    rs->setAbsolutePosition(2);
+    rs->fields()["name"].setValue(Variant("KLIENT 3"));
+    rs->update();
+    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(connection_->transactionLevel(), 1);
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "uwaga 1");
+    rs->fields()["name"].setValue(Variant("Klient dwa"));
+    rs->updateBatch();
+    connection_->commitTrans();
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 5"), "przed");
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "zmiana");
+}
+
+TEST_F(RecordsetWrite, BatchesLongerThanOnePieceWriteAllOrNothing)
+{
+    const auto addClients = [&](const std::string& prefix, int failingRow) {
+        auto rs = openClients(adLockBatchOptimistic);
+        for (int i = 0; i < 600; ++i) {
+            rs->addNew();
+            rs->fields()["name"].setValue(Variant(i == failingRow ? std::string("klient 1") : prefix + std::to_string(i)));
+            rs->update();
+        }
+        rs->updateBatch();
+    };
+    addClients("Nowy ", -1);
+    EXPECT_EQ(cell("SELECT count(*) FROM client"), "605");
+    EXPECT_EQ(testing::failureClass([&] { addClients("Inny ", 400); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(cell("SELECT count(*) FROM client"), "605");
+    EXPECT_EQ(connection_->transactionLevel(), 0);
+}
+
 TEST_F(RecordsetWrite, TimestampsFinerThanAnOleDateAreNoConflict)
 {
     connection_->executeNoRecords("CREATE TABLE stamp (id int PRIMARY KEY, at timestamp);"
