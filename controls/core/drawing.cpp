@@ -11,6 +11,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -111,6 +112,12 @@ bool DrawTransparent(QPainter& painter, const QPixmap& bitmap, int x, int y, int
         return false;
     QImage image = bitmap.toImage().copy(sx, sy, width, height).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = transparent ? transparent->rgb() : bitmap.toImage().pixel(sx, sy);
+    // A picture drawn on a clear background carries its own transparency; keying on the clear
+    // pixel's colour (black) would erase its black strokes.
+    if (!transparent && qAlpha(key) == 0) {
+        painter.drawImage(x, y, image);
+        return true;
+    }
     for (int row = 0; row < image.height(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int col = 0; col < image.width(); ++col)
@@ -208,11 +215,12 @@ void drawLine(QPainter& painter, const QRect& rect, JustifiedLine line, bool jus
             natural += metrics.horizontalAdvance(word);
         extra = std::max(0, rect.width() - natural);
     }
+    const int rise = AccentRise(metrics);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     int x = rect.left();
     for (int i = 0; i <= gaps; ++i) {
-        painter.drawText(x, rect.top() + metrics.ascent(), line.words[static_cast<std::size_t>(i)]);
+        painter.drawText(x, rect.top() + rise + metrics.ascent(), line.words[static_cast<std::size_t>(i)]);
         x += metrics.horizontalAdvance(line.words[static_cast<std::size_t>(i)]);
         if (i < gaps)
             x += extra / gaps + (i < extra % gaps ? 1 : 0);
@@ -231,8 +239,13 @@ void DrawJustifiedTextRaw(QPainter& painter, const std::string& utf8, QRect& rec
         const JustifiedLine line = takeLine(text, pos, metrics, rect.width());
         const bool lastLine = pos >= text.size();
         drawLine(painter, rect, line, !lastLine && !line.paragraphEnd);
-        rect.setTop(rect.top() + metrics.height() + (line.paragraphEnd ? metrics.height() / 4 : 0));
+        rect.setTop(rect.top() + metrics.height() + AccentRise(metrics) + (line.paragraphEnd ? metrics.height() / 4 : 0));
     }
+}
+
+int AccentRise(const QFontMetrics& metrics)
+{
+    return std::max(0, -metrics.tightBoundingRect(QStringLiteral(u"ĄĆĘŃÓŚŹŻ")).top() - metrics.ascent());
 }
 
 int PointFontHeight(int tenthsOfPoint, int dotsPerInchY)

@@ -8,6 +8,7 @@
 #include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPixmap>
 
 #include <string>
@@ -41,6 +42,11 @@ QV_EXPORT void DrawComboArrow(QPainter& painter, const QRect& rect, const QWidge
 // Writes the text in justified lines from the rectangle's top; on return the top is the first
 // free line position.
 QV_EXPORT void DrawJustifiedTextRaw(QPainter& painter, const std::string& text, QRect& rect);
+
+// How far the accents of Polish capitals (Ś, Ż, Ć) rise above the ascent the font declares: a pixel
+// at the usual sizes. A line laid out by ascent() and height() alone cuts them off at its top, so
+// the baseline goes that much lower and the line grows by it (twice when the text is centred).
+QV_EXPORT int AccentRise(const QFontMetrics& metrics);
 
 // Pixel height of a font of the point size in tenths at the vertical resolution (negative, as
 // a character height).

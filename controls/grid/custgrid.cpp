@@ -1,5 +1,6 @@
 #include "controls/grid/custgrid.h"
 
+#include "controls/cells/gridcell_texts.h"
 #include "controls/core/localeinfo.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basecustgridcfg.h"
@@ -18,6 +19,7 @@
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -98,7 +100,11 @@ std::array<std::string, 4> SampleColumnTexts(ado::DataTypeEnum type, long size, 
         if (cellType == vftImage)
             texts = {"TRUE", "FALSE", "TRUE", "FALSE"};
         break;
-    case ado::adVarChar: {
+    // Unbounded and case-insensitive texts come as long texts here; the list shows them as text too.
+    case ado::adVarChar:
+    case ado::adVarWChar:
+    case ado::adLongVarChar:
+    case ado::adLongVarWChar: {
         const QString sample = QString::fromUtf8(kTextSample);
         texts.fill(size >= 0 && size < sample.size() ? sample.left(static_cast<int>(size)).toStdString()
                                                      : sample.toStdString());
@@ -362,6 +368,7 @@ void CCustGrid::ApplyColumn(int column, bool keepWidth)
         }
     }
     FillSampleColumn(column, *record);
+    KeepSampleAmountsWhole();
     viewport()->update();
 }
 
@@ -553,6 +560,7 @@ void CCustGrid::StretchColumns()
         if (!isColumnHidden(static_cast<int>(c) + kHeaderCols))
             setColumnWidth(static_cast<int>(c) + kHeaderCols, (*widths)[c]);
     m_bTracking = guard;
+    KeepSampleAmountsWhole();
     viewport()->update();
 }
 
@@ -569,7 +577,53 @@ void CCustGrid::StretchColumnsAfterDrag(int column)
         if (!isColumnHidden(static_cast<int>(c)))
             setColumnWidth(static_cast<int>(c), (*widths)[c]);
     m_bTracking = guard;
+    KeepSampleAmountsWhole();
     viewport()->update();
+}
+
+// The width an amount column needs to show its samples whole: an amount cell too narrow for its
+// amount shows "######", and the sample is there to show how the amounts will look.
+int CCustGrid::SampleAmountWidth(int column) const
+{
+    constexpr int kTextMargins = 2 * 3 + 1;
+    int needed = 0;
+    for (int row = 2; row < rowCount(); ++row) {
+        const auto found = styles_.find({row, column});
+        const QTableWidgetItem* cell = item(row, column);
+        if (found == styles_.end() || found->second.control != kCtrlCurrencyStatic || !cell || cell->text().isEmpty())
+            continue;
+        const QFontMetrics metrics(CellQFont(found->second, font()));
+        const std::string* format = found->second.userAttribute(kAttrFieldFormat);
+        const QString shown = QString::fromStdString(
+            FitAmountText(cell->text().toStdString(), format ? *format : std::string(), INT_MAX,
+                          [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); }));
+        needed = std::max(needed, metrics.horizontalAdvance(shown) + kTextMargins);
+    }
+    return needed;
+}
+
+// An amount column narrower than its samples grows; with autofit the widest other column gives
+// up that width, as far as it can spare it, so the columns still fill the sample.
+void CCustGrid::KeepSampleAmountsWhole()
+{
+    const bool guard = std::exchange(m_bTracking, true);
+    for (int column = 1 + kHeaderCols; column < columnCount(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const int shortfall = SampleAmountWidth(column) - columnWidth(column);
+        if (shortfall <= 0)
+            continue;
+        setColumnWidth(column, columnWidth(column) + shortfall);
+        if (!m_pCfg || !m_pCfg->IsAutoStretchColumns())
+            continue;
+        int widest = -1;
+        for (int other = 1 + kHeaderCols; other < columnCount(); ++other)
+            if (other != column && !isColumnHidden(other) && (widest < 0 || columnWidth(other) > columnWidth(widest)))
+                widest = other;
+        if (widest >= 0)
+            setColumnWidth(widest, std::max(columnWidth(widest) - shortfall, SampleAmountWidth(widest)));
+    }
+    m_bTracking = guard;
 }
 
 void CCustGrid::resizeEvent(QResizeEvent* event)

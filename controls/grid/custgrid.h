@@ -102,6 +102,8 @@ private:
     void labelStyle(int row, int column);
     void FillSampleColumn(int column, const CVelColInfoCustImpl& record);
     void StretchColumns();
+    int SampleAmountWidth(int column) const;
+    void KeepSampleAmountsWhole();
     void ReportCurrentCell();
     void setText(int row, int column, const std::string& text);
     int section(int row) const;

@@ -2,6 +2,7 @@
 #include "controls/core/drawing.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/core/windowhelpers.h"
+#include "controls/testing/ink.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
@@ -18,6 +19,7 @@
 
 using namespace qx::controls;
 using namespace qx::ui;
+using qx::controls::testing::TextInkRows;
 
 namespace {
 constexpr DWORD child = WS_CHILD | WS_VISIBLE;
@@ -167,10 +169,56 @@ TEST(JustifiedText, LinesFillTheWidthExceptAtTheEndOfAParagraph)
     DrawJustifiedTextRaw(painter, "ab ab ab ab ab ab ab\nab", rect);
     painter.end();
 
-    const int line = metrics.height();
-    EXPECT_EQ(rect.top(), 3 * line + line / 4) << "two lines of the first paragraph, a quarter line, one more";
+    const int line = metrics.height() + AccentRise(metrics);
+    EXPECT_EQ(rect.top(), 3 * line + metrics.height() / 4) << "two lines of the first paragraph, a quarter line, one more";
     EXPECT_GE(rightmostInk(image, 0, line), width - metrics.horizontalAdvance("b"))
         << "a line inside the paragraph reaches the right edge";
     EXPECT_LT(rightmostInk(image, line, 2 * line), width / 2) << "the paragraph's last line is not stretched";
     EXPECT_LT(rightmostInk(image, 0, image.height()), width) << "nothing is written beyond the rectangle";
+}
+
+TEST(JustifiedText, KeepsTheAccentsOfCapitalsThatRiseAboveTheFontsAscent)
+{
+    const QString text = QString::fromUtf8("Ślusarski Żuraw Ćma");
+    for (const bool bold : {false, true}) {
+        QFont font("DejaVu Sans", 9);
+        font.setBold(bold);
+        QImage reference(400, 60, QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        QImage justified = reference;
+        {
+            QPainter painter(&reference);
+            painter.setFont(font);
+            painter.drawText(10, 40, text);
+        }
+        QPainter painter(&justified);
+        painter.setFont(font);
+        QRect rect(10, 20, 380, 30);
+        DrawJustifiedTextRaw(painter, text.toStdString(), rect);
+        painter.end();
+        EXPECT_EQ(TextInkRows(justified), TextInkRows(reference)) << (bold ? "bold" : "normal");
+    }
+}
+
+TEST(TransparentDrawing, KeysOnTheCornerColourUnlessThePictureIsClear)
+{
+    const auto drawn = [](const QPixmap& picture) {
+        QImage target(16, 16, QImage::Format_RGB32);
+        target.fill(Qt::red);
+        QPainter painter(&target);
+        DrawTransparent(painter, picture, 0, 0, 16, 16, 0, 0);
+        return target;
+    };
+    QPixmap keyed(16, 16);
+    keyed.fill(Qt::white);
+    QPixmap clear(16, 16);
+    clear.fill(Qt::transparent);
+    for (QPixmap* picture : {&keyed, &clear}) {
+        QPainter painter(picture);
+        painter.fillRect(4, 4, 8, 2, Qt::black);
+    }
+    EXPECT_EQ(drawn(keyed).pixelColor(1, 1), QColor(Qt::red)) << "the white corner colour is left out";
+    EXPECT_EQ(drawn(keyed).pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(drawn(clear).pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(drawn(clear).pixelColor(5, 5), QColor(Qt::black)) << "black strokes on a clear picture stay";
 }

@@ -78,7 +78,8 @@ bool CVelLinkBase::HookWindow(QWidget* window)
     if (window) {
         window->setMouseTracking(true);
         window->setFocusPolicy((qx::ui::windowStyle(window) & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
-        window->setAttribute(Qt::WA_OpaquePaintEvent);
+        // Opaque only where the link fills its client itself.
+        window->setAttribute(Qt::WA_OpaquePaintEvent, Options().fillWithBrush);
     }
     return hooked;
 }
@@ -294,16 +295,21 @@ void CVelLinkBase::Paint(QPainter& p)
         text = GetSysColor(COLOR_WINDOWTEXT);
     }
     const QRect link = m_rcLink;
-    // Painted from the back: the client, the focus or hover ring, then the link itself.
-    p.fillRect(w->rect(), o.fillWithBrush ? colours.brush : QBrush(colours.background));
+    // Painted from the back: the client, the focus or hover ring, then the link itself. A link
+    // that takes its parent's colours leaves the parent's own painting under it (a group box
+    // tints its inside, which the colour the parent names does not know of).
+    if (o.fillWithBrush)
+        p.fillRect(w->rect(), colours.brush);
     const QRect focus = link.adjusted(-1, -1, 1, 1);
     if (w->hasFocus() && (o.alwaysFocus || !hoverBox)) {
-        p.fillRect(focus, colours.brush);
+        if (o.fillWithBrush)
+            p.fillRect(focus, colours.brush);
         DrawFocusRect(p, focus, w);
     } else if (hoverBox) {
         p.fillRect(focus, GetSysColor(COLOR_HIGHLIGHT));
     }
-    p.fillRect(link, background);
+    if (hoverBox || o.fillWithBrush)
+        p.fillRect(link, background);
     QRect textRect = link;
     if (o.triangle || o.reserveTriangle)
         textRect.setWidth(std::max(0, textRect.width() - TriangleWidth));

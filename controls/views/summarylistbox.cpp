@@ -169,13 +169,14 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         const QFont& font = CVelStock::GetFont(VEL_FONT_NORMAL);
         p.setFont(font);
         const QFontMetrics metrics(font);
-        const int top = bottom - m.nTextBottom - m.nTextHeight;
+        // The text box is as tall as the whole item; it starts inside the item all the same.
+        const int top = std::max(item.top(), bottom - m.nTextBottom - m.nTextHeight);
         const int textBottom = bottom - m.nTextBottom;
         const QString label = QString::fromStdString(info.strText);
         const int labelLeft = base + m.nTextIndent;
         p.save();
         p.setClipRect(QRect(labelLeft, top, metrics.horizontalAdvance(label), textBottom - top));
-        p.drawText(labelLeft, top + metrics.ascent(), label);
+        p.drawText(labelLeft, top + AccentRise(metrics) + metrics.ascent(), label);
         p.restore();
         QRect value(base + m_nMaxLabelWidth, top, std::max(0, right - m.nTextRight - base - m_nMaxLabelWidth),
                     textBottom - top);
@@ -190,11 +191,13 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         const QFont& font = CVelStock::GetFont(VEL_FONT_BOLD);
         p.setFont(font);
         const QFontMetrics metrics(font);
+        const int rise = AccentRise(metrics);
         const QRect text(base + m.nTextIndent - m.nTitleIndent, bottom - m.nTextBottom - m.nTextHeight + 4,
-                         std::max(0, right - m.nTextRight - (base + m.nTextIndent - m.nTitleIndent)), metrics.height());
+                         std::max(0, right - m.nTextRight - (base + m.nTextIndent - m.nTitleIndent)),
+                         metrics.height() + rise);
         p.save();
         p.setClipRect(text);
-        p.drawText(text.x(), text.y() + metrics.ascent(), QString::fromStdString(info.strText));
+        p.drawText(text.x(), text.y() + rise + metrics.ascent(), QString::fromStdString(info.strText));
         p.restore();
         rule(p, m.nMarginLeft, text.x() + text.width(), text.y() + text.height() + 1, QColor(58, 110, 165));
     }

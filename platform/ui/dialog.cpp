@@ -8,10 +8,33 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 namespace qx::ui {
+
+namespace {
+
+constexpr DWORD kNoPrefix = 0x80; // SS_NOPREFIX: the static shows "&" as it stands
+
+// A label's "&" letter moves the focus to the next control that takes the focus, as a static's
+// mnemonic does; with that buddy the label shows the letter underlined instead of the "&".
+void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<QWidget*>& controls)
+{
+    for (std::size_t k = 0; k < controls.size(); ++k) {
+        auto* label = qobject_cast<QLabel*>(controls[k]);
+        if (!label || !label->text().contains(u'&') || (items[k].style & kNoPrefix))
+            continue;
+        for (std::size_t next = k + 1; next < controls.size(); ++next)
+            if (controls[next] && !qobject_cast<QLabel*>(controls[next]) && (items[next].style & WS_TABSTOP)) {
+                label->setBuddy(controls[next]);
+                break;
+            }
+    }
+}
+
+} // namespace
 
 Dialog::Dialog(QWidget* parent) : WindowT<QDialog>(parent)
 {
@@ -57,9 +80,12 @@ bool Dialog::createWindow()
     else if (!size.isEmpty())
         setFixedSize(size);
     setWindowStyle(this, template_.style);
+    std::vector<QWidget*> controls;
+    controls.reserve(template_.items.size());
     for (const DialogItem& item : template_.items)
-        qx::ui::createWindow(item.className, item.text, item.style | WS_CHILD, item.exStyle, du.toPixels(item.rect),
-                             this, item.id);
+        controls.push_back(qx::ui::createWindow(item.className, item.text, item.style | WS_CHILD, item.exStyle,
+                                                du.toPixels(item.rect), this, item.id));
+    bindLabelMnemonics(template_.items, controls);
     created_ = true;
     ending_ = false;
     // The creation hooks attach their behaviours now, before the dialog initialises itself.

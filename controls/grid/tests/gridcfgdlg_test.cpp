@@ -2,6 +2,7 @@
 // combos, which controls apply to which cell kind and section, the sample values and sums, and the
 // dialog editing a copy of the list's configuration that OK hands back and Cancel drops.
 
+#include "controls/cells/gridcell_texts.h"
 #include "controls/core/localeinfo.h"
 #include "controls/grid/custgrid.h"
 #include "controls/grid/formatcombos.h"
@@ -143,6 +144,7 @@ TEST(SampleGrid, FillsColumnsByTheFieldsTypeAndSumsTheSampleAmounts)
         {ado::adBoolean, 1, vftCheck, "", {"", "", "", ""}},
         {ado::adVarChar, 5, vftText, "", {"Przyk", "Przyk", "Przyk", "Przyk"}},
         {ado::adVarChar, 200, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
+        {ado::adLongVarChar, 2147483647, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
         {ado::adGUID, 16, vftText, "", {"", "", "", ""}},
     };
     for (const Case& c : cases)
@@ -219,6 +221,25 @@ protected:
     {
         CCustGrid& grid = dialog.Preview();
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
+    }
+    // A sample over an autofit copy of the list's configuration, shown at the width.
+    void showAutofitSample(CCustGrid& grid, CMapCustGridCfg& cfg, int width)
+    {
+        cfg.Clone(list_->GetCfg());
+        cfg.SetAutoStretchColumns(1);
+        grid.m_pCnt = list_;
+        grid.m_pCfg = &cfg;
+        grid.resize(width, 200);
+        grid.Init();
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+    static int filledWidth(const CCustGrid& grid)
+    {
+        int sum = 0;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            sum += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+        return sum;
     }
     CVelColInfoCustImpl& column(CBaseCustGridCfg& cfg, TaskColumn id) { return *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(id)); }
 
@@ -297,28 +318,33 @@ TEST_F(ListConfiguration, TheSampleReportsTheCellsOfItsColumnsByTheirSection)
 TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
 {
     CMapCustGridCfg cfg;
-    cfg.Clone(list_->GetCfg());
-    cfg.SetAutoStretchColumns(1);
-    const int configured = cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth;
     CCustGrid grid;
-    grid.m_pCnt = list_;
-    grid.m_pCfg = &cfg;
-    grid.resize(600, 200);
-    grid.Init();
-    grid.show();
-    QCoreApplication::processEvents();
-    const auto filled = [&] {
-        int sum = 0;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            sum += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
-        return sum;
-    };
-    EXPECT_NEAR(filled(), grid.viewport()->width(), 1);
-    const int third = grid.columnWidth(4);
+    showAutofitSample(grid, cfg, 600);
+    const int configured = cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth;
+    EXPECT_NEAR(filledWidth(grid), grid.viewport()->width(), 1);
+    const int performer = grid.columnWidth(3);
     grid.setColumnWidth(2, grid.columnWidth(2) + 60);
-    EXPECT_EQ(filled(), grid.viewport()->width());
-    EXPECT_LT(grid.columnWidth(4), third);
+    EXPECT_EQ(filledWidth(grid), grid.viewport()->width());
+    EXPECT_LT(grid.columnWidth(3), performer);
     EXPECT_EQ(cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth, configured) << "widths stay in the sample";
+}
+
+TEST_F(ListConfiguration, SampleAmountsShowWholeInASqueezedSample)
+{
+    CMapCustGridCfg cfg;
+    CCustGrid grid;
+    showAutofitSample(grid, cfg, 330);
+    const int amount = grid.GetColFromColumnID(kAmount);
+    for (const int row : {2, 3, 4, 5, 7}) {
+        const CellStyle style = grid.CellStyleAt(row, amount);
+        const QFontMetrics metrics(CellQFont(style, grid.font()));
+        const std::string shown =
+            FitAmountText(grid.CellText(row, amount), "2", grid.columnWidth(amount) - 6,
+                          [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); });
+        EXPECT_EQ(shown.find('#'), std::string::npos) << "row " << row << ": " << shown;
+        EXPECT_EQ(shown.find("tys."), std::string::npos) << "row " << row << ": " << shown;
+    }
+    EXPECT_NEAR(filledWidth(grid), grid.viewport()->width(), 1) << "another column gave the amounts their room";
 }
 
 TEST_F(ListConfiguration, AnAmountColumnsSumFunctionAndFormatGoIntoTheCopy)

@@ -157,9 +157,13 @@ TEST_F(SenseCells, TheDistinctCellStoresTheCompletedValueAndF2ThrowsTheTypingAwa
         QString typed;
         std::string stored;
     };
+    // Each completion overwrites its row; every later one completes from the values still there.
     const std::vector<Case> cases{
         {1, "O'", "O'Brien"},
         {2, "50%", "50% taniej"},
+        {3, "50 ", "50 lat"},
+        {5, "o", "O'Brien"},
+        {1, "kra", "kra"}, // both Kra… names are overwritten by now: the typed text stands
     };
     for (const Case& c : cases) {
         startTyping(c.row, c.typed);

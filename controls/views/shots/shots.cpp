@@ -403,6 +403,8 @@ void lists(ScreenShots& shots)
                                           "sprawdź login i hasło.");
     summary.AddHead(0, "Wydruk ksiąg");
     summary.AddItem(3, "", "Wydrukowano 12 stron.");
+    summary.AddHead(0, "Archiwizacja podmiotu Zakład Ślusarski „Żuraw”");
+    summary.AddItem(4, "ĆMA Usługi Transportowe", "Zapisano archiwum.");
     CWizListBox wizard;
     wizard.Create(&page, QRect(440, 10, 430, 190), 1251);
     WLB_ITEM_INFO steps[] = {{"Wybór baz", "Zaznacz bazy klientów, w których zostanie wykonana operacja."},

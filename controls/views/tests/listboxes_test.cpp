@@ -1,4 +1,6 @@
+#include "controls/testing/ink.h"
 #include "controls/views/listboxes.h"
+#include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -18,6 +20,7 @@
 
 using namespace qx::controls;
 using namespace qx::ui;
+using qx::controls::testing::TextInkRows;
 
 namespace {
 
@@ -121,6 +124,34 @@ TEST(CSummaryListBox, AutoScrollLabelsAndHeadings)
 
     EXPECT_THROW(summary.AddItem(1, "Etykieta", std::shared_ptr<qx::ado::Recordset>(), "pole"), qx::com::ComError);
     EXPECT_EQ(summary.GetCount(), 0);
+}
+
+TEST(CSummaryListBox, HeadingsAndLabelsKeepTheAccentsOfCapitals)
+{
+    Page page;
+    CSummaryListBox summary;
+    listOn(page, summary, QRect(10, 10, 400, 90));
+    const char* text = "Zakład Ślusarski „Żuraw” Ćma";
+    summary.AddHead(0, text);
+    summary.AddItem(1, text, "");
+    for (const int index : {0, 1}) {
+        const QFont& font = CVelStock::GetFont(index == 0 ? VEL_FONT_BOLD : VEL_FONT_NORMAL);
+        QImage reference(400, LINES_PLAIN.ItemHeight() + 20, QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        QImage item = reference;
+        {
+            QPainter painter(&reference);
+            painter.setFont(font);
+            painter.drawText(10, 20, QString::fromUtf8(text));
+        }
+        QPainter painter(&item);
+        // A repaint of one item paints inside that item only.
+        const QRect itemRect(0, 10, 400, LINES_PLAIN.ItemHeight());
+        painter.setClipRect(itemRect);
+        summary.DrawItem(painter, itemRect, index, false, false);
+        painter.end();
+        EXPECT_EQ(TextInkRows(item), TextInkRows(reference)) << (index == 0 ? "heading" : "label");
+    }
 }
 
 TEST(CSummaryListBox, PrintLinesBreakAt81Characters)

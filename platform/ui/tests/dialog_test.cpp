@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -128,6 +129,37 @@ TEST(Dialogs, RadioButtonsAreExclusiveWithinTheirGroup)
     EXPECT_FALSE(checked(11));
     EXPECT_TRUE(checked(12)) << "a second click keeps it checked";
     EXPECT_TRUE(checked(22));
+}
+
+TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
+{
+    constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    constexpr DWORD noPrefix = WS_CHILD | WS_VISIBLE | 0x80;
+    Dialog dialog(DialogTemplate{"Parametry",
+                                 {160, 60},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Static", "Liczba &zamrożonych kolumn:", 1, {7, 9, 90, 8}},
+                                  {"Static", "(0-9)", 2, {7, 20, 40, 8}},
+                                  {"Edit", "", 11, {100, 7, 40, 12}, field},
+                                  {"Static", "&Format:", 3, {7, 30, 40, 8}},
+                                  {"ComboBox", "", 12, {50, 28, 90, 60}, field | CBS_DROPDOWNLIST},
+                                  {"Static", "Zysk & strata", 4, {7, 45, 60, 8}, noPrefix},
+                                  {"Edit", "", 13, {70, 43, 70, 12}, field}}});
+    dialog.create(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto label = [&](int id) { return static_cast<QLabel*>(dialog.item(id)); };
+    EXPECT_EQ(label(1)->buddy(), dialog.item(11)) << "the next field that takes the focus, past another label";
+    EXPECT_EQ(label(3)->buddy(), dialog.item(12));
+    EXPECT_EQ(label(4)->buddy(), nullptr) << "a label that shows its ampersand has no letter";
+
+    dialog.item(13)->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_TRUE(dialog.item(11)->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(dialog.item(12)->hasFocus());
 }
 
 TEST(MessageBoxes, ResultComesFromTheClickedButton)

@@ -2,6 +2,7 @@
 
 #include "plugins/clients/bulk/operationlog.h"
 
+#include "controls/views/textitemdelegate.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -633,6 +634,7 @@ public:
         : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj))
     {
         Layout()->addWidget(m_lines = new QListWidget, 1);
+        m_lines->setItemDelegate(new controls::CTextItemDelegate(m_lines));
         auto* bottom = new QHBoxLayout;
         bottom->addWidget(m_progress = new QProgressBar, 1);
         bottom->addWidget(m_stop = new QPushButton("Przerwij"));
