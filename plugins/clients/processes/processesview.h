@@ -16,6 +16,7 @@ namespace qx::entara {
 
 // Commands of the view: 16600 + i sets the i-th entry of the states menu ("0. (nieustalony)" first).
 inline constexpr UINT ID_SET_PROCESS_STATE = 16600;
+inline constexpr UINT ID_PROCESS_DICTIONARY = 16500;
 inline constexpr UINT ID_SET_PROCESS_STATE_LAST = 17600;
 
 enum ProcessesViewIds : UINT {
@@ -79,7 +80,7 @@ public:
     CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
 
     std::string GetTitle(long) override { return "Procesy"; }
-    QWidget* GetTitleWnd() override { return &m_wndTitle; }
+    QWidget* GetTitleWnd() override;
     QWidget* GetFilterWnd() override;
     bool LoadViewConfig(IStream* stream, long version) override;
     bool SaveViewConfig(IStream* stream) override;
@@ -87,6 +88,7 @@ public:
     void RefreshData() override;
     bool CreateBars() override;
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
 
     // Sets the state of menu entry `command` for the selected clients.
     void OnSetState(UINT command);
