@@ -13,9 +13,11 @@
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/processlist.h"
@@ -60,12 +62,13 @@ void registerTemplates()
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
                                {"", {480, 22}, WS_CHILD, 8,
                                 {{"vel_hyperlink", "Procesy", kCaptionId, {4, 3, 90, 14}, titleLink},
-                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {120, 6, 80, 9},
+                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {106, 6, 72, 9},
                                   titleLink},
-                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {206, 6, 56, 9}, titleLink},
-                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {266, 6, 54, 9}, titleLink},
-                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {324, 6, 72, 9}, titleLink},
-                                 {"vel_hyperlink", "Uruchom", kRunLink, {400, 6, 40, 9}, titleLink}}});
+                                 {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {183, 6, 57, 9}, titleLink},
+                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {245, 6, 48, 9}, titleLink},
+                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {298, 6, 44, 9}, titleLink},
+                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {347, 6, 66, 9}, titleLink},
+                                 {"vel_hyperlink", "Uruchom", kRunLink, {418, 6, 42, 9}, titleLink}}});
         return true;
     }();
     (void)registered;
@@ -258,6 +261,7 @@ CAtrybutyTitleWnd::CAtrybutyTitleWnd(QWidget* parent) : CFlgTitleWnd(kProcessesT
 {
     registerTemplates();
     m_nCaptionId = kCaptionId;
+    AddCommandLinks({ID_PROCESS_DICTIONARY, ID_DANE_KLIENTA});
 }
 
 bool CAtrybutyTitleWnd::onInitDialog()
@@ -284,13 +288,7 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     m_wndList.SetConfig(&kProcessesList, columns.data(), int(columns.size()), kProcessesTables.data(),
                         int(kProcessesTables.size()), instance, m_strSection.c_str());
     m_wndList.SetMainRecordset(m_pList);
-    com::Bstr refusal;
-    if (FAILED(instance->CheckRight(kRightAllClients, &refusal)))
-        if (const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>()) {
-            long user = 0;
-            login->get_UserId(&user);
-            m_nUserRestriction = std::int32_t(user);
-        }
+    m_nUserRestriction = GetUserRestriction(instance);
     com::ComPtr<IDispatch> handle;
     if (SUCCEEDED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetConnection(0, handle.put())))
         m_pConnection = ado::connectionOf(handle.get());
@@ -303,6 +301,7 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
         Variant id;
         return GetID(id) ? wholeNumber(id).value_or(kNoneId) : long(kNoneId);
     };
+    onCommand(ID_PROCESS_DICTIONARY, [this] { OpenDictionary(CLSID_CoAdministracja, Variant(std::int32_t(kDictionaryProcesses))); });
     onCommand(ID_DANE_KLIENTA, [this, client] {
         if (const long id = client(); id != kNoneId)
             OpenClientCompanyData(Instance(), this, id);
@@ -316,6 +315,13 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
                   [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
 }
 
+QWidget* CAtrybutySvcView::GetTitleWnd()
+{
+    if (!m_wndTitle.isCreated())
+        m_wndTitle.Create(this);
+    return &m_wndTitle;
+}
+
 QWidget* CAtrybutySvcView::GetFilterWnd()
 {
     if (!m_bFilterCreated) {
@@ -324,6 +330,13 @@ QWidget* CAtrybutySvcView::GetFilterWnd()
         m_wndFilter.Create(this);
     }
     return &m_wndFilter;
+}
+
+void CAtrybutySvcView::OpenDictionary(REFCLSID, const Variant& number)
+{
+    const DictionaryOpening opening = OpenOfficeDictionary(Frame(), Instance(), number);
+    if (FAILED(opening.hr))
+        ShowError(this, opening.hr, opening.object.get(), IAdministracja::iid);
 }
 
 bool CAtrybutySvcView::LoadViewConfig(IStream* stream, long)
