@@ -33,6 +33,8 @@ using qx::com::Variant;
 namespace {
 
 constexpr const char* kWatchdogProgram = "qx_watchdog";
+// Receives the crash report before the watchdog asks about a restart.
+constexpr const char* kSuggestionProgram = "Sugestie";
 // The program kinds whose hosts talk to the online services.
 constexpr long kOnlineKinds[] = {1, 2, 4, 32, 64};
 // The platform's extension component and its interface.
@@ -194,6 +196,7 @@ void CRtFrameApp::StartWatchdog()
 {
     try {
         m_watchdog.Start(qx::base::executableFolder() / kWatchdogProgram);
+        m_watchdog.SetSuggestionProgram(qx::base::executableFolder() / kSuggestionProgram);
         m_watchdog.SetRestart({qx::base::executablePath(), {{m_pInfo->m_strConfigLocation}, {}}});
     } catch (const std::exception& e) {
         LogError("Nie można uruchomić strażnika programu; po awarii program nie zaproponuje ponownego uruchomienia.",

@@ -317,8 +317,10 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
 
 QWidget* CAtrybutySvcView::GetTitleWnd()
 {
-    if (!m_wndTitle.isCreated())
+    if (!m_wndTitle.isCreated()) {
+        m_wndTitle.SetAssociations(this);
         m_wndTitle.Create(this);
+    }
     return &m_wndTitle;
 }
 

@@ -16,8 +16,9 @@ namespace qx::entara {
 
 // Commands of the view: 16600 + i sets the i-th entry of the states menu ("0. (nieustalony)" first).
 inline constexpr UINT ID_SET_PROCESS_STATE = 16600;
-inline constexpr UINT ID_PROCESS_DICTIONARY = 16500;
 inline constexpr UINT ID_SET_PROCESS_STATE_LAST = 17600;
+// Opens the dictionary of processes and their states.
+inline constexpr UINT ID_PROCESS_DICTIONARY = 16500;
 
 enum ProcessesViewIds : UINT {
     kProcessesFilterTemplate = 1042,
