@@ -40,8 +40,11 @@ void ApplyCtlColors(QWidget* control, UINT message)
         palette.color(QPalette::ButtonText) == colours.text)
         return;
     palette.setColor(back, colours.background);
-    palette.setColor(fore, colours.text);
-    palette.setColor(QPalette::ButtonText, colours.text);
+    // A disabled control keeps the style's grey text, as the system draws it whatever the parent answers.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, fore, colours.text);
+        palette.setColor(group, QPalette::ButtonText, colours.text);
+    }
     control->setPalette(palette);
 }
 

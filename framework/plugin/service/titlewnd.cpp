@@ -102,8 +102,9 @@ bool CFlgTitleWnd::onCmdMsg(qx::ui::CommandMessage& message)
     if (message.notify && message.notifyResult && !message.probeOnly) {
         const UINT id = message.id;
         if (m_nCaptionId != -1 && id == static_cast<UINT>(m_nCaptionId) && OnCaptionNotify(message)) return true;
-        if (message.notify->code == FLG_LINKN_ACTIVATE &&
-            std::find(kCommandLinks.begin(), kCommandLinks.end(), id) != kCommandLinks.end()) {
+        const bool commandLink = std::find(kCommandLinks.begin(), kCommandLinks.end(), id) != kCommandLinks.end() ||
+                                 std::find(m_commandLinks.begin(), m_commandLinks.end(), id) != m_commandLinks.end();
+        if (message.notify->code == FLG_LINKN_ACTIVATE && commandLink) {
             // A link with a menu opens it; any other click is a command of the program's main
             // window, the frame, which hands it to its active service and so to this view.
             const bool hasMenu = message.control && qx::ui::sendMessage(message.control, WM_FLG_LINKGETMENU) != 0;

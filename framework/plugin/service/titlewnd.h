@@ -5,6 +5,9 @@
 
 #include "controls/dialogs/flgdialog.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace qx::flg {
 
 class CFlgAssocSvc;
@@ -38,6 +41,9 @@ public:
     virtual int GetDockHeight(const QRect&) { return m_nHeight; }
     // The view's associated services; the caption offers their menu.
     void SetAssociations(CFlgAssocSvc* associations);
+    // Links of the derived strip whose click is a command of the main window, as the object
+    // commands' links (add, edit, show …) are.
+    void AddCommandLinks(std::initializer_list<UINT> ids) { m_commandLinks.insert(m_commandLinks.end(), ids); }
 
     // The caption control's id; -1 for a strip without one.
     int m_nCaptionId = -1;
@@ -55,6 +61,7 @@ private:
     LRESULT OnCtlColor(WPARAM dc, QWidget* control);
 
     QBrush m_brBackground;
+    std::vector<UINT> m_commandLinks;
 };
 
 } // namespace qx::flg

@@ -204,8 +204,17 @@ TEST_F(BandTest, TitleLinkClickIsACommandOfTheMainWindow)
     ASSERT_TRUE(title.Create(&view));
     NMHDR click{title.item(ID_OBJECT_ADD), ID_OBJECT_ADD, FLG_LINKN_ACTIVATE};
     qx::ui::sendMessage(&title, WM_NOTIFY, ID_OBJECT_ADD, qx::ui::toLParam(&click));
+    // A link of the strip's own command, named by the derived strip, is carried out alike; another
+    // link is left to itself.
+    constexpr UINT ownCommand = 16508;
+    title.AddCommandLinks({ownCommand});
+    NMHDR own{title.item(ID_OBJECT_ADD), ownCommand, FLG_LINKN_ACTIVATE};
+    qx::ui::sendMessage(&title, WM_NOTIFY, ownCommand, qx::ui::toLParam(&own));
+    NMHDR other{title.item(ID_OBJECT_ADD), ownCommand + 1, FLG_LINKN_ACTIVATE};
+    qx::ui::sendMessage(&title, WM_NOTIFY, ownCommand + 1, qx::ui::toLParam(&other));
     qx::ui::Application::instance()->setMainWindow(nullptr);
-    EXPECT_EQ(viewLog, std::vector<std::string>{std::to_string(WM_COMMAND) + ":" + std::to_string(ID_OBJECT_ADD)});
+    EXPECT_EQ(viewLog, (std::vector<std::string>{std::to_string(WM_COMMAND) + ":" + std::to_string(ID_OBJECT_ADD),
+                                                 std::to_string(WM_COMMAND) + ":" + std::to_string(ownCommand)}));
 }
 
 // ---- details under a list

@@ -1,8 +1,9 @@
 #pragma once
-// The plug-in's own interfaces, and those of the office's other objects it calls by class: the
-// dictionaries' administration object and the database-status object of the bulk operations.
+// The plug-in's own interfaces, and the database-status object of the bulk operations, which it
+// calls by class; the dictionaries' administration object is the office's (framework/interfaces/office.h).
 // Conventions as in framework/interfaces/host.h.
 
+#include "framework/interfaces/office.h"
 #include "framework/interfaces/services.h"
 #include "plugins/clients/common/classes.h"
 
@@ -44,17 +45,6 @@ struct IPodmiot : IUnknown {
     virtual HRESULT Synchronizuj() = 0;
 };
 
-// The dictionaries' hub: opens the dictionary dialog of a number through its IFlgView.
-inline constexpr CLSID CLSID_CoAdministracja = base::guid("{8AE2CD88-3B64-4CC8-9C15-9364FBEFB41A}");
-struct IAdministracja : IUnknown {
-    static constexpr IID iid = base::guid("{D5D9FF79-3B10-4823-96E4-1C540859DFBC}");
-
-    virtual HRESULT put_IdSlownik(long dictionary) = 0;
-};
-// The dictionaries announce their changes under these classes.
-inline constexpr CLSID CLSID_CoQvSlGrupyKh = base::guid("{42BE2DE6-58F2-43BD-8FA1-A4FCA82E1BB9}");
-inline constexpr CLSID CLSID_CoQvSlCechyKh = base::guid("{87469810-1BB9-45D7-B1B6-C3091AF1D03C}");
-inline constexpr CLSID CLSID_CoQvSlAtrybuty = base::guid("{2EA72FB0-F7D7-4B21-822D-7B6E9435CB03}");
 // Dictionary numbers the plug-in opens.
 inline constexpr long kDictionaryClientGroups = 1001;
 inline constexpr long kDictionaryClientFeatures = 1002;

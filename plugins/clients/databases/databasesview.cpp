@@ -250,6 +250,8 @@ CBazyTitleWnd::CBazyTitleWnd() : CFlgTitleWnd(kBazyTitleTemplate, nullptr)
 {
     registerTemplates();
     m_nCaptionId = kCaptionId;
+    AddCommandLinks({ID_ARCHIWIZACJA_ZBIORCZA, ID_ARCHIWIZACJA_PODMIOTU, ID_DEARCHIWIZACJA_ZBIORCZA,
+                     ID_DEARCHIWIZACJA_PODMIOTU, ID_KONWERSJA});
 }
 
 // The view.

@@ -5,7 +5,6 @@
 #include "framework/interfaces/office.h"
 #include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/flgutil.h"
-#include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
@@ -14,8 +13,11 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/common/officeconnection.h"
+#include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/iatrybutstan.h"
 #include "plugins/clients/services/menus.h"
@@ -65,26 +67,6 @@ void appendText(std::string& line, const std::string& text, const char* separato
     if (separator && (always || !line.empty()))
         line += separator;
     line += text;
-}
-
-std::shared_ptr<ado::Connection> defaultConnection(IFlgInstance* instance)
-{
-    com::ComPtr<IDispatch> handle;
-    if (!instance || FAILED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
-        return nullptr;
-    return ado::connectionOf(handle.get());
-}
-
-// The user's own identifier when he may not see every client; kNoneId otherwise.
-long userRestriction(IFlgInstance* instance)
-{
-    com::Bstr refusal;
-    if (!instance || SUCCEEDED(instance->CheckRight(kRightAllClients, &refusal)))
-        return kNoneId;
-    long user = kNoneId;
-    if (const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>())
-        login->get_UserId(&user);
-    return user;
 }
 
 bool readInt32(IStream* stream, std::int32_t& value)
@@ -170,11 +152,12 @@ std::optional<ClientHeader> readClientHeader(const std::shared_ptr<ado::Connecti
 }
 
 CKlienciTitleWnd::CKlienciTitleWnd(IFlgInstance* instance, QWidget* parent)
-    : CFlgTitleWnd(kPanelTitleTemplate, parent), m_pInstance(instance), m_pConnection(defaultConnection(instance)),
-      m_nClient(kNoneId), m_nUserRestriction(userRestriction(instance))
+    : CFlgTitleWnd(kPanelTitleTemplate, parent), m_pInstance(instance), m_pConnection(OfficeConnection(instance)),
+      m_nClient(kNoneId), m_nUserRestriction(GetUserRestriction(instance))
 {
     registerTitleTemplate();
     m_nCaptionId = kPanelCaption;
+    AddCommandLinks({ID_DANE_KLIENTA});
 }
 
 void CKlienciTitleWnd::SubclassControls()
@@ -430,17 +413,9 @@ HRESULT CKlienciSvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data
 void CKlienciSvcView::OpenDictionary(REFCLSID, const Variant& number)
 {
     QWidget* parent = ui::dialogItem(this, flg::kMainPaneId);
-    com::ComPtr<IAdministracja> dictionaries;
-    HRESULT hr = com::createInstance(CLSID_CoAdministracja, nullptr, IAdministracja::iid, dictionaries.putVoid());
-    if (SUCCEEDED(hr))
-        hr = dictionaries->put_IdSlownik(number.converted(VT_I4).get<VT_I4>());
-    com::ComPtr<IFlgView> view;
-    if (SUCCEEDED(hr))
-        hr = dictionaries->QueryInterface(IFlgView::iid, view.putVoid());
-    if (SUCCEEDED(hr))
-        hr = view->Create(Frame(), Instance());
-    if (FAILED(hr))
-        flg::FlgShowComError(Instance(), parent ? parent : this, hr, dictionaries.get(), IAdministracja::iid);
+    const DictionaryOpening opening = OpenOfficeDictionary(Frame(), Instance(), number);
+    if (FAILED(opening.hr))
+        flg::FlgShowComError(Instance(), parent ? parent : this, opening.hr, opening.object.get(), IAdministracja::iid);
 }
 
 void CKlienciSvcView::OpenClient(bool edit)

@@ -8,11 +8,11 @@
 #include "framework/interfaces/data.h"
 #include "framework/interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
-#include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/processstate.h"
@@ -209,9 +209,7 @@ CKlientAtrybutyDlg::CKlientAtrybutyDlg(IFlgInstance* instance, QWidget* parent)
     : CFlgDialog(kPanelProcessesTemplate, parent), m_pInstance(instance), m_nClient(kNoneId)
 {
     registerPanelProcessesTemplate();
-    com::ComPtr<IDispatch> handle;
-    if (instance && SUCCEEDED(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
-        m_pConnection = ado::connectionOf(handle.get());
+    m_pConnection = OfficeConnection(instance);
     SetColorWindowBkgnd(UINT(-1));
 }
 

@@ -13,9 +13,11 @@
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
+#include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/processlist.h"
@@ -60,13 +62,13 @@ void registerTemplates()
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
                                {"", {480, 22}, WS_CHILD, 8,
                                 {{"vel_hyperlink", "Procesy", kCaptionId, {4, 3, 90, 14}, titleLink},
-                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {100, 6, 80, 9},
+                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {106, 6, 72, 9},
                                   titleLink},
-                                 {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {184, 6, 62, 9}, titleLink},
-                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {250, 6, 54, 9}, titleLink},
-                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {308, 6, 50, 9}, titleLink},
-                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {362, 6, 68, 9}, titleLink},
-                                 {"vel_hyperlink", "Uruchom", kRunLink, {434, 6, 40, 9}, titleLink}}});
+                                 {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {183, 6, 57, 9}, titleLink},
+                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {245, 6, 48, 9}, titleLink},
+                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {298, 6, 44, 9}, titleLink},
+                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {347, 6, 66, 9}, titleLink},
+                                 {"vel_hyperlink", "Uruchom", kRunLink, {418, 6, 42, 9}, titleLink}}});
         return true;
     }();
     (void)registered;
@@ -259,6 +261,7 @@ CAtrybutyTitleWnd::CAtrybutyTitleWnd(QWidget* parent) : CFlgTitleWnd(kProcessesT
 {
     registerTemplates();
     m_nCaptionId = kCaptionId;
+    AddCommandLinks({ID_PROCESS_DICTIONARY, ID_DANE_KLIENTA});
 }
 
 bool CAtrybutyTitleWnd::onInitDialog()
@@ -285,13 +288,7 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     m_wndList.SetConfig(&kProcessesList, columns.data(), int(columns.size()), kProcessesTables.data(),
                         int(kProcessesTables.size()), instance, m_strSection.c_str());
     m_wndList.SetMainRecordset(m_pList);
-    com::Bstr refusal;
-    if (FAILED(instance->CheckRight(kRightAllClients, &refusal)))
-        if (const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>()) {
-            long user = 0;
-            login->get_UserId(&user);
-            m_nUserRestriction = std::int32_t(user);
-        }
+    m_nUserRestriction = GetUserRestriction(instance);
     com::ComPtr<IDispatch> handle;
     if (SUCCEEDED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetConnection(0, handle.put())))
         m_pConnection = ado::connectionOf(handle.get());
@@ -299,14 +296,12 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](ui::CommandUpdate& update) {
         m_wndList.OnUpdateSvcCmds(update, FALSE);
     });
-    onCommand(ID_PROCESS_DICTIONARY, [this] {
-        Frame()->FireService(CLSID_CoAdministracja, Variant(std::int32_t{kDictionaryProcesses}));
-    });
     // The current row's client in its sibling programs.
     const auto client = [this] {
         Variant id;
         return GetID(id) ? wholeNumber(id).value_or(kNoneId) : long(kNoneId);
     };
+    onCommand(ID_PROCESS_DICTIONARY, [this] { OpenDictionary(CLSID_CoAdministracja, Variant(std::int32_t(kDictionaryProcesses))); });
     onCommand(ID_DANE_KLIENTA, [this, client] {
         if (const long id = client(); id != kNoneId)
             OpenClientCompanyData(Instance(), this, id);
@@ -337,6 +332,13 @@ QWidget* CAtrybutySvcView::GetFilterWnd()
         m_wndFilter.Create(this);
     }
     return &m_wndFilter;
+}
+
+void CAtrybutySvcView::OpenDictionary(REFCLSID, const Variant& number)
+{
+    const DictionaryOpening opening = OpenOfficeDictionary(Frame(), Instance(), number);
+    if (FAILED(opening.hr))
+        ShowError(this, opening.hr, opening.object.get(), IAdministracja::iid);
 }
 
 bool CAtrybutySvcView::LoadViewConfig(IStream* stream, long)

@@ -89,6 +89,7 @@ public:
     void RefreshData() override;
     bool CreateBars() override;
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
 
     // Sets the state of menu entry `command` for the selected clients.
     void OnSetState(UINT command);

@@ -2,6 +2,7 @@
 
 #include "controls/cells/datedialogs.h"
 #include "controls/core/calendarutils.h"
+#include "controls/core/windowhelpers.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
@@ -9,14 +10,15 @@
 #include "controls/views/hyperlink.h"
 #include "framework/interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
-#include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/services/menus.h"
@@ -89,26 +91,6 @@ std::vector<CVelColInfo> tasksColumns()
             textColumn(11, "AtrybutStan", "Stan realizacji procesu", 60, true)};
 }
 
-std::shared_ptr<ado::Connection> defaultConnection(IFlgInstance* instance)
-{
-    com::ComPtr<IDispatch> handle;
-    if (!instance || FAILED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
-        return nullptr;
-    return ado::connectionOf(handle.get());
-}
-
-// The user's own identifier when he may not see every client; kNoneId otherwise.
-std::int32_t userRestriction(IFlgInstance* instance)
-{
-    com::Bstr refusal;
-    if (!instance || SUCCEEDED(instance->CheckRight(kRightAllClients, &refusal)))
-        return kNoneId;
-    long user = kNoneId;
-    if (const auto login = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgLoginInfo>())
-        login->get_UserId(&user);
-    return std::int32_t(user);
-}
-
 int workingYear(IFlgInstance* instance)
 {
     long year = 2006;
@@ -133,8 +115,8 @@ long initialPerformer(IFlgInstance* instance)
 CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, QWidget* parent)
     : CFlgFilterDlg(kTasksFilterTemplate, parent),
       m_state(TaskFilterState::initial(initialPerformer(instance), workingYear(instance), OleDateTime::now())),
-      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(defaultConnection(instance)),
-      m_nUserRestriction(userRestriction(instance))
+      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(OfficeConnection(instance)),
+      m_nUserRestriction(GetUserRestriction(instance))
 {
     registerTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kTasksPerformerCombo, controls::HLN_COMMAND},
@@ -155,6 +137,7 @@ CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, Q
                        ui::sendMessage(combo, controls::LB_INSERTSTRING, WPARAM(choice->nIndex), ui::toLParam(text.c_str()));
                        ui::sendMessage(combo, controls::LB_SETITEMDATA, WPARAM(choice->nIndex), LPARAM(m_state.periodCode));
                        ui::sendMessage(combo, controls::LB_SETCURSEL, WPARAM(choice->nIndex), 0);
+                       LayOutLine(combo);
                        SetModified(true);
                    }
                    return true;
@@ -200,6 +183,13 @@ void CZadaniaFilterDlg::FillPeriods()
     ui::sendMessage(combo, controls::CHLM_SETVISIBLEITEMS, 24, 0);
     if (selected >= 0)
         ui::sendMessage(combo, controls::LB_SETCURSEL, WPARAM(selected), 0);
+    LayOutLine(combo);
+}
+
+void CZadaniaFilterDlg::LayOutLine(QWidget* combo)
+{
+    // The period's words change after the band laid out its line for the chosen entry's.
+    controls::PldLineLayout(combo, nullptr, GetLayoutRect(combo), m_nLineGap);
 }
 
 void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
@@ -271,7 +261,7 @@ bool CZadaniaFilterDlg::SaveState(IStream* stream)
 
 CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     : CFlgGridView(service, frame, instance), m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
-      m_pConnection(defaultConnection(instance)), m_nUserRestriction(userRestriction(instance))
+      m_pConnection(OfficeConnection(instance)), m_nUserRestriction(GetUserRestriction(instance))
 {
     m_aItem[0].clsid = kZadanie.clsid;
     m_strSection = "Tarvik.Zadania";
@@ -288,6 +278,16 @@ CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame,
     onCommand(ID_ZADANIE_POKAZ, [this] { OnObjectCommand(flg::ID_OBJECT_SHOW); });
     for (UINT id : {ID_ZADANIE_ZREALIZUJ, ID_ZADANIE_POPRAW, ID_ZADANIE_POKAZ})
         onUpdate(id, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+    LoadAssocServices(instance, kZadaniaSvc.progId);
+}
+
+QWidget* CZadaniaSvcView::GetTitleWnd()
+{
+    if (!m_wndTitle.isCreated()) {
+        m_wndTitle.SetAssociations(this);
+        m_wndTitle.Create(this);
+    }
+    return &m_wndTitle;
 }
 
 QWidget* CZadaniaSvcView::GetFilterWnd()

@@ -6,6 +6,7 @@
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/gridview.h"
 #include "plugins/clients/tasks/taskperiod.h"
+#include "plugins/clients/tasks/tasktitles.h"
 
 namespace qx::entara {
 
@@ -40,6 +41,7 @@ public:
 
 private:
     void FillPeriods();
+    void LayOutLine(QWidget* combo);
     com::ComPtr<IFlgInstance> m_pInstance;
     std::shared_ptr<ado::Connection> m_pConnection;
     std::int32_t m_nUserRestriction;
@@ -50,6 +52,7 @@ public:
     CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
 
     std::string GetTitle(long) override { return "Zadania"; }
+    QWidget* GetTitleWnd() override;
     QWidget* GetFilterWnd() override;
     bool LoadViewConfig(IStream* stream, long version) override;
     bool SaveViewConfig(IStream* stream) override;
@@ -62,6 +65,7 @@ public:
     // Marks the current row's occurrence done.
     void OnDone();
 
+    CZadaniaTitleWnd m_wndTitle;
     CZadaniaFilterDlg m_wndFilter;
 
 private:

@@ -5,10 +5,10 @@
 #include "controls/dialogs/fill.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
-#include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/filters/linklist.h"
 #include "platform/ui/menu.h"
@@ -89,11 +89,11 @@ CZadaniaWzorceFilterDlg::CZadaniaWzorceFilterDlg(IFlgInstance* instance, QWidget
 
 void CZadaniaWzorceFilterDlg::OnLoadData(controls::CFlgDataExchange& dx)
 {
-    com::ComPtr<IDispatch> handle;
-    if (!m_pInstance || FAILED(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
+    const auto connection = OfficeConnection(m_pInstance.get());
+    if (!connection)
         return;
     QWidget* performers = ui::dialogItem(this, kPerformerCombo);
-    fillLinkList(performers, ado::connectionOf(handle.get()),
+    fillLinkList(performers, connection,
                  "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                  {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     addLinkEntry(performers, "(dowolny)", kAnyId, 0);
@@ -123,6 +123,16 @@ CZadaniaWzorceSvcView::CZadaniaWzorceSvcView(flg::CComFlgService* service, IFlgF
                         kTemplatesTables.data(), int(kTemplatesTables.size()), instance, m_strSection.c_str());
     if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextZadaniaWzorce))
         m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextZadaniaWzorce)->menu(), flg::ID_OBJECT_EDIT);
+    LoadAssocServices(instance, kZadaniaWzorceSvc.progId);
+}
+
+QWidget* CZadaniaWzorceSvcView::GetTitleWnd()
+{
+    if (!m_wndTitle.isCreated()) {
+        m_wndTitle.SetAssociations(this);
+        m_wndTitle.Create(this);
+    }
+    return &m_wndTitle;
 }
 
 QWidget* CZadaniaWzorceSvcView::GetFilterWnd()

@@ -4,6 +4,7 @@
 
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/gridview.h"
+#include "plugins/clients/tasks/tasktitles.h"
 
 namespace qx::entara {
 
@@ -32,9 +33,11 @@ public:
     CZadaniaWzorceSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
 
     std::string GetTitle(long) override { return "Wzorce zadań"; }
+    QWidget* GetTitleWnd() override;
     QWidget* GetFilterWnd() override;
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
 
+    CZadaniaWzorceTitleWnd m_wndTitle;
     CZadaniaWzorceFilterDlg m_wndFilter;
 
 private:

@@ -17,6 +17,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -107,12 +108,26 @@ TEST_F(WizardTest, AnExistingDatabaseBecomesASavedClient)
     wizard.m_data.m_strServer = "(local)";
     wizard.m_data.m_bWindowsAuth = true;
     ASSERT_TRUE(wizard.CreateModeless());
+    // The buttons a page offers: shown and enabled ones only ("< Wstecz" greyed on the first page).
+    const auto offered = [&wizard] {
+        static const std::pair<int, const char*> sheetButtons[] = {
+            {12323, "Wstecz"}, {12324, "Dalej"}, {12325, "Zakończ"}};
+        std::string buttons;
+        for (const auto& [id, name] : sheetButtons)
+            if (QWidget* button = ui::findDescendant(&wizard, id);
+                button && !button->isHidden() && button->isEnabled())
+                buttons += std::string(buttons.empty() ? "" : "+") + name;
+        return buttons;
+    };
+    EXPECT_EQ(offered(), "Dalej");
 
     qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard.m_start, 1221))->setChecked(true);
     wizard.Next();
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    EXPECT_EQ(offered(), "Wstecz+Dalej");
     wizard.Next();
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_baza) << (shown.empty() ? "" : shown.front());
+    EXPECT_EQ(offered(), "Wstecz+Zakończ");
     wizard.Back();
     EXPECT_EQ(wizard.GetActivePage(), &wizard.m_serwer) << "Back leads to the server";
     wizard.Next();
@@ -192,6 +207,17 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOve
     EXPECT_NE(shown.front().find(Upper(unnamed) + ": Proszę podać nazwę."), std::string::npos) << shown.front();
 }
 
+// A single-mode wizard on the office's own server, brought to the page of a new company's data.
+void OpenNewCompanyPage(CPodmiotWizDlg& wizard)
+{
+    wizard.m_data.m_strServer = "(local)";
+    wizard.m_data.m_bWindowsAuth = true;
+    ASSERT_TRUE(wizard.CreateModeless());
+    wizard.Next();
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
+}
+
 TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
 {
     struct Case {
@@ -209,12 +235,7 @@ TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
         auto client = com::makeObject<ScriptedPodmiot>();
         ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
         CPodmiotWizDlg wizard(client.get(), nullptr);
-        wizard.m_data.m_strServer = "(local)";
-        wizard.m_data.m_bWindowsAuth = true;
-        ASSERT_TRUE(wizard.CreateModeless());
-        wizard.Next();
-        wizard.Next();
-        ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
+        ASSERT_NO_FATAL_FAILURE(OpenNewCompanyPage(wizard));
         wizard.m_data.m_strCompanyName = test.name;
         wizard.m_data.m_nBookkeeping = test.bookkeeping;
         wizard.m_data.m_nPayroll = test.payroll;
@@ -225,6 +246,22 @@ TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
         EXPECT_EQ(errors->front().strMessage.substr(0, std::string(test.message).size()), test.message) << test.name;
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+}
+
+TEST_F(WizardTest, TheCompanysNameTakesNoMoreThanAClientsShortName)
+{
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+    CPodmiotWizDlg wizard(client.get(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenNewCompanyPage(wizard));
+    auto* name = qobject_cast<QLineEdit*>(ui::findDescendant(&wizard.m_dane, 1160));
+    ASSERT_NE(name, nullptr);
+    // Counted in letters, not bytes: 300 of "ż" leave 128 of them.
+    std::string typed;
+    for (int i = 0; i < 300; ++i)
+        typed += "ż";
+    name->setText(QString::fromStdString(typed));
+    EXPECT_EQ(name->text().size(), 128);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/com/stream.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
+#include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/common/streamvalues.h"
@@ -343,6 +344,7 @@ CPodmiotyTitleWnd::CPodmiotyTitleWnd() : CFlgTitleWnd(kDlgPodmiotyTitle, nullptr
 {
     registerTemplates();
     m_nCaptionId = 1150;
+    AddCommandLinks({ID_DANE_KLIENTA});
 }
 
 bool CPodmiotyTitleWnd::onInitDialog()
@@ -423,17 +425,9 @@ bool CPodmiotySvcView::SaveViewConfig(IStream* stream)
 
 void CPodmiotySvcView::OpenDictionary(REFCLSID, const Variant& number)
 {
-    ComPtr<IAdministracja> dictionaries;
-    HRESULT hr = com::createInstance(CLSID_CoAdministracja, nullptr, IAdministracja::iid, dictionaries.putVoid());
-    if (SUCCEEDED(hr))
-        hr = dictionaries->put_IdSlownik(number.converted(VT_I4).get<VT_I4>());
-    ComPtr<IFlgView> view;
-    if (SUCCEEDED(hr))
-        hr = dictionaries->QueryInterface(IFlgView::iid, view.putVoid());
-    if (SUCCEEDED(hr))
-        hr = view->Create(Frame(), Instance());
-    if (FAILED(hr))
-        ShowError(this, hr, dictionaries.get(), IAdministracja::iid);
+    const DictionaryOpening opening = OpenOfficeDictionary(Frame(), Instance(), number);
+    if (FAILED(opening.hr))
+        ShowError(this, opening.hr, opening.object.get(), IAdministracja::iid);
 }
 
 bool CPodmiotySvcView::CheckRight(long right)

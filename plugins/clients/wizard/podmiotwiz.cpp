@@ -50,6 +50,8 @@ constexpr int kStatic = 0xFFFF;
 constexpr const char* kShowDialog = "Pokaż okno \"Dane dla quillona\"";
 // What a company's name may not hold: it names the company's files.
 constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+// The company's name becomes the client's short name, which holds no more characters.
+constexpr int kCompanyNameLength = 128;
 
 ui::DialogItem label(const char* text, QRect place) { return {"Static", text, kStatic, place, kChild}; }
 
@@ -281,6 +283,7 @@ void CPodmiotWizPP_Dane::OnLoadData(CFlgDataExchange& dx)
     controls::CB_FillLines(dx, IDC_KSIEGOWOSC, "(brak)\nKsięga przychodów i rozchodów\nKsięga handlowa", "0\n1\n3");
     controls::CB_FillLines(dx, IDC_KADRY, "(brak)\nUproszczone płace\nPełne kadry i płace", "0\n1\n2");
     controls::DLX_Text(dx, IDC_NAZWA, m_data.m_strCompanyName);
+    controls::DLV_MaxChars(dx, IDC_NAZWA, kCompanyNameLength);
     controls::DLX_CBIdent(dx, IDC_KSIEGOWOSC, m_data.m_nBookkeeping);
     controls::DLX_CBIdent(dx, IDC_KADRY, m_data.m_nPayroll);
     controls::DLX_Check(dx, IDC_POKAZ_OKNO, m_data.m_bShowClientDialog);

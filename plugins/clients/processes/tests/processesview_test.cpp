@@ -1,16 +1,50 @@
 // The processes view on an office database: the list of the filter's process in the working period,
 // and a state set for the selected clients through the states menu.
 
+#include "framework/plugin/service/titlewnd.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
+#include "plugins/clients/services/menus.h"
 
 #include <gtest/gtest.h>
 
 namespace qx::entara {
 namespace {
+
+// The dictionaries' hub as far as the view uses it: remembers the dictionary it was last asked to show.
+long g_shownDictionary = 0;
+class ShownDictionary : public com::ObjectRoot, public IAdministracja, public IFlgView {
+public:
+    static constexpr CLSID clsid = CLSID_CoAdministracja;
+    HRESULT put_IdSlownik(long dictionary) override
+    {
+        m_nDictionary = dictionary;
+        return S_OK;
+    }
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Create(IUnknown*, IFlgInstance*) override
+    {
+        g_shownDictionary = m_nDictionary;
+        return S_OK;
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        using com::AnsweredBy;
+        return com::interfaceFromMap<IAdministracja, IFlgView, AnsweredBy<IFlgWnd, IFlgView>,
+                                     AnsweredBy<IOleWindow, IFlgView>>(this, iid);
+    }
+
+private:
+    long m_nDictionary = 0;
+};
 
 class ProcessesService : public flg::CComFlgService {
 public:
@@ -87,14 +121,30 @@ TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "2006|1|2|20|21|\n");
 }
 
-TEST_F(ProcessesView, TheDictionaryLinkOpensTheProcessesDictionary)
+TEST_F(ProcessesView, TitleOffersItsLinksAndTheProcessDictionary)
 {
-    QWidget* link = ui::dialogItem(&view_->m_wndTitle, ID_PROCESS_DICTIONARY);
-    ASSERT_TRUE(link && link->isVisible()) << "the title strip shows its links";
-    ui::sendMessage(view_, WM_COMMAND, ID_PROCESS_DICTIONARY, 0);
-    ASSERT_EQ(frame_->fired.size(), 1u);
-    EXPECT_EQ(frame_->fired[0].clsid, CLSID_CoAdministracja);
-    EXPECT_EQ(frame_->fired[0].id.get<VT_I4>(), kDictionaryProcesses);
+    const std::pair<UINT, const char*> links[] = {{ID_SET_PROCESS_STATE, "Ustaw stan realizacji"},
+                                                  {ID_PROCESS_DICTIONARY, "Słownik procesów"},
+                                                  {ID_PODMIOT_POPRAW, "Popraw klienta"},
+                                                  {ID_PODMIOT_POKAZ, "Pokaż klienta"},
+                                                  {ID_DANE_KLIENTA, "Dane klienta w QX"}};
+    for (const auto& [id, text] : links) {
+        QWidget* link = ui::dialogItem(&view_->m_wndTitle, int(id));
+        ASSERT_NE(link, nullptr) << text;
+        EXPECT_TRUE(link->isVisible()) << text;
+        EXPECT_EQ(ui::windowText(link), text);
+    }
+
+    // A click on "Słownik procesów" is a command of the frame, which gives it to its active view.
+    com::ClassRegistration dictionaries = com::registerClass<ShownDictionary>();
+    g_shownDictionary = 0;
+    ASSERT_NE(ui::Application::instance(), nullptr);
+    ui::Application::instance()->setMainWindow(view_);
+    NMHDR click{ui::dialogItem(&view_->m_wndTitle, ID_PROCESS_DICTIONARY), ID_PROCESS_DICTIONARY,
+                flg::FLG_LINKN_ACTIVATE};
+    ui::sendMessage(&view_->m_wndTitle, WM_NOTIFY, ID_PROCESS_DICTIONARY, ui::toLParam(&click));
+    ui::Application::instance()->setMainWindow(nullptr);
+    EXPECT_EQ(g_shownDictionary, kDictionaryProcesses);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The office's first road through the real program and the real clients plug-in: start on a new
 // office database, log in through the login window, open the client list, add the sample clients,
 // add a client of an existing company database through the wizard, edit a client in its dialog,
-// open the processes and tasks views; then start the program again in a new process and find the
-// clients as they were left.
+// mark a client's process, add a task; then start the program again in a new process and find the
+// client and the task as they were left.
 
 #include "frame/app/quillonapp.h"
 #include "frame/window/rtframewnd.h"
@@ -52,6 +52,10 @@ constexpr UINT kSampleClients = 16530;
 constexpr UINT kAddClient = 13312;
 constexpr UINT kEditClient = 13328;
 constexpr int kNotesControl = 1202;
+constexpr UINT kFirstProcessState = 16601;
+constexpr UINT kAddTask = 16501;
+constexpr int kTaskTitleControl = 1264;
+const std::string kTaskTitle = "Zamknięcie miesiąca u pani Żanety";
 // A new office asks about archiving when the program closes; the user says no.
 const std::vector<std::string> kArchiveQuestion{
     "Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\nCzy przeprowadzić archiwizację teraz?"};
@@ -241,6 +245,19 @@ public:
         return false;
     }
 
+    // Whether the shown list has a row with that text in some column.
+    bool ListHolds(const QString& text)
+    {
+        QWidget* pane = frame->ViewPane();
+        for (auto* list : pane ? pane->findChildren<QAbstractItemView*>() : QList<QAbstractItemView*>())
+            if (ui::windowClass(list) == "GXWND" && list->isVisible() && list->model())
+                for (int column = 0; column < list->model()->columnCount(); ++column)
+                    if (!list->model()->match(list->model()->index(0, column), Qt::DisplayRole, text, 1,
+                                              Qt::MatchExactly).isEmpty())
+                        return true;
+        return false;
+    }
+
     // The module bar's item of that label, activated.
     bool OpenFromModuleBar(const QString& label)
     {
@@ -291,6 +308,15 @@ void Click(QWidget* window, int id)
     auto* button = qobject_cast<QAbstractButton*>(ui::findDescendant(window, id));
     ASSERT_NE(button, nullptr) << id;
     button->click();
+}
+
+// The task dialog of a new task: its title written, the rest as it comes, then OK.
+void WriteTaskTitle(QWidget* dialog)
+{
+    QWidget* edit = ui::findDescendant(dialog, kTaskTitleControl);
+    ASSERT_NE(edit, nullptr) << "no title in the task dialog";
+    ui::setWindowText(edit, kTaskTitle);
+    Click(dialog, IDOK);
 }
 
 // The wizard: an existing client, the office's own server with the system's own log-in, the company
@@ -375,9 +401,18 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 
         ASSERT_TRUE(run.OpenFromModuleBar("Procesy"));
         EXPECT_TRUE(run.WaitForService(kAtrybutySvc.clsid));
+        // The first client's process gets the first of its states.
+        ASSERT_TRUE(run.ClickFirstRow());
+        run.Command(kFirstProcessState);
+        EXPECT_EQ(scalar(office, "SELECT count(*) FROM qkh_AtrybutStan"), "1");
+
         // The tasks are not on the default module bar; they open as a configured item would open them.
         EXPECT_TRUE(run.frame->FireService(kZadaniaSvc.clsid, com::Variant(), false));
         EXPECT_TRUE(run.WaitForService(kZadaniaSvc.clsid));
+        answers.next = WriteTaskTitle;
+        run.Command(kAddTask);
+        EXPECT_FALSE(answers.next) << "no task dialog";
+        EXPECT_EQ(scalar(office, "SELECT qzd_Tytul FROM qzd__Zadanie"), kTaskTitle);
         EXPECT_TRUE(run.frame->FireService(kZadaniaWzorceSvc.clsid, com::Variant(), false));
         EXPECT_TRUE(run.WaitForService(kZadaniaWzorceSvc.clsid));
         ASSERT_NE(run.frame->ViewPane(), nullptr);
@@ -424,6 +459,10 @@ TEST(ClientsRoad, TheClientIsFoundAfterTheRestart)
     ASSERT_TRUE(run.ClickFirstRow());
     run.Command(kEditClient);
     EXPECT_EQ(notes, "Dokumenty w każdy piątek; klucz u pani Żanety.");
+    // The task the first run added is among the user's task templates.
+    EXPECT_TRUE(run.frame->FireService(kZadaniaWzorceSvc.clsid, com::Variant(), false));
+    EXPECT_TRUE(run.WaitForService(kZadaniaWzorceSvc.clsid));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.ListHolds(QString::fromStdString(kTaskTitle)); }, 5000));
     run.Close();
     EXPECT_EQ(answers.shown, kArchiveQuestion);
 }
