@@ -63,6 +63,51 @@ struct Keywords {
     }
 };
 
+// A connection to `host` and `port` as `target` says; `connectionTimeout` stands where `target` names
+// none, and `commandTimeout` is given to the session.
+PgConnPtr connectTo(const std::string& host, const std::string& port, const ConnectionString& target,
+                    long connectionTimeout, long commandTimeout)
+{
+    Keywords keywords;
+    keywords.add("host", host);
+    if (!port.empty())
+        keywords.add("port", port);
+    const std::string database = databaseName(target.catalog);
+    checkDatabaseName(database);
+    keywords.add("dbname", database);
+    keywords.add("user", target.trusted || target.userId.empty() ? operatingSystemUser() : target.userId);
+    if (!target.trusted && !target.password.empty())
+        keywords.add("password", target.password);
+    const long timeout = target.connectTimeout.value_or(connectionTimeout);
+    if (timeout > 0)
+        keywords.add("connect_timeout", std::to_string(std::max(timeout, 2L)));
+    keywords.add("client_encoding", "UTF8");
+    // The SQL literal functions double quotes only; a server or database set to read backslashes as
+    // escapes would let a value's backslash change the statement. The command time-out travels with
+    // the log-in, which saves a fresh connection the round trip of setting it.
+    keywords.add("options", "-c standard_conforming_strings=on -c statement_timeout=" + std::to_string(commandTimeout * 1000));
+    if (!target.applicationName.empty())
+        keywords.add("application_name", target.applicationName);
+    keywords.finish();
+
+    PgConnPtr conn(PQconnectdbParams(keywords.keys.data(), keywords.values.data(), 0));
+    if (!conn)
+        throw std::bad_alloc();
+    if (PQstatus(conn.get()) == CONNECTION_OK) {
+        dropNotices(conn.get());
+        return conn;
+    }
+    const std::string message = PQerrorMessage(conn.get());
+    // A server silent for the whole time-out is unreachable; asking it again would double the wait.
+    if (message.find("timeout expired") != std::string::npos)
+        throw DbException(classifyConnectFailure(message, false));
+    const char* pingKeys[] = {"host", "port", "connect_timeout", nullptr};
+    const std::string pingPort = port.empty() ? std::string("5432") : port;
+    const char* pingValues[] = {host.c_str(), pingPort.c_str(), "5", nullptr};
+    const bool answered = PQpingParams(pingKeys, pingValues, 0) == PQPING_OK;
+    throw DbException(classifyConnectFailure(message, answered));
+}
+
 } // namespace
 
 std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connection>(new Connection()); }
@@ -115,7 +160,7 @@ void Connection::open(std::string_view connectionString, std::string_view userId
     }
     descriptor_ = std::move(target);
     transactionLevel_ = 0;
-    appliedCommandTimeout_ = -1;
+    appliedCommandTimeout_ = commandTimeout_;
     lockTimeoutSql_.reset();
     citextType_.reset();
     forgetCatalog(*this);
@@ -123,50 +168,25 @@ void Connection::open(std::string_view connectionString, std::string_view userId
 
 PgConnPtr Connection::connect(const ConnectionString& target) const
 {
-    Keywords keywords;
     std::string host;
     std::string port;
-    if (target.namesLocalServer()) {
-        const LocalServer server(LocalServer::current());
-        server.ensureRunning();
-        host = server.location().socketDir.string();
-        port = std::to_string(server.location().port);
-    } else {
+    if (!target.namesLocalServer()) {
         splitHostPort(target.dataSource, host, port);
+        return connectTo(host, port, target, connectionTimeout_, commandTimeout_);
     }
-    keywords.add("host", host);
-    if (!port.empty())
-        keywords.add("port", port);
-    const std::string database = databaseName(target.catalog);
-    checkDatabaseName(database);
-    keywords.add("dbname", database);
-    keywords.add("user", target.trusted || target.userId.empty() ? operatingSystemUser() : target.userId);
-    if (!target.trusted && !target.password.empty())
-        keywords.add("password", target.password);
-    const long timeout = target.connectTimeout.value_or(connectionTimeout_);
-    if (timeout > 0)
-        keywords.add("connect_timeout", std::to_string(std::max(timeout, 2L)));
-    keywords.add("client_encoding", "UTF8");
-    // The SQL literal functions double quotes only; a server or database set to read backslashes as
-    // escapes would let a value's backslash change the statement.
-    keywords.add("options", "-c standard_conforming_strings=on");
-    if (!target.applicationName.empty())
-        keywords.add("application_name", target.applicationName);
-    keywords.finish();
-
-    PgConnPtr conn(PQconnectdbParams(keywords.keys.data(), keywords.values.data(), 0));
-    if (!conn)
-        throw std::bad_alloc();
-    if (PQstatus(conn.get()) == CONNECTION_OK) {
-        dropNotices(conn.get());
-        return conn;
+    // The local server is started only when a connection finds nobody there: asking it first would
+    // cost every connection a second server process, and the connections of a refresh run in parallel.
+    const LocalServer server(LocalServer::current());
+    host = server.location().socketDir.string();
+    port = std::to_string(server.location().port);
+    try {
+        return connectTo(host, port, target, connectionTimeout_, commandTimeout_);
+    } catch (const DbException& e) {
+        if (e.errorClass() != ErrorClass::ServerUnreachable || server.isRunning())
+            throw;
     }
-    const std::string message = PQerrorMessage(conn.get());
-    const char* pingKeys[] = {"host", "port", "connect_timeout", nullptr};
-    const std::string pingPort = port.empty() ? std::string("5432") : port;
-    const char* pingValues[] = {host.c_str(), pingPort.c_str(), "5", nullptr};
-    const bool answered = PQpingParams(pingKeys, pingValues, 0) == PQPING_OK;
-    throw DbException(classifyConnectFailure(message, answered));
+    server.ensureRunning();
+    return connectTo(host, port, target, connectionTimeout_, commandTimeout_);
 }
 
 void Connection::close()
@@ -407,7 +427,7 @@ void Connection::useDatabase(const std::string& name)
     descriptor_ = std::move(target);
     citextType_.reset();
     forgetCatalog(*this);
-    appliedCommandTimeout_ = -1;
+    appliedCommandTimeout_ = commandTimeout_;
     applySession();
 }
 

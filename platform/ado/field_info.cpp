@@ -34,6 +34,8 @@ enum : Oid {
     kTimestamptz = 1184,
     kNumeric = 1700,
     kUuid = 2950,
+    // Identifiers below this one belong to types built into the server; an extension's (citext) lie above.
+    kFirstNormalObjectId = 16384,
 };
 
 constexpr long kLongSize = LONG_MAX > INT_MAX ? INT_MAX : LONG_MAX;
@@ -206,7 +208,12 @@ std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connec
     const CatalogCache& catalog = catalogCacheOf(connection);
     if (const std::set<Oid> tables = catalog.missing(columns); !tables.empty())
         readCatalog(tables, connection);
-    const Oid citext = connection.citextType();
+    // Only a column of a type made in the database can be citext: a result of built-in types spares
+    // a fresh connection the look-up.
+    bool madeTypes = false;
+    for (int i = 0; i < count; ++i)
+        madeTypes = madeTypes || PQftype(result, i) >= kFirstNormalObjectId;
+    const Oid citext = madeTypes ? connection.citextType() : 0;
 
     std::vector<FieldInfo> fields(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

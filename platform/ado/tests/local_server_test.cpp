@@ -75,12 +75,22 @@ TEST_F(LocalServerLife, CreatedOnDemandReusedWhileRunningStoppedOnRequest)
             {}, false);
         EXPECT_STREQ(PQgetvalue(result.get(), 0, 0), "i:pl-PL:UTF8:1");
     }
-    LocalServer::replaceCurrent(previous);
-
+    // A database that is gone fails with its cause, and the server is left as it runs.
+    try {
+        Connection::create()->open("Data Source=(local);Initial Catalog=nie_ma_takiej;Trusted_Connection=Yes;");
+        ADD_FAILURE() << "a database that is gone opened";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.errorClass(), ErrorClass::DatabaseNotAccessible);
+        EXPECT_NE(std::string(e.what()).find("nie_ma_takiej"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(postmasterPid(location_), firstPid);
+    // A connection that finds nobody there starts the server.
     server.stop();
     EXPECT_FALSE(server.isRunning());
-    server.ensureRunning();
+    Connection::create()->open("Data Source=(local);Initial Catalog=master;Trusted_Connection=Yes;");
     EXPECT_TRUE(server.isRunning());
+    EXPECT_NE(postmasterPid(location_), firstPid);
+    LocalServer::replaceCurrent(previous);
 }
 
 std::string failureText(const LocalServer& server)

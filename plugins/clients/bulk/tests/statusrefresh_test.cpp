@@ -9,6 +9,14 @@
 #include <QtCore/QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 namespace qx::entara::testing {
 namespace {
 
@@ -69,6 +77,52 @@ TEST_F(StatusRefreshTest, RefusedLoginMarksItsClientsAndStopLeavesTheRestUnread)
         EXPECT_EQ(reading.result, E_QX_SERVER_REFUSED);
     std::atomic<bool> stop{true};
     EXPECT_EQ(ReadTimePoints(clients, 2, &stop).front().result, E_ABORT);
+}
+
+// A server that takes connections and never answers: each log-in waits for its whole time-out.
+class SilentServer {
+public:
+    SilentServer() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_socket, 64) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("no listening socket");
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    std::string name() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+TEST_F(StatusRefreshTest, StopDuringARunLeavesOnlyTheClientsInHandToFinish)
+{
+    // Every client under a log-in of its own, so that none is skipped as refused before its turn.
+    const SilentServer server;
+    constexpr unsigned kParallel = 3;
+    std::vector<ClientLinkRow> clients;
+    for (std::int32_t id = 1; id <= 30; ++id)
+        clients.push_back({id, {server.name(), false, "uzytkownik_" + std::to_string(id), "", "x"}});
+    std::atomic<bool> stop{false};
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto readings = ReadTimePoints(clients, kParallel, &stop);
+    std::size_t tried = 0;
+    for (const auto& reading : readings) {
+        if (reading.result != E_ABORT) {
+            EXPECT_EQ(reading.result, E_QX_SERVER_REFUSED);
+            ++tried;
+        }
+    }
+    EXPECT_EQ(tried, kParallel) << "only the clients begun before the stop were waited for";
 }
 
 TEST_F(StatusRefreshTest, UserWithoutTheRightToAllClientsRefreshesOnlyHis)
