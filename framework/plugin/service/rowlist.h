@@ -5,6 +5,7 @@
 // request, the default command on a double click, and 0x8011 to the parent when the current row
 // changes.
 
+#include "framework/plugin/object/propgriddlg.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/message.h"
 
@@ -19,10 +20,6 @@
 class QWidget;
 
 namespace qx::flg {
-
-// A list tells its parent that its current row changed: wParam the list's id, lParam a Variant*
-// with the new row's identifier.
-inline constexpr UINT WM_FLG_ROWCHANGED = 0x8011;
 
 class CFlgRowList {
 public:
