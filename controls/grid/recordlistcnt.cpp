@@ -78,11 +78,13 @@ bool CRecordListCnt::SelectID(const com::Variant& id) { return Grid() && Grid()-
 
 int CRecordListCnt::RowCount() const { return Grid() ? static_cast<int>(Grid()->Model().records()) : 0; }
 
-std::string CRecordListCnt::CellText(int row, int column) const
+std::string CRecordListCnt::CellText(int row, int column)
 {
-    if (!Grid() || row < 0 || row >= RowCount())
+    com::Variant value;
+    if (column < 0 || column >= static_cast<int>(m_columns.size()) || row < 0 || row >= RowCount() ||
+        FAILED(GetValueFromRow(static_cast<ROWCOL>(row + 1), com::Variant(m_columns[column].field), value)))
         return {};
-    return Grid()->Model().index(row, column).data(Qt::DisplayRole).toString().toStdString();
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
 
 } // namespace qx::controls

@@ -38,8 +38,8 @@ public:
     // Makes the row with the identifier current; false when the list has none.
     bool SelectID(const com::Variant& id);
     int RowCount() const;
-    // The text a row shows in a column (both from 0), as the user sees it.
-    std::string CellText(int row, int column) const;
+    // The value of a row in one of the list's columns (both from 0) as text.
+    std::string CellText(int row, int column);
 
 private:
     QWidget* m_pDialog;
