@@ -1,6 +1,7 @@
 // Recordsets against raw libpq on one private cluster made for the run: reading 100 000 rows of ten
-// columns, Filter and Find over them, UpdateBatch of 10 000 changed rows against hand-written
-// UPDATEs in one transaction, and the memory the rows take.
+// columns, Filter and Find over them, UpdateBatch of 10 000 changed rows against the same changes
+// as hand-written UPDATEs in one transaction (one round trip each, and all in libpq's pipeline) and
+// as one bare set-based UPDATE, and the memory the rows take.
 
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
@@ -10,6 +11,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -193,6 +195,66 @@ void BM_HandWrittenUpdates(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatchRows);
 }
 
+// The same UPDATEs in libpq's pipeline mode: sent without waiting, a sync after every thousand so
+// that neither side's buffers fill.
+void BM_PipelinedUpdates(benchmark::State& state)
+{
+    PGconn* conn = database().connection->handle();
+    constexpr int kPerSync = 1000;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        PQclear(PQexec(conn, "BEGIN"));
+        PQenterPipelineMode(conn);
+        for (int first = 1; first <= kBatchRows; first += kPerSync) {
+            const int last = std::min(kBatchRows, first + kPerSync - 1);
+            for (int id = first; id <= last; ++id) {
+                const std::string qty = std::to_string(id + round);
+                const std::string key = std::to_string(id);
+                const char* values[] = {qty.c_str(), key.c_str()};
+                PQsendQueryParams(conn, "UPDATE wide SET qty = $1 WHERE id = $2", 2, nullptr, values, nullptr, nullptr, 0);
+            }
+            PQpipelineSync(conn);
+            for (;;) {
+                PGresult* result = PQgetResult(conn);
+                if (!result)
+                    continue;  // the end of one statement's results
+                const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+                PQclear(result);
+                if (synced)
+                    break;
+            }
+        }
+        PQexitPipelineMode(conn);
+        PQclear(PQexec(conn, "COMMIT"));
+    }
+    state.SetItemsProcessed(state.iterations() * kBatchRows);
+}
+
+// The same change as one set-based statement over arrays of keys and values, with no check of the
+// values read: the floor for any UPDATE of these rows.
+void BM_SetBasedUpdate(benchmark::State& state)
+{
+    PGconn* conn = database().connection->handle();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        std::string keys = "{", quantities = "{";
+        for (int id = 1; id <= kBatchRows; ++id) {
+            keys += (id > 1 ? "," : "") + std::to_string(id);
+            quantities += (id > 1 ? "," : "") + std::to_string(id + round);
+        }
+        keys += "}";
+        quantities += "}";
+        const char* values[] = {keys.c_str(), quantities.c_str()};
+        PQclear(PQexecParams(conn,
+                             "UPDATE wide AS t SET qty = v.qty FROM unnest($1::int4[], $2::int4[]) AS v(id, qty) "
+                             "WHERE t.id = v.id",
+                             2, nullptr, values, nullptr, nullptr, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * kBatchRows);
+}
+
 // Memory that 100 000 open rows of ten columns take, read once through the fields, beside libpq's
 // own result of the same rows.
 void BM_MemoryPer100kRows(benchmark::State& state)
@@ -221,6 +283,8 @@ BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateBatch)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_HandWrittenUpdates)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PipelinedUpdates)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SetBasedUpdate)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MemoryPer100kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
 // Compression and decompression of the archive pipelines against gzip -6 and zstd -3, over the same
-// bytes in the same run: 200 MB of generated client SQL, and a folder of text (the system's own
-// documents) named by --text=<path> or QX_BENCH_TEXT, left out when neither is given.
+// bytes in the same run: 200 MB (QX_BENCH_ARCHIVE_MB) of generated client SQL, a plain pg_dump (COPY
+// format) of about as much of a generated office database, and a folder of text (the system's own documents) named by
+// --text=<path> or QX_BENCH_TEXT, left out when neither is given.
 //
 // Every measurement is the wall time of a whole job as a user waits for it: files read from and
 // written to disk (the page cache), the tools run as processes writing their output to a file.
 // Counters: bytes_per_second of uncompressed data, compressed_bytes, and ratio_pct.
 
+#include "office_dump.h"
 #include "sql_generator.h"
 
 #include "login/archive/compression_job.h"
@@ -32,7 +34,13 @@ namespace {
 namespace fs = std::filesystem;
 using qx::archive::ArchiveParams;
 
-constexpr std::size_t kSqlBytes = 200'000'000;
+// 200 MB of each generated input; QX_BENCH_ARCHIVE_MB sets another size.
+std::size_t InputBytes()
+{
+    const char* text = std::getenv("QX_BENCH_ARCHIVE_MB");
+    const long megabytes = text ? std::atol(text) : 0;
+    return static_cast<std::size_t>(megabytes > 0 ? megabytes : 200) * 1'000'000;
+}
 
 struct Input {
     std::string label;
@@ -224,7 +232,9 @@ int main(int argc, char** argv)
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
 
-    Register(WriteInput("sql-200MB", qx::bench::GenerateClientSql(kSqlBytes)));
+    const std::string megabytes = std::to_string(InputBytes() / 1'000'000) + "MB";
+    Register(WriteInput("sql-" + megabytes, qx::bench::GenerateClientSql(InputBytes())));
+    Register(WriteInput("pgdump-" + megabytes, qx::bench::GenerateOfficeDump(InputBytes())));
     if (const std::string text = textPath.empty() ? std::string() : ReadText(textPath); !text.empty())
         Register(WriteInput("text", text));
     else

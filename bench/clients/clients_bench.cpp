@@ -2,15 +2,10 @@
 // contact): the view opened to its first painted screen, against the bare query of the same rows in
 // a bare table view; a page scrolled; the filter changed and the list read again.
 
-#include "controls/core/hooksupp.h"
-#include "framework/app/datafactory.h"
-#include "framework/app/info.h"
+#include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
-#include "platform/ado/com_objects.h"
-#include "platform/ado/testing/throwaway_database.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmioty.h"
-#include "sql/schema.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -68,30 +63,19 @@ protected:
     }
 };
 
-struct Office {
-    explicit Office(qx::app::CRtWinApp& app) : database("clients-bench"), connection(database.connect())
-    {
-        qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-        std::string sql = kOffice;
-        for (std::size_t at; (at = sql.find("%CLIENTS%")) != std::string::npos;)
-            sql.replace(at, 9, std::to_string(kClients));
-        connection->executeNoRecords(sql);
-        connection->executeNoRecords("ANALYZE");
-        app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
-        app.m_pInfo->m_nUserId = 1;
-        app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
-        app.m_pDataFactory->SetHostInstance(app.Instance());
-        app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(database.connect()).get());
-    }
-    qx::ado::testing::ThrowawayDatabase database;
-    std::shared_ptr<qx::ado::Connection> connection;
-};
+std::string officeRows()
+{
+    std::string sql = kOffice;
+    for (std::size_t at; (at = sql.find("%CLIENTS%")) != std::string::npos;)
+        sql.replace(at, 9, std::to_string(kClients));
+    return sql + "ANALYZE;";
+}
 
 qx::app::CRtWinApp* theApp = nullptr;
 
-Office& office()
+qx::app::testing::OfficeFixture& office()
 {
-    static Office instance(*theApp);
+    static qx::app::testing::OfficeFixture instance(*theApp, "clients-bench", officeRows());
     return instance;
 }
 
@@ -211,11 +195,7 @@ int main(int argc, char** argv)
     int appArgc = 1;
     qx::app::CRtWinApp app(appArgc, argv);
     theApp = &app;
-    qx::controls::CHookSupp::InitCtrlsDll();
-    qx::controls::CHookSupp::InitVelControls();
-    qx::controls::CHookSupp::InitSubclass();
-    qx::controls::CHookSupp::InstallUIHook();
-    qx::controls::CHookSupp::InitGrid();
+    qx::app::testing::InstallControlLibrary();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
 // The office and its clients' databases (QX_BENCH_COMPLEX_CLIENTS, 20 by default, of
 // QX_BENCH_COMPLEX_MB, 20 MB by default, each) backed up into one complex archive, compressed and as
-// plain dumps, beside the same databases dumped by pg_dump -Fc one after another, on a private
-// cluster of the run. Throughput counts the databases' size per second.
+// plain dumps, with the dumps made one at a time and by as many workers as the processors allow,
+// beside the same databases dumped by pg_dump -Fc one after another, on a private cluster of the
+// run. Throughput counts the databases' size per second.
 
 #include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
@@ -113,12 +114,16 @@ void BM_ComplexBackup(benchmark::State& state)
     request.archiveName = "zbiorcze";
     request.compress = state.range(0) != 0;
     request.overwrite = true;
+    const int workers = state.range(1) > 0 ? static_cast<int>(state.range(1))
+                                           : complex::ComplexBackupEngine::DefaultWorkers();
     for (auto _ : state) {
         complex::ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
+        engine.SetWorkers(workers);
         const auto result = engine.Backup(request);
         if (result.hr != S_OK)
             state.SkipWithError(result.message.c_str());
     }
+    state.counters["workers"] = workers;
     report(state);
 }
 
@@ -130,7 +135,13 @@ void BM_PgDumpCustomOneAfterAnother(benchmark::State& state)
     report(state);
 }
 
-BENCHMARK(BM_ComplexBackup)->Arg(1)->Arg(0)->ArgName("compress")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// workers 0: as many as the processors allow.
+BENCHMARK(BM_ComplexBackup)
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgNames({"compress", "workers"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_PgDumpCustomOneAfterAnother)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,7 @@
-// Load and save of report definitions: a report of 1 000 sections (groups), each with four cells,
-// in memory and through a file, and a memory file of 1 000 named sections searched out of order.
+// Building report definitions in memory (1 000, 4 000 and 16 000 sections: the time per section
+// must stay flat), their load and save for a report of 1 000 sections (groups), each with four
+// cells, in memory and through a file, and a memory file of 1 000 named sections searched out of
+// order.
 
 #include "report/core/memfile.h"
 #include "report/core/report.h"
@@ -17,10 +19,10 @@ namespace {
 constexpr int kSections = 1000;
 constexpr int kCellsPerSection = 4;
 
-CReport LargeReport()
+CReport LargeReport(int sections = kSections)
 {
     CReport report;
-    for (int g = 0; g < kSections; ++g) {
+    for (int g = 0; g < sections; ++g) {
         rGroup group;
         group.id = g;
         group.name = ov_string(("Sekcja " + std::to_string(g)).c_str());
@@ -38,6 +40,18 @@ CReport LargeReport()
     report.CheckReport();
     return report;
 }
+
+void BuildInMemory(benchmark::State& state)
+{
+    const auto sections = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CReport report = LargeReport(sections);
+        benchmark::DoNotOptimize(report.cells.GetMemory());
+    }
+    state.counters["time_per_section"] = benchmark::Counter(static_cast<double>(state.iterations()) * sections,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BuildInMemory)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SaveToMemory(benchmark::State& state)
 {

@@ -156,11 +156,11 @@ bool CVelDistStringSub::OnKeyDown(QKeyEvent* key)
 {
     QLineEdit* edit = lineEdit(GetHwnd());
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        OnSetFoundId(m_vFoundId);
+        Commit();
         return true;
     }
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-        OnSetFoundId(m_vFoundId);
+        Commit();
         return false; // the focus still moves on
     }
     const std::string before = edit->text().toStdString();

@@ -29,6 +29,8 @@ public:
     void SetId(const qx::com::Variant& id);
     // Starts a new search.
     virtual void Reset() {}
+    // Takes the value found for the text typed so far, searching at once when no search has finished.
+    virtual void Commit() {}
 
 protected:
     qx::com::Variant m_vId = qx::com::Variant::null();
@@ -46,6 +48,7 @@ public:
     void Init(IDispatch* connection, const char* idField, const char* textField, const char* from, const char* where);
     bool windowProc(QEvent* event) override;
     void Reset() override;
+    void Commit() override { OnSetFoundId(m_vFoundId); }
 
     // The statement of one search and its one parameter.
     std::string GetSQL() const;

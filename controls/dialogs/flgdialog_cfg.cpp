@@ -16,6 +16,10 @@ void CFlgDialog::SetDataForCfgSave(qx::com::ComPtr<IFlgDataFactory> factory, con
         return;
     qx::com::ComPtr<IDispatch> connection;
     qx::com::check(factory->GetDefaultConnection(connection.put()));
+    // A host without a database connection has no place for the layout: the window opens as
+    // designed and keeps no layout, instead of failing to read one.
+    if (!connection || !qx::ado::connectionOf(connection.get()))
+        return;
     m_pCfgConnection = qx::ado::connectionOf(connection.get());
     qx::com::ComPtr<IFlgLoginInfo> login;
     const HRESULT hr = factory->QueryInterface(IFlgLoginInfo::iid, login.putVoid());
@@ -31,6 +35,8 @@ void CFlgDialog::SetDataForCfgSave(qx::com::ComPtr<IFlgDataFactory> factory, con
 
 void CFlgDialog::SetDataForCfgSave(std::shared_ptr<qx::ado::Connection> connection, long user, const char* section)
 {
+    if (!connection)
+        return;
     m_pCfgConnection = std::move(connection);
     m_nUser = user;
     m_strSection = section ? section : "";

@@ -60,8 +60,10 @@ CBaseCnt::CBaseCnt(QWidget* parent) : CResizeChildrenWnd(parent)
 
 CBaseCnt::~CBaseCnt()
 {
-    // Saved while the list's connection is still held.
-    SaveCfg();
+    // Saved while the list's connection is still held; nobody is left to tell of a failure but the log.
+    if (const long hr = SaveCfg(); FAILED(hr))
+        qWarning("Nie można zapisać ustawień listy \"%s\": %s", m_strGridID.c_str(),
+                 com::ComError(hr, com::takeErrorInfo()).description().c_str());
     releaseSum();
     releaseGrid();
     releaseCfg();

@@ -270,10 +270,11 @@ const std::vector<QPixmap>* CBaseGrid::ImageListAt(int list) const
 std::string CBaseGrid::CellText(ado::Recordset& rs, long field, const CellStyle& style)
 {
     std::string text = ConvertFieldToString(rs, static_cast<int>(field));
-    // A check cell words the field's own truth value itself; the column's format applied here first
-    // would leave it a word that reads as unchecked.
-    const bool checkCell = style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx;
-    if (m_pCnt && !checkCell)
+    // A check cell words the field's own truth value itself, and an image cell picks its picture by
+    // the value (its format lists the values' descriptions); the format applied here first would
+    // leave a word that reads as unchecked, or as the first value.
+    const bool ownValue = style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx || style.control == kCtrlImage;
+    if (m_pCnt && !ownValue)
         m_pCnt->ConvertValueToString(text, rs, static_cast<int>(field), style);
     return text;
 }

@@ -101,6 +101,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A refused edit keeps its editor open over the cell, with the text the user typed.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Whether the grid shows a row for new records at its next opening.
     virtual bool AllowsAppendRow() const;
 
@@ -117,6 +120,7 @@ private:
     std::map<std::uint16_t, std::unique_ptr<CGridCellControl>> controls_;
     std::unique_ptr<CEditCellDelegate> editDelegate_;
     std::string lastStoreError_;
+    bool editRefused_ = false;
     int m_bReadOnly = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/styles.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
@@ -110,19 +112,63 @@ public:
         // An editor left untouched stores nothing, so the append row adds no empty record.
         if (!modified_)
             return;
-        modified_ = false;
         const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
         const ROWCOL column = static_cast<ROWCOL>(index.column()) + 1;
+        bool stored = false;
         ui::guarded(&grid_, [&] {
             if (CGridCellControl* control = grid_.ControlOf(column); control && control->Window() == editor) {
+                std::string why;
+                if (!control->OnValidate(why)) {
+                    grid_.refuse(row, column, why);
+                    return;
+                }
                 std::string value;
                 if (!control->GetValue(value))
                     value.clear();
-                grid_.storeValue(row, column, value);
+                stored = grid_.storeValue(row, column, value);
             } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-                grid_.StoreText(row, column, edit->text().toStdString());
+                stored = grid_.StoreText(row, column, edit->text().toStdString());
             }
         });
+        // A refused edit stays modified: the editor stays open and the next try stores it.
+        modified_ = !stored;
+        grid_.editRefused_ = !stored;
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (CGridCellControl* control = grid_.ControlOf(static_cast<ROWCOL>(index.column()) + 1);
+            control && control->Window() == editor) {
+            editor->setGeometry(control->EditorRect(option.rect));
+            return;
+        }
+        CGridCellDelegate::updateEditorGeometry(editor, option, index);
+    }
+
+    // A cell control may keep keys in its window (its list is down), move in the grid with them or
+    // throw the edit away; the rest the grid handles as for any cell.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const QModelIndex index = grid_.currentIndex();
+            CGridCellControl* control = grid_.ControlOf(static_cast<ROWCOL>(index.column()) + 1);
+            if (control && control->Window() == editor) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                switch (control->OnEditorKey(*key)) {
+                case CGridCellControl::EditorKey::Editor: return false;
+                case CGridCellControl::EditorKey::Grid:
+                    QCoreApplication::sendEvent(&grid_, key);
+                    return true;
+                case CGridCellControl::EditorKey::Discard:
+                    modified_ = false;
+                    emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                    return true;
+                case CGridCellControl::EditorKey::Default: break;
+                }
+            }
+        }
+        return CGridCellDelegate::eventFilter(object, event);
     }
 
     bool modified() const { return modified_; }
@@ -459,6 +505,28 @@ void CEditGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     CBaseGrid::keyPressEvent(event);
+}
+
+void CEditGrid::commitData(QWidget* editor)
+{
+    editRefused_ = false;
+    CBaseGrid::commitData(editor);
+}
+
+void CEditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!std::exchange(editRefused_, false) || hint == QAbstractItemDelegate::RevertModelCache || !editor) {
+        CBaseGrid::closeEditor(editor, hint);
+        return;
+    }
+    // The user's text stays in the cell's editor, the cause shown; the current cell goes back there
+    // once the move that tried to leave it is over.
+    const QPersistentModelIndex cell(indexAt(editor->geometry().center()));
+    QTimer::singleShot(0, editor, [this, editor, cell] {
+        if (cell.isValid() && currentIndex() != cell)
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        editor->setFocus();
+    });
 }
 
 void CEditGrid::OnDelete()

@@ -7,6 +7,7 @@
 #include "controls/grid/basegrid.h"
 #include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
+#include "controls/grid/gridcfgdlg.h"
 #include "controls/views/ownerbuttons.h"
 #include "platform/ui/window.h"
 
@@ -238,8 +239,15 @@ public:
             return std::make_unique<CGridInstynktFindDlg>();
         return std::make_unique<CGridInstynktFilterDlg>();
     }
-    // The list configuration is not among the library's dialogs yet.
-    bool ConfigureList(CBaseCnt&, CBaseCustGridCfg&, bool&) override { return false; }
+    bool ConfigureList(CBaseCnt& container, CBaseCustGridCfg& edited, bool& wholeView) override
+    {
+        CGridCfgDlg dialog(&container, nullptr);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        edited.Clone(&dialog.m_Cfg);
+        wholeView = dialog.m_bDefaultsRestored;
+        return true;
+    }
 
     bool ChooseColumns(CBaseCnt& container, std::vector<int>& order, std::vector<int>& visible) override
     {

@@ -44,5 +44,23 @@ TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
     EXPECT_EQ(skin->GetBitmap(132, -1, &none), E_FAIL);
 }
 
+TEST(Skin, TheStateImageListsOfTheClientListsHaveAPicturePerValue)
+{
+    testing::FrameTestApp host;
+    auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
+    // Activity, bookkeeping form, payroll form, the office's own company, database link status.
+    const struct {
+        UINT index;
+        int width;
+        std::size_t pictures;
+    } lists[] = {{66, 15, 2}, {108, 18, 4}, {109, 18, 3}, {110, 18, 2}, {10000, 15, 4}};
+    for (const auto& list : lists) {
+        std::vector<QPixmap> images;
+        ASSERT_EQ(skin->GetImageList(list.index, list.width, &images), S_OK) << list.index;
+        ASSERT_EQ(images.size(), list.pictures) << list.index;
+        EXPECT_EQ(images.front().height(), 15) << list.index;
+    }
+}
+
 } // namespace
 } // namespace qx::frame

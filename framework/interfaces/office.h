@@ -76,6 +76,30 @@ struct IComplexTaskEvents : IUnknown {
     virtual HRESULT ProcessCompleted(const char* description) = 0;
 };
 
+// Conversion of many client company databases to the current version of their programs, each
+// through the administration object of its server. Its progress goes to IComplexTaskEvents sinks.
+struct IComplexUpgrade : IUnknown {
+    static constexpr IID iid = qx::base::guid("{5E5D56D7-21BA-4D27-A2CC-69EB57A5C621}");
+
+    // The host instance; E_INVALIDARG without one, E_FAIL for an object that is none.
+    virtual HRESULT Init(IUnknown* instance) = 0;
+    // Converts every database of the recordset ("Id", "Server", "SQLUser", "SQLPass", "DbName",
+    // "PdmFullName", "LoginSecure"). kComplexTaskAborted after Abort; kSomeDatabasesFailed with the
+    // list when some conversions failed and the others were done.
+    virtual HRESULT Upgrade(IDispatch* databases) = 0;
+    // The conversion wizard; S_OK when it ended with a run, S_FALSE otherwise.
+    virtual HRESULT UpgradeUI() = 0;
+    // From any thread: stops the conversion in hand and the run after it; E_POINTER when no database
+    // is being converted (the run still stops before the next one).
+    virtual HRESULT Abort() = 0;
+};
+
+inline constexpr CLSID CLSID_CoComplexUpgrade = qx::base::guid("{780B8172-27C3-4C39-B7F8-6AFA28E10AD2}");
+// A complex run the user stopped.
+inline constexpr HRESULT kComplexTaskAborted = static_cast<HRESULT>(0x80041322u);
+// Some databases of a complex run failed; the others were done.
+inline constexpr HRESULT kSomeDatabasesFailed = static_cast<HRESULT>(0x80041340u);
+
 // Switches the operation log of a complex run on.
 struct IReportCreator : IUnknown {
     static constexpr IID iid = qx::base::guid("{4DB52727-2571-41D0-A2A3-CFEB2C2D0A8F}");

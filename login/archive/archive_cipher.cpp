@@ -40,10 +40,23 @@ void ArchiveCipher::Restart()
     j_ = working_[1];
 }
 
+// ApplyOne's steps with the state in locals: stores through the bytes could alias the members.
 void ArchiveCipher::Apply(std::span<std::uint8_t> bytes)
 {
-    for (std::uint8_t& byte : bytes)
-        byte = ApplyOne(byte);
+    std::uint8_t* const s = working_.data();
+    std::uint8_t i = i_;
+    std::uint8_t j = j_;
+    for (std::uint8_t& byte : bytes) {
+        const std::uint8_t a = s[i];
+        const std::uint8_t b = s[j];
+        s[j] = a;
+        s[i] = b;
+        byte ^= s[static_cast<std::uint8_t>(a + b)];
+        i = static_cast<std::uint8_t>(i + 1);
+        j = static_cast<std::uint8_t>(j + s[i]);
+    }
+    i_ = i;
+    j_ = j;
 }
 
 void ArchiveCipher::Wipe()

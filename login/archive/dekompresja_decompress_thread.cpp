@@ -5,6 +5,9 @@
 
 #include "platform/base/windows1250.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qx::archive {
 
 namespace {
@@ -43,20 +46,37 @@ void CDekompresjaDecompressThread::Run()
     }
 }
 
-std::uint8_t CDekompresjaDecompressThread::Next()
+bool CDekompresjaDecompressThread::HasMore()
 {
     while (position_ == size_) {
-        if (size_ != kStreamPieceSize) {
-            ended_ = true;
-            return 0;
-        }
+        if (size_ != kStreamPieceSize)
+            return false;
         job_.pieces.ConsumerRelease();
         piece_ = job_.pieces.ConsumerAcquire();
         job_.CheckStop();
         size_ = job_.pieces.ConsumerLength();
         position_ = 0;
     }
+    return true;
+}
+
+std::uint8_t CDekompresjaDecompressThread::Next()
+{
+    if (!HasMore()) {
+        ended_ = true;
+        return 0;
+    }
     return piece_[position_++];
+}
+
+std::span<const std::uint8_t> CDekompresjaDecompressThread::Deciphered::Block()
+{
+    if (!owner_.HasMore())
+        return {};  // Next tells the end of the stream
+    const std::size_t count = std::min(kBlockSize, owner_.size_ - owner_.position_);
+    std::memcpy(block_.data(), owner_.piece_ + owner_.position_, count);
+    owner_.job_.cipher.Apply(std::span(block_.data(), count));
+    return {block_.data(), count};
 }
 
 std::string CDekompresjaDecompressThread::ReadText()

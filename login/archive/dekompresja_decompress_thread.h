@@ -5,6 +5,7 @@
 #include "login/archive/decompression_job.h"
 #include "login/archive/stream_coder.h"
 
+#include <array>
 #include <string>
 
 namespace qx::archive {
@@ -17,18 +18,27 @@ public:
 private:
     // Stream bytes; 0 for ever once the stream has ended.
     std::uint8_t Next() override;
+    // Moves to the next piece once this one is read; false at the end of the stream.
+    bool HasMore();
     std::string ReadText();
     std::uint64_t ReadNumber(int size);
     bool ReadRecord(FileRecord& record);
     void DecodeFile(std::uint64_t size);
 
+    // The file's coded data, deciphered a block at a time. A block may reach past the file's end:
+    // the keystream restarts with every file, and the bytes the decoder did not use stay in the
+    // piece, enciphered, for the records that follow.
     class Deciphered : public ByteSource {
     public:
         explicit Deciphered(CDekompresjaDecompressThread& owner) : owner_(owner) {}
         std::uint8_t Next() override { return owner_.job_.cipher.ApplyOne(owner_.Next()); }
+        std::span<const std::uint8_t> Block() override;
+        void Used(std::size_t count) override { owner_.position_ += count; }
 
     private:
+        static constexpr std::size_t kBlockSize = 4096;
         CDekompresjaDecompressThread& owner_;
+        std::array<std::uint8_t, kBlockSize> block_;
     };
 
     DecompressionJob& job_;

@@ -126,9 +126,32 @@ void ElsEncoder::Flush()
 void ElsDecoder::Start(ByteSource& source)
 {
     source_ = &source;
+    begin_ = next_ = end_ = nullptr;
     j_ = kJotsPerByte;
-    value_ = source.Next();
-    value_ = value_ << 8 | source.Next();
+    value_ = NextByte();
+    value_ = value_ << 8 | NextByte();
+}
+
+std::uint8_t ElsDecoder::NextBlock()
+{
+    if (begin_)
+        source_->Used(static_cast<std::size_t>(end_ - begin_));
+    const std::span<const std::uint8_t> block = source_->Block();
+    if (block.empty()) {
+        begin_ = next_ = end_ = nullptr;
+        return source_->Next();
+    }
+    begin_ = block.data();
+    next_ = begin_ + 1;
+    end_ = begin_ + block.size();
+    return *begin_;
+}
+
+void ElsDecoder::Finish()
+{
+    if (begin_)
+        source_->Used(static_cast<std::size_t>(next_ - begin_));
+    begin_ = next_ = end_ = nullptr;
 }
 
 void SymbolModel::Reset()
@@ -137,19 +160,6 @@ void SymbolModel::Reset()
     literal.fill(0);
     length.fill(0);
     distance.fill(0);
-}
-
-void EncodeLiteral(ElsEncoder& encoder, SymbolModel& model, std::uint8_t byte, std::uint8_t previous)
-{
-    encoder.EncodeBits(&model.flag, 0, 0, 1);
-    encoder.EncodeBits(model.literal.data(), 256u + previous, byte, 8);
-}
-
-void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned lengthCode, unsigned distanceCode)
-{
-    encoder.EncodeBits(&model.flag, 0, 1, 1);
-    encoder.EncodeBits(model.length.data(), 1, lengthCode, 9);
-    encoder.EncodeBits(model.distance.data(), 1, distanceCode, 16);
 }
 
 } // namespace qx::archive

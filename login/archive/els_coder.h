@@ -8,7 +8,9 @@
 // the last settled byte and the run of 0xFF bytes after it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qx::archive {
@@ -31,6 +33,11 @@ class ByteSource {
 public:
     // 0 once the stream has ended.
     virtual std::uint8_t Next() = 0;
+    // The bytes that Next would give, as many as are at hand at once (empty: ask Next), so that a
+    // reader need not call for every byte. The reader then tells how many of them it used; it uses
+    // all of a block but the last it asks for.
+    virtual std::span<const std::uint8_t> Block() { return {}; }
+    virtual void Used(std::size_t) {}
 
 protected:
     ~ByteSource() = default;
@@ -51,14 +58,16 @@ public:
     void Start(std::vector<std::uint8_t>& output);
     // Later bytes of the same file go to another buffer; bytes held back for a carry follow them.
     void SetOutput(std::vector<std::uint8_t>& output) { output_ = &output; }
-    // Codes the low `bits` bits of value, the highest first, each in the context of its node of a tree
-    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1).
-    void EncodeBits(std::uint8_t* states, unsigned node, unsigned value, int bits)
+    // Codes the low `Bits` bits of value, the highest first, each in the context of its node of a tree
+    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1). A constant count unrolls.
+    template <int Bits>
+    void EncodeBits(std::uint8_t* states, unsigned node, unsigned value)
     {
         // In locals: the stores to the contexts could otherwise alias the members.
         std::uint32_t low = low_;
         int j = j_;
-        for (int k = bits - 1; k >= 0; --k) {
+#pragma GCC unroll 16
+        for (int k = Bits - 1; k >= 0; --k) {
             const unsigned bit = value >> k & 1;
             std::uint8_t& state = states[node];
             const Rung& rung = kLadder[state];
@@ -106,13 +115,17 @@ private:
 class ElsDecoder {
 public:
     void Start(ByteSource& source);
-    // Decodes `bits` bits in the tree of contexts numbered from `node` (as ElsEncoder::EncodeBits);
-    // returns the node reached, whose low `bits` bits are the value.
-    unsigned DecodeBits(std::uint8_t* states, unsigned node, int bits)
+    // Decodes `Bits` bits in the tree of contexts numbered from `node` (as ElsEncoder::EncodeBits);
+    // returns the node reached, whose low `Bits` bits are the value. The count is a constant so that
+    // the loop unrolls: every level of a tree then has a branch of its own, which the processor
+    // predicts far better than one branch shared by all levels.
+    template <int Bits>
+    unsigned DecodeBits(std::uint8_t* states, unsigned node)
     {
         std::uint32_t value = value_;
         int j = j_;
-        for (int k = 0; k < bits; ++k) {
+#pragma GCC unroll 16
+        for (int k = 0; k < Bits; ++k) {
             std::uint8_t& state = states[node];
             const Rung& rung = kLadder[state];
             const std::uint32_t threshold = detail::Allowable(j - rung.jots[0]);
@@ -129,7 +142,7 @@ public:
             }
             if (j <= 0) {
                 j += kJotsPerByte;
-                value = value << 8 | source_->Next();
+                value = value << 8 | NextByte();
             }
         }
         value_ = value;
@@ -138,9 +151,18 @@ public:
     }
     // After the last symbol: true when the coded data ended where the encoder's flush put it.
     bool EndCheck() const { return value_ == detail::FinalValue(j_); }
+    // After the last symbol: tells the source how far the coded data went.
+    void Finish();
 
 private:
+    std::uint8_t NextByte() { return next_ != end_ ? *next_++ : NextBlock(); }
+    std::uint8_t NextBlock();
+
     ByteSource* source_ = nullptr;
+    // The source's block being read.
+    const std::uint8_t* begin_ = nullptr;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
     std::uint32_t value_ = 0;
     int j_ = kJotsPerByte;
 };
@@ -156,21 +178,30 @@ struct SymbolModel {
 };
 
 // Literals and matches as bits in their contexts.
-void EncodeLiteral(ElsEncoder& encoder, SymbolModel& model, std::uint8_t byte, std::uint8_t previous);
-void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned lengthCode, unsigned distanceCode);
+inline void EncodeLiteral(ElsEncoder& encoder, SymbolModel& model, std::uint8_t byte, std::uint8_t previous)
+{
+    encoder.EncodeBits<1>(&model.flag, 0, 0);
+    encoder.EncodeBits<8>(model.literal.data(), 256u + previous, byte);
+}
+inline void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned lengthCode, unsigned distanceCode)
+{
+    encoder.EncodeBits<1>(&model.flag, 0, 1);
+    encoder.EncodeBits<9>(model.length.data(), 1, lengthCode);
+    encoder.EncodeBits<16>(model.distance.data(), 1, distanceCode);
+}
 
-inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits(&model.flag, 0, 1); }
+inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits<1>(&model.flag, 0); }
 inline std::uint8_t DecodeLiteral(ElsDecoder& decoder, SymbolModel& model, std::uint8_t previous)
 {
-    return static_cast<std::uint8_t>(decoder.DecodeBits(model.literal.data(), 256u + previous, 8));
+    return static_cast<std::uint8_t>(decoder.DecodeBits<8>(model.literal.data(), 256u + previous));
 }
 inline unsigned DecodeLengthCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return decoder.DecodeBits(model.length.data(), 1, 9) - 512;
+    return decoder.DecodeBits<9>(model.length.data(), 1) - 512;
 }
 inline unsigned DecodeDistanceCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return decoder.DecodeBits(model.distance.data(), 1, 16) - 65536;
+    return decoder.DecodeBits<16>(model.distance.data(), 1) - 65536;
 }
 
 } // namespace qx::archive

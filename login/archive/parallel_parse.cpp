@@ -2,6 +2,8 @@
 
 #include "login/archive/stream_coder.h"
 
+#include "platform/base/processors.h"
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -20,8 +22,9 @@ unsigned WorkerCount(unsigned asked)
 {
     if (asked != 0)
         return asked;
-    // The coder and the caller's thread keep a processor busy between them.
-    const unsigned processors = std::thread::hardware_concurrency();
+    // The coder and the caller's thread keep a processor busy between them. taskset and container
+    // quotas count: more workers than processors only take turns.
+    const unsigned processors = qx::base::usableProcessors();
     return std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 4u);
 }
 

@@ -113,58 +113,69 @@ void StreamDecompressor::Start(ByteSource& source, std::uint64_t count)
     remaining_ = count;
     copyLeft_ = 0;
     overrun_ = false;
+    if (count == 0)
+        decoder_.Finish();
 }
 
 std::size_t StreamDecompressor::Produce(std::uint8_t* out, std::size_t capacity)
 {
-    std::uint8_t* window = window_.get();
+    // The state in locals: every byte stored could otherwise alias the members.
+    std::uint8_t* const window = window_.get();
+    SymbolModel& model = *model_;
+    std::uint32_t position = position_;
+    std::uint64_t remaining = remaining_;
+    std::uint32_t copyLeft = copyLeft_;
+    std::uint32_t copyFrom = copyFrom_;
     std::size_t produced = 0;
-    while (produced < capacity && remaining_ > 0) {
-        if (copyLeft_ == 0) {
-            if (DecodeFlag(decoder_, *model_)) {
-                const std::uint32_t length = DecodeLengthCode(decoder_, *model_) + LzCompressor::kMinMatch;
-                const std::uint32_t distance = DecodeDistanceCode(decoder_, *model_) + 1;
-                copyFrom_ = (position_ - distance) & LzCompressor::kWindowMask;
-                copyLeft_ = length;
-                if (length > remaining_) {
-                    // Only damaged data asks for more than the file holds; never write past its size.
-                    overrun_ = true;
-                    copyLeft_ = static_cast<std::uint32_t>(remaining_);
-                }
-            } else {
-                const std::uint8_t byte = DecodeLiteral(decoder_, *model_, window[(position_ - 1) & LzCompressor::kWindowMask]);
-                window[position_] = byte;
-                position_ = (position_ + 1) & LzCompressor::kWindowMask;
+    while (produced < capacity && remaining > 0) {
+        if (copyLeft == 0) {
+            if (!DecodeFlag(decoder_, model)) {
+                const std::uint8_t byte = DecodeLiteral(decoder_, model, window[(position - 1) & LzCompressor::kWindowMask]);
+                window[position] = byte;
+                position = (position + 1) & LzCompressor::kWindowMask;
                 out[produced++] = byte;
-                --remaining_;
+                --remaining;
                 continue;
+            }
+            const std::uint32_t length = DecodeLengthCode(decoder_, model) + LzCompressor::kMinMatch;
+            const std::uint32_t distance = DecodeDistanceCode(decoder_, model) + 1;
+            copyFrom = (position - distance) & LzCompressor::kWindowMask;
+            copyLeft = length;
+            if (length > remaining) {
+                // Only damaged data asks for more than the file holds; never write past its size.
+                overrun_ = true;
+                copyLeft = static_cast<std::uint32_t>(remaining);
             }
         }
         // In one piece when neither side wraps and no byte is written before it is read; else byte by
         // byte, so that a copy that overlaps itself repeats the bytes it has just written.
-        const std::uint32_t span = static_cast<std::uint32_t>(std::min<std::size_t>(copyLeft_, capacity - produced));
-        const std::uint32_t distance = (position_ - copyFrom_) & LzCompressor::kWindowMask;
-        if (distance >= span && copyFrom_ + span <= LzCompressor::kWindowSize &&
-            position_ + span <= LzCompressor::kWindowSize) {
-            std::memcpy(out + produced, window + copyFrom_, span);
-            std::memmove(window + position_, window + copyFrom_, span);
-            copyFrom_ = (copyFrom_ + span) & LzCompressor::kWindowMask;
-            position_ = (position_ + span) & LzCompressor::kWindowMask;
+        const std::uint32_t span = static_cast<std::uint32_t>(std::min<std::size_t>(copyLeft, capacity - produced));
+        const std::uint32_t distance = (position - copyFrom) & LzCompressor::kWindowMask;
+        if (distance >= span && copyFrom + span <= LzCompressor::kWindowSize &&
+            position + span <= LzCompressor::kWindowSize) {
+            std::memcpy(out + produced, window + copyFrom, span);
+            std::memmove(window + position, window + copyFrom, span);
+            copyFrom = (copyFrom + span) & LzCompressor::kWindowMask;
+            position = (position + span) & LzCompressor::kWindowMask;
             produced += span;
-            copyLeft_ -= span;
-            remaining_ -= span;
+            copyLeft -= span;
+            remaining -= span;
             continue;
         }
-        while (copyLeft_ > 0 && produced < capacity) {
-            const std::uint8_t byte = window[copyFrom_];
-            window[position_] = byte;
-            copyFrom_ = (copyFrom_ + 1) & LzCompressor::kWindowMask;
-            position_ = (position_ + 1) & LzCompressor::kWindowMask;
+        for (; copyLeft > 0 && produced < capacity; --copyLeft, --remaining) {
+            const std::uint8_t byte = window[copyFrom];
+            window[position] = byte;
+            copyFrom = (copyFrom + 1) & LzCompressor::kWindowMask;
+            position = (position + 1) & LzCompressor::kWindowMask;
             out[produced++] = byte;
-            --copyLeft_;
-            --remaining_;
         }
     }
+    position_ = position;
+    remaining_ = remaining;
+    copyLeft_ = copyLeft;
+    copyFrom_ = copyFrom;
+    if (remaining == 0)
+        decoder_.Finish();
     return produced;
 }
 

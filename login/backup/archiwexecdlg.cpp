@@ -3,6 +3,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "framework/interfaces/login.h"
+#include "login/backup/archivecontrols.h"
 #include "login/backup/backupdlg.h"
 #include "login/manager/loginsettings.h"
 #include "login/wizard/controlstate.h"
@@ -35,31 +36,8 @@ constexpr const char* kLayoutSection = "Archiwizacja_danych";
 
 constexpr int IDC_TABS = 12320;
 constexpr int IDC_PAGE_AREA = 12321;
-// "Lokalizacja"
-constexpr int IDC_ARCHIVE_FOLDER = 1006;
-constexpr int IDC_WORK_FOLDER = 1007;
-constexpr int IDC_NAME_DATABASE = 11048;
-constexpr int IDC_NAME_DATED = 11047;
-constexpr int IDC_NAME_TYPED = 11049;
-constexpr int IDC_NAME = 11050;
-constexpr int IDC_OVERWRITE = 11051;
-// "Kompresja"
-constexpr int IDC_COMPRESS = 1058;
-constexpr int IDC_SPLIT_LABEL = 11053;
-constexpr int IDC_SIZE_LISTED = 11059;
-constexpr int IDC_SIZE_LIST = 11058;
-constexpr int IDC_SIZE_TYPED = 11060;
-constexpr int IDC_SIZE_MB = 11001;
-constexpr int IDC_SIZE_SPIN = 11061;
-// "Zabezpieczenia"
-constexpr int IDC_PROTECT = 11055;
-constexpr int IDC_PWD_USER = 11043;
-constexpr int IDC_PWD_HEAD = 11044;
-constexpr int IDC_PWD_TYPED = 11045;
-constexpr int IDC_PASSWORD = 11000;
+using namespace archivecontrols;
 
-constexpr int kMaxMegabytes = 32767;
-constexpr int kMaxPassword = 100;
 constexpr const char* kTabs[] = {"Lokalizacja", "Kompresja", "Zabezpieczenia"};
 
 void registerTemplates()
@@ -331,11 +309,9 @@ CArchiwExecDlg::CArchiwExecDlg(Mode mode, QWidget* parent)
 void CArchiwExecDlg::SetInstance(IUnknown* instance)
 {
     m_pInstance = com::ComPtr<IUnknown>(instance);
-    // The layout is the user's, kept in the host's database: without a host with a connection
-    // there is no place to read it from, and the sheet opens as designed.
+    // The layout is the user's, kept in the host's database.
     const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
-    com::ComPtr<IDispatch> connection;
-    if (!factory || FAILED(factory->GetDefaultConnection(connection.put())) || !connection)
+    if (!factory)
         return;
     try {
         SetDataForCfgSave(factory, kLayoutSection);

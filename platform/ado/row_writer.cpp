@@ -3,8 +3,11 @@
 #include "platform/ado/error.h"
 #include "platform/ado/value_codec.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <utility>
 
 namespace qx::ado {
 
@@ -21,9 +24,8 @@ bool sameValue(const Variant& a, const Variant& b)
 
 // The column still holds the value read. An OLE date keeps milliseconds, the server microseconds:
 // a timestamp counts as unchanged within a millisecond of it.
-std::string unchangedSince(const FieldInfo& field, const std::string& param)
+std::string unchangedSince(const FieldInfo& field, const std::string& param, const std::string& column)
 {
-    const std::string& column = field.baseColumnName;
     if (field.type == adDBTimeStamp || field.type == adDate)
         return "(" + column + " IS NOT DISTINCT FROM " + param + " OR abs(extract(epoch FROM " + column + " - " +
                param + ")) < 0.001)";
@@ -37,23 +39,92 @@ struct Planned {
     std::vector<std::size_t> returned; // fields the statement returns (an insert's server values)
 };
 
+// The updates of rows that change the same columns of one table, written by one statement that
+// returns the place in `rows` of every row it wrote: a row it did not write met a conflict.
+struct PlannedSet {
+    std::string table;
+    std::vector<std::size_t> fields;
+    std::vector<Row*> rows;
+    std::size_t statement = 0;
+};
+
+// A value as an element of an array literal: quoted, or NULL.
+void appendElement(std::string& array, const BoundValue& value)
+{
+    if (array.size() > 1)
+        array += ',';
+    if (!value.text) {
+        array += "NULL";
+        return;
+    }
+    array += '"';
+    for (const char c : *value.text) {
+        if (c == '"' || c == '\\')
+            array += '\\';
+        array += c;
+    }
+    array += '"';
+}
+
+// The server's names of types, for the casts of set-based updates: one query for them all.
+std::map<Oid, std::string> typeNames(Connection& connection, const std::set<Oid>& types)
+{
+    std::map<Oid, std::string> names;
+    if (types.empty())
+        return names;
+    std::string list = "{";
+    for (const Oid type : types)
+        list += (list.size() > 1 ? "," : "") + std::to_string(type);
+    list += "}";
+    const PgResultPtr result =
+        connection.run("SELECT oid, format_type(oid, NULL) FROM pg_type WHERE oid = ANY($1::oid[])", {{0, list}}, false);
+    for (int r = 0; r < PQntuples(result.get()); ++r)
+        names[static_cast<Oid>(std::stoul(PQgetvalue(result.get(), r, 0)))] = PQgetvalue(result.get(), r, 1);
+    return names;
+}
+
+// Inserts and deletes are one statement per row. Updates are one statement per row too, or, when
+// gathered, one per table and set of changed columns within each run of updates between the
+// batch's inserts and deletes, so that updates keep their place before and after those.
 class Planner {
 public:
-    Planner(RowStore& store) : store_(store) {}
+    Planner(RowStore& store, bool gatherUpdates) : store_(store), gather_(gatherUpdates) {}
 
     void plan(Row& row)
     {
         if (row.deleted && row.added)
             return;
-        if (row.deleted)
+        if (row.deleted) {
+            openSets_.clear();
             return planDelete(row);
-        if (row.added)
+        }
+        if (row.added) {
+            openSets_.clear();
             return planInsert(row);
+        }
         planUpdate(row);
+    }
+
+    // Gives every gathered update its statement, with the casts it needs.
+    void finish(Connection& connection)
+    {
+        if (sets.empty())
+            return;
+        std::set<Oid> types;
+        for (const PlannedSet& set : sets) {
+            for (const std::size_t i : keysOf(set.table))
+                types.insert(store_.fields[i].pgType);
+            for (const std::size_t i : set.fields)
+                types.insert(store_.fields[i].pgType);
+        }
+        const auto names = typeNames(connection, types);
+        for (PlannedSet& set : sets)
+            statements[set.statement] = setStatement(set, names);
     }
 
     std::vector<Connection::Statement> statements;
     std::vector<Planned> planned;
+    std::vector<PlannedSet> sets;
 
 private:
     std::vector<std::size_t> keysOf(const std::string& table) const
@@ -156,7 +227,11 @@ private:
             requireBaseTable(i);
             changed[store_.fields[i].baseTableName].push_back(i);
         }
-        for (const auto& [table, fields] : changed) {
+        for (auto& [table, fields] : changed) {
+            if (gather_ && serverTyped(keysOf(table)) && serverTyped(fields)) {
+                gather(row, table, std::move(fields));
+                continue;
+            }
             std::vector<BoundValue> params;
             std::string sql = "UPDATE " + table + " SET ";
             for (std::size_t n = 0; n < fields.size(); ++n) {
@@ -166,13 +241,81 @@ private:
             sql += keyCondition(row, keysOf(table), params);
             for (const std::size_t i : fields) {
                 params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
-                sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()));
+                const std::string& column = store_.fields[i].baseColumnName;
+                sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), column);
             }
             add(row, std::move(sql), std::move(params), true);
         }
     }
 
+    // Fields of a recordset read from a file have no server type to cast the arrays to: their
+    // rows are written one by one, with the parameters' types left to the server.
+    bool serverTyped(const std::vector<std::size_t>& fields) const
+    {
+        return std::all_of(fields.begin(), fields.end(), [&](std::size_t i) { return store_.fields[i].pgType != 0; });
+    }
+
+    // The statement's place is taken now, in the order of the batch; its text comes with finish().
+    void gather(Row& row, const std::string& table, std::vector<std::size_t> fields)
+    {
+        auto [open, isNew] = openSets_.try_emplace({table, fields}, sets.size());
+        if (isNew) {
+            sets.push_back({table, std::move(fields), {}, statements.size()});
+            statements.emplace_back();
+        }
+        sets[open->second].rows.push_back(&row);
+    }
+
+    // UPDATE t SET c = v.n1::type FROM unnest(keys, new values, original values) WITH ORDINALITY v
+    // WHERE the keys match and every changed column still holds its original value.
+    Connection::Statement setStatement(const PlannedSet& set, const std::map<Oid, std::string>& names) const
+    {
+        const std::vector<std::size_t> keys = keysOf(set.table);
+        std::vector<std::string> arrays(keys.size() + 2 * set.fields.size(), "{");
+        for (const Row* row : set.rows) {
+            std::size_t a = 0;
+            for (const std::size_t k : keys)
+                appendElement(arrays[a++], encodeValue(store_.fields[k], store_.original(*row, k)));
+            for (const std::size_t i : set.fields) {
+                appendElement(arrays[a++], encodeValue(store_.fields[i], store_.current(*row, i)));
+                appendElement(arrays[a++], encodeValue(store_.fields[i], store_.original(*row, i)));
+            }
+        }
+        auto cast = [&](std::size_t field, const std::string& column) {
+            const auto name = names.find(store_.fields[field].pgType);
+            if (name == names.end())
+                fail(ErrorClass::IllegalOperation, "Nieznany typ pola „" + store_.fields[field].name + "”: nie można zapisać zmian.");
+            return "v." + column + "::" + name->second;
+        };
+        std::vector<BoundValue> params;
+        std::string columns, arguments, assignments, conditions;
+        auto addArray = [&](const std::string& column) {
+            params.push_back({0, arrays[params.size()] + "}"});
+            columns += column + ", ";
+            arguments += (arguments.empty() ? "$" : ", $") + std::to_string(params.size()) + "::text[]";
+        };
+        for (std::size_t n = 0; n < keys.size(); ++n) {
+            const std::string column = "qx_k" + std::to_string(n);
+            addArray(column);
+            conditions += (n ? " AND qx_t." : "qx_t.") + store_.fields[keys[n]].baseColumnName + " = " + cast(keys[n], column);
+        }
+        for (std::size_t n = 0; n < set.fields.size(); ++n) {
+            const std::size_t i = set.fields[n];
+            const std::string changed = "qx_n" + std::to_string(n), original = "qx_o" + std::to_string(n);
+            addArray(changed);
+            addArray(original);
+            assignments += (n ? ", " : "") + store_.fields[i].baseColumnName + " = " + cast(i, changed);
+            conditions += " AND " + unchangedSince(store_.fields[i], cast(i, original), "qx_t." + store_.fields[i].baseColumnName);
+        }
+        std::string sql = "UPDATE " + set.table + " AS qx_t SET " + assignments + " FROM unnest(" + arguments +
+                          ") WITH ORDINALITY AS v(" + columns + "qx_place) WHERE " + conditions + " RETURNING v.qx_place";
+        return {std::move(sql), std::move(params)};
+    }
+
     RowStore& store_;
+    bool gather_;
+    // The gathered updates of the current run of updates, by table and changed columns.
+    std::map<std::pair<std::string, std::vector<std::size_t>>, std::size_t> openSets_;
 };
 
 // Commits on success; rolls back when left by an exception.
@@ -200,22 +343,50 @@ private:
     bool open_ = true;
 };
 
+// The statements of the batch, run in one transaction. Gathered updates of many rows at once can
+// break a unique constraint that the same updates row by row do not (one row takes a value
+// another gives up later in the same statement): the batch is then written again row by row.
+std::pair<Planner, std::vector<PgResultPtr>> runPlanned(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
+{
+    for (const bool gather : {true, false}) {
+        Planner planner(store, gather);
+        for (Row* row : rows)
+            planner.plan(*row);
+        planner.finish(connection);
+        const bool retry = std::any_of(planner.sets.begin(), planner.sets.end(), [](const PlannedSet& set) { return set.rows.size() > 1; });
+        std::vector<PgResultPtr> results;
+        if (!planner.statements.empty()) {
+            try {
+                WriteTransaction transaction(connection);
+                results = connection.runPipeline(planner.statements);
+                transaction.commit();
+            } catch (const DbException& e) {
+                if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
+                    throw;
+                continue;
+            }
+        }
+        return {std::move(planner), std::move(results)};
+    }
+    throw std::logic_error("unreachable: the row-by-row pass returns or throws");
+}
+
 } // namespace
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
 {
-    Planner planner(store);
-    for (Row* row : rows)
-        planner.plan(*row);
-
-    std::vector<PgResultPtr> results;
-    if (!planner.statements.empty()) {
-        WriteTransaction transaction(connection);
-        results = connection.runPipeline(planner.statements);
-        transaction.commit();
-    }
+    auto [planner, results] = runPlanned(connection, store, rows);
 
     std::set<Row*> conflicts;
+    for (const PlannedSet& set : planner.sets) {
+        std::vector<bool> written(set.rows.size());
+        const PGresult* result = results[set.statement].get();
+        for (int r = 0; r < PQntuples(result); ++r)
+            written[std::stoul(PQgetvalue(result, r, 0)) - 1] = true;
+        for (std::size_t n = 0; n < set.rows.size(); ++n)
+            if (!written[n])
+                conflicts.insert(set.rows[n]);
+    }
     for (const auto& step : planner.planned) {
         const PGresult* result = results[step.statement].get();
         if (step.counts && std::string_view(PQcmdTuples(const_cast<PGresult*>(result))) == "0")

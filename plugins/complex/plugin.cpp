@@ -3,10 +3,12 @@
 
 #include "platform/com/plugin.h"
 #include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/com/cocomplexupgrade.h"
 #include "plugins/complex/com/cotaskmanager.h"
 
 using namespace qx::complex;
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<CoComplexBackup>("Entara.CoComplexBackup.1", "Entara.CoComplexBackup"),
+                  qx::com::pluginClass<CoComplexUpgrade>("Entara.CoComplexUpgrade.1", "Entara.CoComplexUpgrade"),
                   qx::com::pluginClass<CoComplexBackupTaskManager>("Entara.CoComplexBackupTaskManager.1",
                                                                     "Entara.CoComplexBackupTaskManager"))

@@ -1,6 +1,7 @@
 #pragma once
 // The dynamic arrays of the report engine: elements addressed from a first index fixed when the
-// array is made (0 or 1), storage grown in whole steps of elements. Elements are copied and moved
+// array is made (0 or 1), storage grown geometrically in whole steps of elements, so that building an
+// array one element at a time costs linear time. Elements are copied and moved
 // through their own constructors, never as raw bytes, so arrays of owning elements (strings,
 // cells, variants) never share what an element owns.
 
@@ -125,7 +126,8 @@ private:
         return static_cast<std::size_t>(r);
     }
 
-    // The first block is exact; later ones are whole steps that always leave room for one more.
+    // The first block is exact; later ones at least half as large again as the last (whole steps),
+    // so that every element is moved a bounded number of times however long the array grows.
     void Reserve(int n) { m_items.reserve(Capacity(n)); }
 
     // Replaces `removed` elements at slot r by copies of [first, last). Elements move by
@@ -150,7 +152,9 @@ private:
             return m_items.capacity();
         if (m_items.capacity() == 0)
             return wanted;
-        return static_cast<std::size_t>(n / m_step + 1) * static_cast<std::size_t>(m_step);
+        const std::size_t step = static_cast<std::size_t>(m_step);
+        const std::size_t grown = std::max(wanted, m_items.capacity() + m_items.capacity() / 2);
+        return (grown / step + 1) * step;
     }
 
     std::vector<T> m_items;

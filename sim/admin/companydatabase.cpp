@@ -48,15 +48,17 @@ public:
         });
     }
 
+    // A stop asked before the conversion got going is kept for it, not cleared by its start: the
+    // caller stores this object and may stop it before this call begins.
     HRESULT Konwertuj() override
     {
+        const Running running(m_running);
         return guardedCall([&] {
-            m_stop = false;
             const auto scripts = companyScripts();
             const auto done = qx::sql::scriptsRun(*m_connection);
             long step = 0;
             for (const auto& script : scripts) {
-                if (m_stop)
+                if (m_stop.exchange(false))
                     return com::reportError(E_ABORT, "Konwersja bazy danych " + m_database + " została przerwana.",
                                             IBazaQX::iid);
                 if (!done.contains(script.name)) {
@@ -65,13 +67,29 @@ public:
                 }
                 progress(static_cast<long>(++step * 100 / static_cast<long>(scripts.size())));
             }
+            runBound(m_connection, "UPDATE pd_Firma SET fi_Wersja = ?", {Variant(companySchemaVersion())});
             return S_OK;
         });
     }
 
-    HRESULT Zatrzymaj() override { return m_stop.exchange(true) ? S_FALSE : S_OK; }
+    HRESULT Zatrzymaj() override
+    {
+        m_stop = true;
+        return m_running ? S_OK : S_FALSE;
+    }
 
 private:
+    class Running {
+    public:
+        explicit Running(std::atomic<bool>& flag) : m_flag(flag) { m_flag = true; }
+        ~Running() { m_flag = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        std::atomic<bool>& m_flag;
+    };
+
     template <class Body>
     HRESULT guardedCall(Body&& body)
     {
@@ -93,6 +111,7 @@ private:
     std::string m_database;
     std::shared_ptr<ado::Connection> m_connection;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{false};
     com::ConnectionPoint<IKonwersjaZdarzenie> m_events{*this};
 };
 

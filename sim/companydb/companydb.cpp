@@ -20,6 +20,15 @@ std::vector<qx::sql::SchemaScript> companyScripts()
     return qx::sql::resourceScripts(":/sim/companydb");
 }
 
+std::string companySchemaVersion()
+{
+    const auto scripts = companyScripts();
+    if (scripts.empty())
+        return "1.0";
+    const std::string& newest = scripts.back().name;
+    return "1." + std::to_string(std::stoi(newest.substr(0, newest.find('_'))));
+}
+
 void applyCompanySchema(qx::ado::Connection& connection)
 {
     qx::sql::applyScripts(connection, companyScripts());

@@ -15,6 +15,9 @@ namespace qx::sim {
 // The company database's scripts in the order they run.
 std::vector<qx::sql::SchemaScript> companyScripts();
 
+// The version a company database has once every script ran: "1.<number of the newest script>".
+std::string companySchemaVersion();
+
 // Runs the scripts the database on the connection has not run yet. Throws qx::ado::DbException.
 void applyCompanySchema(qx::ado::Connection& connection);
 

@@ -567,6 +567,17 @@ TEST_F(DialogLayout, WithoutASectionNothingIsReadOrWritten)
     EXPECT_EQ(rows(), 0);
 }
 
+// A host with no database connection (a picture, a tool started without logging in) has no place
+// for the layout: the window opens as designed, reads nothing and reports no failure.
+TEST_F(DialogLayout, WithoutAConnectionTheSectionIsNotKept)
+{
+    TestDialog dialog;
+    dialog.SetDataForCfgSave(std::shared_ptr<ado::Connection>(), 5, "Archiwizacja_danych");
+    EXPECT_STREQ(dialog.GetSection(), "");
+    EXPECT_TRUE(dialog.LoadDlgCfg());
+    EXPECT_EQ(dialog.loadedCfg, -2) << "the derived dialog is not asked";
+}
+
 TEST_F(DialogLayout, AShortOrEmptyRecord)
 {
     connection_->executeNoRecords("INSERT INTO vw__Konfiguracja VALUES ('krótki', 1, '\\x0102'), ('pusty', 1, NULL)");

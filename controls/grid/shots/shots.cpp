@@ -1,15 +1,18 @@
 // Screenshots of the grid kit: a client list of a small fixture in both looks of the control
 // library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip;
 // the list with type-to-find open, with the find bar and with the filter bar; a choice list; the column
-// list and phrase search dialogs; an edit
-// grid with a combo cell dropped down.
+// list and phrase search dialogs; "Parametry listy" with its sample grid; an edit
+// grid with a combo cell dropped down and one with a type-ahead cell completing a name.
 
+#include "controls/cells/distinctsub.h"
 #include "controls/cells/gridcell_tip.h"
+#include "controls/cells/sensecells.h"
 #include "controls/core/hooksupp.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/grid/editcnt.h"
 #include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
+#include "controls/grid/gridcfgdlg.h"
 #include "controls/grid/griddialogs.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
@@ -20,6 +23,7 @@
 #include "controls/views/sysinfo.h"
 #include "platform/ui/message.h"
 #include "platform/ado/testing/throwaway_database.h"
+#include "platform/ado/com_objects.h"
 #include "sql/schema.h"
 
 #include <QtCore/QDir>
@@ -87,6 +91,40 @@ protected:
         style.textColour = RGB(192, 0, 0);
         return true;
     }
+};
+
+// The edit grid whose name cell completes from the names already in the table.
+class TypeAheadGrid : public CEditGrid {
+public:
+    TypeAheadGrid(QWidget* parent, CVelDistinctSub& sub) : CEditGrid(parent), sub_(sub) {}
+    void RegisterUserControls() override
+    {
+        CEditGrid::RegisterUserControls();
+        RegisterControl(CVelDistSense::id, std::make_unique<CVelDistSense>(sub_));
+    }
+    HRESULT CustomizeColumn(ROWCOL column, CellStyle& style, CellStyle& header, qx::ado::Field* field) override
+    {
+        const HRESULT hr = CEditGrid::CustomizeColumn(column, style, header, field);
+        if (column == 1)
+            style.control = CVelDistSense::id;
+        return hr;
+    }
+
+private:
+    CVelDistinctSub& sub_;
+};
+
+class TypeAheadCnt : public CEditCnt {
+public:
+    TypeAheadCnt(QWidget* parent, CVelDistinctSub& sub) : CEditCnt(parent), sub_(sub) {}
+    CBaseGrid* CreateGridWnd() override
+    {
+        m_bOwnGrid = 1;
+        return new TypeAheadGrid(this, sub_);
+    }
+
+private:
+    CVelDistinctSub& sub_;
 };
 
 // The picture of a window with the pop-ups that stand over it painted in where they stand.
@@ -253,6 +291,15 @@ int main(int argc, char** argv)
             if (auto* entries = qobject_cast<QListWidget*>(dialog.item(IDC_COLUMNS_LIST)))
                 entries->setCurrentRow(2);
         });
+        // The list's parameters, the amount column's data chosen in the sample.
+        CGridCfgDlg parameters(&list, nullptr);
+        session.shootModal(parameters, "grid_list_parameters_style" + look + ".png", [&](qx::ui::Dialog& dialog) {
+            CHookSupp::SetVisualStyle(&dialog, style);
+            CCustGrid& sample = parameters.Preview();
+            const int balance = sample.GetColFromColumnID(kBalance);
+            sample.SetCurrentCell(3, balance);
+            settle();
+        });
         CFindTextDlg findText(&searchList, nullptr);
         session.shootModal(findText, "grid_find_text_style" + look + ".png", [&](qx::ui::Dialog& dialog) {
             CHookSupp::SetVisualStyle(&dialog, style);
@@ -295,6 +342,41 @@ int main(int argc, char** argv)
                        "grid_edit_combo_style" + QString::number(style) + ".png");
         if (combo)
             combo->hidePopup();
+    }
+
+    // A type-ahead cell open: "pi" typed, the rest of the name completed from the table.
+    CVelDistStringSub names;
+    names.Init(qx::ado::wrapConnection(connection).get(), "kl_Id", "kl_Nazwa", "kl_Klient", "");
+    for (const int style : {0, 1}) {
+        QWidget dialog;
+        dialog.setWindowTitle(QString::fromUtf8("Klienci – edycja"));
+        dialog.resize(560, 230);
+        TypeAheadCnt edit(&dialog, names);
+        edit.SetConfig(&kClients, kEditColumns.data(), static_cast<int>(kEditColumns.size()), kTables.data(), 1,
+                       host.get(), "Tarvik.Klienci.Podpowiedzi.Shots");
+        edit.SetUseCfgFlag(0);
+        auto rows = qx::ado::Recordset::create();
+        rows->setCursorLocation(qx::ado::adUseClient);
+        rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo FROM kl_Klient ORDER BY kl_Nazwa", connection,
+                   qx::ado::adOpenKeyset, qx::ado::adLockBatchOptimistic, qx::ado::adCmdText);
+        edit.SetMainRecordset(rows);
+        edit.setGeometry(0, 0, 560, 230);
+        edit.Init();
+        CHookSupp::SetVisualStyle(&dialog, style);
+        dialog.show();
+        settle();
+        auto* grid = static_cast<CEditGrid*>(edit.Grid());
+        grid->setFocus();
+        grid->SetCurrentCell(2, 1);
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+        QCoreApplication::sendEvent(grid, &first);
+        if (QWidget* cell = grid->ControlOf(1)->Window()) {
+            QKeyEvent second(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
+            QCoreApplication::sendEvent(cell, &second);
+            qx::ui::sendMessage(cell, WM_TIMER, DISTINCT_TIMER_ID);
+        }
+        settle();
+        session.save(dialog, "grid_edit_typeahead_style" + QString::number(style) + ".png");
     }
     return session.status();
 }

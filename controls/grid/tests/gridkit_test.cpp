@@ -16,6 +16,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message.h"
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
@@ -26,6 +27,8 @@
 #include <QtWidgets/QHeaderView>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qx::controls {
 namespace {
@@ -402,6 +405,60 @@ TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
     SetGridDialogProvider(nullptr);
 }
 
+// The commands a window is sent, in order.
+class CommandRecorder : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == ui::MessageEvent::eventType()) {
+            const auto& message = *static_cast<ui::MessageEvent*>(event);
+            if (message.message == WM_COMMAND)
+                commands.push_back(LOWORD(message.wParam));
+        }
+        return false;
+    }
+    std::vector<UINT> commands;
+};
+
+TEST_F(GridKit, EachKeyOfTheListSendsItsCommand)
+{
+    RecordingDialogs dialogs;
+    SetGridDialogProvider(&dialogs);
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<UINT> commands;
+    };
+    const std::vector<KeyCase> keys{
+        {Qt::Key_F8, Qt::NoModifier, {ID_GRID_FILTER}},
+        {Qt::Key_F7, Qt::NoModifier, {ID_GRID_FIND}},
+        {Qt::Key_F9, Qt::NoModifier, {ID_GRID_PREVIEW}},
+        {Qt::Key_F, Qt::ControlModifier, {ID_GRID_SEARCH}},
+        {Qt::Key_C, ctrlShift, {ID_GRID_COPYLIST}},
+        {Qt::Key_L, ctrlShift, {ID_GRID_PARAMS}},
+        {Qt::Key_P, ctrlShift, {ID_GRID_PRINT}},
+        {Qt::Key_E, ctrlShift, {ID_GRID_CRPRINT}},
+        {Qt::Key_K, ctrlShift, {ID_GRID_COLUMNS}},
+        {Qt::Key_Y, ctrlShift, {ID_GRID_COPYSELECTED}},
+        {Qt::Key_F, ctrlShift, {}},
+        {Qt::Key_C, Qt::ControlModifier, {}},
+        {Qt::Key_F7, Qt::ShiftModifier, {}},
+        {Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, {}},
+    };
+    open();
+    CommandRecorder recorder;
+    list_->installEventFilter(&recorder);
+    for (const KeyCase& test : keys) {
+        recorder.commands.clear();
+        grid().setFocus();
+        QTest::keyClick(&grid(), test.key, test.modifiers);
+        EXPECT_EQ(recorder.commands, test.commands) << QKeySequence(test.key | test.modifiers).toString().toStdString();
+    }
+    list_->removeEventFilter(&recorder);
+    SetGridDialogProvider(nullptr);
+}
+
 TEST_F(GridKit, ACheckCellWordsTheFieldsTruth)
 {
     open();
@@ -432,6 +489,19 @@ std::vector<UINT> commandsOf(const QMenu& menu)
     return ids;
 }
 
+std::optional<bool> enabledOf(const QMenu& menu, UINT command)
+{
+    for (QAction* item : menu.actions()) {
+        if (item->menu()) {
+            if (const std::optional<bool> inner = enabledOf(*item->menu(), command))
+                return inner;
+        } else if (!item->isSeparator() && ui::commandId(item) == command) {
+            return item->isEnabled();
+        }
+    }
+    return std::nullopt;
+}
+
 TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
 {
     struct MenuCase {
@@ -450,13 +520,21 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(commandsOf(*menu), test.commands) << test.name;
     }
-    // Without the right to copy, "Kopiuj wybrane" stays offered but disabled.
-    const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
-    for (QAction* item : menu->actions())
-        if (item->menu())
-            for (QAction* inner : item->menu()->actions())
-                if (ui::commandId(inner) == ID_GRID_COPYSELECTED)
-                    EXPECT_FALSE(inner->isEnabled());
+    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy, the print templates
+    // without the right to print.
+    struct EnabledCase {
+        std::set<long> denied;
+        UINT command;
+        bool enabled;
+    };
+    for (const EnabledCase& test : {EnabledCase{{kRightCopyList}, ID_GRID_COPYSELECTED, false},
+                                    EnabledCase{{}, ID_GRID_CRPRINT, true},
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, false},
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, false}}) {
+        open(test.denied);
+        const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
+        EXPECT_EQ(enabledOf(*menu, test.command), std::optional<bool>(test.enabled)) << test.command;
+    }
     list_->AddContextMenuEntry(1, "A");
     list_->AddContextMenuEntry(2, "B");
     list_->AddContextMenuEntry(3, "C");
@@ -483,6 +561,33 @@ TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
     EXPECT_FALSE(timer_->active()) << "a refresh that keeps the row tells nothing";
 }
 
+class RecordingPreview : public CGridHtmlPreviewCallback {
+public:
+    int GetPreview(CBaseCnt*, com::Variant& id, com::Variant&) override
+    {
+        ids.push_back(id.get<VT_I4>());
+        return TRUE;
+    }
+    std::vector<long> ids;
+};
+
+TEST_F(GridKit, ThePreviewFollowsTheRestingRowTheRefreshAndF9)
+{
+    open();
+    RecordingPreview preview;
+    list_->SetHtmlPreviewCallback(&preview);
+    timer_->fire();
+    grid().SetCurrentCell(3, 1);
+    grid().SetCurrentCell(4, 1);
+    EXPECT_EQ(preview.ids, std::vector<long>{4}) << "the first row once the user rests, nothing while moving";
+    timer_->fire();
+    list_->RefreshGrid();
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_F9);
+    EXPECT_EQ(preview.ids, (std::vector<long>{4, 5, 5, 5})) << "Łąka after the rest, the refresh and F9";
+    list_->SetHtmlPreviewCallback(nullptr);
+}
+
 TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
 {
     open();
@@ -491,6 +596,39 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     open();
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
+}
+
+// The warnings logged while it lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::collect)) { collected().clear(); }
+    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& collected()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            collected().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_;
+};
+
+TEST_F(GridKit, AConfigurationThatCannotBeSavedIsLoggedWithItsCause)
+{
+    open();
+    database_.exec("ALTER TABLE gr__Konfiguracja RENAME TO gr__Dawna");
+    const LoggedWarnings warnings;
+    list_.reset();
+    const auto logged = std::ranges::find_if(warnings.collected(), [](const std::string& text) {
+        return text.find("ustawień listy \"Tarvik.Zadania\"") != std::string::npos;
+    });
+    ASSERT_NE(logged, warnings.collected().end());
+    EXPECT_NE(logged->find("gr__konfiguracja"), std::string::npos) << *logged;
 }
 
 TEST_F(GridKit, AStoredSortOnAColumnThatIsGoneOrAFieldThatIsGoneLeavesTheListUsable)

@@ -97,6 +97,48 @@ TEST_F(RecordsetWrite, ConflictsAreReportedAndKeptWhileOtherRowsAreWritten)
     EXPECT_EQ(rs->fields()["note"].originalValue().get<VT_BSTR>().str(), "uwaga 1");
 }
 
+// Rows changing the same columns are written together: each row is still checked and reported on
+// its own, whatever its values hold (NULL, quotes, braces, backslashes).
+TEST_F(RecordsetWrite, ConflictsOfRowsChangedAlikeAreFoundRowByRow)
+{
+    connection_->executeNoRecords("UPDATE client SET note = NULL WHERE id = 5");
+    auto rs = openClients(adLockBatchOptimistic);
+    const struct {
+        int row;
+        const char* note;
+    } notes[] = {{1, "moja"}, {2, "\"cytat\" {a,b} \\ NULL"}, {3, nullptr}, {4, ""}, {5, "była pusta"}};
+    for (const auto& change : notes) {
+        rs->setAbsolutePosition(change.row);
+        rs->fields()["note"].setValue(change.note ? Variant(change.note) : Variant::null());
+    }
+    rs->setAbsolutePosition(4);
+    rs->fields()["amount"].setValue(Variant(com::Currency::fromTenThousandths(12345)));
+    rs->update();
+    // Meanwhile another user changes row 1 and deletes row 3.
+    connection_->executeNoRecords("UPDATE client SET note = 'cudza' WHERE id = 1; DELETE FROM client WHERE id = 3");
+
+    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::Conflict);
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "cudza");
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "\"cytat\" {a,b} \\ NULL");
+    EXPECT_EQ(cell("SELECT note || '|' || amount FROM client WHERE id = 4"), "|1.2345");
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 5"), "była pusta");
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterConflictingRecords)));
+    EXPECT_EQ(rs->recordCount(), 2);
+}
+
+// A unique name handed on from row to row within one batch, as the same updates one by one allow.
+TEST_F(RecordsetWrite, UniqueValuesHandedOnWithinABatchAreWritten)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    const char* names[] = {"Nowy", "KLIENT 1", "Klient 2"};
+    for (int row = 1; row <= 3; ++row) {
+        rs->setAbsolutePosition(row);
+        rs->fields()["name"].setValue(Variant(names[row - 1]));
+    }
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT string_agg(name::text, ',' ORDER BY id) FROM client"), "Nowy,KLIENT 1,Klient 2,Klient 4,Klient 5");
+}
+
 TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
 {
     auto rs = openClients(adLockBatchOptimistic);

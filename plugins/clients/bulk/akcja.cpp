@@ -520,6 +520,30 @@ HRESULT CAkcja::ModuleMissing()
     return E_FAIL;
 }
 
+template <class Module, class Body>
+HRESULT CAkcja::ModuleStep(long idKh, const com::ComPtr<Module>& module, Body&& body)
+{
+    const HRESULT start = StepStart(idKh);
+    if (FAILED(start))
+        return start;
+    // Opening the client gave the program's modules.
+    if (!module)
+        return ModuleMissing();
+    return Recorded(std::forward<Body>(body));
+}
+
+HRESULT CAkcja::StepDone(long idKh, long nAkcjaTyp, long nAkcjaPodtyp, bool bStany)
+{
+    if (FAILED(m_hrWynik))
+        return m_hrWynik;
+    const HRESULT result = m_hrWynik;
+    if (bStany)
+        UstawStanyProcesow(idKh, nAkcjaTyp, nAkcjaPodtyp);
+    UstawPunktCzasowy(idKh);
+    m_hrWynik = result;
+    return m_hrWynik;
+}
+
 DATE CAkcja::PeriodStart() const
 {
     return OleDateTime(static_cast<int>(m_nRok), static_cast<int>(m_nMiesiac), 1).value();
@@ -540,12 +564,7 @@ HRESULT CAkcja::WykonajDeklaracje(long idKh, long nCzynnosc)
 
 HRESULT CAkcja::WykonajDeklaracjeSkarbowe(long idKh, long nCzynnosc)
 {
-    const HRESULT start = StepStart(idKh);
-    if (FAILED(start))
-        return start;
-    if (!m_spDeklaracje)
-        return ModuleMissing();
-    return Recorded([&]() -> HRESULT {
+    return ModuleStep(idKh, m_spDeklaracje, [&]() -> HRESULT {
         m_hrWynik = E_FAIL;
         const std::string code = NazwaOperacji(m_nOperacja);
         const DATE period = PeriodStart();
@@ -574,25 +593,13 @@ HRESULT CAkcja::WykonajDeklaracjeSkarbowe(long idKh, long nCzynnosc)
         for (const auto& [action, format] : kActionFormats)
             if (action == nCzynnosc)
                 m_strKomunikat += base::format(format, done, done + notDone);
-        if (SUCCEEDED(m_hrWynik)) {
-            const HRESULT result = m_hrWynik;
-            if (notDone == 0)
-                UstawStanyProcesow(idKh, m_nOperacja, nCzynnosc);
-            UstawPunktCzasowy(idKh);
-            m_hrWynik = result;
-        }
-        return m_hrWynik;
+        return StepDone(idKh, m_nOperacja, nCzynnosc, notDone == 0);
     });
 }
 
 HRESULT CAkcja::WykonajDeklaracjeZUS(long idKh, long nCzynnosc)
 {
-    const HRESULT start = StepStart(idKh);
-    if (FAILED(start))
-        return start;
-    if (!m_spDeklaracjeZUS)
-        return ModuleMissing();
-    return Recorded([&]() -> HRESULT {
+    return ModuleStep(idKh, m_spDeklaracjeZUS, [&]() -> HRESULT {
         m_hrWynik = E_FAIL;
         m_strKomunikat.clear();
         const DATE period = PeriodStart();
@@ -622,24 +629,13 @@ HRESULT CAkcja::WykonajDeklaracjeZUS(long idKh, long nCzynnosc)
         }
         if (m_strKomunikat.empty())
             m_strKomunikat = ResultText(m_hrWynik);
-        if (SUCCEEDED(m_hrWynik)) {
-            const HRESULT result = m_hrWynik;
-            UstawStanyProcesow(idKh, m_nOperacja, nCzynnosc);
-            UstawPunktCzasowy(idKh);
-            m_hrWynik = result;
-        }
-        return m_hrWynik;
+        return StepDone(idKh, m_nOperacja, nCzynnosc, true);
     });
 }
 
 HRESULT CAkcja::WykonajWydrukKPiR(long idKh, long nWiersz)
 {
-    const HRESULT start = StepStart(idKh);
-    if (FAILED(start))
-        return start;
-    if (!m_spWydrukiKsiegowe)
-        return ModuleMissing();
-    return Recorded([&]() -> HRESULT {
+    return ModuleStep(idKh, m_spWydrukiKsiegowe, [&]() -> HRESULT {
         constexpr long kWholeRegister = -1;
         const DATE from = PeriodStart(), to = PeriodEnd();
         const char* printer = m_strDrukarka.c_str();
@@ -654,13 +650,7 @@ HRESULT CAkcja::WykonajWydrukKPiR(long idKh, long nWiersz)
         default: break;
         }
         m_strKomunikat = ResultText(m_hrWynik);
-        if (SUCCEEDED(m_hrWynik)) {
-            const HRESULT result = m_hrWynik;
-            UstawStanyProcesow(idKh, nWiersz, daPrint);
-            UstawPunktCzasowy(idKh);
-            m_hrWynik = result;
-        }
-        return m_hrWynik;
+        return StepDone(idKh, nWiersz, daPrint, true);
     });
 }
 
@@ -729,12 +719,7 @@ HRESULT CAkcja::PrzeniesUzytkownika(long idKh, ado::Recordset* users, IDispatch*
 {
     if (!users || users->eof() || users->bof())
         return E_INVALIDARG;
-    const HRESULT start = StepStart(idKh);
-    if (FAILED(start))
-        return start;
-    if (!m_spPersonel)
-        return ModuleMissing();
-    return Recorded([&]() -> HRESULT {
+    return ModuleStep(idKh, m_spPersonel, [&]() -> HRESULT {
         m_hrWynik = E_FAIL;
         auto& fields = users->fields();
         const Variant identifier = fields["quz_Identyfikator"].value();

@@ -161,6 +161,12 @@ private:
     // Common start of a step: the client open in its program; then the step's module, if missing:
     HRESULT StepStart(long idKh);
     HRESULT ModuleMissing();
+    // A step run in `module` of the client's program, its failure recorded.
+    template <class Module, class Body>
+    HRESULT ModuleStep(long idKh, const com::ComPtr<Module>& module, Body&& body);
+    // After a step: when it succeeded, the process states bound to the action (given `bStany`) and a
+    // new time point; the step's result is kept.
+    HRESULT StepDone(long idKh, long nAkcjaTyp, long nAkcjaPodtyp, bool bStany);
     DATE PeriodStart() const;
     DATE PeriodEnd() const;
     // The result text of `result`, with the failure's own description when it left one.

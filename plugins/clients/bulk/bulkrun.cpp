@@ -1,5 +1,6 @@
 #include "plugins/clients/bulk/bulkrun.h"
 
+#include "framework/interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -7,8 +8,9 @@
 #include "plugins/clients/common/tables.h"
 
 #include <array>
+#include <functional>
 #include <optional>
-#include <utility>
+#include <span>
 
 namespace qx::entara {
 
@@ -24,26 +26,83 @@ struct LedgerPrintout {
 constexpr std::array<LedgerPrintout, 6> kLedgerOrder{{{0, 13}, {3, 16}, {1, 11}, {4, 14}, {2, 12}, {5, 15}}};
 
 constexpr DATE kOneSecond = 1.0 / 86400.0;
+constexpr const char* kSettingParameters = "Ustawianie parametrów";
 
-// Opens a client for a run: its heading and the line of the program's start; the status text.
-// Nothing for a client that is gone from the office: it gets no lines and no log rows.
-std::optional<bool> PrepareClient(CAkcja& engine, long client, RunObserver& observer, std::string& status)
+// One action of a client: its log operation, the label of its line and the engine's step.
+struct ClientAction {
+    long operation;
+    std::string label;
+    std::function<HRESULT(long client)> run;
+};
+
+long NewOperation(BulkOperationLog* log, const std::string& name, const std::string& period, DATE time)
+{
+    return log ? log->NewOperation(name, period, time) : kNoneLong;
+}
+
+// An operation the log could not open gets no rows.
+void AddDetail(BulkOperationLog* log, long operation, long client, HRESULT result, const std::string& status)
+{
+    if (log && operation != kNoneLong)
+        log->AddDetail(operation, client, LogStatus(result, status));
+}
+
+// A client's part of a run: its heading and the line of the program's start, then each action with
+// its log row and line. A client that could not be prepared runs nothing: each action gets its row
+// and line with the connection's failure, or, given `oneRowUnprepared`, the client gets that one
+// row alone. A client gone from the office gets no lines and no rows.
+void RunClient(CAkcja& engine, long client, const std::vector<ClientAction>& actions,
+               std::optional<long> oneRowUnprepared, BulkOperationLog* log, RunObserver& observer)
 {
     std::string name;
     if (FAILED(engine.PodajNazweKlienta(client, name)))
-        return std::nullopt;
+        return;
     observer.Line({true, name, ""});
     const HRESULT prepared = engine.PrzygotujKlienta(client);
-    status = engine.PodajKomunikat();
+    std::string status = engine.PodajKomunikat();
     observer.Line({false, engine.TekstZProgramem("Uruchamianie programu "), status});
     if (FAILED(prepared)) {
         status = kConnectionFailed + status;
-        return false;
+        if (oneRowUnprepared) {
+            AddDetail(log, *oneRowUnprepared, client, prepared, status);
+            return;
+        }
+        for (const auto& action : actions) {
+            AddDetail(log, action.operation, client, prepared, status);
+            observer.Line({false, action.label, status});
+        }
+        return;
     }
-    return true;
+    for (const auto& action : actions) {
+        const HRESULT result = action.run(client);
+        status = engine.PodajKomunikat();
+        AddDetail(log, action.operation, client, result, status);
+        observer.Line({false, action.label, status});
+    }
+}
+
+// The clients in turn, a step of progress after each, until a stop is asked for.
+void RunClients(CAkcja& engine, std::span<const long> clients, const std::vector<ClientAction>& actions,
+                std::optional<long> oneRowUnprepared, BulkOperationLog* log, RunObserver& observer)
+{
+    for (long client : clients) {
+        if (observer.StopRequested())
+            break;
+        RunClient(engine, client, actions, oneRowUnprepared, log, observer);
+        observer.Step();
+    }
 }
 
 } // namespace
+
+std::string LogStatus(HRESULT result, const std::string& message)
+{
+    if (SUCCEEDED(result))
+        return message;
+    std::string status = kOperationFailedStatus;
+    status.append(": ").append(message);
+    return status;
+}
 
 std::string ActionName(long action)
 {
@@ -83,10 +142,10 @@ std::vector<RunLine> SummaryLines(const CAkcja& engine)
 {
     std::vector<RunLine> lines;
     if (engine.m_nRodzaj == okLedger) {
-        lines.push_back({true, "Wydruki", ""});
+        lines.push_back({true, "Wydruki:", ""});
         for (const auto& printout : kLedgerOrder)
             if (engine.m_aWydrukiKPiR[printout.index])
-                lines.push_back({false, "Wydruk:", declarationTypeName(static_cast<int>(printout.row))});
+                lines.push_back({false, "", declarationTypeName(static_cast<int>(printout.row))});
     } else {
         lines.push_back({true, declarationTypeName(static_cast<int>(engine.m_nOperacja)), ""});
         if (engine.m_nRodzaj == okTaxes || engine.m_nRodzaj == okZus)
@@ -97,102 +156,67 @@ std::vector<RunLine> SummaryLines(const CAkcja& engine)
     if (engine.m_nOperacja == kRowZus && (engine.m_nCzynnosci & daExport))
         lines.push_back({false, "Lokalizacja plików .kdu:", engine.m_strSciezkaEksportu});
     lines.push_back({false, "Liczba podmiotów:", std::to_string(engine.m_aKlienci.size())});
+    if (engine.m_nOperacja == kRowPersonnel)
+        lines.push_back({false, "Liczba użytkowników:", std::to_string(engine.m_aIdentyfikatory.size())});
     return lines;
 }
 
 void RunDeclarations(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
 {
-    std::array<long, 4> operations;
-    operations.fill(kNoneLong);
+    std::vector<ClientAction> actions;
     DATE time = CurrentTimePoint();
-    for (std::size_t i = 0; i < kActionOrder.size(); ++i)
-        if ((engine.m_nCzynnosci & kActionOrder[i]) && log)
-            operations[i] = log->NewOperation(LogOperationName(engine.m_nOperacja, kActionOrder[i]), engine.m_strOpis,
-                                              time += kOneSecond);
-    for (long client : engine.m_aKlienci) {
-        if (observer.StopRequested())
-            break;
-        std::string status;
-        const auto opened = PrepareClient(engine, client, observer, status);
-        if (!opened) {
-            observer.Step();
-            continue;
-        }
-        const bool prepared = *opened;
-        for (std::size_t i = 0; i < kActionOrder.size(); ++i) {
-            if (!(engine.m_nCzynnosci & kActionOrder[i]))
-                continue;
-            if (prepared) {
-                engine.WykonajDeklaracje(client, kActionOrder[i]);
-                status = engine.PodajKomunikat();
-            }
-            if (log)
-                log->AddDetail(operations[i], client, status);
-            observer.Line({false, ActionName(kActionOrder[i]), status});
-        }
-        observer.Step();
-    }
+    for (long action : kActionOrder)
+        if (engine.m_nCzynnosci & action)
+            actions.push_back({NewOperation(log, LogOperationName(engine.m_nOperacja, action), engine.m_strOpis,
+                                            time += kOneSecond),
+                               ActionName(action),
+                               [&engine, action](long client) { return engine.WykonajDeklaracje(client, action); }});
+    RunClients(engine, engine.m_aKlienci, actions, std::nullopt, log, observer);
     engine.ZamknijProgram();
 }
 
 void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
 {
-    std::array<long, 6> operations;
-    operations.fill(kNoneLong);
+    std::vector<ClientAction> actions;
     DATE time = CurrentTimePoint();
-    for (std::size_t i = 0; i < kLedgerOrder.size(); ++i)
-        if (engine.m_aWydrukiKPiR[kLedgerOrder[i].index] && log)
-            operations[i] = log->NewOperation(declarationTypeName(static_cast<int>(kLedgerOrder[i].row)),
-                                              engine.m_strOpis, time += kOneSecond);
-    for (long client : engine.m_aKlienci) {
-        if (observer.StopRequested())
-            break;
-        std::string status;
-        const auto opened = PrepareClient(engine, client, observer, status);
-        if (!opened) {
-            observer.Step();
+    for (const auto& printout : kLedgerOrder) {
+        if (!engine.m_aWydrukiKPiR[printout.index])
             continue;
-        }
-        const bool prepared = *opened;
-        for (std::size_t i = 0; i < kLedgerOrder.size(); ++i) {
-            if (!engine.m_aWydrukiKPiR[kLedgerOrder[i].index])
-                continue;
-            if (prepared) {
-                engine.WykonajWydrukKPiR(client, kLedgerOrder[i].row);
-                status = engine.PodajKomunikat();
-            }
-            if (log)
-                log->AddDetail(operations[i], client, status);
-            observer.Line({false, declarationTypeName(static_cast<int>(kLedgerOrder[i].row)), status});
-        }
-        observer.Step();
+        const std::string name = declarationTypeName(static_cast<int>(printout.row));
+        actions.push_back({NewOperation(log, LogOperationName(printout.row, daPrint), engine.m_strOpis,
+                                        time += kOneSecond),
+                           name, [&engine, row = printout.row](long client) {
+                               return engine.WykonajWydrukKPiR(client, row);
+                           }});
     }
+    // The last client's program stays open until the wizard closes.
+    RunClients(engine, engine.m_aKlienci, actions, std::nullopt, log, observer);
 }
 
-void RunParameters(CAkcja& engine, RunObserver& observer)
+void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer)
 {
-    bool model = true;
-    for (long client : engine.m_aKlienci) {
-        if (observer.StopRequested())
-            break;
-        if (std::exchange(model, false)) {
-            observer.Step();
-            continue;
-        }
-        std::string name;
-        if (FAILED(engine.PodajNazweKlienta(client, name))) {
-            observer.Step();
-            continue;
-        }
-        observer.Line({true, name, ""});
-        engine.ZapiszParametry(client);
-        observer.Line({false, declarationTypeName(static_cast<int>(engine.m_nOperacja)), engine.PodajKomunikat()});
-        observer.Step();
-    }
+    if (engine.m_aKlienci.empty() || observer.StopRequested())
+        return;
+    const std::string setName = declarationTypeName(static_cast<int>(engine.m_nOperacja));
+    const long operation = NewOperation(log, setName, "", 0);
+    // The model was read when its page was left; its program is still open on it.
+    const long model = engine.m_aKlienci.front();
+    std::string name;
+    engine.PodajNazweKlienta(model, name);
+    const std::string status = engine.PodajKomunikat();
+    observer.Line({true, name, ""});
+    observer.Line({false, engine.TekstZProgramem("Uruchamianie programu "), status});
+    AddDetail(log, operation, model, S_OK, status);
+    observer.Line({false, kSettingParameters, status});
+    observer.Step();
+    const std::vector<ClientAction> write{
+        {operation, kSettingParameters, [&engine](long client) { return engine.ZapiszParametry(client); }}};
+    RunClients(engine, std::span(engine.m_aKlienci).subspan(1), write, std::nullopt, log, observer);
     engine.ZamknijProgram();
 }
 
-void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, RunObserver& observer)
+void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, BulkOperationLog* log,
+                  RunObserver& observer)
 {
     std::string ids;
     for (long id : engine.m_aIdentyfikatory)
@@ -200,34 +224,30 @@ void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office
     if (ids.empty())
         return;
     const auto users = office->execute("SELECT * FROM qpd_Uzytkownik WHERE quz_Id IN(" + ids + ") ORDER BY quz_Id");
-    for (long client : engine.m_aKlienci) {
-        if (observer.StopRequested())
-            break;
-        std::string status;
-        const auto opened = PrepareClient(engine, client, observer, status);
-        if (!opened) {
-            observer.Step();
-            continue;
-        }
-        for (users->moveFirst(); !users->eof(); users->moveNext()) {
-            auto& fields = users->fields();
-            const std::string first = fields["quz_Imie"].value().toText();
-            const std::string label = fields["quz_Nazwisko"].value().toText() + (first.empty() ? "" : " " + first) +
-                                      " (" + fields["quz_Identyfikator"].value().toText() + ")";
-            if (*opened) {
-                const auto rights = flg::boundCommand(office,
-                                                      "SELECT quug_IdUzytkownik AS IdUzytkownik, quug_IdUprawnienie AS "
-                                                      "upr_Id, true AS CzyJestUprawnienie FROM qpd_UzytkUprawQX "
-                                                      "WHERE quug_IdUzytkownik = ?",
-                                                      {fields["quz_Id"].value()})
-                                        ->execute();
-                engine.PrzeniesUzytkownika(client, users.get(), ado::wrapRecordset(rights).get());
-                status = engine.PodajKomunikat();
-            }
-            observer.Line({false, label, status});
-        }
-        observer.Step();
+    const long operation = NewOperation(log, declarationTypeName(static_cast<int>(engine.m_nOperacja)), "", 0);
+    std::vector<ClientAction> transfers;
+    long position = 0;
+    for (users->moveFirst(); !users->eof(); users->moveNext(), ++position) {
+        auto& fields = users->fields();
+        const std::string first = fields["quz_Imie"].value().toText();
+        const std::string label = fields["quz_Nazwisko"].value().toText() + (first.empty() ? "" : " " + first) +
+                                  " (" + fields["quz_Identyfikator"].value().toText() + ")";
+        transfers.push_back({operation, label, [&engine, &office, &users, position](long client) {
+                                 users->moveFirst();
+                                 if (position > 0)
+                                     users->move(position);
+                                 const auto rights =
+                                     flg::boundCommand(office,
+                                                       "SELECT quug_IdUzytkownik AS IdUzytkownik, quug_IdUprawnienie "
+                                                       "AS upr_Id, true AS CzyJestUprawnienie FROM qpd_UzytkUprawQX "
+                                                       "WHERE quug_IdUzytkownik = ?",
+                                                       {users->fields()["quz_Id"].value()})
+                                         ->execute();
+                                 return engine.PrzeniesUzytkownika(client, users.get(),
+                                                                   ado::wrapRecordset(rights).get());
+                             }});
     }
+    RunClients(engine, engine.m_aKlienci, transfers, operation, log, observer);
     engine.ZamknijProgram();
 }
 

@@ -20,10 +20,14 @@ namespace qx::entara {
 class BulkOperationLog {
 public:
     virtual ~BulkOperationLog() = default;
-    // The operation's identifier.
+    // The operation's identifier, kNoneLong when it was not written. `time` 0: the log's own date.
     virtual long NewOperation(const std::string& name, const std::string& period, DATE time) = 0;
     virtual void AddDetail(long operation, long client, const std::string& status) = 0;
 };
+
+// The status a log row gets: a failed step's starts with the log's one failed status, so that the
+// failed rows of every kind of operation are found alike, and goes on with the cause.
+std::string LogStatus(HRESULT result, const std::string& message);
 
 struct RunLine {
     bool heading = false;
@@ -57,10 +61,12 @@ std::vector<RunLine> SummaryLines(const CAkcja& engine);
 // client in turn. `log` may be null (no log is kept).
 void RunDeclarations(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
 void RunLedger(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
-// The first client is the model the values came from and is not written.
-void RunParameters(CAkcja& engine, RunObserver& observer);
+// The first client is the model the values came from: it is shown and logged with the engine's
+// message, and not written.
+void RunParameters(CAkcja& engine, BulkOperationLog* log, RunObserver& observer);
 // Every chosen office user (m_aIdentyfikatory), with his rights in the sibling programs, into every
 // chosen client. Throws when the office's users cannot be read.
-void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, RunObserver& observer);
+void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office, BulkOperationLog* log,
+                  RunObserver& observer);
 
 } // namespace qx::entara

@@ -1,5 +1,7 @@
 #include "plugins/clients/bulk/wizard.h"
 
+#include "plugins/clients/bulk/operationlog.h"
+
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -27,6 +29,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizardPage>
+
+#include <utility>
 
 namespace qx::entara {
 
@@ -634,7 +638,7 @@ public:
         bottom->addWidget(m_stop = new QPushButton("Przerwij"));
         Layout()->addLayout(bottom);
         m_stop->setEnabled(false);
-        connect(m_stop, &QPushButton::clicked, this, [this] { m_stopRequested = true; });
+        connect(m_stop, &QPushButton::clicked, this, [this] { RequestStop(); });
     }
 
     bool Running() const { return m_running; }
@@ -644,6 +648,8 @@ public:
         // A failure's text may run over lines; the list shows each line of the run as one.
         const QString label = qs(line.label).simplified(), value = qs(line.value).simplified();
         auto* item = new QListWidgetItem(line.heading ? label : "    " + label + "  " + value, m_lines);
+        // A long cause runs past the list's edge; its tip shows all of it.
+        item->setToolTip(value);
         if (line.heading) {
             QFont bold = item->font();
             bold.setBold(true);
@@ -680,18 +686,14 @@ public:
         m_stopRequested = false;
         m_wizard.SetCloseButtons();
         m_stop->setEnabled(true);
-        switch (Engine().m_nRodzaj) {
-        case okTaxes:
-        case okZus: RunDeclarations(Engine(), m_wizard.Log(), *this); break;
-        case okLedger: RunLedger(Engine(), m_wizard.Log(), *this); break;
-        case okParameters: RunParameters(Engine(), *this); break;
-        default:
-            try {
-                RunPersonnel(Engine(), officeConnection(Engine()), *this);
-            } catch (const std::exception& e) {
-                Line({true, e.what(), ""});
-            }
-            break;
+        try {
+            std::unique_ptr<BulkOperationLog> officeLog;
+            BulkOperationLog* log = m_wizard.Log();
+            if (!log)
+                log = (officeLog = std::make_unique<OfficeOperationLog>(Engine().m_spInstance.get())).get();
+            RunKind(*log);
+        } catch (const std::exception& e) {
+            Line({true, "Operacja została przerwana: " + std::string(e.what()), ""});
         }
         if (m_stopRequested)
             Line({true, "Przerwano.", ""});
@@ -699,7 +701,9 @@ public:
         m_running = false;
         m_done = true;
         m_wizard.SetCloseButtons();
+        m_wizard.RunEnded();
     }
+    void RequestStop() { m_stopRequested = true; }
 
     bool validatePage() override
     {
@@ -708,6 +712,17 @@ public:
     }
 
 private:
+    void RunKind(BulkOperationLog& log)
+    {
+        switch (Engine().m_nRodzaj) {
+        case okTaxes:
+        case okZus: RunDeclarations(Engine(), &log, *this); break;
+        case okLedger: RunLedger(Engine(), &log, *this); break;
+        case okParameters: RunParameters(Engine(), &log, *this); break;
+        default: RunPersonnel(Engine(), officeConnection(Engine()), &log, *this); break;
+        }
+    }
+
     QListWidget* m_lines;
     QProgressBar* m_progress;
     QPushButton* m_stop;
@@ -771,6 +786,22 @@ void CAkcjaWizard::UpdateButtons(int page)
     // A parameter set runs by itself on the last page: only closing is left.
     if (page == wpRun && m_kind == WizardKind::parameters && m_engine->m_nOperacja != kRowPersonnel)
         SetCloseButtons();
+}
+
+void CAkcjaWizard::reject()
+{
+    if (auto* run = dynamic_cast<CRunPage*>(page(wpRun)); run && run->Running()) {
+        run->RequestStop();
+        m_bCloseAfterRun = true;
+        return;
+    }
+    QWizard::reject();
+}
+
+void CAkcjaWizard::RunEnded()
+{
+    if (std::exchange(m_bCloseAfterRun, false))
+        QWizard::reject();
 }
 
 void CAkcjaWizard::SetCloseButtons()

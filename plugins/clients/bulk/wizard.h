@@ -20,13 +20,16 @@ public:
 
     CAkcja& Engine() { return *m_engine; }
     WizardKind Kind() const { return m_kind; }
-    // The log the run writes; none until the office's operation log is wired in.
+    // The log the run writes; without one the run opens the office's operation log.
     void SetLog(BulkOperationLog* log) { m_log = log; }
     BulkOperationLog* Log() const { return m_log; }
 
     int nextId() const override;
     // Back, Next and Finish off, Cancel becomes "Zamknij": a run has started.
     void SetCloseButtons();
+    // Closing while a run goes stops it after the client in hand; the window goes when it ends.
+    void reject() override;
+    void RunEnded();
 
 private:
     void UpdateButtons(int page);
@@ -34,6 +37,7 @@ private:
     WizardKind m_kind;
     std::unique_ptr<CAkcja> m_engine;
     BulkOperationLog* m_log = nullptr;
+    bool m_bCloseAfterRun = false;
 };
 
 } // namespace qx::entara

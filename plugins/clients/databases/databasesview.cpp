@@ -22,6 +22,7 @@
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/databases/multibackupdlg.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
@@ -461,9 +462,18 @@ void CBazySvcView::OnKonwersja()
 {
     if (!CheckRight(kRightConversion))
         return;
-    // The conversion object of the bulk operations is not part of this program yet.
-    controls::TipMsgBox(this, "Konwersja", "Konwersja baz danych podmiotów nie jest dostępna w tej wersji programu.",
-                        MB_ICONINFORMATION);
+    ComPtr<IComplexUpgrade> upgrade;
+    HRESULT hr = com::createInstance(CLSID_CoComplexUpgrade, nullptr, IComplexUpgrade::iid, upgrade.putVoid());
+    if (SUCCEEDED(hr))
+        hr = upgrade->Init(Instance());
+    if (SUCCEEDED(hr))
+        if (const auto report = upgrade.tryAs<IReportCreator>())
+            hr = report->SetWriteReport(TRUE);
+    if (SUCCEEDED(hr))
+        hr = upgrade->UpgradeUI();
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, upgrade.get(), IComplexUpgrade::iid);
+    RefreshData();
 }
 
 void CBazySvcView::OnArchiwizacjaZbiorcza()
@@ -531,14 +541,62 @@ void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry
         flg::FlgShowComError(Instance(), this, hr, company.get(), IFirmaQX::iid);
 }
 
+std::string CBazySvcView::ArchivePassword(long passwordType, const std::string& typed)
+{
+    if (passwordType == ptUser)
+        return typed;
+    Bstr text;
+    if (passwordType == 0) {
+        if (const auto login = ComPtr<IFlgInstance>(Instance()).tryAs<IFlgLoginInfo>())
+            login->get_UserPassword(&text);
+        return text.str();
+    }
+    ComPtr<IUsersManager2> users;
+    const auto params = ComPtr<IFlgInstance>(Instance()).tryAs<ILoginParams2>();
+    if (params && SUCCEEDED(params->GetUsersManager(users.put())) && users &&
+        SUCCEEDED(users->Init(ado::wrapConnection(m_pConnection).get())))
+        users->GetMainUserPassword(&text);
+    return text.str();
+}
+
 void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName)
 {
-    (void)rows;
-    (void)userName;
-    controls::TipMsgBox(this, "Archiwizacja podmiotu",
-                        "Archiwizacja kilku podmiotów naraz nie jest dostępna w tej wersji programu. Proszę "
-                        "zaznaczyć jednego klienta albo użyć archiwizacji zbiorczej.",
-                        MB_ICONINFORMATION);
+    ComPtr<IDbBackupMan> manager;
+    HRESULT hr = com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, manager.putVoid());
+    Bstr archiveFolder, workingFolder, archiveUserName, typedPassword;
+    ArchNameType nameType = antPdmName;
+    PasswordType passwordType = ptMainUserPwd;
+    long overwrite = 0, compress = 1, protect = 0;
+    unsigned int maxSectors = 0;
+    if (SUCCEEDED(hr))
+        hr = manager->BackupParamsUI(Instance(), &archiveFolder, &workingFolder, &nameType, &archiveUserName,
+                                     &overwrite, &compress, &maxSectors, &protect, &passwordType, &typedPassword);
+    if (FAILED(hr))
+        flg::FlgShowComError(Instance(), this, hr, manager.get(), IDbBackupMan::iid);
+    if (hr != S_OK)
+        return;
+    long entry = 0;
+    const auto log = OpenLog("Archiwizacja", entry);
+    if (!log)
+        return;
+    CMultiBackupDlg dialog(this);
+    dialog.SetInstance(Instance());
+    dialog.m_pBackupMan = manager;
+    dialog.m_pRaport = log;
+    dialog.m_nOperation = entry;
+    dialog.m_pDatabases = rows;
+    dialog.m_decodePassword = decodePassword;
+    dialog.m_settings = {archiveFolder.str(), workingFolder.str(), archiveUserName.str(),   nameType,
+                         overwrite != 0,      compress != 0,      maxSectors,
+                         protect ? ArchivePassword(passwordType, typedPassword.str()) : std::string(), userName};
+    dialog.DoModal();
+    RefreshData();
+    if (dialog.Failed().empty())
+        return;
+    std::string message = "Nie zarchiwizowano wszystkich podmiotów:";
+    for (const std::string& failure : dialog.Failed())
+        message += "\n- " + failure;
+    controls::TipMsgBox(this, "Archiwizacja podmiotu", message.c_str(), MB_ICONERROR);
 }
 
 void CBazySvcView::OnDearchiwizacjaPodmiotu()

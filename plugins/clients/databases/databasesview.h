@@ -112,6 +112,9 @@ private:
     com::ComPtr<IRaport> OpenLog(const char* operation, long& entry);
     void BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName);
     void BackupManyClients(const std::shared_ptr<ado::Recordset>& rows, const std::string& userName);
+    // The password of the archives of a backup of many clients: the user's (0), the head's (1) or
+    // the typed one (ptUser).
+    std::string ArchivePassword(long passwordType, const std::string& typed);
     std::string ProgramUserName();
 
     std::shared_ptr<ado::Connection> m_pConnection;

@@ -3,7 +3,8 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
-#include "controls/dialogs/listcontrol.h"
+#include "controls/cells/buddybtn.h"
+#include "controls/grid/basegrid.h"
 #include "framework/plugin/object/propertydlg.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
@@ -11,13 +12,14 @@
 #include "platform/ui/window.h"
 #include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/common/links.h"
+#include "plugins/clients/common/textcolumn.h"
 
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QListWidget>
-#include <QtWidgets/QTableWidget>
 
+#include <array>
 #include <map>
 
 namespace qx::entara {
@@ -102,6 +104,51 @@ bool isChecked(QWidget* dialog, int id)
     return button && button->isChecked();
 }
 
+// The page lists: no configuration section, so nothing of them is kept per user.
+constexpr controls::CVelListInfo listInfo(const char* name, std::int32_t sortColumn)
+{
+    return {0, 1, nullptr, 0, 1, 1, 1, 0, 1, sortColumn, 1, 18, 18, 15, name, controls::kDefaultColor,
+            controls::kDefaultColor, nullptr, nullptr, 1, "", 1};
+}
+
+// A technical column: always read, never offered to the user.
+controls::CVelColInfo keyColumn(std::int32_t id, const char* field, const char* caption)
+{
+    controls::CVelColInfo column = textColumn(id, field, caption, 0, false);
+    column.bAllowShow = 0;
+    return column;
+}
+
+const controls::CVelListInfo kContactsList = listInfo("Osoby", 0);
+const controls::CVelTableInfo kContactsTable{0, 0, 0, "osoby", "qkh_OsobaKontakt", "qpk_Id", nullptr, nullptr, 0, 0};
+const std::vector<controls::CVelColInfo>& contactColumns()
+{
+    static const std::vector<controls::CVelColInfo> columns = [] {
+        controls::CVelColInfo basic = textColumn(7, "qpk_Podstawowa", "Podstawowa", 20, true);
+        basic.nCellType = controls::vftImage;
+        basic.szValueText = " \nP";
+        basic.szCellParams = "cx=15\ncy=15\nval=0\n1";
+        basic.nImageListIndex = 46;
+        basic.szHeaderCaption = "P";
+        return std::vector<controls::CVelColInfo>{
+            keyColumn(1, "qpk_Id", "id"), keyColumn(2, "qpk_IdKontrahent", "id2"),
+            textColumn(3, "qpk_Nazwisko", "Imię i nazwisko", 100, true), textColumn(4, "qpk_EMail", "Adres e-mail", 100, true),
+            textColumn(5, "qpk_TelefonPodst", "Telefon", 100, true),
+            textColumn(6, "qpk_TelefonDodat", "Telefon dodatkowy", 100, false), basic};
+    }();
+    return columns;
+}
+
+const controls::CVelListInfo kFeaturesList = listInfo("Cechy", 2);
+const controls::CVelTableInfo kFeaturesTable{0, 0, 0, "cechy", "qsl_CechaKh", "qckh_Id", nullptr, nullptr, 0, 0};
+const std::array<controls::CVelColInfo, 2> kFeatureColumns{keyColumn(1, "qckh_Id", "id"),
+                                                           textColumn(2, "qckh_Nazwa", "Cecha", 100, true)};
+
+const controls::CVelListInfo kProcessesList = listInfo("Procesy", 2);
+const controls::CVelTableInfo kProcessesTable{0, 0, 0, "atrybuty", "qsl_Atrybut", "qat_Id", nullptr, nullptr, 0, 0};
+const std::array<controls::CVelColInfo, 2> kProcessColumns{keyColumn(1, "qat_Id", "id"),
+                                                           textColumn(2, "qat_Nazwa", "Proces", 100, true)};
+
 } // namespace
 
 std::string BookkeepingFormText(const Variant& form)
@@ -175,13 +222,14 @@ void RegisterPodmiotTemplates()
             {"Grupy", {308, 166}, WS_CHILD, 8,
              {label("&Grupa:", {4, 6, 40, 8}),
               {"ComboBox", "", IDC_GRUPA, {46, 4, 240, 100}, kTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+              {"vel_addbtn", "", IDC_DODAJ_GRUPE, {289, 4, 13, 12}, kTab},
               label("&Cechy klienta:", {4, 24, 100, 8}),
-              {"ListBox", "", IDC_LISTA, {4, 34, 300, 128}, kTab | WS_BORDER | WS_VSCROLL}}});
+              {"Static", "", IDC_LISTA, {4, 34, 300, 128}, kChild}}});
 
         RegisterDialogTemplate(TemplateKey(kDlgPodmiotAtrybuty),
                                {"Procesy", {308, 166}, WS_CHILD, 8,
                                 {label("&Procesy:", {4, 4, 100, 8}),
-                                 {"ListBox", "", IDC_LISTA, {4, 14, 300, 148}, kTab | WS_BORDER | WS_VSCROLL}}});
+                                 {"Static", "", IDC_LISTA, {4, 14, 300, 148}, kChild}}});
 
         RegisterDialogTemplate(
             TemplateKey(kDlgPodmiotBaza),
@@ -316,69 +364,35 @@ CPodmiotPP_Dodatkowe::CPodmiotPP_Dodatkowe(CCoPodmiot* client) : CPodmiotPage(cl
 {
     static const CTRL_ID_TO_CMD modified[] = {{IDC_UWAGI, 0x0300}};
     SetCtrlIdsForModified(modified, 1);
-    onControl(IDC_DODAJ, 0, [this] { AddContact(); });
-    onControl(IDC_POPRAW, 0, [this] { EditContact(); });
-    onControl(IDC_USUN, 0, [this] { DeleteContact(); });
+    OnLinkClicked(*this, IDC_DODAJ, [this] { AddContact(); });
+    OnLinkClicked(*this, IDC_POPRAW, [this] { EditContact(); });
+    OnLinkClicked(*this, IDC_USUN, [this] { DeleteContact(); });
+    // The list's default action (double click, Enter).
+    onCommand(IDC_POPRAW, [this] { EditContact(); });
 }
 
 void CPodmiotPP_Dodatkowe::SubclassControls()
 {
-    m_contacts = RowListInPlaceOf(this, IDC_LISTA,
-                                  {QString::fromUtf8("P"), QString::fromUtf8("Imię i nazwisko"),
-                                   QString::fromUtf8("Adres e-mail"), QString::fromUtf8("Telefon")});
-    if (m_contacts) {
-        m_contacts->setColumnWidth(0, 24);
-        m_contacts->setColumnWidth(1, 170);
-        m_contacts->setColumnWidth(2, 170);
-        connect(m_contacts, &QTableWidget::cellDoubleClicked, this, [this] { EditContact(); });
-    }
+    m_pContacts = new controls::CListCnt(this);
+    const auto& columns = contactColumns();
+    m_pContacts->SetConfig(&kContactsList, columns.data(), static_cast<int>(columns.size()), &kContactsTable, 1,
+                           Client().HostInstance().get(), nullptr);
+    m_pContacts->SetTitle("Osoby kontaktowe");
+    m_pContacts->SetIDDefaultAction(IDC_POPRAW);
+    m_pContacts->SetMainRecordset(m_pObject->Rows(kDefOsoby));
+    m_pContacts->Init(item(IDC_LISTA));
     CPodmiotPage::SubclassControls();
-}
-
-void CPodmiotPP_Dodatkowe::FillContacts()
-{
-    if (!m_contacts)
-        return;
-    const Variant current = CurrentContact();
-    m_contacts->setRowCount(0);
-    const auto rows = m_pObject->Rows(kDefOsoby);
-    if (rows->bof() && rows->eof())
-        return;
-    const Variant position = rows->eof() || rows->bof() ? Variant() : rows->bookmark();
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        auto& fields = rows->fields();
-        const int line = m_contacts->rowCount();
-        m_contacts->insertRow(line);
-        const Variant basic = fields["qpk_Podstawowa"].value();
-        const bool isBasic = basic.vt() == VT_BOOL && basic.get<VT_BOOL>() != VARIANT_FALSE;
-        auto* mark = new QTableWidgetItem(isBasic ? "P" : "");
-        mark->setData(Qt::UserRole, fields["qpk_Id"].value().converted(VT_I4).get<VT_I4>());
-        m_contacts->setItem(line, 0, mark);
-        const char* texts[] = {"qpk_Nazwisko", "qpk_EMail", "qpk_TelefonPodst"};
-        for (int column = 0; column < 3; ++column) {
-            const Variant value = fields[texts[column]].value();
-            m_contacts->setItem(line, column + 1,
-                                new QTableWidgetItem(QString::fromStdString(value.isNull() ? "" : value.toText())));
-        }
-        if (com::exactlyEqual(fields["qpk_Id"].value(), current).value_or(false))
-            m_contacts->selectRow(line);
-    }
-    if (!position.isEmpty())
-        rows->setBookmark(position);
 }
 
 Variant CPodmiotPP_Dodatkowe::CurrentContact() const
 {
-    if (!m_contacts || m_contacts->currentRow() < 0 || !m_contacts->item(m_contacts->currentRow(), 0))
+    Variant id;
+    if (!m_pContacts || !m_pContacts->Grid() || !m_pContacts->Grid()->GetID(id))
         return Variant();
-    return Variant(std::int32_t(m_contacts->item(m_contacts->currentRow(), 0)->data(Qt::UserRole).toInt()));
+    return id;
 }
 
-void CPodmiotPP_Dodatkowe::OnLoadData(CFlgDataExchange& dx)
-{
-    FillContacts();
-    DLX_Text(dx, IDC_UWAGI, ClientRow(), "qkh_Uwagi");
-}
+void CPodmiotPP_Dodatkowe::OnLoadData(CFlgDataExchange& dx) { DLX_Text(dx, IDC_UWAGI, ClientRow(), "qkh_Uwagi"); }
 
 void CPodmiotPP_Dodatkowe::OnSaveData(CFlgDataExchange& dx) { DSX_Text(dx, IDC_UWAGI, ClientRow(), "qkh_Uwagi", VT_BSTR); }
 
@@ -387,11 +401,8 @@ void CPodmiotPP_Dodatkowe::AddContact()
     Variant key;
     if (Client().AddContact(&key) != S_OK)
         return;
-    FillContacts();
-    if (m_contacts)
-        for (int line = 0; line < m_contacts->rowCount(); ++line)
-            if (m_contacts->item(line, 0)->data(Qt::UserRole).toInt() == key.converted(VT_I4).get<VT_I4>())
-                m_contacts->selectRow(line);
+    if (m_pContacts && m_pContacts->Grid())
+        m_pContacts->Grid()->PostAdd(key.converted(VT_I4));
     SetModified(true);
 }
 
@@ -400,7 +411,8 @@ void CPodmiotPP_Dodatkowe::EditContact()
     const Variant key = CurrentContact();
     if (key.isEmpty() || Client().EditContact(key) != S_OK)
         return;
-    FillContacts();
+    if (m_pContacts && m_pContacts->Grid())
+        m_pContacts->Grid()->PostEdit(key);
     SetModified(true);
 }
 
@@ -409,61 +421,68 @@ void CPodmiotPP_Dodatkowe::DeleteContact()
     const Variant key = CurrentContact();
     if (key.isEmpty() || Client().DeleteContact(key) != S_OK)
         return;
-    FillContacts();
+    if (m_pContacts && m_pContacts->Grid())
+        m_pContacts->Grid()->PostDel();
     SetModified(true);
 }
 
-// ---- checklists of features and processes
+// ---- choice lists of features and processes
 
 void CPodmiotChecklistPage::SubclassControls()
 {
-    m_list = qobject_cast<QListWidget*>(item(IDC_LISTA));
+    m_pChoice = new controls::CChoiceCnt(this);
+    m_pChoice->SetConfig(m_checklist.list, m_checklist.columns, 2, m_checklist.table, 1, Client().HostInstance().get(),
+                         nullptr);
+    m_pChoice->SetTitle(m_checklist.title);
+    m_pChoice->Init(item(IDC_LISTA));
     CPodmiotPage::SubclassControls();
 }
 
 void CPodmiotChecklistPage::LoadChecks()
 {
-    if (!m_list)
+    if (!m_pChoice || !m_pChoice->Grid())
         return;
-    CFlgDataExchange dx(nullptr, this, GetTemplateName(), false);
-    ComPtr<IDispatch> connection;
-    if (FAILED(m_pObject->DataFactory()->GetDefaultConnection(connection.put())))
-        return;
-    LB_FillRS(ado::connectionOf(connection.get()), dx, IDC_LISTA, m_checklist.sql, {"id", "%1!ls!", {"name"}});
-    ListControl list = ListControl::list(m_list);
-    for (int i = 0; i < list.count(); ++i)
-        list.setCheckState(i, 0);
+    m_pChoice->RemoveAll();
     const auto rows = m_pObject->Rows(m_checklist.definition);
     if (rows->bof() && rows->eof())
         return;
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        const Variant id = rows->fields()[m_checklist.column].value();
-        if (id.vt() != VT_I4)
-            continue;
-        for (int i = 0; i < list.count(); ++i)
-            if (static_cast<std::int32_t>(list.itemData(i)) == id.get<VT_I4>())
-                list.setCheckState(i, 1);
-    }
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+        if (const Variant id = rows->fields()[m_checklist.column].value(); id.vt() == VT_I4)
+            m_pChoice->AddId(id.get<VT_I4>(), 0);
 }
 
 std::vector<std::int32_t> CPodmiotChecklistPage::CheckedIds() const
 {
     std::vector<std::int32_t> ids;
-    if (!m_list)
+    auto* grid = m_pChoice ? static_cast<controls::CChoiceGrid*>(m_pChoice->Grid()) : nullptr;
+    if (!grid)
         return ids;
-    ListControl list = ListControl::list(m_list);
-    for (int i = 0; i < list.count(); ++i)
-        if (list.checkState(i) == 1)
-            ids.push_back(static_cast<std::int32_t>(list.itemData(i)));
+    long id = 0;
+    for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+        ids.push_back(static_cast<std::int32_t>(id));
     return ids;
 }
 
 CPodmiotPP_Grupy::CPodmiotPP_Grupy(CCoPodmiot* client)
     : CPodmiotChecklistPage(client, kDlgPodmiotGrupy,
-                            {kDefCechy, "qck_IdCecha", "SELECT qckh_Id AS id, qckh_Nazwa AS name FROM qsl_CechaKh ORDER BY qckh_Nazwa"})
+                            {kDefCechy, "qck_IdCecha", &kFeaturesList, kFeatureColumns.data(), &kFeaturesTable, "Cechy"})
 {
     static const CTRL_ID_TO_CMD modified[] = {{IDC_GRUPA, 1}};
     SetCtrlIdsForModified(modified, 1);
+}
+
+void CPodmiotPP_Grupy::SubclassControls()
+{
+    CPodmiotChecklistPage::SubclassControls();
+    const Variant noContext;
+    const auto host = Client().HostInstance();
+    controls::VEL_BUDDY_INFO buddy;
+    buddy.hwndBuddy = item(IDC_GRUPA);
+    buddy.clsid = CLSID_CoQvSlGrupyKh;
+    buddy.pContext = &noContext;
+    buddy.pHost = host.get();
+    if (QWidget* add = item(IDC_DODAJ_GRUPE))
+        ui::sendMessage(add, controls::WM_VEL_BUDDYCONFIG, 0, ui::toLParam(&buddy));
 }
 
 void CPodmiotPP_Grupy::OnLoadData(CFlgDataExchange& dx)
@@ -485,7 +504,8 @@ void CPodmiotPP_Grupy::OnSaveData(CFlgDataExchange& dx)
 
 CPodmiotPP_Atrybuty::CPodmiotPP_Atrybuty(CCoPodmiot* client)
     : CPodmiotChecklistPage(client, kDlgPodmiotAtrybuty,
-                            {kDefAtrybuty, "qak_IdAtrybut", "SELECT qat_Id AS id, qat_Nazwa AS name FROM qsl_Atrybut ORDER BY qat_Nazwa"})
+                            {kDefAtrybuty, "qak_IdAtrybut", &kProcessesList, kProcessColumns.data(), &kProcessesTable,
+                             "Procesy"})
 {
 }
 

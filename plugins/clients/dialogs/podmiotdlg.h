@@ -3,11 +3,11 @@
 // pages over the client record's row sets (settlement, contacts and notes, group and features,
 // processes, the company database), and the contact-person dialog the record opens.
 
+#include "controls/grid/choicecnt.h"
 #include "framework/plugin/object/objpropertydlg.h"
 #include "plugins/clients/records/podmiot.h"
 
-class QListWidget;
-class QTableWidget;
+#include <QtCore/QPointer>
 
 namespace qx::entara {
 
@@ -49,28 +49,31 @@ public:
     void OnLoadData(controls::CFlgDataExchange& dx) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
-    // The contact persons as the list shows them, and its current one.
-    void FillContacts();
-    com::Variant CurrentContact() const;
+    // The list shows the record's contact persons themselves.
+    QPointer<controls::CListCnt> m_pContacts;
 
 private:
+    com::Variant CurrentContact() const;
     void AddContact();
     void EditContact();
     void DeleteContact();
-
-    QTableWidget* m_contacts = nullptr;
 };
 
-// A page whose list checks the dictionary entries the client has.
+// A page whose choice list ticks the dictionary entries the client has.
 class CPodmiotChecklistPage : public CPodmiotPage {
 public:
     void SubclassControls() override;
+
+    QPointer<controls::CChoiceCnt> m_pChoice;
 
 protected:
     struct Checklist {
         long definition;
         const char* column;  // the entry's identifier in the client's rows
-        const char* sql;     // the dictionary: identifier and name
+        const controls::CVelListInfo* list;
+        const controls::CVelColInfo* columns;  // two: the identifier and the name
+        const controls::CVelTableInfo* table;
+        const char* title;
     };
     CPodmiotChecklistPage(CCoPodmiot* client, UINT templateId, Checklist checklist)
         : CPodmiotPage(client, templateId), m_checklist(checklist)
@@ -80,12 +83,13 @@ protected:
     std::vector<std::int32_t> CheckedIds() const;
 
     Checklist m_checklist;
-    QListWidget* m_list = nullptr;
 };
 
 class CPodmiotPP_Grupy : public CPodmiotChecklistPage {
 public:
     explicit CPodmiotPP_Grupy(CCoPodmiot* client);
+    // The add button of the groups list adds through the groups dictionary.
+    void SubclassControls() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 };

@@ -1,6 +1,8 @@
 #include "plugins/clients/panel/panelpages.h"
 
+#include "controls/cells/gridcell_delegate.h"
 #include "controls/core/hooksupp.h"
+#include "controls/views/sysinfo.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/basegrid.h"
 #include "controls/views/flexlayout.h"
@@ -18,6 +20,9 @@
 #include "plugins/clients/services/menus.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyledItemDelegate>
 
 #include <array>
 
@@ -73,6 +78,53 @@ std::vector<CVelColInfo> commentsColumns()
             textColumn(5, "qkk_IdUzytkownik", "qkk_IdUzytkownik", 0, false), user};
 }
 
+// The comment text's cells: the text broken into the lines of the tall row, from its top; the cell
+// itself painted as the grid paints it.
+class CWrapTextDelegate : public QStyledItemDelegate {
+public:
+    CWrapTextDelegate(const controls::CBaseGrid& grid, QObject* parent) : QStyledItemDelegate(parent), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const controls::CellStyle style = m_grid.CellStyleAt(index.row(), index.column());
+        const bool selected = option.state & QStyle::State_Selected;
+        controls::CGridCellDelegate::PaintCell(*painter, option.rect, style, QString(), selected, nullptr, option.widget);
+        const QPalette& palette = option.widget ? option.widget->palette() : QApplication::palette();
+        painter->save();
+        painter->setPen(selected ? palette.color(QPalette::HighlightedText)
+                                 : controls::ToQColor(style.textColour.value_or(0)));
+        painter->setFont(controls::CellQFont(style, option.widget ? option.widget->font() : QApplication::font()));
+        painter->drawText(option.rect.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+private:
+    const controls::CBaseGrid& m_grid;
+};
+
+// The comments' list: the comment text column wraps.
+class CWrapListGrid : public controls::CListGrid {
+public:
+    using CListGrid::CListGrid;
+
+    void Customize() override
+    {
+        CListGrid::Customize();
+        // The user may have moved the column.
+        for (controls::ROWCOL column = 1; column <= GetColCount(); ++column) {
+            const auto* record = ColumnRecord(column);
+            const bool text = record && record->nColumnID == kCommentTextColumn;
+            setItemDelegateForColumn(int(column) - 1, text ? &m_wrap : nullptr);
+        }
+    }
+
+    static constexpr std::int32_t kCommentTextColumn = 3;
+
+private:
+    CWrapTextDelegate m_wrap{*this, this};
+};
+
 // The bulk operation each link starts.
 struct LinkOperation {
     UINT control;
@@ -110,6 +162,8 @@ void CKlientKomentarzeDlg::SubclassControls()
     static const std::vector<CVelColInfo> columns = commentsColumns();
     m_pList->SetConfig(&kCommentsListInfo, columns.data(), int(columns.size()), kCommentsTables.data(),
                       int(kCommentsTables.size()), m_pInstance.get(), "Tarvik.Panel.Komentarze");
+    // After the configuration, which lets go of any grid attached before it.
+    m_pList->AttachGrid(new CWrapListGrid(m_pList));
     m_pList->SetAllowCustomizeGrid(1);
     m_pList->SetTitle("Komentarze");
     m_pList->SetIDDefaultAction(ID_COMMENT_EDIT);

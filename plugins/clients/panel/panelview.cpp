@@ -10,13 +10,17 @@
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/iatrybutstan.h"
+#include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
+#include "plugins/clients/views/clientprograms.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -38,13 +42,15 @@ void registerTitleTemplate()
         constexpr DWORD line = WS_CHILD | WS_VISIBLE | 0xC /* one line */;
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kPanelTitleTemplate),
-            {"", {400, 40}, WS_CHILD, 8,
+            {"", {478, 40}, WS_CHILD, 8,
              {{"vel_hyperlink", "Panel klienta", kPanelCaption, {4, 3, 100, 14}, link},
-              {"Edit", "", kPanelClientField, {108, 3, 176, 12}, link | WS_BORDER | ES_AUTOHSCROLL},
-              {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {290, 5, 52, 9}, link},
-              {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {346, 5, 50, 9}, link},
-              {"Static", "", kPanelAddressLine, {108, 18, 288, 9}, line},
-              {"Static", "", kPanelContactLine, {108, 28, 288, 9}, line}}});
+              {"Edit", "", kPanelClientField, {108, 3, 140, 12}, link | WS_BORDER | ES_AUTOHSCROLL},
+              {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {254, 5, 52, 9}, link},
+              {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {310, 5, 50, 9}, link},
+              {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {364, 5, 68, 9}, link},
+              {"vel_hyperlink", "Uruchom", kPanelRunLink, {434, 5, 42, 9}, link},
+              {"Static", "", kPanelAddressLine, {108, 18, 358, 9}, line},
+              {"Static", "", kPanelContactLine, {108, 28, 358, 9}, line}}});
         return true;
     }();
     (void)registered;
@@ -181,13 +187,18 @@ void CKlienciTitleWnd::SubclassControls()
     }
     m_clientField.HideAddBtn();
     m_clientField.Install(item(kPanelClientField));
+    // "Uruchom" drops the menu of the sibling programs.
+    m_pMenu = LoadEntaraMenu(kMenuContext);
+    QAction* programs = m_pMenu ? ui::menuItemAt(m_pMenu.get(), kContextUruchom) : nullptr;
+    if (QWidget* link = item(kPanelRunLink); link && programs && programs->menu())
+        ui::sendMessage(link, flg::WM_FLG_LINKSETMENU, reinterpret_cast<WPARAM>(programs->menu()), 0);
 }
 
 void CKlienciTitleWnd::AddFlexConstraints()
 {
     for (UINT id : {UINT(kPanelClientField), UINT(kPanelAddressLine), UINT(kPanelContactLine)})
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    for (UINT id : {flg::ID_OBJECT_EDIT, flg::ID_OBJECT_SHOW})
+    for (UINT id : {flg::ID_OBJECT_EDIT, flg::ID_OBJECT_SHOW, UINT(ID_DANE_KLIENTA), UINT(kPanelRunLink)})
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_VERTICALLYFIXED);
 }
 
@@ -277,6 +288,18 @@ CKlienciSvcView::CKlienciSvcView(flg::CComFlgService* service, IFlgFrame* frame,
     m_strSection = "Tarvik.Panel";
     m_strHelpTopic = "Panel_Klienta";
     onCommand(ID_TOGGLE_COMMENTS, [this] { OnToggleComments(); });
+    // The panel's client in its sibling programs.
+    onCommand(ID_DANE_KLIENTA, [this] {
+        if (ClientId() != kNoneId)
+            OpenClientCompanyData(Instance(), this, ClientId());
+    });
+    onCommandRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this](UINT command) {
+        if (ClientId() != kNoneId)
+            StartClientProgram(Instance(), this, ClientId(), ProgramOfCommand(command));
+    });
+    const auto enableIfClient = [this](ui::CommandUpdate& update) { update.enable(ClientId() != kNoneId); };
+    onUpdate(ID_DANE_KLIENTA, enableIfClient);
+    onUpdateRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, enableIfClient);
     onMessage(controls::WM_FLG_SETMODIFIED, [this](WPARAM modified, LPARAM from) -> LRESULT {
         if (modified && from == ui::toLParam(static_cast<QWidget*>(&m_wndTitle)))
             OnFilterChanged();

@@ -3,7 +3,8 @@
 #include "controls/core/calendarutils.h"
 #include "controls/core/hooksupp.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "controls/dialogs/listcontrol.h"
+#include "controls/cells/gridcombo.h"
+#include "controls/grid/basegrid.h"
 #include "framework/interfaces/data.h"
 #include "framework/interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
@@ -12,12 +13,10 @@
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/processstate.h"
 
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QTableWidget>
 
 #include <algorithm>
 #include <array>
@@ -101,9 +100,110 @@ void registerPanelProcessesTemplate()
     (void)registered;
 }
 
-enum PanelProcessColumn : int { pcProcess, pcPeriod, pcState };
+// The cell control of the state column, and the column itself.
+constexpr std::uint16_t kStateCellControl = 2000;
+constexpr std::int32_t kStateColumn = 4;
+
+const controls::CVelListInfo kProcessesList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15, "Atrybuty",
+                                            controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1, "", 1};
+const controls::CVelTableInfo kProcessesTable{0, 0, 0, "ATR", nullptr, "qat_Id", nullptr, nullptr, 0, 0};
+
+const std::array<controls::CVelColInfo, 4>& processColumns()
+{
+    static const std::array<controls::CVelColInfo, 4> columns = [] {
+        controls::CVelColInfo id = textColumn(1, "qat_Id", "qat_Id", 0, false);
+        id.bAllowShow = 0;
+        controls::CVelColInfo name = textColumn(2, "qat_Nazwa", "Proces", 100, true);
+        controls::CVelColInfo period = textColumn(3, "Okres", "Okres", 80, true);
+        name.nColOption1 = period.nColOption1 = 1;  // read-only
+        controls::CVelColInfo state = textColumn(kStateColumn, "qas_IdStan", "Stan realizacji procesu", 100, true);
+        state.bAllowSort = 0;
+        return std::array<controls::CVelColInfo, 4>{id, name, period, state};
+    }();
+    return columns;
+}
 
 } // namespace
+
+// ---- the states of a row's process
+
+bool CStanyDataSet::GetSQL(std::uint32_t row, std::uint32_t, std::string& sql)
+{
+    Variant process;
+    if (FAILED(m_grid.GetValueFromRow(row, Variant("qat_Id"), process)))
+        return false;
+    sql = "SELECT CAST(-2147483648 AS int) AS Id, '0. (nieustalony)' AS Nazwa, 0 AS Pozycja, "
+          "CAST(-2147483648 AS int) AS IdAtr "
+          "UNION SELECT qst_Id, CAST(qst_Pozycja AS varchar) || '. ' || qst_Nazwa, qst_Pozycja, qst_IdAtrybut "
+          "FROM qsl_AtrybutStan ORDER BY Pozycja, Id";
+    return true;
+}
+
+void CStanyDataSet::Init(std::uint32_t row, std::uint32_t column)
+{
+    CCBRecordsetDataSrc::Init(row, column);
+    if (recordset() && recordset()->state() == ado::adStateOpen)
+        ApplyFilter(row);
+}
+
+bool CStanyDataSet::IsInitialized(std::uint32_t row, std::uint32_t)
+{
+    if (!recordset() || recordset()->state() != ado::adStateOpen)
+        return false;
+    ApplyFilter(row);
+    return true;
+}
+
+void CStanyDataSet::ApplyFilter(std::uint32_t row)
+{
+    Variant process;
+    if (FAILED(m_grid.GetValueFromRow(row, Variant("qat_Id"), process)) || !wholeNumber(process))
+        return;
+    // Only "0. (nieustalony)" and the states of the row's own process.
+    recordset()->setFilter(Variant("IdAtr=" + std::to_string(kNoneId) + " OR IdAtr=" +
+                                   std::to_string(*wholeNumber(process))));
+}
+
+// ---- the grid
+
+CAtrEditGrid::CAtrEditGrid(CKlientAtrybutyDlg& page) : m_states(*this), m_page(page) {}
+
+void CAtrEditGrid::RegisterUserControls()
+{
+    CEditGrid::RegisterUserControls();
+    auto states = std::make_unique<controls::CDataSrcVelGridComboBox>(&m_states);
+    states->Create(WS_VSCROLL | controls::CBS_HASSTRINGS | controls::CBS_DROPDOWNLIST, 0);
+    RegisterControl(kStateCellControl, std::move(states));
+}
+
+HRESULT CAtrEditGrid::CustomizeColumn(controls::ROWCOL column, controls::CellStyle& columnStyle,
+                                      controls::CellStyle& headerStyle, ado::Field* field)
+{
+    const HRESULT hr = CEditGrid::CustomizeColumn(column, columnStyle, headerStyle, field);
+    if (const auto* record = ColumnRecord(column); SUCCEEDED(hr) && record && record->nColumnID == kStateColumn)
+        columnStyle.control = kStateCellControl;
+    return hr;
+}
+
+void CAtrEditGrid::OnModifyCell(controls::ROWCOL row, controls::ROWCOL column)
+{
+    CEditGrid::OnModifyCell(row, column);
+    const auto* record = ColumnRecord(column);
+    controls::CGridCellControl* control = ControlOf(column);
+    std::string value;
+    if (!record || record->nColumnID != kStateColumn || !control || !control->GetValue(value) || value.empty())
+        return;
+    const long state = std::atol(value.c_str());
+    // Stored once the cell is closed: the notice that follows reads the rows again.
+    QMetaObject::invokeMethod(
+        this, [page = QPointer<CKlientAtrybutyDlg>(&m_page), row, state] {
+            if (page)
+                page->ChooseState(int(row) - 1, state);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- the page
 
 CKlientAtrybutyDlg::CKlientAtrybutyDlg(IFlgInstance* instance, QWidget* parent)
     : CFlgDialog(kPanelProcessesTemplate, parent), m_pInstance(instance), m_nClient(kNoneId)
@@ -119,10 +219,19 @@ void CKlientAtrybutyDlg::SubclassControls()
 {
     controls::CHookSupp::SetVisualStyle(this, 1);
     SetBold(kPanelProcessesCaption);
-    m_pList = controls::RowListInPlaceOf(this, kPanelProcessesList, {"Proces", "Okres", "Stan realizacji procesu"});
-    if (m_pList)
-        m_pList->horizontalHeader()->setSectionResizeMode(pcState, QHeaderView::Stretch);
-    Fill();
+    m_pList = new controls::CEditCnt(this);
+    const auto& columns = processColumns();
+    m_pList->SetConfig(&kProcessesList, columns.data(), int(columns.size()), &kProcessesTable, 1, m_pInstance.get(),
+                       "Tarvik.Panel.Procesy");
+    // After the configuration, which lets go of any grid attached before it.
+    m_pGrid = new CAtrEditGrid(*this);
+    m_pGrid->setParent(m_pList);
+    m_pGrid->m_states.SetConnection(m_pConnection);
+    m_pList->AttachGrid(m_pGrid);
+    m_pList->SetAllowAdd(FALSE);
+    m_pList->SetAllowDel(FALSE);
+    m_pList->SetMainRecordset(BuildRows());
+    m_pList->Init(item(kPanelProcessesList));
 }
 
 void CKlientAtrybutyDlg::resizeEvent(QResizeEvent* event)
@@ -131,6 +240,13 @@ void CKlientAtrybutyDlg::resizeEvent(QResizeEvent* event)
     // The list fills the pane below its caption, whatever size the panel gives the pane.
     if (m_pList)
         m_pList->setGeometry(0, m_pList->y(), width(), std::max(0, height() - m_pList->y()));
+}
+
+bool CKlientAtrybutyDlg::onCmdMsg(ui::CommandMessage& message)
+{
+    if (m_pList && m_pList->onCmdMsg(message))
+        return true;
+    return CFlgDialog::onCmdMsg(message);
 }
 
 void CKlientAtrybutyDlg::SetClient(long client)
@@ -150,6 +266,28 @@ void CKlientAtrybutyDlg::ReadWorkingPeriod()
     }
 }
 
+std::shared_ptr<ado::Recordset> CKlientAtrybutyDlg::BuildRows() const
+{
+    auto rows = ado::Recordset::create();
+    auto& fields = rows->fields();
+    fields.append("qat_Id", ado::adInteger);
+    fields.append("qat_Nazwa", ado::adVarWChar, 255);
+    fields.append("Okres", ado::adVarWChar, 60);
+    fields.append("qas_IdStan", ado::adInteger);
+    rows->open();
+    for (const ClientProcessRow& process : m_rows) {
+        rows->addNew();
+        fields["qat_Id"].setValue(Variant(std::int32_t(process.processId)));
+        fields["qat_Nazwa"].setValue(Variant(process.name));
+        fields["Okres"].setValue(Variant(process.period));
+        fields["qas_IdStan"].setValue(Variant(std::int32_t(process.stateId)));
+        rows->update();
+    }
+    if (!m_rows.empty())
+        rows->moveFirst();
+    return rows;
+}
+
 void CKlientAtrybutyDlg::ReloadRows()
 {
     ReadWorkingPeriod();
@@ -163,39 +301,38 @@ void CKlientAtrybutyDlg::ReloadRows()
         qWarning("Procesy klienta: %s", e.what());
         return;
     }
-    Fill();
-}
-
-void CKlientAtrybutyDlg::Fill()
-{
     if (!m_pList)
         return;
-    m_pList->setRowCount(0);
-    m_pList->setRowCount(int(m_rows.size()));
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        const ClientProcessRow& process = m_rows[std::size_t(row)];
-        for (const auto& [column, text] : {std::pair{pcProcess, process.name}, std::pair{pcPeriod, process.period}}) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(text));
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            m_pList->setItem(row, column, item);
-        }
-        auto* states = new QComboBox;
-        std::vector<ProcessStateChoice> choices;
-        try {
-            choices = processStateChoices(m_pConnection, process.processId);
-        } catch (const base::Error& e) {
-            qWarning("Stany procesu: %s", e.what());
-        }
-        for (const ProcessStateChoice& choice : choices) {
-            states->addItem(QString::fromStdString(choice.text), qlonglong(choice.stateId));
-            if (choice.stateId == process.stateId)
-                states->setCurrentIndex(states->count() - 1);
-        }
-        QObject::connect(states, &QComboBox::activated, states, [this, row, states](int index) {
-            ChooseState(row, long(states->itemData(index).toLongLong()));
-        });
-        m_pList->setCellWidget(row, pcState, states);
+    m_pList->ReplaceMainRecordset(BuildRows(), 1);
+    RefreshGrid();
+}
+
+void CKlientAtrybutyDlg::RefreshGrid()
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->m_states.ResetSource();
+    controls::ROWCOL row = 0, column = 0;
+    if (!m_pGrid->GetCurrentCell(row, column))
+        row = column = 1;
+    if (row > controls::ROWCOL(m_rows.size()))
+        row = 1;
+    if (!m_rows.empty())
+        m_pGrid->SetCurrentCell(row, column);
+}
+
+std::string CKlientAtrybutyDlg::RowsText() const
+{
+    std::string text;
+    if (!m_pGrid)
+        return text;
+    const QAbstractItemModel* model = m_pGrid->model();
+    for (int row = 0; row < int(m_rows.size()) && row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            text += model->index(row, column).data(Qt::DisplayRole).toString().toStdString() +
+                    (column + 1 < model->columnCount() ? "|" : " ");
     }
+    return text;
 }
 
 void CKlientAtrybutyDlg::ChooseState(int row, long stateId)
@@ -204,8 +341,8 @@ void CKlientAtrybutyDlg::ChooseState(int row, long stateId)
         return;
     com::Bstr refusal;
     if (m_pInstance && FAILED(m_pInstance->CheckRight(kRightProcessState, &refusal))) {
-        m_pInstance->ShowRightDenied(kRightProcessState, m_pList ? static_cast<QWidget*>(m_pList) : this);
-        Fill();
+        m_pInstance->ShowRightDenied(kRightProcessState, m_pGrid ? static_cast<QWidget*>(m_pGrid) : this);
+        ReloadRows();
         return;
     }
     auto state = com::makeObject<CCoAtrybutStan>();

@@ -4,12 +4,13 @@
 // shows them and changes a state in place.
 
 #include "controls/dialogs/flgdialog.h"
+#include "controls/grid/comboboxdatasrc.h"
+#include "controls/grid/editcnt.h"
 #include "framework/interfaces/host.h"
 #include "platform/ado/connection.h"
 #include "platform/com/com_ptr.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QTableWidget>
 
 #include <memory>
 #include <string>
@@ -41,9 +42,42 @@ std::vector<ProcessStateChoice> processStateChoices(const std::shared_ptr<ado::C
 
 enum PanelProcessesIds : UINT { kPanelProcessesTemplate = 1045, kPanelProcessesCaption = 1150, kPanelProcessesList = 1151 };
 
+class CKlientAtrybutyDlg;
+
+// The states a row's drop-down offers: "0. (nieustalony)" and the states of the row's process, by
+// position; one statement for all processes, narrowed to the row's process when the row asks.
+class CStanyDataSet : public controls::CCBRecordsetDataSrc {
+public:
+    explicit CStanyDataSet(controls::CBaseGrid& grid) : m_grid(grid) {}
+
+    bool GetSQL(std::uint32_t row, std::uint32_t column, std::string& sql) override;
+    void Init(std::uint32_t row, std::uint32_t column) override;
+    bool IsInitialized(std::uint32_t row, std::uint32_t column) override;
+    void ApplyFilter(std::uint32_t row);
+
+private:
+    controls::CBaseGrid& m_grid;
+};
+
+// The processes' grid: only the state column takes input, through a drop-down of the process's states;
+// a chosen state goes to the page, which stores it.
+class CAtrEditGrid : public controls::CEditGrid {
+public:
+    explicit CAtrEditGrid(CKlientAtrybutyDlg& page);
+
+    void RegisterUserControls() override;
+    HRESULT CustomizeColumn(controls::ROWCOL column, controls::CellStyle& columnStyle, controls::CellStyle& headerStyle,
+                            ado::Field* field) override;
+    void OnModifyCell(controls::ROWCOL row, controls::ROWCOL column) override;
+
+    CStanyDataSet m_states;
+
+private:
+    CKlientAtrybutyDlg& m_page;
+};
+
 // The left pane of the client panel: the client's processes in the host's working period; only the
-// state column takes input, and a chosen state is stored at once. The list is a table whose state
-// cells are drop-down lists.
+// state column takes input, and a chosen state is stored at once.
 class CKlientAtrybutyDlg : public controls::CFlgDialog {
 public:
     CKlientAtrybutyDlg(IFlgInstance* instance, QWidget* parent);
@@ -53,25 +87,32 @@ public:
     void ReloadRows();
     void OnRefreshDlg() override { ReloadRows(); }
 
-    // Stores the state chosen in row `row`; refused without the right (the host says why).
+    // Stores the state chosen in row `row` (counted from 0); refused without the right (the host says
+    // why). The change notice brings the stored state back into the rows.
     void ChooseState(int row, long stateId);
 
     long Client() const { return m_nClient; }
     int Year() const { return m_nYear; }
     int Month() const { return m_nMonth; }
-    QTableWidget* List() const { return m_pList; }
+    // "process|period|state" of each row, as the list shows them.
+    std::string RowsText() const;
+
+    QPointer<controls::CEditCnt> m_pList;
+    QPointer<CAtrEditGrid> m_pGrid;
 
 protected:
     void SubclassControls() override;
+    bool onCmdMsg(ui::CommandMessage& message) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ReadWorkingPeriod();
-    void Fill();
+    // The rows of m_rows as the list's recordset.
+    std::shared_ptr<ado::Recordset> BuildRows() const;
+    void RefreshGrid();
 
     com::ComPtr<IFlgInstance> m_pInstance;
     std::shared_ptr<ado::Connection> m_pConnection;
-    QPointer<QTableWidget> m_pList;
     std::vector<ClientProcessRow> m_rows;
     long m_nClient;
     int m_nYear = 2006;

@@ -20,7 +20,9 @@
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/processlist.h"
 #include "plugins/clients/processes/processstate.h"
+#include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
+#include "plugins/clients/views/clientprograms.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,7 @@ using controls::kDefaultColor;
 namespace {
 
 constexpr UINT kCaptionId = 1150;
+constexpr UINT kRunLink = 1320;
 constexpr const char* kUnsetState = "0. (nieustalony)";
 
 // The template of the filter's line and of the title strip, registered once.
@@ -55,12 +58,14 @@ void registerTemplates()
                                  {"vel_combohyperlink", "", kUpperStateCombo, {286, 3, 90, 9}, link}}});
         constexpr DWORD titleLink = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
-                               {"", {400, 22}, WS_CHILD, 8,
+                               {"", {480, 22}, WS_CHILD, 8,
                                 {{"vel_hyperlink", "Procesy", kCaptionId, {4, 3, 90, 14}, titleLink},
                                  {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {120, 6, 80, 9},
                                   titleLink},
                                  {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {206, 6, 56, 9}, titleLink},
-                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {266, 6, 54, 9}, titleLink}}});
+                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {266, 6, 54, 9}, titleLink},
+                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {324, 6, 72, 9}, titleLink},
+                                 {"vel_hyperlink", "Uruchom", kRunLink, {400, 6, 40, 9}, titleLink}}});
         return true;
     }();
     (void)registered;
@@ -261,6 +266,10 @@ bool CAtrybutyTitleWnd::onInitDialog()
         return false;
     ui::sendMessage(ui::dialogItem(this, ID_SET_PROCESS_STATE), controls::HLM_SETMENU, WPARAM(&m_statesMenu),
                     LPARAM(controls::NoMenuSel));
+    m_pMenu = LoadEntaraMenu(kMenuContext);
+    QAction* programs = m_pMenu ? ui::menuItemAt(m_pMenu.get(), kContextUruchom) : nullptr;
+    if (QWidget* link = ui::dialogItem(this, kRunLink); link && programs && programs->menu())
+        ui::sendMessage(link, flg::WM_FLG_LINKSETMENU, reinterpret_cast<WPARAM>(programs->menu()), 0);
     return true;
 }
 
@@ -289,6 +298,22 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](ui::CommandUpdate& update) {
         m_wndList.OnUpdateSvcCmds(update, FALSE);
     });
+    // The current row's client in its sibling programs.
+    const auto client = [this] {
+        Variant id;
+        return GetID(id) ? wholeNumber(id).value_or(kNoneId) : long(kNoneId);
+    };
+    onCommand(ID_DANE_KLIENTA, [this, client] {
+        if (const long id = client(); id != kNoneId)
+            OpenClientCompanyData(Instance(), this, id);
+    });
+    onCommandRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this, client](UINT command) {
+        if (const long id = client(); id != kNoneId)
+            StartClientProgram(Instance(), this, id, ProgramOfCommand(command));
+    });
+    onUpdate(ID_DANE_KLIENTA, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+    onUpdateRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST,
+                  [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
 }
 
 QWidget* CAtrybutySvcView::GetFilterWnd()

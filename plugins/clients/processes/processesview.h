@@ -68,6 +68,10 @@ public:
 
 protected:
     bool onInitDialog() override;
+
+private:
+    // Its pop-up of the sibling programs hangs on the "Uruchom" link.
+    std::unique_ptr<QMenu> m_pMenu;
 };
 
 class CAtrybutySvcView : public flg::CFlgGridView {

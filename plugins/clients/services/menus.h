@@ -25,6 +25,8 @@ inline constexpr UINT kMenuBazyContext = 1034;
 inline constexpr int kContextPodmioty = 0;
 inline constexpr int kContextAtrybuty = 1;
 inline constexpr int kContextKomentarze = 2;
+inline constexpr int kContextZadaniaWzorce = 3;
+inline constexpr int kContextZadania = 4;
 inline constexpr int kContextUruchom = 5;
 
 struct MenuLine {
@@ -54,6 +56,11 @@ enum EntaraCommand : UINT {
     ID_URUCHOM_FIRST = 16512,
     ID_URUCHOM_LAST = 16516,
     ID_USTAW_STAN = 16600,
+    // The occurrences of tasks.
+    ID_ZADANIE_DODAJ = 16501,
+    ID_ZADANIE_POPRAW = 16502,
+    ID_ZADANIE_POKAZ = 16504,
+    ID_ZADANIE_ZREALIZUJ = 16509,
     // The sample clients for a first look at the program.
     ID_PRZYKLADOWI_KLIENCI = 16530,
     // The databases view.

@@ -7,6 +7,7 @@
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
+#include "frame/window/skin.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/window.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv)
     app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
     app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
     app.m_pDataFactory->SetHostInstance(app.Instance());
+    // The program's pictures: the lists' state columns draw from them.
+    Q_INIT_RESOURCE(frame);
+    app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
+                                                          qx::frame::ProductSkinSecondTable());
     qx::controls::shots::ShotSession session(argc, argv, app);
     if (!session.ready())
         return 2;
@@ -148,6 +153,22 @@ int main(int argc, char** argv)
                 qx::controls::CHookSupp::SetVisualStyle(&shown, static_cast<qx::controls::VEL_VISUAL_STYLE>(look));
                 steps(wizard);
             });
+        }
+        // The bulk mode: the server, then every database no client has, ticked.
+        const std::pair<const char*, std::function<void(CPodmiotWizDlg&)>> bulkPages[] = {
+            {"serwer", [](CPodmiotWizDlg&) {}},
+            {"baza", [](CPodmiotWizDlg& wizard) { wizard.Next(); }},
+        };
+        for (const auto& [name, steps] : bulkPages) {
+            CPodmiotWizDlg wizard(app.Instance(), nullptr);
+            wizard.m_data.m_strServer = "(local)";
+            wizard.m_data.m_bWindowsAuth = true;
+            session.shootModal(wizard, QString("kreator_zbiorczy_%1_look%2.png").arg(name).arg(look),
+                               [&](qx::ui::Dialog& shown) {
+                                   qx::controls::CHookSupp::SetVisualStyle(
+                                       &shown, static_cast<qx::controls::VEL_VISUAL_STYLE>(look));
+                                   steps(wizard);
+                               });
         }
         CPodmiotOsobaDlg contact(app.Instance(), nullptr);
         contact.m_fields = {"Zofia Żak", "zofia.zak@zuraw.pl", "42 630 11 22", "", true};

@@ -2,27 +2,27 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
-#include "framework/app/datafactory.h"
-#include "framework/app/info.h"
 #include "frame/window/skin.h"
+#include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
 #include "framework/plugin/service/comflgservice.h"
-#include "platform/ado/com_objects.h"
-#include "platform/ado/testing/throwaway_database.h"
 #include "platform/ui/window.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/databases/databasesview.h"
+#include "plugins/clients/databases/multibackupdlg.h"
+#include "platform/com/connection_point.h"
 #include "plugins/clients/panel/comment.h"
 #include "plugins/clients/panel/panelview.h"
+#include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/tasks/taskdialog.h"
 #include "plugins/clients/tasks/taskrecord.h"
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
 #include "sim/admin/admin.h"
-#include "sim/companydb/companydb.h"
-#include "sql/schema.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -94,9 +94,8 @@ public:
 };
 
 // Company databases of three clients on the shots' server: what the databases view reads of them.
-void makeCompanyDatabases(qx::ado::Connection& office)
+void makeCompanyDatabases(const qx::app::testing::OfficeFixture& office)
 {
-    constexpr const char* server = "Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;";
     const struct {
         int client;
         const char* database;
@@ -110,16 +109,12 @@ void makeCompanyDatabases(qx::ado::Connection& office)
         {5, "osemka", "Agencja Ósemka", "12.4", "'2026-10-02 07:40'", false},
     };
     for (const auto& c : companies) {
-        qx::sim::createCompanyDatabase(server, c.database);
-        auto company = qx::ado::Connection::create();
-        company->open(std::string("Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=") + c.database +
-                      ";Trusted_Connection=Yes;");
-        company->executeNoRecords(std::string("UPDATE pd_Firma SET fi_Nazwa = '") + c.company + "', fi_Wersja = '" +
-                                  c.version + "', fi_DataArchiwum = " + c.archived +
-                                  ", fi_BiuroRachunkowe = " + (c.office ? "true" : "false"));
-        office.executeNoRecords("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, "
-                                "qkh_BazaPodmiotu = '" + std::string(c.database) + "' WHERE qkh_Id = " +
-                                std::to_string(c.client));
+        office.company(c.database, std::string("UPDATE pd_Firma SET fi_Nazwa = '") + c.company + "', fi_Wersja = '" +
+                                       c.version + "', fi_DataArchiwum = " + c.archived +
+                                       ", fi_BiuroRachunkowe = " + (c.office ? "true" : "false"));
+        office.connection->executeNoRecords("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', "
+                                            "qkh_SQLAutWindows = true, qkh_BazaPodmiotu = '" +
+                                            std::string(c.database) + "' WHERE qkh_Id = " + std::to_string(c.client));
     }
 }
 
@@ -207,6 +202,88 @@ void shootCommentDialog(qx::controls::shots::ShotSession& session, qx::app::CRtW
     session.shootModal(dialog, QString("komentarz_look%1.png").arg(look));
 }
 
+// A backup manager that reports progress and, at its second database, waits while the picture of
+// the backup dialog is taken.
+class ShotBackupManager : public qx::com::Implements<IDbBackupMan, qx::com::ConnectionPointContainer> {
+public:
+    QWidget* dialog = nullptr;
+
+    HRESULT PutWorkingFolder(const char*) override { return S_OK; }
+    HRESULT PutMaxSectorsPerVolume(unsigned long) override { return S_OK; }
+    HRESULT PutOverwrite(long) override { return S_OK; }
+    HRESULT Backup(const char*, const char*, const char*, const char*, const char*, long, const char*,
+                   const char*) override
+    {
+        m_events.fire([](IDbBackupManEvents* sink) { return sink->ProcessStarted(); });
+        m_events.fire([](IDbBackupManEvents* sink) { return sink->Message("Archiwizacja danych..."); });
+        m_events.fire([](IDbBackupManEvents* sink) { return sink->PercentComplete(42); });
+        if (++m_calls == 2) {
+            QElapsedTimer waited;
+            waited.start();
+            while (dialog && dialog->isVisible() && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return S_OK;
+    }
+    HRESULT BackupUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT BackupParamsUI(IUnknown*, qx::com::Bstr*, qx::com::Bstr*, ArchNameType*, qx::com::Bstr*, long*, long*,
+                           unsigned int*, long*, PasswordType*, qx::com::Bstr*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Restore(const char*, const char*, const char*, const char*, const char*, long) override { return E_NOTIMPL; }
+    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Compress(long) override { return S_OK; }
+    HRESULT Decompress(const char*, const char*) override { return E_NOTIMPL; }
+    HRESULT Abort(long) override { return S_FALSE; }
+    HRESULT GenerateTmpDir(const char*, qx::com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT UpdateBackupInfo(const char*, const char*, const char*, const char*, long, const char*) override
+    {
+        return S_OK;
+    }
+
+private:
+    int m_calls = 0;
+    qx::com::ConnectionPoint<IDbBackupManEvents> m_events{*this};
+};
+
+void shootMultiBackup(qx::controls::shots::ShotSession& session, int look)
+{
+    auto rows = qx::ado::Recordset::create();
+    rows->setCursorLocation(qx::ado::adUseClient);
+    auto& fields = rows->fields();
+    fields.append("Ident", qx::ado::adInteger, 4, qx::ado::adFldMayBeNull);
+    for (const char* text : {"PdmFullName", "Server", "SQLUser", "SQLPass", "DbName"})
+        fields.append(text, qx::ado::adVarChar, 255, qx::ado::adFldMayBeNull);
+    fields.append("LoginSecure", qx::ado::adBoolean, 1, qx::ado::adFldMayBeNull);
+    rows->open();
+    const std::pair<int, const char*> clients[] = {
+        {1, "Biuro Rachunkowe „Żuraw” Sp. z o.o."}, {2, "Zakład Ślusarski Łukasz Gęś"}, {3, "ĆMA Usługi Transportowe"}};
+    for (const auto& [id, name] : clients) {
+        rows->addNew();
+        fields["Ident"].setValue(qx::com::Variant(std::int32_t(id)));
+        fields["PdmFullName"].setValue(qx::com::Variant(std::string(name)));
+        fields["Server"].setValue(qx::com::Variant(std::string("(local)")));
+        fields["DbName"].setValue(qx::com::Variant("podmiot" + std::to_string(id)));
+        fields["LoginSecure"].setValue(qx::com::Variant(true));
+        rows->update();
+    }
+    auto manager = qx::com::makeObject<ShotBackupManager>();
+    CMultiBackupDlg dialog(nullptr);
+    manager->dialog = &dialog;
+    dialog.m_pBackupMan = qx::com::ComPtr<IDbBackupMan>(manager.get());
+    dialog.m_pDatabases = rows;
+    dialog.m_settings.archiveFolder = "/tmp";
+    qx::controls::CHookSupp::SetVisualStyle(&dialog, look);
+    session.shootModal(dialog, QString("archiwizacja_podmiotow_look%1.png").arg(look));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,30 +297,19 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(frame);
     app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
                                                           qx::frame::ProductSkinSecondTable());
-    app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
-    app.m_pInfo->m_nUserId = 1;
-    app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
-    app.m_pDataFactory->SetHostInstance(app.Instance());
-    qx::controls::CHookSupp::InitCtrlsDll();
-    qx::controls::CHookSupp::InitVelControls();
-    qx::controls::CHookSupp::InitSubclass();
-    qx::controls::CHookSupp::InstallUIHook();
-    qx::controls::CHookSupp::InitGrid();
-
-    qx::ado::testing::ThrowawayDatabase database("entara-work-shots");
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-    connection->executeNoRecords(kOffice);
-    if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(database.connect()).get())))
-        return 1;
+    qx::app::testing::InstallControlLibrary();
+    qx::app::testing::OfficeFixture office(app, "entara-work-shots", kOffice);
     const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
-    makeCompanyDatabases(*connection);
+    // The panel's client field names its client through the client record.
+    const auto clients = qx::com::registerClass<CCoPodmiot>();
+    makeCompanyDatabases(office);
 
     for (const int look : {0, 1}) {
         shootService<ProcessesService>(session, app, look, QString("procesy_look%1.png").arg(look));
         shootService<TemplatesService>(session, app, look, QString("wzorce_zadan_look%1.png").arg(look));
         shootTaskDialog(session, app, look);
         shootCommentDialog(session, app, look);
+        shootMultiBackup(session, look);
         shootService<PanelService>(session, app, look, QString("panel_klienta_look%1.png").arg(look),
                                    [](qx::flg::CFlgServiceView& view) {
                                        static_cast<CKlienciSvcView&>(view).m_wndTitle.ChooseClient(1);

@@ -12,12 +12,14 @@
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/filters/linklist.h"
+#include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/tasks/occurrences.h"
 #include "plugins/clients/tasks/taskrecord.h"
@@ -277,8 +279,15 @@ CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame,
     m_wndList.SetConfig(&kTasksList, columns.data(), int(columns.size()), kTasksTables.data(), int(kTasksTables.size()),
                         instance, m_strSection.c_str());
     m_wndList.SetMainRecordset(m_pList);
-    onCommand(ID_TASK_DONE, [this] { OnDone(); });
-    onUpdate(ID_TASK_DONE, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextZadania))
+        m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextZadania)->menu(), ID_ZADANIE_POPRAW);
+    onCommand(ID_ZADANIE_ZREALIZUJ, [this] { OnDone(); });
+    // The pop-up's own words for the task record's commands.
+    onCommand(ID_ZADANIE_DODAJ, [this] { OnObjectCommand(flg::ID_OBJECT_ADD); });
+    onCommand(ID_ZADANIE_POPRAW, [this] { OnObjectCommand(flg::ID_OBJECT_EDIT); });
+    onCommand(ID_ZADANIE_POKAZ, [this] { OnObjectCommand(flg::ID_OBJECT_SHOW); });
+    for (UINT id : {ID_ZADANIE_ZREALIZUJ, ID_ZADANIE_POPRAW, ID_ZADANIE_POKAZ})
+        onUpdate(id, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
 }
 
 QWidget* CZadaniaSvcView::GetFilterWnd()

@@ -9,7 +9,6 @@
 
 namespace qx::entara {
 
-inline constexpr UINT ID_TASK_DONE = 16509;
 
 enum TasksFilterIds : UINT {
     kTasksFilterTemplate = 1065,

@@ -11,8 +11,10 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/filters/linklist.h"
-#include "plugins/clients/services/services.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/services/menus.h"
+#include "plugins/clients/services/services.h"
 
 #include <array>
 
@@ -119,6 +121,8 @@ CZadaniaWzorceSvcView::CZadaniaWzorceSvcView(flg::CComFlgService* service, IFlgF
     m_strSection = "Tarvik.ZadaniaWzorce";
     m_wndList.SetConfig(&kTemplatesList, kTemplatesColumns.data(), int(kTemplatesColumns.size()),
                         kTemplatesTables.data(), int(kTemplatesTables.size()), instance, m_strSection.c_str());
+    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextZadaniaWzorce))
+        m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextZadaniaWzorce)->menu(), flg::ID_OBJECT_EDIT);
 }
 
 QWidget* CZadaniaWzorceSvcView::GetFilterWnd()

@@ -4,7 +4,10 @@
 
 #include "controls/core/hooksupp.h"
 #include "framework/plugin/tests/flg_test_support.h"
+#include "platform/ado/connection_string.h"
 #include "plugins/clients/records/podmiot.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
 
 #include <deque>
 #include <string>
@@ -32,6 +35,20 @@ struct ClientDatabase {
     {
         const auto value = office.connect()->execute(sql)->fields()[0].value();
         return value.isNull() ? "NULL" : value.toText();
+    }
+    // A full-ledger program's company database on the test server, named after the office's database
+    // with the suffix; `sql` runs in it. The caller drops it.
+    std::string companyDatabase(const std::string& suffix, const std::string& sql) const
+    {
+        const std::string company = office.database.name() + "_" + suffix;
+        sim::createCompanyDatabase(office.database.connectionString(), company);
+        exec("COMMENT ON DATABASE " + company + " IS '" + sim::companyMarker(8) + "'");
+        auto descriptor = ado::ConnectionString::parse(office.database.connectionString());
+        descriptor.catalog = company;
+        auto connection = ado::Connection::create();
+        connection->open(descriptor.format());
+        connection->executeNoRecords(sql);
+        return company;
     }
     // Groups 1 "Stali" and 2 "Nowi"; features 1 "VAT-UE", 2 "Sezonowy", 3 "Ł-zakład"; processes 1
     // "VAT-7" monthly, 2 "PIT roczny" yearly, 3 "ZUS" monthly.

@@ -4,9 +4,12 @@
 #include "client_test_support.h"
 
 #include "platform/com/class_registry.h"
+#include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmioty.h"
+#include "sim/admin/admin.h"
+#include "sim/programs/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,28 @@ TEST_F(PodmiotyViewTest, MarkingActiveSavesOnlyAChange)
     view->SetClientActive(false);
     EXPECT_EQ(db.scalar("SELECT qkh_Aktywny FROM qkh__Kontrahent WHERE qkh_Id = 2"), db.scalar("SELECT false"));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0");
+}
+
+TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyDatabase)
+{
+    const com::ClassRegistration starter = com::registerClass<sim::CStarterQX>();
+    const com::ClassRegistration admin = com::registerClass<sim::CAdminQX>();
+    const com::ClassRegistration operations = com::registerClass<CCoOperacjeQv>();
+    const std::string company =
+        db.companyDatabase("punkty", "UPDATE pd_Firma SET fi_Nazwa = 'Młyn Żytni', fi_NazwaPelna = '', fi_NIP = "
+                                     "'526-025-02-75', fi_FormaKsieg = 3, fi_FormaKdrPl = 2");
+    db.exec("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, qkh_BazaPodmiotu = '" +
+            company + "' WHERE qkh_Id = 3");
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{3}), 1, 1);
+
+    view->SetTimePoint();
+    EXPECT_EQ(db.scalar("SELECT qsb_Status FROM qkh_StatusBD WHERE qsb_IdKontrahent = 3"), "0") << "the points agree";
+    view->UpdateClient();
+    EXPECT_EQ(db.scalar("SELECT qkh_Nazwa || '|' || qkh_NazwaPelna || '|' || qkh_NIP || '|' || qkh_FormaKsieg || '|' || "
+                        "qkh_FormaKdrPl FROM qkh__Kontrahent WHERE qkh_Id = 3"),
+              "Młyn Żytni|Młyn Żytni|526-025-02-75|3|2");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the record's lock is released";
+    db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
 }
 
 TEST_F(PodmiotyViewTest, SampleClientsAreAddedOnceWithTheOfficesOwnProcess)

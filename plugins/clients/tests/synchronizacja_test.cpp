@@ -22,17 +22,10 @@ class SynchronizacjaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        company = db.office.database.name() + "_firma";
-        sim::createCompanyDatabase(db.office.database.connectionString(), company);
-        db.exec("COMMENT ON DATABASE " + company + " IS '" + sim::companyMarker(8) + "'");
-        auto descriptor = ado::ConnectionString::parse(db.office.database.connectionString());
-        descriptor.catalog = company;
-        auto connection = ado::Connection::create();
-        connection->open(descriptor.format());
-        connection->executeNoRecords(
-            "UPDATE pd_Firma SET fi_Nazwa = 'Młyn', fi_NazwaPelna = '', fi_NIP = '526-025-02-75', "
-            "fi_Miejscowosc = 'Łódź', fi_Kod = '90-001', fi_EMail = 'biuro@mlyn.pl', fi_FormaKsieg = 3, "
-            "fi_FormaKdrPl = 2");
+        company = db.companyDatabase(
+            "firma", "UPDATE pd_Firma SET fi_Nazwa = 'Młyn', fi_NazwaPelna = '', fi_NIP = '526-025-02-75', "
+                     "fi_Miejscowosc = 'Łódź', fi_Kod = '90-001', fi_EMail = 'biuro@mlyn.pl', fi_FormaKsieg = 3, "
+                     "fi_FormaKdrPl = 2");
     }
     void TearDown() override { db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)"); }
 

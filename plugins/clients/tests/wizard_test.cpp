@@ -1,9 +1,11 @@
-// The new-client wizard: which company databases it offers, registering one as a client, and the
-// checks of a new company's data before any sibling program is started.
+// The new-client wizard: which company databases it offers, registering one as a client (or every
+// ticked one in the bulk mode), and the checks of a new company's data before any sibling program is
+// started.
 
 #include "client_test_support.h"
 
 #include "platform/base/machine.h"
+#include "controls/grid/basegrid.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
@@ -51,14 +53,8 @@ protected:
     // A company database of a full-ledger program on the test server, named after this test's office.
     std::string Company(const std::string& suffix, const std::string& name)
     {
-        const std::string company = db.office.database.name() + "_" + suffix;
-        sim::createCompanyDatabase(db.office.database.connectionString(), company);
-        db.exec("COMMENT ON DATABASE " + company + " IS '" + sim::companyMarker(8) + "'");
-        auto descriptor = ado::ConnectionString::parse(db.office.database.connectionString());
-        descriptor.catalog = company;
-        auto connection = ado::Connection::create();
-        connection->open(descriptor.format());
-        connection->executeNoRecords("UPDATE pd_Firma SET fi_Nazwa = '" + name + "', fi_FormaKsieg = 3, fi_FormaKdrPl = 1");
+        const std::string company = db.companyDatabase(
+            suffix, "UPDATE pd_Firma SET fi_Nazwa = '" + name + "', fi_FormaKsieg = 3, fi_FormaKdrPl = 1");
         companies.push_back(company);
         return company;
     }
@@ -127,13 +123,73 @@ TEST_F(WizardTest, AnExistingDatabaseBecomesASavedClient)
     for (; !wizard.m_data.m_pDatabases->eof(); wizard.m_data.m_pDatabases->moveNext())
         if (wizard.m_data.m_pDatabases->fields()["DBName"].value().toText() == Upper(free))
             id = wizard.m_data.m_pDatabases->fields()["Id"].value();
-    ASSERT_TRUE(wizard.m_baza.m_list.SelectID(id));
+    ASSERT_TRUE(wizard.m_baza.List()->Grid()->MoveToID(id, 0, 1));
     qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard.m_baza, 1224))->setChecked(false);
     wizard.Finish();
 
     EXPECT_TRUE(shown.empty()) << shown.front();
     EXPECT_EQ(db.scalar("SELECT qkh_Nazwa || '|' || qkh_BazaPodmiotu || '|' || qkh_SQLAutWindows FROM qkh__Kontrahent"),
               "Żuraw|" + Upper(free) + "|true");
+}
+
+TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOver)
+{
+    const std::string registered = Company("juz_klient", "Młyn");
+    const std::string first = Company("pierwsza", "Żuraw");
+    const std::string broken = Company("uszkodzona", "Ćma");
+    const std::string unnamed = Company("bez_nazwy", "");
+    const std::string second = Company("druga", "Gęś");
+    // Stored under "(Local)": the same server as this computer's name.
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+            "(1, 'Młyn', '(Local)', lower('" + registered + "'))");
+    const com::ClassRegistration clients = com::registerClass<CCoPodmiot>();
+    CPodmiotWizDlg wizard(db.host.instance(), nullptr);
+    EXPECT_EQ(wizard.GetPageCount(), 2) << "the server and the databases only";
+    wizard.m_data.m_strServer = "(local)";
+    wizard.m_data.m_bWindowsAuth = true;
+    ASSERT_TRUE(wizard.CreateModeless());
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_baza) << (shown.empty() ? "" : shown.front());
+    EXPECT_FALSE(ui::findDescendant(&wizard.m_baza, 1224)->isVisible()) << "the bulk mode saves every client";
+    const std::set<std::string> ours{Upper(first), Upper(broken), Upper(unnamed), Upper(second)};
+    long offered = 0;
+    auto& databases = *wizard.m_data.m_pDatabases;
+    for (databases.moveFirst(); !databases.eof(); databases.moveNext()) {
+        const std::string name = databases.fields()["DBName"].value().toText();
+        EXPECT_NE(name, Upper(registered)) << "a database a client of the server has is not offered";
+        if (ours.contains(name))
+            ++offered;
+    }
+    ASSERT_EQ(offered, 4);
+    EXPECT_EQ(wizard.m_baza.m_pChoice->GetCheckedCount(), databases.recordCount()) << "every row starts ticked";
+
+    // Nothing ticked: the page says so and registers nothing.
+    wizard.m_baza.m_pChoice->RemoveAll();
+    wizard.m_baza.SaveData();
+    ASSERT_FALSE(wizard.m_baza.GetErrorsArray()->empty());
+    EXPECT_EQ(wizard.m_baza.GetErrorsArray()->front().strMessage, "Proszę wybrać podmiot.");
+
+    // Only this test's four: one whose company data cannot be read, one without a name.
+    {
+        auto descriptor = ado::ConnectionString::parse(db.office.database.connectionString());
+        descriptor.catalog = broken;
+        auto connection = ado::Connection::create();
+        connection->open(descriptor.format());
+        connection->executeNoRecords("DROP TABLE pd_Firma");
+    }
+    for (databases.moveFirst(); !databases.eof(); databases.moveNext())
+        if (ours.contains(databases.fields()["DBName"].value().toText()))
+            wizard.m_baza.m_pChoice->AddId(databases.fields()["Id"].value().converted(VT_I4).get<VT_I4>(), 0);
+    shown.clear();
+    wizard.Finish();
+
+    EXPECT_EQ(db.scalar("SELECT string_agg(qkh_Nazwa || '@' || qkh_BazaPodmiotu, ',' ORDER BY qkh_Nazwa) FROM "
+                        "qkh__Kontrahent WHERE qkh_Id <> 1"),
+              "Gęś@" + Upper(second) + ",Żuraw@" + Upper(first));
+    ASSERT_EQ(shown.size(), 1u) << "the databases passed over are named";
+    EXPECT_NE(shown.front().find(Upper(broken)), std::string::npos) << shown.front();
+    EXPECT_NE(shown.front().find(Upper(unnamed) + ": Proszę podać nazwę."), std::string::npos) << shown.front();
 }
 
 TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)

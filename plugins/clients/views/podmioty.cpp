@@ -21,10 +21,13 @@
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/userrestriction.h"
+#include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/records/samples.h"
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
+#include "plugins/clients/views/clientprograms.h"
+#include "plugins/clients/wizard/podmiotwiz.h"
 
 #include <array>
 #include <span>
@@ -110,6 +113,10 @@ const LinkItem kProgramItems[] = {{"(dowolny program)", kAnyId},
                                   {"Kelvex QX", ckFullLedger},
                                   {"Solvane QX", ckFullPayroll},
                                   {"Brisel QX", ckSmallPayroll}};
+
+// Right to add many clients at once, and to set a client's time points.
+constexpr long kRightClientBulkAdd = 1006;
+constexpr long kRightTimePoints = 1008;
 
 void registerTemplates()
 {
@@ -364,6 +371,13 @@ CPodmiotySvcView::CPodmiotySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onCommand(ID_AKTUALIZUJ_ZBIORCZO, [this] { UpdateAllClients(); });
     for (UINT id : {ID_USTAW_AKTYWNY, ID_USTAW_NIEAKTYWNY})
         onUpdate(id, [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
+    onCommand(ID_DANE_KLIENTA, [this] { OpenCompanyData(); });
+    onCommandRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this](UINT id) { StartProgram(ProgramOfCommand(id)); });
+    onCommand(ID_SYNCHRONIZUJ_PUNKTY, [this] { SetTimePoint(); });
+    onCommand(ID_AKTUALIZUJ_KLIENTA, [this] { UpdateClient(); });
+    for (UINT id : {ID_DANE_KLIENTA, ID_SYNCHRONIZUJ_PUNKTY, ID_AKTUALIZUJ_KLIENTA})
+        onUpdate(id, [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
+    onUpdateRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST, [this](ui::CommandUpdate& update) { OnUpdateRecordCmd(update); });
     onCommand(ID_PRZYKLADOWI_KLIENCI, [this] { AddSamples(); });
     for (UINT id : {ID_AKTUALIZUJ_ZBIORCZO, ID_PRZYKLADOWI_KLIENCI})
         onUpdate(id, [](ui::CommandUpdate& update) { update.enable(true); });
@@ -478,6 +492,48 @@ void CPodmiotySvcView::AddSamples()
     } catch (const std::exception& e) {
         Instance()->ShowTip("Nie udało się dodać przykładowych klientów.", e.what(), this);
     }
+}
+
+HRESULT CPodmiotySvcView::AddItem(UINT command, Variant* newKey)
+{
+    if (command != ID_PODMIOT_DODAJ_ZBIORCZO)
+        return CFlgGridView::AddItem(command, newKey);
+    if (!CheckRight(kRightClientBulkAdd))
+        return S_FALSE;
+    // Each registered client announces itself; the list follows.
+    CPodmiotWizDlg wizard(Instance(), this);
+    wizard.DoModal();
+    return S_OK;
+}
+
+long CPodmiotySvcView::CurrentClient()
+{
+    Variant id;
+    return GetID(id) ? wholeNumber(id).value_or(kNoneId) : kNoneId;
+}
+
+void CPodmiotySvcView::OpenCompanyData()
+{
+    if (const long client = CurrentClient(); client != kNoneId)
+        OpenClientCompanyData(Instance(), this, client);
+}
+
+void CPodmiotySvcView::StartProgram(long programFlag)
+{
+    if (const long client = CurrentClient(); client != kNoneId)
+        StartClientProgram(Instance(), this, client, programFlag);
+}
+
+void CPodmiotySvcView::SetTimePoint()
+{
+    if (const long client = CurrentClient(); client != kNoneId && CheckRight(kRightTimePoints))
+        SetClientTimePoint(Instance(), this, client);
+}
+
+void CPodmiotySvcView::UpdateClient()
+{
+    if (const long client = CurrentClient(); client != kNoneId && CheckRight(kRightClientEdit))
+        UpdateClientWhenTimePointsAgree(Instance(), this, client);
 }
 
 void CPodmiotySvcView::UpdateAllClients()

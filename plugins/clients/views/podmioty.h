@@ -1,7 +1,9 @@
 #pragma once
 // The client list, the home service of the office: the clients in a configurable grid, filtered by
 // status, sibling program, group and feature, always within what the user may see, with the
-// commands on one client (add, edit, delete, show, mark active or inactive) and on all of them.
+// commands on one client (add, edit, delete, show, open its company data or start a sibling program
+// for it through the bulk operations' engine, its time points, its data from its company database,
+// mark it active or inactive) and on all of them (add many at once, update every client's data).
 
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/gridview.h"
@@ -85,17 +87,29 @@ public:
     bool LoadViewConfig(IStream* stream, long version) override;
     bool SaveViewConfig(IStream* stream) override;
     void OpenDictionary(REFCLSID clsid, const com::Variant& number) override;
+    // "Dodaj zbiorczo" runs the new-client wizard in its bulk mode; the rest is the base's.
+    HRESULT AddItem(UINT command, com::Variant* newKey) override;
 
     // Marks the current client active or inactive.
     void SetClientActive(bool active);
     // Adds the sample clients the office does not have yet and tells how many were added.
     void AddSamples();
+    // The current client's company data in its sibling program; its record follows them after OK.
+    void OpenCompanyData();
+    // Starts the sibling program of the flag for the current client.
+    void StartProgram(long programFlag);
+    // A new time point into the current client's company database and the office.
+    void SetTimePoint();
+    // The current client's record from its company database, once the time points agree.
+    void UpdateClient();
 
     CPodmiotyFilterDlg m_filterDlg;
     CPodmiotyTitleWnd m_titleWnd;
 
 private:
     void UpdateAllClients();
+    // The current row's client; kNoneId without one.
+    long CurrentClient();
     bool CheckRight(long right);
 };
 

@@ -3,9 +3,14 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
+#include "controls/grid/basegrid.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/links.h"
+#include "plugins/clients/common/tables.h"
+#include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/records/podmiot.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -35,6 +40,8 @@ enum : int {
     IDC_KADRY = 1166,
     IDC_POKAZ_OKNO = 1224,
     IDC_LISTA = 1151,
+    IDC_ZAZNACZ = 1329,
+    IDC_ODZNACZ = 1330,
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -88,7 +95,9 @@ void registerTemplates()
             WizardPageTemplate("Dodawanie nowego klienta - wybór bazy",
                                {{"Static", "", IDC_LISTA, {6, top + 2, 318, 100}, kTab | WS_BORDER},
                                 {"Button", kShowDialog, IDC_POKAZ_OKNO, {6, top + 106, 200, 10},
-                                 kTab | BS_AUTOCHECKBOX}}));
+                                 kTab | BS_AUTOCHECKBOX},
+                                {"vel_hyperlink", "Zaznacz wszystkich", IDC_ZAZNACZ, {6, top + 106, 70, 10}, kTab},
+                                {"vel_hyperlink", "Odznacz wszystkich", IDC_ODZNACZ, {80, top + 106, 70, 10}, kTab}}));
         return true;
     }();
     (void)registered;
@@ -103,6 +112,31 @@ void enableLogin(QWidget* page)
             control->setEnabled(login);
 }
 
+// The company databases no client has: the wizard data's list in memory, keyed by "Id".
+const std::vector<controls::CVelColInfo>& databaseColumns()
+{
+    static const std::vector<controls::CVelColInfo> columns = [] {
+        controls::CVelColInfo id = textColumn(1, "Id", "id", 0, false);
+        id.bAllowShow = 0;
+        controls::CVelColInfo bookkeeping = clientStateColumn(ClientStateColumn::bookkeepingForm, 5);
+        bookkeeping.szField = "TypKsieg";
+        controls::CVelColInfo payroll = clientStateColumn(ClientStateColumn::payrollForm, 6);
+        payroll.szField = "TypKadr";
+        return std::vector<controls::CVelColInfo>{id, textColumn(2, "FullName", "Klient", 100, true),
+                                                  textColumn(3, "Name", "Nazwa podmiotu", 60, true),
+                                                  textColumn(4, "DBName", "Baza danych", 60, true), bookkeeping,
+                                                  payroll};
+    }();
+    return columns;
+}
+
+// One list record per mode: only the bulk list selects many rows.
+const controls::CVelListInfo kDatabasesList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15, "Bazy",
+                                            controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1, "", 1};
+const controls::CVelListInfo kDatabasesBulkList{1, 1, nullptr, 0, 1, 1, 1, 1, 1, 0, 1, 18, 18, 15, "Bazy",
+                                                controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1, "", 1};
+const controls::CVelTableInfo kDatabasesTable{0, 0, 0, "bazy", nullptr, "Id", nullptr, nullptr, 0, 0};
+
 com::ComPtr<IFlgSkin> skinOf(IFlgInstance* instance)
 {
     return instance ? com::ComPtr<IFlgInstance>(instance).tryAs<IFlgSkin>() : com::ComPtr<IFlgSkin>();
@@ -112,11 +146,15 @@ com::ComPtr<IFlgSkin> skinOf(IFlgInstance* instance)
 
 // ---- pages
 
-CPodmiotWizPage::CPodmiotWizPage(UINT templateId, CPodmiotWizData& data, const char* header)
-    : CQvPropertyPage(templateId, skinOf(data.m_pInstance.get())), m_data(data), m_header(header)
+CPodmiotWizPage::CPodmiotWizPage(UINT templateId, CPodmiotWizData& data, const char* header, const char* bulkHeader,
+                                 const char* bulkTitle)
+    : CQvPropertyPage(templateId, skinOf(data.m_pInstance.get())), m_data(data),
+      m_header(data.m_bBulk && bulkHeader ? bulkHeader : header)
 {
     registerTemplates();
-    m_nHeaderBitmap = 10003;
+    m_nHeaderBitmap = data.m_bBulk ? 10004 : 10003;
+    if (data.m_bBulk && bulkTitle)
+        m_strTitle = bulkTitle;
     // The client's own checks during Finish report to the same list as the pages.
     if (data.m_pClient)
         SetErrorsArray(data.m_pClient->Errors());
@@ -154,7 +192,12 @@ void CPodmiotWizPP_Start::OnSaveData(CFlgDataExchange& dx)
 CPodmiotWizPP_Serwer::CPodmiotWizPP_Serwer(CPodmiotWizData& data)
     : CPodmiotWizPage(kDlgWizSerwer, data,
                       "W tym oknie kreatora należy podać parametry logowania do serwera bazy danych takie jak: nazwa "
-                      "serwera bazy danych, tryb autentykacji i ewentualnie nazwę i hasło konta w SQL Serverze.")
+                      "serwera bazy danych, tryb autentykacji i ewentualnie nazwę i hasło konta w SQL Serverze.",
+                      "Ten kreator umożliwia zbiorcze zarejestrowanie w programie Quillon QX wszystkich baz danych, "
+                      "jakie zostały utworzone w programach Velmora QX. W oknie kreatora należy podać parametry "
+                      "logowania do MS SQL Servera. Jeśli mają zostać zarejestrowane bazy danych z kilku serwerów, "
+                      "należy kilkakrotnie wywołać niniejszy kreator.",
+                      "Zbiorcze dodawanie klientów - wybór serwera")
 {
     onControl(IDC_AUT_WINDOWS, BN_CLICKED, [this] {
         auto* windows = qobject_cast<QAbstractButton*>(item(IDC_AUT_WINDOWS));
@@ -177,6 +220,9 @@ void CPodmiotWizPP_Serwer::SetupFlexLayout()
 
 void CPodmiotWizPP_Serwer::OnLoadData(CFlgDataExchange& dx)
 {
+    // The bulk mode starts here: there is nothing to go back to.
+    if (m_data.m_bBulk && Sheet())
+        Sheet()->SetWizardButtons(kNext);
     controls::DLX_Text(dx, IDC_SERWER, m_data.m_strServer);
     controls::DLX_Check(dx, IDC_AUT_WINDOWS, m_data.m_bWindowsAuth);
     controls::DLX_Text(dx, IDC_UZYTKOWNIK, m_data.m_strUser);
@@ -268,39 +314,117 @@ CPodmiotWizPP_Baza::CPodmiotWizPP_Baza(CPodmiotWizData& data)
     : CPodmiotWizPage(kDlgWizBaza, data,
                       "Na liście wyświetlono podmioty systemu Velmora QX, które nie są jeszcze zarejestrowane w "
                       "programie Quillon QX. Wybierz podmiot, który chcesz dodać do programu Quillon QX. Możesz "
-                      "wybrać tylko jeden podmiot.")
+                      "wybrać tylko jeden podmiot.",
+                      "Na liście wyświetlono podmioty systemu Velmora QX, które nie są jeszcze zarejestrowane w "
+                      "programie Quillon QX. Wybierz podmioty, które chcesz dodać do programu Quillon QX. Możesz "
+                      "wybrać wiele podmiotów.",
+                      "Zbiorcze dodawanie klientów - wybór baz")
 {
+    OnLinkClicked(*this, IDC_ZAZNACZ, [this] {
+        if (m_pChoice)
+            m_pChoice->SelectAll();
+    });
+    OnLinkClicked(*this, IDC_ODZNACZ, [this] {
+        if (m_pChoice)
+            m_pChoice->RemoveAll();
+    });
+}
+
+controls::CListCnt* CPodmiotWizPP_Baza::List() const
+{
+    return m_pChoice ? m_pChoice.data() : m_pList.data();
 }
 
 void CPodmiotWizPP_Baza::SetupFlexLayout()
 {
     CQvPropertyPage::SetupFlexLayout();
     m_FlexPlugin->AddFlexConstraint(IDC_LISTA, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
-    m_FlexPlugin->AddFlexConstraint(IDC_POKAZ_OKNO, FLX_HORIZONTALLYFIXED, FLX_SHIFTDOWN);
+    for (UINT id : {IDC_POKAZ_OKNO, IDC_ZAZNACZ, IDC_ODZNACZ})
+        m_FlexPlugin->AddFlexConstraint(id, FLX_HORIZONTALLYFIXED, FLX_SHIFTDOWN);
 }
 
 void CPodmiotWizPP_Baza::OnInitPage()
 {
     CPodmiotWizPage::OnInitPage();
     m_data.ListUnregisteredDatabases();
-    m_list.CreateInPlaceOf(this, IDC_LISTA,
-                           {{"FullName", "Klient"}, {"Name", "Nazwa podmiotu"}, {"DBName", "Baza danych"}});
-    m_list.SetRowSource([this] { return m_data.m_pDatabases->clone(); });
+    controls::CListCnt* list = nullptr;
+    if (m_data.m_bBulk)
+        list = m_pChoice = new controls::CChoiceCnt(this);
+    else
+        list = m_pList = new controls::CListCnt(this);
+    const auto& columns = databaseColumns();
+    list->SetConfig(m_data.m_bBulk ? &kDatabasesBulkList : &kDatabasesList, columns.data(),
+                    static_cast<int>(columns.size()), &kDatabasesTable, 1, m_data.m_pInstance.get(), nullptr);
+    list->SetAllowCustomizeGrid(0);
+    list->SetTitle("Bazy podmiotów");
+    list->SetMainRecordset(m_data.m_pDatabases->clone());
+    list->Init(item(IDC_LISTA));
+    if (m_pChoice) {
+        m_pChoice->SetMulitSel(1);
+        m_pChoice->SelectAll();
+    }
+    const std::pair<int, bool> shown[] = {
+        {IDC_POKAZ_OKNO, !m_data.m_bBulk}, {IDC_ZAZNACZ, m_data.m_bBulk}, {IDC_ODZNACZ, m_data.m_bBulk}};
+    for (const auto& [id, visible] : shown)
+        if (QWidget* control = item(id))
+            control->setVisible(visible);
 }
 
 void CPodmiotWizPP_Baza::OnLoadData(CFlgDataExchange& dx)
 {
     if (Sheet())
         Sheet()->SetWizardButtons(kBack | kFinish);
-    m_list.Refresh();
+    if (controls::CListCnt* list = List())
+        list->ReplaceMainRecordset(m_data.m_pDatabases->clone(), TRUE);
     controls::DLX_Check(dx, IDC_POKAZ_OKNO, m_data.m_bShowClientDialog);
 }
 
 void CPodmiotWizPP_Baza::OnSaveData(CFlgDataExchange& dx)
 {
     controls::DSX_Check(dx, IDC_POKAZ_OKNO, m_data.m_bShowClientDialog);
+    if (m_data.m_bBulk)
+        SaveTicked(dx);
+    else
+        SaveCurrent(dx);
+}
+
+void CPodmiotWizPP_Baza::SaveTicked(CFlgDataExchange& dx)
+{
+    std::vector<long> ticked;
+    if (auto* grid = m_pChoice ? static_cast<controls::CChoiceGrid*>(m_pChoice->Grid()) : nullptr) {
+        long id = 0;
+        for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+            ticked.push_back(id);
+    }
+    if (ticked.empty()) {
+        dx.AddError(static_cast<UINT>(IDC_LISTA), "Proszę wybrać podmiot.");
+        return;
+    }
+    if (dx.GetCount() > 0)
+        return;
+    // A database that cannot be registered is passed over, and named afterwards; the others still
+    // become clients.
+    std::string skipped;
+    for (long id : ticked) {
+        const HRESULT hr = m_data.RegisterSelectedDatabase(id);
+        if (SUCCEEDED(hr))
+            continue;
+        const std::string cause = CPodmiotWizData::FailureText(hr);
+        const std::string name = m_data.LocateDatabaseRow(id) == S_OK
+                                     ? m_data.m_pDatabases->fields()["DBName"].value().toText()
+                                     : std::to_string(id);
+        qWarning("Nie zarejestrowano bazy danych %s jako klienta: %s", name.c_str(), cause.c_str());
+        skipped += "\n" + name + ": " + cause;
+    }
+    if (!skipped.empty())
+        ui::messageBox(this, "Nie zarejestrowano baz danych:" + skipped, "Zbiorcze dodawanie klientów",
+                       MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CPodmiotWizPP_Baza::SaveCurrent(CFlgDataExchange& dx)
+{
     com::Variant id;
-    if (!m_list.GetID(id)) {
+    if (!m_pList || !m_pList->Grid() || !m_pList->Grid()->GetID(id)) {
         dx.AddError(static_cast<UINT>(IDC_LISTA), "Proszę wybrać podmiot.");
         return;
     }
@@ -320,6 +444,15 @@ CPodmiotWizDlg::CPodmiotWizDlg(CCoPodmiot* client, QWidget* parent)
     m_strHelpTopic = "Dodawaie_nowego_kontrahenta";
     for (CQvPropertyPage* page : std::initializer_list<CQvPropertyPage*>{&m_start, &m_serwer, &m_dane, &m_baza})
         AddPage(page);
+}
+
+CPodmiotWizDlg::CPodmiotWizDlg(IFlgInstance* instance, QWidget* parent)
+    : CQvPropertySheet("Zbiorcze dodawanie klientów", parent), m_data(nullptr, instance), m_start(m_data),
+      m_serwer(m_data), m_dane(m_data), m_baza(m_data)
+{
+    m_strHelpTopic = "Zbiorcze_dodawanie_klientow";
+    AddPage(&m_serwer);
+    AddPage(&m_baza);
 }
 
 int CCoPodmiot::RunNewClientWizard(QWidget* parent)

@@ -1,11 +1,15 @@
 #pragma once
-// The new-client wizard "Dodawanie nowego klienta": the user either picks a company database of the
-// sibling programs that no client has yet, or has a sibling program create a new one; the wizard
-// fills the new client record, which is saved at once or handed to the client dialog.
+// The new-client wizard. Single mode, "Dodawanie nowego klienta": the user either picks a company
+// database of the sibling programs that no client has yet, or has a sibling program create a new
+// one; the wizard fills the new client record, which is saved at once or handed to the client
+// dialog. Bulk mode, "Zbiorcze dodawanie klientów": every ticked database of one server becomes a
+// client of its own.
 
-#include "framework/plugin/service/rowlist.h"
+#include "controls/grid/choicecnt.h"
 #include "plugins/clients/wizard/wizardbase.h"
 #include "plugins/clients/wizard/wizarddata.h"
+
+#include <QtCore/QPointer>
 
 namespace qx::entara {
 
@@ -17,7 +21,9 @@ inline constexpr UINT kDlgWizDane = 1041;
 
 class CPodmiotWizPage : public CQvPropertyPage {
 public:
-    CPodmiotWizPage(UINT templateId, CPodmiotWizData& data, const char* header);
+    // The bulk mode's header and title, where the page has them (null: the single mode's).
+    CPodmiotWizPage(UINT templateId, CPodmiotWizData& data, const char* header, const char* bulkHeader = nullptr,
+                    const char* bulkTitle = nullptr);
 
 protected:
     void OnInitPage() override;
@@ -63,17 +69,26 @@ public:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     UINT PreviousPage() override { return kDlgWizSerwer; }
 
-    flg::CFlgRowList m_list;
+    // The list of the mode: the choice list ticks many databases (bulk), the plain list picks one.
+    controls::CListCnt* List() const;
+    QPointer<controls::CChoiceCnt> m_pChoice;
+    QPointer<controls::CListCnt> m_pList;
 
 protected:
     void OnInitPage() override;
     void SetupFlexLayout() override;
+
+private:
+    void SaveTicked(controls::CFlgDataExchange& dx);
+    void SaveCurrent(controls::CFlgDataExchange& dx);
 };
 
 class CPodmiotWizDlg : public CQvPropertySheet {
 public:
     // Single mode, for the client record being added.
     CPodmiotWizDlg(CCoPodmiot* client, QWidget* parent);
+    // Bulk mode, for the host of the client list: only the server and the databases.
+    CPodmiotWizDlg(IFlgInstance* instance, QWidget* parent);
 
     CPodmiotWizData m_data;
     CPodmiotWizPP_Start m_start;

@@ -100,14 +100,17 @@ HRESULT CPodmiotWizData::ListUnregisteredDatabases()
         NormalizeServerName(server);
         ComPtr<IDispatch> connection;
         com::check(ComPtr<IFlgInstance>(m_pInstance).as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
+        // A client stored under "(local)" is on this computer's server too.
         std::set<std::string> registered;
         const auto rows = flg::boundCommand(ado::connectionOf(connection.get()),
-                                            "SELECT DISTINCT upper(qkh_BazaPodmiotu) FROM qkh__Kontrahent"
-                                            " WHERE upper(qkh_Serwer) = upper(?)",
-                                            {Variant(server)})
+                                            "SELECT DISTINCT qkh_Serwer, qkh_BazaPodmiotu FROM qkh__Kontrahent", {})
                               ->execute();
-        for (; !rows->eof(); rows->moveNext())
-            registered.insert(upper(rows->fields()[0L].value().toText()));
+        for (; !rows->eof(); rows->moveNext()) {
+            std::string clientServer = rows->fields()[0L].value().isNull() ? "" : rows->fields()[0L].value().toText();
+            NormalizeServerName(clientServer);
+            if (clientServer == server && !rows->fields()[1L].value().isNull())
+                registered.insert(upper(rows->fields()[1L].value().toText()));
+        }
 
         const auto admin = ComPtr<IAdminQX>::create(CLSID_AdminQX);
         com::check(admin->put_Serwer(m_strServer.c_str()), admin.get(), IAdminQX::iid);
@@ -175,7 +178,7 @@ HRESULT CPodmiotWizData::SetClientDatabaseFields(ado::Recordset& client, const s
     });
 }
 
-HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, const std::string& database, bool stopOnErrors)
+HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, const std::string& database, bool pageShowsErrors)
 {
     return guardedResult([&]() -> HRESULT {
         const auto item = ComPtr<IUnknown>(client).as<IFlgItem>();
@@ -194,8 +197,14 @@ HRESULT CPodmiotWizData::FillAndSave(IUnknown* client, const std::string& databa
             return hr;
         long errors = 0;
         item->GetErrorCount(&errors);
-        if (stopOnErrors && errors > 0)
+        if (errors > 0 && pageShowsErrors)
             return S_FALSE;
+        // A client of its own is never saved with what its checks found: the first finding is the cause.
+        if (errors > 0) {
+            Bstr finding;
+            item->GetErrorText(0, &finding);
+            return com::reportError(E_FAIL, text(finding));
+        }
         return m_bShowClientDialog ? S_OK : item->Save();
     });
 }
@@ -222,7 +231,6 @@ HRESULT CPodmiotWizData::RegisterDatabaseAsNewClient()
         const auto factory = ComPtr<IFlgInstance>(m_pInstance).as<IFlgDataFactory>();
         if (const HRESULT hr = item->New(factory.get(), Variant()); FAILED(hr))
             return hr;
-        // Messages of the validation do not stop a bulk registration; only failures do.
         return FillAndSave(item.get(), SelectedDatabaseName(), false);
     });
 }

@@ -28,7 +28,8 @@ public:
     // 0 found and current, 1 the list is empty, E_FAIL no such row.
     HRESULT LocateDatabaseRow(long id);
     // Registers the row's database: single mode fills the client (saved unless its dialog follows),
-    // bulk mode creates and saves a client of its own.
+    // bulk mode creates and saves a client of its own, unless its checks find something (the first
+    // finding is the failure's cause).
     HRESULT RegisterSelectedDatabase(long id);
     HRESULT RegisterDatabaseAsNewClient();
     // The client's database, server and log-in, as the wizard has them.
@@ -62,8 +63,9 @@ public:
 
 private:
     // Fills a client object's main row with the database, synchronises and validates it, and saves
-    // it unless its dialog follows.
-    HRESULT FillAndSave(IUnknown* client, const std::string& database, bool stopOnErrors);
+    // it unless its dialog follows. What the checks find stays in the client's list for the page that
+    // shows it (S_FALSE), or else fails the registration.
+    HRESULT FillAndSave(IUnknown* client, const std::string& database, bool pageShowsErrors);
     std::string SelectedDatabaseName() const;
     // Starts the starter's program in the mode and waits for its end; the database it made or added
     // to. Throws base::Error with the cause.

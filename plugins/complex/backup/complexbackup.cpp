@@ -3,6 +3,7 @@
 #include "platform/ado/identifier.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/processors.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
@@ -11,6 +12,9 @@
 #include "plugins/complex/archive/passwordverifier.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <limits>
+#include <thread>
 
 namespace qx::complex {
 
@@ -131,7 +135,168 @@ void ReturnToOffice(ado::Connection& office, const std::string& database, RunRes
     }
 }
 
+// The run's events from several threads, one at a time. A database's progress within its step
+// passes only while the run waits for that database, so the events keep the list's order.
+class SerialEvents : public TaskEvents {
+public:
+    explicit SerialEvents(TaskEvents& target) : target_(target) {}
+    void PercentComplete(long percent) override
+    {
+        const std::lock_guard lock(lock_);
+        target_.PercentComplete(percent);
+    }
+    void PercentComplete2(long percent) override
+    {
+        const std::lock_guard lock(lock_);
+        target_.PercentComplete2(percent);
+    }
+    void ProcessStarted(const std::string& task) override
+    {
+        const std::lock_guard lock(lock_);
+        target_.ProcessStarted(task);
+    }
+    void ProcessCompleted(const std::string& description) override
+    {
+        const std::lock_guard lock(lock_);
+        target_.ProcessCompleted(description);
+    }
+    void PercentOf(std::size_t index, long percent)
+    {
+        const std::lock_guard lock(lock_);
+        if (index == awaited_)
+            target_.PercentComplete(percent);
+    }
+    void Await(std::size_t index)
+    {
+        const std::lock_guard lock(lock_);
+        awaited_ = index;
+    }
+
+private:
+    std::mutex lock_;
+    TaskEvents& target_;
+    std::size_t awaited_ = std::numeric_limits<std::size_t>::max();
+};
+
+// The progress of one database's dump on a worker.
+class WorkerProgress : public TaskEvents {
+public:
+    WorkerProgress(SerialEvents& events, std::size_t index) : events_(events), index_(index) {}
+    void PercentComplete(long percent) override { events_.PercentOf(index_, percent); }
+    void PercentComplete2(long) override {}
+    void ProcessStarted(const std::string&) override {}
+    void ProcessCompleted(const std::string&) override {}
+
+private:
+    SerialEvents& events_;
+    std::size_t index_;
+};
+
+constexpr const char* kBackupStopped = "Archiwizację przerwał użytkownik.";
+
 } // namespace
+
+// One database's dump as a worker left it.
+struct ComplexBackupEngine::Dumped {
+    bool ready = false;
+    std::string error;
+    std::vector<fs::path> files;
+};
+
+// Dumps the request's databases on worker threads, each worker with a backup manager of its own,
+// and hands the results over in the list's order. Workers take the databases in order; after a stop
+// they skip what they have not begun.
+class ComplexBackupEngine::Workers {
+public:
+    Workers(ComplexBackupEngine& engine, const BackupRequest& request, fs::path singles, SerialEvents& events)
+        : engine_(engine), request_(request), singles_(std::move(singles)), events_(events),
+          results_(request.databases.size())
+    {
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(engine.workers_), std::max<std::size_t>(1, results_.size()));
+        std::vector<com::ComPtr<IDbBackupMan>> managers{engine.manager_};
+        for (std::size_t i = 1; i < count; ++i) {
+            auto manager = com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan);
+            com::check(manager->PutWorkingFolder(request.workingFolder.c_str()));
+            com::check(manager->PutOverwrite(1));
+            managers.push_back(manager);
+            const std::lock_guard lock(engine.managersLock_);
+            engine.managers_.push_back(std::move(manager));
+        }
+        for (auto& manager : managers)
+            threads_.emplace_back([this, manager] { Work(*manager); });
+    }
+    ~Workers()
+    {
+        // A run that ends before taking every result stops the dumps still going.
+        stopping_ = true;
+        if (waited_ < results_.size()) {
+            engine_.manager_->Abort(0);
+            const std::lock_guard lock(engine_.managersLock_);
+            for (const auto& manager : engine_.managers_)
+                manager->Abort(0);
+        }
+        for (std::thread& thread : threads_)
+            thread.join();
+        const std::lock_guard lock(engine_.managersLock_);
+        engine_.managers_.clear();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    Dumped Wait(std::size_t index)
+    {
+        std::unique_lock lock(lock_);
+        done_.wait(lock, [&] { return results_[index].ready; });
+        ++waited_;
+        return std::move(results_[index]);
+    }
+
+private:
+    void Work(IDbBackupMan& manager)
+    {
+        for (std::size_t index; (index = next_++) < results_.size();) {
+            Dumped dumped;
+            if (stopping_ || !engine_.KeepGoing()) {
+                dumped.error = kBackupStopped;
+            } else {
+                const fs::path single = singles_ / ("cbtf_" + entryNumber(static_cast<int>(index)) +
+                                                    entryExtension(request_.compress, 0));
+                WorkerProgress progress(events_, index);
+                if (engine_.BackupDatabase(manager, progress, request_.databases[index], single.string(),
+                                           request_.password, request_.compress, dumped.error)) {
+                    dumped.files = volumesOf(single, request_.compress);
+                    if (dumped.files.empty())
+                        dumped.error = "Menedżer kopii nie zostawił archiwum " + base::quotedPath(single) + ".";
+                }
+            }
+            {
+                const std::lock_guard lock(lock_);
+                dumped.ready = true;
+                results_[index] = std::move(dumped);
+            }
+            done_.notify_all();
+        }
+    }
+
+    ComplexBackupEngine& engine_;
+    const BackupRequest& request_;
+    const fs::path singles_;
+    SerialEvents& events_;
+    std::mutex lock_;
+    std::condition_variable done_;
+    std::vector<Dumped> results_;
+    std::atomic<std::size_t> next_{0};
+    std::size_t waited_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+};
+
+int ComplexBackupEngine::DefaultWorkers()
+{
+    // A dump keeps about two processors busy: the server's process and pg_dump, then the archive's coder.
+    return std::clamp(static_cast<int>(base::usableProcessors()) / 2, 1, 8);
+}
 
 std::string failureText(HRESULT hr)
 {
@@ -149,6 +314,9 @@ void ComplexBackupEngine::Abort()
     abort_ = true;
     if (manager_)
         manager_->Abort(0);
+    const std::lock_guard lock(managersLock_);
+    for (const auto& manager : managers_)
+        manager->Abort(0);
 }
 
 ArchiveControl ComplexBackupEngine::Control()
@@ -159,24 +327,25 @@ ArchiveControl ComplexBackupEngine::Control()
     return control;
 }
 
-void ComplexBackupEngine::Step(int total)
+void ComplexBackupEngine::Step(TaskEvents& events, int total)
 {
-    events_.PercentComplete2(std::min(100, step_ * 100 / std::max(total, 1)));
+    events.PercentComplete2(std::min(100, step_ * 100 / std::max(total, 1)));
     ++step_;
 }
 
-bool ComplexBackupEngine::BackupDatabase(const DatabaseRow& row, const std::string& archivePath,
-                                         const std::string& password, bool compress, std::string& error)
+bool ComplexBackupEngine::BackupDatabase(IDbBackupMan& manager, TaskEvents& events, const DatabaseRow& row,
+                                         const std::string& archivePath, const std::string& password, bool compress,
+                                         std::string& error)
 {
     HRESULT hr;
     {
-        const Advised advised(manager_.get(), events_);
-        hr = manager_->Backup(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(), row.database.c_str(),
-                              row.fullName.c_str(), row.loginSecure, archivePath.c_str(), password.c_str());
+        const Advised advised(&manager, events);
+        hr = manager.Backup(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(), row.database.c_str(),
+                            row.fullName.c_str(), row.loginSecure, archivePath.c_str(), password.c_str());
     }
     if (SUCCEEDED(hr)) {
-        const Advised advised(manager_.get(), events_);
-        hr = manager_->Compress(compress);
+        const Advised advised(&manager, events);
+        hr = manager.Compress(compress);
     }
     if (FAILED(hr))
         error = failureText(hr);
@@ -214,37 +383,36 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         head.compressed = request.compress;
         head.passwordVerifier = makePasswordVerifier(request.password);
         std::vector<EntryGroup> groups;
-        for (; next < request.databases.size(); ++next) {
-            if (!KeepGoing())
-                throw base::Error(E_ABORT, "Archiwizację przerwał użytkownik.");
-            const DatabaseRow& row = request.databases[next];
-            const bool office = next == 0;
-            events_.ProcessStarted("Archiwizacja podmiotu " + nameOf(row));
-            const fs::path single = singles / ("cbtf_" + entryNumber(static_cast<int>(next)) +
-                                               entryExtension(request.compress, 0));
-            std::string error;
-            const bool done = BackupDatabase(row, single.string(), request.password, request.compress, error);
-            Step(total);
-            Step(total);
-            std::vector<fs::path> files = done ? volumesOf(single, request.compress) : std::vector<fs::path>{};
-            if (done && files.empty())
-                error = "Menedżer kopii nie zostawił archiwum " + base::quotedPath(single) + ".";
-            if (!error.empty()) {
-                events_.ProcessCompleted(kStepFailed);
+        {
+            SerialEvents serial(events_);
+            Workers workers(*this, request, singles, serial);
+            for (; next < request.databases.size(); ++next) {
+                if (!KeepGoing())
+                    throw base::Error(E_ABORT, kBackupStopped);
+                const DatabaseRow& row = request.databases[next];
+                const bool office = next == 0;
+                serial.ProcessStarted("Archiwizacja podmiotu " + nameOf(row));
+                serial.Await(next);
+                Dumped dumped = workers.Wait(next);
+                Step(serial, total);
+                Step(serial, total);
+                if (!dumped.error.empty()) {
+                    serial.ProcessCompleted(kStepFailed);
+                    if (log_)
+                        log_->AddRow(row.id, kOperationFailedStatus);
+                    failed.push_back(nameOf(row) + ": " + dumped.error);
+                    continue;
+                }
+                serial.ProcessCompleted(kStepOk);
                 if (log_)
-                    log_->AddRow(row.id, kStatusFailed);
-                failed.push_back(nameOf(row) + ": " + error);
-                continue;
+                    log_->AddRow(row.id, kStatusOk);
+                groups.push_back({office ? kOfficeGroupId : row.id, std::move(dumped.files)});
+                if (!office)
+                    head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
             }
-            events_.ProcessCompleted(kStepOk);
-            if (log_)
-                log_->AddRow(row.id, kStatusOk);
-            groups.push_back({office ? kOfficeGroupId : row.id, std::move(files)});
-            if (!office)
-                head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
         }
         if (!KeepGoing())
-            throw base::Error(E_ABORT, "Archiwizację przerwał użytkownik.");
+            throw base::Error(E_ABORT, kBackupStopped);
 
         events_.ProcessStarted("Tworzenie archiwum zbiorczego");
         try {
@@ -266,7 +434,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     }
     removeTree(temporary);
     if (log_)
-        log_->Close(failed.empty());
+        log_->Close(true);
     return partialResult(std::move(failed), "Archiwizacja zbiorcza");
 }
 
@@ -328,8 +496,8 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             events_.ProcessCompleted(kStepFailed);
             throw;
         }
-        Step(total);
-        Step(total);
+        Step(events_, total);
+        Step(events_, total);
         events_.ProcessCompleted(kStepOk);
 
         if (restoresOffice) {
@@ -349,12 +517,12 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
                                                       : "archiwum nie zawiera kopii tej bazy danych";
             else
                 RestoreDatabase(row, *group, request.password, error);
-            Step(total);
-            Step(total);
+            Step(events_, total);
+            Step(events_, total);
             const bool done = error.empty();
             events_.ProcessCompleted(done ? kStepOk : kStepFailed);
             if (log_)
-                log_->AddRow(row.target.id, done ? kStatusOk : kStatusFailed);
+                log_->AddRow(row.target.id, done ? kStatusOk : kOperationFailedStatus);
             if (!done)
                 failed.push_back(nameOf(row.target) + ": " + error);
         }
@@ -377,7 +545,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
     if (onMaster)
         ReturnToOffice(*office, officeDatabase, result);
     if (log_)
-        log_->Close(SUCCEEDED(result.hr));
+        log_->Close(SUCCEEDED(result.hr) || result.hr == kSomeDatabasesFailed);
     return result;
 }
 

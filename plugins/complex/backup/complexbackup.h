@@ -4,28 +4,27 @@
 // does not stop the others; the run then ends with kSomeDatabasesFailed and names them.
 
 #include "framework/interfaces/backup.h"
+#include "framework/interfaces/office.h"
 #include "platform/ado/connection.h"
 #include "platform/com/com_ptr.h"
 #include "plugins/complex/archive/complexarchive.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace qx::complex {
 
-// Some databases of the run failed; the others were done.
-inline constexpr HRESULT kSomeDatabasesFailed = static_cast<HRESULT>(0x80041340u);
-
 // A database to restore is in use by others.
 inline constexpr HRESULT kNoExclusiveAccess = static_cast<HRESULT>(0x80041070u);
 
-// The statuses of the operation log's rows.
+// The status of a database done in the operation log; a failed one has kOperationFailedStatus.
 inline constexpr const char* kStatusOk = "OK";
-inline constexpr const char* kStatusFailed = "OPERACJA NIEUDANA";
 // What ProcessCompleted says of a step.
 inline constexpr const char* kStepOk = "OK";
 inline constexpr const char* kStepFailed = "Nieudane";
@@ -52,7 +51,9 @@ public:
     virtual void ProcessCompleted(const std::string& description) = 0;
 };
 
-// Where a run writes its operation and one row per database (client identifier, status).
+// Where a run writes its operation and one row per database (client identifier, status). A run
+// that stops early closes it failed; one that went through its list closes it succeeded, each row
+// keeping its own status.
 class OperationLog {
 public:
     virtual ~OperationLog() = default;
@@ -106,17 +107,26 @@ public:
     RunResult Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office = {},
                       const std::string& officeDatabase = {});
 
-    // From any thread: stops between databases, and the backup manager's running call.
+    // From any thread: stops between databases, and the backup managers' running calls.
     void Abort();
 
+    // How many databases a backup dumps at once, each through a backup manager of its own; the
+    // first is the manager given. Sized by default from the processors the process may use.
+    void SetWorkers(int workers) { workers_ = std::max(1, workers); }
+    static int DefaultWorkers();
+
 private:
+    struct Dumped;
+    class Workers;
+
     bool KeepGoing() const { return !abort_.load(); }
     ArchiveControl Control();
-    bool BackupDatabase(const DatabaseRow& row, const std::string& archivePath, const std::string& password,
-                        bool compress, std::string& error);
+    bool BackupDatabase(IDbBackupMan& manager, TaskEvents& events, const DatabaseRow& row,
+                        const std::string& archivePath, const std::string& password, bool compress,
+                        std::string& error);
     bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
                          std::string& error);
-    void Step(int total);
+    void Step(TaskEvents& events, int total);
 
     com::ComPtr<IDbBackupMan> manager_;
     TaskEvents& events_;
@@ -124,6 +134,10 @@ private:
     std::function<bool(const std::string&)> question_;
     std::atomic<bool> abort_{false};
     int step_ = 1;
+    int workers_ = DefaultWorkers();
+    // The managers of the running backup's other workers, for Abort.
+    std::mutex managersLock_;
+    std::vector<com::ComPtr<IDbBackupMan>> managers_;
 };
 
 // The text of the failure the manager left in the thread's error information, or the code's.

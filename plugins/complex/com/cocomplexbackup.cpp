@@ -10,6 +10,8 @@
 #include "platform/com/com_error.h"
 #include "platform/com/variant.h"
 #include "plugins/complex/archive/passwordverifier.h"
+#include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/runlog.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
@@ -20,18 +22,6 @@ namespace {
 std::string textOf(const char* text)
 {
     return text ? text : "";
-}
-
-std::string fieldText(ado::Recordset& rs, const char* name)
-{
-    const com::Variant value = rs.fields()[name].value();
-    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
-}
-
-bool fieldBool(ado::Recordset& rs, const char* name)
-{
-    const com::Variant value = rs.fields()[name].value();
-    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != 0;
 }
 
 std::int32_t fieldId(ado::Recordset& rs, const char* name)
@@ -124,10 +114,23 @@ HRESULT CoComplexBackup::PutUserId(long id)
     return S_OK;
 }
 
-HRESULT CoComplexBackup::SetWriteReport(BOOL write)
+IUnknown* CoComplexBackup::findInterface(REFIID iid)
 {
-    writeReport_ = write != 0;
-    return S_OK;
+    if (iid == IReportCreator::iid)
+        return static_cast<IReportCreator*>(this);
+    return Implements::findInterface(iid);
+}
+
+std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
+{
+    return std::make_unique<RunLog>(*this, [this](const std::string& name) {
+        if (instance_) {
+            BeginOperation(instance_.get(), name);
+        } else if (connection_ && userId_ > 0) {
+            const com::ComPtr<IDispatch> connection(ado::wrapConnection(connection_));
+            BeginOperation(connection.get(), userId_, name);
+        }
+    });
 }
 
 std::shared_ptr<ado::Connection> CoComplexBackup::OfficeConnection()
@@ -135,17 +138,6 @@ std::shared_ptr<ado::Connection> CoComplexBackup::OfficeConnection()
     if (!connection_ && !office_.database.empty())
         connection_ = openDatabase(office_);
     return connection_;
-}
-
-std::vector<DatabaseRow> CoComplexBackup::RowsOf(ado::Recordset& rs)
-{
-    std::vector<DatabaseRow> rows;
-    if (rs.recordCount() == 0)
-        return rows;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows.push_back({fieldId(rs, "Id"), fieldText(rs, "Server"), fieldText(rs, "SQLUser"), fieldText(rs, "SQLPass"),
-                        fieldText(rs, "DbName"), fieldText(rs, "PdmFullName"), fieldBool(rs, "LoginSecure")});
-    return rows;
 }
 
 HRESULT CoComplexBackup::Finish(const RunResult& result)
@@ -166,7 +158,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         if (!rs)
             return com::reportError(E_INVALIDARG, "Nie podano listy baz danych do archiwizacji.", IComplexBackup::iid);
         BackupRequest request;
-        request.databases = RowsOf(*rs);
+        request.databases = databaseRows(*rs);
         request.workingFolder = textOf(workingFolder);
         request.archiveFolder = textOf(archiveFolder);
         request.archiveName = textOf(archiveName);
@@ -174,8 +166,10 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.overwrite = overwrite != 0;
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
+        log_ = MakeLog();
         engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
-                                                        *events_, nullptr, interactive_ ? askYesNo : BackupQuestion{});
+                                                        *events_, log_.get(),
+                                                        interactive_ ? askYesNo : BackupQuestion{});
         return Finish(engine_->Backup(request));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
@@ -284,8 +278,9 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
                 request.databases.push_back(std::move(target));
             }
         }
+        log_ = MakeLog();
         engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
-                                                        *events_, nullptr);
+                                                        *events_, log_.get());
         return Finish(engine_->Restore(request, OfficeConnection(), office_.database));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);

@@ -4,6 +4,7 @@
 // wizard and the restore dialog of the interactive entry points.
 
 #include "framework/interfaces/office.h"
+#include "framework/plugin/service/reportcreator.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/connection_point.h"
@@ -17,8 +18,9 @@
 
 namespace qx::complex {
 
-class CoComplexBackup : public com::Implements<IComplexBackup, IReportCreator, com::SupportsErrorInfo<IComplexBackup>,
-                                               com::ConnectionPointContainer> {
+class CoComplexBackup : public com::Implements<IComplexBackup, com::SupportsErrorInfo<IComplexBackup>,
+                                               com::ConnectionPointContainer>,
+                        public flg::CReportCreator {
 public:
     static constexpr CLSID clsid = CLSID_CoComplexBackup;
 
@@ -38,7 +40,6 @@ public:
     HRESULT Abort() override;
     HRESULT CheckPassword(const char* archive, const char* password, BOOL* correct) override;
     HRESULT PutUserId(long id) override;
-    HRESULT SetWriteReport(BOOL write) override;
 
     // The archive's databases for the restore dialog: the office first (Id -1), then the archive's
     // list, each with "Restore" false. A file that cannot be read gives STG_E_FILENOTFOUND or the
@@ -54,25 +55,28 @@ public:
     // Whether questions may be asked (the object's own dialogs run).
     bool Interactive() const { return interactive_; }
 
+protected:
+    IUnknown* findInterface(REFIID iid) override;
+
 private:
     class Fired;
 
     std::shared_ptr<ado::Connection> OfficeConnection();
-    // The databases of a list recordset ("Id", "Server", …).
-    static std::vector<DatabaseRow> RowsOf(ado::Recordset& databases);
     // The credentials the office keeps now for a client that has none in the list.
     void CompleteCredentials(RestoreTarget& target);
     HRESULT Finish(const RunResult& result);
+    // The run's operation log: through the host, else the office connection and the user.
+    std::unique_ptr<OperationLog> MakeLog();
 
     com::ConnectionPoint<IComplexTaskEvents> point_{*this};
     com::ComPtr<IFlgInstance> instance_;
     std::shared_ptr<ado::Connection> connection_;
     DatabaseRow office_;
     long userId_ = -1;
-    bool writeReport_ = false;
     bool interactive_ = false;
     std::shared_ptr<ado::Recordset> list_;
     std::unique_ptr<Fired> events_;
+    std::unique_ptr<OperationLog> log_;
     std::unique_ptr<ComplexBackupEngine> engine_;
 };
 

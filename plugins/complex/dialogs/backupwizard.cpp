@@ -1,7 +1,10 @@
 #include "plugins/complex/dialogs/backupwizard.h"
 
+#include "plugins/complex/backup/databaserows.h"
+
 #include "controls/dialogs/dialogtemplates.h"
 #include "framework/interfaces/login.h"
+#include "login/backup/archivecontrols.h"
 #include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -36,27 +39,7 @@ constexpr const char* kSecurityTemplate = "IDD_COMPLEX_SECURITY";
 constexpr int IDC_ALL = 1234;
 constexpr int IDC_CHOSEN = 1235;
 constexpr int IDC_LIST = 1238;
-constexpr int IDC_ARCHIVE_FOLDER = 1006;
-constexpr int IDC_WORK_FOLDER = 1007;
-constexpr int IDC_NAME_COMPANY = 11048;
-constexpr int IDC_NAME_DATED = 11047;
-constexpr int IDC_NAME_TYPED = 11049;
-constexpr int IDC_NAME = 11050;
-constexpr int IDC_OVERWRITE = 11051;
-constexpr int IDC_COMPRESS = 1058;
-constexpr int IDC_SPLIT_LABEL = 11053;
-constexpr int IDC_SIZE_LISTED = 11059;
-constexpr int IDC_SIZE_LIST = 11058;
-constexpr int IDC_SIZE_TYPED = 11060;
-constexpr int IDC_SIZE_MB = 11001;
-constexpr int IDC_SIZE_SPIN = 11061;
-constexpr int IDC_PROTECT = 11055;
-constexpr int IDC_PWD_USER = 11043;
-constexpr int IDC_PWD_HEAD = 11044;
-constexpr int IDC_PWD_TYPED = 11045;
-constexpr int IDC_PASSWORD = 11000;
-constexpr int kMaxMegabytes = 32767;
-constexpr int kMaxPassword = 100;
+using namespace login::archivecontrols;
 
 void registerTemplates()
 {
@@ -83,7 +66,7 @@ void registerTemplates()
                  {"Static", "Folder roboczy:", none, {0, 22, 70, 8}, child},
                  {"vel_folderedit", "", IDC_WORK_FOLDER, {74, 20, 242, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Button", "Nazwa archiwum:", none, {0, 40, 316, 60}, child | BS_GROUPBOX},
-                 {"Button", "tworzona na podstawie nazwy podmiotu", IDC_NAME_COMPANY, {8, 52, 290, 10},
+                 {"Button", "tworzona na podstawie nazwy podmiotu", IDC_NAME_DATABASE, {8, 52, 290, 10},
                   tab | WS_GROUP | BS_AUTORADIOBUTTON},
                  {"Button", "tworzona na podstawie nazwy podmiotu i daty", IDC_NAME_DATED, {8, 66, 290, 10},
                   tab | BS_AUTORADIOBUTTON},
@@ -118,34 +101,6 @@ void registerTemplates()
     });
 }
 
-// The selected databases as the recordset the complex backup reads.
-std::shared_ptr<ado::Recordset> databasesRecordset(const std::vector<DatabaseRow>& rows)
-{
-    auto rs = ado::Recordset::create();
-    rs->setCursorLocation(ado::adUseClient);
-    auto& fields = rs->fields();
-    fields.append("Id", ado::adInteger, 4, ado::adFldMayBeNull);
-    fields.append("Server", ado::adVarChar, 255, ado::adFldMayBeNull);
-    fields.append("SQLUser", ado::adVarChar, 50, ado::adFldMayBeNull);
-    fields.append("SQLPass", ado::adVarChar, 100, ado::adFldMayBeNull);
-    fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
-    fields.append("LoginSecure", ado::adBoolean, 1, ado::adFldMayBeNull);
-    fields.append("PdmFullName", ado::adVarChar, 255, ado::adFldMayBeNull);
-    rs->open();
-    for (const DatabaseRow& row : rows) {
-        rs->addNew();
-        fields["Id"].setValue(com::Variant(row.id));
-        fields["Server"].setValue(com::Variant(row.server));
-        fields["SQLUser"].setValue(com::Variant(row.sqlUser));
-        fields["SQLPass"].setValue(com::Variant(row.sqlPassword));
-        fields["DbName"].setValue(com::Variant(row.database));
-        fields["LoginSecure"].setValue(com::Variant(row.loginSecure));
-        fields["PdmFullName"].setValue(com::Variant(row.fullName));
-        rs->update();
-    }
-    return rs;
-}
-
 } // namespace
 
 std::filesystem::path complexProfile()
@@ -156,9 +111,9 @@ std::filesystem::path complexProfile()
 // ---- databases
 
 CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info,
-                                             bool withOfficeRow)
+                                             bool withOfficeRow, std::vector<std::string> detailColumns)
     : CComplexTaskPage(kDatabasesTemplate, std::move(title), std::move(info)), m_session(session),
-      m_bWithOffice(withOfficeRow)
+      m_bWithOffice(withOfficeRow), m_detailColumns(std::move(detailColumns))
 {
     registerTemplates();
     onCommand(IDC_ALL, [this] {
@@ -174,17 +129,22 @@ CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::
 bool CComplexDatabasesPage::onInitDialog()
 {
     CComplexTaskPage::onInitDialog();
-    m_selection = std::make_unique<DatabaseSelection>(this, IDC_LIST, m_bWithOffice);
+    m_selection = std::make_unique<DatabaseSelection>(this, IDC_LIST, m_bWithOffice, m_detailColumns);
     try {
-        if (m_session.connection)
-            m_selection->Show(listDatabases(*m_session.connection, m_bWithOffice ? &m_session.office : nullptr,
-                                            m_session.onlyUser));
+        m_selection->Show(LoadList());
     } catch (const base::Error& e) {
-        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), "Archiwizacja zbiorcza",
+        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), Caption(),
                        MB_OK | MB_ICONSTOP);
     }
     setChecked(item(IDC_ALL), true);
     return false;
+}
+
+std::vector<ListedDatabase> CComplexDatabasesPage::LoadList()
+{
+    if (!m_session.connection)
+        return {};
+    return listDatabases(*m_session.connection, m_bWithOffice ? &m_session.office : nullptr, m_session.onlyUser);
 }
 
 void CComplexDatabasesPage::AddFlexConstraints()
@@ -199,7 +159,7 @@ bool CComplexDatabasesPage::Leave()
     m_chosen = m_selection ? m_selection->Collect(error) : std::vector<DatabaseRow>{};
     if (error.empty())
         return true;
-    ui::messageBox(this, error, "Archiwizacja zbiorcza", MB_OK | MB_ICONEXCLAMATION);
+    ui::messageBox(this, error, Caption(), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -212,7 +172,7 @@ CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, con
       m_settings(settings), m_profile(profile)
 {
     registerTemplates();
-    for (const int id : {IDC_NAME_COMPANY, IDC_NAME_DATED, IDC_NAME_TYPED})
+    for (const int id : {IDC_NAME_DATABASE, IDC_NAME_DATED, IDC_NAME_TYPED})
         onCommand(id, [this] { ApplyNameRule(); });
 }
 
@@ -221,7 +181,7 @@ void CComplexLocationPage::Enter()
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_settings.archiveFolder);
     ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
     ui::setWindowText(item(IDC_NAME), m_settings.userName);
-    const int radios[] = {IDC_NAME_COMPANY, IDC_NAME_DATED, IDC_NAME_TYPED};
+    const int radios[] = {IDC_NAME_DATABASE, IDC_NAME_DATED, IDC_NAME_TYPED};
     setChecked(item(radios[std::clamp(m_settings.nameType, 0, 2)]), true);
     setChecked(item(IDC_OVERWRITE), m_settings.overwrite);
     ApplyNameRule();

@@ -28,7 +28,8 @@ struct WizardSession {
 
 class CComplexDatabasesPage : public CComplexTaskPage {
 public:
-    CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info, bool withOfficeRow);
+    CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info, bool withOfficeRow,
+                          std::vector<std::string> detailColumns = {});
 
     std::vector<DatabaseRow> Chosen() const { return m_chosen; }
     DatabaseSelection* Selection() { return m_selection.get(); }
@@ -38,10 +39,15 @@ public:
 protected:
     bool onInitDialog() override;
     void AddFlexConstraints() override;
+    // The rows listed: the office's first when it is shown, then the clients' the user may see.
+    // Throws base::Error.
+    virtual std::vector<ListedDatabase> LoadList();
+
+    const WizardSession& m_session;
 
 private:
-    const WizardSession& m_session;
     bool m_bWithOffice;
+    std::vector<std::string> m_detailColumns;
     std::unique_ptr<DatabaseSelection> m_selection;
     std::vector<DatabaseRow> m_chosen;
 };

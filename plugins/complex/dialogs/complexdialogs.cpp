@@ -2,9 +2,11 @@
 
 #include "platform/ui/messagebox.h"
 #include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/com/cocomplexupgrade.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/dialogs/taskdlg.h"
+#include "plugins/complex/dialogs/upgradewizard.h"
 #include "platform/ado/com_objects.h"
 
 #include <QtCore/QCoreApplication>
@@ -79,6 +81,19 @@ WizardSession sessionOf(IUnknown* instance)
     session.connection = ado::connectionOf(connection.get());
     session.onlyUser = restrictedUser(session.instance.get());
     return session;
+}
+
+HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade)
+{
+    WizardSession session;
+    try {
+        session = sessionOf(upgrade.Instance());
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what(), IComplexUpgrade::iid);
+    }
+    CComplexUpgradeDlg wizard(&upgrade, std::move(session));
+    wizard.DoModal();
+    return wizard.Finished() ? S_OK : S_FALSE;
 }
 
 HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent)

@@ -13,6 +13,7 @@ class QWidget;
 namespace qx::complex {
 
 class CoComplexBackup;
+class CoComplexUpgrade;
 class CronTable;
 struct CronTask;
 
@@ -23,6 +24,8 @@ bool askYesNo(const std::string& text);
 
 // S_OK when a backup ran to its end, S_FALSE when the wizard was closed without one.
 HRESULT runBackupWizard(CoComplexBackup& backup);
+// S_OK when a conversion ran, S_FALSE when the wizard was closed without one.
+HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade);
 // S_OK when the dialog ended with OK, S_FALSE otherwise.
 HRESULT runRestoreDialog(CoComplexBackup& backup);
 // The scheduled task's settings; S_OK when confirmed, S_FALSE when cancelled.

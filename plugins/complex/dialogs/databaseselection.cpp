@@ -30,7 +30,7 @@ std::vector<ListedDatabase> listDatabases(ado::Connection& connection, const Dat
 {
     std::vector<ListedDatabase> list;
     if (office)
-        list.push_back({*office, kOfficeShortName});
+        list.push_back({*office, kOfficeShortName, {}});
     const auto command = ado::Command::create();
     command->setActiveConnection(connection.shared_from_this());
     std::string sql = "SELECT qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_SQLUzytkownik, qkh_SQLHaslo, "
@@ -71,8 +71,21 @@ std::optional<long> restrictedUser(IFlgInstance* instance)
     return user;
 }
 
-DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow)
-    : table_(controls::RowListInPlaceOf(dialog, placeholderId, {"Nazwa pełna"})), withOffice_(withOfficeRow)
+namespace {
+
+QStringList headers(const std::vector<std::string>& detailColumns)
+{
+    QStringList all{"Nazwa pełna"};
+    for (const std::string& column : detailColumns)
+        all << QString::fromStdString(column);
+    return all;
+}
+
+} // namespace
+
+DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow,
+                                     const std::vector<std::string>& detailColumns)
+    : table_(controls::RowListInPlaceOf(dialog, placeholderId, headers(detailColumns))), withOffice_(withOfficeRow)
 {
     if (table_)
         table_->horizontalHeader()->setStretchLastSection(true);
@@ -93,7 +106,13 @@ void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
             item->setForeground(QBrush(QColor(144, 144, 144)));
         item->setCheckState(Qt::Checked);
         table_->setItem(row, 0, item);
+        for (std::size_t column = 0; column < database.details.size() && int(column) + 1 < table_->columnCount();
+             ++column)
+            table_->setItem(row, int(column) + 1,
+                            new QTableWidgetItem(QString::fromStdString(database.details[column])));
     }
+    if (table_->columnCount() > 1)
+        table_->resizeColumnsToContents();
     ChooseAll();
 }
 

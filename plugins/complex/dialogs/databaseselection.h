@@ -23,6 +23,8 @@ inline constexpr long kRightAllClients = 101;
 struct ListedDatabase {
     DatabaseRow row; // the client's password unscrambled
     std::string shortName;
+    // The texts of the list's columns after the full name.
+    std::vector<std::string> details;
 };
 
 // The client databases of the office by full name, with `office` first when given. Only the clients
@@ -35,8 +37,10 @@ std::optional<long> restrictedUser(IFlgInstance* instance);
 
 class DatabaseSelection {
 public:
-    // Takes the place of the dialog's placeholder control.
-    DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow);
+    // Takes the place of the dialog's placeholder control; the columns after "Nazwa pełna" show
+    // each row's details.
+    DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow,
+                      const std::vector<std::string>& detailColumns = {});
 
     void Show(std::vector<ListedDatabase> databases);
     // Every row checked and the list disabled.

@@ -1,5 +1,7 @@
 #include "plugins/complex/dialogs/restoredlg.h"
 
+#include "plugins/complex/backup/databaserows.h"
+
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/listcontrol.h"
 #include "platform/ado/connection.h"
@@ -123,18 +125,6 @@ public:
         return editor;
     }
 };
-
-std::string fieldText(ado::Recordset& rs, const char* name)
-{
-    const com::Variant value = rs.fields()[name].value();
-    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
-}
-
-bool fieldBool(ado::Recordset& rs, const char* name)
-{
-    const com::Variant value = rs.fields()[name].value();
-    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != 0;
-}
 
 std::string trimmed(const std::string& text)
 {

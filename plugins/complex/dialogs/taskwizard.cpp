@@ -96,6 +96,11 @@ bool CComplexTaskPage::SaveAndCheck()
     return false;
 }
 
+std::string CComplexTaskPage::Caption() const
+{
+    return window()->windowTitle().toStdString();
+}
+
 CRunPage::CRunPage(std::string title, std::string info, std::string heading)
     : CComplexTaskPage(kRunTemplate, std::move(title), std::move(info)), m_strHeading(std::move(heading))
 {

@@ -36,6 +36,8 @@ protected:
     void HandleCancel() override;
     // Runs OnSaveData and shows what it rejected; true when nothing was.
     bool SaveAndCheck();
+    // The wizard's caption, for the page's messages.
+    std::string Caption() const;
 
     CComplexTaskDlg* m_pWizard = nullptr;
 

@@ -3,12 +3,16 @@
 // question, writes how the run went to its log and ends with a code that says it (commandlines.h).
 
 #include "framework/app/errorlog.h"
+#include "framework/plugin/service/reportcreator.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/object.h"
 #include "plugins/complex/backup/complexbackup.h"
+#include "plugins/complex/com/runlog.h"
 #include "plugins/complex/programs/commandlines.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
@@ -31,6 +35,12 @@ public:
 
 private:
     std::string task_;
+};
+
+// The run's rows in the office's operation log, written as the office's user of the task.
+class OfficeLog : public qx::com::ObjectRoot, public qx::flg::CReportCreator {
+protected:
+    IUnknown* findInterface(REFIID iid) override { return qx::com::interfaceFromMap<IReportCreator>(this, iid); }
 };
 
 void writeLog(const std::string& entry)
@@ -63,7 +73,13 @@ int main(int argc, char** argv)
         request.archiveName = runnerArchiveName(parameters.overwrite, std::chrono::system_clock::now());
         request.compress = parameters.compress;
         request.overwrite = true;
-        ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
+        const auto log = qx::com::makeObject<OfficeLog>();
+        log->SetWriteReport(TRUE);
+        RunLog operations(*log, [&](const std::string& name) {
+            const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
+            log->BeginOperation(connection.get(), parameters.userId > 0 ? parameters.userId : kNoLogUser, name);
+        });
+        ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
         result = engine.Backup(request);
     } catch (const qx::base::Error& e) {
         result = {e.hr(), e.what(), {}};

@@ -1,6 +1,8 @@
-// Screenshots of the complex backup's windows in both looks of the control library, on a small office
+// Screenshots of the complex tasks' windows in both looks of the control library, on a small office
 // database: every page of the backup wizard (the run page mid-run), the restore dialog over an
-// archive of three clients, the password question and the scheduled task's settings.
+// archive of three clients, the password question, the scheduled task's settings and the pages of
+// the conversion wizard (the clients' versions read from company databases of the administration
+// stand-in).
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
@@ -14,7 +16,12 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
+#include "plugins/complex/com/cocomplexupgrade.h"
 #include "plugins/complex/dialogs/taskdlg.h"
+#include "plugins/complex/dialogs/upgradewizard.h"
+#include "platform/com/class_registry.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -57,6 +64,51 @@ std::string writeSampleArchive(const std::filesystem::path& folder)
     return (folder / "klienci.car").string();
 }
 
+// Company databases of two clients, with the versions the conversion wizard lists.
+void makeCompanyDatabases()
+{
+    constexpr const char* server = "Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;";
+    for (const auto& [database, version] : {std::pair{"zuraw", "12.4"}, std::pair{"ges", "12.5"}}) {
+        qx::sim::createCompanyDatabase(server, database);
+        auto company = qx::ado::Connection::create();
+        company->open(std::string("Provider=SQLOLEDB.1;Data Source=(local);Initial Catalog=") + database +
+                      ";Trusted_Connection=Yes;");
+        company->executeNoRecords(std::string("UPDATE pd_Firma SET fi_Wersja = '") + version + "'");
+    }
+}
+
+void shootUpgradeWizard(qx::controls::shots::ShotSession& session, const WizardSession& wizardSession, int style,
+                        const QString& suffix)
+{
+    const char* pages[] = {"podmioty", "haslo", "wykonywanie"};
+    for (int page = 0; page < 3; ++page) {
+        auto upgrade = qx::com::makeObject<CoComplexUpgrade>();
+        CComplexUpgradeDlg wizard(upgrade.get(), wizardSession);
+        session.shootModal(wizard, QString("konwersja_%1_%2.png").arg(pages[page], suffix), [&](auto& shown) {
+            look(shown, style);
+            if (page == 0) {
+                if (auto* chosen = qobject_cast<QAbstractButton*>(wizard.DatabasesPage().item(1235)))
+                    chosen->click();
+                wizard.DatabasesPage().Selection()->Check({1, 2});
+                return;
+            }
+            if (page == 1) {
+                wizard.Next();
+                return;
+            }
+            wizard.Next();
+            wizard.ShowPage(2);
+            CRunPage& run = wizard.RunPage();
+            run.OnStarted("Konwersja podmiotu Biuro Rachunkowe „Żuraw” Sp. z o.o.");
+            run.OnMessage("Konwersja bazy danych zuraw: 150_dokumenty.sql");
+            run.OnCompleted("Konwersja zakończona sukcesem");
+            run.OnPercent2(50);
+            run.OnStarted("Konwersja podmiotu Zakład Ślusarski Łukasz Gęś");
+            run.OnPercent(64);
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +128,8 @@ int main(int argc, char** argv)
     const auto connection = database.connect();
     qx::sql::applyScripts(*connection, qx::sql::officeScripts());
     connection->executeNoRecords(kFixture);
+    const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
+    makeCompanyDatabases();
 
     WizardSession wizardSession;
     wizardSession.connection = connection;
@@ -129,6 +183,8 @@ int main(int argc, char** argv)
                       folder / "brak.cti", 16, 0, true};
         CTaskDlg taskDialog(cron, task, wizardSession, nullptr);
         session.shootModal(taskDialog, QString("zadanie_%1.png").arg(suffix), [&](auto& shown) { look(shown, style); });
+
+        shootUpgradeWizard(session, wizardSession, style, suffix);
     }
     std::filesystem::remove_all(folder);
     return session.status();

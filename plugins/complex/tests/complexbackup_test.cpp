@@ -139,7 +139,8 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
                                         "start Archiwizacja podmiotu Klient 3", "end OK",
                                         "start Tworzenie archiwum zbiorczego", "end OK"}));
     EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
-                                                    "20 OPERACJA NIEUDANA", "30 OK", "failed"}));
+                                                    "20 OPERACJA NIEUDANA", "30 OK", "closed"}))
+        << "a run that went through its list keeps the OK of the databases that were done";
 
     const std::string copy = dbsrv::testing::uniqueName("kopia");
     dbsrv::testing::DropAtEnd drop({copy});

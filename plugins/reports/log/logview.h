@@ -79,6 +79,8 @@ public:
     bool SaveViewConfig(IStream* stream) override;
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
     void OnObjectDelete(UINT) override { DeleteSelected(); }
+    // Ctrl+P prints the list as filtered, not one entry.
+    void OnObjectPrint(UINT) override { m_wndList.PrintGrid(); }
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
 
     // Asks once, then deletes every selected entry, going on past one that fails.

@@ -37,9 +37,16 @@ const std::array<ZEST_PARAMS, 1> kAllClientsParams{{monthParam()}};
 
 const controls::CVelListInfo kClientList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15,
                                          "Klient", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+// A money column whose values are not added up: a sum of rates means nothing.
+controls::CVelColInfo unsummed(controls::CVelColInfo column)
+{
+    column.nSumFunction = controls::vsfNone;
+    return column;
+}
+
 const std::array<controls::CVelColInfo, 4> kClientColumns{
     listColumn({1, "Skladnik", "Składnik", 100, true}),
-    listColumn({2, "Stawka", "Stawka", 50, true, 0, nullptr, nullptr, true}),
+    unsummed(listColumn({2, "Stawka", "Stawka", 50, true, 0, nullptr, nullptr, true})),
     listColumn({3, "Liczba", "Liczba", 50, true, 0, nullptr, nullptr, false, nullptr, true}),
     listColumn({4, "Wartosc", "Kwota", 50, true, 0, nullptr, nullptr, true}),
 };

@@ -3,6 +3,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/reports/settlements/summaryprint.h"
@@ -165,6 +166,9 @@ bool CZestGridView::CreateBars()
         return false;
     std::string error;
     const HRESULT hr = Compute(error);
+    // The list shows the result, never a query of its own; only then does it get its sum row.
+    if (m_pResult->state() == ado::adStateOpen)
+        m_wndList.SetMainRecordset(m_pResult);
     if (!CreateGridContainer())
         return false;
     m_wndList.ReplaceMainRecordset(m_pResult, 1);

@@ -3,13 +3,9 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
-#include "framework/plugin/tests/flg_test_support.h"
-#include "framework/app/datafactory.h"
-#include "framework/app/info.h"
+#include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
-#include "platform/ado/com_objects.h"
-#include "platform/ado/connection_string.h"
-#include "platform/ado/testing/throwaway_database.h"
+#include "framework/plugin/tests/flg_test_support.h"
 #include "platform/ui/window.h"
 #include "plugins/reports/log/logview.h"
 #include "plugins/reports/log/raport.h"
@@ -17,8 +13,6 @@
 #include "plugins/reports/services/services.h"
 #include "plugins/reports/settlements/hubview.h"
 #include "plugins/reports/settlements/settlementviews.h"
-#include "sim/companydb/companydb.h"
-#include "sql/schema.h"
 
 #include <QtWidgets/QWidget>
 
@@ -29,8 +23,6 @@ namespace {
 using namespace qx::vantel;
 using qx::com::OleDateTime;
 using qx::com::Variant;
-
-constexpr const char* kLocalServer = "Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;";
 
 constexpr const char* kOffice = R"(
 INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator) VALUES
@@ -112,31 +104,10 @@ int main(int argc, char** argv)
     qx::controls::shots::ShotSession session(argc, argv, app);
     if (!session.ready())
         return 2;
-    app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
-    app.m_pInfo->m_nUserId = 1;
-    app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
-    app.m_pDataFactory->SetHostInstance(app.Instance());
-    qx::controls::CHookSupp::InitCtrlsDll();
-    qx::controls::CHookSupp::InitVelControls();
-    qx::controls::CHookSupp::InitSubclass();
-    qx::controls::CHookSupp::InstallUIHook();
-    qx::controls::CHookSupp::InitGrid();
-
-    qx::ado::testing::ThrowawayDatabase database("vantel-shots");
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-    connection->executeNoRecords(kOffice);
-    const char* companies[] = {"shots_zuraw", "shots_ges"};
-    for (int i = 0; i < 2; ++i) {
-        qx::sim::createCompanyDatabase(kLocalServer, companies[i]);
-        auto descriptor = qx::ado::ConnectionString::parse(kLocalServer);
-        descriptor.catalog = companies[i];
-        auto company = qx::ado::Connection::create();
-        company->open(descriptor.format());
-        company->executeNoRecords(kDocuments[i]);
-    }
-    if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(database.connect()).get())))
-        return 1;
+    qx::app::testing::InstallControlLibrary();
+    qx::app::testing::OfficeFixture office(app, "vantel-shots", kOffice);
+    office.company("shots_zuraw", kDocuments[0]);
+    office.company("shots_ges", kDocuments[1]);
 
     const OleDateTime february(2026, 2, 1);
     for (const int look : {0, 1}) {

@@ -9,6 +9,7 @@
 #include "plugins/reports/tests/vantel_test_support.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,29 @@ TEST_F(LogView, ListsNewestFirstUnderTheFilterAndMergesItsMenu)
     EXPECT_NE(frame->menuText.find("&Raport=0\n  Po&każ\tEnter=13376\n  &Usuń\tDelete=13344\n"), std::string::npos)
         << frame->menuText;
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13376:Pokaż (Enter)", "13344:Usuń (Delete)"}));
+}
+
+TEST_F(LogView, F5ReadsTheFilteredListAgainAndCtrlPPrintsItAsShown)
+{
+    view->m_wndFilter.m_state.user = 7;
+    view->m_wndFilter.LoadData();
+    view->RefreshData();
+    db.exec("INSERT INTO qrp_Raport (qrp_Id, qrp_Operacja, qrp_Okres, qrp_Data, qrp_IdUzytkownik) VALUES "
+            "(4, 'Personel', '', '2008-03-12 08:00:00', 7), (5, 'Personel', '', '2008-03-12 09:00:00', 1)");
+    // F5: the frame refreshes every service with the null class.
+    ASSERT_EQ(static_cast<IFlgRefresh*>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK);
+    EXPECT_EQ(listedIds(), (std::vector<long>{4, 2}));
+
+    std::vector<std::string> printed;
+    controls::SetGridPrintEntry([&printed](controls::CBaseGrid* grid, const std::string&, const std::string& title,
+                                           const std::string& subtitle, const controls::ConnectionPtr&) {
+        printed.push_back(title + " | " + subtitle + " | " + std::to_string(grid->OnGetRecordCount()));
+    });
+    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(view->TranslateAccel(&ctrlP));
+    controls::SetGridPrintEntry({});
+    EXPECT_EQ(printed, std::vector<std::string>{"Raporty | " + view->m_wndList.GetSubTitle() + " | 2"});
+    EXPECT_FALSE(view->m_wndList.GetSubTitle().empty());
 }
 
 TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)

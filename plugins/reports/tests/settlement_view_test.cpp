@@ -1,6 +1,7 @@
 // The settlement summaries as the frame shows them: computed on opening, printed and exported as
 // computed for the parameters shown, and the hub that opens them.
 
+#include "controls/grid/basesumgrid.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
 #include "plugins/reports/services/services.h"
@@ -95,6 +96,27 @@ TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
     view.PrintCommand();
     EXPECT_EQ(view.printed.size(), 2u);
     EXPECT_TRUE(view.failures.empty());
+}
+
+TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
+{
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    ASSERT_EQ(static_cast<IFlgRefresh*>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK) << "F5";
+    EXPECT_EQ(view.m_wndList.GetSubTitle(), "miesiąc luty 2008");
+    controls::CBaseSumGrid* sum = view.m_wndList.Sum();
+    ASSERT_NE(sum, nullptr) << "the sum row under the grid";
+    const auto cell = [sum](controls::ROWCOL column) {
+        std::string text;
+        controls::CellStyle style;
+        sum->CellAt(column, text, style);
+        return text;
+    };
+    // Klient, NIP, Status, the fixed fee, the ledger entries, … the total (painted as amounts).
+    EXPECT_EQ(cell(1), "") << "a text column has no sum";
+    EXPECT_EQ(cell(4), "350.5");
+    EXPECT_EQ(cell(5), "21");
+    EXPECT_EQ(cell(11), "371.5");
 }
 
 TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)

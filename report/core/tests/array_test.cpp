@@ -69,6 +69,26 @@ TEST(TypedArrays, InsertSetDelete)
     EXPECT_EQ(oneBased.GetElementsNo(), 8);
 }
 
+// Appending one element at a time must not move the whole block every few elements: a report of
+// thousands of sections would take quadratic time to build.
+TEST(TypedArrays, AppendingMovesTheBlockRarely)
+{
+    for (const int step : {1, 8}) {
+        long_array a(step);
+        int moves = 0;
+        const std::int32_t* block = nullptr;
+        for (std::int32_t v = 0; v < 100000; ++v) {
+            a.Insert(v, -1);
+            if (a.GetMemory() != block) {
+                ++moves;
+                block = a.GetMemory();
+            }
+        }
+        EXPECT_LE(moves, 40) << "step " << step;
+        EXPECT_EQ(a.Get(99999), 99999);
+    }
+}
+
 TEST(TypedArrays, BadIndexesAreEngineErrors)
 {
     long_array a = Of({1});

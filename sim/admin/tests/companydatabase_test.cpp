@@ -99,5 +99,65 @@ TEST_F(CompanyDatabaseTest, ConversionRunsTheScriptsNotYetRunWithProgress)
     EXPECT_EQ(item->get_PunktCzasowy(&time), E_QX_NO_TIMEPOINT) << "the converted database has its time-point table";
 }
 
+TEST_F(CompanyDatabaseTest, ConversionStampsTheCurrentVersion)
+{
+    const auto version = [&] {
+        auto admin = com::makeObject<CAdminQX>();
+        admin->put_Serwer("(local)");
+        ComPtr<IFirmyQX> companies;
+        EXPECT_EQ(admin->get_Firmy(companies.put()), S_OK);
+        ComPtr<IFirmaQX> data;
+        EXPECT_EQ(companies->Otworz(company().c_str(), data.put()), S_OK);
+        com::Bstr text;
+        EXPECT_EQ(data->get_Wersja(&text), S_OK);
+        return text.str();
+    };
+    ASSERT_EQ(version(), "1.0");
+    ComPtr<IBazaQX> item;
+    ASSERT_EQ(open(company(), item), S_OK);
+    ASSERT_EQ(item->Konwertuj(), S_OK);
+    EXPECT_EQ(version(), companySchemaVersion());
+    EXPECT_NE(companySchemaVersion(), "1.0");
+}
+
+// The caller may stop the database it holds before the conversion has begun (another thread, or
+// just before the call): that stop must not be lost when the conversion starts.
+TEST_F(CompanyDatabaseTest, StopAskedBeforeTheConversionStartsStopsItOnce)
+{
+    ComPtr<IBazaQX> item;
+    ASSERT_EQ(open(company(), item), S_OK);
+    EXPECT_EQ(item->Zatrzymaj(), S_FALSE) << "nothing runs yet";
+    EXPECT_EQ(item->Konwertuj(), E_ABORT);
+    EXPECT_EQ(item->Konwertuj(), S_OK) << "the stop is used up by the conversion it stopped";
+}
+
+TEST_F(CompanyDatabaseTest, StopDuringTheConversionEndsItAndAnswersThatOneRan)
+{
+    class StoppingEvents : public ConversionEvents {
+    public:
+        HRESULT Postep(long percent) override
+        {
+            if (!asked) {
+                asked = true;
+                answer = item->Zatrzymaj();
+            }
+            return ConversionEvents::Postep(percent);
+        }
+        IBazaQX* item = nullptr;
+        bool asked = false;
+        HRESULT answer = E_UNEXPECTED;
+    };
+    ComPtr<IBazaQX> item;
+    ASSERT_EQ(open(company(), item), S_OK);
+    auto events = com::makeObject<StoppingEvents>();
+    events->item = item.get();
+    DWORD cookie = 0;
+    ASSERT_EQ(com::advise(item.get(), events.get(), IKonwersjaZdarzenie::iid, &cookie), S_OK);
+    EXPECT_EQ(item->Konwertuj(), E_ABORT);
+    EXPECT_EQ(events->answer, S_OK);
+    EXPECT_LT(events->last, 100);
+    EXPECT_EQ(com::unadvise(item.get(), IKonwersjaZdarzenie::iid, cookie), S_OK);
+}
+
 } // namespace
 } // namespace qx::sim

@@ -14,8 +14,10 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace qx::sim {
 namespace {
@@ -329,14 +331,20 @@ TEST_F(ProgramsTest, ProgramForTheUserGetsNoPasswordOnItsCommandLine)
 {
     ComPtr<IProgramQX> program;
     ASSERT_EQ(starter(kCodeKelvex, company())->Uruchom(kStartForUser, program.put()), S_OK) << errorText();
+    // Until the started child has run exec it still shows the test's own command line.
     bool seen = false;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (line.find("qx_sim_program") == std::string::npos || line.find(company()) == std::string::npos)
-            continue;
-        seen = true;
-        EXPECT_EQ(line.find("tajne"), std::string::npos);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+            std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (line.find("qx_sim_program") == std::string::npos || line.find(company()) == std::string::npos)
+                continue;
+            seen = true;
+            EXPECT_EQ(line.find("tajne"), std::string::npos);
+        }
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(seen);
     long ignored = 0;

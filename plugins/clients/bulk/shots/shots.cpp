@@ -1,21 +1,19 @@
 // Pictures of the operation wizards on a small office database: every page of the four wizards,
-// and the running page after a run over three clients, one of them failing (its database is gone).
+// in both looks, and the running page over three clients, one of them failing (its database is
+// gone), while it runs and after.
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
-#include "framework/app/datafactory.h"
-#include "framework/app/info.h"
+#include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
-#include "platform/ado/com_objects.h"
-#include "platform/ado/testing/throwaway_database.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/bulk/wizard.h"
 #include "sim/admin/admin.h"
-#include "sim/companydb/companydb.h"
 #include "sim/programs/programs.h"
-#include "sql/schema.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QAbstractButton>
 
 using namespace qx::entara;
@@ -35,30 +33,49 @@ INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_
     (4, 'Źdźbło', 'Piekarnia u Źdźbła', '(local)', 'firma_zdzblo', true, true, 0, 2);
 )";
 
+// A run over three clients, the second's database gone: pictured while it runs, as soon as the
+// failed client's lines show, and when it has ended.
+void shootRun(qx::controls::shots::ShotSession& session, qx::app::CRtWinApp& app, int look,
+              const std::string& printer)
+{
+    CAkcjaWizard wizard(WizardKind::taxes, app.Instance());
+    qx::controls::CHookSupp::SetVisualStyle(&wizard, look);
+    auto& engine = wizard.Engine();
+    engine.m_nOperacja = 0;
+    engine.m_nCzynnosci = daCalculate | daPrint;
+    engine.m_nRok = 2006;
+    engine.m_nMiesiac = 3;
+    engine.m_strOpis = "marzec 2006";
+    engine.m_strDrukarka = printer;
+    engine.m_aKlienci = {2, 3, 1};
+    wizard.setStartId(wpRun);
+    wizard.show();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto* lines = wizard.page(wpRun)->findChild<QListWidget*>();
+        if (lines && !lines->findItems("Wydruk  Błąd połączenia", Qt::MatchContains).isEmpty()) {
+            watch.stop();
+            session.save(wizard, QString("wizard_run_mid_look%1.png").arg(look));
+        }
+    });
+    watch.start(0);
+    if (auto* finish = wizard.button(QWizard::FinishButton))
+        finish->click();
+    session.shoot(wizard, QString("wizard_run_look%1.png").arg(look));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qx::app::CRtWinApp app(argc, argv);
-    app.m_pInfo = std::make_unique<qx::app::CRtInfo>();
-    app.m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
-    app.m_pDataFactory->SetHostInstance(app.Instance());
     qx::controls::shots::ShotSession session(argc, argv, app);
     if (!session.ready())
         return 2;
-    qx::controls::CHookSupp::InitCtrlsDll();
-    qx::controls::CHookSupp::InitVelControls();
-    qx::controls::CHookSupp::InitSubclass();
-    qx::controls::CHookSupp::InstallUIHook();
-    qx::ado::testing::ThrowawayDatabase database("bulk-shots");
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-    connection->executeNoRecords(kFixture);
-    const std::string server = "Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;";
-    qx::sim::createCompanyDatabase(server, "firma_zuraw");
-    qx::sim::copyCompanyDatabase(server, "firma_zuraw", "firma_ges");
-    if (FAILED(app.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get())))
-        return 1;
+    qx::app::testing::InstallControlLibrary();
+    qx::app::testing::OfficeFixture office(app, "bulk-shots", kFixture);
+    office.company("firma_zuraw");
+    office.copyCompany("firma_zuraw", "firma_ges");
     const auto starter = qx::com::registerClass<qx::sim::CStarterQX>();
     const auto admin = qx::com::registerClass<qx::sim::CAdminQX>();
     QTemporaryDir printouts;
@@ -74,36 +91,25 @@ int main(int argc, char** argv)
         {WizardKind::ledger, "wizard_ledger", {wpLedger, wpClients}},
         {WizardKind::parameters, "wizard_parameters", {wpParameters, wpPersonnel, wpLogin, wpClients}},
     };
-    for (const auto& shot : shots) {
-        for (int page : shot.pages) {
-            CAkcjaWizard wizard(shot.kind, app.Instance());
-            auto& engine = wizard.Engine();
-            engine.m_nOperacja = shot.kind == WizardKind::zus ? kRowZus : shot.kind == WizardKind::parameters ? 24 : 0;
-            engine.m_nCzynnosci = daCalculate | daPrint;
-            engine.m_aKlienci = {1, 2};
-            engine.m_aWydrukiKPiR = {1, 1, 0, 0, 0, 0};
-            engine.m_strSciezkaEksportu = "/home/biuro/zus";
-            engine.m_aIdentyfikatory = {20};
-            engine.m_strUzytkownik = "Szef";
-            wizard.setStartId(page);
-            session.shoot(wizard, QString("%1_%2.png").arg(shot.file).arg(page));
+    for (const int look : {0, 1}) {
+        for (const auto& shot : shots) {
+            for (int page : shot.pages) {
+                CAkcjaWizard wizard(shot.kind, app.Instance());
+                qx::controls::CHookSupp::SetVisualStyle(&wizard, look);
+                auto& engine = wizard.Engine();
+                engine.m_nOperacja =
+                    shot.kind == WizardKind::zus ? kRowZus : shot.kind == WizardKind::parameters ? 24 : 0;
+                engine.m_nCzynnosci = daCalculate | daPrint;
+                engine.m_aKlienci = {1, 2};
+                engine.m_aWydrukiKPiR = {1, 1, 0, 0, 0, 0};
+                engine.m_strSciezkaEksportu = "/home/biuro/zus";
+                engine.m_aIdentyfikatory = {20};
+                engine.m_strUzytkownik = "Szef";
+                wizard.setStartId(page);
+                session.shoot(wizard, QString("%1_%2_look%3.png").arg(shot.file).arg(page).arg(look));
+            }
         }
+        shootRun(session, app, look, printouts.filePath("vat7.pdf").toStdString());
     }
-
-    // A run over three clients; the third's database is gone.
-    CAkcjaWizard wizard(WizardKind::taxes, app.Instance());
-    auto& engine = wizard.Engine();
-    engine.m_nOperacja = 0;
-    engine.m_nCzynnosci = daCalculate | daPrint;
-    engine.m_nRok = 2006;
-    engine.m_nMiesiac = 3;
-    engine.m_strOpis = "marzec 2006";
-    engine.m_strDrukarka = printouts.filePath("vat7.pdf").toStdString();
-    engine.m_aKlienci = {2, 1, 3};
-    wizard.setStartId(wpRun);
-    wizard.show();
-    if (auto* finish = wizard.button(QWizard::FinishButton))
-        finish->click();
-    session.shoot(wizard, "wizard_run.png");
     return session.status();
 }

@@ -7,6 +7,7 @@
 #include "plugins/clients/bulk/akcja.h"
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
+#include "plugins/clients/bulk/operationlog.h"
 #include "plugins/clients/common/adminqx.h"
 
 #include <QtCore/QTemporaryDir>
@@ -315,6 +316,8 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
         db.client(id, name, id == 13 ? 0 : 3, id == 13 ? 1 : 0);
         names.push_back(name);
     }
+    // Client 17's program starts, then fails in its declarations: half-way.
+    db.companyConnection(names[16])->executeNoRecords("ALTER TABLE dk_Deklaracja RENAME TO dk_Zepsuta");
     sim::setInstalledPrograms(1 | 2 | 8 | 16);
     auto akcja = engine(okTaxes, 0);
     akcja->m_nCzynnosci = daCalculate | daPrint;
@@ -324,27 +327,45 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
     for (long id = 1; id <= 20; ++id)
         akcja->m_aKlienci.push_back(id);
     RecordingRun run;
-    RunDeclarations(*akcja, &run, run);
+    OfficeOperationLog log(db.host.instance());
+    RunDeclarations(*akcja, &log, run);
 
     EXPECT_EQ(run.steps, 20);
-    ASSERT_EQ(run.operations.size(), 2u);
-    EXPECT_EQ(run.operations[0].name, "Deklaracja VAT-7/VAT-7K - Naliczenie");
-    EXPECT_EQ(run.operations[1].name, "Deklaracja VAT-7/VAT-7K - Wydruk");
-    EXPECT_EQ(run.operations[1].period, "marzec 2006");
-    EXPECT_NEAR((run.operations[1].time - run.operations[0].time) * 86400, 1.0, 1e-3) << "a second apart";
-    ASSERT_EQ(run.details.size(), 40u) << "a row per client and action, failures too";
-    for (const auto& detail : run.details) {
-        SCOPED_TRACE(detail.client);
-        if (detail.client == 7)
-            EXPECT_EQ(detail.status.rfind("Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u);
-        else if (detail.client == 13)
-            EXPECT_EQ(detail.status, "Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja || ', ' || qrp_Okres, '; ' ORDER BY qrp_Data) FROM qrp_Raport"),
+              "Deklaracja VAT-7/VAT-7K - Naliczenie, marzec 2006; Deklaracja VAT-7/VAT-7K - Wydruk, marzec 2006");
+    EXPECT_EQ(db.scalar("SELECT extract(epoch FROM max(qrp_Data) - min(qrp_Data))::int FROM qrp_Raport"), "1")
+        << "a second apart";
+    const auto details = db.office.connect()->execute("SELECT qrs_IdKontrahent, qrs_Opis, qrp_Operacja FROM qrp_RaportSzczegol "
+                                          "JOIN qrp_Raport ON qrp_Id = qrs_IdRaport ORDER BY qrs_Id");
+    int rows = 0;
+    for (; !details->eof(); details->moveNext(), ++rows) {
+        const long client = details->fields()[0L].value().get<VT_I4>();
+        const std::string status = details->fields()[1L].value().toText();
+        SCOPED_TRACE(std::to_string(client) + ": " + status);
+        EXPECT_EQ(details->fields()[2L].value().toText(),
+                  rows % 2 ? "Deklaracja VAT-7/VAT-7K - Wydruk" : "Deklaracja VAT-7/VAT-7K - Naliczenie");
+        if (client == 7)
+            EXPECT_EQ(status.rfind("OPERACJA NIEUDANA: Błąd połączenia z podmiotem. Nie można połączyć się z bazą "
+                                   "danych",
+                                   0),
+                      0u);
+        else if (client == 13)
+            EXPECT_EQ(status,
+                      "OPERACJA NIEUDANA: Błąd połączenia z podmiotem. Program Brisel QX nie jest zainstalowany.");
+        else if (client == 17)
+            EXPECT_EQ(status.rfind("OPERACJA NIEUDANA: ", 0), 0u);
         else
-            EXPECT_EQ(detail.status.rfind("Operacja zakończona pomyślnie.", 0), 0u) << detail.status;
+            EXPECT_EQ(status.rfind("Operacja zakończona pomyślnie.", 0), 0u);
     }
+    EXPECT_EQ(rows, 40) << "a row per client and action, failures too";
+    // The page shows the failure's cause on each action's line.
+    const auto failedLine = std::find_if(run.lines.begin(), run.lines.end(), [](const RunLine& line) {
+        return line.label == "Naliczenie" && line.value.rfind("Błąd połączenia z podmiotem. Nie można", 0) == 0;
+    });
+    EXPECT_NE(failedLine, run.lines.end());
     for (long id = 1; id <= 20; ++id) {
-        const std::string expected = id == 7 || id == 13 ? "0" : "1";
-        if (id != 7) {
+        const std::string expected = id == 13 ? "0" : "1";
+        if (id != 7 && id != 17) {
             EXPECT_EQ(db.companyScalar(names[static_cast<std::size_t>(id - 1)], "SELECT count(*) FROM dk_Deklaracja"),
                       expected)
                 << id;
@@ -363,6 +384,48 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
     EXPECT_EQ(stopped.steps, 2);
 }
 
+TEST_F(AkcjaTest, ParameterRunShowsTheModelAndWritesEveryOtherClient)
+{
+    const std::string model = db.company("a"), target = db.company("b");
+    db.client(1, model, 0, 2);
+    db.client(2, target, 3, 2);
+    db.client(3, db.office.database.name() + "_nie_ma", 0, 2);
+    db.companyScalar(model, "INSERT INTO par_Wartosc VALUES (22, 7, '160') RETURNING 1");
+    auto akcja = engine(okParameters, 22);
+    akcja->m_nDozwoloneProgramy = 16;
+    akcja->m_aKlienci = {1, 2, 3};
+    ASSERT_EQ(akcja->PobierzParametry(1), S_OK) << akcja->PodajKomunikat();
+    RecordingRun run;
+    RunParameters(*akcja, &run, run);
+
+    const std::string ok = "Operacja zakończona pomyślnie.";
+    // Each line begins so (a failure goes on with its cause).
+    const std::vector<std::string> expected{"Firma 1 sp. z o.o.: ",
+                                            "Uruchamianie programu Solvane QX: " + ok,
+                                            "Ustawianie parametrów: " + ok,
+                                            "Firma 2 sp. z o.o.: ",
+                                            "Uruchamianie programu Solvane QX: " + ok,
+                                            "Ustawianie parametrów: " + ok,
+                                            "Firma 3 sp. z o.o.: ",
+                                            "Uruchamianie programu Solvane QX: Nie można połączyć się z",
+                                            "Ustawianie parametrów: Błąd połączenia z podmiotem. Nie można"};
+    ASSERT_EQ(run.lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string line = run.lines[i].label + ": " + run.lines[i].value;
+        EXPECT_EQ(line.rfind(expected[i], 0), 0u) << line;
+    }
+    EXPECT_EQ(run.steps, 3);
+    ASSERT_EQ(run.operations.size(), 1u);
+    EXPECT_EQ(run.operations[0].name, "Parametry Solvanu");
+    EXPECT_EQ(run.operations[0].period, "");
+    EXPECT_EQ(run.operations[0].time, 0) << "dated by the log itself";
+    ASSERT_EQ(run.details.size(), 3u);
+    EXPECT_EQ(run.details[1].status, ok);
+    EXPECT_EQ(run.details[2].status.rfind("OPERACJA NIEUDANA: Błąd połączenia z podmiotem. Nie można", 0), 0u);
+    EXPECT_EQ(db.companyScalar(target, "SELECT pw_Wartosc FROM par_Wartosc WHERE pw_Wiersz = 22 AND pw_Indeks = 7"),
+              "160");
+}
+
 TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
 {
     const std::string company = db.company("a");
@@ -376,7 +439,7 @@ TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
     akcja->m_aKlienci = {1};
     akcja->m_nTrybPrzenoszenia = umIdentifier;
     RecordingRun run;
-    RunPersonnel(*akcja, db.office.connect(), run);
+    RunPersonnel(*akcja, db.office.connect(), &run, run);
     std::vector<std::string> lines;
     for (const auto& line : run.lines)
         lines.push_back(line.label + ": " + line.value);

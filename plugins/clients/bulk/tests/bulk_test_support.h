@@ -40,13 +40,17 @@ public:
              " sp. z o.o.', '(local)', '" + database + "', true, " + std::to_string(bookkeeping) + ", " +
              std::to_string(payroll) + ", " + (active ? "true" : "false") + ")");
     }
-    std::string companyScalar(const std::string& database, const std::string& sql) const
+    std::shared_ptr<ado::Connection> companyConnection(const std::string& database) const
     {
         auto descriptor = ado::ConnectionString::parse(office.database.connectionString());
         descriptor.catalog = database;
         auto connection = ado::Connection::create();
         connection->open(descriptor.format());
-        const auto rows = connection->execute(sql);
+        return connection;
+    }
+    std::string companyScalar(const std::string& database, const std::string& sql) const
+    {
+        const auto rows = companyConnection(database)->execute(sql);
         if (rows->eof())
             return "(brak)";
         const auto value = rows->fields()[0L].value();

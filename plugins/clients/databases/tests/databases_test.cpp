@@ -8,6 +8,8 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/databases/databaselist.h"
 #include "plugins/clients/databases/databasesview.h"
+#include "plugins/clients/databases/multibackupdlg.h"
+#include "platform/com/activation.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/services/menus.h"
@@ -320,6 +322,66 @@ TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], "Harmonogram zostanie usunięty!\nWszystkie ustawienia harmonogramu zostaną utracone!\n"
                             "Czy kontynuować?");
+}
+
+TEST(MultiBackupNames, ArchiveNameByNameType)
+{
+    const std::time_t now = [] {
+        std::tm local{};
+        local.tm_year = 2026 - 1900;
+        local.tm_mon = 11;
+        local.tm_mday = 3;
+        local.tm_hour = 7;
+        local.tm_min = 5;
+        local.tm_isdst = -1;
+        return std::mktime(&local);
+    }();
+    long sequence = 1;
+    const struct {
+        long type;
+        std::string name;
+    } cases[] = {{antPdmName, "firma"},          {antPdmNameAndDate, "firma_202612030705"},
+                 {antUserName, "kopia_1"},       {antUserName, "kopia_2"},
+                 {antPdmNameAndDate, "firma_202612030705"}, {7, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CMultiBackupDlg::ArchiveName(c.type, "firma", "kopia", sequence, now), c.name) << c.type;
+    EXPECT_EQ(sequence, 3) << "only the user's names are numbered";
+}
+
+// Two clients backed up one after another: the first gets its archive and "OK", the second, whose
+// database is gone, "OPERACJA NIEUDANA" with its cause, and the run goes on to its end.
+TEST_F(DatabasesView, BackupOfManyClientsLogsEachAndGoesOnPastAFailure)
+{
+    office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");
+    select({1, 2});
+    const auto rows = view_->OpenSelectedDatabases();
+    ASSERT_EQ(rows->recordCount(), 2);
+    com::ComPtr<IRaport> raport;
+    ASSERT_EQ(com::createInstance(CLSID_CoRaport, nullptr, IRaport::iid, raport.putVoid()), S_OK);
+    ASSERT_EQ(raport->Init(office_.host.instance()), S_OK);
+    long entry = 0;
+    ASSERT_EQ(raport->NowaOperacja("Archiwizacja", "", &entry), S_OK);
+
+    CMultiBackupDlg dialog(nullptr);
+    dialog.SetInstance(office_.host.instance());
+    ASSERT_EQ(com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, dialog.m_pBackupMan.putVoid()),
+              S_OK);
+    dialog.m_pRaport = raport;
+    dialog.m_nOperation = entry;
+    dialog.m_pDatabases = rows;
+    dialog.m_settings.archiveFolder = archives.string();
+    dialog.m_settings.workingFolder = archives.string();
+    dialog.m_settings.nameType = antUserName;
+    dialog.m_settings.archiveUserName = "kopia";
+    dialog.m_settings.overwrite = true;
+    dialog.m_settings.userName = "Szef";
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+
+    EXPECT_TRUE(fs::exists(archives / "kopia_1.iar"));
+    EXPECT_FALSE(fs::exists(archives / "kopia_2.iar"));
+    ASSERT_EQ(dialog.Failed().size(), 1u);
+    EXPECT_NE(dialog.Failed()[0].find("Beta"), std::string::npos) << dialog.Failed()[0];
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n1|Archiwizacja|2|OPERACJA NIEUDANA|\n");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The client panel on an office database: the chosen client's header, processes and comments; a
 // state chosen in place; the per-user configuration with its bounds and the user restriction.
 
+#include "platform/com/class_registry.h"
 #include "platform/com/stream.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/panel/panelpages.h"
 #include "plugins/clients/panel/panelview.h"
 #include "plugins/clients/processes/processstate.h"
+#include "plugins/clients/records/podmiot.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 
 #include <QtWidgets/QApplication>
@@ -108,19 +110,11 @@ protected:
         return service_->view();
     }
     // "process|period|state" of each row of the processes page.
-    static std::string processes(CKlienciSvcView& view)
-    {
-        std::string text;
-        QTableWidget* list = view.m_wndProcesses.List();
-        for (int row = 0; row < list->rowCount(); ++row) {
-            const auto* states = qobject_cast<QComboBox*>(list->cellWidget(row, 2));
-            text += list->item(row, 0)->text().toStdString() + "|" + list->item(row, 1)->text().toStdString() + "|" +
-                    (states ? states->currentText().toStdString() : "?") + " ";
-        }
-        return text;
-    }
+    static std::string processes(CKlienciSvcView& view) { return view.m_wndProcesses.RowsText(); }
 
     fixtures::ClientsOffice office_;
+    // The client field names its client through the client record.
+    com::ClassRegistration clients_ = com::registerClass<CCoPodmiot>();
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame_ = com::makeObject<flg::testing::TestFrame>();
     com::ComPtr<com::ComObject<PanelService>> service_ = com::makeObject<PanelService>();
 };
@@ -152,6 +146,27 @@ TEST_F(Panel, AStateChosenInPlaceIsStoredForThePeriodOfItsKind)
     office_.host.denyRight(kRightProcessState);
     view.m_wndProcesses.ChooseState(1, 31);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdAtrybut"), "2006|4|1|30|32|\n");
+}
+
+TEST_F(Panel, AStatesDropDownOffersTheUnsetEntryAndItsOwnProcessesStates)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    CStanyDataSet& states = view.m_wndProcesses.m_pGrid->m_states;
+    // Rows by name: Bilans (yearly), Kwartał (quarterly), VAT (monthly).
+    const std::pair<std::uint32_t, std::string> rows[] = {
+        {1, "0. (nieustalony)|1. złożony|"}, {2, "0. (nieustalony)|1. policzone|2. wysłane|"},
+        {3, "0. (nieustalony)|1. przyjęte|2. zamknięte|"}};
+    for (const auto& [row, expected] : rows) {
+        if (!states.IsInitialized(row, 3))
+            states.Init(row, 3);
+        std::string offered;
+        std::int32_t key = 0;
+        std::string text;
+        for (bool more = states.Reset(row, 3) && states.Next(key, text); more; more = states.Next(key, text))
+            offered += text + "|";
+        EXPECT_EQ(offered, expected) << row;
+    }
 }
 
 TEST_F(Panel, TheRestoredClientMustStillBeTheUsers)

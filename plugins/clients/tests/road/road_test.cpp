@@ -35,7 +35,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
-#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -305,11 +304,21 @@ void RegisterExisting(QWidget* wizard, const QString& database)
     if (!ownLogin->isChecked())
         ownLogin->click();
     Click(wizard, 12324);
-    QTableWidget* list = wizard->findChild<QTableWidget*>();
+    QAbstractItemView* list = nullptr;
+    for (auto* view : wizard->findChildren<QAbstractItemView*>())
+        if (ui::windowClass(view) == "GXWND" && view->isVisible() && view->model())
+            list = view;
     ASSERT_NE(list, nullptr) << "the wizard did not reach its list of databases";
-    const auto found = list->findItems(database, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << "the company database is not offered";
-    list->setCurrentCell(found.front()->row(), 0);
+    QModelIndex found;
+    for (int column = 0; column < list->model()->columnCount() && !found.isValid(); ++column) {
+        const auto matches = list->model()->match(list->model()->index(0, column), Qt::DisplayRole, database, 1,
+                                                  Qt::MatchExactly);
+        if (!matches.isEmpty())
+            found = matches.front();
+    }
+    ASSERT_TRUE(found.isValid()) << "the company database is not offered";
+    list->scrollTo(found);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found).center());
     qobject_cast<QAbstractButton*>(ui::findDescendant(wizard, 1224))->setChecked(false);
     Click(wizard, 12325);
 }

@@ -1,0 +1,431 @@
+// "Parametry listy" and its sample grid on the Polish task list: the format tables and their
+// combos, which controls apply to which cell kind and section, the sample values and sums, and the
+// dialog editing a copy of the list's configuration that OK hands back and Cancel drops.
+
+#include "controls/core/localeinfo.h"
+#include "controls/grid/custgrid.h"
+#include "controls/grid/formatcombos.h"
+#include "controls/grid/gridcfgdlg.h"
+#include "controls/grid/griddialogs.h"
+#include "controls/grid/gridcommands.h"
+#include "controls/grid/listcnt.h"
+#include "controls/grid/tests/listhost.h"
+#include "controls/grid/tests/tasklist.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qx::controls {
+namespace {
+
+using namespace testing;
+
+// An amount text of the sample written plainly: no grouping, a dot for the decimal symbol.
+std::string plain(std::string text)
+{
+    std::string result;
+    const std::string thousands = CLocaleInfo::GetSymTho();
+    const std::string decimal = CLocaleInfo::GetSymDec();
+    for (std::size_t k = 0; k < text.size();) {
+        if (!thousands.empty() && text.compare(k, thousands.size(), thousands) == 0) {
+            k += thousands.size();
+        } else if (text.compare(k, decimal.size(), decimal) == 0) {
+            result += '.';
+            k += decimal.size();
+        } else {
+            result += text[k++];
+        }
+    }
+    return result;
+}
+
+TEST(FormatCombos, EveryEntrySelectsAndReadsBackItsStoredFormat)
+{
+    struct Table {
+        std::span<const FormatEntry> entries;
+        void (*fill)(QComboBox*);
+        void (*select)(QComboBox*, const std::string&);
+        int (*get)(QComboBox*, std::string&);
+    };
+    const std::vector<Table> tables{
+        {BoolFormats(), FillBoolFormatsComboBox, SetSelectionBoolFormatsComboBox, GetSelectedBoolFormatFromComboBox},
+        {DateFormats(), FillDateFormatsComboBox, SetSelectionDateFormatsComboBox, GetSelectedDateFormatFromComboBox},
+        {CurrencyFormats(), FillCurrencyFormatsComboBox, SetSelectionCurrencyFormatsComboBox,
+         GetSelectedCurrencyFormatFromComboBox},
+    };
+    for (const Table& table : tables) {
+        QComboBox combo;
+        table.fill(&combo);
+        ASSERT_EQ(combo.count(), static_cast<int>(table.entries.size()));
+        for (std::size_t k = 0; k < table.entries.size(); ++k) {
+            table.select(&combo, table.entries[k].stored);
+            EXPECT_EQ(combo.currentIndex(), static_cast<int>(k)) << table.entries[k].stored;
+            std::string format;
+            EXPECT_EQ(table.get(&combo, format), 1);
+            EXPECT_EQ(format, table.entries[k].stored);
+        }
+        table.select(&combo, "nieznany");
+        EXPECT_EQ(combo.currentIndex(), static_cast<int>(table.entries.size()) - 1) << "an unknown format moves nothing";
+        combo.setCurrentIndex(-1);
+        std::string kept = "własny";
+        EXPECT_EQ(table.get(&combo, kept), 0);
+        EXPECT_EQ(kept, "własny") << "without a selection the stored format stays";
+    }
+    QComboBox dates;
+    FillDateFormatsComboBox(&dates);
+    SetSelectionDateFormatsComboBox(&dates, "%B %Y");
+    EXPECT_EQ(dates.currentText(), "MM-rrrr");
+    SetSelectionDateFormatsComboBox(&dates, "%b %Y");
+    EXPECT_EQ(dates.currentText(), "MM-rrrr") << "compared exactly";
+}
+
+TEST(FormatCombos, AmountPatternsTakeTheLocalesSeparators)
+{
+    EXPECT_EQ(CurrencyPatternText(CurrencyFormats()[2].shown, " ", ","), "9 999 999,33   ");
+    EXPECT_EQ(CurrencyPatternText(CurrencyFormats()[8].shown, "\u00a0", ","), "9\u00a0999\u00a0999,3333+");
+    QComboBox amounts;
+    FillCurrencyFormatsComboBox(&amounts);
+    SetSelectionCurrencyFormatsComboBox(&amounts, "2");
+    EXPECT_EQ(amounts.currentText().toStdString(),
+              CurrencyPatternText("9*999*999#33   ", CLocaleInfo::GetSymTho(), CLocaleInfo::GetSymDec()));
+}
+
+TEST(ColumnControls, FollowTheCellKindAndTheSection)
+{
+    struct Case {
+        std::int32_t type;
+        int section;
+        bool summaryGrid;
+        ColumnControlStates states; // format, summary, font, text colour
+    };
+    const std::vector<Case> cases{
+        {vftText, kSectionData, true, {false, false, true, true}},
+        {vftAmount, kSectionData, true, {true, true, true, true}},
+        {vftAmount, kSectionHeader, false, {true, false, true, true}},
+        {vftDate, kSectionSummary, true, {true, false, true, true}},
+        {vftCheck, kSectionData, true, {true, false, true, true}},
+        {vftChoice, kSectionData, true, {false, false, true, true}},
+        {vftComboBox, kSectionData, true, {false, false, true, true}},
+        {vftImage, kSectionData, true, {false, false, false, false}},
+        {vftImage, kSectionHeader, true, {false, false, true, true}},
+        {vftImage, kSectionSummary, true, {false, false, false, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnControlsEnabled(c.type, c.section, c.summaryGrid), c.states)
+            << "type " << c.type << ", section " << c.section;
+}
+
+TEST(SampleGrid, FillsColumnsByTheFieldsTypeAndSumsTheSampleAmounts)
+{
+    const com::OleDateTime now(2026, 12, 13, 8, 30, 0);
+    struct Case {
+        ado::DataTypeEnum type;
+        long size;
+        VelFieldType cell;
+        std::string format;
+        std::array<std::string, 4> rows;
+    };
+    const std::vector<Case> cases{
+        {ado::adInteger, 4, vftComboBox, "", {"0", "1", "2", "3"}},
+        {ado::adUnsignedTinyInt, 1, vftText, "", {"123", "123", "123", "123"}},
+        {ado::adDBTimeStamp, 8, vftDate, "%Y-%m-%d %H:%M", {"2026-12-13 08:30", "2026-12-13 08:30", "2026-12-13 08:30", "2026-12-13 08:30"}},
+        {ado::adDBDate, 8, vftDate, "", {"", "", "", ""}},
+        {ado::adBoolean, 1, vftImage, "", {"TRUE", "FALSE", "TRUE", "FALSE"}},
+        {ado::adBoolean, 1, vftCheck, "", {"", "", "", ""}},
+        {ado::adVarChar, 5, vftText, "", {"Przyk", "Przyk", "Przyk", "Przyk"}},
+        {ado::adVarChar, 200, vftText, "", {"Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst...", "Przykładowy tekst..."}},
+        {ado::adGUID, 16, vftText, "", {"", "", "", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SampleColumnTexts(c.type, c.size, c.cell, c.format, now), c.rows) << c.type;
+
+    const auto amounts = SampleColumnTexts(ado::adCurrency, 8, vftAmount, "2", now);
+    EXPECT_EQ(plain(amounts[0]), "123.0012");
+    EXPECT_EQ(plain(amounts[1]), "324989234.1000");
+    EXPECT_EQ(plain(ComputeSampleSummary(vsfSum)), "324992544.0366");
+    EXPECT_EQ(plain(ComputeSampleSummary(vsfAvg)), "81248136.0091") << "the quarter of the sum, cut at four decimals";
+    EXPECT_EQ(plain(ComputeSampleSummary(vsfMin)), "41.0123");
+    EXPECT_EQ(plain(ComputeSampleSummary(vsfMax)), "324989234.1000");
+    EXPECT_EQ(ComputeSampleSummary(vsfNone), "");
+}
+
+// The task list with its sum row; the amount column shown after title and performer.
+class ListConfiguration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createTaskTables(database_);
+        connection_ = database_.connect();
+        host_ = com::makeObject<ListHost>(connection_, std::set<long>{});
+        view_ = std::make_unique<ui::WindowT<QWidget>>();
+        view_->onMessage(WM_VEL_VIEWCHANGED, [this](WPARAM, LPARAM) {
+            ++viewChanged_;
+            return LRESULT{0};
+        });
+        view_->resize(700, 300);
+        list_ = new CListCnt(view_.get());
+        list_->SetConfig(&kTaskList, kTaskColumns.data(), static_cast<int>(kTaskColumns.size()), kTaskTables.data(),
+                         static_cast<int>(kTaskTables.size()), host_.get(), "Tarvik.Zadania.Parametry");
+        list_->SetSummaryGrid(1);
+        list_->resize(700, 300);
+        ASSERT_EQ(list_->Init(), S_OK);
+        list_->GetCfg()->ApplyColumnTranslation({1, 2, 3, 4}, {1, 1, 1, 0});
+        list_->ApplyConfiguration(*list_->GetCfg(), 0);
+        view_->show();
+        QCoreApplication::processEvents();
+        InstallGridDialogs();
+    }
+    void TearDown() override { SetGridDialogProvider(nullptr); }
+
+    // Opens "Parametry listy" from the container's command; `act` works in it and closes it.
+    void configure(const std::function<void(CGridCfgDlg&)>& act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CGridCfgDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            acted = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->EndDialog(IDCANCEL);
+        });
+        list_->ConfigureGrid();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(acted);
+    }
+    static QComboBox& combo(CGridCfgDlg& dialog, UINT id) { return *qobject_cast<QComboBox*>(dialog.item(static_cast<int>(id))); }
+    static QAbstractButton& button(CGridCfgDlg& dialog, UINT id)
+    {
+        return *qobject_cast<QAbstractButton*>(dialog.item(static_cast<int>(id)));
+    }
+    static std::vector<std::string> entries(QComboBox& box)
+    {
+        std::vector<std::string> texts;
+        for (int k = 0; k < box.count(); ++k)
+            texts.push_back(box.itemText(k).toStdString());
+        return texts;
+    }
+    // Clicks a cell of the sample grid.
+    static void click(CGridCfgDlg& dialog, int row, int column)
+    {
+        CCustGrid& grid = dialog.Preview();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
+    }
+    CVelColInfoCustImpl& column(CBaseCustGridCfg& cfg, TaskColumn id) { return *cfg.GetColumnInfo(cfg.GetIndexFromColumnID(id)); }
+
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> connection_;
+    com::ComPtr<com::ComObject<ListHost>> host_;
+    std::unique_ptr<ui::WindowT<QWidget>> view_;
+    CListCnt* list_ = nullptr;
+    int viewChanged_ = 0;
+};
+
+TEST_F(ListConfiguration, TheSampleShowsTheListWithItsSumRow)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        CCustGrid& grid = dialog.Preview();
+        EXPECT_EQ(grid.columnCount(), 5) << "labels, row headings and the three shown columns";
+        EXPECT_TRUE(grid.IsSummaryShown());
+        EXPECT_EQ(grid.CellText(1, 0), "Nagłówek");
+        EXPECT_EQ(grid.CellText(2, 0), "Dane");
+        EXPECT_EQ(grid.CellText(7, 0), "Podsumowanie");
+        EXPECT_EQ(grid.CellText(0, 1), "Nag. wierszy");
+        EXPECT_EQ(grid.CellText(0, 4), std::to_string(kAmount));
+        EXPECT_EQ(grid.CellText(1, 4), "Kwota");
+        EXPECT_EQ(plain(grid.CellText(2, 4)), "123.0012");
+        EXPECT_EQ(plain(grid.CellText(7, 4)), "324992544.0366") << "the amount column sums its samples";
+        EXPECT_EQ(grid.CellText(7, 2), "") << "a text column has no sum";
+        int row = 0;
+        int col = 0;
+        ASSERT_TRUE(grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row, 2);
+        EXPECT_EQ(col, 3) << "the initial cell";
+        EXPECT_EQ(dialog.CurrentColumn(), 3);
+        EXPECT_EQ(entries(combo(dialog, IDC_CFG_SECTION)), (std::vector<std::string>{"Nagłówek", "Dane", "Podsumowanie"}));
+        EXPECT_EQ(combo(dialog, IDC_CFG_COLUMN).currentText(), "Wykonawca");
+    });
+}
+
+TEST_F(ListConfiguration, TheSampleReportsTheCellsOfItsColumnsByTheirSection)
+{
+    CMapCustGridCfg cfg;
+    cfg.Clone(list_->GetCfg());
+    cfg.ApplyColumnTranslation({1, 2, 3, 4}, {1, 0, 0, 0});
+    ui::WindowT<QWidget> dialog;
+    std::vector<std::array<unsigned, 3>> reports;
+    dialog.onMessage(WM_VEL_PREVIEWCELL, [&](WPARAM section, LPARAM cell) {
+        reports.push_back({static_cast<unsigned>(section), LOWORD(static_cast<std::uintptr_t>(cell)),
+                           HIWORD(static_cast<std::uintptr_t>(cell))});
+        return LRESULT{0};
+    });
+    list_->Sum()->hide();
+    CCustGrid grid(&dialog);
+    grid.m_pDlg = &dialog;
+    grid.m_pCnt = list_;
+    grid.m_pCfg = &cfg;
+    grid.Init();
+    EXPECT_EQ(grid.columnCount(), 3);
+    int row = 0;
+    int column = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, column));
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(2, 1));
+    EXPECT_TRUE(reports.empty()) << "the row headings' cell is no column's";
+    EXPECT_FALSE(grid.IsSummaryShown());
+    EXPECT_EQ(grid.CellText(7, 0), "Podsumowanie") << "the list has a sum row, hidden for now";
+
+    grid.SelectSection(kSectionSummary);
+    EXPECT_TRUE(reports.empty()) << "no sum row in the sample";
+    grid.SelectColumn(kTitle);
+    grid.SelectSection(kSectionHeader);
+    grid.SelectSection(kSectionData);
+    grid.SetCurrentCell(7, 2);
+    grid.SetCurrentCell(7, 2);
+    EXPECT_EQ(reports, (std::vector<std::array<unsigned, 3>>{{1, 2, 2}, {2, 1, 2}, {1, 2, 2}, {1, 7, 2}}))
+        << "row 7 is data while the sum row is hidden; a cell is reported once";
+}
+
+TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
+{
+    CMapCustGridCfg cfg;
+    cfg.Clone(list_->GetCfg());
+    cfg.SetAutoStretchColumns(1);
+    const int configured = cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth;
+    CCustGrid grid;
+    grid.m_pCnt = list_;
+    grid.m_pCfg = &cfg;
+    grid.resize(600, 200);
+    grid.Init();
+    grid.show();
+    QCoreApplication::processEvents();
+    const auto filled = [&] {
+        int sum = 0;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            sum += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+        return sum;
+    };
+    EXPECT_NEAR(filled(), grid.viewport()->width(), 1);
+    const int third = grid.columnWidth(4);
+    grid.setColumnWidth(2, grid.columnWidth(2) + 60);
+    EXPECT_EQ(filled(), grid.viewport()->width());
+    EXPECT_LT(grid.columnWidth(4), third);
+    EXPECT_EQ(cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth, configured) << "widths stay in the sample";
+}
+
+TEST_F(ListConfiguration, AnAmountColumnsSumFunctionAndFormatGoIntoTheCopy)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        click(dialog, 3, 4);
+        EXPECT_EQ(dialog.CurrentColumn(), 4);
+        EXPECT_EQ(combo(dialog, IDC_CFG_COLUMN).currentText(), "Kwota");
+        QComboBox& functions = combo(dialog, IDC_CFG_SUMFUNCTION);
+        EXPECT_TRUE(functions.isEnabled());
+        EXPECT_EQ(entries(functions), (std::vector<std::string>{"(brak)", "Suma", "Średnia", "Minimum", "Maksimum"}));
+        EXPECT_EQ(functions.currentIndex(), vsfSum);
+        QComboBox& formats = combo(dialog, IDC_CFG_FORMAT);
+        EXPECT_EQ(formats.count(), 9);
+        EXPECT_EQ(formats.currentIndex(), 2) << "the stored format \"2\"";
+
+        functions.setCurrentIndex(vsfAvg);
+        formats.setCurrentIndex(5);
+        EXPECT_EQ(column(dialog.m_Cfg, kAmount).nSumFunction, vsfAvg);
+        EXPECT_EQ(column(dialog.m_Cfg, kAmount).strFormat, "1+");
+        EXPECT_EQ(plain(dialog.Preview().CellText(7, 4)), "81248136.0091");
+        EXPECT_EQ(column(*list_->GetCfg(), kAmount).nSumFunction, vsfSum) << "the list keeps its own until OK";
+
+        click(dialog, 2, 2);
+        EXPECT_FALSE(formats.isEnabled()) << "a text column has no format";
+        EXPECT_FALSE(functions.isEnabled());
+        QTest::mouseClick(dialog.item(IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(column(*list_->GetCfg(), kAmount).nSumFunction, vsfAvg);
+    EXPECT_EQ(column(*list_->GetCfg(), kAmount).strFormat, "1+");
+    EXPECT_EQ(viewChanged_, 0) << "only restored defaults change the whole view";
+}
+
+TEST_F(ListConfiguration, FontsAndCaptionsOfASectionAreWrittenWhole)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        QLineEdit& caption = *qobject_cast<QLineEdit*>(dialog.item(IDC_CFG_CAPTION));
+        EXPECT_EQ(caption.text(), "Wykonawca");
+        caption.setText("Osoba");
+        EXPECT_EQ(dialog.Preview().CellText(1, 3), "Osoba") << "the heading follows every key";
+        EXPECT_EQ(column(dialog.m_Cfg, kPerformer).strCaption, "Osoba");
+        click(dialog, 2, 2);
+        EXPECT_EQ(caption.text(), "Tytuł");
+        EXPECT_EQ(column(dialog.m_Cfg, kPerformer).strCaption, "Osoba") << "loading another column writes nothing back";
+        EXPECT_EQ(column(dialog.m_Cfg, kTitle).strCaption, "Tytuł");
+
+        EXPECT_EQ(combo(dialog, IDC_CFG_FACE).currentText(), "Arial") << "an empty font text stands for the default";
+        EXPECT_EQ(combo(dialog, IDC_CFG_SIZE).currentText(), "10");
+        EXPECT_FALSE(button(dialog, IDC_CFG_BOLD).isChecked());
+        button(dialog, IDC_CFG_BOLD).click();
+        EXPECT_EQ(column(dialog.m_Cfg, kTitle).strRowFont, "Arial,10,1,0,0,0");
+        EXPECT_EQ(column(dialog.m_Cfg, kTitle).strHeaderFont, "") << "only the data section";
+
+        combo(dialog, IDC_CFG_SECTION).setCurrentIndex(0);
+        EXPECT_EQ(dialog.CurrentSection(), kSectionHeader);
+        EXPECT_FALSE(button(dialog, IDC_CFG_BOLD).isChecked());
+        button(dialog, IDC_CFG_ALIGNRIGHT).click();
+        EXPECT_EQ(column(dialog.m_Cfg, kTitle).nHeaderAlign, vaRight);
+        EXPECT_EQ(column(dialog.m_Cfg, kTitle).strHeaderFont, "Arial,10,0,0,0,0");
+    });
+    EXPECT_EQ(list_->GetCfg()->GetColCaption(column(*list_->GetCfg(), kPerformer)), "Wykonawca") << "Cancel drops the copy";
+}
+
+TEST_F(ListConfiguration, ListWideSwitchesEnableTheirNeighbours)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        QWidget* frozen = dialog.item(IDC_CFG_FROZEN);
+        QWidget* frozenLabel = dialog.item(IDC_CFG_FROZENLABEL);
+        const bool fitted = button(dialog, IDC_CFG_AUTOFIT).isChecked();
+        button(dialog, IDC_CFG_AUTOFIT).click();
+        EXPECT_EQ(frozen->isEnabled(), fitted);
+        EXPECT_EQ(frozenLabel->isEnabled(), fitted);
+        button(dialog, IDC_CFG_AUTOFIT).click();
+        EXPECT_EQ(frozen->isEnabled(), !fitted);
+
+        QWidget* back = dialog.item(IDC_CFG_BACKCOLOR);
+        const bool shaded = button(dialog, IDC_CFG_SHADOW).isChecked();
+        EXPECT_EQ(back->isEnabled(), !shaded);
+        button(dialog, IDC_CFG_SHADOW).click();
+        EXPECT_EQ(back->isEnabled(), shaded);
+        EXPECT_EQ(dialog.m_Cfg.IsShadowMode() != 0, !shaded);
+
+        button(dialog, IDC_CFG_ROWHEADERS).click();
+        EXPECT_EQ(dialog.Preview().isColumnHidden(1), !dialog.m_Cfg.IsRowHeaderVisible());
+    });
+}
+
+TEST_F(ListConfiguration, RestoredDefaultsTellTheViewOnlyAfterOK)
+{
+    for (const int answer : {IDCANCEL, IDOK}) {
+        configure([&](CGridCfgDlg& dialog) {
+            QComboBox& functions = combo(dialog, IDC_CFG_SUMFUNCTION);
+            click(dialog, 2, 4);
+            functions.setCurrentIndex(vsfMax);
+            const int faces = combo(dialog, IDC_CFG_FACE).count();
+            QTest::mouseClick(dialog.item(IDC_CFG_DEFAULTS), Qt::LeftButton);
+            EXPECT_TRUE(dialog.m_bDefaultsRestored);
+            EXPECT_EQ(functions.count(), 5) << "the lists are filled anew, not added to";
+            EXPECT_EQ(combo(dialog, IDC_CFG_FACE).count(), faces);
+            EXPECT_EQ(column(dialog.m_Cfg, kAmount).nSumFunction, vsfSum);
+            if (answer == IDOK)
+                QTest::mouseClick(dialog.item(IDOK), Qt::LeftButton);
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(viewChanged_, answer == IDOK ? 1 : 0) << answer;
+    }
+}
+
+} // namespace
+} // namespace qx::controls

@@ -1,0 +1,46 @@
+#include "plugins/clients/bulk/operationlog.h"
+
+#include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+
+#include <QtCore/QtGlobal>
+
+namespace qx::entara {
+
+namespace {
+
+// A run goes on when its log fails; the cause goes to the error log.
+void warnIfFailed(HRESULT hr, const char* what)
+{
+    if (SUCCEEDED(hr))
+        return;
+    const com::ComError error(hr, com::takeErrorInfo());
+    qWarning("Dziennik operacji: %s: %s", what, error.description().c_str());
+}
+
+} // namespace
+
+OfficeOperationLog::OfficeOperationLog(IFlgInstance* instance)
+{
+    com::check(m_log.createInstance(CLSID_CoRaport));
+    const HRESULT hr = m_log->Init(instance);
+    if (FAILED(hr))
+        throw com::ComError(hr, com::takeErrorInfo());
+}
+
+long OfficeOperationLog::NewOperation(const std::string& name, const std::string& period, DATE time)
+{
+    if (time != 0)
+        warnIfFailed(m_log->put_Data(time), "data operacji");
+    long id = kNoneLong;
+    const HRESULT hr = m_log->NowaOperacja(name.c_str(), period.c_str(), &id);
+    warnIfFailed(hr, "nowa operacja");
+    return SUCCEEDED(hr) ? id : kNoneLong;
+}
+
+void OfficeOperationLog::AddDetail(long operation, long client, const std::string& status)
+{
+    warnIfFailed(m_log->DodajSzczegol(operation, client, status.c_str()), "wiersz operacji");
+}
+
+} // namespace qx::entara

@@ -1,0 +1,187 @@
+// The operation wizards as the user drives them: the settings page of the declarations, the client
+// choice with its filter, and the running page with a client that fails and a stop between clients.
+
+#include "bulk_test_support.h"
+
+#include "plugins/clients/bulk/wizard.h"
+#include "plugins/clients/common/helpers.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qx::entara::testing {
+namespace {
+
+// Runs `action`; answers the text of the message box it showed (closed at once), or nothing.
+std::string messageShownBy(const std::function<void()>& action)
+{
+    QString text;
+    QTimer::singleShot(0, [&text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    action();
+    QApplication::processEvents(); // the check runs now when no box was shown
+    return text.toStdString();
+}
+
+void choose(QComboBox* combo, const QVariant& data)
+{
+    combo->setCurrentIndex(combo->findData(data));
+    emit combo->activated(combo->currentIndex());
+}
+
+std::vector<std::string> listed(const QTreeWidget* list)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names.push_back(list->topLevelItem(i)->text(0).toStdString());
+    return names;
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    BulkDatabase db;
+};
+
+TEST_F(WizardTest, DeclarationPageFollowsTheTypeAndRefusesAPeriodPastItsValidity)
+{
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    wizard.Engine().m_nRok = 2007;
+    wizard.Engine().m_nMiesiac = 1;
+    wizard.show();
+    QWizardPage* page = wizard.page(wpDeclarations);
+    const auto combos = page->findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 4); // type, year, month, quarter
+    QComboBox *type = combos[0], *year = combos[1], *month = combos[2], *quarter = combos[3];
+
+    choose(type, 1); // VAT-UE, quarterly
+    EXPECT_TRUE(month->isHidden());
+    EXPECT_FALSE(quarter->isHidden());
+    choose(type, 3); // PIT-5, monthly, valid until December 2006
+    EXPECT_FALSE(month->isHidden());
+    EXPECT_TRUE(quarter->isHidden());
+    page->findChildren<QCheckBox*>().at(0)->setChecked(true); // "Naliczenie"
+
+    EXPECT_EQ(messageShownBy([&] { wizard.next(); }),
+              "Wybrany okres przekracza datę obowiązywania wzorca deklaracji.");
+    EXPECT_EQ(wizard.currentId(), wpDeclarations);
+    choose(year, 2006);
+    choose(month, 12);
+    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
+    EXPECT_EQ(wizard.currentId(), wpClients) << "no printout chosen: no printer page";
+    EXPECT_EQ(wizard.Engine().m_strOpis, "grudzień 2006");
+}
+
+TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms)
+{
+    db.dictionaries();
+    db.client(1, "a", 3, 2);
+    db.client(2, "b", 3, 0);
+    db.client(3, "c", 1, 1);
+    db.client(4, "d", 3, 0, false);
+    db.exec("UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1 WHERE qkh_Id IN (1, 3)");
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    wizard.Engine().m_nOperacja = 0;
+    wizard.setStartId(wpClients);
+    wizard.show();
+    QWizardPage* page = wizard.page(wpClients);
+    auto* clients = page->findChild<QTreeWidget*>();
+    ASSERT_NE(clients, nullptr);
+    EXPECT_EQ(listed(clients),
+              (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o.", "Firma 3 sp. z o.o."}))
+        << "active clients only";
+
+    QComboBox* group = page->findChildren<QComboBox*>().at(0);
+    choose(group, 1);
+    EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 3 sp. z o.o."}));
+    choose(group, static_cast<int>(kNoneId));
+    EXPECT_EQ(listed(clients), (std::vector<std::string>{"Firma 2 sp. z o.o."}));
+    choose(group, 1);
+
+    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać podmiot.");
+    EXPECT_EQ(wizard.currentId(), wpClients);
+    for (int i = 0; i < clients->topLevelItemCount(); ++i)
+        clients->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    wizard.next();
+    EXPECT_EQ(wizard.currentId(), wpRun);
+    EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
+}
+
+TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.client(2, db.office.database.name() + "_nie_ma", 3, 0);
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    auto& engine = wizard.Engine();
+    engine.m_nOperacja = 0;
+    engine.m_nCzynnosci = daCalculate;
+    engine.m_strOpis = "marzec 2006";
+    engine.m_aKlienci = {2, 1};
+    wizard.setStartId(wpRun);
+    wizard.show();
+    QWizardPage* page = wizard.page(wpRun);
+    QPushButton* stop = nullptr;
+    for (auto* button : page->findChildren<QPushButton*>())
+        if (button->text() == "Przerwij")
+            stop = button;
+    ASSERT_NE(stop, nullptr);
+
+    // "Przerwij" pressed while the first client runs: the second is not begun.
+    QTimer::singleShot(0, stop, &QPushButton::click);
+    wizard.button(QWizard::FinishButton)->click();
+
+    std::vector<std::string> lines;
+    const auto* list = page->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().trimmed().toStdString());
+    const auto at = std::find(lines.begin(), lines.end(), "Firma 2 sp. z o.o.");
+    ASSERT_NE(at, lines.end());
+    ASSERT_EQ(lines.end() - at, 4);
+    EXPECT_EQ(at[2].rfind("Naliczenie  Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u)
+        << at[2];
+    EXPECT_EQ(at[3], "Przerwano.");
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 47), '; ') "
+                        "FROM qrp_RaportSzczegol"),
+              "2: OPERACJA NIEUDANA: Błąd połączenia z podmiotem.")
+        << "the office's operation log has the failed client's row alone";
+    EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+    EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
+    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
+    EXPECT_FALSE(stop->isEnabled());
+}
+
+TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.client(2, db.company("b"), 3, 0);
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    auto& engine = wizard.Engine();
+    engine.m_nOperacja = 0;
+    engine.m_nCzynnosci = daCalculate;
+    engine.m_aKlienci = {1, 2};
+    wizard.setStartId(wpRun);
+    wizard.show();
+
+    QTimer::singleShot(0, wizard.button(QWizard::CancelButton), &QAbstractButton::click);
+    wizard.button(QWizard::FinishButton)->click();
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',') FROM qrp_RaportSzczegol"), "1")
+        << "the second client was not begun";
+}
+
+} // namespace
+} // namespace qx::entara::testing

@@ -1,0 +1,78 @@
+// The client dialog's lists: the contact persons are the record's own rows, added from the page's
+// link; the features and processes are ticked in choice lists whose ticks become the record's rows
+// when the dialog is confirmed.
+
+#include "client_test_support.h"
+
+#include "controls/grid/basegrid.h"
+#include "platform/ui/window.h"
+#include "plugins/clients/dialogs/podmiotdlg.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+namespace qx::entara::testing {
+namespace {
+
+using com::Variant;
+
+std::vector<long> ticked(CPodmiotChecklistPage& page)
+{
+    std::vector<long> ids;
+    auto* grid = static_cast<controls::CChoiceGrid*>(page.m_pChoice->Grid());
+    long id = 0;
+    for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+        ids.push_back(id);
+    return ids;
+}
+
+TEST(PodmiotDlg, ListsShowTheRecordsRowsAndTheTicksBecomeItsRows)
+{
+    ClientDatabase db;
+    db.dictionaries();
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+            "(1, 'Żuraw', 'Żuraw Sp. z o.o.', 'BIURO', 'ZURAW');"
+            "INSERT INTO qkh_OsobaKontakt VALUES (10, 1, 'Zofia Żak', '', '42 630', '');"
+            "UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 10 WHERE qkh_Id = 1;"
+            "INSERT INTO qkh_Cecha VALUES (1, 1, 1); INSERT INTO qkh_Atrybut VALUES (1, 1, 2)");
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(client->Edit(), S_OK);
+    client->answers.push_back({"Adam Bielecki", "a.bielecki@zuraw.pl", "601 222 333", "", false});
+    CPodmiotDlg dialog(client.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+
+    ASSERT_TRUE(dialog.m_wndTab.SelectPage(1));
+    controls::CBaseGrid* contacts = dialog.m_dodatkowe.m_pContacts->Grid();
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->OnGetRecordCount(), 1);
+    QWidget* add = ui::dialogItem(&dialog.m_dodatkowe, 1188);
+    ASSERT_NE(add, nullptr);
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Space);
+    EXPECT_EQ(client->shown.size(), 1u) << "the link opens the contact person's dialog";
+    EXPECT_EQ(contacts->OnGetRecordCount(), 2);
+    Variant current;
+    ASSERT_TRUE(contacts->GetCurrentRowValue(Variant("qpk_Nazwisko"), current));
+    EXPECT_EQ(current.toText(), "Adam Bielecki") << "the new person is the current row";
+
+    ASSERT_TRUE(dialog.m_wndTab.SelectPage(2));
+    EXPECT_EQ(ticked(dialog.m_grupy), (std::vector<long>{1}));
+    EXPECT_NE(ui::dialogItem(&dialog.m_grupy, 1196), nullptr) << "the groups' add button";
+    dialog.m_grupy.m_pChoice->AddId(3, 0);
+    ASSERT_TRUE(dialog.m_wndTab.SelectPage(3));
+    EXPECT_EQ(ticked(dialog.m_atrybuty), (std::vector<long>{2}));
+    dialog.m_atrybuty.m_pChoice->RemoveAll();
+
+    ASSERT_TRUE(dialog.HandleApply());
+    EXPECT_EQ(db.scalar("SELECT string_agg(qck_IdCecha::text, ',' ORDER BY qck_IdCecha) FROM qkh_Cecha"), "1,3");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "0");
+    EXPECT_EQ(db.scalar("SELECT string_agg(qpk_Nazwisko, ',' ORDER BY qpk_Nazwisko) FROM qkh_OsobaKontakt"),
+              "Adam Bielecki,Zofia Żak");
+    client->EndEdit();
+}
+
+} // namespace
+} // namespace qx::entara::testing

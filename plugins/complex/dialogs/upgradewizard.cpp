@@ -1,0 +1,144 @@
+#include "plugins/complex/dialogs/upgradewizard.h"
+
+#include "controls/dialogs/dialogtemplates.h"
+#include "framework/interfaces/login.h"
+#include "platform/ado/com_objects.h"
+#include "platform/com/connection_point.h"
+#include "platform/ui/window.h"
+#include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/upgrade/admindatabases.h"
+
+#include <QtWidgets/QLineEdit>
+
+#include <mutex>
+
+namespace qx::complex {
+
+namespace {
+
+constexpr const char* kPasswordTemplate = "IDD_COMPLEX_UPGRADE_PASSWORD";
+constexpr int IDC_PASSWORD = 1284;
+constexpr const char* kCaption = "Konwersja";
+
+void registerTemplates()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+        controls::RegisterDialogTemplate(
+            kPasswordTemplate,
+            {"", {316, 164}, WS_CHILD, 8,
+             {
+                 {"Static", "Hasło szefa:", 0xFFFF, {0, 4, 60, 8}, child},
+                 {"Edit", "", IDC_PASSWORD, {64, 2, 160, 12},
+                  child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
+             }});
+    });
+}
+
+} // namespace
+
+// ---- databases
+
+CComplexUpgradeDatabasesPP::CComplexUpgradeDatabasesPP(const WizardSession& session)
+    : CComplexDatabasesPage(session, "Konwersja - wybór podmiotów",
+                            "Ten kreator umożliwia zbiorczą konwersję podmiotów do aktualnie zainstalowanej wersji "
+                            "systemu Velmora QX.",
+                            false, {"Baza danych", "Wersja bazy danych"})
+{
+}
+
+std::vector<ListedDatabase> CComplexUpgradeDatabasesPP::LoadList()
+{
+    std::vector<ListedDatabase> list = CComplexDatabasesPage::LoadList();
+    AdminDatabases admins;
+    for (ListedDatabase& listed : list)
+        listed.details = {listed.row.database, admins.Version(listed.row)};
+    return list;
+}
+
+// ---- password
+
+CComplexUpgradePasswordPP::CComplexUpgradePasswordPP(const WizardSession& session)
+    : CComplexTaskPage(kPasswordTemplate, "Konwersja - hasło szefa",
+                       "W tym oknie kreatora należy podać hasło szefa Quillona QX, ponieważ jest on jedyną osobą "
+                       "upoważnioną do wykonywania konwersji podmiotu."),
+      m_session(session)
+{
+    registerTemplates();
+}
+
+HRESULT CComplexUpgradePasswordPP::CheckPassword(const std::string& password) const
+{
+    const auto params = m_session.instance.tryAs<ILoginParams2>();
+    if (!params || !m_session.connection)
+        return E_NOINTERFACE;
+    com::ComPtr<IUsersManager2> users;
+    HRESULT hr = params->GetUsersManager(users.put());
+    if (SUCCEEDED(hr) && !users)
+        hr = E_POINTER;
+    if (SUCCEEDED(hr))
+        hr = users->Init(ado::wrapConnection(m_session.connection).get());
+    return SUCCEEDED(hr) ? users->IsMainUserPasswordCorrect(password.c_str()) : hr;
+}
+
+void CComplexUpgradePasswordPP::OnSaveData(controls::CFlgDataExchange& dx)
+{
+    // The password is used for this check only and kept nowhere.
+    const HRESULT hr = CheckPassword(ui::windowText(item(IDC_PASSWORD)));
+    if (hr == S_OK)
+        return;
+    if (FAILED(hr))
+        dx.AddError(IDC_PASSWORD, ("Nie można sprawdzić hasła: " + failureText(hr)).c_str());
+    else
+        dx.AddError(IDC_PASSWORD, "Niepoprawne hasło");
+}
+
+bool CComplexUpgradePasswordPP::Leave()
+{
+    return SaveAndCheck();
+}
+
+// ---- the wizard
+
+CComplexUpgradeDlg::CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession session, QWidget* parent)
+    : CComplexTaskDlg(kCaption, parent), m_spUpgrade(upgrade), m_session(std::move(session)),
+      m_pageDatabases(m_session), m_pagePassword(m_session),
+      m_pageRun("Konwersja - wykonywanie",
+                "W tym oknie kreatora pokazano postęp prac związanych z konwersją podmiotów.", kCaption)
+{
+    m_strHelpTopic = kCaption;
+    AddPage(m_pageDatabases);
+    AddPage(m_pagePassword);
+    SetRunPage(m_pageRun);
+}
+
+std::vector<std::string> CComplexUpgradeDlg::DatabaseNames()
+{
+    std::vector<std::string> names;
+    for (const DatabaseRow& row : m_pageDatabases.Chosen())
+        names.push_back(row.fullName.empty() ? row.database : row.fullName);
+    return names;
+}
+
+HRESULT CComplexUpgradeDlg::RunTask(IComplexTaskEvents* sink, std::string& message)
+{
+    if (!m_spUpgrade)
+        return E_POINTER;
+    const auto databases = ado::wrapRecordset(databasesRecordset(m_pageDatabases.Chosen()));
+    DWORD cookie = 0;
+    const HRESULT advised = com::advise(m_spUpgrade.get(), sink, IComplexTaskEvents::iid, &cookie);
+    const HRESULT hr = m_spUpgrade->Upgrade(databases.get());
+    message = hr == S_OK ? std::string("Konwersja zakończona.") : failureText(hr);
+    if (SUCCEEDED(advised))
+        com::unadvise(m_spUpgrade.get(), IComplexTaskEvents::iid, cookie);
+    return hr;
+}
+
+void CComplexUpgradeDlg::AbortTask()
+{
+    if (m_spUpgrade)
+        m_spUpgrade->Abort();
+}
+
+} // namespace qx::complex

@@ -1,0 +1,55 @@
+#pragma once
+// "Konwersja": the wizard that converts many client databases at once to the version of the
+// installed programs. Pages: the clients' databases with the version each has now (the office's own
+// database is never among them), the main user's password (he alone may convert), and the run.
+
+#include "framework/interfaces/office.h"
+#include "plugins/complex/dialogs/backupwizard.h"
+
+namespace qx::complex {
+
+class CComplexUpgradeDatabasesPP : public CComplexDatabasesPage {
+public:
+    explicit CComplexUpgradeDatabasesPP(const WizardSession& session);
+
+protected:
+    // The clients' databases with the version each reports ("" when it cannot be read).
+    std::vector<ListedDatabase> LoadList() override;
+};
+
+class CComplexUpgradePasswordPP : public CComplexTaskPage {
+public:
+    explicit CComplexUpgradePasswordPP(const WizardSession& session);
+    bool Leave() override;
+
+protected:
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+
+private:
+    // S_OK for the main user's password; the check's own failure otherwise.
+    HRESULT CheckPassword(const std::string& password) const;
+
+    const WizardSession& m_session;
+};
+
+class CComplexUpgradeDlg : public CComplexTaskDlg {
+public:
+    CComplexUpgradeDlg(IComplexUpgrade* upgrade, WizardSession session, QWidget* parent = nullptr);
+
+    CComplexUpgradeDatabasesPP& DatabasesPage() { return m_pageDatabases; }
+    CRunPage& RunPage() { return m_pageRun; }
+
+protected:
+    HRESULT RunTask(IComplexTaskEvents* sink, std::string& message) override;
+    void AbortTask() override;
+    std::vector<std::string> DatabaseNames() override;
+
+private:
+    com::ComPtr<IComplexUpgrade> m_spUpgrade;
+    WizardSession m_session;
+    CComplexUpgradeDatabasesPP m_pageDatabases;
+    CComplexUpgradePasswordPP m_pagePassword;
+    CRunPage m_pageRun;
+};
+
+} // namespace qx::complex

@@ -1,0 +1,193 @@
+// The conversion of many client databases through the administration stand-in: the events of a run,
+// a database that fails to convert, one out of reach, the stop, and the rows of the operation log.
+
+#include "framework/app/tests/test_support.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/connection_string.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/connection_point.h"
+#include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/cocomplexupgrade.h"
+#include "sim/admin/admin.h"
+#include "sim/companydb/companydb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qx::complex {
+namespace {
+
+class RecordedTaskEvents : public com::Implements<IComplexTaskEvents> {
+public:
+    HRESULT Message(const char*) override
+    {
+        ++messages;
+        return S_OK;
+    }
+    HRESULT PercentComplete(long) override
+    {
+        if (onProgress)
+            onProgress();
+        return S_OK;
+    }
+    HRESULT PercentComplete2(long percent) override
+    {
+        sequence.push_back(std::to_string(percent) + "%");
+        if (onOverall)
+            onOverall();
+        return S_OK;
+    }
+    HRESULT ProcessStarted(const char* task) override
+    {
+        sequence.push_back(std::string("start ") + task);
+        return S_OK;
+    }
+    HRESULT ProcessCompleted(const char* description) override
+    {
+        sequence.push_back(std::string("end ") + description);
+        return S_OK;
+    }
+
+    std::vector<std::string> sequence;
+    int messages = 0;
+    std::function<void()> onProgress;
+    std::function<void()> onOverall;
+};
+
+class ComplexUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* suffix : {"_a", "_b"})
+            sim::createCompanyDatabase(server_.connectionString(), server_.name() + suffix);
+        // A database the company scripts cannot convert: it holds a table of their name already.
+        server_.exec("CREATE DATABASE " + server_.name() + "_zla");
+        auto descriptor = ado::ConnectionString::parse(server_.connectionString());
+        descriptor.catalog = server_.name() + "_zla";
+        auto broken = ado::Connection::create();
+        broken->open(descriptor.format());
+        broken->executeNoRecords("CREATE TABLE pd_Firma (inna integer)");
+        ASSERT_EQ(com::advise(upgrade_->identity(), events_.get(), IComplexTaskEvents::iid, &cookie_), S_OK);
+    }
+    void TearDown() override
+    {
+        com::unadvise(upgrade_->identity(), IComplexTaskEvents::iid, cookie_);
+        for (const char* suffix : {"_a", "_b", "_zla"})
+            server_.exec("DROP DATABASE IF EXISTS " + server_.name() + suffix + " WITH (FORCE)");
+    }
+
+    DatabaseRow row(std::int32_t id, const std::string& suffix, const std::string& name) const
+    {
+        return {id, "(local)", "", "", server_.name() + suffix, name, true};
+    }
+    HRESULT run(const std::vector<DatabaseRow>& rows)
+    {
+        return upgrade_->Upgrade(ado::wrapRecordset(databasesRecordset(rows)).get());
+    }
+    std::string version(const DatabaseRow& database) { return AdminDatabases().Version(database); }
+
+    ado::testing::TestDatabase server_;
+    com::ClassRegistration admin_ = com::registerClass<sim::CAdminQX>();
+    com::ComPtr<com::ComObject<CoComplexUpgrade>> upgrade_ = com::makeObject<CoComplexUpgrade>();
+    com::ComPtr<com::ComObject<RecordedTaskEvents>> events_ = com::makeObject<RecordedTaskEvents>();
+    DWORD cookie_ = 0;
+};
+
+TEST_F(ComplexUpgrade, ADatabaseThatFailsToConvertIsNamedAndTheOthersAreConverted)
+{
+    const std::vector<DatabaseRow> rows{row(1, "_a", "Alfa"), row(2, "_zla", "Beta"), row(3, "_b", "Gamma")};
+    ASSERT_EQ(version(rows[0]), "1.0");
+    EXPECT_EQ(run(rows), kSomeDatabasesFailed) << "a run with an unconverted database is no success";
+    EXPECT_EQ(events_->sequence,
+              (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja zakończona sukcesem", "33%",
+                                        "start Konwersja podmiotu Beta", "end Konwersja nie powiodła się", "66%",
+                                        "start Konwersja podmiotu Gamma", "end Konwersja zakończona sukcesem", "100%",
+                                        "100%"}));
+    const std::string failure = failureText(kSomeDatabasesFailed);
+    EXPECT_NE(failure.find("Beta"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("Alfa"), std::string::npos) << failure;
+    EXPECT_EQ(version(rows[0]), sim::companySchemaVersion());
+    EXPECT_EQ(version(rows[2]), sim::companySchemaVersion());
+}
+
+TEST_F(ComplexUpgrade, ADatabaseOutOfReachEndsTheRunThere)
+{
+    const std::vector<DatabaseRow> rows{row(1, "_a", "Alfa"), row(2, "_brak", "Beta"), row(3, "_b", "Gamma")};
+    EXPECT_EQ(run(rows), entara::E_QX_DATABASE_GONE);
+    EXPECT_EQ(events_->sequence, (std::vector<std::string>{"start Konwersja podmiotu Alfa",
+                                                           "end Konwersja zakończona sukcesem", "33%",
+                                                           "start Konwersja podmiotu Beta", "100%"}));
+    const std::string failure = failureText(entara::E_QX_DATABASE_GONE);
+    EXPECT_NE(failure.find("Gamma"), std::string::npos) << "the databases not converted are named: " << failure;
+    EXPECT_EQ(version(rows[2]), "1.0");
+}
+
+TEST_F(ComplexUpgrade, StopDuringTheFirstDatabaseStartsNoOther)
+{
+    events_->onProgress = [this] { upgrade_->Abort(); };
+    EXPECT_EQ(run({row(1, "_a", "Alfa"), row(2, "_b", "Beta")}), kComplexTaskAborted);
+    EXPECT_EQ(events_->sequence,
+              (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja nie powiodła się", "100%"}));
+    EXPECT_NE(failureText(kComplexTaskAborted).find("Beta"), std::string::npos);
+}
+
+TEST_F(ComplexUpgrade, StopWithNothingInHandLetsTheNextDatabaseConvertThenEndsTheRun)
+{
+    EXPECT_EQ(upgrade_->Abort(), E_POINTER);
+    EXPECT_EQ(run({row(1, "_a", "Alfa")}), S_OK) << "a stop before the run does not reach it";
+    events_->sequence.clear();
+    HRESULT answer = S_OK;
+    events_->onOverall = [&] {
+        if (answer == S_OK)
+            answer = upgrade_->Abort();
+    };
+    const std::vector<DatabaseRow> rows{row(1, "_a", "Alfa"), row(3, "_b", "Gamma"), row(4, "_zla", "Delta")};
+    EXPECT_EQ(run(rows), kComplexTaskAborted);
+    EXPECT_EQ(answer, E_POINTER) << "between databases nothing is being converted";
+    EXPECT_EQ(events_->sequence,
+              (std::vector<std::string>{"start Konwersja podmiotu Alfa", "end Konwersja zakończona sukcesem", "33%",
+                                        "start Konwersja podmiotu Gamma", "end Konwersja zakończona sukcesem",
+                                        "100%"}));
+    EXPECT_NE(failureText(kComplexTaskAborted).find("Delta"), std::string::npos) << "the database not converted";
+    EXPECT_EQ(version(rows[1]), sim::companySchemaVersion());
+}
+
+TEST_F(ComplexUpgrade, EmptyOrMissingListAndInitArguments)
+{
+    EXPECT_EQ(run({}), S_OK);
+    EXPECT_EQ(events_->sequence, (std::vector<std::string>{"100%"}));
+    events_->sequence.clear();
+    EXPECT_EQ(upgrade_->Upgrade(nullptr), E_POINTER);
+    EXPECT_EQ(events_->sequence, (std::vector<std::string>{"100%"}));
+
+    EXPECT_EQ(upgrade_->Init(nullptr), E_INVALIDARG);
+    EXPECT_EQ(upgrade_->Init(events_.get()), E_FAIL) << "an object that is no host";
+}
+
+// The log rows through the office's operation log: one per database, and the whole operation marked
+// failed when the run ends early.
+TEST_F(ComplexUpgrade, OperationLogRowsPerDatabaseAndTheEarlyEndMarksTheOperation)
+{
+    app::testing::OfficeDatabase office;
+    app::testing::TestHost host;
+    ASSERT_EQ(host.factory().SetConnection(ado::wrapConnection(office.connect()).get()), S_OK);
+    // Made after the host and gone before it: the object holds the host.
+    const auto upgrade = com::makeObject<CoComplexUpgrade>();
+    ASSERT_EQ(upgrade->Init(host.app.Instance()), S_OK);
+    ASSERT_EQ(upgrade.as<IReportCreator>()->SetWriteReport(TRUE), S_OK);
+    const auto convert = [&](const std::vector<DatabaseRow>& rows) {
+        return upgrade->Upgrade(ado::wrapRecordset(databasesRecordset(rows)).get());
+    };
+
+    EXPECT_EQ(convert({row(1, "_a", "Alfa"), row(2, "_zla", "Beta")}), kSomeDatabasesFailed);
+    EXPECT_EQ(convert({row(3, "_b", "Gamma"), row(4, "_brak", "Delta")}), entara::E_QX_DATABASE_GONE);
+    EXPECT_EQ(office.rows("(SELECT r.qrp_Id, r.qrp_Operacja, s.qrs_IdKontrahent, s.qrs_Opis FROM qrp_Raport r "
+                          "JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",
+                          "qrp_Id, qrs_IdKontrahent"),
+              "1|Konwersja|1|OK|\n1|Konwersja|2|OPERACJA NIEUDANA|\n2|Konwersja|3|OPERACJA NIEUDANA|\n");
+}
+
+} // namespace
+} // namespace qx::complex
