@@ -17,7 +17,7 @@ namespace qx::controls {
 
 class QV_EXPORT CRecordListCnt : public CListCnt {
 public:
-    // A shown column: the field and its heading.
+    // A shown column: the field (matched without case) and its heading.
     struct Column {
         std::string field;
         std::string heading;
@@ -27,7 +27,8 @@ public:
     CRecordListCnt(QWidget* dialog, std::vector<Column> columns);
 
     // Takes the place and id of the dialog's control and shows the source's rows; false without the
-    // placeholder or the rows. The host, when given, serves the list's colours and rights.
+    // placeholder or the rows, or when a column's field is not among the rows' fields in the columns'
+    // order. The host, when given, serves the list's colours and rights.
     bool CreateInPlaceOf(int placeholderId, RowSource source, IFlgInstance* host = nullptr);
     // Reads the rows again, standing on the same record where they still have it.
     void Reread();
@@ -38,12 +39,13 @@ public:
     // Makes the row with the identifier current; false when the list has none.
     bool SelectID(const com::Variant& id);
     int RowCount() const;
-    // The value of a row in one of the list's columns (both from 0) as text.
-    std::string CellText(int row, int column);
+    // The text a row shows in one of the list's shown columns (both from 0).
+    std::string CellText(int row, int column) const;
 
 private:
     QWidget* m_pDialog;
     std::vector<Column> m_columns;
+    std::vector<std::string> m_fields;
     std::vector<CVelColInfo> m_columnInfo;
     RowSource m_source;
 };
