@@ -102,3 +102,10 @@ TEST(Process, AMissingProgramIsAnErrorNamingIt)
         }
     }
 }
+
+TEST(Process, RunsInTheGivenFolderAndRefusesOneThatIsMissing)
+{
+    const auto folder = std::filesystem::canonical(std::filesystem::temp_directory_path());
+    EXPECT_EQ(runProcess("pwd", {}, {.workingFolder = folder}).output, folder.string() + "\n");
+    EXPECT_THROW(Process::start("pwd", {}, {.workingFolder = folder / "nie-ma-takiego-folderu-qx"}), Error);
+}
