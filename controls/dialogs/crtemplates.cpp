@@ -3,13 +3,12 @@
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "controls/dialogs/listcontrol.h"
+#include "controls/grid/basegrid.h"
+#include "controls/grid/gridmodel.h"
 #include "platform/com/activation.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
-
-#include <QtWidgets/QTableWidget>
 
 
 namespace qx::controls {
@@ -21,9 +20,33 @@ constexpr UINT IDC_CR_LIST_LABEL = 18088;
 // What a link control tells its parent when it is clicked.
 constexpr UINT LinkClicked = static_cast<UINT>(-5071);
 
-constexpr int idColumn = 0;
-constexpr int typeColumn = 1;
-constexpr int nameColumn = 2;
+// The templates by name; their identifiers are read, never shown.
+constexpr CVelListInfo kTemplatesList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 3, 1, 18, 18, 15, "Wzorce CR",
+                                      kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 0};
+
+constexpr CVelColInfo templatesColumn(const char* field, const char* caption, bool shown, std::int32_t align)
+{
+    return CVelColInfo{.bForceInSQL = 1,
+                       .nColOption1 = shown ? 1 : 0,
+                       .bAllowShow = shown ? 1 : 0,
+                       .bAllowSort = shown ? 1 : 0,
+                       .szField = field,
+                       .szCaption = caption,
+                       .nWidth = shown ? 140 : 0,
+                       .nHeaderAlign = align,
+                       .bVisible = shown ? 1 : 0,
+                       .clrCellBack = kDefaultColor,
+                       .clrCellText = kDefaultColor,
+                       .clrHeaderBack = kDefaultColor,
+                       .clrHeaderText = kDefaultColor,
+                       .clrSumBack = kDefaultColor,
+                       .clrSumText = kDefaultColor};
+}
+
+constexpr CVelColInfo kTemplatesColumns[] = {templatesColumn("wzw_Id", "Id wzorca", false, vaLeft),
+                                             templatesColumn("wzw_Typ", "Id typu", false, vaCenter),
+                                             templatesColumn("wzw_Nazwa", "Nazwa", true, vaCenter)};
+constexpr CVelTableInfo kTemplatesTable{0, 0, 0, "Wydruki CR", "", "", "", "", 0, 0};
 
 constexpr const char* templatesQuery =
     "SELECT wy_Wzorzec.wzw_Id, wy_Wzorzec.wzw_Typ, wy_Wzorzec.wzw_Nazwa FROM wy_Wzorzec "
@@ -65,6 +88,14 @@ CCRTemplatesDlg::CCRTemplatesDlg(std::string typeCaption, std::string typeName, 
     RegisterDialogTemplate("IDD_DLG_CR_TEMPLATES", crTemplatesDialog());
     SetColorWindowBkgnd(IDC_CR_BAND);
     m_strHelpTopic = "Wydruk CR";
+    m_pList = new CListCnt(this);
+    m_pList->hide();
+    m_pList->SetConfig(&kTemplatesList, kTemplatesColumns, static_cast<int>(std::size(kTemplatesColumns)),
+                       &kTemplatesTable, 1, m_pCnt ? m_pCnt->GetInstance().get() : nullptr, "Grid.WzorceCR");
+    // The list's own configuration commands have nothing to configure here.
+    m_pList->SetAllowCustomizeColumns(0);
+    m_pList->SetAllowCustomizeGrid(0);
+    m_pList->SetTitle("Wzorce CR");
     const std::pair<UINT, void (CCRTemplatesDlg::*)()> links[] = {{IDC_CR_EXPORT, &CCRTemplatesDlg::OnExport},
                                                                  {IDC_CR_ADD, &CCRTemplatesDlg::OnAdd},
                                                                  {IDC_CR_EDIT, &CCRTemplatesDlg::OnEdit},
@@ -114,55 +145,24 @@ void CCRTemplatesDlg::OnLoadData(CFlgDataExchange& dx)
 void CCRTemplatesDlg::ShowList(RecordsetPtr rows)
 {
     m_pRecordset = std::move(rows);
-    CreateList();
-    ShowTemplates();
-}
-
-void CCRTemplatesDlg::CreateList()
-{
-    if (m_List)
+    if (m_pList->Grid()) {
+        m_pList->ReplaceMainRecordset(m_pRecordset, TRUE);
         return;
-    m_List = RowListInPlaceOf(this, IDC_CR_LIST, {QString::fromUtf8("Id wzorca"), QString::fromUtf8("Id typu"),
-                                                  QString::fromUtf8("Nazwa")});
-    if (!m_List)
-        return;
-    m_List->setAccessibleName(QString::fromUtf8("Wzorce CR"));
-    // The identifiers have no width of their own: only the name shows.
-    m_List->setColumnHidden(idColumn, true);
-    m_List->setColumnHidden(typeColumn, true);
-}
-
-void CCRTemplatesDlg::ShowTemplates()
-{
-    if (!m_List || !m_pRecordset)
-        return;
-    long selected = -1;
-    const bool hadSelection = SelectedId(selected);
-    m_List->setRowCount(0);
-    if (m_pRecordset->recordCount() != 0) {
-        for (m_pRecordset->moveFirst(); !m_pRecordset->eof(); m_pRecordset->moveNext()) {
-            const int row = m_List->rowCount();
-            m_List->insertRow(row);
-            auto& fields = m_pRecordset->fields();
-            m_List->setItem(row, idColumn, new QTableWidgetItem(QString::number(longOf(fields["wzw_Id"].value()))));
-            m_List->setItem(row, typeColumn, new QTableWidgetItem(QString::number(longOf(fields["wzw_Typ"].value()))));
-            m_List->setItem(row, nameColumn,
-                            new QTableWidgetItem(QString::fromStdString(fields["wzw_Nazwa"].value().toText())));
-        }
     }
-    m_List->sortItems(nameColumn);
-    if (hadSelection)
-        SelectId(selected);
-    else if (m_List->rowCount() > 0)
-        m_List->selectRow(0);
+    m_pList->SetMainRecordset(m_pRecordset);
+    if (FAILED(m_pList->Init(item(IDC_CR_LIST))))
+        TipMsgBox(this, "Wydruki CR", "Nie można wyświetlić listy wzorców.", MB_ICONHAND);
 }
 
-void CCRTemplatesDlg::Requery()
+void CCRTemplatesDlg::Requery(long id)
 {
     if (!m_pRecordset)
         return;
     m_pRecordset->requery();
-    ShowTemplates();
+    if (!m_pList || !m_pList->Grid())
+        return;
+    m_pList->ReplaceMainRecordset(m_pRecordset, TRUE);
+    SelectId(id);
 }
 
 bool CCRTemplatesDlg::FindMaxId(long& id)
@@ -182,39 +182,33 @@ bool CCRTemplatesDlg::FindMaxId(long& id)
 
 bool CCRTemplatesDlg::SelectedId(long& id) const
 {
-    if (!m_List)
+    CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
+    com::Variant value;
+    if (!grid || !grid->selectionModel() || !grid->selectionModel()->hasSelection() || !grid->GetID(value) ||
+        value.isNull())
         return false;
-    const auto rows = m_List->selectionModel() ? m_List->selectionModel()->selectedRows() : QModelIndexList();
-    if (rows.isEmpty())
-        return false;
-    const QTableWidgetItem* cell = m_List->item(rows.front().row(), idColumn);
-    if (!cell)
-        return false;
-    id = cell->text().toLong();
+    id = longOf(value);
     return true;
 }
 
 void CCRTemplatesDlg::SelectId(long id)
 {
-    if (!m_List)
-        return;
-    for (int row = 0; row < m_List->rowCount(); ++row)
-        if (m_List->item(row, idColumn)->text().toLong() == id) {
-            m_List->selectRow(row);
-            m_List->scrollToItem(m_List->item(row, nameColumn));
-            return;
-        }
+    if (CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr)
+        grid->MoveToID(com::Variant(static_cast<std::int32_t>(id)), 1, 1);
 }
 
 int CCRTemplatesDlg::TemplateCount() const
 {
-    return m_List ? m_List->rowCount() : 0;
+    CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
+    return grid ? static_cast<int>(grid->Model().records()) : 0;
 }
 
 std::string CCRTemplatesDlg::TemplateName(int row) const
 {
-    const QTableWidgetItem* cell = m_List ? m_List->item(row, nameColumn) : nullptr;
-    return cell ? cell->text().toStdString() : std::string();
+    com::Variant name;
+    if (!m_pList || FAILED(m_pList->GetValueFromRow(static_cast<ROWCOL>(row + 1), com::Variant("wzw_Nazwa"), name)))
+        return {};
+    return name.toText();
 }
 
 void CCRTemplatesDlg::OnExport()
@@ -228,10 +222,9 @@ void CCRTemplatesDlg::OnAdd()
 {
     if (!m_pCnt || !m_pCnt->AddCRTemplate() || !m_pRecordset)
         return;
-    m_pRecordset->requery();
+    Requery(-1);
     long id = -1;
     FindMaxId(id);
-    ShowTemplates();
     SelectId(id);
 }
 
@@ -257,7 +250,7 @@ void CCRTemplatesDlg::OnEdit()
         return;
     const auto view = component.tryAs<IFlgItemView>();
     if (view && SUCCEEDED(view->Edit(nullptr, m_pCnt->GetInstance().get())))
-        Requery();
+        Requery(id);
 }
 
 void CCRTemplatesDlg::OnDelete()
@@ -273,7 +266,7 @@ void CCRTemplatesDlg::OnDelete()
         return;
     const HRESULT hr = component->Delete(factory.get(), com::Variant(static_cast<std::int32_t>(id)));
     if (SUCCEEDED(hr)) {
-        Requery();
+        Requery(id);
         return;
     }
     const CGetErrorInfo error(hr, component.get(), GUID_NULL);
@@ -281,7 +274,7 @@ void CCRTemplatesDlg::OnDelete()
     com::Bstr program;
     if (const auto text = instance.tryAs<IFlgText>())
         text->GetText(0, &program);
-    instance->ShowTip(program.str().c_str(), error, m_List ? static_cast<QWidget*>(m_List) : this);
+    instance->ShowTip(program.str().c_str(), error, m_pList ? static_cast<QWidget*>(m_pList.data()) : this);
 }
 
 } // namespace qx::controls

@@ -7,11 +7,11 @@
 #include "controls/core/export.h"
 #include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/flgdialog.h"
+#include "controls/grid/listcnt.h"
 #include "framework/interfaces/data.h"
 #include "framework/interfaces/services.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QTableWidget>
 
 #include <string>
 
@@ -65,10 +65,8 @@ protected:
     void OnLoadData(CFlgDataExchange& dx) override;
     // The list in the place of its placeholder, showing the rows (wzw_Id, wzw_Typ, wzw_Nazwa).
     void ShowList(RecordsetPtr rows);
-    void CreateList();
-    void ShowTemplates();
-    // Reads the list again and shows it.
-    void Requery();
+    // Reads the list again and shows it, standing on the template of the id where there is one.
+    void Requery(long id);
     // The component with the template's record read, and the data factory; false when either is missing.
     bool OpenTemplate(long id, com::ComPtr<IFlgItem>& item, com::ComPtr<IFlgDataFactory>& factory);
 
@@ -77,7 +75,8 @@ private:
     std::string m_strTypeName;
     CRTemplatesHost* m_pCnt;
     RecordsetPtr m_pRecordset;
-    QPointer<QTableWidget> m_List;
+    // The templates' list; the dialog's window owns it.
+    QPointer<CListCnt> m_pList;
 };
 
 } // namespace qx::controls

@@ -3,7 +3,8 @@
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "controls/dialogs/listcontrol.h"
+#include "controls/grid/basegrid.h"
+#include "controls/grid/gridmodel.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
@@ -13,8 +14,6 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <mutex>
@@ -51,6 +50,35 @@ void registerTemplate()
                  {"Button", "ZBD", IDC_DETAILS_SAVE_DB, {273, 7, 21, 14}, tab}}});
     });
 }
+
+// The name/value list: the identifier kept out of sight, the name and the value shown.
+constexpr CVelListInfo kDetailsList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 18, 15, "Ewidencja akordów",
+                                    kDefaultColor, kDefaultColor, "", "", 1, "", 1};
+
+constexpr CVelColInfo detailsColumn(const char* field, const char* caption, std::int32_t id)
+{
+    const bool shown = id > 1;
+    return CVelColInfo{.bForceInSQL = shown ? 0 : 1,
+                       .bAllowShow = shown ? 1 : 0,
+                       .bAllowSort = 1,
+                       .nColOption3 = shown ? 0 : 4,
+                       .szField = field,
+                       .szCaption = caption,
+                       .nWidth = shown ? 100 : 0,
+                       .nHeaderAlign = vaCenter,
+                       .bVisible = shown ? 1 : 0,
+                       .clrCellBack = kDefaultColor,
+                       .clrCellText = kDefaultColor,
+                       .clrHeaderBack = kDefaultColor,
+                       .clrHeaderText = kDefaultColor,
+                       .clrSumBack = kDefaultColor,
+                       .clrSumText = kDefaultColor,
+                       .nColumnID = id};
+}
+
+constexpr CVelColInfo kDetailsColumns[] = {detailsColumn("ID", "ID", 1), detailsColumn("NAZWA", "Nazwa", 2),
+                                           detailsColumn("WARTOSC", "Wartość", 3)};
+constexpr CVelTableInfo kDetailsTable{0, 0, 0, "AKORD", "pd_Uzytkownik", "uz_Id", "", "", 0, 0};
 
 long numberOf(const com::Variant& value)
 {
@@ -133,6 +161,10 @@ CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, CTestRsSource
     if (m_pInstance)
         SetSkin(m_pInstance.tryAs<IFlgSkin>());
     m_bSizeGrip = true;
+    m_pList = new CListCnt(this);
+    m_pList->hide();
+    m_pList->SetConfig(&kDetailsList, kDetailsColumns, static_cast<int>(std::size(kDetailsColumns)), &kDetailsTable, 1,
+                       m_pInstance.get(), "Solvane.WierszDanych");
     onCommand(IDC_DETAILS_SAVE_FILES, [this] { OnBnClickedSaveTemplate(); });
     onCommand(IDC_DETAILS_SAVE_DB, [this] { OnBnClickedSaveTemplateToDB(); });
 }
@@ -169,17 +201,17 @@ void CObjDetailsDlg::SubclassControls()
                          [this](QTreeWidgetItem* current) {
                              qx::ui::guarded(this, [&] { OnTvnSelchangedTree(current); });
                          });
-    // The name/value rows take the place of the list placeholder.
-    m_List = RowListInPlaceOf(this, IDC_DETAILS_LIST, {QString::fromUtf8("Nazwa"), QString::fromUtf8("Wartość")});
-    if (m_List)
-        m_List->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
 {
+    // The name/value rows take the place of the list placeholder, empty until a record is chosen.
     RsPtr empty;
-    if (SUCCEEDED(CreateEmptyRs(empty)))
-        ShowRecord(empty);
+    if (SUCCEEDED(CreateEmptyRs(empty)) && m_pList) {
+        m_pList->SetMainRecordset(empty);
+        if (FAILED(m_pList->Init(item(IDC_DETAILS_LIST))))
+            TipMsgBox(this, "Błąd", "Nie można wyświetlić pól rekordu.", MB_ICONHAND);
+    }
     if (m_pSource) {
         Load();
     } else if (m_pData) {
@@ -371,20 +403,8 @@ void CObjDetailsDlg::OnTvnSelchangedTree(QTreeWidgetItem* treeItem)
 
 void CObjDetailsDlg::ShowRecord(const RsPtr& recordset)
 {
-    m_pShown = recordset;
-    if (!m_List)
-        return;
-    m_List->setRowCount(0);
-    if (!recordset || (recordset->bof() && recordset->eof()))
-        return;
-    for (recordset->moveFirst(); !recordset->eof(); recordset->moveNext()) {
-        const int row = m_List->rowCount();
-        m_List->insertRow(row);
-        const com::Variant value = recordset->fields()["WARTOSC"].value();
-        m_List->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(recordset->fields()["NAZWA"].value().toText())));
-        m_List->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(value.isNull() ? std::string() : value.toText())));
-    }
-    recordset->moveFirst();
+    if (recordset && m_pList)
+        m_pList->ReplaceMainRecordset(recordset, TRUE);
 }
 
 std::vector<std::string> CObjDetailsDlg::TreeLines() const
@@ -405,11 +425,15 @@ std::vector<std::string> CObjDetailsDlg::TreeLines() const
 std::vector<std::string> CObjDetailsDlg::ListLines() const
 {
     std::vector<std::string> lines;
-    if (!m_pShown || (m_pShown->bof() && m_pShown->eof()))
+    CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
+    if (!grid)
         return lines;
-    for (m_pShown->moveFirst(); !m_pShown->eof(); m_pShown->moveNext()) {
-        const com::Variant value = m_pShown->fields()["WARTOSC"].value();
-        lines.push_back(m_pShown->fields()["NAZWA"].value().toText() + "=" + (value.isNull() ? "<NULL>" : value.toText()));
+    for (long row = 1; row <= grid->Model().records(); ++row) {
+        com::Variant name;
+        com::Variant value;
+        m_pList->GetValueFromRow(static_cast<ROWCOL>(row), com::Variant("NAZWA"), name);
+        m_pList->GetValueFromRow(static_cast<ROWCOL>(row), com::Variant("WARTOSC"), value);
+        lines.push_back(name.toText() + "=" + (value.isNull() ? "<NULL>" : value.toText()));
     }
     return lines;
 }

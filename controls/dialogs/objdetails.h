@@ -7,6 +7,9 @@
 #include "controls/core/export.h"
 #include "controls/core/objtestsource.h"
 #include "controls/dialogs/flgdialog.h"
+#include "controls/grid/listcnt.h"
+
+#include <QtCore/QPointer>
 
 #include <filesystem>
 #include <string>
@@ -14,7 +17,6 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
-class QTableWidget;
 
 namespace qx::controls {
 
@@ -43,7 +45,7 @@ public:
 
     // The texts of the tree's items, depth first, indented by two blanks a level.
     std::vector<std::string> TreeLines() const;
-    // The rows of the record shown, as "name=value".
+    // The rows the list shows, as "name=value".
     std::vector<std::string> ListLines() const;
     // Shows the record of the tree item at the depth-first position.
     void SelectTreeItem(int position);
@@ -86,8 +88,8 @@ private:
     com::ComPtr<IUnknown> m_pData;
     CTestRsSource* m_pSource = nullptr;
     QTreeWidget* m_Tree = nullptr;
-    QTableWidget* m_List = nullptr;
-    RsPtr m_pShown;
+    // The name/value rows' list; the dialog's window owns it.
+    QPointer<CListCnt> m_pList;
     std::filesystem::path m_templateFolder;
 };
 

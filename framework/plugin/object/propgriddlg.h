@@ -5,14 +5,18 @@
 // which the view shows or hides the band. The band, the head and an empty foot dock at the bottom
 // of the view's layout; a view too low for them gives them no height.
 
+#include "controls/grid/gridcommands.h"
 #include "framework/plugin/object/propertydlg.h"
-#include "framework/plugin/service/rowlist.h"
 #include "platform/com/variant.h"
 #include "platform/ui/windowbase.h"
 
 #include <QtCore/QPointer>
 
 namespace qx::flg {
+
+// A list tells its parent that its current row changed: wParam the list's id, lParam a Variant*
+// with the new row's identifier.
+inline constexpr UINT WM_FLG_ROWCHANGED = qx::controls::WM_VEL_ROWCHANGED;
 
 inline constexpr int kPropGridHeadId = 0xFFFE;
 inline constexpr int kPropGridFootId = 0xFFFF;

@@ -25,43 +25,12 @@ CFlgLookupDlg::~CFlgLookupDlg() { m_pLookup->SetDialog(nullptr); }
 
 void CFlgLookupDlg::SetSelectText(const char* text) { m_strSelect = text ? text : ""; }
 
-namespace {
-
-// A plain read-only list whose columns share its width.
-const qx::controls::CVelListInfo kLookupList{0, 0, nullptr, 0, 0, 1, 1, 0, 0, 0, 1, 18, 18, 15, "", qx::controls::kDefaultColor,
-                                             qx::controls::kDefaultColor, nullptr, nullptr, 1, "", 0};
-
-qx::controls::CVelColInfo columnInfo(const CFlgLookupDlg::Column& column, std::int32_t id)
-{
-    qx::controls::CVelColInfo info{};
-    info.bAllowShow = 1;
-    info.bAllowSort = 1;
-    info.szField = column.field.c_str();
-    info.szCaption = column.heading.c_str();
-    info.nWidth = 120;
-    info.bVisible = 1;
-    info.clrCellBack = info.clrCellText = info.clrHeaderBack = info.clrHeaderText = info.clrSumBack =
-        info.clrSumText = qx::controls::kDefaultColor;
-    info.nColumnID = id;
-    return info;
-}
-
-} // namespace
-
 void CFlgLookupDlg::SubclassControls()
 {
-    // The descriptions point into m_columns, which stays as it is while the list lives.
-    m_columns = ListColumns();
-    m_columnInfo.clear();
-    for (std::size_t i = 0; i < m_columns.size(); ++i)
-        m_columnInfo.push_back(columnInfo(m_columns[i], static_cast<std::int32_t>(i + 1)));
-    m_pList = new qx::controls::CListCnt(this);
+    m_pList = new qx::controls::CRecordListCnt(this, ListColumns());
     // A double click on a row (and Enter) works as OK.
     m_pList->SetIDDefaultAction(IDOK);
-    m_pList->SetConfig(&kLookupList, m_columnInfo.data(), static_cast<int>(m_columnInfo.size()), nullptr, 0,
-                       m_pLookup->Instance(), nullptr);
-    m_pList->SetMainRecordset(ListRows());
-    if (FAILED(m_pList->Init(item(ListControlId()))))
+    if (!m_pList->CreateInPlaceOf(ListControlId(), [this] { return ListRows(); }, m_pLookup->Instance()))
         qx::controls::TipMsgBox(this, "Błąd", "Nie można wyświetlić listy do wyboru.", MB_ICONHAND);
     if (const char* select = GetSelectParams()) {
         m_pList->SetSelectParams({select});
@@ -71,12 +40,7 @@ void CFlgLookupDlg::SubclassControls()
 
 void CFlgLookupDlg::RefreshList()
 {
-    qx::controls::CBaseGrid* grid = m_pList ? m_pList->Grid() : nullptr;
-    if (!grid) return;
-    qx::com::Variant current;
-    const bool had = grid->GetID(current);
-    m_pList->ReplaceMainRecordset(ListRows(), TRUE);
-    if (had) grid->MoveToID(current, 1, 1);
+    if (m_pList) m_pList->Reread();
 }
 
 bool CFlgLookupDlg::onInitDialog()

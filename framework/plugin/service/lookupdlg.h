@@ -7,8 +7,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "framework/plugin/service/lookup.h"
-#include "controls/grid/gridinfo.h"
-#include "controls/grid/listcnt.h"
+#include "controls/grid/recordlistcnt.h"
 
 #include <QtCore/QPointer>
 
@@ -33,10 +32,7 @@ public:
     virtual bool AddCurrentSelection();
 
     // A shown column: the field and its heading. The list's identifier is its rows' first field.
-    struct Column {
-        std::string field;
-        std::string heading;
-    };
+    using Column = qx::controls::CRecordListCnt::Column;
     // The list's placeholder control and columns, and where its rows come from (read at the start
     // and at every refresh).
     virtual int ListControlId() const = 0;
@@ -65,7 +61,7 @@ protected:
 
     CComFlgLookup* m_pLookup;
     // The dialog's window owns its controls and deletes them when it goes.
-    QPointer<qx::controls::CListCnt> m_pList;
+    QPointer<qx::controls::CRecordListCnt> m_pList;
     std::string m_strSelect;
 
 private:
@@ -74,8 +70,6 @@ private:
         long kind;
         qx::com::Variant id;
     };
-    std::vector<Column> m_columns;
-    std::vector<qx::controls::CVelColInfo> m_columnInfo;
     bool m_bRefreshPending = false;
     std::vector<Pending> m_arrPending;
 };

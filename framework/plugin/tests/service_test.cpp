@@ -11,8 +11,10 @@
 #include "platform/com/stream.h"
 #include "platform/ui/behaviour.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ const CLSID kClassB = qx::base::guid("{B0000000-0000-0000-0000-00000000000B}");
 class RecordingView : public CTestZleceniaView {
 public:
     using CTestZleceniaView::CTestZleceniaView;
+    using CTestZleceniaView::ShowContextMenu;
     HRESULT OnFrameEvent(REFGUID id, long kind, const Variant& data) override
     {
         events.push_back((id == kClassA ? "A" : id == kClassB ? "B" : "?") + std::to_string(kind) + ":" +
@@ -316,6 +319,50 @@ TEST_F(ServiceTest, StandardKeysLeaveOutTheAddKeysWhenTheViewSaysSo)
         EXPECT_EQ(service->view()->commands, expected);
         service->Destroy();
     }
+}
+
+// A frame that adjusts the context menus of its services: it adds a command of its own.
+class MenuFrame : public TestFrame, public IFlgContextMenuModifier {
+public:
+    HRESULT ModifyContextMenu(QMenu* menu) override
+    {
+        for (QAction* action : menu->actions()) seen.push_back(action->text().toStdString());
+        qx::ui::appendCommand(menu, 20001, "Ramka");
+        return S_OK;
+    }
+    std::vector<std::string> seen;
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == IFlgContextMenuModifier::iid) return static_cast<IFlgContextMenuModifier*>(this);
+        return TestFrame::findInterface(iid);
+    }
+};
+
+TEST_F(ServiceTest, ContextMenuIsTheServiceMenusPopupAdjustedByTheFrameAtTheViewsCorner)
+{
+    auto menuFrame = qx::com::makeObject<MenuFrame>();
+    auto service = qx::com::makeObject<RecordingService>();
+    ASSERT_EQ(service->Init(db.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(service->Create(menuFrame.get(), db.host.instance()), S_OK);
+    menuFrame->window.show();
+    service->view()->show();
+    std::vector<std::string> shown;
+    QPoint at;
+    QTimer::singleShot(0, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : popup->actions()) shown.push_back(action->text().toStdString());
+            at = popup->pos();
+            popup->close();
+        }
+    });
+    // From the keyboard: no point of its own.
+    service->view()->ShowContextMenu(QPoint(-1, -1));
+    EXPECT_EQ(menuFrame->seen, std::vector<std::string>{"&Popraw"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Popraw", "Ramka"}));
+    EXPECT_EQ(at, service->view()->mapToGlobal(QPoint(0, 0)));
+    service->Destroy();
 }
 
 TEST_F(ServiceTest, UpdateHandlersAnswerTheFramesObject)

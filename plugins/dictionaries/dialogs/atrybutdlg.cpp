@@ -46,9 +46,6 @@ struct Period {
 };
 constexpr Period kPeriods[] = {{"miesięczny", 0}, {"kwartalny", 2}, {"roczny", 1}};
 
-constexpr UINT kCmdAdd = 32771;
-constexpr UINT kCmdEdit = 32772;
-constexpr UINT kCmdDelete = 32773;
 constexpr int kLinkClick = qx::ui::notifyCommandCode(ctl::HLN_ACTIVATE);
 
 long numberOrNone(const Variant& value)
@@ -70,11 +67,14 @@ CSlAtrybutDlg::CSlAtrybutDlg(CCoQvSlAtrybuty* object, QWidget* parent)
     onControl(kIdDodaj, kLinkClick, [this] { AddState(); });
     onControl(kIdPopraw, kLinkClick, [this] { EditState(); });
     onControl(kIdUsun, kLinkClick, [this] { DeleteState(); });
-    onCommand(kCmdAdd, [this] { AddState(); });
-    onCommand(kCmdEdit, [this] { EditState(); });
-    onCommand(kCmdDelete, [this] { DeleteState(); });
+    onCommand(kCmdEntryAdd, [this] { AddState(); });
+    onCommand(kCmdEntryEdit, [this] { EditState(); });
+    onCommand(kCmdEntryDelete, [this] { DeleteState(); });
     onCommand(5058, [this] { MoveState(false); });
     onCommand(5059, [this] { MoveState(true); });
+    // The list's Insert and Delete keys; Enter is its default command.
+    onControl(kIdLista, ctl::ID_LIST_ADD, [this] { AddState(); });
+    onControl(kIdLista, ctl::ID_LIST_DELETE, [this] { DeleteState(); });
 }
 
 bool CSlAtrybutDlg::onInitDialog()
@@ -93,14 +93,15 @@ void CSlAtrybutDlg::onDestroy()
 
 void CSlAtrybutDlg::SubclassControls()
 {
-    m_states.CreateInPlaceOf(this, kIdLista, {{"qst_Nazwa", "Nazwa"}, {"qst_Akcja", "Akcja"}});
-    m_states.SetDefaultCommand(kCmdEdit);
-    m_states.SetRowSource([this] {
+    m_pStates = new ctl::CRecordListCnt(this, {{"qst_Nazwa", "Nazwa"}, {"qst_Akcja", "Akcja"}});
+    m_pStates->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
+    const bool shown = m_pStates->CreateInPlaceOf(kIdLista, [this] {
         // The list shows a copy, so that its moves never move the process's own rows.
         auto copy = m_pProcess->Rows(kStany)->clone(qx::ado::adLockReadOnly);
         copy->setSort("qst_Pozycja");
         return copy;
     });
+    if (!shown) ctl::TipMsgBox(this, "Proces", "Nie można wyświetlić stanów procesu.", MB_ICONHAND);
 }
 
 void CSlAtrybutDlg::OnLoadData(ctl::CFlgDataExchange& dx)
@@ -126,18 +127,22 @@ void CSlAtrybutDlg::OnSaveData(ctl::CFlgDataExchange& dx)
     master->update();
 }
 
-void CSlAtrybutDlg::OnRefreshDlg() { m_states.Refresh(); }
+void CSlAtrybutDlg::OnRefreshDlg()
+{
+    if (m_pStates) m_pStates->Reread();
+}
 
 void CSlAtrybutDlg::ShowStates(long key)
 {
-    m_states.Refresh();
-    m_states.SelectID(Variant(static_cast<std::int32_t>(key)));
+    if (!m_pStates) return;
+    m_pStates->Reread();
+    m_pStates->SelectID(Variant(static_cast<std::int32_t>(key)));
 }
 
 bool CSlAtrybutDlg::CurrentKey(long& key)
 {
     Variant id;
-    if (!m_states.GetID(id) || id.isNull() || id.isEmpty()) return false;
+    if (!m_pStates || !m_pStates->GetID(id) || id.isNull() || id.isEmpty()) return false;
     key = id.converted(VT_I4).get<VT_I4>();
     return true;
 }
@@ -178,7 +183,7 @@ void CSlAtrybutDlg::DeleteState()
         return;
     const HRESULT hr = m_pProcess->DeleteState(key);
     if (SUCCEEDED(hr)) {
-        m_states.Refresh();
+        m_pStates->Reread();
         SetModified(true);
         return;
     }
@@ -187,7 +192,7 @@ void CSlAtrybutDlg::DeleteState()
         text = "Nie można usunąć wybranego stanu ponieważ jest on wykorzystywany.";
     else if (ctl::IsVelError(hr))
         text = ctl::CGetErrorInfo(hr, static_cast<IFlgItem*>(m_pProcess), IFlgItem::iid).Description();
-    ctl::TipMsgBox(m_states.Window(), "Proces", text, MB_ICONINFORMATION);
+    ctl::TipMsgBox(m_pStates.data(), "Proces", text, MB_ICONINFORMATION);
 }
 
 CSlAtrybutStanDlg::CSlAtrybutStanDlg(CCoQvSlAtrybuty* process, QWidget* parent)

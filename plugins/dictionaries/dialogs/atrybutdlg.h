@@ -2,8 +2,10 @@
 // The dialog of a process with the list of its states, and the dialog of one state. Both work on
 // the process object: the states change in its recordset and reach the database with the process.
 
+#include "controls/grid/recordlistcnt.h"
 #include "framework/plugin/object/objectdlg.h"
-#include "framework/plugin/service/rowlist.h"
+
+#include <QtCore/QPointer>
 
 namespace qx::dellora {
 
@@ -17,7 +19,8 @@ public:
     void EditState();
     void DeleteState();
     void MoveState(bool down);
-    qx::flg::CFlgRowList& States() { return m_states; }
+    // The states' list, made with the dialog's window and gone with it; null outside.
+    qx::controls::CRecordListCnt* States() const { return m_pStates.data(); }
 
 protected:
     bool onInitDialog() override;
@@ -32,7 +35,7 @@ private:
     void ShowStates(long key);
     bool CurrentKey(long& key);
     CCoQvSlAtrybuty* m_pProcess;
-    qx::flg::CFlgRowList m_states;
+    QPointer<qx::controls::CRecordListCnt> m_pStates;
 };
 
 class CSlAtrybutStanDlg : public qx::controls::CFlgDialog {

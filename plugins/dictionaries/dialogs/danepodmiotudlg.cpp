@@ -168,18 +168,20 @@ CDPPozostPage::CDPPozostPage(CCoQvDanePodmiotu* company)
     onControl(16595, kLinkClick, [this] { AddPhone(); });
     onControl(16596, kLinkClick, [this] { EditPhone(); });
     onControl(16598, kLinkClick, [this] { DeletePhone(); });
-    onCommand(32771, [this] { AddPhone(); });
-    onCommand(32772, [this] { EditPhone(); });
-    onCommand(32773, [this] { DeletePhone(); });
+    onCommand(kCmdEntryAdd, [this] { AddPhone(); });
+    onCommand(kCmdEntryEdit, [this] { EditPhone(); });
+    onCommand(kCmdEntryDelete, [this] { DeletePhone(); });
+    // The list's Insert and Delete keys; Enter is its default command.
+    onControl(kCtlPhones, ctl::ID_LIST_ADD, [this] { AddPhone(); });
+    onControl(kCtlPhones, ctl::ID_LIST_DELETE, [this] { DeletePhone(); });
 }
 
 void CDPPozostPage::SubclassControls()
 {
-    m_phones.CreateInPlaceOf(this, kCtlPhones,
-                             {{"Rodzaj", "R"}, {"Typ", "Typ"}, {"qtel_Nazwa", "Nazwa"}, {"qtel_Numer", "Numer"},
-                              {"Podstawowy", "P"}});
-    m_phones.SetDefaultCommand(32772);
-    m_phones.SetRowSource([this] {
+    m_pPhones = new ctl::CRecordListCnt(this, {{"Rodzaj", "R"}, {"Typ", "Typ"}, {"qtel_Nazwa", "Nazwa"},
+                                               {"qtel_Numer", "Numer"}, {"Podstawowy", "P"}});
+    m_pPhones->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
+    const bool shown = m_pPhones->CreateInPlaceOf(kCtlPhones, [this] {
         // The list's own copy with the kinds as texts; the object's rows stay where they are.
         auto copy = qx::ado::Recordset::create();
         const auto rows = m_pCompany->Rows(kTelefony)->clone(qx::ado::adLockReadOnly);
@@ -206,6 +208,14 @@ void CDPPozostPage::SubclassControls()
         }
         return copy;
     });
+    if (!shown) ctl::TipMsgBox(this, "Dane podmiotu", "Nie można wyświetlić numerów telefonów.", MB_ICONHAND);
+}
+
+void CDPPozostPage::ShowPhones(const Variant& id)
+{
+    if (!m_pPhones) return;
+    m_pPhones->Reread();
+    m_pPhones->SelectID(id);
 }
 
 void CDPPozostPage::AddPhone()
@@ -213,19 +223,17 @@ void CDPPozostPage::AddPhone()
     m_pCompany->SetPhoneDialogParent(this);
     long id = 0;
     if (m_pCompany->DodajTelefonUI(&id) != S_OK) return;
-    m_phones.Refresh();
-    m_phones.SelectID(Variant(static_cast<std::int32_t>(id)));
+    ShowPhones(Variant(static_cast<std::int32_t>(id)));
     SetModified(true);
 }
 
 void CDPPozostPage::EditPhone()
 {
     Variant id;
-    if (!m_phones.GetID(id) || id.isNull()) return;
+    if (!m_pPhones || !m_pPhones->GetID(id) || id.isNull()) return;
     m_pCompany->SetPhoneDialogParent(this);
     if (m_pCompany->EdytujTelefonUI(id.converted(VT_I4).get<VT_I4>()) != S_OK) return;
-    m_phones.Refresh();
-    m_phones.SelectID(id);
+    ShowPhones(id);
     SetModified(true);
 }
 
@@ -234,20 +242,20 @@ void CDPPozostPage::EditPhone()
 void CDPPozostPage::DeletePhone()
 {
     Variant id;
-    if (!m_phones.GetID(id) || id.isNull()) return;
+    if (!m_pPhones || !m_pPhones->GetID(id) || id.isNull()) return;
     if (qx::ui::messageBox(this, "Czy na pewno usunąć wybrany numer?", "Dane podmiotu",
                            MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return;
     const HRESULT hr = m_pCompany->UsunTelefon(id.converted(VT_I4).get<VT_I4>());
     if (hr == kPrimaryPhoneKept) {
-        ctl::TipMsgBox(m_phones.Window(), "Dane podmiotu",
+        ctl::TipMsgBox(m_pPhones.data(), "Dane podmiotu",
                        "Nie można usunąć numeru podstawowego, dopóki są inne numery tego rodzaju. Najpierw należy "
                        "ustawić jako podstawowy inny numer.",
                        MB_ICONINFORMATION);
         return;
     }
     if (FAILED(hr)) return;
-    m_phones.Refresh();
+    m_pPhones->Reread();
     SetModified(true);
 }
 

@@ -4,8 +4,10 @@
 // telephone or fax.
 
 #include "controls/cells/sensesub.h"
+#include "controls/grid/recordlistcnt.h"
 #include "framework/plugin/object/objpropertydlg.h"
-#include "framework/plugin/service/rowlist.h"
+
+#include <QtCore/QPointer>
 
 #include <memory>
 
@@ -40,14 +42,17 @@ public:
     void AddPhone();
     void EditPhone();
     void DeletePhone();
-    qx::flg::CFlgRowList& Phones() { return m_phones; }
+    // The phones' list, made with the page's window and gone with it; null outside.
+    qx::controls::CRecordListCnt* Phones() const { return m_pPhones.data(); }
 
 protected:
     void SubclassControls() override;
 
 private:
     CCoQvDanePodmiotu* m_pCompany;
-    qx::flg::CFlgRowList m_phones;
+    // Reads the numbers again, standing on the one with the identifier.
+    void ShowPhones(const qx::com::Variant& id);
+    QPointer<qx::controls::CRecordListCnt> m_pPhones;
 };
 
 class CDPSheet : public qx::flg::CFlgObjectPropertyDlg {

@@ -31,7 +31,7 @@ struct DictionaryList {
     CLSID record;
     const char* helpTopic;
     const char* sql;
-    std::vector<qx::flg::CFlgRowList::Column> columns;
+    std::vector<ctl::CRecordListCnt::Column> columns;
     const char* inUseMessage;
 };
 
@@ -65,9 +65,6 @@ const DictionaryList* listOf(long number)
     return nullptr;
 }
 
-constexpr UINT kCmdAdd = 32771;
-constexpr UINT kCmdEdit = 32772;
-constexpr UINT kCmdDelete = 32773;
 constexpr int kLinkClick = qx::ui::notifyCommandCode(ctl::HLN_ACTIVATE);
 
 } // namespace
@@ -86,9 +83,12 @@ CSlownikDlg::CSlownikDlg(IFlgInstance* host, long number, QWidget* owner)
     onControl(kIdPopraw, kLinkClick, [this] { Change(); });
     onControl(kIdUsun, kLinkClick, [this] { Delete(); });
     onControl(kIdPowiel, kLinkClick, [this] { Duplicate(); });
-    onCommand(kCmdAdd, [this] { Add(); });
-    onCommand(kCmdEdit, [this] { Change(); });
-    onCommand(kCmdDelete, [this] { Delete(); });
+    onCommand(kCmdEntryAdd, [this] { Add(); });
+    onCommand(kCmdEntryEdit, [this] { Change(); });
+    onCommand(kCmdEntryDelete, [this] { Delete(); });
+    // The list's Insert and Delete keys; Enter is its default command.
+    onControl(kIdLista, ctl::ID_LIST_ADD, [this] { Add(); });
+    onControl(kIdLista, ctl::ID_LIST_DELETE, [this] { Delete(); });
 }
 
 IUnknown* CSlownikDlg::Factory() const { return m_pHost.get(); }
@@ -113,9 +113,10 @@ void CSlownikDlg::SubclassControls()
             picture->setPixmap(bitmap.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     if (m_pConfig) {
-        m_list.CreateInPlaceOf(this, kIdLista, m_pConfig->columns);
-        m_list.SetDefaultCommand(kCmdEdit);
-        m_list.SetRowSource([this] { return Rows(); });
+        m_pList = new ctl::CRecordListCnt(this, m_pConfig->columns);
+        m_pList->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
+        if (!m_pList->CreateInPlaceOf(kIdLista, [this] { return Rows(); }, m_pHost.get()))
+            ctl::TipMsgBox(this, "Administracja", "Nie można wyświetlić elementów słownika.", MB_ICONHAND);
     }
     if (QWidget* duplicate = item(kIdPowiel)) duplicate->setVisible(m_nNumber == kSlownikPersonel);
 }
@@ -141,8 +142,14 @@ void CSlownikDlg::ShowFailure(HRESULT hr, IFlgItem* record, const std::string& f
         const ctl::CGetErrorInfo error(hr, record, IFlgItem::iid);
         if (!error.Description().empty()) text = error.Description();
     }
-    ctl::TipMsgBox(m_list.Window() ? static_cast<QWidget*>(m_list.Window()) : this, "Administracja", text,
-                   MB_ICONINFORMATION);
+    ctl::TipMsgBox(m_pList ? static_cast<QWidget*>(m_pList.data()) : this, "Administracja", text, MB_ICONINFORMATION);
+}
+
+void CSlownikDlg::ShowEntries(const Variant& key)
+{
+    if (!m_pList) return;
+    m_pList->Reread();
+    if (key.vt() == VT_I4) m_pList->SelectID(key);
 }
 
 void CSlownikDlg::Add()
@@ -153,55 +160,48 @@ void CSlownikDlg::Add()
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Edit(nullptr, m_pHost.get());
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można dodać elementu.");
     Variant key;
-    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&key)) && key.vt() == VT_I4) {
-        m_list.Refresh();
-        m_list.SelectID(key);
-    }
+    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&key))) ShowEntries(key);
 }
 
 void CSlownikDlg::Change()
 {
     Variant key;
-    if (!m_list.GetID(key)) return;
+    if (!m_pList || !m_pList->GetID(key)) return;
     const auto record = CreateRecord();
     if (!record) return;
     HRESULT hr = record->Load(Factory(), key);
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Edit(nullptr, m_pHost.get());
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można modyfikować elementu.");
-    m_list.Refresh();
-    m_list.SelectID(key);
+    ShowEntries(key);
 }
 
 void CSlownikDlg::Duplicate()
 {
     Variant key;
-    if (!m_list.GetID(key)) return;
+    if (!m_pList || !m_pList->GetID(key)) return;
     const auto record = CreateRecord();
     if (!record) return;
     HRESULT hr = record->NewCopy(Factory(), key);
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Edit(nullptr, m_pHost.get());
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można powielić danego elementu.");
     Variant copy;
-    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&copy)) && copy.vt() == VT_I4) {
-        m_list.Refresh();
-        m_list.SelectID(copy);
-    }
+    if (const auto data = record.tryAs<IFlgData>(); data && SUCCEEDED(data->GetKey(&copy))) ShowEntries(copy);
 }
 
 void CSlownikDlg::Delete()
 {
     Variant key;
-    if (!m_list.GetID(key)) return;
+    if (!m_pList || !m_pList->GetID(key)) return;
     const auto record = CreateRecord();
     if (!record) return;
     HRESULT hr = record->Load(Factory(), key);
     if (SUCCEEDED(hr)) hr = record.as<IFlgItemView>()->Delete(nullptr, m_pHost.get());
     if (hr == kRecordInUse) {
-        ctl::TipMsgBox(m_list.Window(), "Administracja", m_pConfig->inUseMessage, MB_ICONINFORMATION);
+        ctl::TipMsgBox(m_pList.data(), "Administracja", m_pConfig->inUseMessage, MB_ICONINFORMATION);
         return;
     }
     if (FAILED(hr)) return ShowFailure(hr, record.get(), "Nie można usunąć elementu.");
-    m_list.Refresh();
+    m_pList->Reread();
 }
 
 } // namespace qx::dellora

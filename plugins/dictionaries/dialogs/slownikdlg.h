@@ -3,8 +3,10 @@
 // the personnel) duplicate them through the dictionary's record object.
 
 #include "controls/dialogs/flgdialog.h"
+#include "controls/grid/recordlistcnt.h"
 #include "framework/interfaces/data.h"
-#include "framework/plugin/service/rowlist.h"
+
+#include <QtCore/QPointer>
 
 namespace qx::dellora {
 
@@ -18,7 +20,8 @@ public:
     void Change();
     void Duplicate();
     void Delete();
-    qx::flg::CFlgRowList& List() { return m_list; }
+    // The entries' list, made with the dialog's window and gone with it; null outside.
+    qx::controls::CRecordListCnt* List() const { return m_pList.data(); }
     const std::string& Caption() const { return m_strCaption; }
 
 protected:
@@ -29,6 +32,8 @@ private:
     // The record object of the dictionary; null (and nothing said) when it cannot be made.
     qx::com::ComPtr<IFlgItem> CreateRecord();
     IUnknown* Factory() const;
+    // Reads the entries again, standing on the one with the key where there is one.
+    void ShowEntries(const qx::com::Variant& key);
     // A failed operation as a balloon at the list: the failure's own words where they are meant for
     // the user, else `fallback`.
     void ShowFailure(HRESULT hr, IFlgItem* record, const std::string& fallback);
@@ -39,7 +44,7 @@ private:
     const DictionaryList* m_pConfig;
     std::string m_strCaption;
     std::string m_strDescription;
-    qx::flg::CFlgRowList m_list;
+    QPointer<qx::controls::CRecordListCnt> m_pList;
 };
 
 } // namespace qx::dellora

@@ -3,6 +3,9 @@
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "plugins/dictionaries/common/classes.h"
+#include "platform/ui/menu.h"
+
+#include <QtWidgets/QMenu>
 
 #include <mutex>
 
@@ -267,6 +270,15 @@ unsigned DelloraTemplate(long id)
 {
     RegisterDelloraTemplates();
     return static_cast<unsigned>(id);
+}
+
+std::unique_ptr<QMenu> EntryListMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    qx::ui::appendCommand(menu.get(), kCmdEntryAdd, "&Dodaj\tInsert");
+    qx::ui::appendCommand(menu.get(), kCmdEntryEdit, "&Popraw\tEnter");
+    qx::ui::appendCommand(menu.get(), kCmdEntryDelete, "&Usuń\tDelete");
+    return menu;
 }
 
 } // namespace qx::dellora

@@ -1,11 +1,22 @@
 #pragma once
-// The dialog templates of the dictionaries plug-in, registered once by number.
+// The dialog templates of the dictionaries plug-in, registered once by number, and the context menu
+// of their entry lists.
+
+#include <memory>
+
+class QMenu;
 
 namespace qx::dellora {
 
 void RegisterDelloraTemplates();
 // The number of a template of the plug-in, its templates registered first.
 unsigned DelloraTemplate(long id);
+
+// The commands of an entry list's context menu (add, change, delete); change is its default.
+inline constexpr unsigned kCmdEntryAdd = 32771;
+inline constexpr unsigned kCmdEntryEdit = 32772;
+inline constexpr unsigned kCmdEntryDelete = 32773;
+std::unique_ptr<QMenu> EntryListMenu();
 
 // Controls shared by several templates.
 inline constexpr int kIdBand = 5051;

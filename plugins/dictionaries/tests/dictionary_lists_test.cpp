@@ -1,0 +1,141 @@
+// The lists of the dictionaries' dialogs: the entries of a dictionary in the database's Polish
+// order, the current entry kept when the list is read again, a process's states following their
+// moves with the moved state still current, and a phone of the company going only when confirmed.
+
+#include "dellora_test_support.h"
+
+#include "controls/core/hooksupp.h"
+#include "platform/ui/window.h"
+#include "plugins/dictionaries/dialogs/atrybutdlg.h"
+#include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
+#include "plugins/dictionaries/dialogs/slownikdlg.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qx::dellora::testing {
+namespace {
+
+using qx::com::Variant;
+using Texts = std::vector<std::string>;
+
+// Runs the dialog, with the library's window classes (links, edits) registered; `act` works on it
+// while it is up.
+void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& act)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        qx::controls::CHookSupp::InitCtrlsDll();
+        qx::controls::CHookSupp::InitVelControls();
+        qx::controls::CHookSupp::InitSubclass();
+    });
+    QTimer::singleShot(0, [&] {
+        act();
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+}
+
+// Answers the next message box, titled `title`, with the button of the id.
+void answerNextMessageBox(const char* title, int id)
+{
+    QTimer::singleShot(0, [title, id] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle().toStdString(), title);
+        for (QAbstractButton* button : box->buttons())
+            if (qx::ui::controlId(button) == id) button->click();
+    });
+}
+
+Texts column(qx::controls::CRecordListCnt& list, int column)
+{
+    Texts texts;
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.CellText(row, column));
+    return texts;
+}
+
+TEST(DictionaryLists, EntriesInPolishOrderAndTheCurrentOneKeptWhenReadAgain)
+{
+    OfficeFixture db;
+    db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Żurawie'), (2, 'agencje'), (3, 'Ćwiczenia'), (4, 'Banki')");
+    CSlownikDlg dialog(db.host.instance(), kSlownikGrupyKh, nullptr);
+    whileShown(dialog, [&] {
+        auto* list = dialog.List();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(column(*list, 0), (Texts{"agencje", "Banki", "Ćwiczenia", "Żurawie"}));
+        ASSERT_TRUE(list->SelectID(Variant(std::int32_t{3})));
+
+        db.exec("INSERT INTO qsl_GrupaKh VALUES (5, 'Apteki')");
+        list->Reread();
+        EXPECT_EQ(list->RowCount(), 5);
+        Variant current;
+        ASSERT_TRUE(list->GetID(current));
+        EXPECT_EQ(current.toText(), "3") << "the list stays on the entry it stood on";
+        EXPECT_FALSE(list->SelectID(Variant(std::int32_t{99})));
+    });
+}
+
+TEST(DictionaryLists, AMovedStateShowsInItsNewPlaceAndStaysCurrent)
+{
+    OfficeFixture db;
+    db.exec("INSERT INTO qsl_Atrybut VALUES (1, 'VAT', 0);"
+            "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) VALUES"
+            " (11, 1, 'Naliczony', 1), (12, 1, 'Wydrukowany', 2), (13, 1, 'Wysłany', 3);"
+            "INSERT INTO pd_Identyfikator VALUES ('qsl_AtrybutStan', 100), ('qsl_Atrybut', 100);");
+    auto process = qx::com::makeObject<CCoQvSlAtrybuty>();
+    ASSERT_EQ(process->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(process->Edit(), S_OK);
+    CSlAtrybutDlg dialog(process.get(), nullptr);
+    whileShown(dialog, [&] {
+        auto* states = dialog.States();
+        ASSERT_NE(states, nullptr);
+        EXPECT_EQ(column(*states, 0), (Texts{"Naliczony", "Wydrukowany", "Wysłany"}));
+        ASSERT_TRUE(states->SelectID(Variant(std::int32_t{11})));
+        dialog.MoveState(true);
+        EXPECT_EQ(column(*states, 0), (Texts{"Wydrukowany", "Naliczony", "Wysłany"}));
+        Variant current;
+        ASSERT_TRUE(states->GetID(current));
+        EXPECT_EQ(current.toText(), "11");
+    });
+    process->EndEdit();
+}
+
+TEST(DictionaryLists, APhoneGoesOnlyWhenTheUserConfirms)
+{
+    OfficeFixture db;
+    db.exec("INSERT INTO qtel__Ewid VALUES (1, 905, 1, false, 1, 'Sekretariat', '22 826 11 00', true),"
+            " (2, 905, 1, false, 1, 'Księgowa', '601 222 333', false);"
+            "INSERT INTO pd_Identyfikator VALUES ('qtel__Ewid', 100);");
+    auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
+    ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(company->Edit(), S_OK);
+    CDPSheet sheet(company.get(), nullptr);
+    whileShown(sheet, [&] {
+        sheet.m_wndTab.SelectPage(1);
+        CDPPozostPage& page = sheet.PhonesPage();
+        auto* phones = page.Phones();
+        ASSERT_NE(phones, nullptr);
+        EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00", "601 222 333"}));
+        ASSERT_TRUE(phones->SelectID(Variant(std::int32_t{2})));
+        answerNextMessageBox("Dane podmiotu", IDNO);
+        page.DeletePhone();
+        EXPECT_EQ(phones->RowCount(), 2) << "kept without the user's yes";
+        answerNextMessageBox("Dane podmiotu", IDYES);
+        page.DeletePhone();
+        EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00"}));
+    });
+    company->EndEdit();
+}
+
+} // namespace
+} // namespace qx::dellora::testing
