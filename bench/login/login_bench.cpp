@@ -54,6 +54,7 @@ public:
         connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
         dbsrv::createDatabase(*connection, kSource);
         auto company = open(kSource);
+        company->setCommandTimeout(0);  // the rows take long on a busy machine
         // Book-keeping rows: repeated counterparties and descriptions, varied numbers and dates.
         const long rows = targetMegabytes() * 1024 * 1024 / 160;
         company->executeNoRecords(
@@ -219,3 +220,4 @@ BENCHMARK(BM_PgRestoreCustom)->Unit(benchmark::kSecond)->Iterations(2)->UseRealT
 } // namespace
 
 BENCHMARK_MAIN();
+

@@ -125,6 +125,7 @@ int waitFor(pid_t pid)
 }
 
 constexpr int kWatchMilliseconds = 100;
+constexpr int kStreamPipeSize = 1 << 20;
 
 // Reads both output pipes until the child closes them, showing the watch what came so far.
 void collect(Pipe& out, Pipe& err, ProcessResult& result, pid_t pid, const ProcessOptions& options)
@@ -207,6 +208,9 @@ StreamProcess::StreamProcess(const std::filesystem::path& program, std::span<con
         actions.dup(data.write(), STDOUT_FILENO);
     }
     actions.dup(err.write(), STDERR_FILENO);
+    // A larger pipe lets both sides work longer between hand-overs, each of which waits for the
+    // other to be scheduled; the system's default stays where it refuses.
+    ::fcntl(data.write(), F_SETPIPE_SZ, kStreamPipeSize);
     stream_ = keep(stream == Stream::ToChild ? data.write() : data.read());
     const int errors = keep(err.read());
     try {
