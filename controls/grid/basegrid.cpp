@@ -53,9 +53,9 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     setTabKeyNavigation(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(18);
-    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(kMinimumRowHeight);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
@@ -64,6 +64,8 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int oldSize, int newSize) { ui::guarded(this, [&] { sectionResized(logical, oldSize, newSize); }); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int row, int oldSize, int newSize) { ui::guarded(this, [&] { rowResized(row, oldSize, newSize); }); });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
         ui::guarded(this, [&] {
             const ROWCOL column = static_cast<ROWCOL>(section) + 1;
@@ -448,6 +450,21 @@ void CBaseGrid::sectionResized(int logical, int, int newSize)
     }
     if (m_pCnt->Sum())
         m_pCnt->Sum()->SyncWithGrid();
+}
+
+void CBaseGrid::rowResized(int, int, int newSize)
+{
+    if (applyingHeights_)
+        return;
+    // One height for every data row, kept with the list's parameters; the header stops a border
+    // dragged under the minimum.
+    applyingHeights_ = true;
+    if (CBaseCustGridCfg* cfg = Configuration())
+        cfg->SetRowHeight(static_cast<unsigned long>(newSize));
+    verticalHeader()->setDefaultSectionSize(newSize);
+    if (m_pCnt)
+        m_pCnt->RecalcLayout();
+    applyingHeights_ = false;
 }
 
 void CBaseGrid::resizeEvent(QResizeEvent* event)

@@ -249,6 +249,8 @@ private:
     void buildColumns(const RecordsetPtr& rs);
     void applyWidths();
     void sectionResized(int logical, int oldSize, int newSize);
+    // A data row's border dragged: the height becomes every data row's.
+    void rowResized(int row, int oldSize, int newSize);
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     std::vector<int> currentWidths() const;
     void setWidthsFromConfiguration(const std::vector<int>& widths);
@@ -269,6 +271,7 @@ private:
     std::string errorText_;
     int lockUpdate_ = 0;
     bool applyingWidths_ = false;
+    bool applyingHeights_ = false;
 };
 
 // Holds a grid's update lock for its own life; nests.

@@ -2,6 +2,7 @@
 
 #include "controls/core/errorinfo.h"
 #include "frame/app/component.h"
+#include "frame/app/outsidecommands.h"
 #include "frame/app/progress.h"
 #include "frame/config/commandids.h"
 #include "frame/net/netmessage.h"
@@ -32,11 +33,16 @@ using qx::com::Variant;
 namespace {
 
 constexpr const char* kWatchdogProgram = "qx_watchdog";
+// Receives the crash report before the watchdog asks about a restart.
+constexpr const char* kSuggestionProgram = "Sugestie";
 // The program kinds whose hosts talk to the online services.
 constexpr long kOnlineKinds[] = {1, 2, 4, 32, 64};
 // The platform's extension component and its interface.
 constexpr CLSID kExtensionClsid = qx::base::guid("{7BF66838-D670-4BB0-81F0-C48EFA4706CD}");
 constexpr int kRightArchive = 5;
+// The outside views the frame opens by command.
+constexpr CLSID kOutsideView1 = qx::base::guid("{29C8043E-6277-4E11-A89F-F3BEA9A3DF00}");
+constexpr CLSID kOutsideView2 = qx::base::guid("{B9B03C44-30EC-4FB5-9541-63A6A0286E9B}");
 
 // The platform's extension interface (the calls the frame makes of it).
 struct IRtExtension : IUnknown {
@@ -190,6 +196,7 @@ void CRtFrameApp::StartWatchdog()
 {
     try {
         m_watchdog.Start(qx::base::executableFolder() / kWatchdogProgram);
+        m_watchdog.SetSuggestionProgram(qx::base::executableFolder() / kSuggestionProgram);
         m_watchdog.SetRestart({qx::base::executablePath(), {{m_pInfo->m_strConfigLocation}, {}}});
     } catch (const std::exception& e) {
         LogError("Nie można uruchomić strażnika programu; po awarii program nie zaproponuje ponownego uruchomienia.",
@@ -392,6 +399,19 @@ HRESULT CRtFrameApp::BackupOfficeDatabase()
                             session.m_strDatabase.c_str(), session.m_strCompanyName.c_str());
 }
 
+void CRtFrameApp::StartBesideProgram(const std::string& program, std::span<const std::string> arguments,
+                                     bool inItsFolder)
+{
+    const std::filesystem::path folder = qx::base::executablePath().parent_path();
+    try {
+        qx::base::ProcessOptions options;
+        if (inItsFolder) options.workingFolder = folder;
+        qx::base::Process::start(folder / program, arguments, options);
+    } catch (const qx::base::Error& e) {
+        LogError("Nie można uruchomić programu " + program + ".", e.hr(), e.what());
+    }
+}
+
 void CRtFrameApp::Archive()
 {
     RunCommand([&] {
@@ -424,6 +444,21 @@ void CRtFrameApp::RegisterCommands()
         qx::ui::sendMessage(m_pMainFrame.get(), WM_COMMAND, ID_LOGIN, 0);
     });
     onCommand(ID_ARCHIVE, [this] { Archive(); });
+    onCommand(ID_OUTSIDE_VIEW_1, [this] {
+        RunCommand([&] { OpenOutsideView(kOutsideView1, m_pMainFrame->Frame(), Instance(), nullptr, nullptr); });
+    });
+    onCommand(ID_OUTSIDE_VIEW_2, [this] {
+        QWidget* pane = m_pMainFrame->ViewPane();
+        RunCommand([&] {
+            OpenOutsideView(kOutsideView2, m_pMainFrame->Frame(), Instance(), pane ? pane : m_pMainFrame.get(), &m_queue);
+        });
+    });
+    onCommand(ID_CONNECTION_TOOL, [this] { RunCommand([&] { RunConnectionTool(Instance()); }); });
+    onCommand(ID_PRESENTATION, [this] { StartBesideProgram("Konsolar", {}, false); });
+    onCommand(ID_CLIENT_PROGRAM, [this] {
+        const std::string argument = "-tropadix";
+        StartBesideProgram("Klientor", {&argument, 1}, true);
+    });
     onCommand(ID_REFRESH_HOOK, [this] { RefreshHook(); });
     onUpdate(ID_PANE_USER, [this](qx::ui::CommandUpdate& update) {
         update.enable(true);

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace qx::frame {
@@ -61,6 +62,9 @@ public:
     // The session's database through the backup manager's archive dialogs: S_OK archived, S_FALSE
     // given up; raises qx::com::ComError when the backup manager cannot be created.
     HRESULT BackupOfficeDatabase();
+    // A program from the running program's folder, started in that folder when `inItsFolder`; one
+    // that cannot start is logged.
+    void StartBesideProgram(const std::string& program, std::span<const std::string> arguments, bool inItsFolder);
     // 1 go on closing, IDNO go on without archiving, IDCANCEL keep the program open.
     virtual int ArchiveOnExit();
     virtual std::unique_ptr<CStkFrameWnd> CreateMainFrame();

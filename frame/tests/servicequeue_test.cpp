@@ -2,11 +2,13 @@
 // drop-down history lists, the list saved in the profile and read back, and the command-update
 // object the services receive.
 
+#include "frame/app/outsidecommands.h"
 #include "frame/config/commandids.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/window/cmdui.h"
 #include "frame/window/servicequeue.h"
 #include "platform/base/profile.h"
+#include "platform/com/com_error.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 
@@ -213,6 +215,66 @@ TEST_F(QueueTest, RestoredRecordsCompareContextsStrictlyUntilCreated)
     EXPECT_FALSE(emptyText.IsSame(services[0], Variant()));
     EXPECT_TRUE(emptyText.IsSame(services[0], Variant("")));
     emptyText.Destroy();
+}
+
+// An outside view that answers Create as told and notes the call among the service's calls, so
+// that the order of both shows.
+class OutsideView : public qx::com::Implements<IFlgView> {
+public:
+    OutsideView(HRESULT answer, std::vector<std::string>& calls) : answer_(answer), calls_(calls) {}
+    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT Create(IUnknown* parent, IFlgInstance* instance) override
+    {
+        calls_.push_back(parent && instance ? "View" : "View without its window");
+        return answer_;
+    }
+
+private:
+    HRESULT answer_;
+    std::vector<std::string>& calls_;
+};
+
+class OutsideViewFactory : public qx::com::Implements<IClassFactory> {
+public:
+    OutsideViewFactory(HRESULT& answer, std::vector<std::string>& calls) : answer_(answer), calls_(calls) {}
+    HRESULT CreateInstance(IUnknown*, REFIID iid, void** object) override
+    {
+        return qx::com::makeObject<OutsideView>(answer_, calls_)->QueryInterface(iid, object);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    HRESULT& answer_;
+    std::vector<std::string>& calls_;
+};
+
+TEST_F(QueueTest, AnOutsideViewKeepsTheServiceFromRefreshingUntilItStands)
+{
+    const CLSID viewClsid = qx::base::guid("{5E2A8C10-7B3D-4F21-9C6E-0A1B2C3D4E5F}");
+    open(0);
+    HRESULT answer = S_OK;
+    const auto registration =
+        qx::com::registerClass(viewClsid, {}, qx::com::makeObject<OutsideViewFactory>(answer, script(0).calls));
+    struct Case {
+        HRESULT answer;
+        bool paused;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {S_OK, true, {"SetActive 0", "View", "SetActive 1", "Refresh 0"}},
+        {E_FAIL, true, {"SetActive 0", "View", "SetActive 1"}}, // no refresh; the cause goes to a tip
+        {E_FAIL, false, {"View"}},
+    };
+    for (const Case& c : cases) {
+        script(0).calls.clear();
+        answer = c.answer;
+        OpenOutsideView(viewClsid, frame.get(), host.app.Instance(), nullptr, c.paused ? &queue : nullptr);
+        EXPECT_EQ(script(0).calls, c.calls) << c.answer << " " << c.paused;
+    }
+
+    const CLSID missing = qx::base::guid("{5E2A8C10-7B3D-4F21-9C6E-0A1B2C3D4E60}");
+    EXPECT_THROW(OpenOutsideView(missing, frame.get(), host.app.Instance(), nullptr, &queue), qx::com::ComError);
 }
 
 TEST(FrameCmdUI, GettersAnswerTheSourceOfTheUpdateAndRefuseNullPointers)

@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kRestart = 'R';
 constexpr char kCrash = 'C';
+constexpr char kSuggestion = 'S';
 
 void appendLength(std::string& out, std::size_t length)
 {
@@ -139,6 +140,11 @@ void CRtWatchdog::SetRestart(const RestartRequest& request)
     send(kRestart, encodeRestart(request));
 }
 
+void CRtWatchdog::SetSuggestionProgram(const std::filesystem::path& program)
+{
+    send(kSuggestion, program.string());
+}
+
 void CRtWatchdog::NotifyCrash(const char* reportPath) noexcept
 {
     send(kCrash, std::string_view(reportPath ? reportPath : ""));
@@ -165,18 +171,11 @@ qx::base::Process restartProgram(const RestartRequest& request)
     return qx::base::Process::start(request.program, request.line.arguments, {.input = request.line.standardInput});
 }
 
-std::string crashQuestion(const std::string& reportPath)
-{
-    const std::string report = reportPath.empty()
-                                   ? std::string("Nie udało się zapisać raportu o błędzie.")
-                                   : "Raport o błędzie zapisano w pliku " + qx::base::quotedPath(reportPath) + ".";
-    return "Program zakończył działanie z powodu błędu krytycznego.\n" + report + "\n\nCzy uruchomić program ponownie?";
-}
-
-int RunWatchdog(int fd, const std::function<bool(const std::string&)>& askRestart,
+int RunWatchdog(int fd, const std::function<bool(const CrashNotice&)>& askRestart,
                 const std::function<void(const RestartRequest&)>& restart)
 {
     std::optional<RestartRequest> lastRestart;
+    CrashNotice notice;
     char head[5];
     while (readExactly(fd, head, sizeof head)) {
         std::string_view lengthBytes(head + 1, 4);
@@ -185,8 +184,11 @@ int RunWatchdog(int fd, const std::function<bool(const std::string&)>& askRestar
         if (!readExactly(fd, payload.data(), length)) break;
         if (head[0] == kRestart) {
             if (auto request = decodeRestart(payload)) lastRestart = std::move(request);
+        } else if (head[0] == kSuggestion) {
+            notice.suggestionProgram = payload;
         } else if (head[0] == kCrash) {
-            if (askRestart(payload) && lastRestart) restart(*lastRestart);
+            notice.reportPath = std::move(payload);
+            if (askRestart(notice) && lastRestart) restart(*lastRestart);
             return 0;
         }
     }

@@ -73,14 +73,20 @@ public:
     SpawnActions& operator=(const SpawnActions&) = delete;
     void dup(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
     void openNull(int target) { posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", O_RDONLY, 0); }
+    void changeFolder(const std::filesystem::path& folder)
+    {
+        posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
+    }
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
     posix_spawn_file_actions_t actions_;
 };
 
-void attachInput(SpawnActions& actions, std::optional<Pipe>& input, const ProcessOptions& options)
+// The child's folder and standard input.
+void applyOptions(SpawnActions& actions, std::optional<Pipe>& input, const ProcessOptions& options)
 {
+    if (options.workingFolder) actions.changeFolder(*options.workingFolder);
     if (!options.input) {
         actions.openNull(STDIN_FILENO);
         return;
@@ -166,7 +172,7 @@ Process Process::start(const std::filesystem::path& program, std::span<const std
 {
     SpawnActions actions;
     std::optional<Pipe> input;
-    attachInput(actions, input, options);
+    applyOptions(actions, input, options);
     return Process(spawn(program, arguments, actions));
 }
 
@@ -335,7 +341,7 @@ ProcessResult runProcess(const std::filesystem::path& program, std::span<const s
 {
     SpawnActions actions;
     std::optional<Pipe> input;
-    attachInput(actions, input, options);
+    applyOptions(actions, input, options);
     Pipe out, err;
     actions.dup(out.write(), STDOUT_FILENO);
     actions.dup(err.write(), STDERR_FILENO);

@@ -23,6 +23,8 @@ struct ProcessOptions {
     // runProcess calls it about ten times a second with what the child has written so far; false
     // stops the child (SIGTERM) and the run ends when it has gone.
     std::function<bool(const ProcessResult& sofar)> watch{};
+    // The child's current folder; without it the caller's.
+    std::optional<std::filesystem::path> workingFolder{};
 };
 
 class Process {

@@ -263,6 +263,25 @@ TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
     EXPECT_FALSE(grid().PostAdd(com::Variant::null()));
 }
 
+TEST_F(GridKit, ADraggedRowBorderSetsEveryDataRowDownToTwelvePixels)
+{
+    open();
+    QHeaderView& rows = *grid().verticalHeader();
+    const int count = grid().Model().rowCount();
+    ASSERT_GT(count, 2);
+    const auto expectEveryRow = [&](int height) {
+        for (int row = 0; row < count; ++row)
+            EXPECT_EQ(rows.sectionSize(row), height) << row;
+        EXPECT_EQ(list_->GetCfg()->GetRowHeight(), height) << "kept with the list's parameters";
+        EXPECT_EQ(list_->Sum()->RowHeight(), height) << "the sum row follows";
+    };
+
+    rows.resizeSection(1, 25);
+    expectEveryRow(25);
+    rows.resizeSection(2, 11);
+    expectEveryRow(12); // the border stops at twelve pixels
+}
+
 TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)
 {
     open();

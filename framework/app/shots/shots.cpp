@@ -57,8 +57,6 @@ int main(int argc, char** argv)
         return session.status();
     shootMessage(session, unreadableStartFile(), MB_OK | MB_ICONSTOP, "start-plik-ustawien.png");
     shootMessage(session, unreachableServer(), MB_OK | MB_ICONSTOP, "start-serwer-nie-odpowiada.png");
-    shootMessage(session,
-                 qx::app::crashQuestion("/home/anna/.local/share/Velmora QX/quillon_2024_3_5_7_8_9.txt"),
-                 MB_YESNO | MB_ICONSTOP, "straznik-po-awarii.png");
+    shootMessage(session, qx::app::kCrashQuestion, MB_YESNO | MB_ICONSTOP, "straznik-po-awarii.png");
     return session.status();
 }

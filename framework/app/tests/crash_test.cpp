@@ -177,24 +177,27 @@ TEST(Watchdog, OffersTheLastRestartAfterACrashOnly)
     for (const bool crash : {true, false}) {
         int sockets[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-        std::vector<std::string> asked;
+        std::vector<CrashNotice> asked;
         std::vector<RestartRequest> restarted;
         {
             CRtWatchdog program(sockets[0]);
             program.SetRestart({"/p", {{"a"}, ""}});
+            program.SetSuggestionProgram("/opt/qx/Sugestie");
             program.SetRestart({"/p", {{"b", "/hasla"}, "hsp x\n"}});
             if (crash) program.NotifyCrash("/raport.txt");
         }
         RunWatchdog(
             sockets[1],
-            [&](const std::string& report) {
-                asked.push_back(report);
+            [&](const CrashNotice& notice) {
+                asked.push_back(notice);
                 return true;
             },
             [&](const RestartRequest& request) { restarted.push_back(request); });
         ::close(sockets[1]);
         if (crash) {
-            EXPECT_EQ(asked, std::vector<std::string>{"/raport.txt"});
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].reportPath, "/raport.txt");
+            EXPECT_EQ(asked[0].suggestionProgram, std::filesystem::path("/opt/qx/Sugestie"));
             ASSERT_EQ(restarted.size(), 1u);
             EXPECT_EQ(restarted[0].line.arguments, (std::vector<std::string>{"b", "/hasla"}));
             EXPECT_EQ(restarted[0].line.standardInput, "hsp x\n");
@@ -242,16 +245,6 @@ TEST(Watchdog, HoldsNothingOfTheProgramAndEndsWithIt)
     while (std::getline(lines, descriptor))
         EXPECT_NE(descriptor, pipeName) << "the program's pipe went to the watchdog";
     std::filesystem::remove_all(folder);
-}
-
-TEST(Watchdog, TheQuestionSaysTheProgramHasEndedAndWhereTheReportIs)
-{
-    EXPECT_EQ(crashQuestion("/home/b/.local/share/Velmora QX/quillon_2024_3_5_7_8_9.txt"),
-              "Program zakończył działanie z powodu błędu krytycznego.\nRaport o błędzie zapisano w pliku "
-              "„/home/b/.local/share/Velmora QX/quillon_2024_3_5_7_8_9.txt”.\n\nCzy uruchomić program ponownie?");
-    EXPECT_EQ(crashQuestion(""),
-              "Program zakończył działanie z powodu błędu krytycznego.\nNie udało się zapisać raportu o błędzie.\n\n"
-              "Czy uruchomić program ponownie?");
 }
 
 TEST(Watchdog, TheRestartedProgramReadsThePasswordsOnItsInput)

@@ -2,6 +2,7 @@
 // input, it outlives a crash of the program and offers to start it again.
 
 #include "framework/app/watchdog.h"
+#include "platform/base/error.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
@@ -16,13 +17,21 @@ int main(int argc, char** argv)
     std::optional<QApplication> application;
     return qx::app::RunWatchdog(
         STDIN_FILENO,
-        [&](const std::string& reportPath) {
+        [&](const qx::app::CrashNotice& notice) {
             application.emplace(argc, argv);
-            // On the offscreen platform (tests, a session without a screen) nobody could answer: the
-            // question would wait for ever.
+            // On the offscreen platform (tests, a session without a screen) nobody could answer or
+            // close a window: both would wait for ever.
             if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
-            return qx::ui::messageBox(nullptr, qx::app::crashQuestion(reportPath), "Błąd", MB_YESNO | MB_ICONSTOP) ==
-                   IDYES;
+            if (notice.suggestionProgram) {
+                // It may tell the maker what happened; the question waits for it. One that cannot
+                // start leaves the question alone.
+                try {
+                    const std::string report[] = {notice.reportPath};
+                    qx::base::Process::start(*notice.suggestionProgram, report).wait();
+                } catch (const qx::base::Error&) {
+                }
+            }
+            return qx::ui::messageBox(nullptr, qx::app::kCrashQuestion, "Błąd", MB_YESNO | MB_ICONSTOP) == IDYES;
         },
         [](const qx::app::RestartRequest& request) {
             try {

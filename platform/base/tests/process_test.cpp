@@ -107,6 +107,13 @@ TEST(Process, AMissingProgramIsAnErrorNamingIt)
     }
 }
 
+TEST(Process, RunsInTheGivenFolderAndRefusesOneThatIsMissing)
+{
+    const auto folder = std::filesystem::canonical(std::filesystem::temp_directory_path());
+    EXPECT_EQ(runProcess("pwd", {}, {.workingFolder = folder}).output, folder.string() + "\n");
+    EXPECT_THROW(Process::start("pwd", {}, {.workingFolder = folder / "nie-ma-takiego-folderu-qx"}), Error);
+}
+
 TEST(StreamProcess, ReadsAnOutputLargerThanAPipeHoldsAndTellsHowItEnded)
 {
     const std::vector<std::string> script{"-c", "head -c 300000 /dev/zero | tr '\\0' 'x'; echo zła >&2; exit 3"};

@@ -618,8 +618,8 @@ const char* runDescription(long kind)
         return "W tym oknie pokazano postęp prac związanych ze zbiorczym naliczaniem i eksportem do plików .kdu "
                "deklaracji ZUS-owskich.";
     case okLedger:
-        return "W tym oknie pokazano postęp prac związanych z wydrukami książki przychodów i rozchodów oraz ewidencji "
-               "VAT.";
+        return "W tym oknie pokazano postęp prac związanych ze zbiorczym drukowaniem książki przychodów i rozchodów "
+               "oraz ewidencji VAT.";
     default:
         return "W tym oknie pokazano postęp prac związanych ze zbiorczym ustawianiem parametrów i słowników.";
     }

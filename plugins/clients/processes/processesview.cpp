@@ -60,12 +60,13 @@ void registerTemplates()
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
                                {"", {480, 22}, WS_CHILD, 8,
                                 {{"vel_hyperlink", "Procesy", kCaptionId, {4, 3, 90, 14}, titleLink},
-                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {120, 6, 80, 9},
+                                 {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {100, 6, 80, 9},
                                   titleLink},
-                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {206, 6, 56, 9}, titleLink},
-                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {266, 6, 54, 9}, titleLink},
-                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {324, 6, 72, 9}, titleLink},
-                                 {"vel_hyperlink", "Uruchom", kRunLink, {400, 6, 40, 9}, titleLink}}});
+                                 {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {184, 6, 62, 9}, titleLink},
+                                 {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {250, 6, 54, 9}, titleLink},
+                                 {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {308, 6, 50, 9}, titleLink},
+                                 {"vel_hyperlink", "Dane klienta w QX", ID_DANE_KLIENTA, {362, 6, 68, 9}, titleLink},
+                                 {"vel_hyperlink", "Uruchom", kRunLink, {434, 6, 40, 9}, titleLink}}});
         return true;
     }();
     (void)registered;
@@ -298,6 +299,9 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](ui::CommandUpdate& update) {
         m_wndList.OnUpdateSvcCmds(update, FALSE);
     });
+    onCommand(ID_PROCESS_DICTIONARY, [this] {
+        Frame()->FireService(CLSID_CoAdministracja, Variant(std::int32_t{kDictionaryProcesses}));
+    });
     // The current row's client in its sibling programs.
     const auto client = [this] {
         Variant id;
@@ -314,6 +318,15 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onUpdate(ID_DANE_KLIENTA, [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
     onUpdateRange(ID_URUCHOM_FIRST, ID_URUCHOM_LAST,
                   [this](ui::CommandUpdate& update) { m_wndList.OnUpdateSvcCmds(update, TRUE); });
+}
+
+QWidget* CAtrybutySvcView::GetTitleWnd()
+{
+    if (!m_wndTitle.isCreated()) {
+        m_wndTitle.SetAssociations(this);
+        m_wndTitle.Create(this);
+    }
+    return &m_wndTitle;
 }
 
 QWidget* CAtrybutySvcView::GetFilterWnd()

@@ -17,6 +17,8 @@ namespace qx::entara {
 // Commands of the view: 16600 + i sets the i-th entry of the states menu ("0. (nieustalony)" first).
 inline constexpr UINT ID_SET_PROCESS_STATE = 16600;
 inline constexpr UINT ID_SET_PROCESS_STATE_LAST = 17600;
+// Opens the dictionary of processes and their states.
+inline constexpr UINT ID_PROCESS_DICTIONARY = 16500;
 
 enum ProcessesViewIds : UINT {
     kProcessesFilterTemplate = 1042,
@@ -79,7 +81,7 @@ public:
     CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
 
     std::string GetTitle(long) override { return "Procesy"; }
-    QWidget* GetTitleWnd() override { return &m_wndTitle; }
+    QWidget* GetTitleWnd() override;
     QWidget* GetFilterWnd() override;
     bool LoadViewConfig(IStream* stream, long version) override;
     bool SaveViewConfig(IStream* stream) override;

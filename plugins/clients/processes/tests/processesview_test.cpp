@@ -2,6 +2,7 @@
 // and a state set for the selected clients through the states menu.
 
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
@@ -84,6 +85,16 @@ TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
     view_->OnSetState(ID_SET_PROCESS_STATE + 1);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "2006|1|2|20|21|\n");
+}
+
+TEST_F(ProcessesView, TheDictionaryLinkOpensTheProcessesDictionary)
+{
+    QWidget* link = ui::dialogItem(&view_->m_wndTitle, ID_PROCESS_DICTIONARY);
+    ASSERT_TRUE(link && link->isVisible()) << "the title strip shows its links";
+    ui::sendMessage(view_, WM_COMMAND, ID_PROCESS_DICTIONARY, 0);
+    ASSERT_EQ(frame_->fired.size(), 1u);
+    EXPECT_EQ(frame_->fired[0].clsid, CLSID_CoAdministracja);
+    EXPECT_EQ(frame_->fired[0].id.get<VT_I4>(), kDictionaryProcesses);
 }
 
 } // namespace
