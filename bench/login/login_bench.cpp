@@ -1,6 +1,6 @@
 // A company-sized database (generated rows; QX_BENCH_LOGIN_MB, 200 MB by default) backed up into the
-// archive and restored from it, beside pg_dump's custom format, pg_dump piped to gzip -6 and
-// pg_restore, on a private cluster of the run. Throughput counts the database's size per second.
+// archive (dumped and packed at once) and restored from it (unpacked and restored at once), beside
+// pg_dump's custom format, pg_dump piped to gzip -6 and pg_restore, on a private cluster of the run. Throughput counts the database's size per second.
 
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
@@ -54,6 +54,7 @@ public:
         connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
         dbsrv::createDatabase(*connection, kSource);
         auto company = open(kSource);
+        company->setCommandTimeout(0);  // the rows take long on a busy machine
         // Book-keeping rows: repeated counterparties and descriptions, varied numbers and dates.
         const long rows = targetMegabytes() * 1024 * 1024 / 160;
         company->executeNoRecords(
@@ -145,8 +146,7 @@ void BM_BackupIntoArchive(benchmark::State& state)
         login::DbBackupManager manager(events, {});
         manager.PutWorkingFolder(server().files().string());
         manager.PutOverwrite(true);
-        manager.Backup(kLocal, kSource, (folder / "biuro").string(), "hasło");
-        manager.Compress(true);
+        manager.BackupArchive(kLocal, kSource, (folder / "biuro").string(), "hasło");
     }
     report(state, folder);
 }
@@ -184,8 +184,7 @@ void BM_RestoreFromArchive(benchmark::State& state)
         state.ResumeTiming();
         login::DbBackupManager manager(events, {});
         manager.PutWorkingFolder(server().files().string());
-        manager.Decompress((folder / "biuro.iar").string(), "hasło");
-        manager.Restore(kLocal, target);
+        manager.RestoreArchive(kLocal, target, (folder / "biuro.iar").string(), "hasło");
         state.PauseTiming();
         server().drop(target);
         state.ResumeTiming();
@@ -221,3 +220,4 @@ BENCHMARK(BM_PgRestoreCustom)->Unit(benchmark::kSecond)->Iterations(2)->UseRealT
 } // namespace
 
 BENCHMARK_MAIN();
+

@@ -49,6 +49,21 @@ struct IDbBackupMan : IUnknown {
                                      const char* database, long loginSecure, const char* user) = 0;
 };
 
+// The backup manager's steps joined in one call each, so that the dump and the archive, or the archive
+// and the restore, are worked at once rather than one after the other.
+struct IDbBackupMan2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{82B096A7-EC0F-40E8-A744-E8B40A32E900}");
+
+    // Backup followed by Compress(1): the dump is packed into the archive as it is made.
+    virtual HRESULT BackupArchive(const char* server, const char* sqlUser, const char* sqlPassword,
+                                  const char* dbName, const char* pdmName, long loginSecure, const char* archivePath,
+                                  const char* archivePassword) = 0;
+    // Decompress followed by Restore: the archive is unpacked straight into the restore.
+    virtual HRESULT RestoreArchive(const char* archivePath, const char* archivePassword, const char* server,
+                                   const char* sqlUser, const char* sqlPassword, const char* dbName,
+                                   const char* pdmName, long loginSecure) = 0;
+};
+
 // Fired synchronously on the thread of the call that reports.
 struct IDbBackupManEvents : IUnknown {
     static constexpr IID iid = qx::base::guid("{54B590D3-ACDC-419A-93B5-3CF07E4E2E0E}");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,29 @@ namespace qx::archive {
 struct VolumeRetry {
     int attempts = 10;
     std::chrono::milliseconds pause{500};
+};
+
+// Where a decompression hands the restored files instead of writing them below the target folder:
+// each file's name and size, its bytes in order, then its end. What it throws stops the job.
+class RestoredFileStream {
+public:
+    virtual void BeginFile(const std::string& name, std::uint64_t size) = 0;
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+    virtual void EndFile() = 0;
+
+protected:
+    ~RestoredFileStream() = default;
+};
+
+// Where a compression takes its one file from instead of the source folder: a stream whose length is
+// known only at its end, so that its size goes into the archive once it has ended.
+class FileStreamSource {
+public:
+    // Up to count bytes, fewer only at the end of the stream. What it throws stops the job.
+    virtual std::size_t Read(std::uint8_t* into, std::size_t count) = 0;
+
+protected:
+    ~FileStreamSource() = default;
 };
 
 struct ArchiveParams {
@@ -31,6 +55,13 @@ struct ArchiveParams {
     bool overwrite = false;              // an existing volume or restored file may be replaced
     std::uint32_t maxSectorsPerVolume = 0;  // 0: one data volume however large
     VolumeRetry retry;
+    // Decompression only: the files go here, and nothing is written in the target folder.
+    RestoredFileStream* restoreInto = nullptr;
+    // Compression only: the one file archived, under streamName, in place of the patterns; its
+    // expected size (0: unknown) serves the progress alone.
+    FileStreamSource* compressFrom = nullptr;
+    std::string streamName;
+    std::uint64_t streamSizeHint = 0;
 };
 
 } // namespace qx::archive

@@ -38,6 +38,15 @@ struct CompressionJob : JobState {
     PieceQueue input{kQueueSlots, kFilePieceSize, true};
     PieceQueue output{kQueueSlots, kStreamPieceSize, true};
 
+    // A streamed file's size, known once it has ended, and where the stream holds its record's size
+    // field: the output stage writes them into the volumes before the trailer. Set by the
+    // compression stage before it hands on the stream's last piece.
+    struct StreamedSize {
+        std::uint64_t fieldOffset = 0;
+        std::uint64_t size = 0;
+    };
+    std::optional<StreamedSize> streamedSize;
+
     // The volume being written, so that the input stage never archives it.
     std::mutex volumeLock;
     std::string currentVolume;

@@ -22,7 +22,10 @@ void CDekompresjaOutputThread::Run()
             job_.CheckStop();
             if (record.name.empty())
                 break;
-            WriteFile(record);
+            if (job_.params.restoreInto)
+                StreamFile(record, *job_.params.restoreInto);
+            else
+                WriteFile(record);
         }
         VerifyTrailer();
         job_.Control().MarkCompleted();
@@ -53,12 +56,27 @@ void CDekompresjaOutputThread::WriteFile(const FileRecord& record)
     }
     job_.createdFiles.push_back(path);
 
+    TakePieces(record, [&](std::span<const std::uint8_t> piece) { file.Write(piece.data(), piece.size()); });
+    file.Close();
+    SetFileStatus(path, record);
+}
+
+void CDekompresjaOutputThread::StreamFile(const FileRecord& record, RestoredFileStream& stream)
+{
+    stream.BeginFile(record.name, record.size);
+    TakePieces(record, [&](std::span<const std::uint8_t> piece) { stream.Write(piece); });
+    stream.EndFile();
+}
+
+void CDekompresjaOutputThread::TakePieces(const FileRecord& record,
+                                          const std::function<void(std::span<const std::uint8_t>)>& take)
+{
     std::uint64_t written = 0;
     for (;;) {
         const std::uint8_t* buffer = job_.outputs.ConsumerAcquire();
         job_.CheckStop();
         const std::size_t length = job_.outputs.ConsumerLength();
-        file.Write(buffer, length);
+        take({buffer, length});
         job_.outputs.ConsumerRelease();
         written += length;
         if (written > record.size)
@@ -66,8 +84,6 @@ void CDekompresjaOutputThread::WriteFile(const FileRecord& record)
         if (length < kFilePieceSize)
             break;
     }
-    file.Close();
-    SetFileStatus(path, record);
 }
 
 // The trailer: the count of data sectors and the parity slots, which must match what was read.

@@ -47,10 +47,13 @@ void CKompresjaCompressThread::Run()
                 break;
             const FileRecord record = slot;
             job_.records.ConsumerRelease();
-            WriteRecord(record);
+            const std::uint64_t sizeField = WriteRecord(record);
             cipher_.Restart();
             inputLength_ = inputPosition_ = kFilePieceSize;  // the held piece counts as used up
+            fileBytes_ = 0;
             compressor_.Compress(*this, *this);
+            if (job_.params.compressFrom)
+                job_.streamedSize = CompressionJob::StreamedSize{sizeField, fileBytes_};
         }
         if (outputPosition_ == kStreamPieceSize)
             NextOutputPiece();
@@ -64,7 +67,7 @@ void CKompresjaCompressThread::Run()
     }
 }
 
-void CKompresjaCompressThread::WriteRecord(const FileRecord& record)
+std::uint64_t CKompresjaCompressThread::WriteRecord(const FileRecord& record)
 {
     const auto name = ToStoredName(record.name);  // checked by the input stage's counting pass
     if (!name)
@@ -75,8 +78,10 @@ void CKompresjaCompressThread::WriteRecord(const FileRecord& record)
     AppendLittleEndian(bytes, static_cast<std::uint64_t>(record.created), 4);
     AppendLittleEndian(bytes, static_cast<std::uint64_t>(record.modified), 4);
     AppendLittleEndian(bytes, static_cast<std::uint64_t>(record.accessed), 4);
+    const std::uint64_t sizeField = streamPosition_ + bytes.size();
     AppendLittleEndian(bytes, record.size, 8);
     WritePlain(bytes);
+    return sizeField;
 }
 
 void CKompresjaCompressThread::NextOutputPiece()
@@ -95,6 +100,7 @@ void CKompresjaCompressThread::WritePlain(std::span<const std::uint8_t> bytes)
         const std::size_t n = std::min(bytes.size(), kStreamPieceSize - outputPosition_);
         std::memcpy(outputPiece_ + outputPosition_, bytes.data(), n);
         outputPosition_ += n;
+        streamPosition_ += n;
         bytes = bytes.subspan(n);
     }
 }
@@ -109,6 +115,7 @@ void CKompresjaCompressThread::Write(std::span<const std::uint8_t> bytes)
         std::memcpy(target, bytes.data(), n);
         cipher_.Apply({target, n});
         outputPosition_ += n;
+        streamPosition_ += n;
         bytes = bytes.subspan(n);
     }
 }
@@ -135,6 +142,7 @@ std::size_t CKompresjaCompressThread::Read(std::uint8_t* into, std::size_t count
             inputLength_ = job_.input.ConsumerLength();
             inputPosition_ = 0;
             job_.processed.fetch_add(inputLength_, std::memory_order_relaxed);
+            fileBytes_ += inputLength_;
             continue;
         }
         const std::size_t n = std::min(count - copied, inputLength_ - inputPosition_);

@@ -17,7 +17,8 @@ public:
     void Run();
 
 private:
-    void WriteRecord(const FileRecord& record);
+    // Returns where in the stream the record's size field lies.
+    std::uint64_t WriteRecord(const FileRecord& record);
     void WritePlain(std::span<const std::uint8_t> bytes);
     void NextOutputPiece();
 
@@ -34,6 +35,8 @@ private:
     std::size_t inputPosition_ = 0;
     std::uint8_t* outputPiece_ = nullptr;
     std::size_t outputPosition_ = 0;
+    std::uint64_t streamPosition_ = 0;  // bytes of the stream written so far
+    std::uint64_t fileBytes_ = 0;       // bytes of the current file read so far
 };
 
 } // namespace qx::archive

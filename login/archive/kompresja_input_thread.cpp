@@ -7,7 +7,9 @@
 
 #include "platform/base/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <functional>
 
 namespace qx::archive {
@@ -42,11 +44,15 @@ void CKompresjaInputThread::Run()
             !holdOpen.Open(job_.params.holdOpenFile, CVelFile::modeRead | CVelFile::shareDenyWrite, &error))
             throw FileError(error, "Otwarcie pliku " + qx::base::quotedPath(job_.params.holdOpenFile));
 
-        const std::string sourceFolder = EnsureTrailingSeparator(job_.params.sourceFolder, "folder źródłowy");
-        CountFiles(sourceFolder);
-        for (const std::string& pattern : job_.params.patterns)
-            Finder(job_, [&](const std::string& path, const struct stat&) { ArchiveFile(path, sourceFolder.size()); })
-                .Enumerate(sourceFolder + pattern);
+        if (job_.params.compressFrom) {
+            ArchiveStream(*job_.params.compressFrom);
+        } else {
+            const std::string sourceFolder = EnsureTrailingSeparator(job_.params.sourceFolder, "folder źródłowy");
+            CountFiles(sourceFolder);
+            for (const std::string& pattern : job_.params.patterns)
+                Finder(job_, [&](const std::string& path, const struct stat&) { ArchiveFile(path, sourceFolder.size()); })
+                    .Enumerate(sourceFolder + pattern);
+        }
 
         FileRecord& end = job_.records.ProducerAcquire();
         job_.CheckStop();
@@ -78,6 +84,35 @@ void CKompresjaInputThread::CountFiles(const std::string& sourceFolder)
         throw ArchiveError(ArchiveMessage::NoFilesFound, sourceFolder);
     job_.header.SetTotalSize(total);
     job_.totalSize.store(total);
+}
+
+void CKompresjaInputThread::ArchiveStream(FileStreamSource& source)
+{
+    if (!ToStoredName(job_.params.streamName))
+        throw ArchiveError(ArchiveMessage::NameNotStorable, job_.params.streamName);
+    job_.totalSize.store(std::max<std::uint64_t>(job_.params.streamSizeHint, 1));
+
+    FileRecord& record = job_.records.ProducerAcquire();
+    job_.CheckStop();
+    record = FileRecord();
+    record.name = job_.params.streamName;
+    record.fullPath = job_.params.streamName;
+    record.created = record.modified = record.accessed = static_cast<std::int64_t>(std::time(nullptr));
+    record.attributes = kAttributeArchive;
+    job_.records.ProducerCommit();
+
+    std::uint64_t total = 0;
+    for (;;) {
+        std::uint8_t* piece = job_.input.ProducerAcquire();
+        job_.CheckStop();
+        const std::size_t read = source.Read(piece, kFilePieceSize);
+        total += read;
+        if (total > kMaxArchiveInput)
+            throw ArchiveError(ArchiveMessage::ArchiveTooLarge, job_.params.streamName);
+        job_.input.ProducerCommit(read);
+        if (read < kFilePieceSize)
+            return;
+    }
 }
 
 bool CKompresjaInputThread::OpenUnlessOwnVolume(const std::string& path, CVelFile& file)

@@ -7,6 +7,7 @@
 #include "platform/base/files.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -44,6 +45,8 @@ void CKompresjaOutputThread::Run()
         while (batchFill_ > 0)
             WriteBatch();
         CloseVolume();
+        if (job_.streamedSize)
+            WriteStreamedSize(*job_.streamedSize);
         WriteTrailer();
         job_.Control().MarkCompleted();
     } catch (...) {
@@ -103,6 +106,7 @@ void CKompresjaOutputThread::WriteBatch()
                 written == count ? placed : written * kSectorPayload - (freshVolume ? job_.header.Length() : 0);
             std::memmove(batch_.get(), batch_.get() + used, batchFill_ - used);
             batchFill_ -= used;
+            streamWritten_ += used;
             sectorsInVolume_ += written;
             failedAttempts_ = 0;
             return;
@@ -192,6 +196,9 @@ bool CKompresjaOutputThread::TryCreateVolume(const std::string& path, ArchiveMes
     job_.currentVolume = path;
     job_.createdFiles.push_back(path);
     sectorsInVolume_ = 0;
+    // A volume made again after it stayed empty starts where the first attempt would have.
+    if (volumes_.empty() || volumes_.back().path != path)
+        volumes_.push_back({path, streamWritten_, parity_.Count()});
     return true;
 }
 
@@ -219,6 +226,48 @@ void CKompresjaOutputThread::WriteTrailer()
         throw;
     }
     CloseVolume();
+}
+
+void CKompresjaOutputThread::WriteStreamedSize(const CompressionJob::StreamedSize& streamed)
+{
+    const std::size_t headerLength = job_.header.Length();
+    for (int k = 0; k < 8; ++k) {
+        const std::uint64_t offset = streamed.fieldOffset + static_cast<std::uint64_t>(k);
+        std::size_t volume = volumes_.size() - 1;
+        while (volume > 0 && volumes_[volume].streamOffset > offset)
+            --volume;
+        // The first sector of a volume holds the header before its share of the stream.
+        std::uint64_t at = offset - volumes_[volume].streamOffset + headerLength;
+        const auto value = static_cast<std::uint8_t>(streamed.size >> (8 * k));
+        AmendSector(volume, at / kSectorPayload, [&](std::uint8_t* payload) { payload[at % kSectorPayload] = value; });
+    }
+    job_.header.SetTotalSize(streamed.size);
+    for (std::size_t volume = 0; volume < volumes_.size(); ++volume)
+        AmendSector(volume, 0, [&](std::uint8_t* payload) {
+            // Bytes 9-16 of the header: the rest, the volume byte above all, stays as it is.
+            std::memcpy(payload + 9, job_.header.Bytes().data() + 9, 8);
+        });
+}
+
+void CKompresjaOutputThread::AmendSector(std::size_t volume, std::uint64_t sector,
+                                         const std::function<void(std::uint8_t*)>& change)
+{
+    const VolumeStart& start = volumes_[volume];
+    CVelFile file;
+    int error = 0;
+    if (!file.Open(start.path, CVelFile::modeReadWrite | CVelFile::shareExclusive, &error))
+        throw FileError(error, "Otwarcie pliku " + qx::base::quotedPath(start.path));
+    std::array<std::uint8_t, kSectorSize> before{};
+    file.Seek(static_cast<std::int64_t>(sector * kSectorSize), SEEK_SET);
+    if (file.Read(before.data(), before.size()) != before.size() || !CheckSector(before))
+        throw ArchiveError(ArchiveMessage::Damaged, start.path);
+    std::array<std::uint8_t, kSectorSize> after = before;
+    change(after.data());
+    SealSector(after);
+    file.Seek(static_cast<std::int64_t>(sector * kSectorSize), SEEK_SET);
+    file.Write(after.data(), after.size());
+    file.Close();
+    parity_.Amend(start.firstSector + static_cast<std::uint32_t>(sector), before, after);
 }
 
 namespace {

@@ -8,8 +8,10 @@
 #include "login/archive/sector.h"
 #include "login/archive/vel_file.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qx::archive {
 
@@ -33,6 +35,11 @@ private:
     bool TryCreateVolume(const std::string& path, ArchiveMessage& refusal, int& systemError);
     void CloseVolume();
     void WriteTrailer();
+    // A streamed file's size into its record and the total into every data volume's header, each
+    // changed sector sealed again and its parity amended.
+    void WriteStreamedSize(const CompressionJob::StreamedSize& streamed);
+    // Rewrites one written sector of a data volume through `change` (on its 510 payload bytes).
+    void AmendSector(std::size_t volume, std::uint64_t sector, const std::function<void(std::uint8_t*)>& change);
     // Between two attempts at a volume: the pause, with the stop check; an error once the
     // attempts are used up.
     void WaitForRetry(ArchiveMessage reason, const std::string& path, int systemError = 0);
@@ -47,6 +54,14 @@ private:
     CVelFile volume_;
     std::uint64_t sectorsInVolume_ = 0;
     ParityRing parity_;
+    // Where each data volume starts: in the stream and in the count of sectors written.
+    struct VolumeStart {
+        std::string path;
+        std::uint64_t streamOffset = 0;
+        std::uint32_t firstSector = 0;
+    };
+    std::vector<VolumeStart> volumes_;
+    std::uint64_t streamWritten_ = 0;
 };
 
 // Deletes, from the folder, the volumes of other archives that are at least retentionDays days older

@@ -17,6 +17,14 @@ void ParityRing::AddSectors(std::span<const std::uint8_t> sectors)
         Add(sectors.subspan(offset).first<kSectorSize>());
 }
 
+void ParityRing::Amend(std::uint32_t position, std::span<const std::uint8_t, kSectorSize> before,
+                       std::span<const std::uint8_t, kSectorSize> after)
+{
+    auto& slot = slots_[position % kSlots];
+    for (std::size_t k = 0; k < kSectorSize; ++k)
+        slot[k] ^= before[k] ^ after[k];
+}
+
 std::vector<std::uint8_t> TrailerContent(std::span<const std::uint8_t> header, const ParityRing& parity)
 {
     std::vector<std::uint8_t> content(header.begin(), header.end());

@@ -19,6 +19,9 @@ public:
     void Add(std::span<const std::uint8_t, kSectorSize> sector);
     // n whole sectors that lie one after another.
     void AddSectors(std::span<const std::uint8_t> sectors);
+    // Sector `position` (counted from 0), already added, changed from `before` to `after`.
+    void Amend(std::uint32_t position, std::span<const std::uint8_t, kSectorSize> before,
+               std::span<const std::uint8_t, kSectorSize> after);
 
     std::uint32_t Count() const { return count_; }
     // The slots that hold anything: min(count, 20).

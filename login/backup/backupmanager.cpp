@@ -14,9 +14,12 @@
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -161,10 +164,8 @@ fs::path DbBackupManager::DumpFile() const
 
 // ---- backup
 
-void DbBackupManager::Backup(const ServerLogin& login, const std::string& database, const std::string& archivePath,
-                             const std::string& password)
+void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::string& password)
 {
-    const StateScope running(*this, State::BackingUp);
     SetArchive(archivePath, password);
     replaceConfirmed_ = false;
     std::error_code ignored;
@@ -181,21 +182,14 @@ void DbBackupManager::Backup(const ServerLogin& login, const std::string& databa
     if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
         throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
                                                   " nie istnieje lub nie można w nim zapisywać.");
+}
 
+void DbBackupManager::RunBackup(const std::function<void()>& work)
+{
     events_.ProcessStarted();
     events_.Message("Archiwizacja danych...");
     try {
-        const fs::path dump = EnsureTemporaryFolder() / (archiveName_ + kDumpExtension);
-        const auto server = openServer(login);
-        const dbsrv::ToolWatch watch{[this](long percent) { events_.PercentComplete(percent); },
-                                     [this] { return KeepGoing(); }};
-        try {
-            // The archive compresses better than the dump's own compression, and only once.
-            dbsrv::dumpDatabase(*server, database, dump, &watch, true);
-        } catch (...) {
-            fs::remove(dump, ignored);
-            throw;
-        }
+        work();
         events_.Message("Archiwizacja zakończona sukcesem");
     } catch (...) {
         events_.Message("Archiwizacja nie powiodła się!");
@@ -203,6 +197,77 @@ void DbBackupManager::Backup(const ServerLogin& login, const std::string& databa
         throw;
     }
     events_.ProcessCompleted();
+}
+
+void DbBackupManager::Backup(const ServerLogin& login, const std::string& database, const std::string& archivePath,
+                             const std::string& password)
+{
+    const StateScope running(*this, State::BackingUp);
+    PrepareBackup(archivePath, password);
+    RunBackup([&] {
+        const fs::path dump = EnsureTemporaryFolder() / (archiveName_ + kDumpExtension);
+        const auto server = openServer(login);
+        const dbsrv::ToolWatch watch = Watch();
+        try {
+            // The archive compresses better than the dump's own compression, and only once.
+            dbsrv::dumpDatabase(*server, database, dump, &watch, true);
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove(dump, ignored);
+            throw;
+        }
+    });
+}
+
+// pg_dump's output read straight into the archive's input.
+class DbBackupManager::DumpSource : public archive::FileStreamSource {
+public:
+    explicit DumpSource(dbsrv::DumpStream& dump) : dump_(dump) {}
+    std::size_t Read(std::uint8_t* into, std::size_t count) override { return dump_.read(into, count); }
+
+private:
+    dbsrv::DumpStream& dump_;
+};
+
+void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string& database,
+                                    const std::string& archivePath, const std::string& password)
+{
+    const StateScope running(*this, State::BackingUp);
+    PrepareBackup(archivePath, password);
+    RunBackup([&] {
+        const auto server = openServer(login);
+        dbsrv::DumpStream dump(*server, database);
+        DumpSource source(dump);
+        archive::ArchiveParams params = PackingParams();
+        params.compressFrom = &source;
+        params.streamName = archiveName_ + kDumpExtension;
+        params.streamSizeHint = dump.expectedSize();
+        if (!KeepGoing())
+            throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
+        archive::CompressArchive(params,
+                                 [&](int percent) {
+                                     events_.PercentComplete(percent);
+                                     // A tool waiting for a lock would hold the job up.
+                                     if (!KeepGoing())
+                                         dump.stop();
+                                 },
+                                 kPollInterval, &job_);
+    });
+    events_.Message("Kompresja zakończona poprawnie");
+}
+
+archive::ArchiveParams DbBackupManager::PackingParams() const
+{
+    archive::ArchiveParams params;
+    params.sourceFolder = temporary_.string();
+    params.volumesFolder = archiveFolder_.string();
+    params.archiveName = archiveName_;
+    if (!password_.empty())
+        params.password = password_;
+    params.level = kArchiveLevel;
+    params.overwrite = overwrite_ || replaceConfirmed_;
+    params.maxSectorsPerVolume = maxSectors_;
+    return params;
 }
 
 void DbBackupManager::Compress(bool compress)
@@ -214,16 +279,8 @@ void DbBackupManager::Compress(bool compress)
         throw base::Error(E_INVALIDARG, "Nie ma kopii bazy danych do spakowania: archiwizacja nie została wykonana.");
     const bool replace = overwrite_ || replaceConfirmed_;
     if (compress) {
-        archive::ArchiveParams params;
-        params.sourceFolder = temporary_.string();
+        archive::ArchiveParams params = PackingParams();
         params.patterns = {DumpFile().filename().string()};
-        params.volumesFolder = archiveFolder_.string();
-        params.archiveName = archiveName_;
-        if (!password_.empty())
-            params.password = password_;
-        params.level = kArchiveLevel;
-        params.overwrite = replace;
-        params.maxSectorsPerVolume = maxSectors_;
         if (!KeepGoing())
             throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
         archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
@@ -272,18 +329,157 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
     restoreFile_ = files.front();
 }
 
+dbsrv::ToolWatch DbBackupManager::Watch()
+{
+    return {[this](long percent) { events_.PercentComplete(percent); }, [this] { return KeepGoing(); }};
+}
+
 void DbBackupManager::Restore(const ServerLogin& login, const std::string& database)
 {
     const StateScope running(*this, State::Restoring);
     if (restoreFile_.empty())
         throw base::Error(E_INVALIDARG, "Nie rozpakowano archiwum do odtworzenia.");
+    std::optional<dbsrv::DumpContents> contents;
+    const auto name = [&] {
+        contents = dbsrv::readDumpContents(restoreFile_);
+        return database.empty() ? contents->databaseName : database;
+    };
+    RestoreInto(login, name, [&](ado::Connection& server, const std::string& staging) {
+        const dbsrv::ToolWatch watch = Watch();
+        dbsrv::restoreDatabase(server, restoreFile_, staging, &watch);
+        return contents->comment;
+    });
+}
+
+// The archive's one file on its way into the restore and, beside it, into the working folder, where
+// the database comment is read from once the restore stands.
+class DbBackupManager::DumpTee : public archive::RestoredFileStream {
+public:
+    DumpTee(fs::path file, dbsrv::RestoreStream& restore, std::string archive)
+        : file_(std::move(file)), restore_(restore), archive_(std::move(archive))
+    {
+    }
+
+    void BeginFile(const std::string&, std::uint64_t) override
+    {
+        if (++files_ > 1)
+            throw NotADump();
+        out_.open(file_, std::ios::binary | std::ios::trunc);
+        if (!out_)
+            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(file_), errno);
+    }
+
+    void Write(std::span<const std::uint8_t> bytes) override
+    {
+        // Nothing reaches the server before the file shows itself a dump.
+        if (head_.size() < kMagic.size()) {
+            const std::size_t n = std::min(bytes.size(), kMagic.size() - head_.size());
+            head_.append(reinterpret_cast<const char*>(bytes.data()), n);
+            if (head_ != kMagic.substr(0, head_.size()))
+                throw NotADump();
+        }
+        out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out_)
+            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(file_), errno);
+        // A tool that stopped reading has ended or failed; finishing it tells which.
+        if (restoring_)
+            restoring_ = restore_.write(bytes);
+    }
+
+    void EndFile() override
+    {
+        if (head_.size() < kMagic.size())
+            throw NotADump();
+        out_.close();
+        if (!out_)
+            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(file_), errno);
+    }
+
+    // After the job: an archive of no file holds no dump either.
+    void CheckWhole() const
+    {
+        if (files_ != 1)
+            throw NotADump();
+    }
+
+private:
+    static constexpr std::string_view kMagic = "PGDMP";
+
+    base::Error NotADump() const
+    {
+        return base::Error(E_FAIL, "Archiwum " + base::quotedPath(archive_) + " nie zawiera kopii bazy danych.");
+    }
+
+    const fs::path file_;
+    dbsrv::RestoreStream& restore_;
+    const std::string archive_;
+    std::ofstream out_;
+    std::string head_;
+    int files_ = 0;
+    bool restoring_ = true;
+};
+
+void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string& database,
+                                     const std::string& archivePath, const std::string& password)
+{
+    if (database.empty() || !base::equalNoCase(fs::path(archivePath).extension().string(), kVolumeExtension)) {
+        Decompress(archivePath, password);
+        Restore(login, database);
+        return;
+    }
+    const StateScope running(*this, State::Decompressing);
+    SetArchive(archivePath, password);
+    restoreFile_.clear();
+    const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
+    RemoveFolderTree(target);
+    base::createFolders(target);
+    const fs::path dump = target / (archiveName_ + kDumpExtension);
+    RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
+        dbsrv::RestoreStream restore(server, staging);
+        DumpTee tee(dump, restore, archivePath);
+        archive::ArchiveParams params;
+        params.sourceFolder = target.string();
+        params.volumesFolder = archiveFolder_.string();
+        params.archiveName = archiveName_;
+        if (!password_.empty())
+            params.password = password_;
+        params.restoreInto = &tee;
+        try {
+            // A stop asked before the job exists would be lost with the job's fresh start.
+            if (!KeepGoing())
+                throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
+            archive::DecompressArchive(params,
+                                       [&](int percent) {
+                                           events_.PercentComplete(percent);
+                                           // A tool blocked on a full pipe would hold the job up.
+                                           if (!KeepGoing())
+                                               restore.stop();
+                                       },
+                                       kPollInterval, &job_);
+            tee.CheckWhole();
+            state_ = State::Restoring;
+            const dbsrv::ToolWatch watch = Watch();
+            restore.finish(&watch);
+        } catch (...) {
+            restore.stop();
+            std::error_code ignored;
+            fs::remove(dump, ignored);
+            throw;
+        }
+        restoreFile_ = dump;
+        return dbsrv::readDumpContents(dump).comment;
+    });
+}
+
+void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<std::string()>& nameOf,
+                                  const FillDatabase& fill)
+{
     events_.ProcessStarted();
     events_.Message("Dearchiwizacja danych...");
     std::shared_ptr<ado::Connection> server;
     std::string staging;
     try {
-        const auto contents = dbsrv::readDumpContents(restoreFile_);
-        const std::string name = database.empty() ? contents.databaseName : database;
+        const std::string name = nameOf();
         dbsrv::checkDatabaseName(name);
         server = openServer(login);
         const bool exists = dbsrv::databaseExists(*server, name);
@@ -296,11 +492,8 @@ void DbBackupManager::Restore(const ServerLogin& login, const std::string& datab
         staging = freeName(*server, name, "-odtwarzana");
         dbsrv::createDatabase(*server, staging, {.templateName = "template0", .icuLocale = kPolishLocale});
         events_.Message("Dearchiwizacja danych...");
-        const dbsrv::ToolWatch watch{[this](long percent) { events_.PercentComplete(percent); },
-                                     [this] { return KeepGoing(); }};
-        dbsrv::restoreDatabase(*server, restoreFile_, staging, &watch);
-        if (contents.comment)
-            dbsrv::setDatabaseComment(*server, staging, contents.comment);
+        if (const auto comment = fill(*server, staging))
+            dbsrv::setDatabaseComment(*server, staging, comment);
 
         events_.Message("Aktywacja bazy danych...");
         if (exists) {
@@ -323,6 +516,8 @@ void DbBackupManager::Restore(const ServerLogin& login, const std::string& datab
     } catch (...) {
         if (server && !staging.empty()) {
             try {
+                // A stopped tool's session may linger for a moment.
+                dbsrv::terminateSessions(*server, staging);
                 dbsrv::dropDatabase(*server, staging);
             } catch (const std::exception&) {
                 // the restore's own failure is the one to report
@@ -364,7 +559,8 @@ HRESULT DbBackupManager::Abort(bool askCancel)
     if (state_.load() == State::Idle)
         return S_FALSE;
     stop_ = true;
-    if (state_.load() == State::Compressing || state_.load() == State::Decompressing)
+    // A dump or restore may be joined to a job of the archive.
+    if (state_.load() != State::Idle)
         job_.Abort();
     return S_OK;
 }

@@ -8,9 +8,12 @@
 // from any other thread while one of them runs. Failures throw qx::base::Error with the HRESULT and
 // the Polish text of their cause.
 
+#include "login/archive/archive_params.h"
 #include "login/archive/job_control.h"
 #include "login/manager/serverlogin.h"
+#include "platform/ado/connection.h"
 #include "platform/base/hresult.h"
+#include "platform/dbsrv/copy.h"
 
 #include <atomic>
 #include <cstdint>
@@ -59,11 +62,20 @@ public:
                 const std::string& password);
     // Packs the dump of the last Backup into archive volumes, or moves it beside them as a plain dump.
     void Compress(bool compress);
+    // Backup and Compress(true) in one call, with the dump packed as it is made, so that both run
+    // at once.
+    void BackupArchive(const ServerLogin& login, const std::string& database, const std::string& archivePath,
+                       const std::string& password);
     // Unpacks the archive (its first volume ".iar") or copies a plain dump into the working folder.
     void Decompress(const std::string& archivePath, const std::string& password);
     // Restores the dump of the last Decompress into the database (empty: the name it was dumped
     // from). An existing database is replaced only with overwrite or after the user agreed.
     void Restore(const ServerLogin& login, const std::string& database);
+    // Decompress and Restore in one call, with the archive's volumes unpacked straight into the
+    // restore so that both run at once. Restores under the dumped name (an empty `database`) and
+    // plain dumps take the two steps.
+    void RestoreArchive(const ServerLogin& login, const std::string& database, const std::string& archivePath,
+                        const std::string& password);
 
     // Stops the running call (asking first during a dump or restore, and when `askCancel` during
     // packing); S_FALSE when nothing was stopped.
@@ -82,6 +94,20 @@ public:
 
 private:
     class StateScope;
+    class DumpSource;
+    class DumpTee;
+
+    // The archive's name and password taken, an existing one replaced only with leave, and its
+    // folder checked before any long work.
+    void PrepareBackup(const std::string& archivePath, const std::string& password);
+    // The events around the work of a backup.
+    void RunBackup(const std::function<void()>& work);
+    archive::ArchiveParams PackingParams() const;
+    // Fills a new database with `fill` and only then puts it in the place of the one named by `nameOf`
+    // (replacing an existing one when allowed); `fill` returns the database comment to set.
+    using FillDatabase = std::function<std::optional<std::string>(ado::Connection& server, const std::string& staging)>;
+    void RestoreInto(const ServerLogin& login, const std::function<std::string()>& nameOf, const FillDatabase& fill);
+    dbsrv::ToolWatch Watch();
 
     void SetArchive(const std::string& path, const std::string& password);
     const std::filesystem::path& EnsureTemporaryFolder();

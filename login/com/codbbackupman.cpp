@@ -115,6 +115,30 @@ HRESULT CoDbBackupMan::Restore(const char* server, const char* sqlUser, const ch
     return com::guarded([&] { manager_.Restore(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName); });
 }
 
+HRESULT CoDbBackupMan::BackupArchive(const char* server, const char* sqlUser, const char* sqlPassword,
+                                     const char* dbName, const char* pdmName, long loginSecure, const char* archivePath,
+                                     const char* archivePassword)
+{
+    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName || !archivePath)
+        return E_INVALIDARG;
+    return com::guarded([&] {
+        manager_.BackupArchive(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName, archivePath,
+                               textOf(archivePassword));
+    });
+}
+
+HRESULT CoDbBackupMan::RestoreArchive(const char* archivePath, const char* archivePassword, const char* server,
+                                      const char* sqlUser, const char* sqlPassword, const char* dbName, const char*,
+                                      long loginSecure)
+{
+    if (!archivePath || !archivePassword || !server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName)
+        return E_INVALIDARG;
+    return com::guarded([&] {
+        manager_.RestoreArchive(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName, archivePath,
+                                archivePassword);
+    });
+}
+
 HRESULT CoDbBackupMan::Abort(long askCancel)
 {
     return manager_.Abort(askCancel != 0);

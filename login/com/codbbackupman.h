@@ -11,8 +11,8 @@
 
 namespace qx::login {
 
-class CoDbBackupMan : public com::Implements<IDbBackupMan, com::SupportsErrorInfo<IDbBackupMan>,
-                                             com::ConnectionPointContainer> {
+class CoDbBackupMan : public com::Implements<IDbBackupMan, com::SupportsErrorInfo<IDbBackupMan, IDbBackupMan2>,
+                                             com::ConnectionPointContainer, IDbBackupMan2> {
 public:
     static constexpr CLSID clsid = CLSID_CoDbBackupMan;
 
@@ -38,6 +38,12 @@ public:
     HRESULT Compress(long compress) override;
     HRESULT Decompress(const char* archivePath, const char* archivePassword) override;
     HRESULT Abort(long askCancel) override;
+    HRESULT BackupArchive(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
+                          const char* pdmName, long loginSecure, const char* archivePath,
+                          const char* archivePassword) override;
+    HRESULT RestoreArchive(const char* archivePath, const char* archivePassword, const char* server,
+                           const char* sqlUser, const char* sqlPassword, const char* dbName, const char* pdmName,
+                           long loginSecure) override;
     HRESULT GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder) override;
     HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
                              long loginSecure, const char* user) override;

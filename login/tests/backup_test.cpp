@@ -1,5 +1,6 @@
 // The backup manager on the test run's server: dump, archive, restore, their refusals and their abort.
 
+#include "login/archive/compression_job.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
 #include "login_fixture.h"
@@ -207,6 +208,139 @@ TEST_F(Backups, ARestoreReplacesAnExistingDatabaseOnlyWhenAllowedAndOnlyWhenItSu
     EXPECT_EQ(contents(existing.name()), contents(source_.name()));
 }
 
+// Tables, rows, indexes, constraints and the comment: what a restore must bring back unchanged.
+std::string wholeDatabase(const std::string& database)
+{
+    return dbsrv::testing::connectTo(database)
+               ->execute("SELECT (SELECT md5(string_agg(k::text, ',' ORDER BY id)) FROM klient k) || "
+                         "(SELECT string_agg(indexdef, ';' ORDER BY indexname) FROM pg_indexes WHERE schemaname = 'public') || "
+                         "(SELECT string_agg(pg_get_constraintdef(oid), ';' ORDER BY conname) FROM pg_constraint "
+                         "WHERE connamespace = 'public'::regnamespace) || "
+                         "COALESCE(shobj_description((SELECT oid FROM pg_database WHERE datname = current_database()), "
+                         "'pg_database'), '')")
+               ->fields()[0]
+               .value()
+               .toText();
+}
+
+bool stagingLeft(const std::string& name)
+{
+    return dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name + "-odtwarzana");
+}
+
+// Packed while dumped and unpacked while restored, each way read back by the other's two-step road.
+TEST_F(Backups, ADatabaseBackedUpAndRestoredInOneStepEqualsTheOriginal)
+{
+    source_.exec("CREATE INDEX klient_nazwa ON klient (nazwa); ALTER TABLE klient ADD CHECK (kwota >= 0)");
+    manager_.PutMaxSectorsPerVolume(40);
+    manager_.BackupArchive(login_, source_.name(), archive("razem"), "Hasło 'ż'");
+    EXPECT_TRUE(fs::exists(archives_.path() / "razem.i01")) << "more than one volume";
+    EXPECT_EQ(events_.messages.back(), "Kompresja zakończona poprawnie");
+    manager_.Backup(login_, source_.name(), archive("osobno"), "");
+    manager_.Compress(true);
+
+    const std::string copy = source_.name() + "_razem", twoSteps = source_.name() + "_osobno";
+    dbsrv::testing::DropAtEnd drop({copy, twoSteps});
+    DbBackupManager restorer(events_, {});
+    restorer.PutWorkingFolder(work_.path().string());
+    restorer.Decompress(archive("razem.iar"), "Hasło 'ż'");
+    restorer.Restore(login_, twoSteps);
+    EXPECT_EQ(wholeDatabase(twoSteps), wholeDatabase(source_.name()));
+    restorer.RestoreArchive(login_, copy, archive("osobno.iar"), "");
+    EXPECT_EQ(wholeDatabase(copy), wholeDatabase(source_.name()));
+    EXPECT_EQ(events_.messages.back(), "Dearchiwizacja zakończona sukcesem");
+    EXPECT_FALSE(stagingLeft(copy));
+}
+
+// Each refusal leaves the database of that name as it was and no half-restored one beside it.
+TEST_F(Backups, ARestoreInOneStepThatFailsLeavesTheExistingDatabaseUntouched)
+{
+    manager_.Backup(login_, source_.name(), archive("baza"), "tajne");
+    manager_.Compress(true);
+    const auto damaged = archives_.path() / "uszkodzona.iar";
+    fs::copy_file(archives_.path() / "baza.iar", damaged);
+    {
+        std::fstream damage(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp(2000);
+        damage.put('\x55');
+    }
+    ado::testing::TestDatabase existing;
+    existing.exec("CREATE TABLE klient (id integer PRIMARY KEY, nazwa citext, kwota numeric(19,4)); "
+                  "INSERT INTO klient VALUES (1, 'inna', 1)");
+    const std::string before = contents(existing.name());
+
+    struct Case {
+        const char* what;
+        fs::path archive;
+        const char* password;
+        bool overwrite;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"an existing database without leave", archives_.path() / "baza.iar", "tajne", false, E_FAIL},
+        {"a wrong password", archives_.path() / "baza.iar", "Tajne", true, E_ACCESSDENIED},
+        {"a damaged volume", damaged, "tajne", true, STG_E_READFAULT},
+        {"a missing archive", archives_.path() / "brak.iar", "", true, STG_E_FILENOTFOUND},
+    };
+    for (const Case& c : cases) {
+        DbBackupManager restorer(events_, {});
+        restorer.PutWorkingFolder(work_.path().string());
+        restorer.PutOverwrite(c.overwrite);
+        EXPECT_EQ(failureOf([&] { restorer.RestoreArchive(login_, existing.name(), c.archive.string(), c.password); }),
+                  c.expected)
+            << c.what;
+        EXPECT_EQ(contents(existing.name()), before) << c.what;
+        EXPECT_FALSE(stagingLeft(existing.name())) << c.what;
+    }
+}
+
+TEST_F(Backups, AnArchiveOfAnotherFileIsNotRestoredInOneStep)
+{
+    const auto other = work_.path() / "inne";
+    fs::create_directories(other);
+    std::ofstream(other / "notatka.txt") << "To nie jest kopia bazy danych.";
+    archive::ArchiveParams params;
+    params.sourceFolder = other.string();
+    params.patterns = {"notatka.txt"};
+    params.volumesFolder = archives_.path().string();
+    params.archiveName = "notatka";
+    archive::CompressArchive(params);
+
+    DbBackupManager restorer(events_, {});
+    restorer.PutWorkingFolder(work_.path().string());
+    const std::string name = source_.name() + "_notatka";
+    EXPECT_THAT(failureText([&] { restorer.RestoreArchive(login_, name, archive("notatka.iar"), ""); }),
+                HasSubstr("nie zawiera kopii bazy danych"));
+    EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
+    EXPECT_FALSE(stagingLeft(name));
+}
+
+TEST_F(Backups, CancelDuringARestoreInOneStepLeavesNoDatabase)
+{
+    manager_.Backup(login_, source_.name(), archive("przerwana"), "");
+    manager_.Compress(true);
+    // Stopped once the new database exists, just before the archive flows into it.
+    class AbortingEvents : public RecordedEvents {
+    public:
+        DbBackupManager* manager = nullptr;
+        int restoring = 0;
+        void Message(const std::string& text) override
+        {
+            if (text == "Dearchiwizacja danych..." && ++restoring == 2) {
+                EXPECT_EQ(manager->Abort(false), S_OK);
+            }
+        }
+    };
+    AbortingEvents events;
+    DbBackupManager restorer(events, [](const std::string&) { return true; });
+    events.manager = &restorer;
+    restorer.PutWorkingFolder(work_.path().string());
+    const std::string name = source_.name() + "_przerwana";
+    EXPECT_EQ(failureOf([&] { restorer.RestoreArchive(login_, name, archive("przerwana.iar"), ""); }), E_ABORT);
+    EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
+    EXPECT_FALSE(stagingLeft(name));
+}
+
 TEST_F(Backups, AnArchiveOfSomethingElseIsNotRestored)
 {
     const auto other = archives_.path() / "notatka.txt";
@@ -238,6 +372,27 @@ TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
     EXPECT_EQ(failureOf([&] { manager_.Compress(true); }), E_INVALIDARG);
     EXPECT_TRUE(fs::is_empty(archives_.path()));
     EXPECT_EQ(manager_.Abort(false), S_FALSE) << "nothing runs";
+}
+
+TEST_F(Backups, CancelDuringADumpPackedAsItIsMadeLeavesNoArchive)
+{
+    // Another session locks the table, so the dump waits for it until it is stopped.
+    const auto locker = source_.connect();
+    locker->beginTrans();
+    locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
+    std::atomic<bool> waiting{false};
+    events_.onPercent = [&](long) { waiting = true; };
+    HRESULT result = S_OK;
+    std::thread backup(
+        [&] { result = failureOf([&] { manager_.BackupArchive(login_, source_.name(), archive("przerwana"), ""); }); });
+    while (!waiting)
+        std::this_thread::yield();
+    EXPECT_EQ(manager_.Abort(false), S_OK);
+    backup.join();
+    locker->rollbackTrans();
+    EXPECT_EQ(result, E_ABORT);
+    EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
+    EXPECT_TRUE(fs::is_empty(archives_.path()));
 }
 
 TEST_F(Backups, CancelDuringCompressionLeavesNoArchive)

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -129,6 +131,7 @@ int waitFor(pid_t pid)
 }
 
 constexpr int kWatchMilliseconds = 100;
+constexpr int kStreamPipeSize = 1 << 20;
 
 // Reads both output pipes until the child closes them, showing the watch what came so far.
 void collect(Pipe& out, Pipe& err, ProcessResult& result, pid_t pid, const ProcessOptions& options)
@@ -183,6 +186,153 @@ Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1))
 int Process::wait()
 {
     if (!exitCode_) exitCode_ = waitFor(pid_);
+    return *exitCode_;
+}
+
+namespace {
+
+// A copy of the descriptor that outlives its pipe; the pipe then closes both of its own ends.
+int keep(int fd)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) throw systemError("Nie można utworzyć potoku", errno);
+    return copy;
+}
+
+} // namespace
+
+StreamProcess::StreamProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
+                             Stream stream)
+{
+    SpawnActions actions;
+    Pipe data, err;
+    if (stream == Stream::ToChild) {
+        actions.dup(data.read(), STDIN_FILENO);
+        actions.openNull(STDOUT_FILENO);
+    } else {
+        actions.openNull(STDIN_FILENO);
+        actions.dup(data.write(), STDOUT_FILENO);
+    }
+    actions.dup(err.write(), STDERR_FILENO);
+    // A larger pipe lets both sides work longer between hand-overs, each of which waits for the
+    // other to be scheduled; the system's default stays where it refuses.
+    ::fcntl(data.write(), F_SETPIPE_SZ, kStreamPipeSize);
+    stream_ = keep(stream == Stream::ToChild ? data.write() : data.read());
+    const int errors = keep(err.read());
+    try {
+        pid_ = spawn(program, arguments, actions);
+    } catch (...) {
+        ::close(stream_);
+        ::close(errors);
+        throw;
+    }
+    errorReader_ = std::thread([this, errors] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(errors, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            errors_.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(errors);
+    });
+}
+
+StreamProcess::~StreamProcess()
+{
+    if (!exitCode_) {
+        stop();
+        try {
+            wait();
+        } catch (const Error&) {
+            // nothing more can be done for a child that cannot be waited for
+        }
+    }
+    if (errorReader_.joinable()) errorReader_.join();
+}
+
+std::size_t StreamProcess::read(std::uint8_t* into, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count && stream_ >= 0) {
+        const ssize_t n = ::read(stream_, into + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw systemError("Nie można odczytać danych uruchomionego programu", errno);
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool StreamProcess::write(std::span<const std::uint8_t> bytes)
+{
+    if (stream_ < 0) return false;
+    // A child that has gone must not end this program with SIGPIPE: the signal is held back for
+    // this thread and taken away again.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    int error = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(stream_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    if (error == EPIPE) {
+        const timespec now{};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (error == EPIPE) {
+        closeStream();
+        return false;
+    }
+    if (error != 0) throw systemError("Nie można przekazać danych uruchomionemu programowi", error);
+    return true;
+}
+
+void StreamProcess::stop()
+{
+    // The child is reaped under the same lock, so its number cannot belong to another one here.
+    std::lock_guard lock(lock_);
+    if (pid_ > 0 && !exitCode_) ::kill(pid_, SIGTERM);
+}
+
+void StreamProcess::closeStream()
+{
+    if (stream_ >= 0) ::close(stream_);
+    stream_ = -1;
+}
+
+int StreamProcess::wait(const std::function<bool()>& keepGoing)
+{
+    closeStream();
+    bool stopped = false;
+    while (!exitCode_) {
+        // Waited for without reaping it, so that stop() never signals a number already reused.
+        siginfo_t info{};
+        const int options = WEXITED | WNOWAIT | (keepGoing ? WNOHANG : 0);
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, options) < 0) {
+            if (errno == EINTR) continue;
+            throw systemError("Nie można poczekać na zakończenie programu", errno);
+        }
+        if (info.si_pid == pid_) {
+            std::lock_guard lock(lock_);
+            exitCode_ = waitFor(pid_);
+            break;
+        }
+        if (!stopped && !keepGoing()) {
+            stop();
+            stopped = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMilliseconds));
+    }
+    if (errorReader_.joinable()) errorReader_.join();
     return *exitCode_;
 }
 

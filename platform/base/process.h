@@ -2,12 +2,16 @@
 // Starting other programs with an argument vector, never through a shell, so that no argument can
 // change what runs. Secrets reach the child through its standard input, never its command line.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 namespace qx::base {
 
@@ -53,6 +57,42 @@ struct ProcessResult {
     int exitCode = 0;
     std::string output; // standard output
     std::string errors; // standard error
+};
+
+// A child whose standard input or standard output is a stream of any length that the caller writes
+// or reads as it goes, so that a producer and a consumer work at once. What the child writes to
+// standard error is kept for the failure's text. A child still running at destruction is stopped.
+class StreamProcess {
+public:
+    enum class Stream { ToChild, FromChild };
+
+    // Throws Error when the program cannot start.
+    StreamProcess(const std::filesystem::path& program, std::span<const std::string> arguments, Stream stream);
+    ~StreamProcess();
+    StreamProcess(const StreamProcess&) = delete;
+    StreamProcess& operator=(const StreamProcess&) = delete;
+
+    // FromChild: up to count bytes, fewer only at the end of the output (0 then). Throws Error.
+    std::size_t read(std::uint8_t* into, std::size_t count);
+    // ToChild: false, and nothing more is written, once the child no longer reads. Throws Error.
+    bool write(std::span<const std::uint8_t> bytes);
+    // Stops the child (SIGTERM); wait() still reaps it. Any thread, also while another waits.
+    void stop();
+    // Closes the stream, waits for the end and returns the exit code (128 + signal for a signal).
+    // keepGoing, when given, is asked about ten times a second; false stops the child.
+    int wait(const std::function<bool()>& keepGoing = {});
+    // What the child wrote to standard error; complete once wait() returned.
+    const std::string& errors() const { return errors_; }
+
+private:
+    void closeStream();
+
+    std::mutex lock_;
+    pid_t pid_ = -1;
+    int stream_ = -1;
+    std::optional<int> exitCode_;
+    std::string errors_;
+    std::thread errorReader_;
 };
 
 // Starts the program, collects what it writes and waits for its end. Throws Error.

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -199,6 +200,121 @@ void restoreDatabase(ado::Connection& server, const std::filesystem::path& file,
                 const auto done = static_cast<std::size_t>(std::count(sofar.errors.begin(), sofar.errors.end(), '\n'));
                 return static_cast<long>(done * 100 / items);
             });
+}
+
+class DumpStream::Tool {
+public:
+    Tool(ado::Connection& server, std::string_view database)
+        : login_(server, database),
+          failure_("Nie można zapisać kopii bazy danych " + base::inQuotes(database) + "."),
+          process_(std::string(kToolFolder) + "pg_dump",
+                   std::vector<std::string>{"--format=custom", "--no-password", "--compress=0", login_.dbnameArgument()},
+                   base::StreamProcess::Stream::FromChild)
+    {
+    }
+
+    const ToolLogin& login() const { return login_; }
+
+    std::size_t read(std::uint8_t* into, std::size_t count)
+    {
+        const std::size_t n = process_.read(into, count);
+        if (n == count)
+            return n;
+        // The end of the output: whole only when the tool says so.
+        const int exitCode = process_.wait();
+        if (stopped_)
+            throw base::Error(E_ABORT, failure_ + "\nPrzerwano na życzenie użytkownika.");
+        if (exitCode != 0)
+            throw base::Error(E_FAIL, failure_ + "\n" + process_.errors());
+        return n;
+    }
+
+    void stop()
+    {
+        stopped_ = true;
+        process_.stop();
+    }
+
+private:
+    const ToolLogin login_;
+    const std::string failure_;
+    base::StreamProcess process_;
+    std::atomic<bool> stopped_{false};
+};
+
+DumpStream::DumpStream(ado::Connection& server, std::string_view database)
+    : tool_(std::make_unique<Tool>(server, database)), expected_(expectedDumpSize(tool_->login()))
+{
+}
+
+DumpStream::~DumpStream() = default;
+
+std::size_t DumpStream::read(std::uint8_t* into, std::size_t count)
+{
+    return tool_->read(into, count);
+}
+
+void DumpStream::stop()
+{
+    tool_->stop();
+}
+
+class RestoreStream::Tool {
+public:
+    Tool(ado::Connection& server, std::string_view database)
+        : login_(server, database),
+          failure_("Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii."),
+          process_(std::string(kToolFolder) + "pg_restore", restoreArguments(login_),
+                   base::StreamProcess::Stream::ToChild)
+    {
+    }
+
+    bool write(std::span<const std::uint8_t> bytes) { return process_.write(bytes); }
+    void stop() { process_.stop(); }
+    void finish(const ToolWatch* watch)
+    {
+        bool stopped = false;
+        std::function<bool()> keepGoing;
+        if (watch && watch->keepGoing)
+            keepGoing = [&] { return !(stopped = stopped || !watch->keepGoing()); };
+        const int exitCode = process_.wait(keepGoing);
+        if (stopped)
+            throw base::Error(E_ABORT, failure_ + "\nPrzerwano na życzenie użytkownika.");
+        if (exitCode != 0)
+            throw base::Error(E_FAIL, failure_ + "\n" + process_.errors());
+    }
+
+private:
+    static std::vector<std::string> restoreArguments(const ToolLogin& login)
+    {
+        return {"--no-password", "--exit-on-error", "--single-transaction", "--no-owner", login.dbnameArgument()};
+    }
+
+    const ToolLogin login_;
+    const std::string failure_;
+    base::StreamProcess process_;
+};
+
+RestoreStream::RestoreStream(ado::Connection& server, std::string_view database)
+    : tool_(std::make_unique<Tool>(server, database))
+{
+}
+
+RestoreStream::~RestoreStream() = default;
+
+bool RestoreStream::write(std::span<const std::uint8_t> bytes)
+{
+    return tool_->write(bytes);
+}
+
+void RestoreStream::finish(const ToolWatch* watch)
+{
+    tool_->finish(watch);
+}
+
+void RestoreStream::stop()
+{
+    tool_->stop();
 }
 
 DumpContents readDumpContents(const std::filesystem::path& file)

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,54 @@ void dumpDatabase(ado::Connection& server, std::string_view database, const std:
 // leaves the database as it was. Throws qx::base::Error.
 void restoreDatabase(ado::Connection& server, const std::filesystem::path& file, std::string_view database,
                      const ToolWatch* watch = nullptr);
+
+// A dump read as pg_dump writes it (its custom format, uncompressed, on its standard output), so
+// that it is packed while it is made. Written to a pipe, the dump has no table of data offsets; a
+// restore reads it in order all the same.
+class DumpStream {
+public:
+    DumpStream(ado::Connection& server, std::string_view database);
+    ~DumpStream();
+    DumpStream(const DumpStream&) = delete;
+    DumpStream& operator=(const DumpStream&) = delete;
+
+    // About the bytes the dump will take (0 when unknown), for progress.
+    std::uintmax_t expectedSize() const { return expected_; }
+    // Up to count bytes, fewer only at the end of the dump, which is only given once the tool has
+    // ended well. Throws qx::base::Error with the tool's words when it failed, or with E_ABORT once
+    // stopped.
+    std::size_t read(std::uint8_t* into, std::size_t count);
+    // Stops the tool; a read then ends the dump with E_ABORT. Any thread.
+    void stop();
+
+private:
+    class Tool;
+    std::unique_ptr<Tool> tool_;
+    std::uintmax_t expected_ = 0;
+};
+
+// A restore fed with the dump as it arrives (pg_restore reading its standard input), so that the
+// dump is unpacked and restored at once. The database must exist and be empty; everything goes in
+// one transaction, so a restore that fails or is stopped leaves nothing behind.
+class RestoreStream {
+public:
+    RestoreStream(ado::Connection& server, std::string_view database);
+    ~RestoreStream();
+    RestoreStream(const RestoreStream&) = delete;
+    RestoreStream& operator=(const RestoreStream&) = delete;
+
+    // The next bytes of the dump; false once the tool has stopped reading (finish tells why).
+    bool write(std::span<const std::uint8_t> bytes);
+    // Ends the dump and waits for the tool; throws qx::base::Error with its words when it failed, or
+    // with E_ABORT when the watch stopped it.
+    void finish(const ToolWatch* watch = nullptr);
+    // Stops the tool without waiting; nothing it did stays.
+    void stop();
+
+private:
+    class Tool;
+    std::unique_ptr<Tool> tool_;
+};
 
 // What a dump file holds, read from its table of contents.
 struct DumpContents {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
 
 using namespace qx::base;
 
@@ -108,4 +112,48 @@ TEST(Process, RunsInTheGivenFolderAndRefusesOneThatIsMissing)
     const auto folder = std::filesystem::canonical(std::filesystem::temp_directory_path());
     EXPECT_EQ(runProcess("pwd", {}, {.workingFolder = folder}).output, folder.string() + "\n");
     EXPECT_THROW(Process::start("pwd", {}, {.workingFolder = folder / "nie-ma-takiego-folderu-qx"}), Error);
+}
+
+TEST(StreamProcess, ReadsAnOutputLargerThanAPipeHoldsAndTellsHowItEnded)
+{
+    const std::vector<std::string> script{"-c", "head -c 300000 /dev/zero | tr '\\0' 'x'; echo zła >&2; exit 3"};
+    StreamProcess child("/bin/sh", script, StreamProcess::Stream::FromChild);
+    std::vector<std::uint8_t> buffer(65536);
+    std::size_t total = 0;
+    for (std::size_t n; (n = child.read(buffer.data(), buffer.size())) > 0; total += n)
+        EXPECT_EQ(buffer[n - 1], 'x');
+    EXPECT_EQ(total, 300000u);
+    EXPECT_EQ(child.wait(), 3);
+    EXPECT_EQ(child.errors(), "zła\n");
+}
+
+TEST(StreamProcess, FeedsAChildAndSurvivesOneThatStopsReading)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("qx-stream-" + std::to_string(::getpid()));
+    const std::vector<std::uint8_t> piece(100000, 'y');
+    {
+        StreamProcess child("/bin/sh", std::vector<std::string>{"-c", "cat > \"$1\"", "sh", file.string()},
+                            StreamProcess::Stream::ToChild);
+        EXPECT_TRUE(child.write(piece));
+        EXPECT_EQ(child.wait(), 0);
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), piece.size());
+    std::filesystem::remove(file);
+
+    // Reads ten bytes and ends: the rest finds no reader, and this process goes on.
+    StreamProcess early("/bin/sh", std::vector<std::string>{"-c", "head -c 10 > /dev/null"},
+                        StreamProcess::Stream::ToChild);
+    bool taken = true;
+    for (int k = 0; k < 20 && taken; ++k)
+        taken = early.write(piece);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(early.wait(), 0);
+}
+
+TEST(StreamProcess, AStopEndsAChildThatWouldNotEnd)
+{
+    StreamProcess child("/bin/sh", std::vector<std::string>{"-c", "exec sleep 60"}, StreamProcess::Stream::FromChild);
+    int asked = 0;
+    EXPECT_EQ(child.wait([&] { return ++asked < 3; }), 128 + SIGTERM);
+    EXPECT_EQ(asked, 3);
 }

@@ -338,14 +338,24 @@ bool ComplexBackupEngine::BackupDatabase(IDbBackupMan& manager, TaskEvents& even
                                          std::string& error)
 {
     HRESULT hr;
-    {
+    // Packed while it is dumped where the manager can.
+    const auto joined = compress ? com::ComPtr<IDbBackupMan>(&manager).tryAs<IDbBackupMan2>() : nullptr;
+    if (joined) {
         const Advised advised(&manager, events);
-        hr = manager.Backup(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(), row.database.c_str(),
-                            row.fullName.c_str(), row.loginSecure, archivePath.c_str(), password.c_str());
-    }
-    if (SUCCEEDED(hr)) {
-        const Advised advised(&manager, events);
-        hr = manager.Compress(compress);
+        hr = joined->BackupArchive(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(),
+                                   row.database.c_str(), row.fullName.c_str(), row.loginSecure, archivePath.c_str(),
+                                   password.c_str());
+    } else {
+        {
+            const Advised advised(&manager, events);
+            hr = manager.Backup(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(),
+                                row.database.c_str(), row.fullName.c_str(), row.loginSecure, archivePath.c_str(),
+                                password.c_str());
+        }
+        if (SUCCEEDED(hr)) {
+            const Advised advised(&manager, events);
+            hr = manager.Compress(compress);
+        }
     }
     if (FAILED(hr))
         error = failureText(hr);
@@ -443,14 +453,22 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
 {
     const DatabaseRow& target = row.target;
     HRESULT hr;
-    {
+    // Unpacked and restored at once where the manager can.
+    if (const auto joined = manager_.tryAs<IDbBackupMan2>()) {
         const Advised advised(manager_.get(), events_);
-        hr = manager_->Decompress(group.files.front().c_str(), password.c_str());
-    }
-    if (SUCCEEDED(hr)) {
-        const Advised advised(manager_.get(), events_);
-        hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
-                               target.database.c_str(), target.fullName.c_str(), target.loginSecure);
+        hr = joined->RestoreArchive(group.files.front().c_str(), password.c_str(), target.server.c_str(),
+                                    target.sqlUser.c_str(), target.sqlPassword.c_str(), target.database.c_str(),
+                                    target.fullName.c_str(), target.loginSecure);
+    } else {
+        {
+            const Advised advised(manager_.get(), events_);
+            hr = manager_->Decompress(group.files.front().c_str(), password.c_str());
+        }
+        if (SUCCEEDED(hr)) {
+            const Advised advised(manager_.get(), events_);
+            hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
+                                   target.database.c_str(), target.fullName.c_str(), target.loginSecure);
+        }
     }
     if (FAILED(hr))
         error = failureText(hr);
