@@ -229,6 +229,12 @@ private:
     dbsrv::DumpStream& dump_;
 };
 
+void DbBackupManager::ThrowIfStopped() const
+{
+    if (!KeepGoing())
+        throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
+}
+
 void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string& database,
                                     const std::string& archivePath, const std::string& password)
 {
@@ -242,16 +248,8 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
         params.compressFrom = &source;
         params.streamName = archiveName_ + kDumpExtension;
         params.streamSizeHint = dump.expectedSize();
-        if (!KeepGoing())
-            throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
-        archive::CompressArchive(params,
-                                 [&](int percent) {
-                                     events_.PercentComplete(percent);
-                                     // A tool waiting for a lock would hold the job up.
-                                     if (!KeepGoing())
-                                         dump.stop();
-                                 },
-                                 kPollInterval, &job_);
+        ThrowIfStopped();
+        archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
     });
     events_.Message("Kompresja zakończona poprawnie");
 }
@@ -281,8 +279,7 @@ void DbBackupManager::Compress(bool compress)
     if (compress) {
         archive::ArchiveParams params = PackingParams();
         params.patterns = {DumpFile().filename().string()};
-        if (!KeepGoing())
-            throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
+        ThrowIfStopped();
         archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
                                  &job_);
         events_.Message("Kompresja zakończona poprawnie");
@@ -445,17 +442,8 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
             params.password = password_;
         params.restoreInto = &tee;
         try {
-            // A stop asked before the job exists would be lost with the job's fresh start.
-            if (!KeepGoing())
-                throw base::Error(E_ABORT, archive::MessageText(archive::ArchiveMessage::Aborted));
-            archive::DecompressArchive(params,
-                                       [&](int percent) {
-                                           events_.PercentComplete(percent);
-                                           // A tool blocked on a full pipe would hold the job up.
-                                           if (!KeepGoing())
-                                               restore.stop();
-                                       },
-                                       kPollInterval, &job_);
+            ThrowIfStopped();
+            archive::DecompressArchive(params, ProgressStopping(restore), kPollInterval, &job_);
             tee.CheckWhole();
             state_ = State::Restoring;
             const dbsrv::ToolWatch watch = Watch();

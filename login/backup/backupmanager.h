@@ -115,6 +115,19 @@ private:
     bool Confirm(const std::string& question);
     // The control of the job or tool that runs now.
     bool KeepGoing() const { return !stop_.load(); }
+    // A stop asked before an archive job exists would be lost with the job's fresh start.
+    void ThrowIfStopped() const;
+    // The archive job's progress for the events; a stop asked meanwhile also stops `tool`, the program
+    // that feeds the job or is fed by it and could otherwise hold the job up on its pipe.
+    template <class Tool>
+    auto ProgressStopping(Tool& tool)
+    {
+        return [this, &tool](int percent) {
+            events_.PercentComplete(percent);
+            if (!KeepGoing())
+                tool.stop();
+        };
+    }
 
     BackupEvents& events_;
     BackupQuestion question_;
