@@ -343,7 +343,7 @@ bool CComplexSecurityPage::Leave()
 CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession session, QWidget* parent)
     : CComplexTaskDlg("Archiwizacja zbiorcza", parent), m_pBackup(backup), m_session(std::move(session)),
       m_profile(complexProfile()), m_settings(login::LoadArchiveSettings(m_profile)),
-      m_databases(m_session, "Archiwizacja zbiorcza - wybór podmiotów",
+      m_databases(m_session, "Zbiorcze zadanie - wybór podmiotów",
                   "Ten kreator umożliwia wykonanie zbiorczej archiwizacji. Proszę wybrać podmioty, które trafią do "
                   "zbiorczego archiwum.",
                   true),
