@@ -21,7 +21,7 @@ namespace qx::entara {
 
 enum DatabasesViewIds : UINT {
     kBazyTitleTemplate = 1033,
-    kBazyFilterTemplate = 1064,
+    kBazyFilterTemplate = 11082,
     kCtlFilterLinkStatus = 1159,
 };
 
