@@ -254,14 +254,20 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
     events_.Message("Kompresja zakończona poprawnie");
 }
 
-archive::ArchiveParams DbBackupManager::PackingParams() const
+archive::ArchiveParams DbBackupManager::ArchiveParamsFor(const fs::path& folder) const
 {
     archive::ArchiveParams params;
-    params.sourceFolder = temporary_.string();
+    params.sourceFolder = folder.string();
     params.volumesFolder = archiveFolder_.string();
     params.archiveName = archiveName_;
     if (!password_.empty())
         params.password = password_;
+    return params;
+}
+
+archive::ArchiveParams DbBackupManager::PackingParams() const
+{
+    archive::ArchiveParams params = ArchiveParamsFor(temporary_);
     params.level = kArchiveLevel;
     params.overwrite = overwrite_ || replaceConfirmed_;
     params.maxSectorsPerVolume = maxSectors_;
@@ -301,12 +307,7 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
     base::createFolders(target);
     // Volumes in capitals are volumes too; a plain dump is copied, the user's file stays where it is.
     if (base::equalNoCase(archiveExtension_, kVolumeExtension)) {
-        archive::ArchiveParams params;
-        params.sourceFolder = target.string();
-        params.volumesFolder = archiveFolder_.string();
-        params.archiveName = archiveName_;
-        if (!password_.empty())
-            params.password = password_;
+        archive::ArchiveParams params = ArchiveParamsFor(target);
         params.overwrite = true; // the folder is this object's own
         archive::DecompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
                                    &job_);
@@ -434,12 +435,7 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
     RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
         dbsrv::RestoreStream restore(server, staging);
         DumpTee tee(dump, restore, archivePath);
-        archive::ArchiveParams params;
-        params.sourceFolder = target.string();
-        params.volumesFolder = archiveFolder_.string();
-        params.archiveName = archiveName_;
-        if (!password_.empty())
-            params.password = password_;
+        archive::ArchiveParams params = ArchiveParamsFor(target);
         params.restoreInto = &tee;
         try {
             ThrowIfStopped();

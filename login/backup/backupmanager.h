@@ -102,6 +102,8 @@ private:
     void PrepareBackup(const std::string& archivePath, const std::string& password);
     // The events around the work of a backup.
     void RunBackup(const std::function<void()>& work);
+    // The archive named and protected as set, its files in `folder`.
+    archive::ArchiveParams ArchiveParamsFor(const std::filesystem::path& folder) const;
     archive::ArchiveParams PackingParams() const;
     // Fills a new database with `fill` and only then puts it in the place of the one named by `nameOf`
     // (replacing an existing one when allowed); `fill` returns the database comment to set.

@@ -149,6 +149,16 @@ void settle(int ms = 300)
     loop.exec();
 }
 
+// The clients as an editable list's own recordset.
+std::shared_ptr<qx::ado::Recordset> editableClients(const std::shared_ptr<qx::ado::Connection>& connection)
+{
+    auto rows = qx::ado::Recordset::create();
+    rows->setCursorLocation(qx::ado::adUseClient);
+    rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo FROM kl_Klient ORDER BY kl_Nazwa", connection,
+               qx::ado::adOpenKeyset, qx::ado::adLockBatchOptimistic, qx::ado::adCmdText);
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,11 +329,7 @@ int main(int argc, char** argv)
                        host.get(), "Tarvik.Klienci.Edycja.Shots");
         edit.SetSummaryGrid(1);
         edit.SetUseCfgFlag(0);
-        auto rows = qx::ado::Recordset::create();
-        rows->setCursorLocation(qx::ado::adUseClient);
-        rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo FROM kl_Klient ORDER BY kl_Nazwa", connection,
-                   qx::ado::adOpenKeyset, qx::ado::adLockBatchOptimistic, qx::ado::adCmdText);
-        edit.SetMainRecordset(rows);
+        edit.SetMainRecordset(editableClients(connection));
         edit.setGeometry(0, 0, 560, 260);
         edit.Init();
         CHookSupp::SetVisualStyle(&dialog, style);
@@ -355,11 +361,7 @@ int main(int argc, char** argv)
         edit.SetConfig(&kClients, kEditColumns.data(), static_cast<int>(kEditColumns.size()), kTables.data(), 1,
                        host.get(), "Tarvik.Klienci.Podpowiedzi.Shots");
         edit.SetUseCfgFlag(0);
-        auto rows = qx::ado::Recordset::create();
-        rows->setCursorLocation(qx::ado::adUseClient);
-        rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo FROM kl_Klient ORDER BY kl_Nazwa", connection,
-                   qx::ado::adOpenKeyset, qx::ado::adLockBatchOptimistic, qx::ado::adCmdText);
-        edit.SetMainRecordset(rows);
+        edit.SetMainRecordset(editableClients(connection));
         edit.setGeometry(0, 0, 560, 230);
         edit.Init();
         CHookSupp::SetVisualStyle(&dialog, style);
