@@ -16,11 +16,27 @@ namespace {
 using qx::com::ComPtr;
 using qx::com::Variant;
 
-// The order with a scripted delete question.
+// The order with scripted answers of its class: the delete question, its dialog and its printout.
 class ScriptedOrder : public CTestZlecenie {
 public:
     int ConfirmDelete(QWidget*) override { return answer; }
+    HRESULT CanEdit() override { return canEdit; }
+    HRESULT CanDelete() override { return canDelete; }
+    int DoModal(QWidget*) override
+    {
+        long locked = 0;
+        GetLockState(&locked);
+        lockedInDialog.push_back(locked);
+        return dialogResult;
+    }
+    int PrintRecord(QWidget*) override { return printed; }
+
     int answer = IDYES;
+    HRESULT canEdit = S_OK;
+    HRESULT canDelete = S_OK;
+    int dialogResult = IDOK;
+    int printed = 0;
+    std::vector<long> lockedInDialog;
 };
 
 std::string errorDescription()
@@ -244,6 +260,63 @@ TEST_F(ObjectTest, DeleteRemovesTheWholeRecordAndTellsTheServices)
         EXPECT_EQ(count(table), "0") << table;
     ASSERT_EQ(db.host.app.notifications.size(), 1u);
     EXPECT_EQ(db.host.app.notifications[0].kind, 3);
+}
+
+TEST_F(ObjectTest, EditDialogLocksOnlyAStoredRecordAndOnlyWhileItIsOpen)
+{
+    db.storeOrder();
+    auto fresh = newOrder();
+    ASSERT_EQ(fresh->New(db.host.factory(), Variant()), S_OK);
+    EXPECT_EQ(static_cast<IFlgItemView*>(fresh.get())->Edit(nullptr, db.host.instance()), S_OK);
+
+    auto stored = newOrder();
+    ASSERT_EQ(stored->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    stored->dialogResult = IDCANCEL;
+    EXPECT_EQ(static_cast<IFlgItemView*>(stored.get())->Edit(nullptr, db.host.instance()), S_FALSE);
+    // A record its class will not let edit is only shown, unlocked.
+    stored->canEdit = S_FALSE;
+    stored->dialogResult = IDOK;
+    EXPECT_EQ(static_cast<IFlgItemView*>(stored.get())->Edit(nullptr, db.host.instance()), S_OK);
+
+    EXPECT_EQ(fresh->lockedInDialog, std::vector<long>{0});
+    EXPECT_EQ(stored->lockedInDialog, (std::vector<long>{1, 0}));
+    EXPECT_EQ(state(*stored), 3);
+    EXPECT_EQ(lockRows(), "");
+}
+
+TEST_F(ObjectTest, PrintoutThatChangedTheRecordTellsTheServices)
+{
+    db.storeOrder();
+    struct Case {
+        int printed;
+        HRESULT result;
+        std::size_t notifications;
+    };
+    const Case cases[] = {{1, S_OK, 1}, {0, S_FALSE, 0}, {2, S_FALSE, 0}, {3, S_OK, 0}};
+    for (const Case& c : cases) {
+        db.host.app.notifications.clear();
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        order->printed = c.printed;
+        EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Print(nullptr, db.host.instance()), c.result) << c.printed;
+        ASSERT_EQ(db.host.app.notifications.size(), c.notifications) << c.printed;
+        if (c.notifications) {
+            EXPECT_EQ(db.host.app.notifications[0].kind, 4);
+        }
+    }
+}
+
+TEST_F(ObjectTest, HesitantCanDeleteAndUncheckedRightsStillDelete)
+{
+    db.storeOrder();
+    for (const long right : {1001L, 1002L, 1003L}) db.host.denyRight(right);
+    auto order = newOrder();
+    order->SetRights(1001, 1002, 1003, 0, 0);
+    order->SetCheckRights(0);
+    order->canDelete = S_FALSE;
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Delete(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    EXPECT_EQ(count("qt_Zlecenie"), "0");
+    EXPECT_EQ(lockRows(), "");
 }
 
 TEST_F(ObjectTest, ObjectTextComesFromTheClassesQuery)

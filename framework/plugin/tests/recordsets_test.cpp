@@ -1,5 +1,5 @@
 // The rows of a record object: temporary keys, rows opened on demand, deletes with the dependent rows,
-// a whole record copied, and the history of a record.
+// a whole record copied, the history of a record and its name/value attributes.
 
 #include "flg_test_support.h"
 
@@ -185,6 +185,56 @@ TEST_F(RecordsetTest, HistoryGrowsOnlyWhenTheRecordChanged)
     for (; !rows->eof(); rows->moveNext())
         for (long f = 0; f < 4; ++f) text += rows->fields()[f].value().toText() + (f == 3 ? "\n" : "|");
     EXPECT_EQ(text, "1|1|12,5|1\n2|1|12,5|2\n");
+}
+
+
+// An order whose attributes are rows of qt_Atrybut, owned by the value 77.
+constexpr long kAttributes = 1;
+constexpr FLG_DATA_DEF kOrderWithAttributesDefinitions[] = {
+    kOrderDefinitions[0],
+    {1, 1, 0, "Atrybuty", "qt_Atrybut", "qxa_Id", "qxa_IdZlecenie", "*", "", 0, 1},
+};
+
+class COrderWithAttributes : public CTestZlecenie {
+public:
+    COrderWithAttributes()
+    {
+        SetDefinitions(kOrderWithAttributesDefinitions, static_cast<long>(std::size(kOrderWithAttributesDefinitions)));
+        m_varAttributeOwner = Variant(std::int32_t{77});
+    }
+};
+
+TEST_F(RecordsetTest, AttributesAreNamedTextsInTheRecordsOwnRows)
+{
+    db.office.database.exec(
+        "CREATE TABLE qt_Atrybut (qxa_Id integer PRIMARY KEY, qxa_IdZlecenie integer NOT NULL REFERENCES qt_Zlecenie "
+        "DEFERRABLE, qxa_Nazwa citext, qxa_Wartosc citext, qxa_idObiektuQx integer);"
+        "INSERT INTO qt_Atrybut VALUES (50, 1, 'kolor', 'zielony', 77), (51, 1, 'waga', '3', 77);"
+        "INSERT INTO pd_Identyfikator VALUES ('qt_Atrybut', 100)");
+    Variant value;
+    // A class without an owner of attributes has none.
+    auto plain = loaded();
+    EXPECT_EQ(plain->GetAttribute(kItems, "kolor", &value), E_NOTIMPL);
+    EXPECT_EQ(plain->SetAttribute(kItems, "kolor", Variant("czerwony")), E_NOTIMPL);
+
+    auto order = qx::com::makeObject<COrderWithAttributes>();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    EXPECT_EQ(order->GetAttribute(kAttributes, "kolor", &value), S_OK);
+    EXPECT_EQ(value.toText(), "zielony");
+    EXPECT_EQ(order->GetAttribute(kAttributes, "rozmiar", &value), FLG_E_NOATTRIBUTE);
+    // A name with an apostrophe is only a name; setting it twice keeps one row, wherever the rows stand.
+    EXPECT_EQ(order->SetAttribute(kAttributes, "O'Brien", Variant(std::int32_t{5})), S_OK);
+    order->Rows(kAttributes)->moveFirst();
+    EXPECT_EQ(order->SetAttribute(kAttributes, "O'Brien", Variant(std::int32_t{6})), S_OK);
+    EXPECT_EQ(order->GetAttribute(kAttributes, "O'Brien", &value), S_OK);
+    EXPECT_EQ(value.vt(), VT_BSTR);
+    EXPECT_EQ(value.toText(), "6");
+    // No value removes an attribute; for a missing one it is a conversion that fails.
+    EXPECT_EQ(order->SetAttribute(kAttributes, "kolor", Variant::null()), S_OK);
+    EXPECT_TRUE(FAILED(order->SetAttribute(kAttributes, "rozmiar", Variant::null())));
+    EXPECT_EQ(keys(*order, kAttributes, "qxa_Nazwa"), "waga,O'Brien");
+    save(*order);
+    EXPECT_EQ(db.rows("qt_Atrybut", "qxa_Id"), "51|1|waga|3|77|\n101|1|O'Brien|6|77|\n");
 }
 
 } // namespace
