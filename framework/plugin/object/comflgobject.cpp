@@ -412,11 +412,11 @@ HRESULT CComFlgObject::Save()
         if (connection) {
             try {
                 connection->commitTrans();
-            } catch (const qx::base::Error&) {
+            } catch (const qx::base::Error& e) {
                 rollback();
                 OnSaveFailed();
-                qx::com::setErrorInfo(nullptr);
-                return FLG_E_COMMITTRANS;
+                qx::com::reportError(FLG_E_COMMITTRANS, e.what());
+                return ReportComError(FLG_E_COMMITTRANS, "Błąd zapisu do bazy danych.");
             }
         }
         OnSaved();
@@ -479,7 +479,8 @@ HRESULT CComFlgObject::Delete(IUnknown* factory, const Variant& key)
             try {
                 connection->commitTrans();
                 connection.reset();
-            } catch (const qx::base::Error&) {
+            } catch (const qx::base::Error& e) {
+                qx::com::reportError(FLG_E_COMMITTRANS, e.what());
                 hr = FLG_E_COMMITTRANS;
             }
         }

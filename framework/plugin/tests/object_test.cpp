@@ -221,6 +221,54 @@ TEST_F(ObjectTest, RefusedSaveKeepsTheChangesAndNamesTheCause)
     EXPECT_EQ(db.rows("qt_Pozycja", "qpo_Id"), "2|2|dozwolone|\n");
 }
 
+// Deferred references are checked at the end of a save or delete: a refusal there must still name its
+// cause and leave the record as it was before the attempt.
+TEST_F(ObjectTest, ReferenceRefusedAtTheEndOfTheSaveNamesItsCauseAndTheNextSaveGoesThrough)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+    setName(*order, "Zlecenie B");
+    auto master = order->Rows(kOrder);
+    master->fields()["qzl_IdAdres"].setValue(std::int32_t{999});
+    master->update();
+    Variant item;
+    ASSERT_EQ(order->AddRowGetKey(kItems, &item), S_OK);
+    auto items = order->Rows(kItems);
+    items->fields()["qpo_Opis"].setValue("pozycja");
+    items->update();
+
+    EXPECT_TRUE(FAILED(static_cast<IFlgItem*>(order.get())->Save()));
+    const std::string message = errorDescription();
+    EXPECT_NE(message.find("Błąd zapisu do bazy danych."), std::string::npos) << message;
+    EXPECT_NE(message.find("qzl_idadres"), std::string::npos) << message;
+    EXPECT_EQ(state(*order), 1);
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
+
+    master = order->Rows(kOrder);
+    master->moveFirst();
+    master->fields()["qzl_IdAdres"].setValue(std::int32_t{40});
+    master->update();
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK);
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n102|Zlecenie B|40|NULL|0|\n");
+    EXPECT_EQ(count("qt_Pozycja"), "3");
+}
+
+TEST_F(ObjectTest, DeleteOfARecordStillReferencedNamesTheReferenceAndKeepsTheRecord)
+{
+    db.storeOrder();
+    db.office.database.exec("CREATE TABLE qt_Faktura (qfa_Id integer PRIMARY KEY, qfa_IdZlecenie integer "
+                            "REFERENCES qt_Zlecenie DEFERRABLE); INSERT INTO qt_Faktura VALUES (1, 1)");
+    auto order = newOrder();
+    EXPECT_TRUE(FAILED(order->Delete(db.host.factory(), Variant(std::int32_t{1}))));
+    const std::string message = errorDescription();
+    EXPECT_NE(message.find("Błąd usunięcia z bazy danych."), std::string::npos) << message;
+    EXPECT_NE(message.find("qfa_idzlecenie"), std::string::npos) << message;
+    EXPECT_EQ(count("qt_Pozycja"), "2");
+    EXPECT_EQ(lockRows(), "");
+    EXPECT_TRUE(db.host.app.notifications.empty());
+}
+
 TEST_F(ObjectTest, FailedReadLeavesNoStateAndSaysSo)
 {
     db.office.database.exec("DROP TABLE qt_Zalacznik; DROP TABLE qt_Uwaga; DROP TABLE qt_Pozycja");
