@@ -60,13 +60,12 @@ CoComplexBackup::CoComplexBackup() : events_(std::make_unique<Fired>(point_)) {}
 
 CoComplexBackup::~CoComplexBackup() = default;
 
-HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL reset)
+// Every run starts with backup managers of its own, so there is nothing to reset.
+HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL /*reset*/)
 {
     instance_ = {};
     if (instance)
         instance->QueryInterface(IFlgInstance::iid, instance_.putVoid());
-    if (reset || !engine_)
-        engine_.reset();
     if (!instance_)
         return S_OK;
     try {
@@ -140,6 +139,15 @@ std::shared_ptr<ado::Connection> CoComplexBackup::OfficeConnection()
     return connection_;
 }
 
+std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<bool(const std::string&)> question)
+{
+    auto engine = std::make_shared<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
+                                                        *events_, log_.get(), std::move(question));
+    const std::lock_guard lock(engineLock_);
+    engine_ = engine;
+    return engine;
+}
+
 HRESULT CoComplexBackup::Finish(const RunResult& result)
 {
     if (FAILED(result.hr))
@@ -167,10 +175,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
         log_ = MakeLog();
-        engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
-                                                        *events_, log_.get(),
-                                                        interactive_ ? askYesNo : BackupQuestion{});
-        return Finish(engine_->Backup(request));
+        return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -279,9 +284,7 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
             }
         }
         log_ = MakeLog();
-        engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
-                                                        *events_, log_.get());
-        return Finish(engine_->Restore(request, OfficeConnection(), office_.database));
+        return Finish(StartEngine()->Restore(request, OfficeConnection(), office_.database));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -289,8 +292,13 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
 
 HRESULT CoComplexBackup::Abort()
 {
-    if (engine_)
-        engine_->Abort();
+    std::shared_ptr<ComplexBackupEngine> engine;
+    {
+        const std::lock_guard lock(engineLock_);
+        engine = engine_;
+    }
+    if (engine)
+        engine->Abort();
     return S_OK;
 }
 
