@@ -1,8 +1,6 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
-#include "login/archive/scrambler.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/command.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/textcase.h"
@@ -241,24 +239,15 @@ HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password
 void CoComplexBackup::CompleteCredentials(RestoreTarget& target)
 {
     DatabaseRow& row = target.target;
+    if (row.loginSecure || !row.sqlPassword.empty())
+        return;
     if (target.groupId == kOfficeGroupId) {
-        if (!row.loginSecure && row.sqlPassword.empty() && base::equalNoCase(row.server, office_.server))
+        if (base::equalNoCase(row.server, office_.server) && base::equalNoCase(row.sqlUser, office_.sqlUser))
             row.sqlPassword = office_.sqlPassword;
         return;
     }
-    if (row.loginSecure || !row.sqlPassword.empty())
-        return;
-    const auto connection = OfficeConnection();
-    if (!connection)
-        return;
-    const auto command = ado::Command::create();
-    command->setActiveConnection(connection);
-    command->setCommandText("SELECT SQLUser, SQLPass FROM vwBazyPodmiotow WHERE Ident = ?");
-    command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0,
-                                                               com::Variant(row.id)));
-    const auto rs = command->execute();
-    if (!rs->eof() && base::equalNoCase(fieldText(*rs, "SQLUser"), row.sqlUser))
-        row.sqlPassword = archive::DecodeStoredText(fieldText(*rs, "SQLPass"));
+    if (const auto connection = OfficeConnection())
+        row.sqlPassword = storedClientPassword(*connection, row);
 }
 
 HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
@@ -284,7 +273,10 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
             }
         }
         log_ = MakeLog();
-        return Finish(StartEngine()->Restore(request, OfficeConnection(), office_.database));
+        const auto engine = StartEngine();
+        if (interactive_)
+            engine->SetPartLocator(askForMissingPart);
+        return Finish(engine->Restore(request, OfficeConnection(), office_.database));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }

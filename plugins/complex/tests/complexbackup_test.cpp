@@ -213,6 +213,34 @@ TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
     EXPECT_EQ(engine_.Backup(r).hr, S_OK);
 }
 
+TEST_F(ComplexBackups, APartNotBesideTheArchiveIsAskedForAndOtherwiseEndsTheRestore)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.maxSectorsPerVolume = 1;
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const fs::path part = folder_ / "archiwa" / "zbiorcze.02";
+    const fs::path moved = folder_ / "przeniesiona.02";
+    ASSERT_TRUE(fs::exists(part));
+    fs::rename(part, moved);
+
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    const RestoreRequest restore{archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy)}};
+    const RunResult lost = engine_.Restore(restore);
+    EXPECT_TRUE(FAILED(lost.hr));
+    EXPECT_NE(lost.message.find(part.string()), std::string::npos) << lost.message;
+
+    std::vector<fs::path> asked;
+    engine_.SetPartLocator([&](const fs::path& missing) -> std::optional<fs::path> {
+        asked.push_back(missing);
+        return moved;
+    });
+    const RunResult found = engine_.Restore(restore);
+    ASSERT_EQ(found.hr, S_OK) << found.message;
+    EXPECT_EQ(asked, std::vector<fs::path>{part});
+    EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+}
+
 // What a client of the COM object hears.
 class RecordedSink : public com::Implements<IComplexTaskEvents> {
 public:
