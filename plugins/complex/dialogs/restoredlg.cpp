@@ -20,6 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QBrush>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
@@ -124,6 +125,33 @@ public:
             editor->setEchoMode(QLineEdit::Password);
         return editor;
     }
+};
+
+// The server cell: a list of the servers known here that also takes a name typed.
+class ServerDelegate : public QStyledItemDelegate {
+public:
+    ServerDelegate(QObject* parent, const QStringList& servers) : QStyledItemDelegate(parent), m_servers(servers) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(m_servers);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText().trimmed(), Qt::EditRole);
+    }
+
+private:
+    QStringList m_servers;
 };
 
 std::string trimmed(const std::string& text)
@@ -359,6 +387,7 @@ void CDearchiwizacjaDlg::ShowList()
     m_pGrid->setRowCount(0);
     if (!list || m_strArchivePath.empty() || list->recordCount() <= 0)
         return;
+    m_pGrid->setItemDelegateForColumn(ColServer, new ServerDelegate(m_pGrid, KnownServers()));
     m_pGrid->setRowCount(static_cast<int>(list->recordCount()));
     int row = 0;
     for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
@@ -388,6 +417,25 @@ void CDearchiwizacjaDlg::ShowList()
     list->moveFirst();
 }
 
+QStringList CDearchiwizacjaDlg::KnownServers()
+{
+    // No server announces itself here: the list offers this computer's, the office's and those the
+    // archive's databases came from.
+    QStringList servers{"(local)"};
+    const auto add = [&](const std::string& server) {
+        const QString name = QString::fromStdString(server).trimmed();
+        if (!name.isEmpty() && !servers.contains(name, Qt::CaseInsensitive))
+            servers << name;
+    };
+    add(m_backup.Office().server);
+    if (const auto list = m_backup.DatabaseList(); list && list->recordCount() > 0) {
+        for (list->moveFirst(); !list->eof(); list->moveNext())
+            add(fieldText(*list, "Server"));
+        list->moveFirst();
+    }
+    return servers;
+}
+
 void CDearchiwizacjaDlg::TakeList()
 {
     const auto list = m_backup.DatabaseList();
@@ -414,6 +462,18 @@ void CDearchiwizacjaDlg::MarkRow(int row, bool connected)
         if (QTableWidgetItem* item = m_pGrid->item(row, column))
             item->setForeground(connected ? QBrush(row == 0 && column == ColName ? QColor(0, 144, 0) : QColor(Qt::black))
                                           : QBrush(QColor(255, 0, 0)));
+}
+
+bool CDearchiwizacjaDlg::AnyMarked() const
+{
+    const auto list = m_backup.DatabaseList();
+    if (!list || list->recordCount() <= 0)
+        return false;
+    bool any = false;
+    for (list->moveFirst(); !list->eof() && !any; list->moveNext())
+        any = fieldBool(*list, "Restore");
+    list->moveFirst();
+    return any;
 }
 
 bool CDearchiwizacjaDlg::CheckServers()
@@ -449,9 +509,11 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
     stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
     stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
     TakeList();
-    if (!CheckServers())
+    if (!AnyMarked())
+        dx.AddError(IDC_GRID, "Musisz wybrać przynajmniej jeden podmiot z listy");
+    else if (!CheckServers())
         dx.AddError(IDC_GRID, "Nie można nawiązać połączenia z niektórymi serwerami wybranych podmiotów.\n"
-                              "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne.");
+                              "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne. ");
 }
 
 HRESULT CDearchiwizacjaDlg::OnUpdate()
@@ -484,7 +546,8 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
     if (!progress.Outcome().empty())
         text += "\n\n" + progress.Outcome();
     ui::messageBox(this, text, kTitle, MB_OK | MB_ICONSTOP);
-    return result == IDCANCEL ? S_OK : static_cast<HRESULT>(result);
+    // A restore that did not start is no success: the dialog stays open.
+    return result == IDCANCEL ? E_FAIL : static_cast<HRESULT>(result);
 }
 
 } // namespace qx::complex
