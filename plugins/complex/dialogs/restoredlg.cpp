@@ -64,20 +64,20 @@ void registerTemplates()
         controls::RegisterDialogTemplate(
             kRestoreTemplate,
             {"Dearchiwizacja danych",
-             {360, 220},
+             {440, 220},
              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
              8,
              {
-                 {"Static", "", IDC_BAND, {0, 0, 360, 44}, child},
+                 {"Static", "", IDC_BAND, {0, 0, 440, 44}, child},
                  {"Static", "Plik archiwum:", none, {7, 9, 66, 8}, child},
-                 {"vel_fileedit", "", IDC_ARCHIVE, {76, 7, 277, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"vel_fileedit", "", IDC_ARCHIVE, {76, 7, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Static", "Folder roboczy:", none, {7, 27, 66, 8}, child},
-                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 277, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Static", "Podmioty znajdujące się w archiwum:", none, {7, 50, 200, 8}, child},
-                 {"Static", "", IDC_GRID, {7, 60, 346, 132}, child},
-                 {"Button", "OK", IDOK, {193, 200, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                 {"Button", "Anuluj", IDCANCEL, {248, 200, 50, 14}, tab},
-                 {"Button", "Pomoc", controls::ID_HELP, {303, 200, 50, 14}, tab},
+                 {"Static", "", IDC_GRID, {7, 60, 426, 132}, child},
+                 {"Button", "OK", IDOK, {273, 200, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                 {"Button", "Anuluj", IDCANCEL, {328, 200, 50, 14}, tab},
+                 {"Button", "Pomoc", controls::ID_HELP, {383, 200, 50, 14}, tab},
              }});
         controls::RegisterDialogTemplate(
             kProgressTemplate,
@@ -159,24 +159,22 @@ std::string trimmed(const std::string& text)
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
-class CPasswordDlg : public controls::CFlgDialog {
-public:
-    explicit CPasswordDlg(QWidget* parent) : CFlgDialog(kPasswordTemplate, parent)
-    {
-        registerTemplates();
-        SetColorWindowBkgnd(IDC_BAND);
-    }
-    std::string m_strPassword;
-
-protected:
-    void OnSaveData(controls::CFlgDataExchange&) override { m_strPassword = ui::windowText(item(IDC_PASSWORD)); }
-};
-
 } // namespace
+
+CDearchiwizacjaHasloDlg::CDearchiwizacjaHasloDlg(QWidget* parent) : CFlgDialog(kPasswordTemplate, parent)
+{
+    registerTemplates();
+    SetColorWindowBkgnd(IDC_BAND);
+}
+
+void CDearchiwizacjaHasloDlg::OnSaveData(controls::CFlgDataExchange&)
+{
+    m_strPassword = ui::windowText(item(IDC_PASSWORD));
+}
 
 bool askArchivePassword(QWidget* parent, std::string& password)
 {
-    CPasswordDlg dialog(parent);
+    CDearchiwizacjaHasloDlg dialog(parent);
     if (dialog.DoModal() != IDOK)
         return false;
     password = dialog.m_strPassword;

@@ -100,6 +100,16 @@ private:
     QTableWidget* m_pGrid = nullptr;
 };
 
+// "Wprowadzanie hasła": the password of a protected archive.
+class CDearchiwizacjaHasloDlg : public controls::CFlgDialog {
+public:
+    explicit CDearchiwizacjaHasloDlg(QWidget* parent);
+    std::string m_strPassword;
+
+protected:
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
+};
+
 // Asks for the password with the dialog "Wprowadzanie hasła".
 bool askArchivePassword(QWidget* parent, std::string& password);
 // Whether the server of the row accepts its login.
