@@ -392,6 +392,12 @@ void CComplexBackupDlg::SetProfile(std::filesystem::path profile)
 std::string CComplexBackupDlg::ArchiveName() const
 {
     std::string company = m_session.office.fullName.empty() ? m_session.office.database : m_session.office.fullName;
+    // The company's name must name a file of the archive folder, not a path out of it.
+    for (char& c : company)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (company.find_first_not_of('.') == std::string::npos)
+        company.assign(company.size(), '_');
     return login::ArchiveName(m_settings, company, std::time(nullptr));
 }
 

@@ -21,8 +21,8 @@
 #include "plugins/complex/com/cocomplexupgrade.h"
 #include "plugins/complex/dialogs/taskdlg.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
+#include "plugins/complex/testing/complexbackupstandin.h"
 #include "platform/com/class_registry.h"
-#include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
 #include "sim/admin/admin.h"
@@ -33,9 +33,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 
 using namespace qx::complex;
 using qx::controls::CHookSupp;
@@ -118,51 +116,22 @@ void shootUpgradeWizard(qx::controls::shots::ShotSession& session, const WizardS
 }
 
 // A restore in the middle of its second database; it ends by itself soon after the picture.
-class RestoreInProgress : public qx::com::Implements<IComplexBackup, qx::com::ConnectionPointContainer> {
+class RestoreInProgress : public qx::complex::testing::ComplexBackupStandIn {
 public:
-    HRESULT Init(IUnknown*, BOOL) override { return S_OK; }
-    HRESULT InitDirect(IDispatch*, long, const char*, const char*, const char*, BOOL, const char*,
-                       const char*) override
-    {
-        return S_OK;
-    }
-    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
-                   const char*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT Restore(const char*, const char*, const char*, const char*) override
     {
-        events_.fire([](IComplexTaskEvents* s) {
+        events.fire([](IComplexTaskEvents* s) {
             return s->ProcessStarted("Dearchiwizacja podmiotu Biuro Rachunkowe „Żuraw” Sp. z o.o.");
         });
-        events_.fire([](IComplexTaskEvents* s) { return s->ProcessCompleted("OK"); });
-        events_.fire([](IComplexTaskEvents* s) { return s->PercentComplete2(50); });
-        events_.fire([](IComplexTaskEvents* s) {
+        events.fire([](IComplexTaskEvents* s) { return s->ProcessCompleted("OK"); });
+        events.fire([](IComplexTaskEvents* s) { return s->PercentComplete2(50); });
+        events.fire([](IComplexTaskEvents* s) {
             return s->ProcessStarted("Dearchiwizacja podmiotu Zakład Ślusarski Łukasz Gęś");
         });
-        events_.fire([](IComplexTaskEvents* s) { return s->PercentComplete(64); });
-        std::unique_lock lock(lock_);
-        stopped_.wait_for(lock, std::chrono::seconds(2), [this] { return stop_; });
+        events.fire([](IComplexTaskEvents* s) { return s->PercentComplete(64); });
+        held.Hold(std::chrono::seconds(2));
         return kComplexTaskAborted;
     }
-    HRESULT BackupUI() override { return E_NOTIMPL; }
-    HRESULT RestoreUI() override { return E_NOTIMPL; }
-    HRESULT Abort() override
-    {
-        const std::lock_guard lock(lock_);
-        stop_ = true;
-        stopped_.notify_all();
-        return S_OK;
-    }
-    HRESULT CheckPassword(const char*, const char*, BOOL*) override { return E_NOTIMPL; }
-    HRESULT PutUserId(long) override { return S_OK; }
-
-private:
-    qx::com::ConnectionPoint<IComplexTaskEvents> events_{*this};
-    std::mutex lock_;
-    std::condition_variable stopped_;
-    bool stop_ = false;
 };
 
 void shootRestoreWindows(qx::controls::shots::ShotSession& session, const std::string& archive, int style,

@@ -7,13 +7,13 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "platform/base/profile.h"
-#include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
+#include "plugins/complex/testing/complexbackupstandin.h"
 #include "plugins/complex/tests/windowclasses.h"
 
 #include <QtCore/QTimer>
@@ -25,9 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <cctype>
 #include <fstream>
-#include <mutex>
 
 namespace qx::complex {
 namespace {
@@ -148,14 +147,8 @@ TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmp
 // ---- the backup wizard
 
 // A backup that only counts its calls; a run that reaches it has passed the wizard's checks.
-class CountedBackup : public com::Implements<IComplexBackup, com::ConnectionPointContainer> {
+class CountedBackup : public testing::ComplexBackupStandIn {
 public:
-    HRESULT Init(IUnknown*, BOOL) override { return S_OK; }
-    HRESULT InitDirect(IDispatch*, long, const char*, const char*, const char*, BOOL, const char*,
-                       const char*) override
-    {
-        return S_OK;
-    }
     HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
                    const char* password) override
     {
@@ -163,16 +156,9 @@ public:
         passwords.push_back(password);
         return S_OK;
     }
-    HRESULT Restore(const char*, const char*, const char*, const char*) override { return E_NOTIMPL; }
-    HRESULT BackupUI() override { return E_NOTIMPL; }
-    HRESULT RestoreUI() override { return E_NOTIMPL; }
-    HRESULT Abort() override { return S_OK; }
-    HRESULT CheckPassword(const char*, const char*, BOOL*) override { return E_NOTIMPL; }
-    HRESULT PutUserId(long) override { return S_OK; }
 
     int backups = 0;
     std::vector<std::string> passwords;
-    com::ConnectionPoint<IComplexTaskEvents> events{*this};
 };
 
 // Runs the wizard modally; `steps` acts on it once it is shown, then it is closed.
@@ -234,6 +220,34 @@ TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredS
     });
 }
 
+TEST_F(OfficeWindows, BackupWizardNamesTheArchiveAfterTheCompanyAsAFileOfTheArchiveFolder)
+{
+    const struct {
+        std::string company;
+        int kind;
+        std::string name; // a "#" stands for a digit of the time
+    } cases[] = {
+        {"Biuro A/B \\ C", 0, "Biuro A_B _ C"},
+        {"..", 0, "__"},
+        {"Biuro „Łąka”", 1, "Biuro „Łąka”_############"},
+        {"Biuro A/B", 2, "Moje archiwum"},
+    };
+    for (const auto& c : cases) {
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeInt("Parametry", "Nazwa", c.kind);
+        stored.writeString("Parametry", "NazwaA", "Moje archiwum");
+        WizardSession session = session_;
+        session.office.fullName = c.company;
+        CComplexBackupDlg wizard(nullptr, session);
+        wizard.SetProfile(folder_ / "profil.ini");
+        std::string name = wizard.ArchiveName();
+        for (std::size_t at = c.name.find('#'); at != std::string::npos && at < name.size(); at = c.name.find('#', at + 1))
+            if (std::isdigit(static_cast<unsigned char>(name[at])))
+                name[at] = '#';
+        EXPECT_EQ(name, c.name) << c.company;
+    }
+}
+
 TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword)
 {
     const struct {
@@ -282,66 +296,20 @@ TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword
 // ---- the restore's progress
 
 // A restore that reports a step and then runs until it is stopped.
-class HeldRestore : public com::Implements<IComplexBackup, com::ConnectionPointContainer> {
+class HeldRestore : public testing::ComplexBackupStandIn {
 public:
-    HRESULT Init(IUnknown*, BOOL) override { return S_OK; }
-    HRESULT InitDirect(IDispatch*, long, const char*, const char*, const char*, BOOL, const char*,
-                       const char*) override
-    {
-        return S_OK;
-    }
-    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
-                   const char*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
                     const char* password) override
     {
-        {
-            const std::lock_guard lock(m_lock);
-            arguments = {workingFolder, archiveFolder, archiveName, password};
-        }
+        arguments = {workingFolder, archiveFolder, archiveName, password};
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Alfa"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->Message("Odtwarzanie bazy alfa"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessCompleted("OK"); });
         events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Beta"); });
-        std::unique_lock lock(m_lock);
-        m_started = true;
-        m_changed.notify_all();
-        return m_changed.wait_for(lock, 10s, [this] { return m_stops > 0; }) ? kComplexTaskAborted : S_OK;
-    }
-    HRESULT BackupUI() override { return E_NOTIMPL; }
-    HRESULT RestoreUI() override { return E_NOTIMPL; }
-    HRESULT Abort() override
-    {
-        const std::lock_guard lock(m_lock);
-        ++m_stops;
-        m_changed.notify_all();
-        return S_OK;
-    }
-    HRESULT CheckPassword(const char*, const char*, BOOL*) override { return E_NOTIMPL; }
-    HRESULT PutUserId(long) override { return S_OK; }
-
-    bool WaitUntilStarted()
-    {
-        std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, 10s, [this] { return m_started; });
-    }
-    int Stops()
-    {
-        const std::lock_guard lock(m_lock);
-        return m_stops;
+        return held.Hold(10s) ? kComplexTaskAborted : S_OK;
     }
 
     std::vector<std::string> arguments;
-    com::ConnectionPoint<IComplexTaskEvents> events{*this};
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    int m_stops = 0;
 };
 
 TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzerwij)
@@ -357,12 +325,12 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzer
     QTimer::singleShot(0, &progress, [&] {
         caption = progress.windowTitle().toStdString();
         shownName = text(progress, 1277);
-        ASSERT_TRUE(restore->WaitUntilStarted());
+        ASSERT_TRUE(restore->held.WaitUntilHeld());
         QCoreApplication::processEvents();
         for (int line = 0; line < progress.List().GetCount(); ++line)
             lines.push_back(progress.List().GetItemString(line));
         qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046))->click();
-        stopsAtClick = restore->Stops();
+        stopsAtClick = restore->held.Stops();
     });
     EXPECT_EQ(progress.DoModal(), static_cast<int>(kComplexTaskAborted));
     EXPECT_EQ(caption, "Dearchiwizacja zbiorcza");
