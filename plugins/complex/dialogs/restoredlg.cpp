@@ -2,6 +2,7 @@
 
 #include "plugins/complex/backup/databaserows.h"
 
+#include "controls/core/errorinfo.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/listcontrol.h"
 #include "platform/ado/connection.h"
@@ -527,7 +528,7 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
             return hr;
     }
     if (!correct) {
-        ui::messageBox(this, "Podano niepoprawne hasło dostępu do archiwum", kTitle, MB_OK | MB_ICONSTOP);
+        controls::TipMsgBox(this, kTitle, "Podano niepoprawne hasło dostępu do archiwum", MB_ICONSTOP);
         return E_FAIL;
     }
     CComplexRestoreDlg progress(&m_backup, nullptr);
@@ -543,7 +544,7 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
                            : "Dearchiwizacja nie powiodła się";
     if (!progress.Outcome().empty())
         text += "\n\n" + progress.Outcome();
-    ui::messageBox(this, text, kTitle, MB_OK | MB_ICONSTOP);
+    controls::TipMsgBox(this, kTitle, text, MB_ICONSTOP);
     // A restore that did not start is no success: the dialog stays open.
     return result == IDCANCEL ? E_FAIL : static_cast<HRESULT>(result);
 }

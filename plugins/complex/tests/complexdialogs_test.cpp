@@ -10,6 +10,7 @@
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
 #include "plugins/complex/archive/complexarchive.h"
+#include "plugins/complex/archive/passwordverifier.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
@@ -365,10 +366,15 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
         logins.push_back(row.server + "|" + row.sqlUser);
         return row.server != "serwer2";
     };
-    dialog.m_askPassword = [&](std::string&) { return passwordAsked = true, false; };
+    dialog.m_askPassword = [&](std::string&) {
+        EXPECT_FALSE(passwordAsked) << "nothing goes further while a check fails";
+        passwordAsked = true;
+        return false;
+    };
     std::vector<std::string> nothingMarked, refused, missingFile;
     QStringList servers;
     QColor refusedColour;
+    bool openAfterPassword = false;
     QTimer::singleShot(0, &dialog, [&] {
         QTableWidget* grid = dialog.Grid();
         ASSERT_EQ(grid->rowCount(), 3) << "the office and the two clients of the archive";
@@ -394,6 +400,15 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
         delete editor;
         EXPECT_EQ(grid->item(2, 2)->text(), "serwer3:5433");
 
+        // A protected archive whose password the user does not give is not restored.
+        head.passwordVerifier = makePasswordVerifier("tajne");
+        writeComplexArchive(folder_ / "chronione", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}},
+                            0);
+        dialog.SetArchivePath((folder_ / "chronione.car").string());
+        grid->item(1, 0)->setCheckState(Qt::Checked);
+        dialog.HandleOK();
+        openAfterPassword = dialog.isVisible();
+
         dialog.SetArchivePath((folder_ / "brak.car").string());
         dialog.HandleOK();
         missingFile = texts(dialog);
@@ -405,9 +420,11 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     EXPECT_EQ(refused, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
                                                 "podmiotów.\nSprawdź czy serwery są uruchomione i parametry logowania "
                                                 "są poprawne. "});
-    EXPECT_EQ(logins, (std::vector<std::string>{"(local)|", "serwer2|kadry"})) << "only the marked rows are tried";
+    EXPECT_EQ(logins, (std::vector<std::string>{"(local)|", "serwer2|kadry", "(local)|"}))
+        << "only the marked rows are tried";
     EXPECT_EQ(refusedColour, QColor(255, 0, 0));
-    EXPECT_FALSE(passwordAsked) << "nothing goes further while a check fails";
+    EXPECT_TRUE(passwordAsked) << "asked for the protected archive only";
+    EXPECT_TRUE(openAfterPassword);
     EXPECT_EQ(servers, (QStringList{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
