@@ -54,6 +54,9 @@ public:
     IFlgInstance* Instance() const { return instance_.get(); }
     // Whether questions may be asked (the object's own dialogs run).
     bool Interactive() const { return interactive_; }
+    // The credentials the office keeps now for a client that has none in the list (the restore
+    // dialog checks the log-in the restore will use). Throws.
+    void CompleteCredentials(RestoreTarget& target);
 
 protected:
     IUnknown* findInterface(REFIID iid) override;
@@ -62,8 +65,6 @@ private:
     class Fired;
 
     std::shared_ptr<ado::Connection> OfficeConnection();
-    // The credentials the office keeps now for a client that has none in the list.
-    void CompleteCredentials(RestoreTarget& target);
     HRESULT Finish(const RunResult& result);
     // The run's operation log: through the host, else the office connection and the user.
     std::unique_ptr<OperationLog> MakeLog();

@@ -485,9 +485,17 @@ bool CDearchiwizacjaDlg::CheckServers()
     for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
         if (!fieldBool(*list, "Restore"))
             continue;
-        const DatabaseRow login{0, fieldText(*list, "Server"), fieldText(*list, "SQLUser"), fieldText(*list, "SQLPass"),
-                                {}, {}, fieldBool(*list, "LoginSecure")};
-        const bool connected = m_checkLogin(login);
+        RestoreTarget target;
+        target.groupId = list->fields()["Id"].value().converted(VT_I4).get<VT_I4>();
+        target.target = {target.groupId,       fieldText(*list, "Server"), fieldText(*list, "SQLUser"),
+                         fieldText(*list, "SQLPass"), {}, {}, fieldBool(*list, "LoginSecure")};
+        // The log-in the restore will use: a client's password left empty is the office's for it.
+        bool connected = false;
+        try {
+            m_backup.CompleteCredentials(target);
+            connected = m_checkLogin(target.target);
+        } catch (const base::Error&) {
+        }
         MarkRow(row, connected);
         all = all && connected;
     }

@@ -363,7 +363,7 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     std::vector<std::string> logins;
     bool passwordAsked = false;
     dialog.m_checkLogin = [&](const DatabaseRow& row) {
-        logins.push_back(row.server + "|" + row.sqlUser);
+        logins.push_back(row.server + "|" + row.sqlUser + "|" + row.sqlPassword);
         return row.server != "serwer2";
     };
     dialog.m_askPassword = [&](std::string&) {
@@ -420,8 +420,8 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     EXPECT_EQ(refused, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
                                                 "podmiotów.\nSprawdź czy serwery są uruchomione i parametry logowania "
                                                 "są poprawne. "});
-    EXPECT_EQ(logins, (std::vector<std::string>{"(local)|", "serwer2|kadry", "(local)|"}))
-        << "only the marked rows are tried";
+    EXPECT_EQ(logins, (std::vector<std::string>{"(local)||", "serwer2|kadry|tajne", "(local)||"}))
+        << "only the marked rows are tried, each with the password the office keeps for it";
     EXPECT_EQ(refusedColour, QColor(255, 0, 0));
     EXPECT_TRUE(passwordAsked) << "asked for the protected archive only";
     EXPECT_TRUE(openAfterPassword);
