@@ -17,6 +17,7 @@
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -276,13 +277,16 @@ void setText(QWidget& dialog, int id, const std::string& text)
     ui::setWindowText(ui::findDescendant(&dialog, id), text);
 }
 
-TEST_F(CronTasks, TaskDialogAsksForItsLoginsPasswordChecksItAndKeepsItOnlyScrambled)
+TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopensWithItsChoice)
 {
     app::testing::TestHost host;
     testing::registerWindowClasses();
     ado::testing::TestDatabase database;
     const auto office = database.connect();
     sql::applyScripts(*office, sql::officeScripts());
+    office->executeNoRecords("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, "
+                             "qkh_BazaPodmiotu, qkh_SQLAutWindows) VALUES (3, 'A', 'Alfa', '(local)', 'alfa', true), "
+                             "(4, 'B', 'Beta', '(local)', 'beta', true)");
     WizardSession session;
     session.connection = office;
     session.office = {kOfficeGroupId, "(local)", "ksiegowa", "sesyjne", database.name(), "Biuro", false};
@@ -319,6 +323,8 @@ TEST_F(CronTasks, TaskDialogAsksForItsLoginsPasswordChecksItAndKeepsItOnlyScramb
         pendingAtStart = dialog.AccountPending();
         setText(dialog, 1277, (folder_ / "archiwa").string());
         setText(dialog, 1256, (folder_ / "praca").string());
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1288))->click(); // chosen databases
+        dialog.Selection()->Check({4});
         dialog.HandleOK(); // the password dialog cancelled
         written.push_back(fs::exists(parameters));
         answers = {{"kopie", "złe"}};
@@ -344,17 +350,25 @@ TEST_F(CronTasks, TaskDialogAsksForItsLoginsPasswordChecksItAndKeepsItOnlyScramb
     EXPECT_EQ(bytes.find("dobre"), std::string::npos);
     EXPECT_EQ(bytes.find("sesyjne"), std::string::npos) << "the session's password is never copied into the task";
 
-    // Opened again, the task keeps its log-in and asks for nothing.
+    // Opened again, the task keeps its log-in and its choice, and asks for nothing.
     offered.clear();
+    bool allAgain = true;
+    std::vector<std::int32_t> chosenAgain;
     CTaskDlg again(cron, *cron.Find("Nocna"), session, nullptr);
     prepare(again);
     QTimer::singleShot(0, &again, [&] {
         shownAccount = ui::windowText(ui::findDescendant(&again, 1216));
+        allAgain = qobject_cast<QAbstractButton*>(ui::findDescendant(&again, 1288))->isChecked();
+        std::string error;
+        for (const DatabaseRow& row : again.Selection()->Collect(error))
+            chosenAgain.push_back(row.id);
         again.HandleOK();
     });
     EXPECT_EQ(again.DoModal(), IDOK);
     EXPECT_EQ(shownAccount, "kopie");
     EXPECT_TRUE(offered.empty());
+    EXPECT_FALSE(allAgain);
+    EXPECT_EQ(chosenAgain, (std::vector<std::int32_t>{kOfficeGroupId, 4})) << "the office row and the chosen client";
 }
 
 TEST_F(CronTasks, AccountDialogKeepsAskingWhileTheTwoPasswordsDiffer)
