@@ -15,7 +15,7 @@
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/testing/complexbackupstandin.h"
-#include "plugins/complex/tests/windowclasses.h"
+#include "plugins/complex/testing/windowclasses.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>

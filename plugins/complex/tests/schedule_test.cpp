@@ -13,7 +13,7 @@
 #include "plugins/complex/dialogs/taskdlg.h"
 #include "plugins/complex/schedule/crontasks.h"
 #include "plugins/complex/schedule/taskparameters.h"
-#include "plugins/complex/tests/windowclasses.h"
+#include "plugins/complex/testing/windowclasses.h"
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
