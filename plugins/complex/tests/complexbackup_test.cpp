@@ -402,5 +402,35 @@ TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresThe
     com::unadvise(source, IComplexTaskEvents::iid, cookie);
 }
 
+TEST_F(ComplexBackups, TheComObjectWritesItsOfficeIntoTheArchiveAndUnaskedKeepsItFromAnotherOffices)
+{
+    auto backup = com::makeObject<CoComplexBackup>();
+    backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, databases_[0].name().c_str(), "Biuro rachunkowe");
+    const auto databases = ado::wrapRecordset(databasesRecordset({row(0), row(1)}));
+    const std::string praca = (folder_ / "praca").string(), archiwa = (folder_ / "archiwa").string();
+    ASSERT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
+              S_OK);
+    const std::string here = dbman::databaseIdentity(*databases_[0].connect(), databases_[0].name());
+    EXPECT_EQ(readArchiveHead(archive()).officeIdentity, here) << "made on the first backup and kept";
+
+    DatabaseRow otherOffice = row(2);
+    otherOffice.id = kOfficeGroupId;
+    BackupRequest r = request({otherOffice, row(1)});
+    r.overwrite = true;
+    r.officeIdentity = "inne-biuro";
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const std::string before = contents(databases_[0].name());
+    ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
+    const auto list = backup->DatabaseList();
+    list->moveFirst();
+    list->fields()["Restore"].setValue(com::Variant(true));
+    list->update();
+    const HRESULT hr = backup->Restore(praca.c_str(), archiwa.c_str(), "zbiorcze", "Hasło 1");
+    EXPECT_EQ(hr, kSomeDatabasesFailed);
+    EXPECT_NE(failureText(hr).find("archiwum pochodzi z innego biura rachunkowego"), std::string::npos)
+        << failureText(hr);
+    EXPECT_EQ(contents(databases_[0].name()), before);
+}
+
 } // namespace
 } // namespace qx::complex
