@@ -53,6 +53,9 @@ public:
     IFlgInstance* Instance() const { return instance_.get(); }
     // Whether questions may be asked (the object's own dialogs run).
     bool Interactive() const { return interactive_; }
+    // The credentials the office keeps now for a client that has none in the list (the restore
+    // dialog checks the log-in the restore will use). Throws.
+    void CompleteCredentials(RestoreTarget& target);
 
 protected:
     IUnknown* findInterface(REFIID iid) override;
@@ -61,8 +64,6 @@ private:
     class Fired;
 
     std::shared_ptr<ado::Connection> OfficeConnection();
-    // The credentials the office keeps now for a client that has none in the list.
-    void CompleteCredentials(RestoreTarget& target);
     HRESULT Finish(const RunResult& result);
     // The engine of the run that starts; Abort reaches it from any thread.
     std::shared_ptr<ComplexBackupEngine> StartEngine(std::function<bool(const std::string&)> question = {});

@@ -8,6 +8,7 @@
 #include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
+#include "platform/base/error.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_error.h"
@@ -108,6 +109,22 @@ std::filesystem::path complexProfile()
     return base::Profile::fileFor("Entara\\1.0");
 }
 
+login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile)
+{
+    // A first run asks for the archive folder and does not compress, unlike the single backup.
+    login::ArchiveSettings settings = login::LoadArchiveSettings(profile);
+    settings.archiveFolder.clear();
+    settings.compress = false;
+    try {
+        const base::Profile stored(profile);
+        settings.archiveFolder = stored.readString("Parametry", "Folder archiwum", "");
+        settings.compress = stored.readInt("Parametry", "Kompresja", 0) != 0;
+    } catch (const std::exception&) {
+        // a damaged profile offers the defaults
+    }
+    return settings;
+}
+
 // ---- databases
 
 CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::string title, std::string info,
@@ -198,7 +215,7 @@ void CComplexLocationPage::ApplyNameRule()
     enable(name, false);
     // A sample of the name the archive gets.
     ui::setWindowText(name, checked(item(IDC_NAME_DATED))
-                                ? "podmiot_" + QDateTime::currentDateTime().toString("yyyyMMddHHmm").toStdString()
+                                ? "podmiot_" + QDateTime::currentDateTime().toString("yyyyMMddHHmmss").toStdString()
                                 : std::string("podmiot"));
 }
 
@@ -245,6 +262,11 @@ bool CComplexCompressionPage::onInitDialog()
 {
     CComplexTaskPage::onInitDialog();
     ui::sendMessage(item(IDC_SIZE_SPIN), ui::UDM_SETRANGE32, 1, kMaxMegabytes);
+    if (auto* megabytes = qobject_cast<QLineEdit*>(item(IDC_SIZE_MB)))
+        connect(megabytes, &QLineEdit::textChanged, this, [megabytes](const QString& text) {
+            if (QString(text).replace(',', '.').toDouble() > kMaxMegabytes)
+                megabytes->setText(QString::number(kMaxMegabytes));
+        });
     if (auto* sizes = qobject_cast<QComboBox*>(item(IDC_SIZE_LIST)))
         for (const auto& size : login::ArchiveSizes())
             sizes->addItem(QString::fromUtf8(size.text), QVariant::fromValue(size.sectors));
@@ -260,8 +282,10 @@ void CComplexCompressionPage::Enter()
                 if (sizes->itemData(row).toUInt() == m_settings.sectors)
                     sizes->setCurrentIndex(row);
     }
+    // The exact size of the stored sectors, so that leaving the page unchanged keeps them.
     if (m_settings.sizeChoice > 0)
-        ui::setWindowText(item(IDC_SIZE_MB), std::to_string(m_settings.SizeInMegabytes()));
+        ui::setWindowText(item(IDC_SIZE_MB),
+                          QString::number(m_settings.sectors * 512.0 / 1048576, 'g', 15).toStdString());
     setChecked(item(IDC_COMPRESS), m_settings.compress);
     setChecked(item(m_settings.sizeChoice > 0 ? IDC_SIZE_TYPED : IDC_SIZE_LISTED), true);
     UpdateControls();
@@ -342,9 +366,9 @@ bool CComplexSecurityPage::Leave()
 
 CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession session, QWidget* parent)
     : CComplexTaskDlg("Archiwizacja zbiorcza", parent), m_pBackup(backup), m_session(std::move(session)),
-      m_profile(complexProfile()), m_settings(login::LoadArchiveSettings(m_profile)),
-      m_databases(m_session, "Zbiorcze zadanie - wybór podmiotów",
-                  "Ten kreator umożliwia wykonanie zbiorczej archiwizacji. Proszę wybrać podmioty, które trafią do "
+      m_profile(complexProfile()), m_settings(loadComplexSettings(m_profile)),
+      m_databases(m_session, "Archiwizacja zbiorcza - wybór podmiotów",
+                  "Ten kreator umożliwia wykonianie zbiorczej archiwizacji. Proszę wybrać podmioty, które trafią do "
                   "zbiorczego archiwum.",
                   true),
       m_location(m_settings, m_profile), m_compression(m_settings, m_profile), m_security(m_settings, m_profile),
@@ -362,12 +386,18 @@ CComplexBackupDlg::CComplexBackupDlg(IComplexBackup* backup, WizardSession sessi
 void CComplexBackupDlg::SetProfile(std::filesystem::path profile)
 {
     m_profile = std::move(profile);
-    m_settings = login::LoadArchiveSettings(m_profile);
+    m_settings = loadComplexSettings(m_profile);
 }
 
 std::string CComplexBackupDlg::ArchiveName() const
 {
     std::string company = m_session.office.fullName.empty() ? m_session.office.database : m_session.office.fullName;
+    // The company's name must name a file of the archive folder, not a path out of it.
+    for (char& c : company)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (company.find_first_not_of('.') == std::string::npos)
+        company.assign(company.size(), '_');
     return login::ArchiveName(m_settings, company, std::time(nullptr));
 }
 
@@ -375,19 +405,35 @@ std::string CComplexBackupDlg::ArchivePassword() const
 {
     if (!m_settings.protect)
         return {};
+    // A protected archive never falls back to no password: the run stops with the cause instead.
+    const auto refused = [](const char* whose) {
+        return base::Error(E_FAIL, std::string("Nie można zabezpieczyć archiwum hasłem ") + whose +
+                                       ", ponieważ to hasło jest puste. Archiwum nie zostało zapisane.");
+    };
     switch (m_settings.passwordType) {
     case 0:
+        if (m_session.userPassword.empty())
+            throw refused("użytkownika");
         return m_session.userPassword;
-    case 1:
-        if (const auto params = m_session.instance.tryAs<ILoginParams2>()) {
-            com::ComPtr<IUsersManager2> users;
-            com::Bstr text;
-            if (SUCCEEDED(params->GetUsersManager(users.put())) && users && m_session.connection &&
-                SUCCEEDED(users->Init(ado::wrapConnection(m_session.connection).get())) &&
-                users->GetMainUserPassword(&text) == S_OK)
-                return text.str();
-        }
-        return {};
+    case 1: {
+        const auto params = m_session.instance.tryAs<ILoginParams2>();
+        com::ComPtr<IUsersManager2> users;
+        com::Bstr text;
+        HRESULT hr = params && m_session.connection ? params->GetUsersManager(users.put()) : E_NOINTERFACE;
+        if (SUCCEEDED(hr) && !users)
+            hr = E_POINTER;
+        if (SUCCEEDED(hr))
+            hr = users->Init(ado::wrapConnection(m_session.connection).get());
+        if (SUCCEEDED(hr))
+            hr = users->GetMainUserPassword(&text);
+        if (hr != S_OK)
+            throw base::Error(FAILED(hr) ? hr : E_FAIL,
+                              "Nie można pobrać hasła szefa firmy: " + failureText(FAILED(hr) ? hr : E_FAIL) +
+                                  " Archiwum nie zostało zapisane.");
+        if (text.str().empty())
+            throw refused("szefa firmy");
+        return text.str();
+    }
     default:
         return m_settings.password;
     }
@@ -405,7 +451,13 @@ HRESULT CComplexBackupDlg::RunTask(IComplexTaskEvents* sink, std::string& messag
 {
     if (!m_pBackup)
         return E_POINTER;
-    const std::string password = ArchivePassword();
+    std::string password;
+    try {
+        password = ArchivePassword();
+    } catch (const base::Error& e) {
+        message = e.what();
+        return e.hr();
+    }
     const std::string name = ArchiveName();
     const auto databases = ado::wrapRecordset(databasesRecordset(m_databases.Chosen()));
     DWORD cookie = 0;

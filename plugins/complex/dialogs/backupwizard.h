@@ -133,5 +133,7 @@ private:
 
 // The plug-in's profile, where the wizard and the restore dialog keep their settings.
 std::filesystem::path complexProfile();
+// The wizard's settings from the profile; nothing stored means no archive folder and no compression.
+login::ArchiveSettings loadComplexSettings(const std::filesystem::path& profile);
 
 } // namespace qx::complex

@@ -9,6 +9,7 @@
 
 #include <QtGui/QBrush>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTableWidget>
 
 namespace qx::complex {
@@ -73,12 +74,36 @@ std::optional<long> restrictedUser(IFlgInstance* instance)
 
 namespace {
 
+// The short name is listed hidden; the full name carries the row's check box.
+constexpr int kShortNameColumn = 0;
+constexpr int kCheckColumn = 1;
+
 QStringList headers(const std::vector<std::string>& detailColumns)
 {
-    QStringList all{"Nazwa pełna"};
+    QStringList all{"Nazwa skrócona", "Nazwa pełna"};
     for (const std::string& column : detailColumns)
         all << QString::fromStdString(column);
     return all;
+}
+
+// The header's context menu shows or hides each column but the one with the check boxes.
+void offerColumns(QTableWidget* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(header, &QHeaderView::customContextMenuRequested, table, [table, header](const QPoint& at) {
+        QMenu menu(table);
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (column == kCheckColumn)
+                continue;
+            QAction* action = menu.addAction(table->horizontalHeaderItem(column)->text());
+            action->setCheckable(true);
+            action->setChecked(!table->isColumnHidden(column));
+            QObject::connect(action, &QAction::toggled, table,
+                             [table, column](bool shown) { table->setColumnHidden(column, !shown); });
+        }
+        menu.exec(header->mapToGlobal(at));
+    });
 }
 
 } // namespace
@@ -87,8 +112,11 @@ DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool wi
                                      const std::vector<std::string>& detailColumns)
     : table_(controls::RowListInPlaceOf(dialog, placeholderId, headers(detailColumns))), withOffice_(withOfficeRow)
 {
-    if (table_)
-        table_->horizontalHeader()->setStretchLastSection(true);
+    if (!table_)
+        return;
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnHidden(kShortNameColumn, true);
+    offerColumns(table_);
 }
 
 void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
@@ -100,18 +128,22 @@ void DatabaseSelection::Show(std::vector<ListedDatabase> databases)
     for (int row = 0; row < table_->rowCount(); ++row) {
         const ListedDatabase& database = databases_[static_cast<std::size_t>(row)];
         auto* item = new QTableWidgetItem(QString::fromStdString(database.row.fullName));
+        // The office's own row is always chosen: the user can neither untick nor select it.
         const bool office = withOffice_ && row == 0;
         item->setFlags(office ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         if (office)
             item->setForeground(QBrush(QColor(144, 144, 144)));
         item->setCheckState(Qt::Checked);
-        table_->setItem(row, 0, item);
-        for (std::size_t column = 0; column < database.details.size() && int(column) + 1 < table_->columnCount();
-             ++column)
-            table_->setItem(row, int(column) + 1,
-                            new QTableWidgetItem(QString::fromStdString(database.details[column])));
+        table_->setItem(row, kCheckColumn, item);
+        auto* shortName = new QTableWidgetItem(QString::fromStdString(database.shortName));
+        if (office)
+            shortName->setForeground(QBrush(QColor(144, 144, 144)));
+        table_->setItem(row, kShortNameColumn, shortName);
+        for (std::size_t column = 0; column < database.details.size(); ++column)
+            if (const int at = kCheckColumn + 1 + int(column); at < table_->columnCount())
+                table_->setItem(row, at, new QTableWidgetItem(QString::fromStdString(database.details[column])));
     }
-    if (table_->columnCount() > 1)
+    if (table_->columnCount() > kCheckColumn + 1)
         table_->resizeColumnsToContents();
     ChooseAll();
 }
@@ -122,7 +154,7 @@ void DatabaseSelection::ChooseAll()
     if (!table_)
         return;
     for (int row = 0; row < table_->rowCount(); ++row)
-        table_->item(row, 0)->setCheckState(Qt::Checked);
+        table_->item(row, kCheckColumn)->setCheckState(Qt::Checked);
     table_->setEnabled(false);
 }
 
@@ -132,7 +164,7 @@ void DatabaseSelection::ChooseSome()
     if (!table_)
         return;
     for (int row = 0; row < table_->rowCount(); ++row)
-        table_->item(row, 0)->setCheckState(withOffice_ && row == 0 ? Qt::Checked : Qt::Unchecked);
+        table_->item(row, kCheckColumn)->setCheckState(withOffice_ && row == 0 ? Qt::Checked : Qt::Unchecked);
     table_->setEnabled(true);
 }
 
@@ -142,14 +174,14 @@ void DatabaseSelection::Check(const std::set<std::int32_t>& ids)
         return;
     for (int row = 0; row < table_->rowCount(); ++row)
         if (ids.contains(databases_[static_cast<std::size_t>(row)].row.id))
-            table_->item(row, 0)->setCheckState(Qt::Checked);
+            table_->item(row, kCheckColumn)->setCheckState(Qt::Checked);
 }
 
 std::vector<DatabaseRow> DatabaseSelection::Collect(std::string& error) const
 {
     std::vector<DatabaseRow> chosen;
     for (std::size_t row = 0; row < databases_.size(); ++row) {
-        const bool checked = all_ || (table_ && table_->item(int(row), 0)->checkState() == Qt::Checked);
+        const bool checked = all_ || (table_ && table_->item(int(row), kCheckColumn)->checkState() == Qt::Checked);
         if (checked)
             chosen.push_back(databases_[row].row);
     }

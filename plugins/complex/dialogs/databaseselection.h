@@ -37,8 +37,8 @@ std::optional<long> restrictedUser(IFlgInstance* instance);
 
 class DatabaseSelection {
 public:
-    // Takes the place of the dialog's placeholder control; the columns after "Nazwa pełna" show
-    // each row's details.
+    // Takes the place of the dialog's placeholder control. Columns: "Nazwa skrócona" (hidden until
+    // the header's menu shows it), "Nazwa pełna" with the check boxes, then each row's details.
     DatabaseSelection(QWidget* dialog, int placeholderId, bool withOfficeRow,
                       const std::vector<std::string>& detailColumns = {});
 

@@ -2,6 +2,7 @@
 
 #include "plugins/complex/backup/databaserows.h"
 
+#include "controls/core/errorinfo.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/listcontrol.h"
 #include "platform/ado/connection.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QBrush>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
@@ -63,20 +65,20 @@ void registerTemplates()
         controls::RegisterDialogTemplate(
             kRestoreTemplate,
             {"Dearchiwizacja danych",
-             {360, 220},
+             {440, 220},
              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
              8,
              {
-                 {"Static", "", IDC_BAND, {0, 0, 360, 44}, child},
+                 {"Static", "", IDC_BAND, {0, 0, 440, 44}, child},
                  {"Static", "Plik archiwum:", none, {7, 9, 66, 8}, child},
-                 {"vel_fileedit", "", IDC_ARCHIVE, {76, 7, 277, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"vel_fileedit", "", IDC_ARCHIVE, {76, 7, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Static", "Folder roboczy:", none, {7, 27, 66, 8}, child},
-                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 277, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Static", "Podmioty znajdujące się w archiwum:", none, {7, 50, 200, 8}, child},
-                 {"Static", "", IDC_GRID, {7, 60, 346, 132}, child},
-                 {"Button", "OK", IDOK, {193, 200, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                 {"Button", "Anuluj", IDCANCEL, {248, 200, 50, 14}, tab},
-                 {"Button", "Pomoc", controls::ID_HELP, {303, 200, 50, 14}, tab},
+                 {"Static", "", IDC_GRID, {7, 60, 426, 132}, child},
+                 {"Button", "OK", IDOK, {273, 200, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                 {"Button", "Anuluj", IDCANCEL, {328, 200, 50, 14}, tab},
+                 {"Button", "Pomoc", controls::ID_HELP, {383, 200, 50, 14}, tab},
              }});
         controls::RegisterDialogTemplate(
             kProgressTemplate,
@@ -126,29 +128,54 @@ public:
     }
 };
 
+// The server cell: a list of the servers known here that also takes a name typed.
+class ServerDelegate : public QStyledItemDelegate {
+public:
+    ServerDelegate(QObject* parent, const QStringList& servers) : QStyledItemDelegate(parent), m_servers(servers) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(m_servers);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText().trimmed(), Qt::EditRole);
+    }
+
+private:
+    QStringList m_servers;
+};
+
 std::string trimmed(const std::string& text)
 {
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
-class CPasswordDlg : public controls::CFlgDialog {
-public:
-    explicit CPasswordDlg(QWidget* parent) : CFlgDialog(kPasswordTemplate, parent)
-    {
-        registerTemplates();
-        SetColorWindowBkgnd(IDC_BAND);
-    }
-    std::string m_strPassword;
-
-protected:
-    void OnSaveData(controls::CFlgDataExchange&) override { m_strPassword = ui::windowText(item(IDC_PASSWORD)); }
-};
-
 } // namespace
+
+CDearchiwizacjaHasloDlg::CDearchiwizacjaHasloDlg(QWidget* parent) : CFlgDialog(kPasswordTemplate, parent)
+{
+    registerTemplates();
+    SetColorWindowBkgnd(IDC_BAND);
+}
+
+void CDearchiwizacjaHasloDlg::OnSaveData(controls::CFlgDataExchange&)
+{
+    m_strPassword = ui::windowText(item(IDC_PASSWORD));
+}
 
 bool askArchivePassword(QWidget* parent, std::string& password)
 {
-    CPasswordDlg dialog(parent);
+    CDearchiwizacjaHasloDlg dialog(parent);
     if (dialog.DoModal() != IDOK)
         return false;
     password = dialog.m_strPassword;
@@ -359,6 +386,7 @@ void CDearchiwizacjaDlg::ShowList()
     m_pGrid->setRowCount(0);
     if (!list || m_strArchivePath.empty() || list->recordCount() <= 0)
         return;
+    m_pGrid->setItemDelegateForColumn(ColServer, new ServerDelegate(m_pGrid, KnownServers()));
     m_pGrid->setRowCount(static_cast<int>(list->recordCount()));
     int row = 0;
     for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
@@ -386,6 +414,25 @@ void CDearchiwizacjaDlg::ShowList()
         cell(ColDatabase, fieldText(*list, "DbName"), false);
     }
     list->moveFirst();
+}
+
+QStringList CDearchiwizacjaDlg::KnownServers()
+{
+    // No server announces itself here: the list offers this computer's, the office's and those the
+    // archive's databases came from.
+    QStringList servers{"(local)"};
+    const auto add = [&](const std::string& server) {
+        const QString name = QString::fromStdString(server).trimmed();
+        if (!name.isEmpty() && !servers.contains(name, Qt::CaseInsensitive))
+            servers << name;
+    };
+    add(m_backup.Office().server);
+    if (const auto list = m_backup.DatabaseList(); list && list->recordCount() > 0) {
+        for (list->moveFirst(); !list->eof(); list->moveNext())
+            add(fieldText(*list, "Server"));
+        list->moveFirst();
+    }
+    return servers;
 }
 
 void CDearchiwizacjaDlg::TakeList()
@@ -416,6 +463,18 @@ void CDearchiwizacjaDlg::MarkRow(int row, bool connected)
                                           : QBrush(QColor(255, 0, 0)));
 }
 
+bool CDearchiwizacjaDlg::AnyMarked() const
+{
+    const auto list = m_backup.DatabaseList();
+    if (!list || list->recordCount() <= 0)
+        return false;
+    bool any = false;
+    for (list->moveFirst(); !list->eof() && !any; list->moveNext())
+        any = fieldBool(*list, "Restore");
+    list->moveFirst();
+    return any;
+}
+
 bool CDearchiwizacjaDlg::CheckServers()
 {
     const auto list = m_backup.DatabaseList();
@@ -426,9 +485,17 @@ bool CDearchiwizacjaDlg::CheckServers()
     for (list->moveFirst(); !list->eof(); list->moveNext(), ++row) {
         if (!fieldBool(*list, "Restore"))
             continue;
-        const DatabaseRow login{0, fieldText(*list, "Server"), fieldText(*list, "SQLUser"), fieldText(*list, "SQLPass"),
-                                {}, {}, fieldBool(*list, "LoginSecure")};
-        const bool connected = m_checkLogin(login);
+        RestoreTarget target;
+        target.groupId = list->fields()["Id"].value().converted(VT_I4).get<VT_I4>();
+        target.target = {target.groupId,       fieldText(*list, "Server"), fieldText(*list, "SQLUser"),
+                         fieldText(*list, "SQLPass"), {}, {}, fieldBool(*list, "LoginSecure")};
+        // The log-in the restore will use: a client's password left empty is the office's for it.
+        bool connected = false;
+        try {
+            m_backup.CompleteCredentials(target);
+            connected = m_checkLogin(target.target);
+        } catch (const base::Error&) {
+        }
         MarkRow(row, connected);
         all = all && connected;
     }
@@ -449,9 +516,11 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
     stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
     stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
     TakeList();
-    if (!CheckServers())
+    if (!AnyMarked())
+        dx.AddError(IDC_GRID, "Musisz wybrać przynajmniej jeden podmiot z listy");
+    else if (!CheckServers())
         dx.AddError(IDC_GRID, "Nie można nawiązać połączenia z niektórymi serwerami wybranych podmiotów.\n"
-                              "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne.");
+                              "Sprawdź czy serwery są uruchomione i parametry logowania są poprawne. ");
 }
 
 HRESULT CDearchiwizacjaDlg::OnUpdate()
@@ -467,7 +536,7 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
             return hr;
     }
     if (!correct) {
-        ui::messageBox(this, "Podano niepoprawne hasło dostępu do archiwum", kTitle, MB_OK | MB_ICONSTOP);
+        controls::TipMsgBox(this, kTitle, "Podano niepoprawne hasło dostępu do archiwum", MB_ICONSTOP);
         return E_FAIL;
     }
     CComplexRestoreDlg progress(&m_backup, nullptr);
@@ -483,8 +552,9 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
                            : "Dearchiwizacja nie powiodła się";
     if (!progress.Outcome().empty())
         text += "\n\n" + progress.Outcome();
-    ui::messageBox(this, text, kTitle, MB_OK | MB_ICONSTOP);
-    return result == IDCANCEL ? S_OK : static_cast<HRESULT>(result);
+    controls::TipMsgBox(this, kTitle, text, MB_ICONSTOP);
+    // A restore that did not start is no success: the dialog stays open.
+    return result == IDCANCEL ? E_FAIL : static_cast<HRESULT>(result);
 }
 
 } // namespace qx::complex

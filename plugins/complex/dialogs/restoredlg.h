@@ -11,6 +11,8 @@
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/dialogs/eventsink.h"
 
+#include <QtCore/QStringList>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -34,6 +36,7 @@ public:
     std::string m_strPassword;
     // The restore's own text of its outcome.
     const std::string& Outcome() const { return m_strOutcome; }
+    const controls::CSummaryListBox& List() const { return m_list; }
 
     void OnMessage(const std::string&) override {}
     void OnPercent(long percent) override;
@@ -80,8 +83,12 @@ protected:
 private:
     void LoadArchive();
     void ShowList();
+    // The servers the server cells offer.
+    QStringList KnownServers();
     // The grid's values back into the object's list.
     void TakeList();
+    // Whether a database of the archive is marked to be restored.
+    bool AnyMarked() const;
     bool CheckServers();
     // A row whose login failed shows in red.
     void MarkRow(int row, bool connected);
@@ -91,6 +98,16 @@ private:
     std::string m_strArchivePath;
     std::string m_strWorkingFolder;
     QTableWidget* m_pGrid = nullptr;
+};
+
+// "Wprowadzanie hasła": the password of a protected archive.
+class CDearchiwizacjaHasloDlg : public controls::CFlgDialog {
+public:
+    explicit CDearchiwizacjaHasloDlg(QWidget* parent);
+    std::string m_strPassword;
+
+protected:
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
 };
 
 // Asks for the password with the dialog "Wprowadzanie hasła".

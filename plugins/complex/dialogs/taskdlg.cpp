@@ -1,5 +1,7 @@
 #include "plugins/complex/dialogs/taskdlg.h"
 
+#include "plugins/complex/dialogs/accountdlg.h"
+
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/wizard/controlstate.h"
 #include "platform/base/error.h"
@@ -8,7 +10,11 @@
 
 #include <QtCore/QTime>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <mutex>
+#include <vector>
 
 namespace qx::complex {
 
@@ -19,6 +25,7 @@ namespace {
 
 constexpr const char* kTemplate = "IDD_COMPLEX_TASK_SETTINGS";
 constexpr const char* kTitle = "Zadanie";
+constexpr const char* kAccountProblem = "Nie można pobrać informacji o koncie!";
 constexpr int IDC_BAND = 1287;
 constexpr int IDC_ARCHIVE_FOLDER = 1277;
 constexpr int IDC_WORK_FOLDER = 1256;
@@ -28,6 +35,34 @@ constexpr int IDC_OVERWRITE = 1289;
 constexpr int IDC_ACTIVE = 1047;
 constexpr int IDC_TIME = 1290;
 constexpr int IDC_LIST = 1238;
+constexpr int IDC_ACCOUNT_LABEL = 1055;
+constexpr int IDC_ACCOUNT = 1216;
+constexpr int IDC_SET_ACCOUNT = 1053;
+
+std::string operatingSystemUser()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+    return found && found->pw_name ? std::string(found->pw_name) : std::to_string(::geteuid());
+}
+
+// The account a log-in stands for: the user himself for the peer log-in.
+std::string accountOf(const DatabaseRow& login)
+{
+    return login.loginSecure ? operatingSystemUser() : login.sqlUser;
+}
+
+std::string loginProblem(const DatabaseRow& login)
+{
+    try {
+        openDatabase(login);
+        return {};
+    } catch (const base::Error& e) {
+        return e.what();
+    }
+}
 
 void registerTemplate()
 {
@@ -39,7 +74,7 @@ void registerTemplate()
         controls::RegisterDialogTemplate(
             kTemplate,
             {kTitle,
-             {300, 250},
+             {300, 268},
              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
              8,
              {
@@ -52,13 +87,16 @@ void registerTemplate()
                  {"Button", "Nadpisuj stare archiwum", IDC_OVERWRITE, {7, 64, 140, 10}, tab | BS_AUTOCHECKBOX},
                  {"Static", "Godzina uruchomienia:", none, {154, 51, 80, 8}, child},
                  {"Edit", "", IDC_TIME, {238, 49, 30, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
-                 {"Button", "Archiwizuj wszystkie podmioty", IDC_ALL, {7, 80, 200, 10}, tab | BS_AUTOCHECKBOX},
-                 {"Static", "Podmioty:", none, {7, 94, 60, 8}, child},
-                 {"ListBox", "", IDC_LIST, {7, 104, 286, 104}, tab | WS_BORDER},
-                 {"Button", "Zadanie &aktywne (uruchamiane w podanym czasie)", IDC_ACTIVE, {7, 212, 286, 10},
+                 {"Static", "&Uruchom jako:", IDC_ACCOUNT_LABEL, {7, 82, 66, 8}, child},
+                 {"Edit", "", IDC_ACCOUNT, {76, 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
+                 {"Button", "Ustaw &hasło", IDC_SET_ACCOUNT, {222, 79, 71, 14}, tab},
+                 {"Button", "Archiwizuj wszystkie podmioty", IDC_ALL, {7, 100, 200, 10}, tab | BS_AUTOCHECKBOX},
+                 {"Static", "Podmioty:", none, {7, 114, 60, 8}, child},
+                 {"ListBox", "", IDC_LIST, {7, 124, 286, 102}, tab | WS_BORDER},
+                 {"Button", "Zadanie &aktywne (uruchamiane w podanym czasie)", IDC_ACTIVE, {7, 230, 286, 10},
                   tab | BS_AUTOCHECKBOX},
-                 {"Button", "OK", IDOK, {188, 230, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                 {"Button", "Anuluj", IDCANCEL, {243, 230, 50, 14}, tab},
+                 {"Button", "OK", IDOK, {188, 248, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                 {"Button", "Anuluj", IDCANCEL, {243, 248, 50, 14}, tab},
              }});
     });
 }
@@ -72,6 +110,16 @@ CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidge
     SetColorWindowBkgnd(IDC_BAND);
     m_strHelpTopic = "Harmonogram_archiwizacji_zbiorczej";
     onCommand(IDC_ALL, [this] { SwitchAll(); });
+    onCommand(IDC_SET_ACCOUNT, [this] { SetAccount(); });
+    m_askAccount = [this](std::string& account, std::string& password) {
+        CUstawHasloDlg dialog(account, this);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        account = dialog.Account();
+        password = dialog.Password();
+        return true;
+    };
+    m_checkLogin = loginProblem;
 }
 
 bool CTaskDlg::onInitDialog()
@@ -89,6 +137,8 @@ void CTaskDlg::AddFlexConstraints()
     m_FlexPlugin->AddFlexConstraint(IDC_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_ACCOUNT, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_SET_ACCOUNT, controls::FLX_SHIFTRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     m_FlexPlugin->AddFlexConstraint(IDC_ACTIVE, controls::FLX_HORIZONTALLYFIXED, controls::FLX_SHIFTDOWN);
     for (const int id : {IDOK, IDCANCEL})
@@ -98,13 +148,26 @@ void CTaskDlg::AddFlexConstraints()
 void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
 {
     // A task never confirmed has no parameter file: the defaults stand.
+    bool ownLogin = false;
     try {
         m_parameters = readTaskParameters(m_task.parameters);
+        ownLogin = m_parameters.office.server == m_session.office.server &&
+                   m_parameters.office.database == m_session.office.database;
     } catch (const base::Error&) {
         m_parameters = {};
         m_parameters.compress = false;
         m_parameters.allDatabases = true;
     }
+    if (ownLogin) {
+        m_login = m_session.office;
+        m_login.sqlUser = m_parameters.office.sqlUser;
+        m_login.sqlPassword = m_parameters.office.sqlPassword;
+        m_login.loginSecure = m_parameters.office.loginSecure;
+        m_bAccountPending = false;
+    } else {
+        TakeSessionLogin();
+    }
+    ShowAccount();
     try {
         if (m_session.connection)
             m_selection->Show(listDatabases(*m_session.connection, &m_session.office, m_session.onlyUser));
@@ -126,6 +189,58 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
     setChecked(item(IDC_OVERWRITE), m_parameters.overwrite);
     setChecked(item(IDC_ACTIVE), m_task.enabled);
     ui::setWindowText(item(IDC_TIME), QTime(m_task.hour, m_task.minute).toString("HH:mm").toStdString());
+}
+
+void CTaskDlg::TakeSessionLogin()
+{
+    // The peer log-in needs no secret; a database login's password is asked for, not copied from
+    // the session, so that only a password given for the task is ever kept in its file.
+    m_login = m_session.office;
+    m_login.sqlPassword.clear();
+    m_bAccountPending = !m_login.loginSecure;
+}
+
+void CTaskDlg::ShowAccount()
+{
+    ui::setWindowText(item(IDC_ACCOUNT), accountOf(m_login));
+}
+
+CTaskDlg::AccountOutcome CTaskDlg::AskAccount(std::string& cause)
+{
+    std::string account = accountOf(m_login);
+    std::string password;
+    if (!m_askAccount(account, password))
+        return AccountOutcome::cancelled;
+    DatabaseRow login = m_session.office;
+    login.loginSecure = password.empty() && account == operatingSystemUser();
+    login.sqlUser = login.loginSecure ? std::string() : account;
+    login.sqlPassword = login.loginSecure ? std::string() : password;
+    cause = m_checkLogin(login);
+    if (!cause.empty())
+        return AccountOutcome::refused;
+    m_login = login;
+    m_bAccountPending = false;
+    ShowAccount();
+    return AccountOutcome::taken;
+}
+
+void CTaskDlg::ReportAccountProblem(const std::string& cause)
+{
+    std::string text = kAccountProblem;
+    if (!cause.empty())
+        text += "\n" + cause;
+    ui::messageBox(this, text, kTitle, MB_OK | MB_ICONSTOP);
+    if (QWidget* account = item(IDC_ACCOUNT))
+        account->setFocus();
+}
+
+bool CTaskDlg::SetAccount()
+{
+    std::string cause;
+    const AccountOutcome outcome = AskAccount(cause);
+    if (outcome == AccountOutcome::refused)
+        ReportAccountProblem(cause);
+    return outcome == AccountOutcome::taken;
 }
 
 void CTaskDlg::SwitchAll()
@@ -163,7 +278,18 @@ void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
 
 HRESULT CTaskDlg::OnUpdate()
 {
+    // A task without the password of its log-in would fail every night: it is not saved so.
+    if (m_bAccountPending) {
+        std::string cause;
+        if (AskAccount(cause) != AccountOutcome::taken) {
+            ReportAccountProblem(cause);
+            return E_FAIL;
+        }
+    }
     m_parameters.office = m_session.office;
+    m_parameters.office.sqlUser = m_login.sqlUser;
+    m_parameters.office.sqlPassword = m_login.sqlPassword;
+    m_parameters.office.loginSecure = m_login.loginSecure;
     m_parameters.userId = 0;
     if (const auto info = m_session.instance.tryAs<IFlgLoginInfo>()) {
         long user = 0;

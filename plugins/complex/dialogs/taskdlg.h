@@ -1,13 +1,20 @@
 #pragma once
 // "Zadanie": the settings of a scheduled complex backup. The archive and working folders, the
-// switches (compress, all databases, overwrite, active), the time of day it runs, and the chosen
-// databases; OK writes the task's parameter file and its line in the user's crontab.
+// switches (compress, all databases, overwrite, active), the time of day it runs, the log-in with
+// which it connects to the office database, and the chosen databases; OK writes the task's
+// parameter file and its line in the user's crontab.
+//
+// The task runs from the crontab of the user who edits it, so it runs as that user. "Uruchom jako:"
+// names the office database's log-in of the task: the user himself for the local server's peer
+// log-in, otherwise the database login, whose password "Ustaw hasło" asks for and checks; it is kept
+// only scrambled in the parameter file.
 
 #include "controls/dialogs/flgdialog.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/schedule/crontasks.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
+#include <functional>
 #include <memory>
 
 namespace qx::complex {
@@ -18,6 +25,17 @@ public:
 
     const CronTask& Task() const { return m_task; }
     DatabaseSelection* Selection() { return m_selection.get(); }
+    // The log-in the task will connect with (office server and database, the account's log-in).
+    const DatabaseRow& Login() const { return m_login; }
+    bool AccountPending() const { return m_bAccountPending; }
+
+    // Asks for the account and its password; false when the user gave up.
+    std::function<bool(std::string& account, std::string& password)> m_askAccount;
+    // Why the log-in cannot open the office database; empty when it can.
+    std::function<std::string(const DatabaseRow& login)> m_checkLogin;
+
+    // "Ustaw hasło": asks for the account, checks it and takes it; false when it was not taken.
+    bool SetAccount();
 
 protected:
     bool onInitDialog() override;
@@ -28,6 +46,14 @@ protected:
 
 private:
     void SwitchAll();
+    // The log-in a task without its own takes: the session's.
+    void TakeSessionLogin();
+    void ShowAccount();
+    enum class AccountOutcome { taken, cancelled, refused };
+    // Asks for the account and checks it; `cause` says why a refused one cannot log in.
+    AccountOutcome AskAccount(std::string& cause);
+    // "Nie można pobrać informacji o koncie!" with the cause, and the focus on the account.
+    void ReportAccountProblem(const std::string& cause);
 
     CronTable& m_cron;
     CronTask m_task;
@@ -35,6 +61,9 @@ private:
     TaskParameters m_parameters;
     std::unique_ptr<DatabaseSelection> m_selection;
     std::vector<DatabaseRow> m_chosen;
+    DatabaseRow m_login;
+    // The log-in still lacks the password the task needs.
+    bool m_bAccountPending = false;
 };
 
 } // namespace qx::complex

@@ -1,9 +1,9 @@
 // Screenshots of the complex tasks' windows in both looks of the control library, on a small office
 // database: every page of the backup wizard (the run page mid-run), the restore dialog over an
-// archive of three clients, the password question, the question before another office's database
-// replaces the office's, the scheduled task's settings and the pages of
-// the conversion wizard (the clients' versions read from company databases of the administration
-// stand-in).
+// archive of three clients, its password question and its progress mid-run, the question before
+// another office's database replaces the office's, the scheduled task's settings with its account
+// question, and the pages of the conversion wizard (the clients' versions read from company databases
+// of the administration stand-in).
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
@@ -13,16 +13,21 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/throwaway_database.h"
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/dialogs/accountdlg.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/com/cocomplexupgrade.h"
 #include "plugins/complex/dialogs/taskdlg.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
+#include "plugins/complex/testing/complexbackupstandin.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/object.h"
+#include "platform/ui/window.h"
 #include "sim/admin/admin.h"
 #include "sim/companydb/companydb.h"
 #include "sql/schema.h"
@@ -33,6 +38,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTableWidget>
 
+#include <chrono>
 #include <fstream>
 
 using namespace qx::complex;
@@ -115,6 +121,53 @@ void shootUpgradeWizard(qx::controls::shots::ShotSession& session, const WizardS
     }
 }
 
+// A restore in the middle of its second database; it ends by itself soon after the picture.
+class RestoreInProgress : public qx::complex::testing::ComplexBackupStandIn {
+public:
+    HRESULT Restore(const char*, const char*, const char*, const char*) override
+    {
+        events.fire([](IComplexTaskEvents* s) {
+            return s->ProcessStarted("Dearchiwizacja podmiotu Biuro Rachunkowe „Żuraw” Sp. z o.o.");
+        });
+        events.fire([](IComplexTaskEvents* s) { return s->ProcessCompleted("OK"); });
+        events.fire([](IComplexTaskEvents* s) { return s->PercentComplete2(50); });
+        events.fire([](IComplexTaskEvents* s) {
+            return s->ProcessStarted("Dearchiwizacja podmiotu Zakład Ślusarski Łukasz Gęś");
+        });
+        events.fire([](IComplexTaskEvents* s) { return s->PercentComplete(64); });
+        held.Hold(std::chrono::seconds(2));
+        return kComplexTaskAborted;
+    }
+};
+
+void shootRestoreWindows(qx::controls::shots::ShotSession& session, const std::string& archive, int style,
+                         const QString& suffix)
+{
+    CDearchiwizacjaHasloDlg password(nullptr);
+    session.shootModal(password, QString("dearchiwizacja_haslo_%1.png").arg(suffix), [&](auto& shown) {
+        look(shown, style);
+        qx::ui::setWindowText(qx::ui::findDescendant(&shown, 1284), "tajne hasło");
+    });
+
+    const auto restore = qx::com::makeObject<RestoreInProgress>();
+    CComplexRestoreDlg progress(restore.get(), nullptr);
+    progress.m_strWorkingFolder = "/tmp";
+    progress.m_strArchivePath = archive;
+    session.shootModal(progress, QString("dearchiwizacja_postep_%1.png").arg(suffix),
+                       [&](auto& shown) { look(shown, style); });
+    restore->Abort();
+}
+
+void shootAccountDialog(qx::controls::shots::ShotSession& session, int style, const QString& suffix)
+{
+    CUstawHasloDlg account("kopie_zapasowe", nullptr);
+    session.shootModal(account, QString("zadanie_konto_%1.png").arg(suffix), [&](auto& shown) {
+        look(shown, style);
+        qx::ui::setWindowText(qx::ui::findDescendant(&shown, 1217), "tajne hasło");
+        qx::ui::setWindowText(qx::ui::findDescendant(&shown, 1010), "tajne hasło");
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +195,7 @@ int main(int argc, char** argv)
     wizardSession.office = {kOfficeGroupId, "(local)", "", "", "biuro", "Biuro Rachunkowe „Łąka”", true};
     const auto folder = qx::base::temporaryFolder() / ("qx-complex-shots-" + std::to_string(::getpid()));
     const std::string archive = writeSampleArchive(folder);
+    qx::base::Profile(folder / "profil.ini").writeString("Parametry", "Folder archiwum", "/home/biuro/Archiwa");
 
     for (const int style : {0, 1}) {
         const QString suffix = style == 0 ? "default" : "dotted";
@@ -198,6 +252,8 @@ int main(int argc, char** argv)
                       folder / "brak.cti", 16, 0, true};
         CTaskDlg taskDialog(cron, task, wizardSession, nullptr);
         session.shootModal(taskDialog, QString("zadanie_%1.png").arg(suffix), [&](auto& shown) { look(shown, style); });
+        shootAccountDialog(session, style, suffix);
+        shootRestoreWindows(session, archive, style, suffix);
 
         shootUpgradeWizard(session, wizardSession, style, suffix);
     }

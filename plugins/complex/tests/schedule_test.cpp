@@ -1,6 +1,7 @@
-// The scheduled backup: the parameter file both ways, the databases a run takes from the office, and
-// the crontab tasks against a crontab of the test's own.
+// The scheduled backup: the parameter file both ways, the databases a run takes from the office, the
+// crontab tasks against a crontab of the test's own, and the task's dialog with its log-in.
 
+#include "framework/app/tests/test_support.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
@@ -8,10 +9,21 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/dbsrv/testing/server_fixture.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/window.h"
 #include "plugins/complex/com/cotaskmanager.h"
+#include "plugins/complex/dialogs/accountdlg.h"
+#include "plugins/complex/dialogs/taskdlg.h"
 #include "plugins/complex/schedule/crontasks.h"
 #include "plugins/complex/schedule/taskparameters.h"
+#include "plugins/complex/testing/windowclasses.h"
 #include "sql/schema.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +276,149 @@ TEST(CronTable, MissingCrontabProgramSaysSo)
     } catch (const base::Error& e) {
         EXPECT_NE(std::string(e.what()).find("cron"), std::string::npos) << e.what();
     }
+}
+
+// Answers every message box with OK and keeps its text.
+class MessageAnswerer {
+public:
+    MessageAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts.push_back(box->text().toStdString());
+            for (auto* button : box->findChildren<QPushButton*>())
+                if (ui::controlId(button) == IDOK)
+                    button->click();
+        });
+        m_timer.start(10);
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer m_timer;
+};
+
+void setText(QWidget& dialog, int id, const std::string& text)
+{
+    ui::setWindowText(ui::findDescendant(&dialog, id), text);
+}
+
+TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopensWithItsChoice)
+{
+    app::testing::TestHost host;
+    testing::registerWindowClasses();
+    ado::testing::TestDatabase database;
+    const auto office = database.connect();
+    sql::applyScripts(*office, sql::officeScripts());
+    office->executeNoRecords("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, "
+                             "qkh_BazaPodmiotu, qkh_SQLAutWindows) VALUES (3, 'A', 'Alfa', '(local)', 'alfa', true), "
+                             "(4, 'B', 'Beta', '(local)', 'beta', true)");
+    WizardSession session;
+    session.connection = office;
+    session.office = {kOfficeGroupId, "(local)", "ksiegowa", "sesyjne", database.name(), "Biuro", false};
+    CronTable cron(program_);
+    const fs::path parameters = folder_ / "nocna.cti";
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, 16, 0, true});
+
+    // Each answer is an account and its password; none left is the user giving up.
+    std::vector<std::pair<std::string, std::string>> answers;
+    std::vector<std::string> offered, tried;
+    const auto prepare = [&](CTaskDlg& dialog) {
+        dialog.m_askAccount = [&](std::string& account, std::string& password) {
+            offered.push_back(account);
+            if (answers.empty())
+                return false;
+            std::tie(account, password) = answers.front();
+            answers.erase(answers.begin());
+            return true;
+        };
+        dialog.m_checkLogin = [&](const DatabaseRow& login) {
+            tried.push_back(login.sqlUser + "|" + login.sqlPassword + "|" + login.database);
+            return login.sqlPassword == "dobre" ? std::string() : std::string("odmowa logowania");
+        };
+    };
+
+    MessageAnswerer messages;
+    CTaskDlg dialog(cron, *cron.Find("Nocna"), session, nullptr);
+    prepare(dialog);
+    std::string shownAccount;
+    bool pendingAtStart = false;
+    std::vector<bool> written;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownAccount = ui::windowText(ui::findDescendant(&dialog, 1216));
+        pendingAtStart = dialog.AccountPending();
+        setText(dialog, 1277, (folder_ / "archiwa").string());
+        setText(dialog, 1256, (folder_ / "praca").string());
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1288))->click(); // chosen databases
+        dialog.Selection()->Check({4});
+        dialog.HandleOK(); // the password dialog cancelled
+        written.push_back(fs::exists(parameters));
+        answers = {{"kopie", "złe"}};
+        dialog.HandleOK();
+        written.push_back(fs::exists(parameters));
+        answers = {{"kopie", "dobre"}};
+        dialog.HandleOK();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shownAccount, "ksiegowa");
+    EXPECT_TRUE(pendingAtStart) << "a new task of a database login needs its password";
+    EXPECT_EQ(written, (std::vector<bool>{false, false})) << "no task is saved without a working log-in";
+    EXPECT_EQ(offered, (std::vector<std::string>{"ksiegowa", "ksiegowa", "ksiegowa"}));
+    EXPECT_EQ(tried, (std::vector<std::string>{"kopie|złe|" + database.name(), "kopie|dobre|" + database.name()}));
+    ASSERT_GE(messages.texts.size(), 2u);
+    EXPECT_EQ(messages.texts[0], "Nie można pobrać informacji o koncie!");
+    EXPECT_EQ(messages.texts[1], "Nie można pobrać informacji o koncie!\nodmowa logowania");
+
+    const TaskParameters saved = readTaskParameters(parameters);
+    EXPECT_EQ(saved.office.sqlUser, "kopie");
+    EXPECT_EQ(saved.office.sqlPassword, "dobre");
+    const std::string bytes = *base::readFileIfExists(parameters);
+    EXPECT_EQ(bytes.find("dobre"), std::string::npos);
+    EXPECT_EQ(bytes.find("sesyjne"), std::string::npos) << "the session's password is never copied into the task";
+
+    // Opened again, the task keeps its log-in and its choice, and asks for nothing.
+    offered.clear();
+    bool allAgain = true;
+    std::vector<std::int32_t> chosenAgain;
+    CTaskDlg again(cron, *cron.Find("Nocna"), session, nullptr);
+    prepare(again);
+    QTimer::singleShot(0, &again, [&] {
+        shownAccount = ui::windowText(ui::findDescendant(&again, 1216));
+        allAgain = qobject_cast<QAbstractButton*>(ui::findDescendant(&again, 1288))->isChecked();
+        std::string error;
+        for (const DatabaseRow& row : again.Selection()->Collect(error))
+            chosenAgain.push_back(row.id);
+        again.HandleOK();
+    });
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(shownAccount, "kopie");
+    EXPECT_TRUE(offered.empty());
+    EXPECT_FALSE(allAgain);
+    EXPECT_EQ(chosenAgain, (std::vector<std::int32_t>{kOfficeGroupId, 4})) << "the office row and the chosen client";
+}
+
+TEST_F(CronTasks, AccountDialogKeepsAskingWhileTheTwoPasswordsDiffer)
+{
+    app::testing::TestHost host;
+    testing::registerWindowClasses();
+    MessageAnswerer messages;
+    CUstawHasloDlg dialog("kopie", nullptr);
+    bool openAfterMismatch = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        setText(dialog, 1217, "Hasło1");
+        setText(dialog, 1010, "hasło1");
+        dialog.HandleOK();
+        openAfterMismatch = dialog.isVisible();
+        setText(dialog, 1010, "Hasło1");
+        dialog.HandleOK();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(openAfterMismatch);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Hasła nie pasują do siebie! Spróbuj ponownie."});
+    EXPECT_EQ(dialog.Account(), "kopie");
+    EXPECT_EQ(dialog.Password(), "Hasło1");
 }
 
 } // namespace

@@ -5,14 +5,13 @@
 #include "framework/app/tests/test_support.h"
 #include "platform/com/object.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
+#include "plugins/complex/testing/heldcall.h"
 
 #include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace qx::complex {
 namespace {
@@ -23,38 +22,15 @@ using namespace std::chrono_literals;
 class HeldConversion : public com::Implements<IComplexUpgrade> {
 public:
     HRESULT Init(IUnknown*) override { return S_OK; }
-    HRESULT Upgrade(IDispatch*) override
-    {
-        std::unique_lock lock(m_lock);
-        m_started = true;
-        m_changed.notify_all();
-        return m_changed.wait_for(lock, 10s, [this] { return m_stops > 0; }) ? kComplexTaskAborted : S_OK;
-    }
+    HRESULT Upgrade(IDispatch*) override { return held.Hold(10s) ? kComplexTaskAborted : S_OK; }
     HRESULT UpgradeUI() override { return E_NOTIMPL; }
     HRESULT Abort() override
     {
-        const std::lock_guard lock(m_lock);
-        ++m_stops;
-        m_changed.notify_all();
+        held.Stop();
         return S_OK;
     }
 
-    bool WaitUntilStarted()
-    {
-        std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, 10s, [this] { return m_started; });
-    }
-    int Stops()
-    {
-        const std::lock_guard lock(m_lock);
-        return m_stops;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    int m_stops = 0;
+    testing::HeldCall held;
 };
 
 TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndKeepsTheOutcomeShown)
@@ -67,9 +43,9 @@ TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndKeepsTheOutcome
     QTimer::singleShot(0, &wizard, [&] {
         wizard.ShowPage(2);
         wizard.Finish();
-        startedInTime = conversion->WaitUntilStarted();
+        startedInTime = conversion->held.WaitUntilHeld();
         wizard.HandleCancel();
-        stopsAtCancel = conversion->Stops();
+        stopsAtCancel = conversion->held.Stops();
     });
     int closedAfterRun = 0;
     QTimer poll;
@@ -86,7 +62,7 @@ TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndKeepsTheOutcome
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
     EXPECT_TRUE(startedInTime);
     EXPECT_EQ(stopsAtCancel, 1) << "the cancel itself stops the conversion, with no event in between";
-    EXPECT_EQ(conversion->Stops(), 1);
+    EXPECT_EQ(conversion->held.Stops(), 1);
     EXPECT_GT(closedAfterRun, 0) << "the outcome was listed before the wizard closed";
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// A complex backup object of tests and pictures: the set-up calls answer S_OK, the rest E_NOTIMPL,
+// `Abort` stops the held call, and the events reach the connected sinks through `events`. A case
+// overrides the calls it uses.
+
+#include "framework/interfaces/office.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/object.h"
+#include "plugins/complex/testing/heldcall.h"
+
+namespace qx::complex::testing {
+
+class ComplexBackupStandIn : public com::Implements<IComplexBackup, com::ConnectionPointContainer> {
+public:
+    HRESULT Init(IUnknown*, BOOL) override { return S_OK; }
+    HRESULT InitDirect(IDispatch*, long, const char*, const char*, const char*, BOOL, const char*,
+                       const char*) override
+    {
+        return S_OK;
+    }
+    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
+                   const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Restore(const char*, const char*, const char*, const char*) override { return E_NOTIMPL; }
+    HRESULT BackupUI() override { return E_NOTIMPL; }
+    HRESULT RestoreUI() override { return E_NOTIMPL; }
+    HRESULT Abort() override
+    {
+        held.Stop();
+        return S_OK;
+    }
+    HRESULT CheckPassword(const char*, const char*, BOOL*) override { return E_NOTIMPL; }
+    HRESULT PutUserId(long) override { return S_OK; }
+
+    HeldCall held;
+    com::ConnectionPoint<IComplexTaskEvents> events{*this};
+};
+
+} // namespace qx::complex::testing

@@ -1,0 +1,434 @@
+// The windows of the complex tasks on an office database of the test run: the choice of databases,
+// the backup wizard's pages and its archive password, the restore's progress and the restore dialog's
+// checks before it starts.
+
+#include "framework/app/tests/test_support.h"
+#include "login/archive/scrambler.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/error.h"
+#include "platform/base/profile.h"
+#include "platform/com/object.h"
+#include "platform/ui/window.h"
+#include "plugins/complex/archive/complexarchive.h"
+#include "plugins/complex/archive/passwordverifier.h"
+#include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/dialogs/restoredlg.h"
+#include "plugins/complex/testing/complexbackupstandin.h"
+#include "plugins/complex/testing/windowclasses.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+
+namespace qx::complex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::vector<std::int32_t> ids(const std::vector<DatabaseRow>& rows)
+{
+    std::vector<std::int32_t> all;
+    for (const DatabaseRow& row : rows)
+        all.push_back(row.id);
+    return all;
+}
+
+std::vector<std::string> texts(const controls::CFlgDialog& dialog)
+{
+    std::vector<std::string> all;
+    if (const auto* errors = dialog.GetErrorsArray())
+        for (const auto& error : *errors)
+            all.push_back(std::to_string(error.nCtrlID) + " " + error.strMessage);
+    return all;
+}
+
+// The office of the test run with four clients: one nobody's, one of user 5 with a database login,
+// one of user 7, one without a company database.
+class OfficeWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::registerWindowClasses();
+        folder_ = fs::temp_directory_path() / ("qx-complex-dialogs-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        office_ = database_.connect();
+        sql::applyScripts(*office_, sql::officeScripts());
+        office_->executeNoRecords("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Identyfikator) VALUES "
+                                  "(5, 'Nowak', 'anna'), (7, 'Kos', 'jan')");
+        office_->executeNoRecords(
+            "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu, "
+            "qkh_SQLAutWindows, qkh_SQLUzytkownik, qkh_SQLHaslo, qkh_IdUzytkownik) VALUES "
+            "(1, 'Żuraw', 'Żuraw Sp. z o.o.', '(local)', 'zuraw', true, '', '', NULL), "
+            "(2, 'Alfa', 'Alfa O''Brien', 'serwer2', 'alfa', false, 'kadry', '" +
+            archive::EncodeStoredText("tajne") +
+            "', 5), "
+            "(3, 'Cicha', 'Cicha Woda', '(local)', 'cicha', true, '', '', 7), "
+            "(4, 'Bez', 'Bez bazy', '', '', true, '', '', NULL)");
+        session_.connection = office_;
+        session_.office = {kOfficeGroupId, "(local)", "", "", database_.name(), "Biuro „Łąka”", true};
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    app::testing::TestHost host_;
+    ado::testing::TestDatabase database_;
+    std::shared_ptr<ado::Connection> office_;
+    WizardSession session_;
+    fs::path folder_;
+};
+
+// ---- the choice of databases
+
+TEST_F(OfficeWindows, TheChoiceListsTheOfficeFirstThenTheClientsTheUserMaySeeByFullName)
+{
+    const struct {
+        std::optional<long> user;
+        std::vector<std::int32_t> ids;
+    } cases[] = {{std::nullopt, {kOfficeGroupId, 2, 3, 1}}, {5, {kOfficeGroupId, 2, 1}}, {9, {kOfficeGroupId, 1}}};
+    for (const auto& c : cases) {
+        const auto listed = listDatabases(*office_, &session_.office, c.user);
+        std::vector<DatabaseRow> rows;
+        for (const ListedDatabase& database : listed)
+            rows.push_back(database.row);
+        EXPECT_EQ(ids(rows), c.ids) << (c.user ? *c.user : -1);
+        EXPECT_EQ(listed.front().shortName, "Quillon QX");
+        if (c.ids[1] == 2) {
+            EXPECT_EQ(listed[1].row.sqlPassword, "tajne") << "the client's password comes unscrambled";
+        }
+    }
+}
+
+TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmptyChoice)
+{
+    QWidget page;
+    ui::setControlId(new QWidget(&page), 1238);
+    DatabaseSelection choice(&page, 1238, true);
+    choice.Show(listDatabases(*office_, &session_.office, std::nullopt));
+    QTableWidget* table = choice.Table();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Nazwa skrócona");
+    EXPECT_TRUE(table->isColumnHidden(0)) << "the short name is listed hidden";
+    EXPECT_EQ(table->item(0, 0)->text(), "Quillon QX");
+    EXPECT_EQ(table->item(0, 1)->text(), "Biuro „Łąka”");
+
+    std::string error;
+    EXPECT_FALSE(table->isEnabled()) << "all databases: the list is only shown";
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 2, 3, 1}));
+
+    choice.ChooseSome();
+    EXPECT_TRUE(table->isEnabled());
+    EXPECT_FALSE(table->item(0, 1)->flags() & Qt::ItemIsUserCheckable) << "the office row cannot be unticked";
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId}));
+    choice.Check({1});
+    EXPECT_EQ(ids(choice.Collect(error)), (std::vector<std::int32_t>{kOfficeGroupId, 1}));
+    EXPECT_EQ(error, "");
+
+    QWidget otherPage;
+    ui::setControlId(new QWidget(&otherPage), 1238);
+    DatabaseSelection clientsOnly(&otherPage, 1238, false);
+    clientsOnly.Show(listDatabases(*office_, nullptr, std::nullopt));
+    clientsOnly.ChooseSome();
+    EXPECT_TRUE(clientsOnly.Collect(error).empty());
+    EXPECT_EQ(error, "Musisz wybrać przynajmniej jeden podmiot z listy");
+    error.clear();
+    clientsOnly.Show({});
+    EXPECT_TRUE(clientsOnly.Collect(error).empty()) << "all databases of an empty list";
+    EXPECT_EQ(error, "Musisz wybrać przynajmniej jeden podmiot z listy");
+}
+
+// ---- the backup wizard
+
+// A backup that only counts its calls; a run that reaches it has passed the wizard's checks.
+class CountedBackup : public testing::ComplexBackupStandIn {
+public:
+    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
+                   const char* password) override
+    {
+        ++backups;
+        passwords.push_back(password);
+        return S_OK;
+    }
+
+    int backups = 0;
+    std::vector<std::string> passwords;
+};
+
+// Runs the wizard modally; `steps` acts on it once it is shown, then it is closed.
+void runShown(CComplexTaskDlg& wizard, const std::function<void()>& steps)
+{
+    QTimer::singleShot(0, &wizard, [&] {
+        steps();
+        wizard.EndDialog(IDCANCEL);
+    });
+    wizard.DoModal();
+}
+
+std::string text(QWidget& window, int id)
+{
+    return ui::windowText(ui::findDescendant(&window, id));
+}
+
+TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredSizesExactly)
+{
+    const auto backup = com::makeObject<CountedBackup>();
+    CComplexBackupDlg wizard(backup.get(), session_);
+    wizard.SetProfile(folder_ / "profil.ini");
+    runShown(wizard, [&] {
+        EXPECT_EQ(text(wizard, 1222), "Archiwizacja zbiorcza - wybór podmiotów");
+        EXPECT_EQ(text(wizard, 1150), "Ten kreator umożliwia wykonianie zbiorczej archiwizacji. Proszę wybrać "
+                                      "podmioty, które trafią do zbiorczego archiwum.");
+        wizard.Next();
+        ASSERT_EQ(wizard.CurrentPage(), 1);
+        EXPECT_EQ(text(wizard, 11050), "podmiot");
+        EXPECT_FALSE(ui::findDescendant(&wizard, 11050)->isEnabled());
+        EXPECT_EQ(text(wizard, 1006), "") << "nothing stored: no archive folder";
+        wizard.Next();
+        EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused without an archive folder";
+        ui::setWindowText(ui::findDescendant(&wizard, 1006), folder_.string());
+        wizard.Next();
+        ASSERT_EQ(wizard.CurrentPage(), 2);
+        EXPECT_FALSE(wizard.Settings().compress) << "a first run does not compress";
+    });
+    EXPECT_EQ(backup->backups, 0);
+
+    // A size typed earlier comes back to the sector, and a size over the limit is cut to it.
+    base::Profile stored(folder_ / "profil.ini");
+    stored.writeInt("Parametry", "Rozmiar", 1);
+    stored.writeInt("Parametry", "Sektory", 2847);
+    CComplexBackupDlg again(backup.get(), session_);
+    again.SetProfile(folder_ / "profil.ini");
+    runShown(again, [&] {
+        again.ShowPage(2);
+        EXPECT_EQ(text(again, 11001), "1.39013671875");
+        again.Next();
+        EXPECT_EQ(again.Settings().sectors, 2847u);
+        again.ShowPage(2);
+        ui::setWindowText(ui::findDescendant(&again, 11001), "650");
+        again.Next();
+        EXPECT_EQ(again.Settings().sectors, 1331200u);
+        again.ShowPage(2);
+        ui::setWindowText(ui::findDescendant(&again, 11001), "40000");
+        EXPECT_EQ(text(again, 11001), "32767");
+    });
+}
+
+TEST_F(OfficeWindows, BackupWizardNamesTheArchiveAfterTheCompanyAsAFileOfTheArchiveFolder)
+{
+    const struct {
+        std::string company;
+        int kind;
+        std::string name; // a "#" stands for a digit of the time
+    } cases[] = {
+        {"Biuro A/B \\ C", 0, "Biuro A_B _ C"},
+        {"..", 0, "__"},
+        {"Biuro „Łąka”", 1, "Biuro „Łąka”_############"},
+        {"Biuro A/B", 2, "Moje archiwum"},
+    };
+    for (const auto& c : cases) {
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeInt("Parametry", "Nazwa", c.kind);
+        stored.writeString("Parametry", "NazwaA", "Moje archiwum");
+        WizardSession session = session_;
+        session.office.fullName = c.company;
+        CComplexBackupDlg wizard(nullptr, session);
+        wizard.SetProfile(folder_ / "profil.ini");
+        std::string name = wizard.ArchiveName();
+        for (std::size_t at = c.name.find('#'); at != std::string::npos && at < name.size(); at = c.name.find('#', at + 1))
+            if (std::isdigit(static_cast<unsigned char>(name[at])))
+                name[at] = '#';
+        EXPECT_EQ(name, c.name) << c.company;
+    }
+}
+
+TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword)
+{
+    const struct {
+        int protect, kind;
+        std::string userPassword;
+        std::string password; // "!" followed by a part of the refusal's text
+    } cases[] = {
+        {0, 1, "", ""},
+        {1, 0, "tajne", "tajne"},
+        {1, 0, "", "!hasłem użytkownika"},
+        {1, 1, "tajne", "!Nie można pobrać hasła szefa firmy"}, // no users manager in this session
+    };
+    for (const auto& c : cases) {
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeInt("Parametry", "Zabezpieczenie haslem", c.protect);
+        stored.writeInt("Parametry", "Haslo", c.kind);
+        WizardSession session = session_;
+        session.userPassword = c.userPassword;
+        const auto backup = com::makeObject<CountedBackup>();
+        CComplexBackupDlg wizard(backup.get(), session);
+        wizard.SetProfile(folder_ / "profil.ini");
+        std::vector<std::string> lines;
+        runShown(wizard, [&] {
+            wizard.ShowPage(4);
+            wizard.Finish();
+            while (!wizard.Finished())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            for (int line = 0; line < wizard.RunPage().List().GetCount(); ++line)
+                lines.push_back(wizard.RunPage().List().GetItemString(line));
+        });
+        const std::string all = [&] {
+            std::string joined;
+            for (const std::string& line : lines)
+                joined += line + "\n";
+            return joined;
+        }();
+        if (c.password.starts_with('!')) {
+            EXPECT_EQ(backup->backups, 0) << c.kind;
+            EXPECT_NE(all.find(c.password.substr(1)), std::string::npos) << all;
+        } else {
+            EXPECT_EQ(backup->passwords, std::vector<std::string>{c.password}) << c.kind;
+        }
+    }
+}
+
+// ---- the restore's progress
+
+// A restore that reports a step and then runs until it is stopped.
+class HeldRestore : public testing::ComplexBackupStandIn {
+public:
+    HRESULT Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
+                    const char* password) override
+    {
+        arguments = {workingFolder, archiveFolder, archiveName, password};
+        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Alfa"); });
+        events.fire([](IComplexTaskEvents* sink) { return sink->Message("Odtwarzanie bazy alfa"); });
+        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessCompleted("OK"); });
+        events.fire([](IComplexTaskEvents* sink) { return sink->ProcessStarted("Dearchiwizacja podmiotu Beta"); });
+        return held.Hold(10s) ? kComplexTaskAborted : S_OK;
+    }
+
+    std::vector<std::string> arguments;
+};
+
+TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzerwij)
+{
+    const auto restore = com::makeObject<HeldRestore>();
+    CComplexRestoreDlg progress(restore.get(), nullptr);
+    progress.m_strWorkingFolder = "/tmp/praca";
+    progress.m_strArchivePath = (folder_ / "archiwa" / "klienci.car").string();
+    progress.m_strPassword = "tajne";
+    int stopsAtClick = -1;
+    std::string caption, shownName;
+    std::vector<std::string> lines;
+    QTimer::singleShot(0, &progress, [&] {
+        caption = progress.windowTitle().toStdString();
+        shownName = text(progress, 1277);
+        ASSERT_TRUE(restore->held.WaitUntilHeld());
+        QCoreApplication::processEvents();
+        for (int line = 0; line < progress.List().GetCount(); ++line)
+            lines.push_back(progress.List().GetItemString(line));
+        qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046))->click();
+        stopsAtClick = restore->held.Stops();
+    });
+    EXPECT_EQ(progress.DoModal(), static_cast<int>(kComplexTaskAborted));
+    EXPECT_EQ(caption, "Dearchiwizacja zbiorcza");
+    EXPECT_EQ(shownName, "klienci");
+    EXPECT_EQ(restore->arguments,
+              (std::vector<std::string>{"/tmp/praca", (folder_ / "archiwa").string() + "/", "klienci", "tajne"}));
+    EXPECT_EQ(stopsAtClick, 1) << "the click itself stops the restore";
+    ASSERT_EQ(lines.size(), 3u) << "a message is not listed";
+    EXPECT_NE(lines[0].find("Dearchiwizacja podmiotu Alfa"), std::string::npos);
+    EXPECT_NE(lines[1].find("OK"), std::string::npos);
+    EXPECT_NE(lines[2].find("Dearchiwizacja podmiotu Beta"), std::string::npos);
+}
+
+// ---- the restore dialog
+
+TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse)
+{
+    ArchiveHead head;
+    head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
+    const fs::path entry = folder_ / "wpis";
+    std::ofstream(entry) << "x";
+    writeComplexArchive(folder_ / "klienci", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}}, 0);
+
+    const auto backup = com::makeObject<CoComplexBackup>();
+    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    dialog.SetProfile(folder_ / "profil.ini");
+    dialog.SetArchivePath((folder_ / "klienci.car").string());
+    std::vector<std::string> logins;
+    bool passwordAsked = false;
+    dialog.m_checkLogin = [&](const DatabaseRow& row) {
+        logins.push_back(row.server + "|" + row.sqlUser + "|" + row.sqlPassword);
+        return row.server != "serwer2";
+    };
+    dialog.m_askPassword = [&](std::string&) {
+        EXPECT_FALSE(passwordAsked) << "nothing goes further while a check fails";
+        passwordAsked = true;
+        return false;
+    };
+    std::vector<std::string> nothingMarked, refused, missingFile;
+    QStringList servers;
+    QColor refusedColour;
+    bool openAfterPassword = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTableWidget* grid = dialog.Grid();
+        ASSERT_EQ(grid->rowCount(), 3) << "the office and the two clients of the archive";
+        dialog.HandleOK();
+        nothingMarked = texts(dialog);
+
+        grid->item(1, 0)->setCheckState(Qt::Checked);
+        grid->item(2, 0)->setCheckState(Qt::Checked);
+        dialog.HandleOK();
+        refused = texts(dialog);
+        refusedColour = grid->item(2, 1)->foreground().color();
+
+        // The server cell offers the servers known here and takes a name typed.
+        const QModelIndex cell = grid->model()->index(2, 2);
+        QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(2);
+        QWidget* editor = delegate->createEditor(grid->viewport(), {}, cell);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        ASSERT_TRUE(combo);
+        for (int item = 0; item < combo->count(); ++item)
+            servers << combo->itemText(item);
+        combo->setCurrentText("serwer3:5433");
+        delegate->setModelData(editor, grid->model(), cell);
+        delete editor;
+        EXPECT_EQ(grid->item(2, 2)->text(), "serwer3:5433");
+
+        // A protected archive whose password the user does not give is not restored.
+        head.passwordVerifier = makePasswordVerifier("tajne");
+        writeComplexArchive(folder_ / "chronione", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}},
+                            0);
+        dialog.SetArchivePath((folder_ / "chronione.car").string());
+        grid->item(1, 0)->setCheckState(Qt::Checked);
+        dialog.HandleOK();
+        openAfterPassword = dialog.isVisible();
+
+        dialog.SetArchivePath((folder_ / "brak.car").string());
+        dialog.HandleOK();
+        missingFile = texts(dialog);
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+
+    EXPECT_EQ(nothingMarked, std::vector<std::string>{"1282 Musisz wybrać przynajmniej jeden podmiot z listy"});
+    EXPECT_EQ(refused, std::vector<std::string>{"1282 Nie można nawiązać połączenia z niektórymi serwerami wybranych "
+                                                "podmiotów.\nSprawdź czy serwery są uruchomione i parametry logowania "
+                                                "są poprawne. "});
+    EXPECT_EQ(logins, (std::vector<std::string>{"(local)||", "serwer2|kadry|tajne", "(local)||"}))
+        << "only the marked rows are tried, each with the password the office keeps for it";
+    EXPECT_EQ(refusedColour, QColor(255, 0, 0));
+    EXPECT_TRUE(passwordAsked) << "asked for the protected archive only";
+    EXPECT_TRUE(openAfterPassword);
+    EXPECT_EQ(servers, (QStringList{"(local)", "serwer2"}));
+    ASSERT_FALSE(missingFile.empty());
+    EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
+}
+
+} // namespace
+} // namespace qx::complex
