@@ -5,6 +5,7 @@
 #include "platform/dbsrv/catalog.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QUuid>
 
 namespace qx::dbman {
 
@@ -67,6 +68,24 @@ void changeProperties(ado::Connection& connection, std::string_view database,
                                       " nie pochodzi z programu; program go nie zmieni.");
     change(*properties);
     dbsrv::setDatabaseComment(connection, database, properties->serialize());
+}
+
+std::string databaseIdentity(ado::Connection& connection, std::string_view database)
+{
+    if (const auto properties = readProperties(connection, database))
+        if (auto identity = properties->text(kIdentityProperty); identity && !identity->empty())
+            return *identity;
+    std::string identity;
+    changeProperties(connection, database, [&](DatabaseProperties& properties) {
+        // Another program may have made one since it was read.
+        if (const auto kept = properties.text(kIdentityProperty); kept && !kept->empty()) {
+            identity = *kept;
+            return;
+        }
+        identity = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        properties.set(kIdentityProperty, identity);
+    });
+    return identity;
 }
 
 } // namespace qx::dbman

@@ -2,7 +2,8 @@
 // The properties a company database of this program carries in its comment, as a small JSON
 // object of texts: the program's marker, the company name ("nazwa"), the program version that last
 // made or upgraded it ("wer"), its structure version ("dbver") and "BETA" for one a pre-release
-// program made. Any connection to the server reads them from the catalog.
+// program made, and "uuid" for the identity of an office database, made on its first need so that an
+// archive can tell which office it comes from. Any connection to the server reads them from the catalog.
 
 #include "platform/ado/connection.h"
 
@@ -19,6 +20,7 @@ inline constexpr std::string_view kNameProperty = "nazwa";
 inline constexpr std::string_view kProgramVersionProperty = "wer";
 inline constexpr std::string_view kDbVersionProperty = "dbver";
 inline constexpr std::string_view kBetaProperty = "BETA";
+inline constexpr std::string_view kIdentityProperty = "uuid";
 
 class DatabaseProperties {
 public:
@@ -41,5 +43,8 @@ std::optional<DatabaseProperties> readProperties(ado::Connection& connection, st
 // Changes the properties; a comment that is not ours is never overwritten (qx::base::Error E_FAIL).
 void changeProperties(ado::Connection& connection, std::string_view database,
                       const std::function<void(DatabaseProperties&)>& change);
+// The database's identity: the one it keeps, else a random one made now and kept. Throws
+// qx::base::Error (E_FAIL for a database whose comment is not ours).
+std::string databaseIdentity(ado::Connection& connection, std::string_view database);
 
 } // namespace qx::dbman

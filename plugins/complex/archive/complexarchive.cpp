@@ -111,6 +111,7 @@ std::string headBytes(const ArchiveHead& head)
     }
     putInt<std::int32_t>(out, head.compressed ? 1 : 0);
     putString(out, head.passwordVerifier);
+    putString(out, head.officeIdentity);
     putInt<std::int32_t>(out, static_cast<std::int32_t>(head.groups.size()));
     for (const GroupRecord& group : head.groups) {
         putInt<std::int32_t>(out, group.databaseId);
@@ -290,6 +291,7 @@ ArchiveHead readHead(File& file)
     }
     head.compressed = in.integer<std::int32_t>() != 0;
     head.passwordVerifier = in.text();
+    head.officeIdentity = in.text();
     head.groups.resize(static_cast<std::size_t>(in.count(kMaxRows)));
     for (GroupRecord& group : head.groups) {
         group.databaseId = in.integer<std::int32_t>();

@@ -7,12 +7,14 @@
 //     credential travels in the archive), str DbName, int32 LoginSecure (1/0), str FullName}
 //   int32 compression switch (1: the groups hold ".iar" volumes, 0: one ".bak" dump each)
 //   str password verifier (empty when the archive has no password, see passwordverifier.h)
+//   str office identity (the identity of the office database the archive was made in)
 //   int32 G, G group records {int32 database id (kOfficeGroupId for the office), int32 file count}
 //   int32 parts switch
 //   without parts: the entries, then int32 end value 1
 //   with parts: int32 part-end value (the number of parts + 1); the entries run through the parts
 // An entry is an int64 length and that many bytes; a group is its file count of entries in a row.
-// Each group names its database, so a failed database never shifts another one's data onto it.
+// Each group names its database, so a failed database never shifts another one's data onto it, and
+// the office identity tells whether the office group comes from this office or from another one.
 // An entry's length is never split between two parts; its bytes may be.
 
 #include <cstdint>
@@ -54,6 +56,7 @@ struct ArchiveHead {
     std::vector<ListRow> list;
     bool compressed = false;
     std::string passwordVerifier;
+    std::string officeIdentity;
     std::vector<GroupRecord> groups;
     bool parts = false;
 };
@@ -81,8 +84,8 @@ fs::path partPath(const fs::path& base, int part);
 // The extension of the index-th file of a group: ".iar", ".i01", … or ".bak".
 std::string entryExtension(bool compressed, int index);
 
-// Writes B".car" (and its parts when maxSectorsPerVolume > 0) from the head's list, switch and
-// verifier and the groups' files. A failure removes what was written and throws qx::base::Error:
+// Writes B".car" (and its parts when maxSectorsPerVolume > 0) from the head's list, switch, verifier
+// and office identity and the groups' files. A failure removes what was written and throws qx::base::Error:
 // E_ABORT when stopped, E_FAIL beyond 99 parts, the system's code for a file error.
 void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const std::vector<EntryGroup>& groups,
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control = {});

@@ -1,5 +1,6 @@
 #include "plugins/complex/backup/complexbackup.h"
 
+#include "dbman/core/properties.h"
 #include "platform/ado/identifier.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -393,6 +394,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         ArchiveHead head;
         head.compressed = request.compress;
         head.passwordVerifier = makePasswordVerifier(request.password);
+        head.officeIdentity = request.officeIdentity;
         std::vector<EntryGroup> groups;
         {
             SerialEvents serial(events_);
@@ -491,11 +493,16 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         const ArchiveHead head = readArchiveHead(request.archiveFile);
         if (!passwordMatches(head.passwordVerifier, request.password))
             throw base::Error(E_ACCESSDENIED, "Podane hasło nie jest hasłem tego archiwum zbiorczego.");
-        const bool restoresOffice =
+        bool restoresOffice =
             std::any_of(request.databases.begin(), request.databases.end(),
                         [](const RestoreTarget& row) { return row.groupId == kOfficeGroupId; });
         if (restoresOffice && !office)
             throw base::Error(E_POINTER, "Odtworzenie bazy danych biura wymaga połączenia z nią.");
+        // Another office's database replaces this one only when the user says so; unasked, never.
+        const bool otherOffice =
+            restoresOffice && head.officeIdentity != dbman::databaseIdentity(*office, officeDatabase);
+        if (otherOffice && !(question_ && question_(kOtherOfficeQuestion)))
+            restoresOffice = false;
 
         com::check(manager_->PutOverwrite(1));
         com::Bstr folder;
@@ -531,7 +538,9 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             const auto group = std::find_if(groups.begin(), groups.end(),
                                             [&](const ExtractedGroup& g) { return g.databaseId == row.groupId; });
             std::string error;
-            if (group == groups.end())
+            if (row.groupId == kOfficeGroupId && !restoresOffice)
+                error = "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono bez potwierdzenia użytkownika";
+            else if (group == groups.end())
                 error = row.groupId == kOfficeGroupId ? "archiwum nie zawiera kopii bazy danych biura"
                                                       : "archiwum nie zawiera kopii tej bazy danych";
             else

@@ -20,6 +20,10 @@
 
 namespace qx::complex {
 
+// The question before the office database is replaced by another office's.
+inline constexpr const char* kOtherOfficeQuestion =
+    "Archiwum pochodzi z innego biura rachunkowego.\nCzy na pewno zastąpić bazę danych biura bazą z tego archiwum?";
+
 // A database to restore is in use by others.
 inline constexpr HRESULT kNoExclusiveAccess = static_cast<HRESULT>(0x80041070u);
 
@@ -72,6 +76,8 @@ struct BackupRequest {
     bool overwrite = false;
     std::uint32_t maxSectorsPerVolume = 0;
     std::string password;
+    // The identity of the office database (dbman::databaseIdentity), written into the archive.
+    std::string officeIdentity;
 };
 
 // One database to restore: where it goes, and which group of the archive holds it.
@@ -103,7 +109,9 @@ public:
 
     RunResult Backup(const BackupRequest& request);
     // Restoring the office database needs `office`, the office connection: it stands on the
-    // server's maintenance database meanwhile and returns to the office database afterwards.
+    // server's maintenance database meanwhile and returns to the office database afterwards. An
+    // archive made in another office replaces the office database only when the question is
+    // answered Yes; otherwise the office database stays and the other chosen databases are restored.
     RunResult Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office = {},
                       const std::string& officeDatabase = {});
 

@@ -1,5 +1,6 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
+#include "dbman/core/properties.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -172,6 +173,8 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.overwrite = overwrite != 0;
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
+        if (const auto office = OfficeConnection())
+            request.officeIdentity = dbman::databaseIdentity(*office, office_.database);
         log_ = MakeLog();
         return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
@@ -273,7 +276,7 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
             }
         }
         log_ = MakeLog();
-        const auto engine = StartEngine();
+        const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
         if (interactive_)
             engine->SetPartLocator(askForMissingPart);
         return Finish(engine->Restore(request, OfficeConnection(), office_.database));

@@ -2,6 +2,7 @@
 // database and the clients' databases the file names into one complex archive, with no window and no
 // question, writes how the run went to its log and ends with a code that says it (commandlines.h).
 
+#include "dbman/core/properties.h"
 #include "framework/app/errorlog.h"
 #include "framework/plugin/service/reportcreator.h"
 #include "platform/ado/com_objects.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
         request.archiveName = runnerArchiveName(parameters.overwrite, std::chrono::system_clock::now());
         request.compress = parameters.compress;
         request.overwrite = true;
+        request.officeIdentity = qx::dbman::databaseIdentity(*office, parameters.office.database);
         const auto log = qx::com::makeObject<OfficeLog>();
         log->SetWriteReport(TRUE);
         RunLog operations(*log, [&](const std::string& name) {

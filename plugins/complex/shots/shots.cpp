@@ -1,8 +1,9 @@
 // Screenshots of the complex tasks' windows in both looks of the control library, on a small office
 // database: every page of the backup wizard (the run page mid-run), the restore dialog over an
-// archive of three clients, its password question and its progress mid-run, the scheduled task's
-// settings with its account question, and the pages of the conversion wizard (the clients' versions
-// read from company databases of the administration stand-in).
+// archive of three clients, its password question and its progress mid-run, the question before
+// another office's database replaces the office's, the scheduled task's settings with its account
+// question, and the pages of the conversion wizard (the clients' versions read from company databases
+// of the administration stand-in).
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
@@ -14,9 +15,11 @@
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "plugins/complex/archive/complexarchive.h"
+#include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/dialogs/accountdlg.h"
 #include "plugins/complex/dialogs/backupwizard.h"
+#include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/dialogs/restoredlg.h"
 #include "plugins/complex/com/cocomplexupgrade.h"
 #include "plugins/complex/dialogs/taskdlg.h"
@@ -29,7 +32,10 @@
 #include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QTableWidget>
 
 #include <chrono>
@@ -231,6 +237,15 @@ int main(int argc, char** argv)
                 grid->item(2, 0)->setCheckState(Qt::Checked);
             }
         });
+
+        QTimer::singleShot(300, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                look(*box, style);
+                session.save(*box, QString("inne_biuro_%1.png").arg(suffix));
+                box->done(IDNO);
+            }
+        });
+        askYesNo(kOtherOfficeQuestion);
 
         CronTable cron("/bin/true");
         CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo",

@@ -79,6 +79,7 @@ struct ByteReader {
 struct IndependentRead {
     std::vector<std::int32_t> listIds;
     std::vector<std::string> passwords;
+    std::string officeIdentity;
     std::vector<std::pair<std::int32_t, std::vector<std::string>>> groups;
     int parts = 0;
 };
@@ -99,6 +100,7 @@ IndependentRead readIndependently(const fs::path& base, std::uint64_t partSize)
     }
     main.int32(); // compression switch
     main.text();  // verifier
+    result.officeIdentity = main.text();
     std::vector<std::pair<std::int32_t, int>> records(static_cast<std::size_t>(main.int32()));
     for (auto& [id, files] : records) {
         id = main.int32();
@@ -163,6 +165,7 @@ TEST_P(PartBoundaries, WrittenEntriesReadBackByteForByte)
     std::vector<std::vector<std::string>> contents;
     ArchiveHead head;
     head.compressed = c.compressed;
+    head.officeIdentity = "biuro-" + std::string(c.name);
     for (std::size_t g = 0; g < c.sizes.size(); ++g) {
         auto& group = groups.emplace_back(EntryGroup{g == 0 ? kOfficeGroupId : std::int32_t(100 + g), {}});
         auto& bytes = contents.emplace_back();
@@ -177,6 +180,8 @@ TEST_P(PartBoundaries, WrittenEntriesReadBackByteForByte)
     writeComplexArchive(base, head, groups, c.sectors);
 
     const IndependentRead read = readIndependently(base, c.sectors * kSectorSize);
+    EXPECT_EQ(read.officeIdentity, head.officeIdentity);
+    EXPECT_EQ(readArchiveHead(base.string() + ".car").officeIdentity, head.officeIdentity);
     ASSERT_EQ(read.groups.size(), groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         EXPECT_EQ(read.groups[g].first, groups[g].databaseId);
@@ -295,7 +300,7 @@ TEST(ComplexArchive, EntryNumbersAndPartNames)
     EXPECT_EQ(entryExtension(false, 0), ".bak");
 }
 
-TEST(ComplexArchive, HeadKeepsPolishNamesAndNoPassword)
+TEST(ComplexArchive, HeadKeepsPolishNamesTheOfficeAndNoPassword)
 {
     Folder folder;
     ArchiveHead head;
@@ -303,6 +308,7 @@ TEST(ComplexArchive, HeadKeepsPolishNamesAndNoPassword)
                  {9, "(local)", "", "pusta", "", true}};
     head.compressed = true;
     head.passwordVerifier = makePasswordVerifier("Tajne hasło");
+    head.officeIdentity = "0f6d1c2e-5b7a-4d4e-9a51-3c8e2f1b7d90";
     const fs::path file = folder / "in/x";
     writeAll(file, "abc");
     writeComplexArchive(folder / "glowa", head, {{7, {file}}}, 0);
@@ -310,12 +316,15 @@ TEST(ComplexArchive, HeadKeepsPolishNamesAndNoPassword)
     const ArchiveHead read = readArchiveHead(folder / "glowa.car");
     EXPECT_EQ(read.list, head.list);
     EXPECT_TRUE(read.compressed);
+    EXPECT_EQ(read.officeIdentity, head.officeIdentity);
     EXPECT_EQ(read.groups, (std::vector<GroupRecord>{{7, 1}}));
     EXPECT_TRUE(passwordMatches(read.passwordVerifier, "Tajne hasło"));
     EXPECT_FALSE(passwordMatches(read.passwordVerifier, "tajne hasło"));
     EXPECT_FALSE(passwordMatches(read.passwordVerifier, ""));
     EXPECT_EQ(readAll(folder / "glowa.car").find("Tajne"), std::string::npos);
-    EXPECT_EQ(readIndependently(folder / "glowa", 0).passwords, (std::vector<std::string>{"", ""}));
+    const IndependentRead independent = readIndependently(folder / "glowa", 0);
+    EXPECT_EQ(independent.passwords, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(independent.officeIdentity, head.officeIdentity) << "written after the verifier";
 }
 
 TEST(ComplexArchive, PasswordVerifier)

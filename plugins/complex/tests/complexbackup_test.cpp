@@ -3,6 +3,7 @@
 // database that fails on the way, the office's failure not shifting the clients, stop and password;
 // and the same through the COM object with its event sinks and its archive list.
 
+#include "dbman/core/properties.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
@@ -182,6 +183,72 @@ TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)
     EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
 }
 
+// The office row of an archive: one made in another office replaces the office database only when
+// the user answers Yes; unasked (no user) or answered No it stays, the chosen client is restored all
+// the same, and the run names the office row as not done. An archive of this office restores as ever.
+TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSaysYes)
+{
+    enum class Answer { Nobody, No, Yes };
+    struct Case {
+        const char* name;
+        bool otherOffice;
+        Answer answer;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"another office, no user", true, Answer::Nobody, false},
+        {"another office, answered No", true, Answer::No, false},
+        {"another office, answered Yes", true, Answer::Yes, true},
+        {"this office, no user", false, Answer::Nobody, true},
+    };
+    // The archive's office database is another database with other rows.
+    DatabaseRow archivedOffice = row(2);
+    archivedOffice.id = kOfficeGroupId;
+    const auto officeConnection = databases_[0].connect();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        BackupRequest r = request({archivedOffice, row(1)});
+        r.overwrite = true;
+        const std::string here = dbman::databaseIdentity(*officeConnection, databases_[0].name());
+        r.officeIdentity = c.otherOffice ? "inne-biuro" : here;
+        ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+
+        databases_[0].exec("INSERT INTO dane VALUES (" + std::to_string(1000 + k) + ", 'Zmiana biura')");
+        const std::string before = contents(databases_[0].name());
+        std::vector<std::string> asked;
+        std::function<bool(const std::string&)> question;
+        if (c.answer != Answer::Nobody)
+            question = [&](const std::string& text) {
+                asked.push_back(text);
+                return c.answer == Answer::Yes;
+            };
+        RecordedLog log;
+        ComplexBackupEngine engine(manager_, events_, &log, question);
+        const std::string copy = dbsrv::testing::uniqueName("kopia");
+        dbsrv::testing::DropAtEnd drop({copy});
+        const RunResult restored = engine.Restore(
+            {archive(), "Hasło 1", (folder_ / "praca").string(), {target(0, databases_[0].name()), target(1, copy)}},
+            officeConnection, databases_[0].name());
+
+        EXPECT_EQ(asked, c.otherOffice && c.answer != Answer::Nobody ? std::vector<std::string>{kOtherOfficeQuestion}
+                                                                     : std::vector<std::string>{});
+        EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+        EXPECT_EQ(contents(databases_[0].name()), c.replaced ? contents(databases_[2].name()) : before);
+        EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
+        if (c.replaced) {
+            EXPECT_EQ(restored.hr, S_OK) << restored.message;
+            continue;
+        }
+        EXPECT_EQ(restored.hr, kSomeDatabasesFailed);
+        ASSERT_EQ(restored.failed.size(), 1u);
+        EXPECT_NE(restored.failed[0].find("Biuro rachunkowe: archiwum pochodzi z innego biura"), std::string::npos)
+            << restored.failed[0];
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"open Dearchiwizacja zbiorcza", "-1 OPERACJA NIEUDANA",
+                                                       "10 OK", "closed"}));
+    }
+}
+
 TEST_F(ComplexBackups, WrongPasswordRestoresNothing)
 {
     ASSERT_EQ(engine_.Backup(request({row(0), row(1)})).hr, S_OK);
@@ -333,6 +400,36 @@ TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresThe
     EXPECT_EQ(contents(copy), contents(databases_[2].name()));
     EXPECT_EQ(sink->overall.back(), 100);
     com::unadvise(source, IComplexTaskEvents::iid, cookie);
+}
+
+TEST_F(ComplexBackups, TheComObjectWritesItsOfficeIntoTheArchiveAndUnaskedKeepsItFromAnotherOffices)
+{
+    auto backup = com::makeObject<CoComplexBackup>();
+    backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, databases_[0].name().c_str(), "Biuro rachunkowe");
+    const auto databases = ado::wrapRecordset(databasesRecordset({row(0), row(1)}));
+    const std::string praca = (folder_ / "praca").string(), archiwa = (folder_ / "archiwa").string();
+    ASSERT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
+              S_OK);
+    const std::string here = dbman::databaseIdentity(*databases_[0].connect(), databases_[0].name());
+    EXPECT_EQ(readArchiveHead(archive()).officeIdentity, here) << "made on the first backup and kept";
+
+    DatabaseRow otherOffice = row(2);
+    otherOffice.id = kOfficeGroupId;
+    BackupRequest r = request({otherOffice, row(1)});
+    r.overwrite = true;
+    r.officeIdentity = "inne-biuro";
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const std::string before = contents(databases_[0].name());
+    ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
+    const auto list = backup->DatabaseList();
+    list->moveFirst();
+    list->fields()["Restore"].setValue(com::Variant(true));
+    list->update();
+    const HRESULT hr = backup->Restore(praca.c_str(), archiwa.c_str(), "zbiorcze", "Hasło 1");
+    EXPECT_EQ(hr, kSomeDatabasesFailed);
+    EXPECT_NE(failureText(hr).find("archiwum pochodzi z innego biura rachunkowego"), std::string::npos)
+        << failureText(hr);
+    EXPECT_EQ(contents(databases_[0].name()), before);
 }
 
 } // namespace
