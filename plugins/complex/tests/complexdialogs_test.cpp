@@ -17,6 +17,7 @@
 #include "plugins/complex/testing/complexbackupstandin.h"
 #include "plugins/complex/testing/windowclasses.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -327,7 +328,10 @@ TEST_F(OfficeWindows, RestoreProgressGetsTheArchivesFolderAndNameAndStopsAtPrzer
         caption = progress.windowTitle().toStdString();
         shownName = text(progress, 1277);
         ASSERT_TRUE(restore->held.WaitUntilHeld());
-        QCoreApplication::processEvents();
+        // The worker's events come queued; a loaded machine may hand them over in more than one pass.
+        QDeadlineTimer listed(5000);
+        while (progress.List().GetCount() < 3 && !listed.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         for (int line = 0; line < progress.List().GetCount(); ++line)
             lines.push_back(progress.List().GetItemString(line));
         qobject_cast<QAbstractButton*>(ui::findDescendant(&progress, 11046))->click();
