@@ -91,6 +91,10 @@ BenchHost& host()
     return instance;
 }
 
+// Every pass of either side writes texts that no earlier pass wrote: a value equal to the stored one
+// is no change, and the object's save would skip it while the hand-written UPDATE still runs.
+int passes = 0;
+
 void check(HRESULT hr)
 {
     if (FAILED(hr)) throw qx::base::Error(hr, "Krok obiektu danych nie powiódł się.");
@@ -100,9 +104,8 @@ void BM_RecordObjects(benchmark::State& state)
 {
     auto& h = host();
     IUnknown* factory = h.app->Instance();
-    int round = 0;
     for (auto _ : state) {
-        ++round;
+        const int round = ++passes;
         for (std::int32_t id = 1; id <= kOrders; ++id) {
             auto item = ComPtr<IFlgItem>::create("QxTest.Zlecenie");
             check(item->Load(factory, Variant(id)));
@@ -140,9 +143,8 @@ void BM_HandWrittenSql(benchmark::State& state)
                                                                    values[i]));
         return rows ? command->execute() : command->execute(nullptr, adExecuteNoRecords);
     };
-    int round = 0;
     for (auto _ : state) {
-        ++round;
+        const int round = ++passes;
         for (std::int32_t id = 1; id <= kOrders; ++id) {
             connection->beginTrans();
             run("SELECT * FROM qt_Zlecenie WHERE qzl_Id = ?", {Variant(id)}, true);

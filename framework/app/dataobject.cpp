@@ -12,7 +12,7 @@ Transaction::Transaction(std::shared_ptr<qx::ado::Connection> connection) : conn
     // a referenced record): deferrable foreign keys are checked at the commit, whatever the order of
     // the writes.
     try {
-        connection_->executeNoRecords("SET CONSTRAINTS ALL DEFERRED");
+        connection_->deferConstraints();
     } catch (...) {
         rollback();
         throw;

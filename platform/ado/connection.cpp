@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qx::ado {
@@ -195,6 +196,7 @@ void Connection::close()
         fail(ErrorClass::ObjectClosed);
     conn_.reset();
     transactionLevel_ = 0;
+    pending_.clear();
     forgetCatalog(*this);
 }
 
@@ -256,6 +258,8 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
     requireOpen();
     errors_.clear();
     applyCommandTimeout();
+    if (!pending_.empty())
+        return std::move(pipeline({Statement{std::string(sql), params}}, binary).front());
     std::vector<Oid> types;
     std::vector<const char*> values;
     for (const auto& param : params) {
@@ -274,7 +278,19 @@ std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
     requireOpen();
     errors_.clear();
     applyCommandTimeout();
-    const std::string text(sql);
+    // The server reads a whole text before it runs any of it: pending steps in front of text it
+    // cannot read would not run either, so they go on their own.
+    if (!pending_.empty()) {
+        std::string steps;
+        for (const auto& step : takePending())
+            steps += step.sql + "; ";
+        batch(steps);
+    }
+    return batch(std::string(sql));
+}
+
+std::vector<PgResultPtr> Connection::batch(const std::string& text)
+{
     if (!PQsendQuery(conn_.get(), text.c_str()))
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
@@ -299,31 +315,42 @@ std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
 
 std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& statements)
 {
-    constexpr std::size_t kPiece = 256;
     requireOpen();
     errors_.clear();
     applyCommandTimeout();
+    return pipeline(statements, false);
+}
+
+std::vector<PgResultPtr> Connection::pipeline(const std::vector<Statement>& statements, bool binary)
+{
+    constexpr std::size_t kPiece = 256;
+    // Pending transaction steps lead the pipeline; their results are not the caller's.
+    const std::vector<Statement> lead = takePending();
+    const std::size_t total = lead.size() + statements.size();
+    const auto statement = [&](std::size_t i) -> const Statement& {
+        return i < lead.size() ? lead[i] : statements[i - lead.size()];
+    };
     PGconn* conn = conn_.get();
     if (!PQenterPipelineMode(conn))
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
     std::optional<Error> failure;
     bool syncSent = false;
-    for (std::size_t start = 0; start < statements.size() && !failure; start += kPiece) {
-        const std::size_t end = std::min(start + kPiece, statements.size());
+    for (std::size_t start = 0; start < total && !failure; start += kPiece) {
+        const std::size_t end = std::min(start + kPiece, total);
         for (std::size_t i = start; i < end; ++i) {
             std::vector<const char*> values;
             std::vector<Oid> types;
-            for (const auto& param : statements[i].params) {
+            for (const auto& param : statement(i).params) {
                 types.push_back(param.type);
                 values.push_back(param.text ? param.text->c_str() : nullptr);
             }
-            if (!PQsendQueryParams(conn, statements[i].sql.c_str(), static_cast<int>(values.size()), types.data(),
-                                   values.data(), nullptr, nullptr, 0))
+            if (!PQsendQueryParams(conn, statement(i).sql.c_str(), static_cast<int>(values.size()), types.data(),
+                                   values.data(), nullptr, nullptr, binary ? 1 : 0))
                 break;
         }
         // The last piece goes with the end of the pipeline, so that a short pipeline is one round trip.
-        if (end == statements.size()) {
+        if (end == total) {
             PQpipelineSync(conn);
             syncSent = true;
         } else {
@@ -356,6 +383,7 @@ std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& s
     PQexitPipelineMode(conn);
     if (failure)
         raise(std::move(*failure));
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(lead.size()));
     return results;
 }
 
@@ -437,32 +465,96 @@ void Connection::applySession()
         runBatch(*lockTimeoutSql_);
 }
 
+bool Connection::canDefer(PGTransactionStatusType expected) const
+{
+    if (!pending_.empty())
+        return true; // steps are held back only in a state in which they cannot fail
+    return PQstatus(conn_.get()) == CONNECTION_OK && PQtransactionStatus(conn_.get()) == expected;
+}
+
+void Connection::deferOrRun(std::string sql, long opensLevel)
+{
+    if (canDefer(transactionLevel_ == 0 ? PQTRANS_IDLE : PQTRANS_INTRANS)) {
+        errors_.clear();
+        pending_.push_back({std::move(sql), opensLevel});
+    } else {
+        runBatch(sql);
+    }
+}
+
+std::vector<Connection::Statement> Connection::takePending()
+{
+    std::vector<Statement> steps;
+    steps.reserve(pending_.size());
+    for (auto& step : pending_)
+        steps.push_back({std::move(step.sql), {}});
+    pending_.clear();
+    return steps;
+}
+
+std::vector<Connection::PendingStep>::iterator Connection::pendingStart(long level)
+{
+    return std::find_if(pending_.begin(), pending_.end(), [&](const PendingStep& step) { return step.opensLevel == level; });
+}
+
 long Connection::beginTrans()
 {
+    requireOpen();
     const long level = transactionLevel_ + 1;
-    runBatch(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level));
+    deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
     transactionLevel_ = level;
     return level;
+}
+
+void Connection::deferConstraints()
+{
+    requireOpen();
+    if (transactionLevel_ == 0)
+        raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
+    deferOrRun("SET CONSTRAINTS ALL DEFERRED", 0);
 }
 
 void Connection::commitTrans()
 {
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    const std::string sql = transactionLevel_ == 1 ? std::string("COMMIT")
-                                                   : "RELEASE SAVEPOINT qx_level_" + std::to_string(transactionLevel_);
-    --transactionLevel_; // a failed commit has ended the transaction too
-    runBatch(sql);
+    requireOpen();
+    const long level = transactionLevel_--; // a failed commit has ended the transaction too
+    const auto start = pendingStart(level);
+    if (start != pending_.end()) {
+        // Nothing was sent since the level began. What followed its start (deferred constraints)
+        // belongs to the enclosing level now; an empty transaction leaves nothing to keep.
+        errors_.clear();
+        if (level == 1)
+            pending_.clear();
+        else
+            pending_.erase(start);
+        return;
+    }
+    if (level == 1) {
+        pending_.clear(); // the commit releases every savepoint itself, and deferring now defers nothing
+        runBatch("COMMIT");
+    } else {
+        deferOrRun("RELEASE SAVEPOINT qx_level_" + std::to_string(level), 0);
+    }
 }
 
 void Connection::rollbackTrans()
 {
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    const std::string savepoint = "qx_level_" + std::to_string(transactionLevel_);
-    --transactionLevel_; // a lost connection has rolled back already
-    runBatch(transactionLevel_ == 0 ? std::string("ROLLBACK")
-                                    : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
+    requireOpen();
+    const long level = transactionLevel_--; // a lost connection has rolled back already
+    const auto start = pendingStart(level);
+    if (start != pending_.end()) {
+        errors_.clear();
+        pending_.erase(start, pending_.end()); // nothing of the level reached the server
+        return;
+    }
+    // Every pending step came after the level began: the rollback undoes it.
+    pending_.clear();
+    const std::string savepoint = "qx_level_" + std::to_string(level);
+    runBatch(level == 1 ? std::string("ROLLBACK") : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
 }
 
 Oid Connection::citextType()

@@ -56,11 +56,16 @@ public:
     std::shared_ptr<Recordset> execute(std::string_view sql, long* recordsAffected = nullptr,
                                        long options = adOptionUnspecified);
 
-    // Nesting level after the call (1 for the outermost transaction).
+    // Nesting level after the call (1 for the outermost transaction). Starting a level, and the end
+    // of a savepoint, travel with the next statement; a level that ends before any statement was sent
+    // costs the server nothing. Where the start could fail (a failed transaction, a lost connection)
+    // it is sent at once, so the failure is raised by the call that caused it.
     long beginTrans();
     void commitTrans();
     void rollbackTrans();
     long transactionLevel() const { return transactionLevel_; }
+    // Foreign keys that allow it are checked at the commit, for the rest of the transaction.
+    void deferConstraints();
 
     // The current database.
     std::string defaultDatabase() const;
@@ -88,6 +93,12 @@ public:
     Oid citextType();
 
 private:
+    // A transaction step not sent yet; `opensLevel` names the level a BEGIN or SAVEPOINT starts.
+    struct PendingStep {
+        std::string sql;
+        long opensLevel = 0;
+    };
+
     Connection() = default;
 
     PgConnPtr connect(const ConnectionString& target) const;
@@ -97,6 +108,13 @@ private:
     void checkResult(const PGresult* result);
     [[noreturn]] void raise(Error error);
     void requireOpen() const;
+    // Whether the server is in the state in which the pending steps (and one more) cannot fail.
+    bool canDefer(PGTransactionStatusType expected) const;
+    void deferOrRun(std::string sql, long opensLevel);
+    std::vector<Statement> takePending();
+    std::vector<PendingStep>::iterator pendingStart(long level);
+    std::vector<PgResultPtr> pipeline(const std::vector<Statement>& statements, bool binary);
+    std::vector<PgResultPtr> batch(const std::string& text);
 
     ConnectionString descriptor_;
     PgConnPtr conn_;
@@ -105,6 +123,7 @@ private:
     long appliedCommandTimeout_ = -1;
     std::optional<std::string> lockTimeoutSql_;
     long transactionLevel_ = 0;
+    std::vector<PendingStep> pending_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
 };

@@ -166,6 +166,103 @@ TEST(Connection, TransactionsNestAndRollBack)
     EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::IllegalOperation);
 }
 
+// Starting a level and releasing a savepoint wait for the next statement; each sequence below must
+// leave what it left when every step went to the server at once.
+TEST(Connection, LateTransactionStepsKeepTheirMeaning)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int)");
+    const auto ids = [&] {
+        const auto result = connection->run("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM t", {}, false);
+        return std::string(PQgetvalue(result.get(), 0, 0));
+    };
+
+    // A released savepoint's name taken again: the rollback returns to the newer one.
+    connection->beginTrans();
+    connection->beginTrans();
+    connection->executeNoRecords("INSERT INTO t VALUES (1)");
+    connection->commitTrans();
+    connection->beginTrans();
+    connection->run("INSERT INTO t VALUES (2)", {}, false);
+    connection->rollbackTrans();
+    connection->commitTrans();
+    EXPECT_EQ(ids(), "1");
+
+    // Levels that end before anything is sent, then a write: it is in the outer transaction.
+    connection->beginTrans();
+    connection->beginTrans();
+    connection->commitTrans();
+    connection->beginTrans();
+    connection->rollbackTrans();
+    connection->runPipeline({{"INSERT INTO t VALUES (3)", {}}});
+    connection->rollbackTrans();
+    connection->beginTrans();
+    connection->commitTrans();
+    EXPECT_EQ(ids(), "1");
+    EXPECT_EQ(PQtransactionStatus(connection->handle()), PQTRANS_IDLE);
+
+    // Text the server cannot read, first after a savepoint: the savepoint exists all the same.
+    connection->beginTrans();
+    connection->executeNoRecords("INSERT INTO t VALUES (4)");
+    connection->beginTrans();
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("INSERT INTO t VALUES (5); SELEC"); }), ErrorClass::Syntax);
+    connection->rollbackTrans();
+    connection->commitTrans();
+    EXPECT_EQ(ids(), "1,4");
+}
+
+// In a transaction that a failed statement has spoilt, a new level and a savepoint's release fail
+// at their own call, and the rollback still ends it.
+TEST(Connection, AFailedTransactionRefusesNewLevelsAtOnce)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->beginTrans();
+    connection->beginTrans();
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELEC 1"); }), ErrorClass::Syntax);
+    EXPECT_EQ(failureClass([&] { connection->beginTrans(); }), ErrorClass::Other);
+    ASSERT_EQ(connection->errors().size(), 1u);
+    EXPECT_EQ(connection->errors()[0].sqlState, "25P02");
+    EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::Other);
+    connection->rollbackTrans();
+    EXPECT_EQ(connection->transactionLevel(), 0);
+    EXPECT_EQ(countOf(*connection, "SELECT 7"), 7);
+}
+
+// Deferred foreign keys last past a released savepoint until the commit, and end with the rollback
+// of the level that deferred them.
+TEST(Connection, DeferredConstraintsFollowTheirLevel)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE parent (id int PRIMARY KEY); "
+                                 "CREATE TABLE child (parent int REFERENCES parent DEFERRABLE)");
+    connection->beginTrans();
+    connection->beginTrans();
+    connection->deferConstraints();
+    connection->commitTrans();
+    connection->executeNoRecords("INSERT INTO child VALUES (1)");
+    connection->executeNoRecords("INSERT INTO parent VALUES (1)");
+    connection->commitTrans();
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM child"), 1);
+
+    connection->beginTrans();
+    connection->beginTrans();
+    connection->deferConstraints();
+    connection->rollbackTrans();
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("INSERT INTO child VALUES (2)"); }),
+              ErrorClass::IntegrityViolation);
+    connection->rollbackTrans();
+
+    connection->beginTrans();
+    connection->deferConstraints();
+    connection->executeNoRecords("INSERT INTO child VALUES (3)");
+    EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::IntegrityViolation);
+    EXPECT_EQ(connection->transactionLevel(), 0);
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM child"), 1);
+}
+
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
 {
     TestDatabase db;
