@@ -13,6 +13,7 @@
 #include "platform/base/format.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 #include "platform/ui/application.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
@@ -280,13 +281,16 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
     if (SUCCEEDED(ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
         m_pConnection = ado::connectionOf(handle.get());
 
-    // Without the scheduler the schedule commands stay disabled; the rest of the view works.
+    // Without the task manager the schedule commands stay disabled; the rest of the view works.
+    // Without a running scheduler the task is still kept, and the commands say it will not run.
     if (SUCCEEDED(com::createInstance(CLSID_CoComplexBackupTaskManager, nullptr, IComplexBackupTaskManager::iid,
-                                      m_pTaskManager.putVoid())) &&
-        SUCCEEDED(m_pTaskManager->StartTaskManager()))
+                                      m_pTaskManager.putVoid()))) {
+        if (const HRESULT started = m_pTaskManager->StartTaskManager(); FAILED(started))
+            m_strSchedulerStopped = com::ComError(started, com::takeErrorInfo()).description();
         m_bScheduled = m_pTaskManager->FindTask(kBackupTaskName) == S_OK;
-    else
+    } else {
         m_pTaskManager.reset();
+    }
 
     const std::pair<UINT, void (CBazySvcView::*)()> commands[] = {
         {ID_KONWERSJA, &CBazySvcView::OnKonwersja},
@@ -634,6 +638,7 @@ void CBazySvcView::OnHarmonogramDodaj()
 {
     if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
         return;
+    WarnIfSchedulerStopped();
     HRESULT hr = m_pTaskManager->AddTask(kBackupTaskName);
     if (FAILED(hr)) {
         flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
@@ -653,9 +658,16 @@ void CBazySvcView::OnHarmonogramEdytuj()
 {
     if (!CheckRight(kRightBackupSchedule) || !m_pTaskManager)
         return;
+    WarnIfSchedulerStopped();
     const HRESULT hr = m_pTaskManager->EditTask(Instance(), window(), kBackupTaskName);
     if (FAILED(hr))
         flg::FlgShowComError(Instance(), this, hr, m_pTaskManager.get(), IComplexBackupTaskManager::iid);
+}
+
+void CBazySvcView::WarnIfSchedulerStopped()
+{
+    if (!m_strSchedulerStopped.empty())
+        ui::messageBox(this, m_strSchedulerStopped, "Bazy danych", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CBazySvcView::OnHarmonogramUsun()

@@ -116,11 +116,15 @@ private:
     // the typed one (ptUser).
     std::string ArchivePassword(long passwordType, const std::string& typed);
     std::string ProgramUserName();
+    // Says, before a schedule is set, that no scheduler runs it on this computer.
+    void WarnIfSchedulerStopped();
 
     std::shared_ptr<ado::Connection> m_pConnection;
     std::shared_ptr<ado::Recordset> m_pList;
     com::ComPtr<IComplexBackupTaskManager> m_pTaskManager;
     bool m_bScheduled = false;
+    // Why a scheduled backup would not run here; empty when the scheduler runs.
+    std::string m_strSchedulerStopped;
     bool m_bFilterCreated = false;
 };
 

@@ -64,12 +64,14 @@ struct EntryGroup {
     std::vector<fs::path> files;
 };
 
+// The part file chosen in place of a missing one; nullopt gives up.
+using PartLocator = std::function<std::optional<fs::path>(const fs::path& missing)>;
+
 // Progress and stop of a long run, and where a part that is not beside the archive lies.
 struct ArchiveControl {
     std::function<void(int percent)> percent;
     std::function<bool()> keepGoing;
-    // The part file chosen in place of a missing one; nullopt gives up.
-    std::function<std::optional<fs::path>(const fs::path& missing)> locatePart;
+    PartLocator locatePart;
 };
 
 // "0000" … "9999", plain decimal above.

@@ -324,6 +324,7 @@ ArchiveControl ComplexBackupEngine::Control()
     ArchiveControl control;
     control.percent = [this](int percent) { events_.PercentComplete(percent); };
     control.keepGoing = [this] { return KeepGoing(); };
+    control.locatePart = locatePart_;
     return control;
 }
 

@@ -114,6 +114,9 @@ public:
     // first is the manager given. Sized by default from the processors the process may use.
     void SetWorkers(int workers) { workers_ = std::max(1, workers); }
     static int DefaultWorkers();
+    // Where a restore finds a part of the archive that is not beside it (the user is asked); without
+    // it such a part ends the restore.
+    void SetPartLocator(PartLocator locate) { locatePart_ = std::move(locate); }
 
 private:
     struct Dumped;
@@ -135,6 +138,7 @@ private:
     std::atomic<bool> abort_{false};
     int step_ = 1;
     int workers_ = DefaultWorkers();
+    PartLocator locatePart_;
     // The managers of the running backup's other workers, for Abort.
     std::mutex managersLock_;
     std::vector<com::ComPtr<IDbBackupMan>> managers_;

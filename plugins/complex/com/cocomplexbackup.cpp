@@ -1,8 +1,6 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
-#include "login/archive/scrambler.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/command.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/textcase.h"
@@ -60,13 +58,12 @@ CoComplexBackup::CoComplexBackup() : events_(std::make_unique<Fired>(point_)) {}
 
 CoComplexBackup::~CoComplexBackup() = default;
 
-HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL reset)
+// Every run starts with backup managers of its own, so there is nothing to reset.
+HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL /*reset*/)
 {
     instance_ = {};
     if (instance)
         instance->QueryInterface(IFlgInstance::iid, instance_.putVoid());
-    if (reset || !engine_)
-        engine_.reset();
     if (!instance_)
         return S_OK;
     try {
@@ -140,6 +137,15 @@ std::shared_ptr<ado::Connection> CoComplexBackup::OfficeConnection()
     return connection_;
 }
 
+std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<bool(const std::string&)> question)
+{
+    auto engine = std::make_shared<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
+                                                        *events_, log_.get(), std::move(question));
+    const std::lock_guard lock(engineLock_);
+    engine_ = engine;
+    return engine;
+}
+
 HRESULT CoComplexBackup::Finish(const RunResult& result)
 {
     if (FAILED(result.hr))
@@ -167,10 +173,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
         log_ = MakeLog();
-        engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
-                                                        *events_, log_.get(),
-                                                        interactive_ ? askYesNo : BackupQuestion{});
-        return Finish(engine_->Backup(request));
+        return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -236,24 +239,15 @@ HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password
 void CoComplexBackup::CompleteCredentials(RestoreTarget& target)
 {
     DatabaseRow& row = target.target;
+    if (row.loginSecure || !row.sqlPassword.empty())
+        return;
     if (target.groupId == kOfficeGroupId) {
-        if (!row.loginSecure && row.sqlPassword.empty() && base::equalNoCase(row.server, office_.server))
+        if (base::equalNoCase(row.server, office_.server) && base::equalNoCase(row.sqlUser, office_.sqlUser))
             row.sqlPassword = office_.sqlPassword;
         return;
     }
-    if (row.loginSecure || !row.sqlPassword.empty())
-        return;
-    const auto connection = OfficeConnection();
-    if (!connection)
-        return;
-    const auto command = ado::Command::create();
-    command->setActiveConnection(connection);
-    command->setCommandText("SELECT SQLUser, SQLPass FROM vwBazyPodmiotow WHERE Ident = ?");
-    command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0,
-                                                               com::Variant(row.id)));
-    const auto rs = command->execute();
-    if (!rs->eof() && base::equalNoCase(fieldText(*rs, "SQLUser"), row.sqlUser))
-        row.sqlPassword = archive::DecodeStoredText(fieldText(*rs, "SQLPass"));
+    if (const auto connection = OfficeConnection())
+        row.sqlPassword = storedClientPassword(*connection, row);
 }
 
 HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveFolder, const char* archiveName,
@@ -279,9 +273,10 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
             }
         }
         log_ = MakeLog();
-        engine_ = std::make_unique<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
-                                                        *events_, log_.get());
-        return Finish(engine_->Restore(request, OfficeConnection(), office_.database));
+        const auto engine = StartEngine();
+        if (interactive_)
+            engine->SetPartLocator(askForMissingPart);
+        return Finish(engine->Restore(request, OfficeConnection(), office_.database));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -289,8 +284,13 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
 
 HRESULT CoComplexBackup::Abort()
 {
-    if (engine_)
-        engine_->Abort();
+    std::shared_ptr<ComplexBackupEngine> engine;
+    {
+        const std::lock_guard lock(engineLock_);
+        engine = engine_;
+    }
+    if (engine)
+        engine->Abort();
     return S_OK;
 }
 

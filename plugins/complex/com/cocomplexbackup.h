@@ -12,9 +12,8 @@
 #include "platform/com/object.h"
 #include "plugins/complex/backup/complexbackup.h"
 
-#include <atomic>
 #include <memory>
-#include <optional>
+#include <mutex>
 
 namespace qx::complex {
 
@@ -65,6 +64,8 @@ private:
     // The credentials the office keeps now for a client that has none in the list.
     void CompleteCredentials(RestoreTarget& target);
     HRESULT Finish(const RunResult& result);
+    // The engine of the run that starts; Abort reaches it from any thread.
+    std::shared_ptr<ComplexBackupEngine> StartEngine(std::function<bool(const std::string&)> question = {});
     // The run's operation log: through the host, else the office connection and the user.
     std::unique_ptr<OperationLog> MakeLog();
 
@@ -77,7 +78,8 @@ private:
     std::shared_ptr<ado::Recordset> list_;
     std::unique_ptr<Fired> events_;
     std::unique_ptr<OperationLog> log_;
-    std::unique_ptr<ComplexBackupEngine> engine_;
+    std::mutex engineLock_;
+    std::shared_ptr<ComplexBackupEngine> engine_;
 };
 
 } // namespace qx::complex

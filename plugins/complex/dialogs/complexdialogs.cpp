@@ -12,23 +12,58 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
+#include <QtWidgets/QFileDialog>
 
 namespace qx::complex {
 
-bool askYesNo(const std::string& text)
+namespace {
+
+// What `ask` answers on the program's main thread, the caller's thread waiting; without a program,
+// what a question nobody sees answers.
+template <class Answer>
+Answer onMainThread(const std::function<Answer()>& ask, Answer unasked)
 {
-    const auto ask = [&] {
-        return ui::messageBox(nullptr, text, "Archiwizacja zbiorcza", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-               IDYES;
-    };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
-        return false;
+        return unasked;
     if (QThread::currentThread() == application->thread())
         return ask();
-    bool answer = false;
+    Answer answer = unasked;
     QMetaObject::invokeMethod(application, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
+}
+
+} // namespace
+
+bool askYesNo(const std::string& text)
+{
+    return onMainThread<bool>(
+        [&] {
+            return ui::messageBox(nullptr, text, "Archiwizacja zbiorcza",
+                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        },
+        false);
+}
+
+std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::path& missing)
+{
+    using Answer = std::optional<std::filesystem::path>;
+    return onMainThread<Answer>(
+        [&]() -> Answer {
+            const std::string extension = missing.extension().string().substr(1);
+            const std::string name = missing.filename().string();
+            ui::messageBox(nullptr, "Nie można odnaleźć pliku " + name + "\nWskaż odpowiedni plik",
+                           "Dearchiwizacja zbiorcza", MB_OK | MB_ICONEXCLAMATION);
+            QFileDialog dialog(nullptr, QString(), QString::fromStdString(missing.parent_path().string()),
+                               QString::fromStdString("Plik archiwum zbiorczego (*." + extension + ")"));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setDefaultSuffix(QString::fromStdString(extension));
+            dialog.selectFile(QString::fromStdString(name));
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return std::nullopt;
+            return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+        },
+        std::nullopt);
 }
 
 HRESULT runBackupWizard(CoComplexBackup& backup)

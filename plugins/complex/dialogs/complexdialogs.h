@@ -5,10 +5,12 @@
 #include "platform/base/hresult.h"
 #include "platform/com/unknown.h"
 
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QWidget;
-#include <string>
 
 namespace qx::complex {
 
@@ -21,6 +23,9 @@ using BackupQuestion = std::function<bool(const std::string& text)>;
 
 // A Yes/No message box on the program's main thread, from any thread; true for Yes.
 bool askYesNo(const std::string& text);
+// Asks on the program's main thread, from any thread, which file stands for a part of a complex
+// archive that is not beside it; nullopt when the user gives none.
+std::optional<std::filesystem::path> askForMissingPart(const std::filesystem::path& missing);
 
 // S_OK when a backup ran to its end, S_FALSE when the wizard was closed without one.
 HRESULT runBackupWizard(CoComplexBackup& backup);

@@ -2,10 +2,13 @@
 
 #include "login/archive/scrambler.h"
 #include "platform/ado/command.h"
+#include "platform/ado/connection_string.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/textcase.h"
+#include "platform/com/variant.h"
 
 #include <algorithm>
 #include <charconv>
@@ -69,16 +72,22 @@ std::string databaseLine(const DatabaseRow& row)
            (row.loginSecure ? "-1" : "0") + ";" + escaped(row.database) + ";" + escaped(row.fullName) + ";\n";
 }
 
-// The password of the connection string in line 0, unscrambled: its stored form has only hexadecimal
-// digits, so it ends at the next ";".
+// The connection string of the row without its password, each value quoted where it needs to be.
+std::string connectionStringOf(const DatabaseRow& row)
+{
+    ado::ConnectionString text;
+    text.dataSource = row.server;
+    text.catalog = row.database;
+    text.trusted = row.loginSecure;
+    if (!row.loginSecure)
+        text.userId = row.sqlUser;
+    return text.format();
+}
+
+// The password of the connection string in line 0, unscrambled.
 std::string storedPassword(std::string_view connectionString)
 {
-    constexpr std::string_view key = "Password=";
-    const std::size_t at = connectionString.find(key);
-    if (at == std::string_view::npos)
-        return {};
-    const std::size_t start = at + key.size();
-    return archive::DecodeStoredText(connectionString.substr(start, connectionString.find(';', start) - start));
+    return archive::DecodeStoredText(ado::ConnectionString::parse(connectionString).password);
 }
 
 std::string readText(const std::filesystem::path& file)
@@ -105,21 +114,16 @@ std::filesystem::path taskParametersPath(const std::string& taskName)
 
 std::string storedConnectionString(const DatabaseRow& office)
 {
-    std::string text = "Provider=SQLOLEDB.1;Data Source=" + office.server + ";Initial Catalog=" + office.database + ";";
     if (office.loginSecure)
-        return text + "Trusted_Connection=Yes;";
-    return text + "User ID=" + office.sqlUser + ";Password=" + archive::EncodeStoredText(office.sqlPassword) + ";";
+        return connectionStringOf(office);
+    return connectionStringOf(office) + "Password=" + archive::EncodeStoredText(office.sqlPassword) + ";";
 }
 
 std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row)
 {
-    DatabaseRow withoutSecret = row;
-    withoutSecret.sqlPassword.clear();
-    std::string text = storedConnectionString(withoutSecret);
-    if (!row.loginSecure)
-        text = text.substr(0, text.rfind("Password="));
     const auto connection = ado::Connection::create();
-    connection->open(text, {}, row.loginSecure ? std::string_view{} : std::string_view(row.sqlPassword));
+    connection->open(connectionStringOf(row), {},
+                     row.loginSecure ? std::string_view{} : std::string_view(row.sqlPassword));
     return connection;
 }
 
@@ -177,6 +181,23 @@ TaskParameters readTaskParameters(const std::filesystem::path& file)
         p.clients.push_back(std::move(row));
     }
     return p;
+}
+
+std::string storedClientPassword(ado::Connection& office, const DatabaseRow& row)
+{
+    const auto command = ado::Command::create();
+    command->setActiveConnection(office.shared_from_this());
+    command->setCommandText("SELECT Server, SQLUser, SQLPass FROM vwBazyPodmiotow WHERE Ident = ?");
+    command->parameters().append(
+        ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0, com::Variant(row.id)));
+    const auto rs = command->execute();
+    if (rs->eof())
+        return {};
+    auto& f = rs->fields();
+    if (!base::equalNoCase(f["Server"].value().toText(), row.server) ||
+        !base::equalNoCase(f["SQLUser"].value().toText(), row.sqlUser))
+        return {};
+    return archive::DecodeStoredText(f["SQLPass"].value().toText());
 }
 
 std::vector<DatabaseRow> databasesToBackUp(const TaskParameters& p, ado::Connection& office)

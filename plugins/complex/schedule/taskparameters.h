@@ -45,6 +45,11 @@ std::string storedConnectionString(const DatabaseRow& office);
 // A connection to the database of the row, with its own log-in. Throws qx::ado::DbException.
 std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row);
 
+// The password the office keeps for the client's database of the row, given only when the row names
+// the server and the login the office keeps for that client: a password never goes to a server or
+// a login that an archive or a typed row names instead. Empty when there is none to give.
+std::string storedClientPassword(ado::Connection& office, const DatabaseRow& row);
+
 // The databases a run backs up: the office first, then the clients of the list (or, with "all
 // databases", every client database the office knows, by full name), each with the credentials the
 // office keeps for it now. Values reach the database only as bound parameters.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <random>
 
@@ -231,6 +234,50 @@ TEST(ComplexArchive, NinetyNinePartsAreTheMostAndAHundredthIsRefusedLeavingNothi
     EXPECT_FALSE(fs::exists(folder / "100.car"));
     EXPECT_FALSE(fs::exists(partPath(folder / "100", 1)));
     EXPECT_FALSE(fs::exists(partPath(folder / "100", 99)));
+}
+
+// A disk that fills is a file that may grow no further: the process's file size limit stands for it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int);
+};
+
+TEST(ComplexArchive, ATargetDiskThatFillsFailsTheWritingAndLeavesNothing)
+{
+    for (std::uint32_t sectors : {0u, 400u}) {
+        Folder folder;
+        const fs::path input = folder / "in/baza.bak";
+        writeAll(input, pattern(300000, 3));
+        const fs::path base = folder / "out/zbiorcze";
+        HRESULT hr = S_OK;
+        {
+            const FileSizeLimit full(100000);
+            try {
+                writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, sectors);
+            } catch (const base::Error& e) {
+                hr = e.hr();
+            }
+        }
+        EXPECT_TRUE(FAILED(hr)) << sectors;
+        EXPECT_TRUE(fs::is_empty(folder / "out")) << sectors << ": what was written stays behind";
+    }
 }
 
 TEST(ComplexArchive, EntryNumbersAndPartNames)

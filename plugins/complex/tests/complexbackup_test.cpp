@@ -1,18 +1,25 @@
 // The complex backup and restore on the test run's server, each database through the backup manager
 // of the login plug-in: the office and three clients backed up and two restored under new names, a
-// database that fails on the way, the office's failure not shifting the clients, stop and password.
+// database that fails on the way, the office's failure not shifting the clients, stop and password;
+// and the same through the COM object with its event sinks and its archive list.
 
+#include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/connection_point.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "plugins/complex/backup/complexbackup.h"
+#include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/cocomplexbackup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <thread>
 
 namespace qx::complex {
 namespace {
@@ -204,6 +211,128 @@ TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
     EXPECT_EQ(engine_.Backup(r).hr, E_FAIL);
     r.overwrite = true;
     EXPECT_EQ(engine_.Backup(r).hr, S_OK);
+}
+
+TEST_F(ComplexBackups, APartNotBesideTheArchiveIsAskedForAndOtherwiseEndsTheRestore)
+{
+    BackupRequest r = request({row(0), row(1)});
+    r.maxSectorsPerVolume = 1;
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    const fs::path part = folder_ / "archiwa" / "zbiorcze.02";
+    const fs::path moved = folder_ / "przeniesiona.02";
+    ASSERT_TRUE(fs::exists(part));
+    fs::rename(part, moved);
+
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    const RestoreRequest restore{archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy)}};
+    const RunResult lost = engine_.Restore(restore);
+    EXPECT_TRUE(FAILED(lost.hr));
+    EXPECT_NE(lost.message.find(part.string()), std::string::npos) << lost.message;
+
+    std::vector<fs::path> asked;
+    engine_.SetPartLocator([&](const fs::path& missing) -> std::optional<fs::path> {
+        asked.push_back(missing);
+        return moved;
+    });
+    const RunResult found = engine_.Restore(restore);
+    ASSERT_EQ(found.hr, S_OK) << found.message;
+    EXPECT_EQ(asked, std::vector<fs::path>{part});
+    EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+}
+
+// What a client of the COM object hears.
+class RecordedSink : public com::Implements<IComplexTaskEvents> {
+public:
+    HRESULT Message(const char*) override { return S_OK; }
+    HRESULT PercentComplete(long) override { return S_OK; }
+    HRESULT PercentComplete2(long percent) override
+    {
+        overall.push_back(percent);
+        return S_OK;
+    }
+    HRESULT ProcessStarted(const char* task) override
+    {
+        events.ProcessStarted(task);
+        return S_OK;
+    }
+    HRESULT ProcessCompleted(const char* description) override
+    {
+        events.ProcessCompleted(description);
+        return S_OK;
+    }
+
+    RecordedEvents events;
+    std::vector<long> overall;
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresTheRowsMarkedInItsList)
+{
+    auto backup = com::makeObject<CoComplexBackup>();
+    const auto databases = ado::wrapRecordset(databasesRecordset({row(0), row(1), row(2), row(3)}));
+    const std::string praca = (folder_ / "praca").string(), archiwa = (folder_ / "archiwa").string();
+    EXPECT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
+              S_FALSE)
+        << "without the office there is nothing to run on";
+
+    backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, databases_[0].name().c_str(), "Biuro rachunkowe");
+    auto sink = com::makeObject<RecordedSink>();
+    IComplexBackup* const source = backup.get();
+    DWORD cookie = 0;
+    ASSERT_EQ(com::advise(source, sink.get(), IComplexTaskEvents::iid, &cookie), S_OK);
+    // The stop comes as the wizard's does: from the user's thread while the run goes on in its own.
+    sink->events.onStarted = [&](const std::string& task) {
+        if (task.find("Klient 2") != std::string::npos)
+            std::thread([&] { EXPECT_EQ(backup->Abort(), S_OK); }).join();
+    };
+    EXPECT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
+              E_ABORT);
+    EXPECT_FALSE(fs::exists(archive()));
+    EXPECT_TRUE(contains(sink->events.sequence, "start Archiwizacja podmiotu Klient 2"));
+    EXPECT_FALSE(contains(sink->events.sequence, "start Archiwizacja podmiotu Klient 3"));
+    EXPECT_FALSE(contains(sink->events.sequence, "start Tworzenie archiwum zbiorczego"));
+
+    // The next run on the same object starts afresh.
+    sink->events = {};
+    sink->overall.clear();
+    ASSERT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
+              S_OK);
+    EXPECT_EQ(sink->events.sequence.back(), "end OK");
+    EXPECT_EQ(sink->overall.back(), 100);
+
+    BOOL correct = TRUE;
+    EXPECT_EQ(backup->CheckPassword(archive().c_str(), "hasło 1", &correct), S_OK);
+    EXPECT_FALSE(correct);
+    EXPECT_EQ(backup->CheckPassword(archive().c_str(), "Hasło 1", &correct), S_OK);
+    EXPECT_TRUE(correct);
+    EXPECT_EQ(backup->CheckPassword(archive().c_str(), "Hasło 1", nullptr), E_INVALIDARG);
+
+    ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
+    const auto list = backup->DatabaseList();
+    std::vector<std::string> rows;
+    for (list->moveFirst(); !list->eof(); list->moveNext())
+        rows.push_back(std::to_string(list->fields()["Id"].value().converted(VT_I4).get<VT_I4>()) + " " +
+                       fieldText(*list, "PdmFullName") + (fieldBool(*list, "Restore") ? " +" : " -"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"-1 Biuro rachunkowe -", "10 Klient 1 -", "20 Klient 2 -",
+                                              "30 Klient 3 -"}));
+
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    list->moveFirst();
+    list->moveNext();
+    list->moveNext();
+    list->fields()["Restore"].setValue(com::Variant(true));
+    list->fields()["DbName"].setValue(com::Variant(copy));
+    list->update();
+    EXPECT_EQ(backup->Restore(praca.c_str(), archiwa.c_str(), "zbiorcze", "Hasło 1"), S_OK);
+    EXPECT_EQ(contents(copy), contents(databases_[2].name()));
+    EXPECT_EQ(sink->overall.back(), 100);
+    com::unadvise(source, IComplexTaskEvents::iid, cookie);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // the crontab tasks against a crontab of the test's own.
 
 #include "login/archive/scrambler.h"
+#include "platform/ado/identifier.h"
+#include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/dbsrv/testing/server_fixture.h"
 #include "plugins/complex/com/cotaskmanager.h"
 #include "plugins/complex/schedule/crontasks.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -140,6 +143,31 @@ TEST_F(OfficeDatabases, ARunTakesTheOfficesClientsAndTheirCurrentCredentials)
     EXPECT_EQ(describe(databasesToBackUp(p, *office_)),
               (std::vector<std::string>{describe({p.office})[0], "3|(local)|kadry|nowe hasło|beta|Beta O'Brien|sql",
                                         "99|(local)|||usunieta|Dawny|win"}));
+}
+
+TEST_F(OfficeDatabases, AStoredPasswordGoesOnlyToTheServerAndLoginTheOfficeKeepsForTheClient)
+{
+    const struct {
+        DatabaseRow row;
+        const char* password;
+    } cases[] = {
+        {{3, "(local)", "kadry", "", "beta_kopia", "Beta", false}, "nowe hasło"}, // restored under a new name
+        {{3, "(LOCAL)", "KADRY", "", "beta", "Beta", false}, "nowe hasło"},
+        {{3, "obcy.serwer", "kadry", "", "beta", "Beta", false}, ""}, // a server an archive names
+        {{3, "(local)", "postgres", "", "beta", "Beta", false}, ""},
+        {{99, "(local)", "kadry", "", "beta", "Beta", false}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(storedClientPassword(*office_, c.row), c.password) << describe({c.row})[0];
+}
+
+TEST_F(OfficeDatabases, ADatabaseNameWithSeparatorsOpensThatDatabase)
+{
+    const std::string name = dbsrv::testing::uniqueName("biuro;Initial Catalog=postgres");
+    dbsrv::testing::DropAtEnd drop({name});
+    dbsrv::testing::serverConnection()->executeNoRecords("CREATE DATABASE " + ado::quotedIdentifier(name));
+    const auto connection = openDatabase({kOfficeGroupId, "(local)", "", "", name, "Biuro", true});
+    EXPECT_EQ(connection->execute("SELECT current_database()")->fields()[0].value().toText(), name);
 }
 
 // A `crontab` of the test's own over a file, so the user's table is never touched.

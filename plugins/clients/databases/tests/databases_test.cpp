@@ -5,6 +5,7 @@
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/databases/databaselist.h"
@@ -22,12 +23,15 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace qx::entara {
 namespace {
@@ -142,12 +146,18 @@ TEST_F(DatabaseList, TheLinkStatusNarrowsTheClientsBeforeAnyDatabaseIsOpened)
     }
 }
 
-// The scheduler over a crontab of the test's own, as if its daemon ran.
+// The scheduler over a crontab of the test's own, its daemon running unless a test says otherwise.
 fs::path g_crontab;
+bool g_cronRunning = true;
 class TestTaskManager : public complex::CoComplexBackupTaskManager {
 public:
     TestTaskManager() { SetCronTable(complex::CronTable(g_crontab)); }
-    HRESULT StartTaskManager() override { return S_OK; }
+    HRESULT StartTaskManager() override
+    {
+        return g_cronRunning ? S_OK
+                             : com::reportError(E_FAIL, complex::cronDaemonMissingMessage(),
+                                                IComplexBackupTaskManager::iid);
+    }
 };
 
 class DatabasesService : public flg::CComFlgService {
@@ -325,6 +335,41 @@ TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], "Harmonogram zostanie usunięty!\nWszystkie ustawienia harmonogramu zostaną utracone!\n"
                             "Czy kontynuować?");
+}
+
+TEST_F(DatabasesView, WithoutARunningSchedulerSettingAScheduleSaysItWillNotRun)
+{
+    g_cronRunning = false;
+    service_->Destroy();
+    ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
+    view_ = service_->view();
+    g_cronRunning = true;
+    // The warning first, then the task's dialog, closed without confirming. The answers stop when
+    // the command has returned.
+    struct Answers {
+        std::vector<std::string> warnings;
+        bool done = false;
+    };
+    const auto answers = std::make_shared<Answers>();
+    const std::function<void()> answer = [answers, &answer] {
+        if (answers->done)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            answers->warnings.push_back(box->text().toStdString());
+            box->accept();
+            QTimer::singleShot(0, answer);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            QTimer::singleShot(10, answer);
+        }
+    };
+    QTimer::singleShot(0, answer);
+    view_->OnHarmonogramDodaj();
+    answers->done = true;
+    EXPECT_EQ(answers->warnings, std::vector<std::string>{complex::cronDaemonMissingMessage()});
+    EXPECT_FALSE(view_->HasScheduledBackup());
 }
 
 TEST(MultiBackupNames, ArchiveNameByNameType)
