@@ -132,19 +132,14 @@ void ElsDecoder::Start(ByteSource& source)
     value_ = value_ << 8 | NextByte();
 }
 
-std::uint8_t ElsDecoder::NextBlock()
+ElsDecoder::Block ElsDecoder::NextBlock(ByteSource& source, const std::uint8_t* begin, const std::uint8_t* end)
 {
-    if (begin_)
-        source_->Used(static_cast<std::size_t>(end_ - begin_));
-    const std::span<const std::uint8_t> block = source_->Block();
-    if (block.empty()) {
-        begin_ = next_ = end_ = nullptr;
-        return source_->Next();
-    }
-    begin_ = block.data();
-    next_ = begin_ + 1;
-    end_ = begin_ + block.size();
-    return *begin_;
+    if (begin)
+        source.Used(static_cast<std::size_t>(end - begin));
+    const std::span<const std::uint8_t> block = source.Block();
+    if (block.empty())
+        return {nullptr, nullptr, nullptr, source.Next()};
+    return {block.data(), block.data() + 1, block.data() + block.size(), block.front()};
 }
 
 void ElsDecoder::Finish()

@@ -113,6 +113,9 @@ private:
     std::uint64_t heldFFs_ = 0;
 };
 
+// Copyable, so that a decoding loop can hold the whole state in a local, which the compiler keeps in
+// registers: through a member, every context stored (a byte, which may alias anything) would force
+// the state to be stored and loaded again.
 class ElsDecoder {
 public:
     void Start(ByteSource& source);
@@ -123,41 +126,55 @@ public:
     template <int Bits>
     unsigned DecodeBits(std::uint8_t* states, unsigned node)
     {
-        std::uint32_t value = value_;
-        int j = j_;
 #pragma GCC unroll 16
         for (int k = 0; k < Bits; ++k) {
             std::uint8_t& state = states[node];
             const Rung& rung = kLadder[state];
-            const std::uint32_t threshold = detail::Allowable(j - rung.jots[0]);
+            const std::uint32_t threshold = Allowable(j_ - rung.jots[0]);
             // A branch here lets the next context's load start before the comparison is done.
-            if (value < threshold) {
-                j -= rung.jots[0];
+            if (value_ < threshold) {
+                j_ -= rung.jots[0];
                 state = rung.next[0];
                 node <<= 1;
             } else {
-                value -= threshold;
-                j -= rung.jots[1];
+                value_ -= threshold;
+                j_ -= rung.jots[1];
                 state = rung.next[1];
                 node = node << 1 | 1;
             }
-            if (j <= 0) {
-                j += kJotsPerByte;
-                value = value << 8 | NextByte();
+            if (j_ <= 0) {
+                j_ += kJotsPerByte;
+                value_ = value_ << 8 | NextByte();
             }
         }
-        value_ = value;
-        j_ = j;
         return node;
     }
     // After the last symbol: true when the coded data ended where the encoder's flush put it.
-    bool EndCheck() const { return value_ == detail::FinalValue(j_); }
+    bool EndCheck() const { return value_ == detail::FinalValue(static_cast<int>(j_)); }
     // After the last symbol: tells the source how far the coded data went.
     void Finish();
 
 private:
-    std::uint8_t NextByte() { return next_ != end_ ? *next_++ : NextBlock(); }
-    std::uint8_t NextBlock();
+    struct Block {
+        const std::uint8_t* begin;
+        const std::uint8_t* next;
+        const std::uint8_t* end;
+        std::uint8_t byte;  // the one at begin, or the source's Next() when it has no blocks
+    };
+    // A 64-bit index folds the table's offset into the load.
+    static std::uint32_t Allowable(std::int64_t j) { return detail::kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
+    std::uint8_t NextByte()
+    {
+        if (next_ != end_) [[likely]]
+            return *next_++;
+        const Block block = NextBlock(*source_, begin_, end_);
+        begin_ = block.begin;
+        next_ = block.next;
+        end_ = block.end;
+        return block.byte;
+    }
+    // Static, so that the decoder's address never escapes a decoding loop.
+    static Block NextBlock(ByteSource& source, const std::uint8_t* begin, const std::uint8_t* end);
 
     ByteSource* source_ = nullptr;
     // The source's block being read.
@@ -165,7 +182,7 @@ private:
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     std::uint32_t value_ = 0;
-    int j_ = kJotsPerByte;
+    std::int64_t j_ = kJotsPerByte;
 };
 
 // One rung number per context; every file starts with all of them at rung 0.

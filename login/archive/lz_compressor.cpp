@@ -23,6 +23,13 @@ std::uint32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::uin
     return length;
 }
 
+std::uint16_t Load16(const std::uint8_t* bytes)
+{
+    std::uint16_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 } // namespace
 
 LzCompressor::LzCompressor()
@@ -79,9 +86,10 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
     std::uint32_t lastAge = (position - oldest) & kWindowMask;
     unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
-    // Only a candidate that agrees at the byte just past the best match so far can beat it.
-    const std::uint8_t* probe = window + best;
-    std::uint8_t target = current[best];
+    // Only a candidate that agrees with the current bytes up to the one just past the best match so
+    // far can beat it: the last two of them are compared at once.
+    std::uint32_t probeOffset = best - 1;
+    std::uint16_t target = Load16(current + probeOffset);
     // Links are fetched two groups ahead of their use: a chain jumps all over the table.
     std::uint64_t links;
     std::memcpy(&links, &links_[position], sizeof links);
@@ -95,7 +103,7 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
             if (age >= lastAge)
                 return best;
             lastAge = age;
-            if (probe[candidate] != target)
+            if (Load16(window + candidate + probeOffset) != target)
                 continue;
             const std::uint32_t length = MatchLength(window + candidate, current, available);
             if (length > best) {
@@ -103,8 +111,8 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
                 matchPosition = candidate;
                 if (length == available)
                     return best;
-                probe = window + best;
-                target = current[best];
+                probeOffset = best - 1;
+                target = Load16(current + probeOffset);
             }
         }
         if (chain <= kLinks)

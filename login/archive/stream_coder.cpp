@@ -144,17 +144,18 @@ void StreamDecompressor::Decode(std::uint32_t want)
     // The state in locals: every byte stored could otherwise alias the members.
     std::uint8_t* const buffer = buffer_.get();
     SymbolModel& model = *model_;
+    ElsDecoder decoder = decoder_;
     std::uint32_t position = position_;
     const auto end = static_cast<std::uint32_t>(position + std::min<std::uint64_t>(undecoded_, kRun + LzCompressor::kMaxMatch));
     const std::uint32_t stop = static_cast<std::uint32_t>(std::min<std::uint64_t>(position + want, end));
     while (position < stop) {
-        if (!DecodeFlag(decoder_, model)) {
-            buffer[position] = DecodeLiteral(decoder_, model, buffer[position - 1]);
+        if (!DecodeFlag(decoder, model)) {
+            buffer[position] = DecodeLiteral(decoder, model, buffer[position - 1]);
             ++position;
             continue;
         }
-        std::uint32_t length = DecodeLengthCode(decoder_, model) + LzCompressor::kMinMatch;
-        const std::uint32_t distance = DecodeDistanceCode(decoder_, model) + 1;
+        std::uint32_t length = DecodeLengthCode(decoder, model) + LzCompressor::kMinMatch;
+        const std::uint32_t distance = DecodeDistanceCode(decoder, model) + 1;
         if (length > end - position) {
             // Only damaged data asks for more than the file holds; never write past its size.
             overrun_ = true;
@@ -173,6 +174,7 @@ void StreamDecompressor::Decode(std::uint32_t want)
                 to[k] = from[k];
         }
     }
+    decoder_ = decoder;
     undecoded_ -= position - position_;
     position_ = position;
     if (undecoded_ == 0)
