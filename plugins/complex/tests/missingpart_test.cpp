@@ -53,7 +53,10 @@ TEST(MissingPart, TheUserIsToldWhichPartIsMissingAndPicksTheFileThatStandsForIt)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            told.push_back(box->text().toStdString());
+            // The file dialog lists its folder on a thread of its own; until then it may warn that the
+            // chosen file does not exist. That warning is the dialog's, not the program's message.
+            if (box->parent() == nullptr || !qobject_cast<QFileDialog*>(box->parent()))
+                told.push_back(box->text().toStdString());
             box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             filters = dialog->nameFilters();
@@ -62,7 +65,10 @@ TEST(MissingPart, TheUserIsToldWhichPartIsMissingAndPicksTheFileThatStandsForIt)
                 return;
             }
             dialog->selectFile(QString::fromStdString(standIn.string()));
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own check of the choice runs
+            // Queued, so that a warning the dialog shows comes back to this poll instead of blocking it;
+            // the dialog's own check of the choice runs.
+            QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
+                                      Qt::QueuedConnection);
         }
     });
     poll.start(20);
