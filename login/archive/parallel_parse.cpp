@@ -22,10 +22,12 @@ unsigned WorkerCount(unsigned asked)
 {
     if (asked != 0)
         return asked;
-    // The coder and the caller's thread keep a processor busy between them. taskset and container
+    // One worker per usable processor: the parse is the costly stage, and the coder and the caller's
+    // thread wait on it most of the time, so they take little from the workers (measured on two
+    // processors: one worker each is faster than leaving one to the coder). taskset and container
     // quotas count: more workers than processors only take turns.
     const unsigned processors = qx::base::usableProcessors();
-    return std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 4u);
+    return std::clamp(processors, 1u, 4u);
 }
 
 // Appends input until `bytes` holds `size` bytes or the file ends.
