@@ -297,14 +297,20 @@ void DbBackupManager::Compress(bool compress)
 
 // ---- restore
 
-void DbBackupManager::Decompress(const std::string& archivePath, const std::string& password)
+fs::path DbBackupManager::StartRestoreFrom(const std::string& archivePath, const std::string& password)
 {
-    const StateScope running(*this, State::Decompressing);
     SetArchive(archivePath, password);
     restoreFile_.clear();
     const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
     RemoveFolderTree(target);
     base::createFolders(target);
+    return target;
+}
+
+void DbBackupManager::Decompress(const std::string& archivePath, const std::string& password)
+{
+    const StateScope running(*this, State::Decompressing);
+    const fs::path target = StartRestoreFrom(archivePath, password);
     // Volumes in capitals are volumes too; a plain dump is copied, the user's file stays where it is.
     if (base::equalNoCase(archiveExtension_, kVolumeExtension)) {
         archive::ArchiveParams params = ArchiveParamsFor(target);
@@ -426,11 +432,7 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
         return;
     }
     const StateScope running(*this, State::Decompressing);
-    SetArchive(archivePath, password);
-    restoreFile_.clear();
-    const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
-    RemoveFolderTree(target);
-    base::createFolders(target);
+    const fs::path target = StartRestoreFrom(archivePath, password);
     const fs::path dump = target / (archiveName_ + kDumpExtension);
     RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
         dbsrv::RestoreStream restore(server, staging);

@@ -112,6 +112,8 @@ private:
     dbsrv::ToolWatch Watch();
 
     void SetArchive(const std::string& path, const std::string& password);
+    // Takes the archive to restore from and gives an emptied folder to unpack it into.
+    std::filesystem::path StartRestoreFrom(const std::string& archivePath, const std::string& password);
     const std::filesystem::path& EnsureTemporaryFolder();
     std::filesystem::path DumpFile() const;
     bool Confirm(const std::string& question);

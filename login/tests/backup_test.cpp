@@ -95,6 +95,26 @@ protected:
 
     std::string archive(const std::string& name) const { return (archives_.path() / name).string(); }
 
+    // Runs `backup` on a thread while another session locks the table, so the dump waits for it, and
+    // stops it there; gives what the backup answered.
+    HRESULT abortedWhileTheDumpWaits(const std::function<void()>& backup)
+    {
+        const auto locker = source_.connect();
+        locker->beginTrans();
+        locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
+        std::atomic<bool> waiting{false};
+        events_.onPercent = [&](long) { waiting = true; };
+        HRESULT result = S_OK;
+        std::thread running([&] { result = failureOf(backup); });
+        while (!waiting)
+            std::this_thread::yield();
+        EXPECT_EQ(manager_.Abort(false), S_OK);
+        running.join();
+        locker->rollbackTrans();
+        events_.onPercent = nullptr;
+        return result;
+    }
+
     ServerLogin login_{"(local)", "", "", true};
     ado::testing::TestDatabase source_;
     Folder work_, archives_;
@@ -352,20 +372,8 @@ TEST_F(Backups, AnArchiveOfSomethingElseIsNotRestored)
 
 TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
 {
-    // Another session locks the table, so the dump waits for it until it is stopped.
-    const auto locker = source_.connect();
-    locker->beginTrans();
-    locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
-    std::atomic<bool> waiting{false};
-    events_.onPercent = [&](long) { waiting = true; };
-    HRESULT result = S_OK;
-    std::thread backup([&] { result = failureOf([&] { manager_.Backup(login_, source_.name(), archive("przerwana"), ""); }); });
-    while (!waiting)
-        std::this_thread::yield();
-    EXPECT_EQ(manager_.Abort(false), S_OK);
-    backup.join();
-    locker->rollbackTrans();
-    EXPECT_EQ(result, E_ABORT);
+    EXPECT_EQ(abortedWhileTheDumpWaits([&] { manager_.Backup(login_, source_.name(), archive("przerwana"), ""); }),
+              E_ABORT);
     EXPECT_THAT(questions_, ::testing::ElementsAre("Czy na pewno przerwać archiwizację ?")) << "always asked";
     EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
     EXPECT_TRUE(fs::is_empty(manager_.TemporaryFolder()));
@@ -376,21 +384,9 @@ TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
 
 TEST_F(Backups, CancelDuringADumpPackedAsItIsMadeLeavesNoArchive)
 {
-    // Another session locks the table, so the dump waits for it until it is stopped.
-    const auto locker = source_.connect();
-    locker->beginTrans();
-    locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
-    std::atomic<bool> waiting{false};
-    events_.onPercent = [&](long) { waiting = true; };
-    HRESULT result = S_OK;
-    std::thread backup(
-        [&] { result = failureOf([&] { manager_.BackupArchive(login_, source_.name(), archive("przerwana"), ""); }); });
-    while (!waiting)
-        std::this_thread::yield();
-    EXPECT_EQ(manager_.Abort(false), S_OK);
-    backup.join();
-    locker->rollbackTrans();
-    EXPECT_EQ(result, E_ABORT);
+    EXPECT_EQ(
+        abortedWhileTheDumpWaits([&] { manager_.BackupArchive(login_, source_.name(), archive("przerwana"), ""); }),
+        E_ABORT);
     EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
     EXPECT_TRUE(fs::is_empty(archives_.path()));
 }
