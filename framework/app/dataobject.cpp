@@ -24,7 +24,7 @@ void Transaction::commit()
     // The deferred checks run here, while a failure still undoes this object's writes alone and
     // reaches the save with its cause; an enclosing transaction's commit would refuse them too late.
     // Deferral then stays on for the rest of the enclosing transaction, as it was.
-    connection_->executeNoRecords("SET CONSTRAINTS ALL IMMEDIATE; SET CONSTRAINTS ALL DEFERRED");
+    connection_->checkDeferredConstraints();
     connection_->commitTrans();
     open_ = false;
 }

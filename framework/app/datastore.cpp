@@ -143,11 +143,16 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         for (auto& definition : run.definitions)
             ApplyWorkingRows(*definition.base, *definition.working, *definition.record);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
+        // All definitions' rows in one round trip, with the deferred references checked at its end:
+        // a refusal is then this save's failure, and the commit needs no check of its own unless a
+        // later stage writes more.
+        std::vector<qx::ado::Recordset*> bases;
         for (auto& definition : run.definitions) {
             definition.base->setActiveConnection(main);
-            definition.base->updateBatch(qx::ado::adAffectAll);
-            definition.base->setActiveConnection(nullptr);
+            bases.push_back(definition.base.get());
         }
+        qx::ado::Recordset::updateBatches(bases, true);
+        for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
         object->SetRequeryOnFailure(1);
         checkObject(callbacks->OnDataStage3(), "etap zapisu 3");
         checkObject(callbacks->OnDataStage4(), "etap zapisu 4");

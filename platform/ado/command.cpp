@@ -175,7 +175,7 @@ std::shared_ptr<Recordset> Command::execute(long* recordsAffected, long options)
     connection_->setCommandTimeout(timeout_);
     PgResultPtr result;
     try {
-        result = connection_->run(prepared.sql, prepared.params, false);
+        result = connection_->run(prepared.sql, prepared.params, false, prepared_);
     } catch (...) {
         connection_->setCommandTimeout(previousTimeout);
         throw;

@@ -56,6 +56,10 @@ public:
     void setCommandType(CommandTypeEnum type) { type_ = type; }
     long commandTimeout() const { return timeout_; }
     void setCommandTimeout(long seconds) { timeout_ = seconds; }
+    // True: the server keeps the statement parsed and planned for the connection's next run of the
+    // same text (the layer prepares it once per connection). For statements run again and again.
+    bool prepared() const { return prepared_; }
+    void setPrepared(bool prepared) { prepared_ = prepared; }
 
     static std::shared_ptr<Parameter> createParameter(std::string name, DataTypeEnum type,
                                                       ParameterDirectionEnum direction = adParamInput,
@@ -82,6 +86,7 @@ private:
     std::string text_;
     CommandTypeEnum type_ = adCmdText;
     long timeout_ = 30;
+    bool prepared_ = false;
     Parameters parameters_;
 };
 

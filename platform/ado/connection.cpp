@@ -17,6 +17,61 @@ namespace qx::ado {
 
 namespace {
 
+// The statements a connection keeps prepared; past it, new texts run unprepared.
+constexpr std::size_t kPreparedLimit = 256;
+
+const char* const kCheckConstraints = "SET CONSTRAINTS ALL IMMEDIATE";
+const char* const kDeferConstraints = "SET CONSTRAINTS ALL DEFERRED";
+
+std::string preparedKey(const Connection::Statement& statement)
+{
+    std::string key = statement.sql;
+    for (const auto& param : statement.params)
+        key += '\x1f' + std::to_string(param.type);
+    return key;
+}
+
+// The server no longer has the statement (DISCARD, a new session) or its plan no longer fits a table
+// another session altered: prepared again, it runs.
+bool stalePreparedStatement(const PGresult* result)
+{
+    if (!result || PQresultStatus(result) != PGRES_FATAL_ERROR)
+        return false;
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char* message = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (!state)
+        return false;
+    return std::string_view(state) == "26000" ||
+           (std::string_view(state) == "0A000" && message &&
+            std::string_view(message).starts_with("cached plan must not change result type"));
+}
+
+// The pipeline ends with the check of the deferred foreign keys, followed by nothing that writes.
+bool endsWithConstraintCheck(const std::vector<Connection::Statement>& statements)
+{
+    for (auto it = statements.rbegin(); it != statements.rend(); ++it) {
+        if (it->sql == kCheckConstraints)
+            return true;
+        if (it->sql != kDeferConstraints && !it->sql.starts_with("RELEASE SAVEPOINT "))
+            return false;
+    }
+    return false;
+}
+
+struct ParamArrays {
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+
+    explicit ParamArrays(const std::vector<BoundValue>& params)
+    {
+        for (const auto& param : params) {
+            types.push_back(param.type);
+            values.push_back(param.text ? param.text->c_str() : nullptr);
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+};
+
 std::string operatingSystemUser()
 {
     const passwd* entry = getpwuid(geteuid());
@@ -161,6 +216,7 @@ void Connection::open(std::string_view connectionString, std::string_view userId
     }
     descriptor_ = std::move(target);
     transactionLevel_ = 0;
+    forgetPrepared();
     appliedCommandTimeout_ = commandTimeout_;
     lockTimeoutSql_.reset();
     citextType_.reset();
@@ -197,6 +253,7 @@ void Connection::close()
     conn_.reset();
     transactionLevel_ = 0;
     pending_.clear();
+    forgetPrepared();
     forgetCatalog(*this);
 }
 
@@ -223,10 +280,13 @@ void Connection::checkResult(const PGresult* result)
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
         // A definition changed (or one was undone): what was read of the catalog may no longer hold.
-        if (status == PGRES_COMMAND_OK && CatalogCache::changesCatalog(PQcmdStatus(const_cast<PGresult*>(result)))) {
+        const std::string_view command = status == PGRES_COMMAND_OK ? PQcmdStatus(const_cast<PGresult*>(result)) : "";
+        if (CatalogCache::changesCatalog(command)) {
             forgetCatalog(*this);
             citextType_.reset();
         }
+        if (command == "DISCARD ALL" || command.starts_with("DEALLOCATE"))
+            forgetPrepared();
         return;
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -253,24 +313,57 @@ void Connection::applyCommandTimeout()
     appliedCommandTimeout_ = commandTimeout_;
 }
 
-PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>& params, bool binary)
+PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>& params, bool binary, bool prepared)
 {
     requireOpen();
     errors_.clear();
     applyCommandTimeout();
-    if (!pending_.empty())
-        return std::move(pipeline({Statement{std::string(sql), params}}, binary).front());
-    std::vector<Oid> types;
-    std::vector<const char*> values;
-    for (const auto& param : params) {
-        types.push_back(param.type);
-        values.push_back(param.text ? param.text->c_str() : nullptr);
+    Statement statement{std::string(sql), params, prepared};
+    const std::string* name = prepared ? preparedName(statement) : nullptr;
+    // A statement still to be prepared is prepared in the same round trip, in a pipeline.
+    if (!pending_.empty() || (prepared && !name && prepared_.size() < kPreparedLimit))
+        return std::move(pipeline({std::move(statement)}, binary).front());
+    const ParamArrays arrays(params);
+    constraintsChecked_ = false;
+    PgResultPtr result(name ? PQexecPrepared(conn_.get(), name->c_str(), arrays.count(), arrays.values.data(), nullptr,
+                                             nullptr, binary ? 1 : 0)
+                            : PQexecParams(conn_.get(), statement.sql.c_str(), arrays.count(), arrays.types.data(),
+                                           arrays.values.data(), nullptr, nullptr, binary ? 1 : 0));
+    if (name && stalePreparedStatement(result.get())) {
+        prepared_.erase(preparedKey(statement));
+        // Outside a transaction the failed run changed nothing: it is prepared again and run.
+        if (transactionLevel_ == 0 && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE)
+            return std::move(pipeline({std::move(statement)}, binary).front());
     }
-    const std::string text(sql);
-    PgResultPtr result(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(params.size()), types.data(),
-                                    values.data(), nullptr, nullptr, binary ? 1 : 0));
     checkResult(result.get());
     return result;
+}
+
+const std::string* Connection::preparedName(const Statement& statement) const
+{
+    const auto found = prepared_.find(preparedKey(statement));
+    return found == prepared_.end() ? nullptr : &found->second;
+}
+
+void Connection::forgetPrepared()
+{
+    prepared_.clear();
+}
+
+std::vector<Connection::Statement> Connection::deferredConstraintCheck()
+{
+    return {{kCheckConstraints, {}}, {kDeferConstraints, {}}};
+}
+
+void Connection::checkDeferredConstraints()
+{
+    requireOpen();
+    if (transactionLevel_ == 0)
+        raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
+    if (constraintsChecked_ && pending_.empty())
+        return;
+    runBatch(std::string(kCheckConstraints) + "; " + kDeferConstraints);
+    constraintsChecked_ = true;
 }
 
 std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
@@ -291,6 +384,7 @@ std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
 
 std::vector<PgResultPtr> Connection::batch(const std::string& text)
 {
+    constraintsChecked_ = false;
     if (!PQsendQuery(conn_.get(), text.c_str()))
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
@@ -323,7 +417,23 @@ std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& s
 
 std::vector<PgResultPtr> Connection::pipeline(const std::vector<Statement>& statements, bool binary)
 {
+    const bool retryable = transactionLevel_ == 0 && pending_.empty();
+    bool stale = false;
+    try {
+        return sendPipeline(statements, binary, stale);
+    } catch (const DbException&) {
+        // A prepared statement the server lost or can no longer run was forgotten; outside a
+        // transaction the failed pipeline changed nothing, so it runs again with it prepared anew.
+        if (!stale || !retryable || PQtransactionStatus(conn_.get()) != PQTRANS_IDLE)
+            throw;
+    }
+    return sendPipeline(statements, binary, stale);
+}
+
+std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& statements, bool binary, bool& stale)
+{
     constexpr std::size_t kPiece = 256;
+    constraintsChecked_ = false;
     // Pending transaction steps lead the pipeline; their results are not the caller's.
     const std::vector<Statement> lead = takePending();
     const std::size_t total = lead.size() + statements.size();
@@ -335,18 +445,31 @@ std::vector<PgResultPtr> Connection::pipeline(const std::vector<Statement>& stat
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
     std::optional<Error> failure;
+    // Per statement: the name it runs by, and whether this pipeline prepares it first.
+    std::vector<std::string> names(total);
+    std::vector<bool> preparing(total, false);
     bool syncSent = false;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
         for (std::size_t i = start; i < end; ++i) {
-            std::vector<const char*> values;
-            std::vector<Oid> types;
-            for (const auto& param : statement(i).params) {
-                types.push_back(param.type);
-                values.push_back(param.text ? param.text->c_str() : nullptr);
+            const Statement& s = statement(i);
+            const ParamArrays arrays(s.params);
+            if (s.prepared) {
+                if (const std::string* name = preparedName(s)) {
+                    names[i] = *name;
+                } else if (prepared_.size() < kPreparedLimit) {
+                    names[i] = "qx_s" + std::to_string(++nextPrepared_);
+                    preparing[i] = true;
+                    if (!PQsendPrepare(conn, names[i].c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
+                        break;
+                }
             }
-            if (!PQsendQueryParams(conn, statement(i).sql.c_str(), static_cast<int>(values.size()), types.data(),
-                                   values.data(), nullptr, nullptr, binary ? 1 : 0))
+            const int sent = names[i].empty()
+                                 ? PQsendQueryParams(conn, s.sql.c_str(), arrays.count(), arrays.types.data(),
+                                                     arrays.values.data(), nullptr, nullptr, binary ? 1 : 0)
+                                 : PQsendQueryPrepared(conn, names[i].c_str(), arrays.count(), arrays.values.data(),
+                                                       nullptr, nullptr, binary ? 1 : 0);
+            if (!sent)
                 break;
         }
         // The last piece goes with the end of the pipeline, so that a short pipeline is one round trip.
@@ -358,17 +481,35 @@ std::vector<PgResultPtr> Connection::pipeline(const std::vector<Statement>& stat
         }
         while (PQflush(conn) > 0) {
         }
-        for (std::size_t i = start; i < end; ++i) {
+        const auto next = [&] {
             PgResultPtr result(PQgetResult(conn));
             while (PGresult* extra = PQgetResult(conn))
                 PQclear(extra);
-            if (!failure) {
-                try {
-                    checkResult(result.get());
-                } catch (const DbException& e) {
-                    failure = e.error();
-                }
+            return result;
+        };
+        const auto check = [&](const PGresult* result) {
+            if (failure)
+                return false;
+            try {
+                checkResult(result);
+                return true;
+            } catch (const DbException& e) {
+                failure = e.error();
+                return false;
             }
+        };
+        for (std::size_t i = start; i < end; ++i) {
+            if (preparing[i]) {
+                const PgResultPtr prepared = next();
+                if (check(prepared.get()))
+                    prepared_[preparedKey(statement(i))] = names[i]; // a session's statements outlive its transactions
+            }
+            PgResultPtr result = next();
+            if (!failure && !names[i].empty() && !preparing[i] && stalePreparedStatement(result.get())) {
+                prepared_.erase(preparedKey(statement(i)));
+                stale = true;
+            }
+            check(result.get());
             results.push_back(std::move(result));
         }
     }
@@ -383,6 +524,7 @@ std::vector<PgResultPtr> Connection::pipeline(const std::vector<Statement>& stat
     PQexitPipelineMode(conn);
     if (failure)
         raise(std::move(*failure));
+    constraintsChecked_ = endsWithConstraintCheck(statements);
     results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(lead.size()));
     return results;
 }
@@ -453,6 +595,7 @@ void Connection::useDatabase(const std::string& name)
     }
     conn_ = std::move(replacement);
     descriptor_ = std::move(target);
+    forgetPrepared();
     citextType_.reset();
     forgetCatalog(*this);
     appliedCommandTimeout_ = commandTimeout_;

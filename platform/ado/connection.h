@@ -8,6 +8,7 @@
 #include "platform/ado/error.h"
 #include "platform/ado/pg_handles.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,9 @@ public:
     long transactionLevel() const { return transactionLevel_; }
     // Foreign keys that allow it are checked at the commit, for the rest of the transaction.
     void deferConstraints();
+    // The deferred foreign keys are checked now and stay deferred; a refusal is raised here. Nothing
+    // is sent when nothing was sent since the last check passed (see deferredConstraintCheck).
+    void checkDeferredConstraints();
 
     // The current database.
     std::string defaultDatabase() const;
@@ -76,12 +80,20 @@ public:
     const std::vector<Error>& errors() const { return errors_; }
     void clearErrors() { errors_.clear(); }
 
-    // For the layer's own objects. One statement with parameters; `binary` asks for binary rows.
-    PgResultPtr run(std::string_view sql, const std::vector<BoundValue>& params, bool binary);
+    // For the layer's own objects. One statement with parameters; `binary` asks for binary rows;
+    // `prepared` keeps its plan on the server for the next run of the same text (see Statement).
+    PgResultPtr run(std::string_view sql, const std::vector<BoundValue>& params, bool binary, bool prepared = false);
     struct Statement {
         std::string sql;
         std::vector<BoundValue> params;
+        // Parsed and planned once per connection under a name, then run by that name: for the
+        // statements the layer and the framework repeat, never for the callers' own texts.
+        bool prepared = false;
     };
+    // The check of the deferred foreign keys as statements for the end of a caller's pipeline
+    // (savepoint releases may follow it); when the pipeline succeeds, the connection knows that the
+    // check passed, and checkDeferredConstraints sends nothing until something else is sent.
+    static std::vector<Statement> deferredConstraintCheck();
     // Statements with parameters sent without waiting for each answer (libpq's pipeline), in pieces
     // small enough that neither side's buffers fill. The first failure stops the rest, which the
     // server skips, and is raised; the results otherwise, in order.
@@ -114,7 +126,11 @@ private:
     std::vector<Statement> takePending();
     std::vector<PendingStep>::iterator pendingStart(long level);
     std::vector<PgResultPtr> pipeline(const std::vector<Statement>& statements, bool binary);
+    std::vector<PgResultPtr> sendPipeline(const std::vector<Statement>& statements, bool binary, bool& stale);
     std::vector<PgResultPtr> batch(const std::string& text);
+    // The server's name of a prepared statement, empty when it has none yet.
+    const std::string* preparedName(const Statement& statement) const;
+    void forgetPrepared();
 
     ConnectionString descriptor_;
     PgConnPtr conn_;
@@ -126,6 +142,11 @@ private:
     std::vector<PendingStep> pending_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
+    // Prepared statements of this session by text and parameter types.
+    std::map<std::string, std::string> prepared_;
+    long nextPrepared_ = 0;
+    // Nothing was sent since the deferred foreign keys were last checked and passed.
+    bool constraintsChecked_ = false;
 };
 
 } // namespace qx::ado

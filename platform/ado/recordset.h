@@ -143,6 +143,10 @@ public:
     void cancelUpdate();
     void deleteRecords(AffectEnum affect = adAffectCurrent);
     void updateBatch(AffectEnum affect = adAffectAll);
+    // The pending rows of every recordset, as updateBatch(adAffectAll) of each in turn would write
+    // them, in one transaction and one round trip on their common connection; `checkDeferred` checks
+    // the deferred foreign keys at its end. Conflicts are reported for the first recordset with any.
+    static void updateBatches(const std::vector<Recordset*>& recordsets, bool checkDeferred);
     void cancelBatch(AffectEnum affect = adAffectAll);
     void requery();
 
@@ -207,6 +211,9 @@ private:
     // The view index of a start argument; nullopt for the current row.
     std::optional<long> startIndex(const com::Variant& start);
     void leaveRow();
+    // The rows updateBatch(affect) writes; and, once written, the rows the batch affected.
+    std::vector<Row*> batchRows(AffectEnum affect);
+    void noteWritten(const std::vector<Row*>& rows);
     bool writesAtOnce() const;
     void finishAdd();
 

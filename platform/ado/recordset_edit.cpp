@@ -199,7 +199,7 @@ void Recordset::deleteRecords(AffectEnum affect)
     store_->changed();
 }
 
-void Recordset::updateBatch(AffectEnum affect)
+std::vector<Row*> Recordset::batchRows(AffectEnum affect)
 {
     requireOpen();
     leaveRow();
@@ -217,13 +217,50 @@ void Recordset::updateBatch(AffectEnum affect)
                 rows.push_back(&row);
         }
     }
-    const auto conflicts = writeRows(*connection_, *store_, rows);
+    return rows;
+}
+
+void Recordset::noteWritten(const std::vector<Row*>& rows)
+{
     store_->affected.clear();
     for (Row* row : rows)
         store_->affected.insert(row->id);
+}
+
+namespace {
+
+void failOnConflicts(const std::vector<Row*>& conflicts)
+{
     if (!conflicts.empty())
         fail(ErrorClass::Conflict, "Konfliktów: " + std::to_string(conflicts.size()) +
                                        "; zmiany tych wierszy czekają na ponowny zapis.");
+}
+
+} // namespace
+
+void Recordset::updateBatch(AffectEnum affect)
+{
+    const auto rows = batchRows(affect);
+    const auto conflicts = writeRows(*connection_, *store_, rows);
+    noteWritten(rows);
+    failOnConflicts(conflicts);
+}
+
+void Recordset::updateBatches(const std::vector<Recordset*>& recordsets, bool checkDeferred)
+{
+    if (recordsets.empty())
+        return;
+    std::vector<RowBatch> batches;
+    for (Recordset* recordset : recordsets) {
+        batches.push_back({recordset->store_.get(), recordset->batchRows(adAffectAll), {}});
+        if (recordset->connection_ != recordsets.front()->connection_)
+            fail(ErrorClass::IllegalOperation, "Zestawy rekordów zapisywane razem mają różne połączenia.");
+    }
+    writeRowBatches(*recordsets.front()->connection_, batches, checkDeferred);
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        recordsets[i]->noteWritten(batches[i].rows);
+    for (const RowBatch& batch : batches)
+        failOnConflicts(batch.conflicts);
 }
 
 void Recordset::cancelBatch(AffectEnum affect)

@@ -5,6 +5,7 @@
 #include "platform/ado/value_codec.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -346,15 +347,18 @@ private:
 // The statements in one transaction (a savepoint inside the caller's), opened and ended in the same
 // pipeline as the statements, so that a batch is one round trip to the server. A failure rolls the
 // transaction back and is raised; the results handed back are the statements' own.
-std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vector<Connection::Statement>& statements)
+std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vector<Connection::Statement>& statements,
+                                         bool checkDeferred)
 {
     const bool outermost = connection.transactionLevel() == 0;
     // The name the connection's own next level would take, so that the two never meet.
     const std::string savepoint = "qx_level_" + std::to_string(connection.transactionLevel() + 1);
     std::vector<Connection::Statement> pipeline;
-    pipeline.reserve(statements.size() + 2);
+    const auto check = checkDeferred ? Connection::deferredConstraintCheck() : std::vector<Connection::Statement>{};
+    pipeline.reserve(statements.size() + check.size() + 2);
     pipeline.push_back({outermost ? std::string("BEGIN") : "SAVEPOINT " + savepoint, {}});
     pipeline.insert(pipeline.end(), statements.begin(), statements.end());
+    pipeline.insert(pipeline.end(), check.begin(), check.end());
     pipeline.push_back({outermost ? std::string("COMMIT") : "RELEASE SAVEPOINT " + savepoint, {}});
     std::vector<PgResultPtr> results;
     try {
@@ -368,43 +372,60 @@ std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vec
         }
         throw;
     }
-    results.pop_back();
+    results.resize(results.size() - 1 - check.size());
     results.erase(results.begin());
     return results;
 }
 
-// The statements of the batch, run in one transaction. Gathered updates of many rows at once can
+// The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
-// another gives up later in the same statement): the batch is then written again row by row.
-std::pair<Planner, std::vector<PgResultPtr>> runPlanned(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
+// another gives up later in the same statement): the batches are then written again row by row.
+// Per batch: its planner and its statements' results.
+std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection& connection, std::vector<RowBatch>& batches,
+                                                                     bool checkDeferred)
 {
     for (const bool gather : {true, false}) {
-        Planner planner(store, gather);
-        for (Row* row : rows)
-            planner.plan(*row);
-        planner.finish(connection);
-        const bool retry = std::any_of(planner.sets.begin(), planner.sets.end(), [](const PlannedSet& set) { return set.rows.size() > 1; });
+        std::vector<Planner> planners;
+        planners.reserve(batches.size());
+        std::vector<Connection::Statement> statements;
+        bool retry = false;
+        for (RowBatch& batch : batches) {
+            Planner& planner = planners.emplace_back(*batch.store, gather);
+            for (Row* row : batch.rows)
+                planner.plan(*row);
+            planner.finish(connection);
+            retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
+                                         [](const PlannedSet& set) { return set.rows.size() > 1; });
+            statements.insert(statements.end(), std::make_move_iterator(planner.statements.begin()),
+                              std::make_move_iterator(planner.statements.end()));
+        }
         std::vector<PgResultPtr> results;
-        if (!planner.statements.empty()) {
+        if (!statements.empty()) {
             try {
-                results = runInTransaction(connection, planner.statements);
+                results = runInTransaction(connection, statements, checkDeferred);
             } catch (const DbException& e) {
                 if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
                     throw;
                 continue;
             }
         }
-        return {std::move(planner), std::move(results)};
+        std::vector<std::pair<Planner, std::vector<PgResultPtr>>> planned;
+        auto next = results.begin();
+        for (Planner& planner : planners) {
+            const auto count = static_cast<std::ptrdiff_t>(planner.statements.size());
+            std::vector<PgResultPtr> own(std::make_move_iterator(next), std::make_move_iterator(next + count));
+            next += count;
+            planned.emplace_back(std::move(planner), std::move(own));
+        }
+        return planned;
     }
     throw std::logic_error("unreachable: the row-by-row pass returns or throws");
 }
 
-} // namespace
-
-std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
+// The rows written, the server's values of inserted rows taken, conflicts marked.
+std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const Planner& planner,
+                              const std::vector<PgResultPtr>& results)
 {
-    auto [planner, results] = runPlanned(connection, store, rows);
-
     std::set<Row*> conflicts;
     for (const PlannedSet& set : planner.sets) {
         std::vector<bool> written(set.rows.size());
@@ -433,6 +454,22 @@ std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::
     }
     store.changed();
     return {conflicts.begin(), conflicts.end()};
+}
+
+} // namespace
+
+void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
+{
+    auto planned = runPlanned(connection, batches, checkDeferred);
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planned[i].first, planned[i].second);
+}
+
+std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
+{
+    std::vector<RowBatch> batches{{&store, rows, {}}};
+    writeRowBatches(connection, batches, false);
+    return std::move(batches.front().conflicts);
 }
 
 } // namespace qx::ado

@@ -15,4 +15,14 @@ namespace qx::ado {
 // marked; every other row counts as written. Returns the rows that met a conflict.
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows);
 
+// The rows of several recordsets, each written as above, in order, in one transaction and one round
+// trip; with `checkDeferred` the deferred foreign keys are checked at its end, and a refusal is a
+// server error like any other. A conflict in one recordset does not stop the others' rows.
+struct RowBatch {
+    RowStore* store;
+    std::vector<Row*> rows;
+    std::vector<Row*> conflicts; // filled by writeRowBatches
+};
+void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred);
+
 } // namespace qx::ado

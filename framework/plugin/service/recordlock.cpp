@@ -40,6 +40,15 @@ std::vector<Variant> triple(long obid, long obextra, long obtype)
     return {static_cast<std::int32_t>(obid), static_cast<std::int32_t>(obextra), static_cast<std::int32_t>(obtype)};
 }
 
+// The lock's statements run at every Edit and EndEdit: the connection keeps them prepared.
+std::shared_ptr<qx::ado::Command> lockCommand(std::shared_ptr<qx::ado::Connection> connection, const std::string& sql,
+                                              const std::vector<Variant>& inputs)
+{
+    auto command = boundCommand(std::move(connection), sql, inputs);
+    command->setPrepared(true);
+    return command;
+}
+
 bool isConflict(const qx::ado::DbException& e)
 {
     // A row another session is inserting right now makes the insert wait, which "do not wait"
@@ -99,7 +108,7 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
     values.emplace_back(m_strWorkstation);
     values.emplace_back(m_strUsername);
     try {
-        const auto row = boundCommand(m_pConnection, kInsertRow, values)->execute();
+        const auto row = lockCommand(m_pConnection, kInsertRow, values)->execute();
         m_nRowKey = row->fields()["obl_Klucz"].value().converted(VT_I4).get<VT_I4>();
         m_bLocked = true;
         if (row->fields()["zajety"].value().converted(VT_BOOL).get<VT_BOOL>() == 0) {
@@ -118,7 +127,7 @@ long CFlgRecordLock::RemoveStaleRow(long obid, long obextra, long obtype)
 {
     long removed = 0;
     try {
-        boundCommand(m_pConnection, kRemoveStaleRow, triple(obid, obextra, obtype))->execute(&removed);
+        lockCommand(m_pConnection, kRemoveStaleRow, triple(obid, obextra, obtype))->execute(&removed);
     } catch (const qx::ado::DbException& e) {
         if (!isConflict(e)) throw;
     }
@@ -129,7 +138,7 @@ HRESULT CFlgRecordLock::Conflict(long obid, long obextra, long obtype)
 {
     m_strMessage = kNotLocked;
     try {
-        const auto holder = boundCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
+        const auto holder = lockCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
         if (!holder->eof())
             m_strMessage = qx::base::format(
                 "Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
@@ -149,7 +158,7 @@ HRESULT CFlgRecordLock::Unlock()
         auto values = triple(m_nObId, m_nObExtra, m_nObType);
         values.emplace_back(m_nRowKey);
         values.emplace_back(m_nRowKey);
-        boundCommand(m_pConnection, kDeleteRow, values)->execute();
+        lockCommand(m_pConnection, kDeleteRow, values)->execute();
         m_bLocked = false;
     });
 }
