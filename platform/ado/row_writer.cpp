@@ -93,6 +93,7 @@ std::map<Oid, std::string> typeNames(Connection& connection, const std::set<Oid>
     return names;
 }
 
+// The texts repeat for every row that changes the same columns: the connection keeps them prepared.
 // Inserts and deletes are one statement per row. Updates are one statement per row too, or, when
 // gathered, one per table and set of changed columns within each run of updates between the
 // batch's inserts and deletes, so that updates keep their place before and after those.
@@ -180,7 +181,7 @@ private:
              std::vector<std::size_t> returned = {})
     {
         planned.push_back({&row, statements.size(), counts, std::move(returned)});
-        statements.push_back({std::move(sql), std::move(params)});
+        statements.push_back({std::move(sql), std::move(params), true});
     }
 
     void planDelete(Row& row)
@@ -271,7 +272,7 @@ private:
             const std::string& column = store_.fields[i].baseColumnName;
             sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), column);
         }
-        return {std::move(sql), std::move(params)};
+        return {std::move(sql), std::move(params), true};
     }
 
     // Fields of a recordset read from a file have no server type to cast the arrays to: their
@@ -335,7 +336,7 @@ private:
         }
         std::string sql = "UPDATE " + set.table + " AS qx_t SET " + assignments + " FROM unnest(" + arguments +
                           ") WITH ORDINALITY AS v(" + columns + "qx_place) WHERE " + conditions + " RETURNING v.qx_place";
-        return {std::move(sql), std::move(params)};
+        return {std::move(sql), std::move(params), true};
     }
 
     RowStore& store_;

@@ -1,3 +1,4 @@
+#include "platform/ado/command.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/testing/failure.h"
 #include "platform/ado/testing/test_database.h"
@@ -261,6 +262,54 @@ TEST(Connection, DeferredConstraintsFollowTheirLevel)
     EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::IntegrityViolation);
     EXPECT_EQ(connection->transactionLevel(), 0);
     EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM child"), 1);
+}
+
+// A prepared statement is parsed once per session and outlives the transaction it was made in; when
+// the server lost it or another session changed its table's columns, it is prepared again.
+TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    const auto other = db.connect();
+    connection->executeNoRecords("CREATE TABLE item (id int PRIMARY KEY, name text); INSERT INTO item VALUES (1, 'a')");
+    const auto columnsRead = [&] {
+        const auto result = connection->run("SELECT * FROM item WHERE id = $1", {{0, std::string("1")}}, false, true);
+        EXPECT_EQ(PQntuples(result.get()), 1);
+        return PQnfields(result.get());
+    };
+    const auto preparedCount = [&] { return countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"); };
+
+    EXPECT_EQ(columnsRead(), 2);
+    EXPECT_EQ(columnsRead(), 2);
+    connection->run("SELECT name FROM item WHERE id = $1", {{0, std::string("1")}}, false); // the caller's own: not kept
+    EXPECT_EQ(preparedCount(), 1);
+
+    auto command = Command::create();
+    command->setActiveConnection(connection);
+    command->setCommandText("UPDATE item SET name = ? WHERE id = 1");
+    command->setPrepared(true);
+    command->parameters().append(Command::createParameter("name", adVarChar, adParamInput, 10, com::Variant("b")));
+    connection->beginTrans();
+    command->execute(nullptr, adExecuteNoRecords);
+    connection->rollbackTrans();
+    connection->beginTrans();
+    long affected = 0;
+    command->execute(&affected, adExecuteNoRecords); // prepared in the undone transaction, still there
+    connection->commitTrans();
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(preparedCount(), 2);
+
+    other->executeNoRecords("ALTER TABLE item ADD COLUMN note text");
+    EXPECT_EQ(columnsRead(), 3);
+    other->executeNoRecords("ALTER TABLE item ADD COLUMN extra int");
+    connection->beginTrans();
+    EXPECT_THROW(columnsRead(), DbException); // inside a transaction the failure has spoilt it
+    connection->rollbackTrans();
+    EXPECT_EQ(columnsRead(), 4);
+
+    connection->executeNoRecords("DISCARD ALL");
+    EXPECT_EQ(columnsRead(), 4);
+    EXPECT_EQ(preparedCount(), 1);
 }
 
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)

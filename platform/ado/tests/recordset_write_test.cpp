@@ -159,6 +159,57 @@ TEST_F(RecordsetWrite, AServerErrorWritesNothingAndKeepsEveryChange)
     EXPECT_EQ(cell("SELECT name FROM client WHERE id = 2"), "Klient dwa");
 }
 
+// Recordsets written together: each one's conflicts are its own and the others' rows are written; a
+// deferred reference refused at the end writes nothing of any of them and keeps every change.
+TEST_F(RecordsetWrite, RecordsetsWrittenTogetherKeepTheirConflictsAndFailTogether)
+{
+    connection_->executeNoRecords("CREATE TABLE visit (id int PRIMARY KEY, client int REFERENCES client DEFERRABLE, note text);"
+                                  "INSERT INTO visit VALUES (1, 1, 'wizyta')");
+    auto clients = openClients(adLockBatchOptimistic);
+    auto visits = Recordset::create();
+    visits->setCursorLocation(adUseClient);
+    visits->open("SELECT id, client, note FROM visit", connection_, adOpenStatic, adLockBatchOptimistic);
+    const auto change = [](Recordset& rs, long position, const char* field, Variant value) {
+        rs.setAbsolutePosition(position);
+        rs.fields()[field].setValue(std::move(value));
+        rs.update();
+    };
+    connection_->beginTrans();
+    connection_->deferConstraints();
+
+    change(*clients, 1, "note", Variant("moja"));
+    change(*clients, 4, "note", Variant("też moja"));
+    change(*visits, 1, "note", Variant("po wizycie"));
+    db_.connect()->executeNoRecords("UPDATE client SET note = 'cudza' WHERE id = 1");
+    try {
+        Recordset::updateBatches({clients.get(), visits.get()}, true);
+        ADD_FAILURE() << "no conflict reported";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.errorClass(), ErrorClass::Conflict);
+        EXPECT_TRUE(std::string_view(e.what()).ends_with(" Konfliktów: 1; zmiany tych wierszy czekają na ponowny zapis."))
+            << e.what();
+    }
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 4"), "też moja");
+    EXPECT_EQ(cell("SELECT note FROM visit WHERE id = 1"), "po wizycie");
+    clients->setFilter(Variant(static_cast<std::int32_t>(adFilterConflictingRecords)));
+    EXPECT_EQ(clients->recordCount(), 1);
+    clients->cancelBatch();
+    clients->setFilter(Variant(""));
+
+    change(*clients, 2, "note", Variant("druga"));
+    change(*visits, 1, "client", Variant(std::int32_t{99})); // no such client: refused only at the check
+    EXPECT_EQ(testing::failureClass([&] { Recordset::updateBatches({clients.get(), visits.get()}, true); }),
+              ErrorClass::IntegrityViolation);
+    EXPECT_EQ(connection_->transactionLevel(), 1);
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "uwaga 2");
+    EXPECT_EQ(visits->status(), adRecModified);
+    change(*visits, 1, "client", Variant(std::int32_t{2}));
+    Recordset::updateBatches({clients.get(), visits.get()}, true);
+    connection_->commitTrans();
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "druga");
+    EXPECT_EQ(cell("SELECT client FROM visit WHERE id = 1"), "2");
+}
+
 TEST_F(RecordsetWrite, InTheCallersTransactionAFailedBatchUndoesOnlyItsOwnWrites)
 {
     connection_->beginTrans();
