@@ -63,17 +63,18 @@ std::string condition(const FLG_DATA_DEF& record)
     return empty(record.szWhere) ? std::string() : qx::base::format("AND (%s)", record.szWhere);
 }
 
+// `id` is the root key as it stands in the text: a number, or a parameter marker.
 std::string fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root,
-                      std::int32_t id)
+                      const char* id)
 {
     using qx::base::format;
-    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %d %s))";
+    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %s %s))";
     const auto fail = [] { return qx::base::Error(E_FAIL, "Definicja danych nie opisuje obsługiwanego powiązania."); };
     switch (r.nKind) {
-    case 0: return format("FROM %s WHERE (%s = %d)", r.szTable, r.szKey, id);
+    case 0: return format("FROM %s WHERE (%s = %s)", r.szTable, r.szKey, id);
     case 1:
-        if (r.bLinkInChild == 1) return format("FROM %s WHERE (%s = %d)", r.szTable, r.szLink, id);
-        return format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %d))", r.szTable, r.szKey, r.szLink,
+        if (r.bLinkInChild == 1) return format("FROM %s WHERE (%s = %s)", r.szTable, r.szLink, id);
+        return format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %s))", r.szTable, r.szKey, r.szLink,
                       p.szTable, p.szKey, id);
     case 2:
         if (r.bLinkInChild == 1 && p.bLinkInChild == 1)
@@ -85,7 +86,7 @@ std::string fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DA
         throw fail();
     case 3:
         if (r.bLinkInChild == 1 && p.bLinkInChild == 1 && g.bLinkInChild == 1)
-            return format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = %d %s %s))",
+            return format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = %s %s %s))",
                           r.szTable, r.szLink, p.szKey, p.szTable, g.szTable, p.szLink, g.szKey, g.szLink, id,
                           condition(p).c_str(), condition(g).c_str());
         throw fail();
@@ -217,32 +218,45 @@ HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>&
     return S_OK;
 }
 
+namespace {
+
+std::string fromWhereOf(IFlgDataSetup* object, long n, const char* id)
+{
+    const FLG_DATA_DEF& r = definitionAt(object, n);
+    const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+    const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
+    const FLG_DATA_DEF& root = definitionAt(object, 0);
+    std::string result = fromWhere(r, p, g, root, id);
+    if (!empty(r.szWhere)) result += qx::base::format("AND (%s)", r.szWhere);
+    if (characters(result) > kStatementLimit)
+        throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
+    return result;
+}
+
+std::string selectOf(IFlgDataSetup* object, long n, const char* id)
+{
+    const FLG_DATA_DEF& r = definitionAt(object, n);
+    return "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " " + fromWhereOf(object, n, id);
+}
+
+} // namespace
+
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] {
-        const FLG_DATA_DEF& r = definitionAt(object, n);
-        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
-        const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
-        const FLG_DATA_DEF& root = definitionAt(object, 0);
-        std::string result = fromWhere(r, p, g, root, rootKey);
-        if (!empty(r.szWhere)) result += qx::base::format("AND (%s)", r.szWhere);
-        if (characters(result) > kStatementLimit)
-            throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
-        return result;
-    });
+    return build(text, [&] { return fromWhereOf(object, n, std::to_string(rootKey).c_str()); });
 }
 
 HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] {
-        const FLG_DATA_DEF& r = definitionAt(object, n);
-        std::string where;
-        const HRESULT hr = MakeFromWhere(object, n, rootKey, where);
-        if (FAILED(hr)) throw qx::base::Error(hr, "Nie można zbudować zapytania definicji danych.");
-        return "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " " + where;
-    });
+    return build(text, [&] { return selectOf(object, n, std::to_string(rootKey).c_str()); });
+}
+
+HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text)
+{
+    if (!object) return E_INVALIDARG;
+    return build(text, [&] { return selectOf(object, n, "$1"); });
 }
 
 HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)

@@ -33,6 +33,8 @@ HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>&
 // The FROM and WHERE part of definition `n` for the root key.
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
 HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
+// The same SELECT with the root key as the parameter $1: one text per definition, whatever the key.
+HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text);
 HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
 
 // The record at `n`; throws qx::base::Error with the look-up's HRESULT.

@@ -92,11 +92,15 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
                                                                            std::int32_t rootKey)
 {
     if (numbers.empty()) return {};
+    // Each definition's text is the same for every key, so the connection keeps it prepared; the
+    // recordset keeps the text with the key in it.
     std::vector<qx::ado::Connection::Statement> statements;
+    std::vector<std::string> sources;
     for (const long n : numbers) {
         std::string sql;
-        qx::com::check(MakeSelectSql(object, n, rootKey, sql));
-        statements.push_back({std::move(sql), {}});
+        qx::com::check(MakeSelectSql(object, n, rootKey, sources.emplace_back()));
+        qx::com::check(MakeSelectStatement(object, n, sql));
+        statements.push_back({std::move(sql), {{0, std::to_string(rootKey)}}, true});
     }
     const auto connection = requireConnection(MainConnection());
     auto results = connection->runPipeline(statements);
@@ -104,7 +108,7 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
     for (std::size_t i = 0; i < results.size(); ++i) {
         auto base = qx::ado::Recordset::create();
         base->setCursorLocation(qx::ado::adUseClient);
-        base->openResult(std::move(results[i]), connection, std::move(statements[i].sql), qx::ado::adOpenStatic,
+        base->openResult(std::move(results[i]), connection, std::move(sources[i]), qx::ado::adOpenStatic,
                          qx::ado::adLockBatchOptimistic);
         base->setActiveConnection(nullptr);
         bases.push_back(std::move(base));
