@@ -345,9 +345,11 @@ const std::string* Connection::preparedName(const Statement& statement) const
     return found == prepared_.end() ? nullptr : &found->second;
 }
 
+// A new session (or one told to drop them) has no prepared statements and no check behind it.
 void Connection::forgetPrepared()
 {
     prepared_.clear();
+    constraintsChecked_ = false;
 }
 
 std::vector<Connection::Statement> Connection::deferredConstraintCheck()

@@ -282,6 +282,8 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
     EXPECT_EQ(columnsRead(), 2);
     EXPECT_EQ(columnsRead(), 2);
     connection->run("SELECT name FROM item WHERE id = $1", {{0, std::string("1")}}, false); // the caller's own: not kept
+    EXPECT_EQ(failureClass([&] { connection->run("SELECT * FROM missing WHERE id = $1", {{0, std::string("1")}}, false, true); }),
+              ErrorClass::Syntax);
     EXPECT_EQ(preparedCount(), 1);
 
     auto command = Command::create();
