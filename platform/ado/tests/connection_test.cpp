@@ -303,14 +303,18 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
 
     other->executeNoRecords("ALTER TABLE item ADD COLUMN note text");
     EXPECT_EQ(columnsRead(), 3);
+    other->executeNoRecords("ALTER TABLE item ADD COLUMN kind int");
+    const auto read = connection->runPipeline({{"SELECT * FROM item WHERE id = $1", {{0, std::string("1")}}, true},
+                                               {"SELECT count(*) FROM item", {}, false}});
+    EXPECT_EQ(PQnfields(read.front().get()), 4);
     other->executeNoRecords("ALTER TABLE item ADD COLUMN extra int");
     connection->beginTrans();
     EXPECT_THROW(columnsRead(), DbException); // inside a transaction the failure has spoilt it
     connection->rollbackTrans();
-    EXPECT_EQ(columnsRead(), 4);
+    EXPECT_EQ(columnsRead(), 5);
 
     connection->executeNoRecords("DISCARD ALL");
-    EXPECT_EQ(columnsRead(), 4);
+    EXPECT_EQ(columnsRead(), 5);
     EXPECT_EQ(preparedCount(), 1);
 }
 
