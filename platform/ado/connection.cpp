@@ -447,9 +447,12 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
     std::optional<Error> failure;
-    // Per statement: the name it runs by, and whether this pipeline prepares it first.
+    // Per statement: the name it runs by, and whether this pipeline prepares it first (a text that
+    // comes again in the pipeline runs by the name given to it the first time).
+    std::vector<std::string> keys(total);
     std::vector<std::string> names(total);
     std::vector<bool> preparing(total, false);
+    std::map<std::string, std::string> preparedHere;
     bool syncSent = false;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
@@ -457,10 +460,15 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             const Statement& s = statement(i);
             const ParamArrays arrays(s.params);
             if (s.prepared) {
-                if (const std::string* name = preparedName(s)) {
-                    names[i] = *name;
-                } else if (prepared_.size() < kPreparedLimit) {
+                keys[i] = preparedKey(s);
+                const auto here = preparedHere.find(keys[i]);
+                if (const auto known = prepared_.find(keys[i]); known != prepared_.end()) {
+                    names[i] = known->second;
+                } else if (here != preparedHere.end()) {
+                    names[i] = here->second;
+                } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
                     names[i] = "qx_s" + std::to_string(++nextPrepared_);
+                    preparedHere[keys[i]] = names[i];
                     preparing[i] = true;
                     if (!PQsendPrepare(conn, names[i].c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
                         break;
@@ -504,11 +512,11 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             if (preparing[i]) {
                 const PgResultPtr prepared = next();
                 if (check(prepared.get()))
-                    prepared_[preparedKey(statement(i))] = names[i]; // a session's statements outlive its transactions
+                    prepared_[keys[i]] = names[i]; // a session's statements outlive its transactions
             }
             PgResultPtr result = next();
             if (!failure && !names[i].empty() && !preparing[i] && stalePreparedStatement(result.get())) {
-                prepared_.erase(preparedKey(statement(i)));
+                prepared_.erase(keys[i]);
                 stale = true;
             }
             check(result.get());
