@@ -41,6 +41,8 @@ Variant Field::getChunk(long length) { return owner_->getChunk(index_, length); 
 void Fields::sync()
 {
     const std::size_t count = owner_.store_->fields.size();
+    if (items_.size() == count)
+        return; // every access passes here: the usual case costs one comparison
     if (items_.size() > count)
         items_.resize(count);
     items_.reserve(count);

@@ -123,10 +123,18 @@ std::string toLower(std::string_view text) { return mapText<false>(text); }
 
 int compareNoCase(std::string_view a, std::string_view b)
 {
+    const auto lowerAscii = [](unsigned char c) -> char32_t { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const char32_t x = nextFolded(a, i);
-        const char32_t y = nextFolded(b, j);
+        const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
+        // Two ASCII characters, the usual case, compare without decoding.
+        const bool ascii = (p | q) < 0x80;
+        const char32_t x = ascii ? lowerAscii(p) : nextFolded(a, i);
+        const char32_t y = ascii ? lowerAscii(q) : nextFolded(b, j);
+        if (ascii) {
+            ++i;
+            ++j;
+        }
         if (x != y) return x < y ? -1 : 1;
     }
     if (i < a.size()) return 1;
