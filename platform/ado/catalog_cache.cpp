@@ -14,11 +14,11 @@ const ColumnFacts* CatalogCache::find(Oid table, int column) const
     return facts == described->second.end() ? nullptr : &facts->second;
 }
 
-std::set<Oid> CatalogCache::missing(const std::set<std::pair<Oid, int>>& columns) const
+std::set<Oid> CatalogCache::missing(const PGresult* result) const
 {
     std::set<Oid> tables;
-    for (const auto& [table, column] : columns)
-        if (!find(table, column))
+    for (int i = 0; i < PQnfields(result); ++i)
+        if (const Oid table = PQftable(result, i); table != InvalidOid && !find(table, PQftablecol(result, i)))
             tables.insert(table);
     return tables;
 }

@@ -31,9 +31,9 @@ class CatalogCache {
 public:
     // The column's facts; null when the table is not described yet or has no such column.
     const ColumnFacts* find(Oid table, int column) const;
-    // Of the table columns asked for, the tables not described yet, or described before the column
-    // was added by another session.
-    std::set<Oid> missing(const std::set<std::pair<Oid, int>>& columns) const;
+    // Of the table columns a result was read from, the tables not described yet, or described
+    // before the column was added by another session.
+    std::set<Oid> missing(const PGresult* result) const;
     // Every column of one table, replacing what was kept of it.
     void store(Oid table, std::map<int, ColumnFacts> columns);
 

@@ -47,6 +47,11 @@ std::size_t skipQuoted(std::string_view sql, std::size_t pos)
     return pos;
 }
 
+bool startsSpecial(char c)
+{
+    return c == '\'' || c == '"' || c == '-' || c == '/' || c == '?';
+}
+
 } // namespace
 
 std::string numberMarkers(std::string_view sql, std::size_t& count)
@@ -56,6 +61,14 @@ std::string numberMarkers(std::string_view sql, std::size_t& count)
     count = 0;
     std::size_t pos = 0;
     while (pos < sql.size()) {
+        // Text without quotes, comments or markers is copied as one run.
+        std::size_t special = pos;
+        while (special < sql.size() && !startsSpecial(sql[special]))
+            ++special;
+        out.append(sql, pos, special - pos);
+        pos = special;
+        if (pos == sql.size())
+            break;
         const char c = sql[pos];
         std::size_t next = pos + 1;
         if (c == '\'' || c == '"') {
@@ -66,11 +79,12 @@ std::string numberMarkers(std::string_view sql, std::size_t& count)
             const std::size_t end = sql.find("*/", pos + 2);
             next = end == std::string_view::npos ? sql.size() : end + 2;
         } else if (c == '?') {
-            out += "$" + std::to_string(++count);
+            out += '$';
+            out += std::to_string(++count);
             pos = next;
             continue;
         }
-        out.append(sql.substr(pos, next - pos));
+        out.append(sql, pos, next - pos);
         pos = next;
     }
     return out;

@@ -201,12 +201,8 @@ void applyColumn(FieldInfo& field, const ColumnFacts* meta)
 std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection)
 {
     const int count = PQnfields(result);
-    std::set<std::pair<Oid, int>> columns;
-    for (int i = 0; i < count; ++i)
-        if (PQftable(result, i) != InvalidOid)
-            columns.emplace(PQftable(result, i), PQftablecol(result, i));
     const CatalogCache& catalog = catalogCacheOf(connection);
-    if (const std::set<Oid> tables = catalog.missing(columns); !tables.empty())
+    if (const std::set<Oid> tables = catalog.missing(result); !tables.empty())
         readCatalog(tables, connection);
     // Only a column of a type made in the database can be citext: a result of built-in types spares
     // a fresh connection the look-up.

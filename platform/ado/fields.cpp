@@ -3,6 +3,8 @@
 #include "platform/ado/error.h"
 #include "platform/base/textcase.h"
 
+#include <algorithm>
+
 namespace qx::ado {
 
 using com::Variant;
@@ -39,8 +41,11 @@ Variant Field::getChunk(long length) { return owner_->getChunk(index_, length); 
 void Fields::sync()
 {
     const std::size_t count = owner_.store_->fields.size();
+    if (items_.size() == count)
+        return; // every access passes here: the usual case costs one comparison
     if (items_.size() > count)
         items_.resize(count);
+    items_.reserve(count);
     while (items_.size() < count)
         items_.push_back(std::unique_ptr<Field>(new Field(owner_, items_.size())));
 }
@@ -86,7 +91,11 @@ void Fields::append(std::string name, DataTypeEnum type, long definedSize, long 
         field.precision = 19;
         field.numericScale = 4;
     }
-    owner_.store_->fields.push_back(std::move(field));
+    // Fields are appended one by one, most recordsets having a few: room for several at once.
+    auto& fields = owner_.store_->fields;
+    if (fields.size() == fields.capacity())
+        fields.reserve(std::max<std::size_t>(8, 2 * fields.size()));
+    fields.push_back(std::move(field));
     sync();
 }
 

@@ -103,7 +103,8 @@ void Recordset::open()
         fail(ErrorClass::ObjectOpen);
     if (store_->fields.empty())
         fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie ma pól.");
-    store_ = std::make_shared<RowStore>(store_->fields);
+    // The fields of a store that no clone shares move to the new one.
+    store_ = std::make_shared<RowStore>(store_.use_count() == 1 ? std::move(store_->fields) : store_->fields);
     if (lockType_ == adLockReadOnly || lockType_ == adLockUnspecified)
         lockType_ = adLockBatchOptimistic;
     cursorType_ = adOpenStatic;

@@ -73,7 +73,7 @@ void Recordset::setFieldValue(std::size_t field, Variant value)
         fail(ErrorClass::IllegalOperation, "Pola „" + info.name + "” nie można zmieniać.");
     if (value.isNull() && !(info.attributes & adFldIsNullable) && info.pgType != 0)
         fail(ErrorClass::DataConversion, "Pole „" + info.name + "” nie może być puste.");
-    editBuffer()[field] = coerceToField(info, value);
+    editBuffer()[field] = coerceToField(info, std::move(value));
 }
 
 void Recordset::addNew()
@@ -113,19 +113,19 @@ void Recordset::update()
     Row& row = *editRow_;
     auto previous = std::move(row.current);
     const bool wasModified = row.modified;
-    row.current = std::make_unique<Values>(*edit_);
+    row.current = std::move(edit_);
     row.modified = !row.added;
     if (writesAtOnce() && !row.added) {
         try {
             if (!writeRows(*connection_, *store_, {&row}).empty())
                 fail(ErrorClass::Conflict);
         } catch (const DbException&) {
-            row.current = std::move(previous); // the edit stays open with the user's values
+            edit_ = std::move(row.current); // the edit stays open with the user's values
+            row.current = std::move(previous);
             row.modified = wasModified;
             throw;
         }
     }
-    edit_.reset();
     editRow_ = nullptr;
     store_->changed();
 }

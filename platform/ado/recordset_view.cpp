@@ -81,9 +81,19 @@ bool test(const Variant& value, const Comparison& clause, const Variant& wanted)
 
 std::size_t Recordset::fieldIndex(std::string_view name) const
 {
-    for (std::size_t i = 0; i < store_->fields.size(); ++i)
-        if (base::equalNoCase(store_->fields[i].name, name))
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    // Names in ASCII of different lengths never match; only the rest need the comparison without case,
+    // in which a letter beyond ASCII may match one in it.
+    const bool asciiName = ascii(name);
+    for (std::size_t i = 0; i < store_->fields.size(); ++i) {
+        const std::string& candidate = store_->fields[i].name;
+        if (asciiName && candidate.size() != name.size() && ascii(candidate))
+            continue;
+        if (base::equalNoCase(candidate, name))
             return i;
+    }
     return store_->fields.size();
 }
 
@@ -158,17 +168,23 @@ void Recordset::rebuildView()
                               ? view_[static_cast<std::size_t>(position_)]
                               : nullptr;
 
-    std::vector<Row*> rows;
-    rows.reserve(store_->size());
-    for (std::size_t i = 0; i < store_->size(); ++i) {
-        Row& row = store_->row(i);
-        if (visible(row)) {
+    for (std::size_t i = 0; i < store_->size(); ++i)
+        if (Row& row = store_->row(i); visible(row))
             row.mark = mark;
-            rows.push_back(&row);
-        }
-    }
+    // When the current row leaves the view, the rows before it that stay tell where the next one
+    // stands: counted in the old view, before the new one takes its place.
+    const bool leaves = previous ? previous->mark != mark : onRemovedRow_;
+    long before = 0;
+    if (leaves)
+        for (long i = 0; i < position_ && i < static_cast<long>(view_.size()); ++i)
+            before += view_[static_cast<std::size_t>(i)]->mark == mark ? 1 : 0;
+
+    view_.clear();
+    for (std::size_t i = 0; i < store_->size(); ++i)
+        if (Row& row = store_->row(i); row.mark == mark)
+            view_.push_back(&row);
     if (!sortKeys_.empty()) {
-        std::stable_sort(rows.begin(), rows.end(), [this](const Row* a, const Row* b) {
+        std::stable_sort(view_.begin(), view_.end(), [this](const Row* a, const Row* b) {
             for (const auto& key : sortKeys_) {
                 const auto order = compareValues(store_->current(*a, key.field), store_->current(*b, key.field));
                 if (order != 0)
@@ -178,23 +194,18 @@ void Recordset::rebuildView()
         });
     }
 
-    if (previous && previous->mark == mark) {
-        position_ = static_cast<long>(std::find(rows.begin(), rows.end(), previous) - rows.begin());
+    if (previous && !leaves) {
+        position_ = static_cast<long>(std::find(view_.begin(), view_.end(), previous) - view_.begin());
         onRemovedRow_ = false;
         removedRow_ = nullptr;
-    } else if (previous || onRemovedRow_) {
-        // The current row left the view: the rows before it that stayed tell where the next one stands.
-        long before = 0;
-        for (long i = 0; i < position_ && i < static_cast<long>(view_.size()); ++i)
-            before += view_[static_cast<std::size_t>(i)]->mark == mark ? 1 : 0;
+    } else if (leaves) {
         position_ = before;
         if (previous)
             removedRow_ = previous;
         onRemovedRow_ = true;
     } else if (wasAfterEnd || position_ > 0) {
-        position_ = static_cast<long>(rows.size());
+        position_ = static_cast<long>(view_.size());
     }
-    view_ = std::move(rows);
     viewVersion_ = store_->version();
     viewDirty_ = false;
 }

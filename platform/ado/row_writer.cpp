@@ -146,14 +146,14 @@ public:
     std::vector<PlannedSet> sets;
 
 private:
-    std::vector<std::size_t> keysOf(const std::string& table) const
+    std::vector<std::size_t> keysOf(std::string_view table) const
     {
         std::vector<std::size_t> keys;
         for (std::size_t i = 0; i < store_.fields.size(); ++i)
             if (store_.fields[i].baseTableName == table && store_.fields[i].keyColumn)
                 keys.push_back(i);
         if (keys.empty())
-            fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + table +
+            fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
                                                    ": nie można zapisać zmian.");
         return keys;
     }
@@ -172,7 +172,9 @@ private:
         for (const std::size_t key : keys) {
             sql += sql.empty() ? " WHERE " : " AND ";
             params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
-            sql += store_.fields[key].baseColumnName + " = $" + std::to_string(params.size());
+            sql += store_.fields[key].baseColumnName;
+            sql += " = $";
+            sql += std::to_string(params.size());
         }
         return sql;
     }
@@ -239,9 +241,13 @@ private:
 
     void planUpdate(Row& row)
     {
-        std::map<std::string, std::vector<std::size_t>> changed;
+        // A modified row keeps its values apart from the ones read.
+        if (!row.current)
+            return;
+        // By table name: the names live in the store's fields for the whole plan.
+        std::map<std::string_view, std::vector<std::size_t>> changed;
         for (std::size_t i = 0; i < store_.fields.size(); ++i) {
-            if (sameValue(store_.current(row, i), store_.original(row, i)))
+            if (sameValue((*row.current)[i], store_.original(row, i)))
                 continue;
             requireBaseTable(i);
             changed[store_.fields[i].baseTableName].push_back(i);
@@ -258,19 +264,25 @@ private:
 
     // UPDATE t SET c = $n WHERE the key matches and every changed column still holds its original
     // value: zero rows touched is a conflict.
-    Connection::Statement rowUpdate(const Row& row, const std::string& table, const std::vector<std::size_t>& fields)
+    Connection::Statement rowUpdate(const Row& row, std::string_view table, const std::vector<std::size_t>& fields)
     {
         std::vector<BoundValue> params;
-        std::string sql = "UPDATE " + table + " SET ";
+        params.reserve(2 * fields.size() + 1);
+        std::string sql = "UPDATE ";
+        sql += table;
+        sql += " SET ";
         for (std::size_t n = 0; n < fields.size(); ++n) {
             params.push_back(encodeValue(store_.fields[fields[n]], store_.current(row, fields[n])));
-            sql += (n ? ", " : "") + store_.fields[fields[n]].baseColumnName + " = $" + std::to_string(params.size());
+            sql += n ? ", " : "";
+            sql += store_.fields[fields[n]].baseColumnName;
+            sql += " = $";
+            sql += std::to_string(params.size());
         }
         sql += keyCondition(row, keysOf(table), params);
         for (const std::size_t i : fields) {
             params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
-            const std::string& column = store_.fields[i].baseColumnName;
-            sql += " AND " + unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), column);
+            sql += " AND ";
+            sql += unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), store_.fields[i].baseColumnName);
         }
         return {std::move(sql), std::move(params), true};
     }
@@ -283,11 +295,11 @@ private:
     }
 
     // The statement's place is taken now, in the order of the batch; its text comes with finish().
-    void gather(Row& row, const std::string& table, std::vector<std::size_t> fields)
+    void gather(Row& row, std::string_view table, std::vector<std::size_t> fields)
     {
-        auto [open, isNew] = openSets_.try_emplace({table, fields}, sets.size());
+        auto [open, isNew] = openSets_.try_emplace({std::string(table), fields}, sets.size());
         if (isNew) {
-            sets.push_back({table, std::move(fields), {}, statements.size()});
+            sets.push_back({std::string(table), std::move(fields), {}, statements.size()});
             statements.emplace_back();
         }
         sets[open->second].rows.push_back(&row);
@@ -391,7 +403,8 @@ std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection&
         std::vector<Connection::Statement> statements;
         bool retry = false;
         for (RowBatch& batch : batches) {
-            Planner& planner = planners.emplace_back(*batch.store, gather);
+            // A batch of one row has nothing to gather: each of its sets would be a set of one row.
+            Planner& planner = planners.emplace_back(*batch.store, gather && batch.rows.size() > 1);
             for (Row* row : batch.rows)
                 planner.plan(*row);
             planner.finish(connection);

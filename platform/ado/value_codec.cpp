@@ -274,15 +274,31 @@ Variant decodeValue(const FieldInfo& field, const PGresult* result, int row, int
                                                static_cast<std::size_t>(PQgetlength(result, row, column))));
 }
 
+namespace {
+
+// Whether the value is what a field of the type holds as it stands.
+bool fitsField(const FieldInfo& field, const Variant& value)
+{
+    const VARTYPE target = variantTypeOf(field.type);
+    return target == VT_VARIANT || value.vt() == target || (field.type == adGUID && value.vt() == VT_BSTR);
+}
+
+} // namespace
+
+Variant coerceToField(const FieldInfo& field, Variant&& value)
+{
+    if (!value.isNull() && !value.isEmpty() && fitsField(field, value))
+        return std::move(value);
+    return coerceToField(field, static_cast<const Variant&>(value));
+}
+
 Variant coerceToField(const FieldInfo& field, const Variant& value)
 {
     if (value.isNull() || value.isEmpty())
         return value.isEmpty() ? Variant() : Variant::null();
+    if (fitsField(field, value))
+        return value;
     const VARTYPE target = variantTypeOf(field.type);
-    if (target == VT_VARIANT || value.vt() == target)
-        return value;
-    if (field.type == adGUID && value.vt() == VT_BSTR)
-        return value;
     Variant converted;
     const HRESULT hr = com::changeType(converted, value, target, 0, com::Locale::invariant());
     if (FAILED(hr))
@@ -296,7 +312,10 @@ BoundValue encodeValue(const FieldInfo& field, const Variant& value)
     bound.type = field.pgType != 0 ? field.pgType : serverTypeOf(field.type);
     if (value.isNull() || value.isEmpty())
         return bound;
-    const Variant typed = coerceToField(field, value);
+    // A value of the field's type is encoded as it stands, without a copy.
+    const bool fits = fitsField(field, value);
+    const Variant converted = fits ? Variant() : coerceToField(field, value);
+    const Variant& typed = fits ? value : converted;
     switch (typed.vt()) {
     case VT_BOOL: bound.text = typed.get<VT_BOOL>() ? "true" : "false"; break;
     case VT_I2: bound.text = std::to_string(typed.get<VT_I2>()); break;

@@ -22,6 +22,8 @@ BoundValue encodeValue(const FieldInfo& field, const com::Variant& value);
 // A value converted to the field's type as assigning it to the field does (text read in the
 // invariant form, as programs exchange it). Throws DbException(DataConversion).
 com::Variant coerceToField(const FieldInfo& field, const com::Variant& value);
+// The same for a value the caller gives up: one that already has the field's type is moved, not copied.
+com::Variant coerceToField(const FieldInfo& field, com::Variant&& value);
 
 // The variant type a field of this ADO type holds.
 VARTYPE variantTypeOf(DataTypeEnum type);

@@ -101,8 +101,13 @@ std::string mapText(std::string_view text)
 }
 
 // The lower-case code point at pos; a malformed byte counts above every code point, by its value.
+// ASCII, which most names are, folds without decoding.
 char32_t nextFolded(std::string_view text, std::size_t& pos)
 {
+    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+        ++pos;
+        return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte;
+    }
     const std::size_t start = pos;
     if (const auto cp = decodeUtf8(text, pos)) return mapCase<false>(*cp);
     return 0x110000 + static_cast<unsigned char>(text[start]);
@@ -118,10 +123,18 @@ std::string toLower(std::string_view text) { return mapText<false>(text); }
 
 int compareNoCase(std::string_view a, std::string_view b)
 {
+    const auto lowerAscii = [](unsigned char c) -> char32_t { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const char32_t x = nextFolded(a, i);
-        const char32_t y = nextFolded(b, j);
+        const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
+        // Two ASCII characters, the usual case, compare without decoding.
+        const bool ascii = (p | q) < 0x80;
+        const char32_t x = ascii ? lowerAscii(p) : nextFolded(a, i);
+        const char32_t y = ascii ? lowerAscii(q) : nextFolded(b, j);
+        if (ascii) {
+            ++i;
+            ++j;
+        }
         if (x != y) return x < y ? -1 : 1;
     }
     if (i < a.size()) return 1;
@@ -131,6 +144,14 @@ int compareNoCase(std::string_view a, std::string_view b)
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
+    // A last byte below 0x80 is a whole character: names that end in different letters differ, which
+    // spares the full comparison of names with a common prefix.
+    if (!a.empty() && !b.empty()) {
+        std::size_t x = a.size() - 1, y = b.size() - 1;
+        if (static_cast<unsigned char>(a[x]) < 0x80 && static_cast<unsigned char>(b[y]) < 0x80 &&
+            nextFolded(a, x) != nextFolded(b, y))
+            return false;
+    }
     return compareNoCase(a, b) == 0;
 }
 

@@ -104,10 +104,14 @@ TEST(RecordsetValues, FieldsAreFoundWithoutCaseAndMissingOnesAreTheirOwnError)
 {
     auto rs = Recordset::create();
     rs->fields().append("Nazwa", adVarChar, 20);
+    rs->fields().append("Ilość", adInteger);
+    rs->fields().append("\u212Aod", adInteger); // the Kelvin sign: three bytes that fold to "k"
     rs->open();
     EXPECT_EQ(&rs->fields()["NAZWA"], &rs->fields()[0L]);
+    EXPECT_EQ(&rs->fields()["ILOŚĆ"], &rs->fields()[1L]);
+    EXPECT_EQ(&rs->fields()["kod"], &rs->fields()[2L]);
     for (const auto& lookup : {std::function<void()>([&] { rs->fields()["brak"]; }),
-                               std::function<void()>([&] { rs->fields()[1L]; })}) {
+                               std::function<void()>([&] { rs->fields()[3L]; })}) {
         try {
             lookup();
             ADD_FAILURE();

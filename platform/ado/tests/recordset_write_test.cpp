@@ -310,6 +310,29 @@ TEST_F(RecordsetWrite, RequeryReadsAgainWithFilterAndSort)
     EXPECT_EQ(plain->fields()["note"].getChunk(3).toText(), "uwa");
 }
 
+TEST(CommandText, MarkersOutsideQuotesAndCommentsAreNumbered)
+{
+    const struct {
+        const char* sql;
+        const char* numbered;
+        std::size_t count;
+    } cases[] = {
+        {"SELECT 1", "SELECT 1", 0},
+        {"a = ? AND b = ?", "a = $1 AND b = $2", 2},
+        {"x = 'it''s ?' AND y = ?", "x = 'it''s ?' AND y = $1", 1},
+        {"\"col?\" = ?", "\"col?\" = $1", 1},
+        {"a - ? / 2 -- ?\n+ ?", "a - $1 / 2 -- ?\n+ $2", 2},
+        {"/* ? */ ? /* open ?", "/* ? */ $1 /* open ?", 1},
+        {"'unterminated ?", "'unterminated ?", 0},
+        {"??", "$1$2", 2},
+    };
+    for (const auto& c : cases) {
+        std::size_t count = 99;
+        EXPECT_EQ(numberMarkers(c.sql, count), c.numbered) << c.sql;
+        EXPECT_EQ(count, c.count) << c.sql;
+    }
+}
+
 TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
 {
     auto command = Command::create();

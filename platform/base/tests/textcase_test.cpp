@@ -63,6 +63,7 @@ TEST(TextCase, ComparesWithoutCase)
         {"", "", 0},
         {"a\xff", "A\xff", 0},
         {"a\xfe", "a\xff", -1},
+        {"\u212A", "k", 0}, // the Kelvin sign folds to an ASCII letter
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compareNoCase(c.a, c.b), c.expected) << c.a << " ? " << c.b;
