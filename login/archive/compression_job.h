@@ -20,7 +20,7 @@
 namespace qx::archive {
 
 inline constexpr std::size_t kQueueSlots = 3;
-// The compression stage takes a whole parse segment (256 KiB) at once and its parse workers keep every
+// The compression stage takes a whole parse segment (1 MiB) at once and its parse workers keep every
 // processor busy: the reading and writing stages get their turn late, so they run well ahead of it.
 inline constexpr std::size_t kCompressionInputSlots = 64;
 inline constexpr std::size_t kCompressionOutputSlots = 16;

@@ -19,7 +19,7 @@ constexpr std::size_t kReadBeyondOverlap = 2 * LzCompressor::kMaxMatch;
 constexpr std::size_t kSymbolBlock = 16384;
 // Segments ready beyond one per worker: a worker that finishes takes the next at once, however late
 // this thread, which reads, enters and hands symbols to the coder, gets its turn on a busy processor.
-constexpr std::size_t kWaitingSegments = 3;
+constexpr std::size_t kWaitingSegments = 2;
 
 unsigned WorkerCount(unsigned asked)
 {
