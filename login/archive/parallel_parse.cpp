@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kReadBeyondOverlap = 2 * LzCompressor::kMaxMatch;
 // Symbols pass to the sink in blocks of this many while a parse runs on the caller's thread.
 constexpr std::size_t kSymbolBlock = 16384;
+// Segments ready beyond one per worker: a worker that finishes takes the next at once, however late
+// this thread, which reads, enters and hands symbols to the coder, gets its turn on a busy processor.
+constexpr std::size_t kWaitingSegments = 2;
 
 unsigned WorkerCount(unsigned asked)
 {
@@ -186,7 +189,7 @@ void ParallelParse::ParseSegments(InputReader& input, SymbolSink& sink, std::vec
     while (!inFlight_.back()->last) {
         auto next = NextSegment(input, *inFlight_.back());
         // One segment more may wait while an earlier parse goes on through a segment.
-        while (inFlight_.size() > layout_.workers && Finish(sink)) {
+        while (inFlight_.size() > layout_.workers + kWaitingSegments - 1 && Finish(sink)) {
         }
         Segment& segment = *next;
         Start(std::move(next));

@@ -58,7 +58,9 @@ private:
         bool lastOfFile = false;
         bool exit = false;
     };
-    static constexpr std::size_t kBlocks = 3;
+    // Enough for a parse segment's symbols and more, so that handing them over rarely waits for the
+    // coder to take its turn.
+    static constexpr std::size_t kBlocks = 8;
     static constexpr std::size_t kSymbolsPerBlock = 16384;
 
     void Take(std::span<const std::uint32_t> symbols) override;
