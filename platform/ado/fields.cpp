@@ -9,6 +9,18 @@ namespace qx::ado {
 
 using com::Variant;
 
+namespace {
+
+// Fields change only while the recordset is closed, when its store is shared with no clone: a
+// shared one is the empty store new recordsets start on, and is copied before the change.
+void ownStore(std::shared_ptr<RowStore>& store)
+{
+    if (store.use_count() > 1)
+        store = std::make_shared<RowStore>(store->fields);
+}
+
+} // namespace
+
 const FieldInfo& Field::info() const { return owner_->store_->fields[index_]; }
 const std::string& Field::name() const { return info().name; }
 DataTypeEnum Field::type() const { return info().type; }
@@ -80,6 +92,7 @@ void Fields::append(std::string name, DataTypeEnum type, long definedSize, long 
         fail(ErrorClass::ObjectOpen, "Pola można dodawać tylko do zamkniętego zestawu rekordów.");
     if (find(name))
         fail(ErrorClass::IllegalOperation, "Pole „" + name + "” już istnieje.");
+    ownStore(owner_.store_);
     FieldInfo field;
     field.name = std::move(name);
     field.type = type;
@@ -103,6 +116,7 @@ void Fields::remove(long index)
 {
     if (owner_.open_)
         fail(ErrorClass::ObjectOpen, "Pola można usuwać tylko z zamkniętego zestawu rekordów.");
+    ownStore(owner_.store_);
     auto& fields = owner_.store_->fields;
     if (index < 0 || index >= static_cast<long>(fields.size()))
         fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");

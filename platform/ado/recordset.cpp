@@ -8,7 +8,19 @@ namespace qx::ado {
 
 std::shared_ptr<Recordset> Recordset::create() { return std::shared_ptr<Recordset>(new Recordset()); }
 
-Recordset::Recordset() : store_(std::make_shared<RowStore>()) {}
+namespace {
+
+// Every new recordset starts on this empty store and never changes it: most are opened on rows at
+// once and get their own store then; appending a field makes a recordset its own first.
+const std::shared_ptr<RowStore>& emptyStore()
+{
+    static const auto store = std::make_shared<RowStore>();
+    return store;
+}
+
+} // namespace
+
+Recordset::Recordset() : store_(emptyStore()) {}
 
 Recordset::~Recordset() = default;
 
@@ -103,8 +115,9 @@ void Recordset::open()
         fail(ErrorClass::ObjectOpen);
     if (store_->fields.empty())
         fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie ma pól.");
-    // The fields of a store that no clone shares move to the new one.
-    store_ = std::make_shared<RowStore>(store_.use_count() == 1 ? std::move(store_->fields) : store_->fields);
+    // A closed recordset's own store holds no rows: it is the new one already.
+    if (store_.use_count() != 1 || store_->size() != 0)
+        store_ = std::make_shared<RowStore>(store_->fields);
     if (lockType_ == adLockReadOnly || lockType_ == adLockUnspecified)
         lockType_ = adLockBatchOptimistic;
     cursorType_ = adOpenStatic;

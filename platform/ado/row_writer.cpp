@@ -165,18 +165,17 @@ private:
                                                    "” nie pochodzi z kolumny tabeli: nie można zapisać zmian.");
     }
 
-    // `WHERE key = $n AND ...` by the original key values.
-    std::string keyCondition(const Row& row, const std::vector<std::size_t>& keys, std::vector<BoundValue>& params)
+    // Appends `WHERE key = $n AND ...` by the original key values.
+    void keyCondition(const Row& row, const std::vector<std::size_t>& keys, std::vector<BoundValue>& params,
+                      std::string& sql)
     {
-        std::string sql;
         for (const std::size_t key : keys) {
-            sql += sql.empty() ? " WHERE " : " AND ";
+            sql += key == keys.front() ? " WHERE " : " AND ";
             params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
             sql += store_.fields[key].baseColumnName;
             sql += " = $";
             sql += std::to_string(params.size());
         }
-        return sql;
     }
 
     void add(Row& row, std::string sql, std::vector<BoundValue> params, bool counts,
@@ -194,7 +193,8 @@ private:
                 continue;
             const std::string& table = store_.fields[i].baseTableName;
             std::vector<BoundValue> params;
-            std::string sql = "DELETE FROM " + table + keyCondition(row, keysOf(table), params);
+            std::string sql = "DELETE FROM " + table;
+            keyCondition(row, keysOf(table), params, sql);
             add(row, std::move(sql), std::move(params), true);
             return;
         }
@@ -268,7 +268,9 @@ private:
     {
         std::vector<BoundValue> params;
         params.reserve(2 * fields.size() + 1);
-        std::string sql = "UPDATE ";
+        std::string sql;
+        sql.reserve(256); // the statement of a few columns, without growing
+        sql += "UPDATE ";
         sql += table;
         sql += " SET ";
         for (std::size_t n = 0; n < fields.size(); ++n) {
@@ -278,7 +280,7 @@ private:
             sql += " = $";
             sql += std::to_string(params.size());
         }
-        sql += keyCondition(row, keysOf(table), params);
+        keyCondition(row, keysOf(table), params, sql);
         for (const std::size_t i : fields) {
             params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
             sql += " AND ";

@@ -100,13 +100,18 @@ std::string mapText(std::string_view text)
     return out;
 }
 
+char32_t lowerAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+}
+
 // The lower-case code point at pos; a malformed byte counts above every code point, by its value.
 // ASCII, which most names are, folds without decoding.
 char32_t nextFolded(std::string_view text, std::size_t& pos)
 {
     if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
         ++pos;
-        return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte;
+        return lowerAscii(byte);
     }
     const std::size_t start = pos;
     if (const auto cp = decodeUtf8(text, pos)) return mapCase<false>(*cp);
@@ -123,7 +128,6 @@ std::string toLower(std::string_view text) { return mapText<false>(text); }
 
 int compareNoCase(std::string_view a, std::string_view b)
 {
-    const auto lowerAscii = [](unsigned char c) -> char32_t { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);

@@ -122,6 +122,22 @@ TEST(RecordsetValues, FieldsAreFoundWithoutCaseAndMissingOnesAreTheirOwnError)
     }
 }
 
+TEST(RecordsetValues, FieldsOfOneNewRecordsetAreItsOwn)
+{
+    auto first = Recordset::create();
+    auto second = Recordset::create();
+    first->fields().append("kod", adInteger);
+    EXPECT_EQ(first->fields().count(), 1);
+    EXPECT_EQ(second->fields().count(), 0);
+    EXPECT_EQ(Recordset::create()->fields().count(), 0);
+    EXPECT_EQ(testing::failureClass([&] { second->open(); }), ErrorClass::IllegalOperation);
+    second->fields().append("nazwa", adVarChar, 20);
+    first->open();
+    second->open();
+    EXPECT_EQ(first->fields()[0L].name(), "kod");
+    EXPECT_EQ(second->fields()[0L].name(), "nazwa");
+}
+
 TEST(RecordsetValues, LongDataInChunks)
 {
     auto rs = Recordset::create();
