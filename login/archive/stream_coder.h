@@ -58,8 +58,8 @@ private:
         bool lastOfFile = false;
         bool exit = false;
     };
-    // Enough for a parse segment's symbols and more, so that handing them over rarely waits for the
-    // coder to take its turn.
+    // Room for most of a parse segment's symbols, so that handing them over seldom waits for the
+    // coder's turn on a busy processor.
     static constexpr std::size_t kBlocks = 8;
     static constexpr std::size_t kSymbolsPerBlock = 16384;
 
