@@ -312,9 +312,18 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
     EXPECT_THROW(columnsRead(), DbException); // inside a transaction the failure has spoilt it
     connection->rollbackTrans();
     EXPECT_EQ(columnsRead(), 5);
+    // What the pipeline committed before the statement that no longer fits is not written again.
+    other->executeNoRecords("ALTER TABLE item ADD COLUMN last int");
+    EXPECT_THROW(connection->runPipeline({{"BEGIN", {}},
+                                          {"UPDATE item SET name = name || '+'", {}},
+                                          {"COMMIT", {}},
+                                          {"SELECT * FROM item WHERE id = $1", {{0, std::string("1")}}, true}}),
+                 DbException);
+    EXPECT_EQ(std::string(PQgetvalue(connection->run("SELECT name FROM item", {}, false).get(), 0, 0)), "b+");
+    EXPECT_EQ(columnsRead(), 6);
 
     connection->executeNoRecords("DISCARD ALL");
-    EXPECT_EQ(columnsRead(), 5);
+    EXPECT_EQ(columnsRead(), 6);
     EXPECT_EQ(preparedCount(), 1);
 }
 
