@@ -46,6 +46,13 @@ bool stalePreparedStatement(const PGresult* result)
             std::string_view(message).starts_with("cached plan must not change result type"));
 }
 
+bool endsTransaction(const PGresult* result)
+{
+    const char* status = result ? PQcmdStatus(const_cast<PGresult*>(result)) : nullptr;
+    const std::string_view command = status ? status : "";
+    return command == "COMMIT" || command == "ROLLBACK" || command == "PREPARE TRANSACTION";
+}
+
 // The pipeline ends with the check of the deferred foreign keys, followed by nothing that writes.
 bool endsWithConstraintCheck(const std::vector<Connection::Statement>& statements)
 {
@@ -419,14 +426,21 @@ std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& s
 
 std::vector<PgResultPtr> Connection::pipeline(const std::vector<Statement>& statements, bool binary)
 {
-    const bool retryable = transactionLevel_ == 0 && pending_.empty();
+    const bool retryable =
+        transactionLevel_ == 0 && pending_.empty() && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE;
     bool stale = false;
     try {
         return sendPipeline(statements, binary, stale);
     } catch (const DbException&) {
-        // A prepared statement the server lost or can no longer run was forgotten; outside a
-        // transaction the failed pipeline changed nothing, so it runs again with it prepared anew.
-        if (!stale || !retryable || PQtransactionStatus(conn_.get()) != PQTRANS_IDLE)
+        // A prepared statement the server lost or can no longer run was forgotten; begun outside a
+        // transaction, the failed pipeline changed nothing, so it runs again with it prepared anew.
+        if (!stale || !retryable)
+            throw;
+        // A transaction the pipeline opened itself (the row writer's) is spoilt: undoing it loses
+        // nothing the run again does not write.
+        if (PQtransactionStatus(conn_.get()) == PQTRANS_INERROR)
+            runBatch("ROLLBACK");
+        else if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE)
             throw;
     }
     return sendPipeline(statements, binary, stale);
@@ -517,7 +531,9 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             PgResultPtr result = next();
             if (!failure && !names[i].empty() && !preparing[i] && stalePreparedStatement(result.get())) {
                 prepared_.erase(keys[i]);
-                stale = true;
+                // Run again only when nothing before it was committed or undone for good.
+                stale = std::none_of(results.begin(), results.end(),
+                                     [](const PgResultPtr& done) { return endsTransaction(done.get()); });
             }
             check(result.get());
             results.push_back(std::move(result));

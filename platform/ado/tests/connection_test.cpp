@@ -312,9 +312,28 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
     EXPECT_THROW(columnsRead(), DbException); // inside a transaction the failure has spoilt it
     connection->rollbackTrans();
     EXPECT_EQ(columnsRead(), 5);
+    // What the pipeline committed before the statement that no longer fits is not written again.
+    other->executeNoRecords("ALTER TABLE item ADD COLUMN last int");
+    EXPECT_THROW(connection->runPipeline({{"BEGIN", {}},
+                                          {"UPDATE item SET name = name || '+'", {}},
+                                          {"COMMIT", {}},
+                                          {"SELECT * FROM item WHERE id = $1", {{0, std::string("1")}}, true}}),
+                 DbException);
+    EXPECT_EQ(std::string(PQgetvalue(connection->run("SELECT name FROM item", {}, false).get(), 0, 0)), "b+");
+    EXPECT_EQ(columnsRead(), 6);
+
+    // A pipeline that fails midway leaves no statement it did not prepare taken for prepared.
+    const BoundValue one{0, std::string("1")};
+    EXPECT_THROW(connection->runPipeline({{"SELECT 1 / ($1::int - 1)", {one}, true},
+                                          {"SELECT name FROM item WHERE id = $1", {one}, true}}),
+                 DbException);
+    const auto again = connection->runPipeline({{"SELECT name FROM item WHERE id = $1", {one}, true},
+                                                {"SELECT id FROM item WHERE id = $1", {one}, true}});
+    EXPECT_EQ(std::string(PQgetvalue(again.front().get(), 0, 0)), "b+");
+    EXPECT_EQ(std::string(PQgetvalue(again.back().get(), 0, 0)), "1");
 
     connection->executeNoRecords("DISCARD ALL");
-    EXPECT_EQ(columnsRead(), 5);
+    EXPECT_EQ(columnsRead(), 6);
     EXPECT_EQ(preparedCount(), 1);
 }
 

@@ -210,6 +210,25 @@ TEST_F(RecordsetWrite, RecordsetsWrittenTogetherKeepTheirConflictsAndFailTogethe
     EXPECT_EQ(cell("SELECT client FROM visit WHERE id = 1"), "2");
 }
 
+// The writer's statements stay prepared between batches; when another session changes a column its
+// inserts hand back, a batch in the writer's own transaction is written all the same.
+TEST_F(RecordsetWrite, ABatchIsWrittenAfterAnotherSessionChangedTheColumnsItReadsBack)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    const auto addClient = [&](const char* name) {
+        rs->addNew();
+        rs->fields()["name"].setValue(Variant(name));
+        rs->update();
+        rs->updateBatch();
+    };
+    addClient("Szósty");
+    db_.connect()->executeNoRecords("ALTER TABLE client ALTER COLUMN id TYPE bigint");
+    addClient("Siódmy");
+    EXPECT_EQ(rs->fields()["id"].value().toText(), "7");
+    EXPECT_EQ(cell("SELECT name FROM client WHERE id = 7"), "Siódmy");
+    EXPECT_EQ(cell("SELECT count(*) FROM client"), "7");
+}
+
 TEST_F(RecordsetWrite, InTheCallersTransactionAFailedBatchUndoesOnlyItsOwnWrites)
 {
     connection_->beginTrans();
