@@ -188,7 +188,7 @@ void ParallelParse::ParseSegments(InputReader& input, SymbolSink& sink, std::vec
 
     while (!inFlight_.back()->last) {
         auto next = NextSegment(input, *inFlight_.back());
-        // One segment more may wait while an earlier parse goes on through a segment.
+        // Up to kWaitingSegments beyond one per worker wait while earlier parses go on.
         while (inFlight_.size() > layout_.workers + kWaitingSegments - 1 && Finish(sink)) {
         }
         Segment& segment = *next;

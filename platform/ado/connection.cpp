@@ -680,7 +680,7 @@ void Connection::deferConstraints()
     requireOpen();
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    deferOrRun("SET CONSTRAINTS ALL DEFERRED", 0);
+    deferOrRun(kDeferConstraints, 0);
 }
 
 void Connection::commitTrans()
