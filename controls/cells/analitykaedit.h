@@ -6,7 +6,7 @@
 // read-only.
 
 #include "controls/cells/validedit.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 

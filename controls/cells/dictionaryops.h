@@ -5,9 +5,9 @@
 // object.
 
 #include "controls/core/export.h"
-#include "framework/interfaces/data.h"
-#include "framework/interfaces/host.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/data.h"
+#include "interfaces/host.h"
+#include "interfaces/services.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 

@@ -8,9 +8,9 @@
 
 #include "controls/cells/btnedit.h"
 #include "controls/cells/dictionaryops.h"
-#include "framework/interfaces/data.h"
-#include "framework/interfaces/host.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/data.h"
+#include "interfaces/host.h"
+#include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"

@@ -6,7 +6,7 @@
 // name. The nodes are made one step at a time and shared through CSmartPtr.
 
 #include "controls/core/export.h"
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"

@@ -8,8 +8,8 @@
 #include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/flgdialog.h"
 #include "controls/grid/listcnt.h"
-#include "framework/interfaces/data.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/data.h"
+#include "interfaces/services.h"
 
 #include <QtCore/QPointer>
 

@@ -3,7 +3,7 @@
 #include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/fillers_engine.h"
 #include "controls/dialogs/listcontrol.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"

@@ -4,7 +4,7 @@
 #include "controls/dialogs/fillers_dict.h"
 
 #include "controls/dialogs/fillers_dict_table.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/machine.h"
 #include "platform/base/textcase.h"

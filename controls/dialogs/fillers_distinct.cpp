@@ -1,7 +1,7 @@
 #include "controls/dialogs/fillers_distinct.h"
 
 #include "controls/cells/autofill.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/textcase.h"

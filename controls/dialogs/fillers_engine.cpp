@@ -1,7 +1,7 @@
 #include "controls/dialogs/fillers_engine.h"
 
 #include "controls/dialogs/fill.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"

@@ -10,7 +10,7 @@
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/errorswnd.h"
 #include "controls/views/flexlayout.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
 #include "platform/ui/dialog.h"

@@ -14,7 +14,7 @@
 #include "controls/grid/basegrid.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/resizechildrenwnd.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 
 #include <QtWidgets/QMenu>

@@ -17,7 +17,7 @@
 #include "controls/grid/gridmodel.h"
 #include "controls/grid/gridpos.h"
 #include "controls/grid/gridtimer.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/currency.h"
 #include "platform/ui/windowbase.h"
 

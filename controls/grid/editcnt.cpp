@@ -1,7 +1,7 @@
 #include "controls/grid/editcnt.h"
 
 #include "controls/grid/listcnt.h"
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 

@@ -12,7 +12,7 @@
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/cellcontrol.h"
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "controls/grid/editcnt.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/views/sysinfo.h"
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/guard.h"

@@ -3,8 +3,8 @@
 // (wy_Typ, wy_Wzorzec) and edits such layouts. It lives outside the library and is created by its
 // class identifier; it also answers IFlgItem and IFlgItemView for one template record.
 
-#include "framework/interfaces/data.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/data.h"
+#include "interfaces/host.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"

@@ -3,7 +3,7 @@
 // the tips it is asked to show), the data factory (the connection of kind 3), the object pool and
 // the program's name. Everything else answers E_NOTIMPL.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/object.h"
 

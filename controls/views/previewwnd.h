@@ -7,7 +7,7 @@
 
 #include "controls/core/subclasswnd.h"
 #include "controls/views/flexlayout.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 #include "platform/xml/document.h"

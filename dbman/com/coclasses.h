@@ -7,7 +7,7 @@
 #include "dbman/objects/srvmanager.h"
 #include "dbman/objects/users.h"
 #include "dbman/objects/validator.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 

@@ -2,7 +2,7 @@
 // The connection point through which an object's progress reaches the sinks advised on it.
 
 #include "dbman/core/events.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/com/connection_point.h"
 
 namespace qx::dbman {

@@ -1,7 +1,7 @@
 #include "dbman/com/login_events.h"
 #include "dbman/core/results.h"
 #include "fixture.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/local_server.h"

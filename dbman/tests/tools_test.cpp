@@ -2,7 +2,7 @@
 #include "dbman/core/properties.h"
 #include "dbman/core/results.h"
 #include "fixture.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"

@@ -3,7 +3,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/shellopen.h"
 #include "framework/app/windowhelpers.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ui/styles.h"
 #include "platform/ui/window.h"
 

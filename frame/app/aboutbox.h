@@ -3,7 +3,7 @@
 // the maker's telephones, fax, e-mail and web addresses, and its picture.
 
 #include "controls/dialogs/flgdialog.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 namespace quillon {
 

@@ -13,7 +13,7 @@
 #include "platform/ado/recordset.h"
 #include "frame/window/rtframewnd.h"
 #include "framework/app/info.h"
-#include "framework/interfaces/backup.h"
+#include "interfaces/backup.h"
 #include "framework/app/windowhelpers.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/base/paths.h"

@@ -11,7 +11,7 @@
 #include "frame/window/servicequeue.h"
 #include "framework/app/watchdog.h"
 #include "framework/app/winapp.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/command.h"
 

@@ -4,7 +4,7 @@
 #include "frame/app/component.h"
 #include "frame/window/service.h"
 #include "frame/window/servicequeue.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/com/com_error.h"
 
 namespace qx::frame {

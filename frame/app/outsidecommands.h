@@ -2,7 +2,7 @@
 // Commands that hand the user over to components outside the program's own: views and a connection
 // tool created by class.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 class QWidget;
 

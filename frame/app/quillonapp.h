@@ -6,7 +6,7 @@
 // panel, the skin, archiving on exit and the start of the restore program.
 
 #include "frame/app/frameapp.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/nested.h"
 
 #include <QtCore/QPointer>

@@ -4,7 +4,7 @@
 // version, newer rates or parameters, the last contact). One object serves the process, kept in the
 // application's object pool under its class and borrowed by every net session.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/connection.h"
 #include "platform/com/object.h"
 #include "platform/com/variant.h"

@@ -6,7 +6,7 @@
 // COM errors stop at its boundary.
 
 #include "frame/net/netinfostate.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 

@@ -4,7 +4,7 @@
 #include "frame/app/component.h"
 #include "frame/net/netmessage.h"
 #include "frame/net/netsql.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/com/oledatetime.h"

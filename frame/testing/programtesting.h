@@ -3,7 +3,7 @@
 // and a user who gets through the real login window.
 
 #include "frame/app/quillonapp.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/ui/messagebox.h"

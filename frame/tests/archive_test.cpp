@@ -6,7 +6,7 @@
 #include "frame/tests/shown_program.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
-#include "framework/interfaces/testing/backupmanstandin.h"
+#include "interfaces/testing/backupmanstandin.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"

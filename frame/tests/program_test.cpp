@@ -10,7 +10,7 @@
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
 #include "frame/testing/programtesting.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/ui/messagebox.h"

@@ -4,7 +4,7 @@
 // object at the current one for the length of one update request. The object lives as long as the
 // window; its count never reaches zero.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 
 namespace qx::ui {
 class CommandUpdate;

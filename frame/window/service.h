@@ -5,7 +5,7 @@
 // record is shown. Destroying a record releases the service but leaves its window to the caller,
 // which asks the view to destroy it first.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
 

@@ -4,7 +4,7 @@
 // the first table, 10000 and above the second; an entry names a resource, 0 none. The resources are
 // the program's own drawings (res/skin/<resource>.svg), rendered at their drawn size.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/object.h"
 
 #include <QtCore/QString>

@@ -11,7 +11,7 @@
 #include "frame/window/outlinebar.h"
 #include "frame/window/service.h"
 #include "framework/app/windowhelpers.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ui/framewindow.h"
 
 #include <QtCore/QPointer>

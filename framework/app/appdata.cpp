@@ -6,7 +6,7 @@
 #include "framework/app/parametry.h"
 #include "framework/app/parts.h"
 #include "framework/app/repositories.h"
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/command.h"
 #include "platform/base/format.h"
 #include "platform/base/machine.h"

@@ -4,7 +4,7 @@
 // pool, the per-user settings kept in the database, and the take-over of a login's connection.
 
 #include "framework/app/objectpool.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 

@@ -4,7 +4,7 @@
 // The key value given to the builders is always the root row's key: they select or delete the rows
 // of any level that belong to one root row.
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/enums.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // Every save and every delete of a data object is one transaction on the main connection: it either
 // happens whole or leaves the database as it was, and the object's recordsets as they were before it.
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 // one before: the constructor's defaults, the `startup` node of the configuration, the command line,
 // then the login through IFlgLoginInfo.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 #include <cstdint>
 #include <string>

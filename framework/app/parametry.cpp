@@ -1,6 +1,6 @@
 #include "framework/app/parametry.h"
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"

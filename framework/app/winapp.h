@@ -6,7 +6,7 @@
 
 #include "framework/app/appdata.h"
 #include "framework/app/crash.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/com/nested.h"
 #include "platform/ui/application.h"
 

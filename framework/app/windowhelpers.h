@@ -4,7 +4,7 @@
 // drawing, gradient fills, window placement in the profile, menu merging, accelerator key names,
 // and errors and messages shown through the host's tip.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>

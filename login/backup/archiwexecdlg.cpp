@@ -2,7 +2,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "login/backup/archivecontrols.h"
 #include "login/backup/backupdlg.h"
 #include "login/manager/loginsettings.h"

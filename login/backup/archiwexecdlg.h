@@ -4,8 +4,8 @@
 // up at once with the progress dialog; in its parameters mode OK hands the values back. The values
 // are remembered in the module's profile; the typed password never is.
 
-#include "framework/interfaces/backup.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/backup.h"
+#include "interfaces/host.h"
 #include "login/backup/archivesettings.h"
 #include "login/backup/propertypage.h"
 #include "login/manager/serverlogin.h"

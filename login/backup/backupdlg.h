@@ -6,7 +6,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/stepprogress.h"
-#include "framework/interfaces/backup.h"
+#include "interfaces/backup.h"
 #include "login/manager/serverlogin.h"
 #include "platform/com/com_ptr.h"
 

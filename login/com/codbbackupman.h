@@ -3,7 +3,7 @@
 // to the IDbBackupManEvents sinks, the question before an abort and a replacement asked in a
 // message box, and the archive dialogs of the interactive entry points.
 
-#include "framework/interfaces/backup.h"
+#include "interfaces/backup.h"
 #include "login/backup/backupmanager.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/error_info.h"

@@ -1,6 +1,6 @@
 #include "login/com/cologinman2.h"
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "login/wizard/changepwddlg.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"

@@ -3,8 +3,8 @@
 // service of the frame (its view is the login window with the wizard), and the sink of the
 // progress the product's database objects report while a login creates or upgrades a database.
 
-#include "framework/interfaces/login.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/login.h"
+#include "interfaces/services.h"
 #include "login/manager/loginengine.h"
 #include "login/wizard/loginmandlg.h"
 #include "login/wizard/loginmanwnd.h"

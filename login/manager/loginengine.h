@@ -6,8 +6,8 @@
 // once). Each step answers a long: negative a failure that ends the road, 0 go on, 1 the user gave up,
 // 916 the login may not use the company database.
 
-#include "framework/interfaces/host.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/host.h"
+#include "interfaces/login.h"
 #include "login/manager/loginsettings.h"
 #include "login/manager/loginwizard.h"
 #include "platform/ado/connection.h"

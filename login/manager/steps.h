@@ -2,7 +2,7 @@
 // What the login's steps share inside the engine: a sink connected for one long call, and failed
 // calls of the product's objects carried with their cause.
 
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "login/manager/loginengine.h"
 #include "platform/base/error.h"
 #include "platform/com/connection_point.h"

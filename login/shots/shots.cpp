@@ -4,7 +4,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
-#include "framework/interfaces/testing/backupmanstandin.h"
+#include "interfaces/testing/backupmanstandin.h"
 #include "login/backup/archiwexecdlg.h"
 #include "login/backup/backupdlg.h"
 #include "login/wizard/changepwddlg.h"

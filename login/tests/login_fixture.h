@@ -3,8 +3,8 @@
 // real database objects, a wizard whose pages answer from a script, and company databases on the
 // test run's server copied from one made once per run.
 
-#include "framework/interfaces/host.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/host.h"
+#include "interfaces/login.h"
 #include "login/manager/loginwizard.h"
 #include "platform/ado/connection.h"
 #include "platform/com/object.h"

@@ -2,7 +2,7 @@
 // types and presses OK, the login window's layout, the login manager's service contract and the
 // change of password.
 
-#include "framework/interfaces/backup.h"
+#include "interfaces/backup.h"
 #include "login/com/cologinman2.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"

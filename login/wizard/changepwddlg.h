@@ -4,7 +4,7 @@
 // password through the users manager.
 
 #include "controls/dialogs/flgdialog.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 
 #include <QtGui/QIcon>
 

@@ -4,7 +4,7 @@
 // panel under the wizard) and holds the login wizard as its only child, placed over the panel so
 // that the wizard looks painted onto it. Clicks on the empty background reach the frame.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ui/windowbase.h"
 

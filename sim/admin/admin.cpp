@@ -10,7 +10,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "framework/interfaces/backup.h"
+#include "interfaces/backup.h"
 
 #include <algorithm>
 #include <cstdlib>

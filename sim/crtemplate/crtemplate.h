@@ -8,7 +8,7 @@
 
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/printtemplate.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/ado/connection.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"

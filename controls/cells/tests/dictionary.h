@@ -3,9 +3,9 @@
 // search over them, a lookup window that "chooses" a row the test names, and a record object
 // whose dialogs answer as the test says. Every object counts its uses.
 
-#include "framework/interfaces/data.h"
-#include "framework/interfaces/host.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/data.h"
+#include "interfaces/host.h"
+#include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/object.h"
 

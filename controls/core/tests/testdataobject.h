@@ -2,7 +2,7 @@
 // A data object for tests: definitions given as records and their working recordsets in memory,
 // reached through IFlgDataSetup and IFlgDataSet as the plug-ins' objects are.
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/object.h"

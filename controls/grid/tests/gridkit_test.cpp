@@ -12,7 +12,7 @@
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
 #include "controls/views/balloonhelp.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"

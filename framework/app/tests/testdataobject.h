@@ -2,7 +2,7 @@
 // A data object as the plug-in framework will make them, reduced to what the data factory asks of it:
 // its definitions, key, recordsets and save stages. A stage can be told to fail.
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/object.h"
 

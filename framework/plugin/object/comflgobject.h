@@ -7,7 +7,7 @@
 // States: 0 none, 1 new (only in memory), 2 edited (under the record lock), 3 loaded.
 
 #include "controls/dialogs/dataexchange.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "framework/plugin/service/recordlock.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"

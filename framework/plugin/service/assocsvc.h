@@ -3,7 +3,7 @@
 // /cfg/assoc/assoc_service for the view's ProgID, offered as a menu (command = entry index + 1) and
 // opened for the view's selection.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "framework/plugin/service/cfgnode.h"
 
 #include <QtWidgets/QMenu>

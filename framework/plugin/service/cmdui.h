@@ -2,7 +2,7 @@
 // The frame's command-update object seen as the window framework's own, so that the service views'
 // ordinary update handlers answer the frame unchanged.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ui/commandupdate.h"
 

@@ -4,7 +4,7 @@
 // (change notifications, held back while the service is inactive or hidden). A concrete service
 // supplies its class identifier, its view class, its menu, tool buttons and menu tables.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "framework/plugin/service/serviceview.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"

@@ -3,7 +3,7 @@
 // bound statement, balloon messages titled with the program's name, the framework's own errors as
 // COM error information, and which of the maker's host programs a plug-in runs in.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/ado/command.h"
 #include "platform/com/com_ptr.h"
 

@@ -2,7 +2,7 @@
 // The base of type-ahead search objects: a concrete class supplies the statement for the typed text
 // and the row limit; the rows come back in a recordset that stays readable without the connection.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"

@@ -4,7 +4,7 @@
 // As a plain picker OK closes the dialog with the chosen row; with a receiver (a caller answering
 // IFlgLookupTarget) every pick is handed over at once and the dialog stays open.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"

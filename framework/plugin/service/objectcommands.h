@@ -4,7 +4,7 @@
 // IFlgItemView; change notifications keep the list in step afterwards. The list itself is reached
 // through CFlgListAccess, which the grid view gives over its grid container.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/com/variant.h"
 
 #include <array>

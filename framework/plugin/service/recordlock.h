@@ -7,7 +7,7 @@
 // as the row lives, so a row left by a session that ended (a crash) is recognised as stale and
 // removed by the next workstation that wants the object.
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/connection.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // the task's starter switched the summary on. The log is a diary, never a cause of failure: every
 // failure to write it is swallowed and the task goes on without it.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/com_ptr.h"
 
 #include <string>

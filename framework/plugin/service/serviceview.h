@@ -5,7 +5,7 @@
 // vw__Konfiguracja; builds the context menu and the standard keys; opens the entries of the
 // service's "Parametr&y i słowniki" and "&Zestawienia" menus.
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "framework/plugin/service/assocsvc.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ui/accelerator.h"

@@ -6,7 +6,7 @@
 // A plug-in is a library of its own with hidden symbols, so its resources, windows and statics never
 // mix with the caller's: no module state has to be entered on every call.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_ptr.h"
 

@@ -6,7 +6,7 @@
 // for the user in the engine. One engine per wizard or per command of a client view; it runs on the
 // thread of its owner.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/com_error.h"
 #include "plugins/clients/bulk/siblingqx.h"
 

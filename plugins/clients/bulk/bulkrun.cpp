@@ -1,6 +1,6 @@
 #include "plugins/clients/bulk/bulkrun.h"
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"

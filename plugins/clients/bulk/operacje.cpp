@@ -1,6 +1,6 @@
 #include "plugins/clients/bulk/operacje.h"
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/com/class_registry.h"

@@ -3,7 +3,7 @@
 // clients' database statuses (after a log-in in the background, so the log-in never waits on a
 // client's server) and the update of a client's record from its company database.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/object.h"
 #include "plugins/clients/common/classes.h"
 

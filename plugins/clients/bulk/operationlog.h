@@ -2,7 +2,7 @@
 // The office's operation log as the bulk runs write it: the log object of the reports plug-in,
 // created by its class and bound to the host, so its rows carry the logged-in user.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "plugins/clients/bulk/bulkrun.h"
 
 namespace qx::entara {

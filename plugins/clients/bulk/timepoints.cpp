@@ -1,6 +1,6 @@
 #include "plugins/clients/bulk/timepoints.h"
 
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "plugins/clients/common/adminqx.h"

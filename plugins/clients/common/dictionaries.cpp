@@ -1,6 +1,6 @@
 #include "plugins/clients/common/dictionaries.h"
 
-#include "framework/interfaces/services.h"
+#include "interfaces/services.h"
 #include "platform/com/activation.h"
 
 namespace qx::entara {

@@ -2,7 +2,7 @@
 // The office's dictionaries the client views open in the frame: client groups, client features and
 // processes (kDictionaryClientGroups and its siblings).
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/com_ptr.h"
 
 namespace qx::entara {

@@ -4,7 +4,7 @@
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
 #include "controls/views/combohyperlink.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"

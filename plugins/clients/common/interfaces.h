@@ -1,10 +1,10 @@
 #pragma once
 // The plug-in's own interfaces, and the database-status object of the bulk operations, which it
-// calls by class; the dictionaries' administration object is the office's (framework/interfaces/office.h).
-// Conventions as in framework/interfaces/host.h.
+// calls by class; the dictionaries' administration object is the office's (interfaces/office.h).
+// Conventions as in interfaces/host.h.
 
-#include "framework/interfaces/office.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/office.h"
+#include "interfaces/services.h"
 #include "plugins/clients/common/classes.h"
 
 namespace qx::entara {

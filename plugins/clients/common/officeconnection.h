@@ -1,7 +1,7 @@
 #pragma once
 // The office database's connection the host shares with the plug-in's views.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/connection.h"
 
 #include <memory>

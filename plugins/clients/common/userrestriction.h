@@ -1,7 +1,7 @@
 #pragma once
 // Whom the logged-in user may see: every client with right 101, else his clients and nobody's.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/listboxes.h"
 #include "controls/views/stepprogress.h"
-#include "framework/interfaces/backup.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/backup.h"
+#include "interfaces/office.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
 

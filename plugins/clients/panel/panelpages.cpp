@@ -7,7 +7,7 @@
 #include "controls/grid/basegrid.h"
 #include "controls/views/flexlayout.h"
 #include "controls/views/hyperlink.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/activation.h"
 #include "platform/ui/accelerator.h"

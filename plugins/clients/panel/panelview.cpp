@@ -2,7 +2,7 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/flexlayout.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/recordset.h"

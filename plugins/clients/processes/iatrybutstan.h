@@ -3,7 +3,7 @@
 // task states and the bulk operations. Its IID also marks the change it broadcasts: kind 2 with the
 // client, then kind 0 with the process (VT_I4 both).
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "plugins/clients/common/classes.h"
 
 struct IAtrybutStan : IUnknown {

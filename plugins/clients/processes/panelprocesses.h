@@ -6,7 +6,7 @@
 #include "controls/dialogs/flgdialog.h"
 #include "controls/grid/comboboxdatasrc.h"
 #include "controls/grid/editcnt.h"
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/connection.h"
 #include "platform/com/com_ptr.h"
 

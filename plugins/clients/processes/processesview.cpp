@@ -5,7 +5,7 @@
 #include "controls/dialogs/fill.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"

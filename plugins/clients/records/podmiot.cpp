@@ -1,6 +1,6 @@
 #include "plugins/clients/records/podmiot.h"
 
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"

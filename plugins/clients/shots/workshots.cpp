@@ -5,7 +5,7 @@
 #include "frame/window/skin.h"
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
-#include "framework/interfaces/testing/backupmanstandin.h"
+#include "interfaces/testing/backupmanstandin.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "platform/ui/window.h"
 #include "platform/com/class_registry.h"

@@ -2,7 +2,7 @@
 // Whether an occurrence of a task is done for a client in a month. Its IID also marks the change it
 // broadcasts: kind 2 with VT_I8 (client << 32) | task.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "plugins/clients/common/classes.h"
 
 struct IZadanieStan : IUnknown {

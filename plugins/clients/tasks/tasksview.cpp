@@ -8,7 +8,7 @@
 #include "controls/dialogs/fill.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"

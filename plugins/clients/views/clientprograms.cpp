@@ -1,6 +1,6 @@
 #include "plugins/clients/views/clientprograms.h"
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"

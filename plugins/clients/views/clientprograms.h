@@ -4,7 +4,7 @@
 // start a sibling program for the client, and update the client's record from the company database.
 // Every failure is shown at the view's window with its cause.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/com/variant.h"
 
 class QWidget;

@@ -3,7 +3,7 @@
 // log-in to a server, listing the company databases of the sibling programs there that no client
 // has yet, registering one as a client, and having a sibling program create a new one.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
 

@@ -3,8 +3,8 @@
 // chosen ones from it, each database through the backup manager (IDbBackupMan). One database failing
 // does not stop the others; the run then ends with kSomeDatabasesFailed and names them.
 
-#include "framework/interfaces/backup.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/backup.h"
+#include "interfaces/office.h"
 #include "platform/ado/connection.h"
 #include "platform/com/com_ptr.h"
 #include "plugins/complex/archive/complexarchive.h"

@@ -3,7 +3,7 @@
 // IComplexTaskEvents sinks, the archive's list of databases for the restore dialog, and the backup
 // wizard and the restore dialog of the interactive entry points.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/reportcreator.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"

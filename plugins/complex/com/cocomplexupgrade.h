@@ -5,7 +5,7 @@
 // database into the operation log, and can be stopped from another thread: the database in hand is
 // asked to stop and the run ends after it.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/reportcreator.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/error_info.h"

@@ -2,7 +2,7 @@
 // The scheduled complex backup in the user's crontab: a task per name that starts the backup runner
 // beside this program with the task's parameter file.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "plugins/complex/schedule/crontasks.h"

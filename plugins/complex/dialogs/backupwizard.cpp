@@ -3,7 +3,7 @@
 #include "plugins/complex/backup/databaserows.h"
 
 #include "controls/dialogs/dialogtemplates.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "login/backup/archivecontrols.h"
 #include "login/wizard/controlstate.h"
 #include "platform/ado/com_objects.h"

@@ -4,8 +4,8 @@
 // archive's place and name, compression and part size, the password, and the run. The settings of
 // the middle pages are remembered in the profile; the typed password never is.
 
-#include "framework/interfaces/host.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/host.h"
+#include "interfaces/office.h"
 #include "login/backup/archivesettings.h"
 #include "platform/ado/connection.h"
 #include "plugins/complex/dialogs/databaseselection.h"

@@ -4,7 +4,7 @@
 // by the office's own database, which is always chosen. Two modes: all databases (the list is
 // disabled, every row checked) and chosen databases.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 #include "platform/ado/connection.h"
 #include "plugins/complex/backup/complexbackup.h"
 

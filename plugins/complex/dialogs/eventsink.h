@@ -2,7 +2,7 @@
 // The events of a complex task, fired on the worker thread that runs it, shown by a window on its
 // own thread: each event is queued to the window and dropped when the window has gone.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/com_ptr.h"
 
 #include <QtCore/QPointer>

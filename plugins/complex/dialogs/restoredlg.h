@@ -6,7 +6,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/listboxes.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/ado/recordset.h"
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/dialogs/eventsink.h"

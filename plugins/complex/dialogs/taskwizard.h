@@ -6,7 +6,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/views/listboxes.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "plugins/complex/dialogs/eventsink.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "plugins/complex/dialogs/upgradewizard.h"
 
 #include "controls/dialogs/dialogtemplates.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/connection_point.h"
 #include "platform/ui/window.h"

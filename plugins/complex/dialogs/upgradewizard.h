@@ -3,7 +3,7 @@
 // installed programs. Pages: the clients' databases with the version each has now (the office's own
 // database is never among them), the main user's password (he alone may convert), and the run.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "plugins/complex/dialogs/backupwizard.h"
 
 namespace qx::complex {

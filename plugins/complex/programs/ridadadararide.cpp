@@ -3,7 +3,7 @@
 // them, then starts the main program again with the same login.
 
 #include "controls/core/hooksupp.h"
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/process.h"

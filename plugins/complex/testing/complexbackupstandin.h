@@ -3,7 +3,7 @@
 // `Abort` stops the held call, and the events reach the connected sinks through `events`. A case
 // overrides the calls it uses.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 #include "plugins/complex/testing/heldcall.h"

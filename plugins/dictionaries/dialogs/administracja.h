@@ -2,8 +2,8 @@
 // The dictionary hub: the other services and the administration view open a dictionary's list
 // dialog through it, by the dictionary's number.
 
-#include "framework/interfaces/office.h"
-#include "framework/interfaces/services.h"
+#include "interfaces/office.h"
+#include "interfaces/services.h"
 #include "platform/com/object.h"
 
 namespace qx::dellora {

@@ -5,7 +5,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/views/hyperlink.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"

@@ -4,7 +4,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/grid/recordlistcnt.h"
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 
 #include <QtCore/QPointer>
 

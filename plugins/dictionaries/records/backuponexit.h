@@ -3,7 +3,7 @@
 // last archive that the question to the user begins with. The archive parameters are read once, into
 // a recordset kept without its connection.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/object.h"
 #include "platform/com/oledatetime.h"

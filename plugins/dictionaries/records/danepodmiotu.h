@@ -3,7 +3,7 @@
 // getters through which the rest of the system reads it. The phone operations keep one primary
 // number per kind (telephone, fax) wherever numbers are edited.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "plugins/dictionaries/records/recordhelpers.h"
 
 namespace qx::dellora {

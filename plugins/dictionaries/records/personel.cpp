@@ -1,6 +1,6 @@
 #include "plugins/dictionaries/records/personel.h"
 
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/com_error.h"
 #include "plugins/dictionaries/common/classes.h"

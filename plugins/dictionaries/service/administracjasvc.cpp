@@ -1,6 +1,6 @@
 #include "plugins/dictionaries/service/administracjasvc.h"
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/value_compare.h"
 #include "platform/com/com_error.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Identities of the classes the reports plug-in serves and of their marker interfaces. The frame
-// creates the services by ProgID; the log object is created by CLSID (framework/interfaces/office.h).
+// creates the services by ProgID; the log object is created by CLSID (interfaces/office.h).
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "platform/base/guid.h"
 
 namespace qx::vantel {

@@ -3,7 +3,7 @@
 // database, a status for all of them), and the record object of one log entry that the log view
 // shows and deletes.
 
-#include "framework/interfaces/office.h"
+#include "interfaces/office.h"
 #include "framework/plugin/object/comflgobject.h"
 #include "platform/ado/connection.h"
 #include "platform/com/oledatetime.h"

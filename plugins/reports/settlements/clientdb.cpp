@@ -1,6 +1,6 @@
 #include "plugins/reports/settlements/clientdb.h"
 
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/recordset.h"

@@ -11,7 +11,7 @@
 #include "frame/window/servicequeue.h"
 #include "framework/app/info.h"
 #include "platform/ado/recordset.h"
-#include "framework/interfaces/login.h"
+#include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/dbsrv/testing/server_fixture.h"

@@ -2,7 +2,7 @@
 // A backup manager for tests and pictures: it takes the settings, backs nothing up and offers its
 // events to sinks, so that a stand-in overrides only the calls its case is about.
 
-#include "framework/interfaces/backup.h"
+#include "interfaces/backup.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 

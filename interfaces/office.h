@@ -6,7 +6,7 @@
 // Conventions as in host.h: text goes in as `const char*` (UTF-8, nullptr the null string) and comes
 // out through `qx::com::Bstr*`; windows are `QWidget*`.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 // The working period (year and month) of the main program. The same GUID marks the change event
 // the program broadcasts to the services: kind 0 with the first day of the period as VT_DATE.

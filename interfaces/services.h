@@ -3,7 +3,7 @@
 // command-update object, a plug-in service with its view and context, views created inside another
 // window, lookups and type-ahead search.
 
-#include "framework/interfaces/data.h"
+#include "interfaces/data.h"
 
 class QEvent;
 class QMenu;

@@ -4,7 +4,7 @@
 // object and calls it back. A query of any of IFlgData, IFlgDataSet, IFlgDataSetup and
 // IFlgDataCallback on a data object answers the others.
 
-#include "framework/interfaces/host.h"
+#include "interfaces/host.h"
 
 #include <cstdint>
 
