@@ -109,6 +109,8 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
         [&] { return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records; },
         20000))
         << "pressed " << user.pressed << "; " << (boxes.shown.empty() ? "" : boxes.shown.front());
+    ASSERT_FALSE(user.titles.empty());
+    EXPECT_EQ(user.titles.front(), "Quillon QX") << "the title while nobody is logged in";
     EXPECT_EQ(program.m_pInfo->m_strCompanyName, "Biuro Rachunkowe „Ćma”");
     EXPECT_EQ(program.m_pInfo->m_nUserId, 1) << "the head user";
     ASSERT_TRUE(program.m_pDataFactory->MainConnection());
