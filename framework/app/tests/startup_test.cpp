@@ -200,7 +200,7 @@ TEST(StartupSettings, TheControlLibraryWorksOnTheProfileTheProgramKeeps)
     EXPECT_EQ(published->readInt("Okno testowe", "Top"), 17);
 
     app.ExitInstance();
-    EXPECT_FALSE(published) << "the program's profile outlives its start only in the program";
+    EXPECT_FALSE(published) << "the library lets the profile go when the program ends";
 }
 
 } // namespace
