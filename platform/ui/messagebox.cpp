@@ -64,8 +64,8 @@ int messageBox(QWidget* owner, const std::string& text, const std::string& capti
         setControlId(button, buttons[i].id);
         if (i == defaultIndex)
             box.setDefaultButton(button);
-        // Esc and the close box answer Cancel, else No (a question is never left unanswerable: the
-        // header's "do nothing otherwise" keeps only Abort/Retry/Ignore), else the one button.
+        // Esc and the close box answer Cancel, else No (a question is never left unanswerable), else the
+        // one button.
         if (buttons[i].id == IDCANCEL || buttons.size() == 1 || (buttons[i].id == IDNO && !escapeButton))
             escapeButton = button;
     }
