@@ -174,21 +174,28 @@ CVelHeaderView::CVelHeaderView(SortOf sortOf, StyleOf styleOf, QWidget* parent)
 void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     const CellStyle style = styleOf_(logicalIndex);
-    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex));
+    const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    const QFont font = CellQFont(style, this->font());
+    const int captionWidth = QFontMetrics(font).horizontalAdvance(caption);
+    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex), captionWidth + 2 * kTextMargin);
     painter->save();
     painter->fillRect(rect, ToQColor(style.interior.value_or(ToColorRef(GetSysColor(COLOR_BTNFACE)))));
     painter->setPen(ToQColor(ToColorRef(GetSysColor(COLOR_BTNSHADOW))));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->setPen(ToQColor(style.textColour.value_or(0)));
-    painter->setFont(CellQFont(style, font()));
-    const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-    const QRect inner = layout.content.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    painter->drawText(inner, static_cast<int>(alignmentOf(style)),
-                      painter->fontMetrics().elidedText(caption, Qt::ElideRight, inner.width()));
+    painter->setFont(font);
+    QRect inner = layout.content.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    int alignment = static_cast<int>(alignmentOf(style));
+    // A short caption of a narrow column gives up its margins rather than its letters for an ellipsis.
+    if (captionWidth > inner.width() && captionWidth <= layout.content.width()) {
+        inner = layout.content;
+        alignment = (alignment & ~static_cast<int>(Qt::AlignHorizontal_Mask)) | Qt::AlignHCenter;
+    }
+    painter->drawText(inner, alignment, painter->fontMetrics().elidedText(caption, Qt::ElideRight, inner.width()));
     if (!layout.triangle.isEmpty()) {
         const SortState state = sortOf_(logicalIndex);
-        const Triangle mark = SortTriangle(layout.triangle, state);
+        const Triangle mark = SortTriangle(layout.triangle, state, layout.inset);
         const QColor light = GetSysColor(COLOR_3DHILIGHT);
         const QColor dark = GetSysColor(COLOR_BTNSHADOW);
         QPolygon polygon;

@@ -4,7 +4,7 @@
 
 namespace qx::controls {
 
-HeaderLayout LayOutHeader(const QRect& cell, SortState state)
+HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth)
 {
     if (state == kSortNone)
         return {QRect(), cell};
@@ -12,7 +12,10 @@ HeaderLayout LayOutHeader(const QRect& cell, SortState state)
     const int middle = (cell.top() + cell.top() + cell.height()) / 2;
     QRect content = cell;
     content.setWidth(std::max(0, cell.width() - 14));
-    return {QRect(QPoint(right - 12, middle - 5), QSize(10, 10)), content};
+    if (captionWidth <= content.width())
+        return {QRect(QPoint(right - 12, middle - 5), QSize(10, 10)), content};
+    // Squeezed beside the mark the caption would be cut to a sliver of a letter.
+    return {QRect(cell.left() + (cell.width() - 7) / 2, cell.top() + 1, 7, 4), cell, 0};
 }
 
 Triangle SortTriangle(const QRect& mark, SortState state, int inset)

@@ -16,11 +16,14 @@ enum SortState : int { kSortNone = 0, kSortAscending = 3, kSortDescending = 5 };
 struct HeaderLayout {
     QRect triangle; // empty when the column is not the sort column
     QRect content;  // where the caption goes
+    int inset = 2;  // of the mark inside `triangle` (SortTriangle)
 };
 
 // The heading of the sort column keeps 14 pixels at its right for a 10 × 10 mark ending 2 pixels
-// before the edge, centred vertically; other headings keep their whole rectangle.
-QV_EXPORT HeaderLayout LayOutHeader(const QRect& cell, SortState state);
+// before the edge, centred vertically; other headings keep their whole rectangle. A caption
+// `captionWidth` wide (its margins included) that would not fit beside the mark, as in the narrow
+// columns of pictures, keeps the whole rectangle, and a 7 × 4 mark sits at its top centre.
+QV_EXPORT HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth = 0);
 
 // The mark's corners inside its rectangle less the inset: (left, bottom), (right, bottom), (centre,
 // top) pointing up; (left, top), (right, top), (centre, bottom) pointing down.

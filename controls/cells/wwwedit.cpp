@@ -20,7 +20,7 @@ namespace {
 
 constexpr GUID comboGuid = qx::base::guid("{6D2A4E41-3B7C-4F0E-9A5D-2C8B1E7F4A60}");
 
-qx::base::Profile* profile() { return PldGetProcessState()->m_pProfile; }
+qx::base::Profile* profile() { return PldGetProcessState()->m_pProfile.get(); }
 
 template <class Delegate>
 void actionEditProc(QWidget* window, CellIcon icon, const char* tip, bool activeWhenReadOnly)

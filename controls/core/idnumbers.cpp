@@ -114,4 +114,18 @@ bool PoprawnyKodPocztowy(std::string_view text, int required)
     return digits.size() == 5 && allDigits(digits);
 }
 
+bool PoprawnyAdresEmail(std::string_view text)
+{
+    const auto at = text.find('@');
+    if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos)
+        return false;
+    if (text.find_first_of(" \t\r\n") != std::string_view::npos)
+        return false;
+    const std::string_view domain = text.substr(at + 1);
+    if (domain.find('.') == std::string_view::npos)
+        return false;
+    // No empty label: not ".pl", "biuro.", "biuro..pl".
+    return !domain.starts_with('.') && !domain.ends_with('.') && domain.find("..") == std::string_view::npos;
+}
+
 } // namespace qx::controls

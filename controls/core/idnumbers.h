@@ -20,5 +20,8 @@ QV_EXPORT bool PoprawnyREGON(std::string_view text);
 QV_EXPORT bool PoprawnyNIP(std::string_view text, bool verify = true);
 // "00-950": 6 characters, a dash third and five digits. An empty text is valid when not required.
 QV_EXPORT bool PoprawnyKodPocztowy(std::string_view text, int required);
+// "zaneta@biuro.pl": one "@" with a name before it and a domain of at least two non-empty labels
+// after it, no blanks. Letters beyond ASCII pass: mail servers take them.
+QV_EXPORT bool PoprawnyAdresEmail(std::string_view text);
 
 } // namespace qx::controls

@@ -5,6 +5,7 @@
 #include "controls/core/export.h"
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
@@ -22,8 +23,9 @@ struct QV_EXPORT _PLD_PROCESS_STATE {
     // Cookie under which the host registered its instance object; 0 when none is registered.
     std::uint32_t m_dwGitCookie = 0;
     // The application's profile, where resizable windows keep their placement; null when the
-    // program has none.
-    qx::base::Profile* m_pProfile = nullptr;
+    // program has none. Shared, so that a profile the program replaces stays alive for whoever
+    // still reads it.
+    std::shared_ptr<qx::base::Profile> m_pProfile;
 };
 
 struct QV_EXPORT _PLD_THREAD_STATE {

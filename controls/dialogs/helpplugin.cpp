@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
 
 #include <mutex>
 
@@ -88,7 +89,12 @@ bool CVelHelpPlugin::OnCommandHelp()
     const std::filesystem::path page = TopicPage(m_strHelpFile, m_strTopic);
     std::error_code error;
     if (!std::filesystem::is_regular_file(page, error)) {
-        TipMsgBox(window(), "Pomoc", "Nie znaleziono strony pomocy " + page.string() + ".", MB_ICONEXCLAMATION);
+        // The balloon points at the control the user is in, not at the corner of a large window;
+        // the page is named, its folder is no business of the user's.
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* anchor = focus && window()->isAncestorOf(focus) ? focus : window();
+        TipMsgBox(anchor, "Pomoc", "Pomoc do tego okna nie jest zainstalowana (brak strony „" + page.filename().string() + "”).",
+                  MB_ICONEXCLAMATION);
         return true;
     }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));

@@ -27,7 +27,7 @@ constexpr std::size_t kHistoryLimit = 1024;
 
 base::Profile* profile()
 {
-    return PldGetProcessState()->m_pProfile;
+    return PldGetProcessState()->m_pProfile.get();
 }
 
 // The end of the quoted literal that opens at `open`: the closing quote ('' inside is one quote).

@@ -33,7 +33,7 @@ int moved(int base, double factor, int growth)
 
 qx::base::Profile* appProfile()
 {
-    return PldGetProcessState()->m_pProfile;
+    return PldGetProcessState()->m_pProfile.get();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
@@ -77,14 +78,20 @@ QSize CRtProgress::CalcLayout()
 HRESULT CRtProgress::Start()
 {
     if (!m_bCreated) {
+        // The main window is the owner it stays above, never its parent: the application owns this
+        // window and may outlive the main window, which would otherwise delete it a second time.
         auto* app = qx::ui::Application::instance();
-        if (QWidget* owner = app ? app->mainWindow() : nullptr) setParent(owner, windowFlags());
+        m_owner = app ? app->mainWindow() : nullptr;
+        if (m_owner && m_owner->windowHandle()) {
+            create();
+            windowHandle()->setTransientParent(m_owner->windowHandle());
+        }
         m_bCreated = true;
     }
     m_pBar->hide();
     resize(CalcLayout());
     m_pBar->setGeometry(m_progressLine);
-    const QWidget* owner = parentWidget();
+    const QWidget* owner = m_owner.data();
     const QRect around = owner ? owner->frameGeometry() : screen()->availableGeometry();
     move(around.center() - rect().center());
     show();

@@ -8,6 +8,7 @@
 #include "framework/app/parts.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QWidget>
 
@@ -55,6 +56,8 @@ private:
     bool Created() const { return m_bCreated; }
 
     QProgressBar* m_pBar;
+    // The window it is centred on and stays above; not its parent.
+    QPointer<QWidget> m_owner;
     std::vector<std::string> m_steps;
     int m_nCurrent = -1;
     std::string m_strLabel;

@@ -13,6 +13,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
 
+#include <string>
+#include <vector>
+
 namespace qx::frame::testing {
 
 // An office database of the product, made by the creator the program hands the login.
@@ -42,6 +45,7 @@ public:
             for (auto* button : window.findChildren<QPushButton*>())
                 if (ui::controlId(button) == IDOK && button->isVisible() && button->isEnabled()) {
                     ++pressed;
+                    titles.push_back(window.windowTitle().toStdString());
                     button->click();
                     return;
                 }
@@ -49,6 +53,8 @@ public:
         timer_.start(20);
     }
     int pressed = 0;
+    // The main window's title at each press.
+    std::vector<std::string> titles;
 
 private:
     QTimer timer_;

@@ -4,6 +4,7 @@
 #include "frame/config/commandids.h"
 #include "frame/config/frameconfig.h"
 #include "frame/tests/frame_test_support.h"
+#include "frame/window/shortcutbar.h"
 #include "platform/base/files.h"
 #include "platform/base/windows1250.h"
 #include "platform/ui/menu.h"
@@ -207,6 +208,23 @@ TEST(FrameConfig, TheDefaultConfigurationGivesTheServicesTheirKeysPlacesAndAssoc
     qx::xml::Node assoc;
     ASSERT_EQ(config.SelectNode("/cfg/assoc/assoc_service[@progid='Tarvik.Bazy.1']", &assoc), S_OK);
     EXPECT_EQ(assoc.selectNodes("menu_item").size(), 6u);
+}
+
+// Every reload of the menus frees the nodes; the shortcut bar keeps showing what it was given,
+// whether or not the new build reaches it.
+TEST(FrameConfig, TheShortcutBarOutlivesTheNodesItWasBuiltFrom)
+{
+    FrameTestApp app;
+    CRtFrameConfig config;
+    ASSERT_TRUE(config.Load(qx::app::defaultConfigurationAddress()));
+    CRtShortcutBar bar;
+    ASSERT_TRUE(config.BuildBar(&bar));
+    config.Clear();
+    ASSERT_EQ(bar.List().count(), 7);
+    EXPECT_EQ(bar.List().ShortcutAt(1)->label, "Panel klienta");
+    EXPECT_EQ(bar.List().ShortcutAt(1)->image, 1);
+    bar.resize(90, 600);
+    EXPECT_FALSE(bar.grab().isNull());
 }
 
 TEST(FrameConfig, SelectNodeTellsAMissingDocumentFromAPathThatFindsNothing)

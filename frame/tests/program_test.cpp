@@ -109,6 +109,8 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
         [&] { return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records; },
         20000))
         << "pressed " << user.pressed << "; " << (boxes.shown.empty() ? "" : boxes.shown.front());
+    ASSERT_FALSE(user.titles.empty());
+    EXPECT_EQ(user.titles.front(), "Quillon QX") << "the title while nobody is logged in";
     EXPECT_EQ(program.m_pInfo->m_strCompanyName, "Biuro Rachunkowe „Ćma”");
     EXPECT_EQ(program.m_pInfo->m_nUserId, 1) << "the head user";
     ASSERT_TRUE(program.m_pDataFactory->MainConnection());
@@ -133,6 +135,45 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     EXPECT_TRUE(program.problems.empty()) << program.problems.front();
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\n"
                                                     "Czy przeprowadzić archiwizację teraz?"});
+}
+
+// "Anuluj" on the login's first page: with nobody logged in the window has nothing to offer, so
+// the program ends as if its window were closed, asking nothing.
+TEST(Program, GivingUpTheLoginEndsTheProgram)
+{
+    qx::ado::testing::useTestCluster();
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
+<cfg><startup/><home label="Kartoteka" progid="QxTest.Kartoteka.1"/></cfg>)");
+    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path()};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    qx::frame::testing::ServiceRegistry services;
+    services.registerService("QxTest.Kartoteka.1");
+    StartedProgram program(argc, argv.data());
+    ModalCloser boxes;
+    ASSERT_TRUE(program.InitInstance());
+    auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    // The login's "Anuluj" (control 1003) pressed as soon as it can be.
+    constexpr int kGiveUpButton = 1003;
+    int pressed = 0;
+    QTimer giveUp;
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        for (auto* button : frame->findChildren<QPushButton*>())
+            if (qx::ui::controlId(button) == kGiveUpButton && button->isVisible() && button->isEnabled()) {
+                ++pressed;
+                button->click();
+                return;
+            }
+    });
+    giveUp.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed > 0 && !frame->isVisible(); }, 20000)) << "pressed " << pressed;
+    giveUp.stop();
+    program.ExitInstance();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
 
 } // namespace

@@ -321,7 +321,7 @@ HRESULT CRtFrameWnd::Relogin()
         app.SaveServiceList();
         app.ServiceQueue().RemoveAll();
         m_bLoginFlag = true;
-        setWindowTitle(QString());
+        setWindowTitle(QString::fromStdString(app.m_strProgramName));
         const auto login = CreateComponent<ILoginMan2>(app.GetLoginManagerClsid());
         ComPtr<IDispatch> previous;
         login->GetConnection(previous.put());

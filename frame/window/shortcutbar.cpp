@@ -31,13 +31,13 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        return QSize(m_list.viewport()->width(), m_bar.ItemHeight(m_list.NodeAt(index.row())));
+        return QSize(m_list.viewport()->width(), m_bar.ItemHeight(m_list.ShortcutAt(index.row())));
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const bool selected = option.state & QStyle::State_Selected;
         const bool focused = m_list.hasFocus() && (option.state & QStyle::State_HasFocus);
-        m_bar.DrawItem(*painter, option.rect, m_list.NodeAt(index.row()), selected, focused);
+        m_bar.DrawItem(*painter, option.rect, m_list.ShortcutAt(index.row()), selected, focused);
     }
 
 private:
@@ -59,10 +59,11 @@ CRtShotcutLBox::CRtShotcutLBox(CRtShortcutBar& bar) : QListWidget(&bar), m_bar(b
     qx::ui::setControlId(this, CRtShortcutBar::kListId);
 }
 
-const CRtCfgNode* CRtShotcutLBox::NodeAt(int row) const
+std::optional<CRtShortcut> CRtShotcutLBox::ShortcutAt(int row) const
 {
     const QListWidgetItem* entry = item(row);
-    return entry ? reinterpret_cast<const CRtCfgNode*>(entry->data(kNodeRole).value<quintptr>()) : nullptr;
+    if (!entry) return std::nullopt;
+    return CRtShortcut{entry->data(kLabelRole).toString().toStdString(), entry->data(kImageRole).toInt()};
 }
 
 // A press selects nothing: the shortcut is chosen when the button comes up on it.
@@ -145,7 +146,7 @@ bool CRtShortcutBar::windowProc(qx::ui::MessageEvent& message)
         AddGroup(static_cast<int>(message.wParam), reinterpret_cast<const char*>(message.lParam));
         break;
     case WM_BAR_ADDITEM:
-        AddShortcut(reinterpret_cast<const CRtCfgNode*>(message.lParam));
+        if (const auto* node = reinterpret_cast<const CRtCfgNode*>(message.lParam)) AddShortcut(*node);
         break;
     case WM_COMMAND: {
         const UINT id = LOWORD(message.wParam);
@@ -187,20 +188,22 @@ void CRtShortcutBar::AddGroup(int image, const std::string& caption)
     }
 }
 
-void CRtShortcutBar::AddShortcut(const CRtCfgNode* node)
+void CRtShortcutBar::AddShortcut(const CRtCfgNode& node)
 {
+    CRtShortcut shortcut{node.GetPath(false), node.m_nImage};
     if (m_groups.empty()) {
-        AppendToList(node);
+        AppendToList(shortcut);
         return;
     }
-    m_groups.back().push_back(node);
-    if (GroupCount() - 1 == m_nCurrentGroup) AppendToList(node);
+    m_groups.back().push_back(shortcut);
+    if (GroupCount() - 1 == m_nCurrentGroup) AppendToList(shortcut);
 }
 
-void CRtShortcutBar::AppendToList(const CRtCfgNode* node)
+void CRtShortcutBar::AppendToList(const CRtShortcut& shortcut)
 {
     auto* entry = new QListWidgetItem(m_pList);
-    entry->setData(CRtShotcutLBox::kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    entry->setData(CRtShotcutLBox::kLabelRole, QString::fromStdString(shortcut.label));
+    entry->setData(CRtShotcutLBox::kImageRole, shortcut.image);
 }
 
 void CRtShortcutBar::ShowGroup(int index)
@@ -209,7 +212,7 @@ void CRtShortcutBar::ShowGroup(int index)
     m_nCurrentGroup = index;
     m_pList->setUpdatesEnabled(false);
     m_pList->clear();
-    for (const CRtCfgNode* node : m_groups[static_cast<std::size_t>(index)]) AppendToList(node);
+    for (const CRtShortcut& shortcut : m_groups[static_cast<std::size_t>(index)]) AppendToList(shortcut);
     m_pList->setUpdatesEnabled(true);
     for (CRtToolBar* bar : {m_pUpper, m_pLower})
         for (const auto& part : bar->Parts()) {
@@ -243,35 +246,30 @@ void CRtShortcutBar::ActivateSelection()
     if (const UINT command = SelectedCommand()) qx::ui::postMessage(window(), WM_COMMAND, command, 0);
 }
 
-QString CRtShortcutBar::WrappedLabel(const CRtCfgNode* node) const
+int CRtShortcutBar::ItemHeight(const std::optional<CRtShortcut>& shortcut) const
 {
-    return node ? QString::fromStdString(node->GetPath(false)) : QString();
-}
-
-int CRtShortcutBar::ItemHeight(const CRtCfgNode* node) const
-{
-    if (!node) return 3;
+    if (!shortcut) return 3;
     const QFontMetrics metrics(m_pList->font());
     const QRect text = metrics.boundingRect(QRect(0, 0, m_nHeaderWidth - 2, 1000), Qt::TextWordWrap | Qt::AlignHCenter,
-                                            WrappedLabel(node));
+                                            QString::fromStdString(shortcut->label));
     int height = text.height() + 5;
-    if (node->m_nImage >= 0) height += kIconHeight + 2;
+    if (shortcut->image >= 0) height += kIconHeight + 2;
     return height;
 }
 
-void CRtShortcutBar::DrawItem(QPainter& painter, const QRect& rect, const CRtCfgNode* node, bool selected,
-                              bool focused) const
+void CRtShortcutBar::DrawItem(QPainter& painter, const QRect& rect, const std::optional<CRtShortcut>& shortcut,
+                              bool selected, bool focused) const
 {
     painter.fillRect(rect, m_listColour);
-    if (!node) return;
-    const QString label = WrappedLabel(node);
+    if (!shortcut) return;
+    const QString label = QString::fromStdString(shortcut->label);
     if (focused && selected && !label.isEmpty()) {
         painter.setPen(QPen(GetSysColor(qx::controls::COLOR_WINDOWTEXT), 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
     }
     int top = rect.top() + 2;
-    if (node->m_nImage >= 0) {
-        const QRect cell(node->m_nImage * kIconWidth, 0, kIconWidth, kIconHeight);
+    if (shortcut->image >= 0) {
+        const QRect cell(shortcut->image * kIconWidth, 0, kIconWidth, kIconHeight);
         painter.drawPixmap(rect.left() + (rect.width() - kIconWidth) / 2, top, m_icons, cell.x(), cell.y(), cell.width(),
                            cell.height());
         top += kIconHeight + 2;

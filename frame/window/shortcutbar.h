@@ -10,20 +10,31 @@
 
 #include <QtWidgets/QListWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qx::frame {
 
 class CRtShortcutBar;
 
+// What the bar shows of a shortcut, copied from its configuration node: the nodes go and come
+// again with every reload of the menus.
+struct CRtShortcut {
+    std::string label;
+    int image = -1;
+};
+
 // The shortcuts of the current group: variable-height items painted by the bar's rules, chosen by
 // the release of the left button.
 class CRtShotcutLBox : public QListWidget {
 public:
-    static constexpr int kNodeRole = Qt::UserRole;
+    static constexpr int kLabelRole = Qt::UserRole;
+    static constexpr int kImageRole = Qt::UserRole + 1;
 
     explicit CRtShotcutLBox(CRtShortcutBar& bar);
-    const CRtCfgNode* NodeAt(int row) const;
+    // The shortcut of the row; nullopt beyond the rows.
+    std::optional<CRtShortcut> ShortcutAt(int row) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,8 +78,9 @@ public:
     CRtToolBar& LowerGroups() { return *m_pLower; }
 
     // The height of a shortcut's item, its label wrapped to the bar's width.
-    int ItemHeight(const CRtCfgNode* node) const;
-    void DrawItem(QPainter& painter, const QRect& rect, const CRtCfgNode* node, bool selected, bool focused) const;
+    int ItemHeight(const std::optional<CRtShortcut>& shortcut) const;
+    void DrawItem(QPainter& painter, const QRect& rect, const std::optional<CRtShortcut>& shortcut, bool selected,
+                  bool focused) const;
     QColor ListColour() const { return m_listColour; }
 
 protected:
@@ -81,10 +93,9 @@ protected:
 private:
     void LoadSkin();
     void AddGroup(int image, const std::string& caption);
-    void AddShortcut(const CRtCfgNode* node);
+    void AddShortcut(const CRtCfgNode& node);
     void RemoveAll();
-    void AppendToList(const CRtCfgNode* node);
-    QString WrappedLabel(const CRtCfgNode* node) const;
+    void AppendToList(const CRtShortcut& shortcut);
     bool CanScrollUp() const;
     bool CanScrollDown() const;
     QRect UpZone() const;
@@ -101,7 +112,7 @@ private:
     QColor m_headerColour;
     QColor m_bottomColour;
     QColor m_listColour;
-    std::vector<std::vector<const CRtCfgNode*>> m_groups;
+    std::vector<std::vector<CRtShortcut>> m_groups;
     std::vector<std::string> m_captions;
     int m_nCurrentGroup = -1;
 };

@@ -538,7 +538,8 @@ void CStkFrameWnd::LoginSequence(UINT command)
         Queue().RemoveAll();
         LoginSlot() = nullptr;
         m_bLoginFlag = true;
-        setWindowTitle(QString());
+        // No connection to name yet: the program's name alone, never the process's.
+        setWindowTitle(QString::fromStdString(programName()));
         HideFrameParts();
         FireService(App().GetLoginManagerClsid(), Variant(), true);
         CRtService* record = Queue().GetCurrent();
@@ -577,8 +578,10 @@ void CStkFrameWnd::RunLogin(UINT command, ILoginMan2& login)
         else FullEnding(command, login);
         return;
     }
-    // A login given up leaves the login service shown; the others end the program.
-    if ((command == ID_LOGIN && !FAILED(hr)) || command == ID_CONNECT) return;
+    // A change of server given up leaves the login service shown. Any other login given up or
+    // failed ends the program: with its menu and bars hidden and the wizard's road over, the window
+    // would offer nothing but its close box.
+    if (command == ID_CONNECT) return;
     DestroyFrame();
 }
 

@@ -61,7 +61,6 @@ BOOL CRtWinApp::InitInstance()
     DWORD cookie = 0;
     if (SUCCEEDED(qx::com::interfaceTable().RegisterInterfaceInGlobal(&m_xInstance, IID_IUnknown, &cookie)))
         qx::controls::PldGetProcessState()->m_dwGitCookie = cookie;
-    qx::controls::PldGetProcessState()->m_pProfile = &Profile();
 
     m_pInfo = CreateInfo();
     if (!m_pInfo) return FALSE;
@@ -73,6 +72,7 @@ BOOL CRtWinApp::InitInstance()
     m_pSkin = CreateSkin();
     InitHelpFile();
     InitRegistry();
+    qx::controls::PldGetProcessState()->m_pProfile = m_pProfile;
 
     CHookSupp::InitCtrlsDll();
     CHookSupp::InitVelControls();
@@ -134,7 +134,7 @@ void CRtWinApp::releaseStartedParts()
     auto* state = qx::controls::PldGetProcessState();
     if (state->m_dwGitCookie) qx::com::interfaceTable().RevokeInterfaceFromGlobal(state->m_dwGitCookie);
     state->m_dwGitCookie = 0;
-    state->m_pProfile = nullptr;
+    if (state->m_pProfile == m_pProfile) state->m_pProfile.reset();
     qx::com::freeUnusedLibraries();
 }
 
@@ -148,7 +148,15 @@ void CRtWinApp::RegisterAutomation(CRtCmdLineInfo& commandLine)
 
 void CRtWinApp::InitRegistry()
 {
-    m_pProfile = std::make_unique<qx::base::Profile>(qx::base::Profile::fileFor(m_strProfileName));
+    ReplaceProfile(std::make_shared<qx::base::Profile>(qx::base::Profile::fileFor(m_strProfileName)));
+}
+
+void CRtWinApp::ReplaceProfile(std::shared_ptr<qx::base::Profile> profile)
+{
+    auto& published = qx::controls::PldGetProcessState()->m_pProfile;
+    const bool ours = published && published == m_pProfile;
+    m_pProfile = std::move(profile);
+    if (ours) published = m_pProfile;
 }
 
 void CRtWinApp::InitHelpFile()

@@ -242,8 +242,14 @@ private:
     XInstance m_xInstance{*this};
     XPool m_xPool{*this};
 
-    std::unique_ptr<qx::base::Profile> m_pProfile;
     bool m_bStarted = false;
+
+private:
+    // The one place a profile replaces another: the control library, once given the profile,
+    // is handed its successor too.
+    void ReplaceProfile(std::shared_ptr<qx::base::Profile> profile);
+
+    std::shared_ptr<qx::base::Profile> m_pProfile;
 };
 
 } // namespace qx::app

@@ -87,7 +87,7 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
         auto* servers = qobject_cast<QComboBox*>(page.item(IDC_SERVER));
         ASSERT_TRUE(servers);
         EXPECT_EQ(servers->itemText(0).toStdString(), "(local)") << "the local server first";
-        servers->setEditText("(local)");
+        EXPECT_EQ(servers->currentText().toStdString(), "(local)") << "chosen already on the first start";
     };
     user.onPage[kUserPageTemplate] = [](controls::CFlgDialog& page) {
         auto* operators = qobject_cast<QComboBox*>(page.item(IDC_OPERATOR));

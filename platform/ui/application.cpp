@@ -3,12 +3,15 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/windowbase.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
+
+#include <iostream>
 
 namespace qx::ui {
 
@@ -38,6 +41,7 @@ bool endsIdle(const QEvent* event)
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    if (const std::string problem = installQtTranslations(*this); !problem.empty()) std::cerr << "qx: " << problem << '\n';
     setEscapedExceptionHandler([this](QObject* context, std::exception_ptr error) { reportException(context, error); });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { idlePass(); });
 }

@@ -64,7 +64,9 @@ int messageBox(QWidget* owner, const std::string& text, const std::string& capti
         setControlId(button, buttons[i].id);
         if (i == defaultIndex)
             box.setDefaultButton(button);
-        if (buttons[i].id == IDCANCEL || buttons.size() == 1)
+        // Esc and the close box answer Cancel, else No (a question is never left unanswerable), else the
+        // one button.
+        if (buttons[i].id == IDCANCEL || buttons.size() == 1 || (buttons[i].id == IDNO && !escapeButton))
             escapeButton = button;
     }
     if (escapeButton)

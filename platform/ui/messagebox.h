@@ -41,9 +41,9 @@ constexpr UINT MB_DEFMASK = 0xF00;
 namespace qx::ui {
 
 // Shows the message modally over the owner (or the active window) and returns the button
-// chosen. Escape and the close box answer IDCANCEL where a Cancel button exists (IDOK for a lone
-// OK button) and do nothing otherwise. An empty caption becomes "Błąd", as Windows titles an
-// untitled box "Error".
+// chosen. Escape and the close box answer IDCANCEL where a Cancel button exists, else IDNO where No
+// does (a question can always be closed), IDOK for a lone OK button, and do nothing otherwise. An
+// empty caption becomes "Błąd", as Windows titles an untitled box "Error".
 int messageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type);
 
 } // namespace qx::ui

@@ -15,6 +15,7 @@
 using namespace qx::entara;
 
 QX_PLUGIN_CLASSES(qx::com::pluginClass<CCoPodmiotySvc>(kPodmiotySvc.progId, "Tarvik.Podmioty"),
+                  qx::com::pluginClass<CCoKlienciSvc>(kKlienciSvc.progId, "Tarvik.Klienci"),
                   qx::com::pluginClass<CCoAtrybutySvc>(kAtrybutySvc.progId, "Tarvik.Atrybuty"),
                   qx::com::pluginClass<CCoZadaniaSvc>(kZadaniaSvc.progId, "Tarvik.Zadania"),
                   qx::com::pluginClass<CCoZadaniaWzorceSvc>(kZadaniaWzorceSvc.progId, "Tarvik.WzorceZadan"),

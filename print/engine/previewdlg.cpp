@@ -221,7 +221,7 @@ base::Profile* CVelRpPreviewDlg::Profile() const
     if (m_profile)
         return m_profile;
     const controls::_PLD_PROCESS_STATE* state = controls::PldGetProcessState();
-    return state ? state->m_pProfile : nullptr;
+    return state ? state->m_pProfile.get() : nullptr;
 }
 
 bool CVelRpPreviewDlg::onInitDialog()

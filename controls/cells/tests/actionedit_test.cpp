@@ -78,8 +78,9 @@ TEST(ActionEdits, HistoryKeepsFifteenEntriesInTheProfile)
 {
     const qx::base::TempFile file(".ini");
     std::filesystem::remove(file.path()); // a profile starts without its file
-    qx::base::Profile profile(file.path());
-    PldGetProcessState()->m_pProfile = &profile;
+    const auto shared = std::make_shared<qx::base::Profile>(file.path());
+    qx::base::Profile& profile = *shared;
+    PldGetProcessState()->m_pProfile = shared;
     std::vector<std::string> opened;
     const auto previous = SetShellOpenFunction([&](const std::string& address) {
         opened.push_back(address);
@@ -108,7 +109,7 @@ TEST(ActionEdits, HistoryKeepsFifteenEntriesInTheProfile)
         QWidget* edit = host.create("vel_wwwedit", "Klient", WS_BORDER | ES_VELHISTORY, 1002);
         EXPECT_EQ(FindSubclass<CVelWWWEdit>(edit)->History().GetCount(), 15);
     }
-    PldGetProcessState()->m_pProfile = nullptr;
+    PldGetProcessState()->m_pProfile.reset();
     SetShellOpenFunction(previous);
 }
 

@@ -92,6 +92,13 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(sorted.triangle, QRect(168, 10, 10, 10)) << "10 × 10, 2 pixels before the edge, centred";
     EXPECT_EQ(sorted.content, QRect(100, 0, 66, 30)) << "the caption ends 14 pixels before the edge";
     EXPECT_TRUE(LayOutHeader(QRect(100, 0, 80, 30), kSortNone).triangle.isEmpty());
+    // A picture column's "BD" would be cut to a sliver beside the mark: it keeps its cell and a small
+    // mark sits above it.
+    const HeaderLayout narrow = LayOutHeader(QRect(100, 0, 18, 20), kSortAscending, 14);
+    EXPECT_EQ(narrow.content, QRect(100, 0, 18, 20));
+    EXPECT_EQ(narrow.triangle, QRect(105, 1, 7, 4));
+    EXPECT_EQ(SortTriangle(narrow.triangle, kSortAscending, narrow.inset).c, QPoint(108, 1));
+    EXPECT_EQ(LayOutHeader(QRect(100, 0, 80, 30), kSortAscending, 66).content.width(), 66) << "a caption that fits";
     const Triangle up = SortTriangle(QRect(168, 10, 10, 10), kSortAscending);
     EXPECT_EQ(up.a, QPoint(170, 18));
     EXPECT_EQ(up.c, QPoint(173, 12)) << "pointing up, 6 pixels wide inside the inset";

@@ -107,3 +107,16 @@ TEST(PoprawnyKodPocztowy, FiveDigitsWithADashThird)
     EXPECT_FALSE(PoprawnyKodPocztowy("00-9-5", 0));
     EXPECT_FALSE(PoprawnyKodPocztowy("00–950", 0)); // an en dash
 }
+
+TEST(PoprawnyAdresEmail, ANameAtADomainWithADot)
+{
+    const NumberCase cases[] = {
+        {"zaneta@biuro.pl", true},       {"żaneta.gęś@biuro-rachunkowe.com.pl", true},
+        {"zaneta@", false},              {"@biuro.pl", false},
+        {"zaneta", false},               {"zaneta@biuro", false},
+        {"zaneta@@biuro.pl", false},     {"zaneta@biuro.pl@x.pl", false},
+        {"zaneta @biuro.pl", false},     {"zaneta@.pl", false},
+        {"zaneta@biuro.", false},        {"zaneta@biuro..pl", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PoprawnyAdresEmail(c.text), c.valid) << c.text;
+}

@@ -6,6 +6,7 @@
 #include "controls/dialogs/helpplugin.h"
 #include "controls/dialogs/viewcfg.h"
 #include "controls/core/subclasswnd.h"
+#include "controls/views/balloonhelp.h"
 #include "dialogfixture.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/com_error.h"
@@ -350,6 +351,13 @@ TEST(FlgDialog, ErrorsMarkTheirControlsAndTheFirstGetsTheFocus)
               "Druga linia\nciąg dalszy");
     EXPECT_EQ(dialog.focusWidget(), dialog.item(ID_EDIT));
 
+    // A correction typed into a control takes its mark away; the others keep theirs.
+    QTest::keyClicks(dialog.item(ID_EDIT2), "7");
+    EXPECT_FALSE(marked(ID_EDIT2));
+    EXPECT_TRUE(marked(ID_EDIT));
+    QTest::keyClicks(dialog.item(ID_EDIT2), "8");
+    EXPECT_FALSE(marked(ID_EDIT2));
+
     // The errors window lists each record on one line; Ctrl+Shift+R creates, removes, creates it.
     QTest::keyClick(&dialog, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(dialog.GetErrorsWnd(), nullptr);
@@ -517,6 +525,22 @@ TEST(FlgDialog, HelpOpensTheTopicsPageOrSaysThereIsNone)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toLocalFile().toStdString(), (folder / "Pomoc" / "VelmoraQX" / "Klienci.htm").string());
     with.DestroyWindow();
+
+    // A page that is not there: the balloon names it, without the folder, at the control in use.
+    TestDialog missing("IDD_TEST_HELP");
+    missing.m_strHelpTopic = "Zadania";
+    ASSERT_TRUE(missing.CreateModeless());
+    missing.show();
+    QWidget* button = missing.item(IDHELP);
+    button->setFocus();
+    QApplication::setActiveWindow(&missing);
+    click(button);
+    const auto balloons = CBalloonHelp::OpenBalloons();
+    ASSERT_FALSE(balloons.empty());
+    EXPECT_EQ(balloons.back()->Content(), "Pomoc do tego okna nie jest zainstalowana (brak strony „Zadania.htm”).");
+    EXPECT_TRUE(button->rect().adjusted(-1, -1, 1, 1).contains(button->mapFromGlobal(balloons.back()->Anchor())));
+    for (CBalloonHelp* balloon : balloons) balloon->close();
+    missing.DestroyWindow();
     CVelHelpPlugin::SetViewer({});
     CVelHelpPlugin::SetHelpPath({});
     std::filesystem::remove_all(folder);

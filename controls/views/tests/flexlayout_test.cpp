@@ -50,11 +50,12 @@ struct ResizableForm {
 struct TemporaryProfile {
     std::filesystem::path file = std::filesystem::temp_directory_path() /
                                  ("qx-flex-" + std::to_string(::getpid()) + "-" + std::to_string(rand()) + ".ini");
-    qx::base::Profile profile{file};
-    TemporaryProfile() { PldGetProcessState()->m_pProfile = &profile; }
+    std::shared_ptr<qx::base::Profile> shared = std::make_shared<qx::base::Profile>(file);
+    qx::base::Profile& profile = *shared;
+    TemporaryProfile() { PldGetProcessState()->m_pProfile = shared; }
     ~TemporaryProfile()
     {
-        PldGetProcessState()->m_pProfile = nullptr;
+        PldGetProcessState()->m_pProfile.reset();
         std::filesystem::remove(file);
     }
 };

@@ -1,7 +1,9 @@
+#include "controls/core/state.h"
 #include "framework/app/errorlog.h"
 #include "framework/app/info.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 #include "platform/ui/guard.h"
 
 #include "test_support.h"
@@ -175,6 +177,30 @@ TEST(StartupSettings, AStartThatCannotReadItsFileEndsWithACauseAndAFailureStatus
     if (previous) ::setenv("XDG_STATE_HOME", previous->c_str(), 1);
     else ::unsetenv("XDG_STATE_HOME");
     std::filesystem::remove_all(state);
+}
+
+// The control library (where every resizable dialog keeps its placement) works on the profile the
+// program keeps, not on one the start-up made first and then replaced, and never on one that is gone.
+TEST(StartupSettings, TheControlLibraryWorksOnTheProfileTheProgramKeeps)
+{
+    int argc = 1;
+    char name[] = "qx_test";
+    char* argv[] = {name, nullptr};
+    StartingApp app(argc, argv);
+    ASSERT_TRUE(app.InitInstance());
+    const auto& published = qx::controls::PldGetProcessState()->m_pProfile;
+    ASSERT_TRUE(published);
+    ASSERT_EQ(&*published, &app.Profile()) << "the start-up's first profile was handed out";
+    published->writeInt("Okno testowe", "Top", 17);
+    EXPECT_EQ(app.Profile().readInt("Okno testowe", "Top"), 17);
+
+    app.InitRegistry();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(&*published, &app.Profile()) << "a profile read again reaches the library too";
+    EXPECT_EQ(published->readInt("Okno testowe", "Top"), 17);
+
+    app.ExitInstance();
+    EXPECT_FALSE(published) << "the library lets the profile go when the program ends";
 }
 
 } // namespace

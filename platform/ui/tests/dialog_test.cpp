@@ -178,6 +178,32 @@ TEST(MessageBoxes, ResultComesFromTheClickedButton)
                          MB_YESNOCANCEL | MB_ICONQUESTION),
               IDNO);
 
-    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    EXPECT_EQ(messageBox(nullptr, "Tekst", "", MB_OKCANCEL), IDCANCEL);
+}
+
+// Esc and the close box answer Cancel where there is one, else No: a question always closes.
+TEST(MessageBoxes, EscapeAndTheCloseBoxAnswerCancelElseNo)
+{
+    const struct {
+        UINT type;
+        int answer;
+    } cases[] = {{MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_OK, IDOK}};
+    for (const auto& c : cases)
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.type) + (closeBox ? " close box" : " Esc"));
+            bool closed = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                if (closeBox)
+                    box->close();
+                else
+                    QTest::keyClick(box, Qt::Key_Escape);
+                closed = !box->isVisible();
+                // Whatever the box did, the test goes on.
+                if (!closed) qobject_cast<QMessageBox*>(box)->done(0);
+            });
+            const int answer = messageBox(nullptr, "Czy usunąć klienta?", "Klient", c.type | MB_ICONQUESTION);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(answer, c.answer);
+        }
 }

@@ -205,7 +205,7 @@ public:
         auto* group = new QGroupBox("Operacja");
         auto* actions = new QVBoxLayout(group);
         actions->addWidget(m_calculate = new QCheckBox("Naliczenie deklaracji"));
-        actions->addWidget(m_export = new QCheckBox("Export danych do pliku Płatnika"));
+        actions->addWidget(m_export = new QCheckBox("Eksport danych do pliku Płatnika"));
         auto* folderRow = new QHBoxLayout;
         folderRow->addWidget(m_folderLabel = new QLabel("Lokalizacja plików .kdu:"));
         folderRow->addWidget(m_folder = new QLineEdit, 1);

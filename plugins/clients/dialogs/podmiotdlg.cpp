@@ -234,10 +234,10 @@ void RegisterPodmiotTemplates()
         RegisterDialogTemplate(
             TemplateKey(kDlgPodmiotBaza),
             {"Baza danych", {308, 166}, WS_CHILD, 8,
-             {{"Button", "SQL Server", kStatic, {4, 4, 300, 78}, kChild | BS_GROUPBOX},
+             {{"Button", "Serwer bazy danych", kStatic, {4, 4, 300, 78}, kChild | BS_GROUPBOX},
               label("&Nazwa:", {10, 18, 60, 8}),
               {"ComboBox", "", IDC_SERWER, {74, 16, 224, 100}, kTab | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL},
-              {"Button", "Włącz &autentykację Windows", IDC_AUT_WINDOWS, {10, 34, 200, 10}, kTab | BS_AUTOCHECKBOX},
+              {"Button", "Włącz &autentykację systemu", IDC_AUT_WINDOWS, {10, 34, 200, 10}, kTab | BS_AUTOCHECKBOX},
               label("&Użytkownik:", {10, 50, 60, 8}),
               {"Edit", "", IDC_UZYTKOWNIK, {74, 48, 224, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
               label("&Hasło:", {10, 66, 60, 8}),
@@ -598,6 +598,7 @@ void CPodmiotOsobaDlg::OnLoadData(CFlgDataExchange& dx)
 void CPodmiotOsobaDlg::OnSaveData(CFlgDataExchange& dx)
 {
     DV_Required(dx, IDC_OSOBA_NAZWISKO);
+    DV_PoprawnyAdresEmail(dx, IDC_OSOBA_EMAIL);
     if (dx.GetCount() > 0)
         return;
     DSX_Text(dx, IDC_OSOBA_NAZWISKO, m_fields.name);

@@ -74,7 +74,7 @@ void registerTemplates()
                                {label("Serwer:", {44, top + 12, 60, 8}),
                                 {"ComboBox", "", IDC_SERWER, {110, top + 10, 200, 100},
                                  kTab | CBS_DROPDOWN | WS_VSCROLL},
-                                {"Button", "Włącz &autentykację Windows", IDC_AUT_WINDOWS, {110, top + 28, 200, 10},
+                                {"Button", "Włącz &autentykację systemu", IDC_AUT_WINDOWS, {110, top + 28, 200, 10},
                                  kTab | BS_AUTOCHECKBOX},
                                 label("Użytkownik:", {44, top + 46, 60, 8}),
                                 {"Edit", "", IDC_UZYTKOWNIK, {110, top + 44, 200, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
@@ -194,10 +194,10 @@ void CPodmiotWizPP_Start::OnSaveData(CFlgDataExchange& dx)
 CPodmiotWizPP_Serwer::CPodmiotWizPP_Serwer(CPodmiotWizData& data)
     : CPodmiotWizPage(kDlgWizSerwer, data,
                       "W tym oknie kreatora należy podać parametry logowania do serwera bazy danych takie jak: nazwa "
-                      "serwera bazy danych, tryb autentykacji i ewentualnie nazwę i hasło konta w SQL Serverze.",
+                      "serwera bazy danych, tryb autentykacji i ewentualnie nazwę i hasło konta na serwerze.",
                       "Ten kreator umożliwia zbiorcze zarejestrowanie w programie Quillon QX wszystkich baz danych, "
                       "jakie zostały utworzone w programach Velmora QX. W oknie kreatora należy podać parametry "
-                      "logowania do MS SQL Servera. Jeśli mają zostać zarejestrowane bazy danych z kilku serwerów, "
+                      "logowania do serwera bazy danych. Jeśli mają zostać zarejestrowane bazy danych z kilku serwerów, "
                       "należy kilkakrotnie wywołać niniejszy kreator.",
                       "Zbiorcze dodawanie klientów - wybór serwera")
 {
@@ -251,7 +251,7 @@ void CPodmiotWizPP_Serwer::OnSaveData(CFlgDataExchange& dx)
     if (hr != static_cast<HRESULT>(0x80040E4Du))
         dx.AddError(0u, "Nie można uzyskać połączenia z serwerem '" + server + "'");
     else if (m_data.m_bWindowsAuth)
-        dx.AddError(0u, "Odmowa dostępu.\nUżytkownik Windows nie ma uprawnień na serwerze '" + server + "'.");
+        dx.AddError(0u, "Odmowa dostępu.\nUżytkownik systemu nie ma uprawnień na serwerze '" + server + "'.");
     else
         dx.AddError(0u, "Odmowa dostępu.\nPodano nieprawidłowe hasło lub użytkownik '" + m_data.m_strUser +
                             "' nie ma uprawnień na serwerze '" + server + "'.");

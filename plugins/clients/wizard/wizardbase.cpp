@@ -47,7 +47,8 @@ ui::DialogTemplate WizardPageTemplate(std::string caption, std::vector<ui::Dialo
     ui::DialogTemplate page{std::move(caption), kPageSize, WS_CHILD, 8, {}};
     page.items = {{"Static", "", static_cast<int>(kWizHeaderPicture), {6, 4, 32, 32}, kChild},
                   {"Static", page.caption, static_cast<int>(kWizTitle), {44, 6, 280, 11}, kChild | 0xC},
-                  {"Static", "", static_cast<int>(kWizDescription), {44, 18, 280, 40}, kChild}};
+                  // Six lines: the longest description ("dane klienta") needs them all.
+                  {"Static", "", static_cast<int>(kWizDescription), {44, 18, 280, kWizBodyTop - 20}, kChild}};
     for (auto& control : controls)
         page.items.push_back(std::move(control));
     return page;

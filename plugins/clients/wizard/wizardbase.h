@@ -28,7 +28,7 @@ inline constexpr UINT kWizTitle = 1150;
 inline constexpr UINT kWizDescription = 1222;
 
 // A page's template: the header above the page's own controls, which start at y = kWizBodyTop.
-inline constexpr int kWizBodyTop = 60;
+inline constexpr int kWizBodyTop = 68;
 ui::DialogTemplate WizardPageTemplate(std::string caption, std::vector<ui::DialogItem> controls);
 
 class CQvPropertySheet;

@@ -314,7 +314,7 @@ bool CDearchiwizacjaDlg::onInitDialog()
 {
     m_pGrid = controls::RowListInPlaceOf(this, IDC_GRID,
                                          {"Zaznaczenie", "Podmiot", "Serwer", "Użytkownik", "Hasło",
-                                          "Autentykacja windows", "Baza danych"});
+                                          "Autentykacja systemu", "Baza danych"});
     if (m_pGrid) {
         m_pGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);

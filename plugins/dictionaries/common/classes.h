@@ -70,6 +70,7 @@ inline constexpr long kCtlUlica = 13097;
 inline constexpr long kCtlKod = 13100;
 inline constexpr long kCtlMiejscowosc = 13101;
 inline constexpr long kCtlWojewodztwo = 13086;
+inline constexpr long kCtlEmail = 16511;
 
 // The framework's code for a record still in use.
 inline constexpr HRESULT kRecordInUse = static_cast<HRESULT>(0x80040F1Cu);

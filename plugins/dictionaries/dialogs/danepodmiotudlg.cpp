@@ -47,7 +47,7 @@ constexpr AddressField kAddressFields[] = {
     {kCtlNazwaFirmy, "qpd_NazwaFirmy", 255}, {kCtlUlica, "qpd_Ulica", 60},   {13098, "qpd_NrDomu", 10},
     {13099, "qpd_NrLokalu", 10},             {kCtlKod, "qpd_Kod", 8},         {kCtlMiejscowosc, "qpd_Miejscowosc", 40},
     {13073, "qpd_Poczta", 40},               {13075, "qpd_Skrytka", 10},      {13094, "qpd_Regon", 20},
-    {13016, "qpd_WWW", 255},                 {16511, "qpd_Email", 100},
+    {13016, "qpd_WWW", 255},                 {kCtlEmail, "qpd_Email", 100},
 };
 
 // The description kinds of a number.
@@ -160,6 +160,7 @@ void CDPPodstPage::OnSaveData(ctl::CFlgDataExchange& dx)
     rows->update();
     const std::string code = qx::ui::windowText(item(kCtlKod));
     if (!code.empty() && !ctl::PoprawnyKodPocztowy(code, 1)) dx.AddError(kCtlKod, "Nieprawidłowy kod pocztowy");
+    ctl::DV_PoprawnyAdresEmail(dx, kCtlEmail);
 }
 
 CDPPozostPage::CDPPozostPage(CCoQvDanePodmiotu* company)

@@ -60,8 +60,9 @@ const std::vector<controls::CVelColInfo>& allClientsColumns()
     std::vector<controls::CVelColInfo> columns{
         listColumn({1, "Id", "id", 0, false}),
         listColumn({2, "Klient", "Klient", 100, true}),
-        listColumn({3, "NIP", "NIP", 50, true}),
-        listColumn({4, "Status", "Status", 60, true}),
+        // Wide enough for a grouped NIP and for the cause of a database out of reach.
+        listColumn({3, "NIP", "NIP", 90, true}),
+        listColumn({4, "Status", "Status", 220, true}),
     };
     std::int32_t id = 5;
     for (const SettlementComponent& component : kComponents)

@@ -16,6 +16,8 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/base/guid.h"
+#include "platform/com/activation.h"
+#include "platform/xml/document.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
@@ -43,6 +45,7 @@
 #include <functional>
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace qx::entara::testing {
 namespace {
@@ -359,6 +362,21 @@ void MakeCompanyDatabase(const std::string& company, const std::string& name)
                                                          "', fi_FormaKsieg = 3");
 }
 
+// Every item of the default configuration names a class that a built plug-in serves: none of them
+// answers "Moduł … nie jest zainstalowany".
+TEST(ClientsRoad, EveryItemOfTheDefaultConfigurationIsInstalled)
+{
+    const auto document = xml::Document::parse(app::readConfiguration(app::defaultConfigurationAddress()));
+    std::set<std::string> progIds;
+    for (const auto& item : document.root().selectNodes("//*[@progid]"))
+        progIds.insert(item.attribute("progid").value_or(""));
+    ASSERT_GE(progIds.size(), 8u);
+    for (const auto& progId : progIds) {
+        CLSID clsid{};
+        EXPECT_EQ(com::clsidFromProgId(progId, &clsid), S_OK) << progId;
+    }
+}
+
 TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
 {
     if (std::getenv(kDatabaseVariable))
@@ -399,6 +417,8 @@ TEST(ClientsRoad, ListSampleClientsEditProcessesAndTasksThenAgainAfterARestart)
                                  " WHERE qkh_Uwagi = 'Dokumenty w każdy piątek; klucz u pani Żanety.'"),
                   "1");
 
+        ASSERT_TRUE(run.OpenFromModuleBar("Panel klienta"));
+        EXPECT_TRUE(run.WaitForService(kKlienciSvc.clsid));
         ASSERT_TRUE(run.OpenFromModuleBar("Procesy"));
         EXPECT_TRUE(run.WaitForService(kAtrybutySvc.clsid));
         // The first client's process gets the first of its states.
