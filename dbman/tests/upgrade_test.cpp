@@ -366,8 +366,9 @@ protected:
     }
     std::string keptCount()
     {
-        return inCompany("SELECT CASE WHEN to_regclass('pd_obiektuzytkownika') IS NULL THEN '-' "
-                         "ELSE (SELECT count(*)::text FROM pd_ObiektUzytkownika) END");
+        if (inCompany("SELECT CASE WHEN to_regclass('pd_obiektuzytkownika') IS NULL THEN '-' ELSE '+' END") == "-")
+            return "-";
+        return inCompany("SELECT count(*) FROM pd_ObiektUzytkownika");
     }
 };
 
@@ -380,6 +381,11 @@ struct KillCase {
     std::string keptLeft;  // definitions the kill leaves kept in the database: "-" none, else how many
     bool nextIsLogIn;      // else the next upgrade
 };
+
+void PrintTo(const KillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UpgradeKilled : public KilledUpgrade, public ::testing::WithParamInterface<KillCase> {};
 
