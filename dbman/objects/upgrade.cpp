@@ -3,9 +3,11 @@
 #include "dbman/objects/server_checks.h"
 #include "dbman/objects/validator.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "platform/base/format.h"
 #include "platform/dbsrv/catalog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -36,11 +38,18 @@ private:
     DbEvents& events_;
 };
 
-// A failure of the user objects after the structure was brought up to date.
-class UserObjectsLost : public base::Error {
-public:
-    using base::Error::Error;
-};
+bool anyNew(const std::vector<MissingUserObject>& missing)
+{
+    return std::any_of(missing.begin(), missing.end(), [](const auto& object) { return !object.reportedBefore; });
+}
+
+std::string missingText(const std::vector<MissingUserObject>& missing, const std::filesystem::path& script)
+{
+    std::string text = "Nie udało się odzyskać obiektów uzytkownika.\n";
+    for (const auto& object : missing)
+        text += object.why + "\n";
+    return text + "Ich definicje są w pliku " + base::quotedPath(script) + " i w tabeli pd_ObiektUzytkownika podmiotu.\n";
+}
 
 } // namespace
 
@@ -59,14 +68,70 @@ std::vector<std::size_t> DbValidator::stepsFrom(std::size_t version, ado::Connec
     return steps;
 }
 
+std::filesystem::path DbValidator::userObjectsScript(std::string_view database) const
+{
+    return logFolder() / (fileNameOf(database) + ".sql");
+}
+
+std::vector<MissingUserObject> DbValidator::recreateUserObjects(ado::Connection& work, std::string_view database,
+                                                                bool undoOnNewFailure)
+{
+    events_.message("Odtwarzanie obiektów użytkownika...");
+    work.beginTrans();
+    const auto missing = restoreUserObjects(work, userObjectsScript(database), events_);
+    if (undoOnNewFailure && anyNew(missing)) {
+        std::string why;
+        for (const auto& object : missing)
+            why += object.why + "\n";
+        throw base::Error(E_FAIL, why); // the caller's transaction goes back, and the definitions stay kept
+    }
+    work.commitTrans();
+    if (missing.empty()) {
+        writeLog("Odtworzono obiekty użytkownika\n");
+        events_.message("Odtworzono obiekty użytkownika");
+    }
+    return missing;
+}
+
+void DbValidator::finishUserObjects(std::string_view database)
+{
+    if (!hasKeptUserObjects(connection()))
+        return;
+    const auto work = openSibling(connection(), database);
+    openLog(database);
+    writeLog("\n" + std::string(72, '=') + "\n");
+    writeLog("Odtwarzanie obiektów użytkownika po przerwanej aktualizacji podmiotu: " + std::string(database) +
+             " dnia: " + today() + "\n");
+    std::vector<MissingUserObject> missing;
+    try {
+        missing = recreateUserObjects(*work, database, false);
+    } catch (const std::exception& e) {
+        writeLog(std::string("Nie udało się odtworzyć obiektów użytkownika: ") + e.what() + "\n");
+        closeLog();
+        throw;
+    }
+    std::string text;
+    if (!missing.empty()) {
+        text = missingText(missing, userObjectsScript(database));
+        writeLog(text);
+        events_.message(text);
+    }
+    closeLog();
+    if (anyNew(missing))
+        throw base::Error(E_FAIL, text);
+}
+
 HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorText)
 {
     std::size_t from = 0;
+    std::string oldVersion;
     try {
         auto& conn = connection();
         const auto state = upgradeState(request.dbVersion);
-        if (state.comparison == 0 && !state.scriptsMissing)
+        if (state.comparison == 0 && !state.scriptsMissing) {
+            finishUserObjects(request.dbName); // of a run cut short after its last step
             return S_OK;
+        }
         if (state.beta)
             return kBetaDatabase;
         const auto known = schema_.indexOf(state.dbVersion);
@@ -76,6 +141,7 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
             return state.comparison < 0 ? kDatabaseNewer : E_FAIL;
         }
         from = *known;
+        oldVersion = state.dbVersion;
         if (!checkServerLogin(request.server, request.sqlUser, request.sqlPassword, request.loginSecure))
             return kServerCheckFailed;
         if (auto hosts = otherHosts(conn, request.dbName); !hosts.empty()) {
@@ -93,7 +159,8 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
     std::string copy;
     try {
         copy = makeUniqueDbName(request.dbName + "-kopia");
-        copyDatabase(request.dbName, copy);
+        // Named as a copy from the moment it exists: a run cut short leaves no second original.
+        copyDatabase(request.dbName, copy, request.companyName + " (kopia z wersji " + oldVersion + ")");
     } catch (const std::exception& e) {
         copy.clear();
         errorText = e.what();
@@ -105,20 +172,17 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
         errorText.clear();
     }
     events_.processCompleted();
-    return runSteps(request, from, copy, errorText);
+    return runSteps(request, from, oldVersion, copy, errorText);
 }
 
-HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, const std::string& copy,
-                              std::string& errorText)
+HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, const std::string& oldVersion,
+                              const std::string& copy, std::string& errorText)
 {
-    const std::string oldVersion = dbVersion();
     openLog(request.dbName);
     writeLog("\n" + std::string(72, '=') + "\n");
     writeLog("Aktualizacja podmiotu: " + request.dbName + " z wersji: " + oldVersion + " do wersji: " +
              request.dbVersion + " dnia: " + today() + "\n");
     std::shared_ptr<ado::Connection> work;
-    UserObjects userObjects;
-    std::size_t stepsCommitted = 0;
     try {
         work = openSibling(connection(), request.dbName);
         work->setCommandTimeout(0);
@@ -129,7 +193,7 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             events_.processStarted();
             work->beginTrans();
             const auto done = sql::scriptsRun(*work);
-            userObjects.saveAndDrop(*work, events_);
+            keepAndDropUserObjects(*work, events_);
             events_.processCompleted();
 
             events_.processStarted();
@@ -146,28 +210,25 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
                 properties.set(kDbVersionProperty, target.dbVersion);
             });
             work->commitTrans();
-            ++stepsCommitted;
             writeLog("Wartość wersji została zmodyfikowana\n");
             events_.processCompleted();
         }
-        if (!copy.empty()) {
-            try {
-                setPdmName(copy, request.companyName + " (kopia z wersji " + oldVersion + ")");
-            } catch (const std::exception& e) {
-                writeLog(std::string("Kopia zachowała nazwę podmiotu: ") + e.what() + "\n");
-            }
-        }
 
-        events_.message("Odtwarzanie obiektów użytkownika...");
-        try {
-            work->beginTrans();
-            userObjects.restore(*work, logFolder() / (fileNameOf(request.dbName) + ".sql"), events_);
-            work->commitTrans();
-        } catch (const base::Error& e) {
-            throw UserObjectsLost(e.hr(), e.what());
+        // With a copy, an object that does not come back undoes the upgrade; without one the
+        // structure stays and the object's definition stays kept.
+        const auto missing = recreateUserObjects(*work, request.dbName, !copy.empty());
+        if (!missing.empty()) {
+            const std::string text = "Aktualizacja struktury podmiotu zakończona sukcesem.\n " +
+                                     missingText(missing, userObjectsScript(request.dbName));
+            writeLog(text);
+            events_.message(text);
+            closeLog();
+            if (anyNew(missing)) {
+                errorText = text;
+                return E_FAIL;
+            }
+            return S_OK; // those still missing were reported by an earlier run
         }
-        writeLog("Odtworzono obiekty użytkownika\n");
-        events_.message("Odtworzono obiekty użytkownika");
         events_.message("Aktualizacja struktury podmiotu zakończona sukcesem");
         closeLog();
         return S_OK;
@@ -181,16 +242,6 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             }
         }
         work.reset();
-        if (dynamic_cast<const UserObjectsLost*>(&e) && copy.empty()) {
-            // Without a copy the upgraded structure stays; the objects' definitions wait in the script.
-            const std::string text = "Aktualizacja struktury podmiotu zakończona sukcesem.\n Nie udało się odzyskać "
-                                     "obiektów uzytkownika.\n";
-            writeLog(text);
-            events_.message(text);
-            errorText = text + e.what();
-            closeLog();
-            return hr;
-        }
         events_.message("Aktualizacja podmiotu nie powiodła się!");
         errorText = "Aktualizacja podmiotu nie powiodła się!\n" + std::string(e.what()) + "\n";
         if (!logPath().empty())
@@ -211,15 +262,17 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             errorText += outcome;
             writeLog(outcome + "\n");
             events_.processCompleted();
-        } else if (stepsCommitted > 0 && !userObjects.saved().empty()) {
-            // Without a copy the steps that did commit stay, and the user objects they dropped with them.
+        } else {
+            // Without a copy the steps that did commit stay, and the user objects they dropped come back.
             try {
                 work = openSibling(connection(), request.dbName);
-                work->beginTrans();
-                userObjects.restore(*work, logFolder() / (fileNameOf(request.dbName) + ".sql"), events_);
-                work->commitTrans();
-                writeLog("Odtworzono obiekty użytkownika\n");
-                events_.message("Odtworzono obiekty użytkownika");
+                const auto missing = hasKeptUserObjects(*work) ? recreateUserObjects(*work, request.dbName, false)
+                                                               : std::vector<MissingUserObject>{};
+                if (!missing.empty()) {
+                    const std::string text = missingText(missing, userObjectsScript(request.dbName));
+                    writeLog(text);
+                    errorText += text;
+                }
             } catch (const std::exception& restoreFailure) {
                 const std::string text = std::string("Nie udało się odzyskać obiektów użytkownika: ") + restoreFailure.what();
                 writeLog(text + "\n");

@@ -1,7 +1,8 @@
 #include "dbman/objects/user_objects.h"
 
-#include "platform/base/error.h"
+#include "dbman/core/statement.h"
 #include "platform/ado/error.h"
+#include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/format.h"
 #include "sql/schema.h"
@@ -16,6 +17,45 @@ namespace {
 
 using dbsrv::ObjectName;
 using dbsrv::ProgrammableObject;
+
+constexpr const char* kKeptTable =
+    "CREATE TABLE IF NOT EXISTS pd_ObiektUzytkownika ("
+    "obu_Rodzaj integer NOT NULL, obu_Nazwa text NOT NULL, obu_Definicja text NOT NULL, obu_Nr integer NOT NULL, "
+    "obu_Blad text, PRIMARY KEY (obu_Rodzaj, obu_Nazwa))";
+
+struct KeptObject {
+    ObjectName id;
+    std::string definition;
+    bool reportedBefore = false;
+};
+
+com::Variant kindValue(dbsrv::ObjectKind kind)
+{
+    return com::Variant(static_cast<std::int32_t>(kind));
+}
+
+bool keptTableExists(ado::Connection& connection)
+{
+    return !runStatement(connection, "SELECT 1 WHERE to_regclass('pd_obiektuzytkownika') IS NOT NULL")->eof();
+}
+
+// In the order to make them again: each before those that need it.
+std::vector<KeptObject> keptObjects(ado::Connection& connection)
+{
+    std::vector<KeptObject> kept;
+    if (!keptTableExists(connection))
+        return kept;
+    const auto rows = runStatement(connection, "SELECT obu_Rodzaj, obu_Nazwa, obu_Definicja, obu_Blad IS NOT NULL "
+                                               "FROM pd_ObiektUzytkownika ORDER BY obu_Nr DESC");
+    for (; !rows->eof(); rows->moveNext()) {
+        auto& fields = rows->fields();
+        kept.push_back({{static_cast<dbsrv::ObjectKind>(fields[0].value().converted(VT_I4).get<VT_I4>()),
+                         fields[1].value().toText()},
+                        fields[2].value().toText(),
+                        fields[3].value().converted(VT_BOOL).get<VT_BOOL>() != 0});
+    }
+    return kept;
+}
 
 class DropWalk {
 public:
@@ -85,43 +125,69 @@ std::vector<ProgrammableObject> userObjectsOf(ado::Connection& connection)
     return users;
 }
 
-void UserObjects::saveAndDrop(ado::Connection& connection, DbEvents& events)
+bool hasKeptUserObjects(ado::Connection& connection)
 {
-    auto order = dropOrder(userObjectsOf(connection));
+    return keptTableExists(connection) &&
+           !runStatement(connection, "SELECT 1 FROM pd_ObiektUzytkownika LIMIT 1")->eof();
+}
+
+void keepAndDropUserObjects(ado::Connection& connection, DbEvents& events)
+{
+    const auto order = dropOrder(userObjectsOf(connection));
+    if (order.empty())
+        return;
+    connection.executeNoRecords(kKeptTable);
+    // Each later in the order is made again before: a kept object dropped again moves to the end.
+    for (const auto& object : order)
+        runStatement(connection,
+                     "INSERT INTO pd_ObiektUzytkownika (obu_Rodzaj, obu_Nazwa, obu_Definicja, obu_Nr) "
+                     "SELECT ?, ?, ?, COALESCE(max(obu_Nr), 0) + 1 FROM pd_ObiektUzytkownika "
+                     "ON CONFLICT (obu_Rodzaj, obu_Nazwa) DO UPDATE SET obu_Definicja = EXCLUDED.obu_Definicja, "
+                     "obu_Nr = EXCLUDED.obu_Nr, obu_Blad = NULL",
+                     {kindValue(object.id.kind), object.id.name, object.definition});
     for (std::size_t n = 0; n < order.size(); ++n) {
         connection.executeNoRecords(order[n].dropStatement);
         events.percentComplete(static_cast<long>((n + 1) * 100 / order.size()));
     }
-    if (saving_) {
-        saved_ = std::move(order);
-        saving_ = false;
-    }
 }
 
-void UserObjects::restore(ado::Connection& connection, const std::filesystem::path& scriptFile, DbEvents& events) const
+std::vector<MissingUserObject> restoreUserObjects(ado::Connection& connection,
+                                                  const std::filesystem::path& scriptFile, DbEvents& events)
 {
     const auto present = dbsrv::programmableObjectNames(connection);
-    std::vector<const ProgrammableObject*> missing;
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-        if (!std::binary_search(present.begin(), present.end(), it->id)) // else the upgrade made it anew
-            missing.push_back(&*it);
+    std::vector<KeptObject> missing;
+    for (auto& object : keptObjects(connection))
+        if (!std::binary_search(present.begin(), present.end(), object.id)) // else the upgrade made it anew
+            missing.push_back(std::move(object));
     std::string script;
-    for (const auto* object : missing)
-        script += object->definition + "\ngo\n";
-    std::filesystem::create_directories(scriptFile.parent_path());
+    for (const auto& object : missing)
+        script += object.definition + "\ngo\n";
     base::writeFileAtomically(scriptFile, script);
+
+    std::vector<MissingUserObject> failed;
     // Each definition runs whole: a name may hold anything, a line "go" too.
     for (std::size_t n = 0; n < missing.size(); ++n) {
+        const auto& object = missing[n];
+        connection.beginTrans();
         try {
-            connection.executeNoRecords(missing[n]->definition);
+            connection.executeNoRecords(object.definition);
+            connection.commitTrans();
         } catch (const ado::DbException& e) {
-            ado::Error error = e.error();
-            error.description = "Nie można odtworzyć obiektu " + base::inQuotes(missing[n]->id.name) + " (skrypt " +
-                                base::quotedPath(scriptFile) + "): " + error.description;
-            throw ado::DbException(std::move(error));
+            connection.rollbackTrans();
+            failed.push_back({object.id.name,
+                              "Nie można odtworzyć obiektu " + base::inQuotes(object.id.name) + " (skrypt " +
+                                  base::quotedPath(scriptFile) + "): " + e.error().description,
+                              object.reportedBefore});
+            runStatement(connection, "UPDATE pd_ObiektUzytkownika SET obu_Blad = ? WHERE obu_Rodzaj = ? AND obu_Nazwa = ?",
+                         {failed.back().why, kindValue(object.id.kind), object.id.name});
         }
         events.percentComplete(static_cast<long>((n + 1) * 100 / missing.size()));
     }
+    if (failed.empty())
+        connection.executeNoRecords("DROP TABLE IF EXISTS pd_ObiektUzytkownika");
+    else
+        runStatement(connection, "DELETE FROM pd_ObiektUzytkownika WHERE obu_Blad IS NULL");
+    return failed;
 }
 
 } // namespace qx::dbman

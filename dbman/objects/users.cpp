@@ -1,5 +1,7 @@
 #include "dbman/objects/users.h"
 
+#include "dbman/core/statement.h"
+
 #include "login/archive/scrambler.h"
 #include "platform/ado/command.h"
 #include "platform/base/error.h"
@@ -10,18 +12,6 @@ namespace qx::dbman {
 namespace {
 
 constexpr const char* kDisplayName = "btrim(quz_Nazwisko || ' ' || quz_Imie)";
-
-std::shared_ptr<ado::Recordset> run(ado::Connection& connection, const std::string& sql,
-                                    std::initializer_list<com::Variant> values)
-{
-    auto command = ado::Command::create();
-    command->setActiveConnection(connection.shared_from_this());
-    command->setCommandText(sql);
-    for (const auto& value : values)
-        command->parameters().append(ado::Command::createParameter(
-            "", value.vt() == VT_I4 ? ado::adInteger : ado::adVarChar, ado::adParamInput, 0, value));
-    return command->execute();
-}
 
 std::int32_t idValue(long userId)
 {
@@ -39,7 +29,7 @@ ado::Connection& UsersManager::connection() const
 
 std::string UsersManager::userPassword(long userId) const
 {
-    const auto rows = run(connection(), "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ?", {idValue(userId)});
+    const auto rows = runStatement(connection(), "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ?", {idValue(userId)});
     if (rows->eof())
         throw base::Error(E_FAIL, base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
     return archive::DecodeStoredText(rows->fields()[0].value().toText());
@@ -88,7 +78,7 @@ std::shared_ptr<ado::Recordset> UsersManager::userList()
 
 std::optional<long> UsersManager::userId(std::string_view displayName) const
 {
-    const auto rows = run(connection(),
+    const auto rows = runStatement(connection(),
                           std::string("SELECT quz_Id FROM qpd_Uzytkownik WHERE CAST(") + kDisplayName +
                               " AS citext) = ? ORDER BY quz_Id",
                           {std::string(displayName)});

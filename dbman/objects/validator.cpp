@@ -43,6 +43,9 @@ std::string DbValidator::validate(std::string_view database, std::string_view ma
     auto name = pdmName();
     if (!name)
         throw base::Error(E_FAIL, "Podmiot " + base::inQuotes(database) + " nie ma nazwy.");
+    // An older structure keeps them for the upgrade, which makes them again after its steps.
+    if (hasKeptUserObjects(connection()) && structureIsNewest(connection()))
+        finishUserObjects(database);
     return *name;
 }
 
@@ -60,6 +63,12 @@ UpgradeState DbValidator::upgradeState(std::string_view programDbVersion) const
             state.scriptsMissing = state.scriptsMissing || !done.count(script.name);
     }
     return state;
+}
+
+bool DbValidator::structureIsNewest(ado::Connection& connection) const
+{
+    const auto version = schema_.indexOf(dbVersion());
+    return version && stepsFrom(*version, connection).empty();
 }
 
 std::string DbValidator::backupFailedText()
@@ -83,7 +92,7 @@ std::string DbValidator::makeUniqueDbName(std::string_view base) const
     }
 }
 
-void DbValidator::copyDatabase(std::string_view source, std::string_view target)
+void DbValidator::copyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy)
 {
     auto& conn = connection();
     dbsrv::useDatabase(conn, "master");
@@ -91,8 +100,12 @@ void DbValidator::copyDatabase(std::string_view source, std::string_view target)
     try {
         if (!dbsrv::databaseExists(conn, source))
             throw base::Error(E_FAIL, "Na serwerze nie ma bazy danych " + base::inQuotes(source) + ".");
+        auto properties = readProperties(conn, source);
+        if (!properties)
+            throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(source) + " nie jest podmiotem programu.");
+        properties->set(kNameProperty, companyNameOfCopy);
         events_.percentComplete(40);
-        dbsrv::copyDatabase(conn, source, target);
+        dbsrv::copyDatabase(conn, source, target, properties->serialize());
         events_.percentComplete(60);
         if (!dbsrv::databaseExists(conn, target))
             throw base::Error(E_FAIL, "Kopia " + base::inQuotes(target) + " nie powstała.");
@@ -118,15 +131,24 @@ void DbValidator::restoreFromCopy(std::string_view copy, std::string_view databa
     dbsrv::terminateSessions(conn, database);
     const std::string aside = makeUniqueDbName(std::string(cutAt(database, dbsrv::kMaxDatabaseNameBytes - 12)) +
                                                "-uszkodzona");
-    dbsrv::renameDatabase(conn, database, aside);
+    // The swap and the name go together: cut short anywhere, the database stays as it was.
+    conn.beginTrans();
     try {
+        dbsrv::renameDatabase(conn, database, aside);
         dbsrv::renameDatabase(conn, copy, database);
+        if (companyName) {
+            setPdmName(database, *companyName);
+            setPdmName(aside, *companyName + " (uszkodzona)"); // should it outlive its drop below
+        }
+        conn.commitTrans();
     } catch (...) {
-        dbsrv::renameDatabase(conn, aside, database);
+        try {
+            conn.rollbackTrans();
+        } catch (const std::exception&) {
+            // a lost session has rolled back already
+        }
         throw;
     }
-    if (companyName)
-        setPdmName(database, *companyName);
     try {
         dbsrv::dropDatabase(conn, aside);
     } catch (const std::exception&) {

@@ -35,8 +35,10 @@ public:
 
     // Whether the database of the connection's server carries the marker with the value "true".
     bool isVelPdm(std::string_view database, std::string_view markerName) const;
-    // Moves the connection to the database and answers its company name. Throws qx::base::Error
-    // (E_FAIL) for a database that is not the program's or has no name.
+    // Moves the connection to the database and answers its company name. A database of the newest
+    // structure gets back the user objects an upgrade cut short left kept. Throws qx::base::Error
+    // (E_FAIL) for a database that is not the program's or has no name, and for kept user objects
+    // that could not be made again, naming them and their script, once.
     std::string validate(std::string_view database, std::string_view markerName);
     // Of the connection's current database, against the program's structure version.
     UpgradeState upgradeState(std::string_view programDbVersion) const;
@@ -51,17 +53,32 @@ public:
     // The safety copy's operations.
     // The first free name of `base`, `base_1`, `base_2`, ..., kept within the server's 63 bytes.
     std::string makeUniqueDbName(std::string_view base) const;
-    // Copies the database under a new name; the connection leaves the database for the copy and comes
-    // back to it after. Reports 20, 40, 60, 80 and 100 per cent.
-    void copyDatabase(std::string_view source, std::string_view target);
+    // Copies the database under a new name, the copy bearing its own company name from the moment it
+    // exists; the connection leaves the database for the copy and comes back to it after. Reports 20,
+    // 40, 60, 80 and 100 per cent.
+    void copyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy);
     // Puts the copy back under the database's own name, keeping the company name of the database; the
     // copy is used up and the connection ends on the restored database. The damaged database is set
     // aside, never lost, until the copy stands in its place.
     void restoreFromCopy(std::string_view copy, std::string_view database);
 
 private:
-    HRESULT runSteps(const UpgradeRequest& request, std::size_t from, const std::string& copy, std::string& errorText);
+    HRESULT runSteps(const UpgradeRequest& request, std::size_t from, const std::string& oldVersion,
+                     const std::string& copy, std::string& errorText);
     std::vector<std::size_t> stepsFrom(std::size_t version, ado::Connection& connection) const;
+    bool structureIsNewest(ado::Connection& connection) const;
+
+    // "<log folder>/<database>.sql": the definitions of the user objects being made again.
+    std::filesystem::path userObjectsScript(std::string_view database) const;
+    // Makes the kept user objects again in a transaction of `work`, saying so in the report and the
+    // events when all came back. With `undoOnNewFailure` an object not reported before that does not
+    // come back is thrown (qx::base::Error), the transaction left for the caller to roll back.
+    // The objects still missing otherwise.
+    std::vector<MissingUserObject> recreateUserObjects(ado::Connection& work, std::string_view database,
+                                                       bool undoOnNewFailure);
+    // Makes again the user objects that an upgrade cut short after its steps left kept, with a report
+    // of its own. Throws qx::base::Error naming those that could not be made and were not reported before.
+    void finishUserObjects(std::string_view database);
 
     const VersionedSchema& schema_;
 };

@@ -43,9 +43,13 @@ TEST(BackupCopy, CopiesAndPutsTheCopyBackInThePlaceOfADamagedDatabase)
     RecordingEvents events;
     DbValidator validator(events);
     validator.takeConnection(server);
-    validator.copyDatabase(name, copy);
+    validator.copyDatabase(name, copy, "Firma A (kopia z wersji 1.0)");
     EXPECT_EQ(events.percents, (std::vector<long>{20, 40, 60, 80, 100}));
     EXPECT_EQ(server->defaultDatabase(), name);
+    const auto copied = readProperties(*server, copy);
+    EXPECT_EQ(copied->text("nazwa"), "Firma A (kopia z wersji 1.0)") << "a copy from the moment it exists";
+    EXPECT_EQ(copied->text("dbver"), "1.0");
+    EXPECT_EQ(copied->text("velqvpdm"), "true");
 
     // The upgrade damages the database and changes its name; the copy comes back with the name kept.
     server->executeNoRecords("DROP TABLE t");

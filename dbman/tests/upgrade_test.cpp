@@ -12,6 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace qx::dbman {
 namespace {
 
@@ -63,10 +67,15 @@ protected:
         return readProperties(*server_, database)->text(name).value_or("(brak)");
     }
 
+    std::optional<std::string> report()
+    {
+        return base::readFileIfExists(logs_.path() / (name_ + ".txt"));
+    }
+
     std::shared_ptr<ado::Connection> server_ = serverConnection();
     std::string name_ = uniqueName("Firma");
     std::string copy_ = name_ + "-kopia";
-    DropAtEnd drop_{{name_, copy_, copy_ + "_1"}};
+    DropAtEnd drop_{{name_, copy_, copy_ + "_1", copy_ + "_2"}};
     VersionedSchema old_{{kScripts[0]}, {kVersions[0]}};
     VersionedSchema current_{kScripts, kVersions};
     RecordingEvents events_;
@@ -261,6 +270,204 @@ TEST_F(UpgradeWithoutCopy, IsCancelledUnlessTheUserAgreesTwice)
     EXPECT_EQ(events_.questions.size(), 2u);
     EXPECT_THAT(errorText_, Not(HasSubstr("Przywr"))) << "without a copy nothing is put back";
     EXPECT_EQ(property(name_, "dbver"), "1.0");
+}
+
+// An upgrade in a child process, stopped by SIGKILL where its events reach the chosen message.
+class KilledUpgrade : public Upgrade {
+protected:
+    struct KillPoint {
+        std::string message;
+        int occurrence = 1;
+    };
+
+    // Tells the parent through the pipe that the point is reached, and waits there for the kill.
+    class StoppingEvents : public RecordingEvents {
+    public:
+        StoppingEvents(KillPoint point, int pipe) : point_(std::move(point)), pipe_(pipe) {}
+        void message(const std::string& text) override
+        {
+            if (text == point_.message && ++seen_ == point_.occurrence) {
+                (void)::write(pipe_, "!", 1);
+                for (;;)
+                    ::pause();
+            }
+        }
+
+    private:
+        KillPoint point_;
+        int pipe_;
+        int seen_ = 0;
+    };
+
+    // Whether the child reached the point; it is killed either way, and its sessions waited out.
+    bool upgradeKilledAt(const KillPoint& point, const VersionedSchema& schema)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        dbsrv::useDatabase(*server_, "master"); // the upgrade refuses a database anyone else is on
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            try {
+                StoppingEvents events(point, fds[1]);
+                DbValidator validator(events, schema);
+                validator.setLogFolder(logs_.path());
+                auto connection = serverConnection();
+                dbsrv::useDatabase(*connection, name_);
+                validator.takeConnection(connection);
+                std::string text;
+                validator.updateDb({"(local)", "", "", true, name_, "Firma Nowak", "1.2"}, text);
+            } catch (...) {
+            }
+            ::_exit(0); // the point was never reached
+        }
+        ::close(fds[1]);
+        char signal = 0;
+        const bool reached = child > 0 && ::read(fds[0], &signal, 1) == 1;
+        ::close(fds[0]);
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        dbsrv::terminateSessions(*server_, name_);
+        dbsrv::useDatabase(*server_, name_);
+        return reached;
+    }
+
+    // No copy can pass for the database: each bears its own name as a copy of a version.
+    void expectCopiesMarked()
+    {
+        for (const auto& entry : dbsrv::listDatabases(*server_)) {
+            if (entry.name.rfind(copy_, 0) != 0)
+                continue;
+            const auto properties = readProperties(*server_, entry.name);
+            ASSERT_TRUE(properties) << entry.name;
+            EXPECT_THAT(properties->text("nazwa").value_or("(brak)"), HasSubstr("Firma Nowak (kopia z wersji 1."))
+                << entry.name;
+        }
+        EXPECT_EQ(property(name_, "nazwa"), "Firma Nowak");
+    }
+
+    void addUserObjects()
+    {
+        prepare(R"(
+            CREATE FUNCTION brutto(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS 'SELECT n * 1.23';
+            CREATE VIEW "Kwoty brutto" AS SELECT id, brutto(kwota) AS brutto FROM t;
+        )");
+    }
+    bool userViewWorks()
+    {
+        try {
+            return inCompany("SELECT count(*) FROM \"Kwoty brutto\" WHERE id = 2 AND brutto = 24.6") == "1";
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    std::string keptCount()
+    {
+        if (inCompany("SELECT CASE WHEN to_regclass('pd_obiektuzytkownika') IS NULL THEN '-' ELSE '+' END") == "-")
+            return "-";
+        return inCompany("SELECT count(*) FROM pd_ObiektUzytkownika");
+    }
+};
+
+struct KillCase {
+    const char* name;
+    std::string message; // the kill comes at this message of the upgrade's events
+    int occurrence;
+    bool failingStep;      // the last step's script fails, so the copy is being put back
+    std::string versionLeft;
+    std::string keptLeft;  // definitions the kill leaves kept in the database: "-" none, else how many
+    bool nextIsLogIn;      // else the next upgrade
+};
+
+void PrintTo(const KillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpgradeKilled : public KilledUpgrade, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(UpgradeKilled, TheNextRunBringsTheUserObjectsBackAndNoCopyPassesForTheDatabase)
+{
+    const auto& c = GetParam();
+    const VersionedSchema failing({kScripts[0], kScripts[1], {"003_zly.sql", "ALTER TABLE t DROP KOLUMNA kwota;"}},
+                                  kVersions);
+    addUserObjects();
+    ASSERT_TRUE(upgradeKilledAt({c.message, c.occurrence}, c.failingStep ? failing : current_));
+    EXPECT_EQ(property(name_, "dbver"), c.versionLeft);
+    EXPECT_EQ(keptCount(), c.keptLeft);
+    EXPECT_EQ(userViewWorks(), c.keptLeft == "-") << "an object is either there or kept";
+    expectCopiesMarked();
+
+    if (c.nextIsLogIn) {
+        DbValidator validator(events_, current_);
+        validator.setLogFolder(logs_.path());
+        validator.takeConnection(server_);
+        EXPECT_EQ(validator.validate(name_, "velqvpdm"), "Firma Nowak");
+    } else {
+        EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    }
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
+    EXPECT_TRUE(userViewWorks());
+    EXPECT_EQ(keptCount(), "-") << "nothing waits any more";
+    expectCopiesMarked();
+    const auto log = report();
+    ASSERT_TRUE(log);
+    EXPECT_THAT(log->substr(log->rfind(std::string(72, '='))), HasSubstr("Odtworzono obiekty użytkownika\n"));
+    const auto script = base::readFileIfExists(logs_.path() / (name_ + ".sql"));
+    ASSERT_TRUE(script);
+    if (c.keptLeft != "-")
+        EXPECT_LT(script->find("brutto(n numeric)"), script->find("\"Kwoty brutto\"")) << *script;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, UpgradeKilled,
+    ::testing::Values(KillCase{"InTheFirstStepBeforeItsCommit", "Aktualizowanie podmiotu...", 1, false, "1.0", "-", false},
+                      KillCase{"InTheSecondStepAfterTheFirstCommitted", "Aktualizowanie podmiotu...", 2, false, "1.1",
+                               "2", false},
+                      KillCase{"AfterTheLastCommitBeforeTheObjectsComeBack", "Odtwarzanie obiektów użytkownika...", 1,
+                               false, "1.2", "2", true},
+                      KillCase{"PuttingTheCopyBackAfterAFailedStep", "Przywracanie podmiotu...", 1, true, "1.1", "2",
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KilledUpgrade, ObjectsThatCannotComeBackAreReportedOnceAndKeptUntilTheyCan)
+{
+    addUserObjects();
+    const VersionedSchema dropping({kScripts[0], kScripts[1], {"003_c.sql", "ALTER TABLE t DROP COLUMN kwota;"}},
+                                   kVersions);
+    ASSERT_TRUE(upgradeKilledAt({"Odtwarzanie obiektów użytkownika...", 1}, dropping));
+
+    DbValidator validator(events_, dropping);
+    validator.setLogFolder(logs_.path());
+    validator.takeConnection(server_);
+    try {
+        validator.validate(name_, "velqvpdm");
+        ADD_FAILURE() << "the log-in must say the view is missing";
+    } catch (const base::Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Nie można odtworzyć obiektu „\"Kwoty brutto\"”"));
+        EXPECT_THAT(e.what(), HasSubstr(base::quotedPath(logs_.path() / (name_ + ".sql"))));
+    }
+    const auto log = report();
+    ASSERT_TRUE(log);
+    const std::string lastRun = log->substr(log->rfind(std::string(72, '=')));
+    EXPECT_THAT(lastRun, HasSubstr("Nie udało się odzyskać obiektów uzytkownika."));
+    EXPECT_THAT(lastRun, Not(HasSubstr("Odtworzono"))) << "the report never says they came back";
+    const auto script = base::readFileIfExists(logs_.path() / (name_ + ".sql"));
+    ASSERT_TRUE(script);
+    EXPECT_THAT(*script, HasSubstr("CREATE VIEW \"Kwoty brutto\""));
+    EXPECT_EQ(inCompany("SELECT count(*) FROM pg_proc WHERE proname = 'brutto'"), "1") << "what could come back did";
+    EXPECT_EQ(keptCount(), "1");
+
+    EXPECT_EQ(validator.validate(name_, "velqvpdm"), "Firma Nowak") << "said once, the log-in goes on";
+    EXPECT_EQ(keptCount(), "1") << "the definition waits";
+
+    prepare("ALTER TABLE t ADD COLUMN kwota numeric(19,4); UPDATE t SET kwota = 20 WHERE id = 2");
+    EXPECT_EQ(validator.validate(name_, "velqvpdm"), "Firma Nowak");
+    EXPECT_TRUE(userViewWorks()) << "once it can, it comes back";
+    EXPECT_EQ(keptCount(), "-");
 }
 
 } // namespace

@@ -350,7 +350,12 @@ DumpContents readDumpContents(const std::filesystem::path& file)
 
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target)
 {
-    const auto comment = databaseComment(server, source);
+    return copyDatabase(server, source, target, databaseComment(server, source));
+}
+
+CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target,
+                        const std::optional<std::string>& commentOfCopy)
+{
     CopyMethod method = CopyMethod::Template;
     try {
         createDatabase(server, target, {.templateName = std::string(source), .icuLocale = {}});
@@ -368,7 +373,7 @@ CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::s
             throw;
         }
     }
-    setDatabaseComment(server, target, comment);
+    setDatabaseComment(server, target, commentOfCopy);
     return method;
 }
 

@@ -96,5 +96,9 @@ enum class CopyMethod {
 
 // Makes `target` a copy of `source`, comment included. The connection must not be on `source`.
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target);
+// The same with a comment of the copy's own, set once the copy is whole: a copy cut short has no
+// comment, and no whole copy ever bears the source's.
+CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target,
+                        const std::optional<std::string>& commentOfCopy);
 
 } // namespace qx::dbsrv
