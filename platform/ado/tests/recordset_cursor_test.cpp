@@ -134,7 +134,7 @@ TEST(RecordsetCursor, CriteriaFaultsQuoteAnExcerptOfAnyLengthOfInput)
         std::string criteria;
         std::string shown; // part of the message
     } cases[] = {
-        {std::string(1000000, '(') + "id = 1" + std::string(1000000, ')'), "(((”: za dużo zagnieżdżonych nawiasów"},
+        {std::string(1000000, '(') + "id = 1" + std::string(1000000, ')'), "(((…”: za dużo zagnieżdżonych nawiasów (najwyżej 100) (znak 101)"},
         {manyClauses + "id 5", "AND id 5”: brak operatora"},
         {longName + " = 1", "Nieznane pole „xxx"},
         {polish + " = 1", "Nieznane pole „żżż"},
