@@ -36,9 +36,10 @@ public:
     // The password lines a starting program wrote; other lines are ignored.
     void ReadSecrets(std::istream& input);
     // Reads the start-up settings of the configuration, then lays the collected values over them.
-    // FALSE, with the Polish cause in `error`, when the start-up settings fail (a file the command
-    // line names must load whole) or the command line names a database the server cannot keep; the
-    // program then does not start.
+    // FALSE, with the Polish cause in `error`, when an argument is not UTF-8 (its bytes would reach
+    // the program changed), the start-up settings fail (a file the command line names must load
+    // whole) or the command line names a database the server cannot keep; the program then does
+    // not start.
     BOOL ApplyToSession(std::string* error = nullptr);
 
     std::string m_strConfigPath;
@@ -65,6 +66,8 @@ private:
     void parseStandardSwitch(std::string_view name);
 
     std::string* m_pPending = nullptr;
+    // Why the first argument that is not UTF-8 cannot be used; empty when all are.
+    std::string m_strUnreadable;
     CRtInfo* m_pSession;
 };
 

@@ -16,8 +16,6 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 
-#include <QtCore/QStringList>
-
 #include <iostream>
 
 namespace qx::app {
@@ -26,6 +24,8 @@ using qx::controls::CHookSupp;
 
 CRtWinApp::CRtWinApp(int& argc, char** argv) : qx::ui::Application(argc, argv)
 {
+    // Qt has taken its own options out of argv by now.
+    for (int i = 1; i < argc; ++i) m_arguments.emplace_back(argv[i]);
     // The application's own reference: balanced use by plug-ins never brings the count to zero.
     internalAddRef();
     SetCrashHandler(this);
@@ -82,10 +82,7 @@ BOOL CRtWinApp::InitInstance()
     qx::controls::InstallGridDialogs();
 
     CRtCmdLineInfo commandLine(m_pInfo.get());
-    std::vector<std::string> arguments;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
-    commandLine.ParseCommandLine(arguments);
+    commandLine.ParseCommandLine(m_arguments);
     if (commandLine.m_bSecretsOnInput) commandLine.ReadSecrets(std::cin);
     if (commandLine.m_strConfigPath.empty())
         commandLine.m_strConfigPath = std::filesystem::path(qx::base::executablePath()).replace_extension(".xml");

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qx::base {
 class Profile;
@@ -83,6 +84,10 @@ private:
     bool onIdle(long count) final { return OnIdle(count) != FALSE; }
     int exitInstance() final { return ExitInstance(); }
     void releaseStartedParts();
+
+    // The arguments after the program's name, as the bytes the program was given: Qt's decoded
+    // arguments would hide bytes that are not UTF-8 behind replacement characters.
+    std::vector<std::string> m_arguments;
 
     class XProgress : public qx::com::NestedInterface<IFlgProgress> {
     public:

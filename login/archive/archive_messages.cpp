@@ -26,7 +26,8 @@ constexpr MessageEntry kMessages[] = {
      "Plik \"%s\" nie jest plikiem archiwum lub archiwum zostało uszkodzone."},
     {ArchiveMessage::NotThisArchive, STG_E_READFAULT, "Plik \"%s\" nie jest woluminem bieżącego archiwum."},
     {ArchiveMessage::Damaged, STG_E_READFAULT,
-     "Archiwum zostało uszkodzone.\n\nNależy uruchomić program naprawiający archiwa."},
+     "Archiwum zostało uszkodzone i nie można z niego odtworzyć danych.\n\nUszkodzonych archiwów nie da się "
+     "naprawić. Należy odtworzyć dane z innej kopii archiwum (innego kompletu woluminów)."},
     {ArchiveMessage::FileExists, STG_E_ACCESSDENIED,
      "Próba utworzenia pliku \"%s\" nie powiodła się.\n\nNa dysku znajduje się już plik o tej samej nazwie."},
     {ArchiveMessage::BadPath, STG_E_PATHNOTFOUND,

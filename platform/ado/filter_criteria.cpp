@@ -1,7 +1,9 @@
 #include "platform/ado/filter_criteria.h"
 
+#include "platform/ado/criteria_quote.h"
 #include "platform/ado/error.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
@@ -88,7 +90,7 @@ private:
     [[noreturn]] void fault(const std::string& what) const
     {
         fail(ErrorClass::BadCriteria,
-             "„" + std::string(text_) + "”: " + what + " (znak " + std::to_string(pos_ + 1) + ").");
+             quotedCriteria(text_, pos_) + ": " + what + " (znak " + std::to_string(pos_ + 1) + ").");
     }
 
     void skipSpaces()
@@ -380,6 +382,23 @@ std::optional<DateParts> scanCriteriaDate(std::string_view text)
     if (pos != text.size())
         return std::nullopt;
     return parts;
+}
+
+std::string quotedCriteria(std::string_view text, std::size_t at)
+{
+    constexpr std::size_t kMostQuotedBytes = 80;
+    if (text.size() <= kMostQuotedBytes)
+        return "„" + std::string(text) + "”";
+    const auto continues = [&](std::size_t i) { return i < text.size() && (text[i] & 0xC0) == 0x80; };
+    std::size_t begin = std::min(at > kMostQuotedBytes / 2 ? at - kMostQuotedBytes / 2 : 0,
+                                 text.size() - kMostQuotedBytes);
+    std::size_t end = begin + kMostQuotedBytes;
+    while (continues(begin) && begin < end)
+        ++begin;
+    while (continues(end) && end > begin)
+        --end;
+    return std::string(begin > 0 ? "„…" : "„") + std::string(text.substr(begin, end - begin)) +
+           (end < text.size() ? "…”" : "”");
 }
 
 Criteria parseCriteria(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "platform/ado/recordset.h"
 
+#include "platform/ado/criteria_quote.h"
 #include "platform/ado/error.h"
 #include "platform/ado/value_codec.h"
 #include "platform/ado/value_compare.h"
@@ -21,7 +22,7 @@ Variant criteriaDate(const CriteriaValue& value)
     const auto& d = value.date;
     const com::OleDateTime date(d[0], d[1], d[2], d[3], d[4], d[5]);
     if (!date.isValid())
-        fail(ErrorClass::BadCriteria, "„" + value.text + "” nie jest prawidłową datą.");
+        fail(ErrorClass::BadCriteria, quotedCriteria(value.text) + " nie jest prawidłową datą.");
     return Variant(date);
 }
 
@@ -101,7 +102,7 @@ Recordset::ResolvedClause Recordset::resolve(const Comparison& clause) const
 {
     const std::size_t field = fieldIndex(clause.field);
     if (field == store_->fields.size())
-        fail(ErrorClass::BadCriteria, "Nieznane pole „" + clause.field + "”.");
+        fail(ErrorClass::BadCriteria, "Nieznane pole " + quotedCriteria(clause.field) + ".");
     ResolvedClause resolved{field, clause, {}};
     const FieldInfo& info = store_->fields[field];
     try {
@@ -116,7 +117,7 @@ Recordset::ResolvedClause Recordset::resolve(const Comparison& clause) const
         }
     } catch (const DbException&) {
         fail(ErrorClass::BadCriteria,
-             "Wartość „" + clause.value.text + "” nie pasuje do typu pola „" + info.name + "”.");
+             "Wartość " + quotedCriteria(clause.value.text) + " nie pasuje do typu pola „" + info.name + "”.");
     }
     return resolved;
 }
@@ -273,7 +274,7 @@ void Recordset::setSort(std::string_view sort)
             item = item.substr(1, item.size() - 2);
         const std::size_t field = fieldIndex(item);
         if (field == store_->fields.size())
-            fail(ErrorClass::InvalidArgument, "Nieznane pole sortowania „" + item + "”.");
+            fail(ErrorClass::InvalidArgument, "Nieznane pole sortowania " + quotedCriteria(item) + ".");
         keys.push_back({field, descending});
     }
     leaveRow();

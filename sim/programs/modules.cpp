@@ -3,11 +3,13 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "sim/companydb/statements.h"
 #include "sim/programs/printout.h"
 #include "sim/programs/programstate.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -43,6 +45,17 @@ std::string dayText(DATE date)
     const OleDateTime value(date);
     char text[16];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", value.day(), value.month(), value.year());
+    return text;
+}
+
+// A text as a part of a file's name in a folder: no separators, no control characters, no "..".
+std::string fileNameOf(std::string text)
+{
+    for (char& c : text)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (text.find_first_not_of('.') == std::string::npos)
+        text.assign(text.size(), '_');
     return text;
 }
 
@@ -126,7 +139,7 @@ private:
                 return setCounts(done, notDone, 0, 1);
             const std::string title = kind + " " + form + " za " + monthText(period);
             printDocument(title, {"Baza danych: " + m_state->database, "Użytkownik: " + m_state->user},
-                          printer ? printer : "", copies);
+                          printer ? printer : "", copies, fileNameOf(m_state->database + " " + title));
             recordPrintout(company, kind + " " + form, period, std::nullopt, printer ? printer : "", copies);
             return setCounts(done, notDone, 1, 0);
         });
@@ -139,21 +152,28 @@ class CDeklaracjaZUSQX : public com::Implements<com::SupportsErrorInfo<IDeklarac
 public:
     CDeklaracjaZUSQX(std::shared_ptr<ProgramState> state, std::int32_t id) : m_state(std::move(state)), m_id(id) {}
 
-    HRESULT Eksportuj(const char* path) override
+    // Writes the declaration into the folder as "<database> DRA <MM.YYYY>.kdu", one file per company
+    // and month, so that a bulk run's companies share the folder.
+    HRESULT Eksportuj(const char* folder) override
     {
         return moduleCall(IDeklaracjaZUSQX::iid, [&] {
-            const std::string file = path ? path : "";
+            const std::string target = folder ? folder : "";
+            std::error_code error;
+            if (!std::filesystem::is_directory(target, error))
+                throw base::Error(E_INVALIDARG, "Folder eksportu " + base::quotedPath(target) + " nie istnieje.");
             const auto row = runBound(m_state->company(), "SELECT zd_Okres FROM zus_Deklaracja WHERE zd_Id = ?",
                                       {Variant(m_id)});
             if (row->eof())
                 throw base::Error(E_FAIL, "Deklaracja ZUS została usunięta.");
+            const std::string month = monthText(row->fields()[0L].value().converted(VT_DATE).get<VT_DATE>());
+            const std::string file =
+                (std::filesystem::path(target) / (fileNameOf(m_state->database + " DRA " + month) + ".kdu")).string();
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KEDU><DRA okres=\""
-                << monthText(row->fields()[0L].value().converted(VT_DATE).get<VT_DATE>()) << "\" baza=\""
+            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KEDU><DRA okres=\"" << month << "\" baza=\""
                 << m_state->database << "\"/></KEDU>\n";
             out.close();
             if (!out)
-                throw base::Error(E_FAIL, "Nie można zapisać pliku eksportu " + file + ".");
+                throw base::Error(E_FAIL, "Nie można zapisać pliku eksportu " + base::quotedPath(file) + ".");
             runBound(m_state->company(), "UPDATE zus_Deklaracja SET zd_Eksport = ? WHERE zd_Id = ?",
                      {Variant(file), Variant(m_id)});
             return S_OK;
@@ -274,7 +294,7 @@ private:
         return moduleCall(IWydrukiKsiegoweQX::iid, [&] {
             const std::string device = printer ? printer : "";
             printDocument(kind, {"Okres: " + dayText(from) + " – " + dayText(to), "Baza danych: " + m_state->database},
-                          device, copies);
+                          device, copies, fileNameOf(m_state->database + " " + kind + " " + monthText(from)));
             recordPrintout(m_state->company(), kind, from, to, device, copies);
             return S_OK;
         });

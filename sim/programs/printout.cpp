@@ -9,6 +9,7 @@
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 
+#include <filesystem>
 #include <memory>
 
 namespace qx::sim {
@@ -44,14 +45,18 @@ bool namesPdfFile(const std::string& printer)
 } // namespace
 
 void printDocument(const std::string& title, const std::vector<std::string>& lines, const std::string& printer,
-                   long copies)
+                   long copies, const std::string& fileName)
 {
     if (!QGuiApplication::instance())
         throw base::Error(E_FAIL, "Wydruk wymaga interfejsu graficznego programu.");
     if (copies < 1)
         throw base::Error(E_INVALIDARG, "Liczba kopii wydruku musi być dodatnia.");
-    if (namesPdfFile(printer)) {
-        QPdfWriter writer(QString::fromStdString(printer));
+    // Print queues never have a slash in their names.
+    std::error_code ignored;
+    const bool folder = printer.find('/') != std::string::npos && std::filesystem::is_directory(printer, ignored);
+    if (folder || namesPdfFile(printer)) {
+        const std::string file = folder ? (std::filesystem::path(printer) / (fileName + ".pdf")).string() : printer;
+        QPdfWriter writer(QString::fromStdString(file));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(QString::fromStdString(title));
         paint(writer, title, lines, copies);

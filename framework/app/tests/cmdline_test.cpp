@@ -131,6 +131,11 @@ TEST(CommandLine, AFileOrADatabaseTheStartCannotUseStopsIt)
         {{"/kon", config.path().string(), "/pdm", std::string(64, 'b')}, "za długa"},
         {{"/kon", config.path().string(), "/pdm", "Biuro\xC5"}, "nieprawidłowe znaki"},
         {{"/kon", config.path().string(), "/pdm", std::string(63, 'b')}, ""},
+        // Bytes that are no UTF-8, in any argument, are refused before anything is read.
+        {{"/kon", config.path().string(), "/utp", "anna\xFF"},
+         "argument 4 („anna\\xFF”) nie jest poprawnym tekstem UTF-8"},
+        {{"/kon", "/tmp/biuro\xC3\x28.xml"}, "argument 2 („/tmp/biuro\\xC3(.xml”) nie jest poprawnym tekstem UTF-8"},
+        {{"/kon", config.path().string(), "/srw", "serwer", "/pdm", "Biuro\xED\xA0\x80"}, "argument 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());

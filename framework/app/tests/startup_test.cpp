@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -157,19 +158,32 @@ protected:
     }
 };
 
-TEST(StartupSettings, AStartThatCannotReadItsFileEndsWithACauseAndAFailureStatus)
+TEST(StartupSettings, AStartThatCannotUseItsArgumentsEndsWithACauseAndAFailureStatus)
 {
     const auto state = qx::base::temporaryFolder() / ("qx-state-" + std::to_string(::getpid()));
     const char* old = std::getenv("XDG_STATE_HOME");
     const std::optional<std::string> previous = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    {
-        int argc = 3;
-        char name[] = "qx_test", kon[] = "/kon", file[] = "/nonexistent/biuro.xml";
-        char* argv[] = {name, kon, file, nullptr};
-        StartingApp app(argc, argv);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string cause;
+    } cases[] = {
+        {{"/kon", "/nonexistent/biuro.xml"}, "/nonexistent/biuro.xml"},
+        // Qt would hand the program "biuro\uFFFD", a name that is no longer the one typed.
+        {{"/pdm", "biuro\xFF"}, "argument 2 („biuro\\xFF”) nie jest poprawnym tekstem UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        std::vector<std::string> bytes{"qx_test"};
+        bytes.insert(bytes.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : bytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(bytes.size());
+        StartingApp app(argc, argv.data());
         EXPECT_EQ(app.execute(), qx::ui::Application::kFailedStartExitCode);
-        EXPECT_NE(app.shown.find("/nonexistent/biuro.xml"), std::string::npos) << app.shown;
+        EXPECT_NE(app.shown.find(c.cause), std::string::npos) << app.shown;
         const auto log = qx::base::readFileIfExists(errorLogPath());
         ASSERT_TRUE(log);
         EXPECT_NE(log->find(app.shown), std::string::npos) << *log;

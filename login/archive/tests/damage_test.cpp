@@ -45,6 +45,9 @@ void SwapSectors(const std::string& path, std::size_t a, std::size_t b)
     WriteFile(path, bytes);
 }
 
+// The damaged archive's advice: what the user can do here, since no program repairs an archive.
+const std::string kUseAnotherCopy = "Należy odtworzyć dane z innej kopii archiwum (innego kompletu woluminów).";
+
 struct Damage {
     const char* what;
     std::function<void(const ArchiveFolder&)> harm;
@@ -56,7 +59,7 @@ TEST(DamagedArchive, FailsClearlyAndLeavesNothing)
 {
     const Damage cases[] = {
         {"a flipped byte in a data sector", [](auto& f) { FlipByte(f.Volume(1), 700); }, STG_E_READFAULT,
-         "uszkodzone"},
+         kUseAnotherCopy},
         {"a flipped byte in a header", [](auto& f) { FlipByte(f.Volume(0), 3); }, STG_E_READFAULT,
          "nie jest plikiem archiwum"},
         {"a flipped byte in the trailer", [](auto& f) { FlipByte(f.Volume(4), 100); }, STG_E_READFAULT,
@@ -64,12 +67,12 @@ TEST(DamagedArchive, FailsClearlyAndLeavesNothing)
         {"a volume cut inside a sector", [](auto& f) { fs::resize_file(f.Volume(1), 1000); }, STG_E_READFAULT,
          "nie jest plikiem archiwum"},
         {"a volume cut at a sector boundary", [](auto& f) { fs::resize_file(f.Volume(1), 1024); },
-         STG_E_READFAULT, "uszkodzone"},
+         STG_E_READFAULT, kUseAnotherCopy},
         {"a missing middle volume", [](auto& f) { fs::remove(f.Volume(2)); }, STG_E_FILENOTFOUND,
          "Nie znaleziono woluminu"},
         {"a missing trailer", [](auto& f) { fs::remove(f.Volume(4)); }, STG_E_FILENOTFOUND, "kopia.i04"},
         {"two sectors swapped, each still sound", [](auto& f) { SwapSectors(f.Volume(0), 1, 2); },
-         STG_E_READFAULT, "uszkodzone"},
+         STG_E_READFAULT, kUseAnotherCopy},
         {"a volume of another archive in its place",
          [](auto& f) {
              WriteFile(f.Source() + "inny.txt", Text(10, 4));  // another total size: another archive

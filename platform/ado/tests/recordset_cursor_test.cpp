@@ -1,6 +1,7 @@
 #include "platform/ado/recordset.h"
 
 #include "platform/ado/testing/failure.h"
+#include "platform/base/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,46 @@ TEST(RecordsetCursor, FilterCriteriaAndTheirErrors)
     }
     rs->setFilter(Variant(""));
     EXPECT_EQ(rs->recordCount(), 10);
+}
+
+TEST(RecordsetCursor, CriteriaFaultsQuoteAnExcerptOfAnyLengthOfInput)
+{
+    auto rs = people();
+    const std::string longName(100000, 'x');
+    const std::string polish = [] {
+        std::string text;
+        for (int i = 0; i < 50000; ++i)
+            text += "ż";
+        return text;
+    }();
+    std::string manyClauses;
+    for (int i = 0; i < 10000; ++i)
+        manyClauses += "id = 1 AND ";
+    const struct {
+        std::string criteria;
+        std::string shown; // part of the message
+    } cases[] = {
+        {std::string(1000000, '(') + "id = 1" + std::string(1000000, ')'), "(((…”: za dużo zagnieżdżonych nawiasów (najwyżej 100) (znak 101)"},
+        {manyClauses + "id 5", "AND id 5”: brak operatora"},
+        {longName + " = 1", "Nieznane pole „xxx"},
+        {polish + " = 1", "Nieznane pole „żżż"},
+        {"id = '" + longName + "'", "Wartość „xxx"},
+        {"day = #" + polish + "#", "żż…” nie pasuje do typu pola „day”"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string message;
+        try {
+            rs->setFilter(Variant(c.criteria));
+            ADD_FAILURE() << "accepted";
+        } catch (const DbException& e) {
+            message = e.what();
+        }
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+        EXPECT_NE(message.find(c.shown), std::string::npos) << message.substr(0, 400);
+        EXPECT_NE(message.find("…"), std::string::npos) << message;
+        EXPECT_TRUE(base::isValidUtf8(message)) << "cut between the bytes of a letter";
+    }
 }
 
 TEST(RecordsetCursor, SortInPolishOrderAndFind)

@@ -6,6 +6,7 @@
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
+#include "platform/base/format.h"
 #include "print/engine/printerdevices.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
@@ -31,6 +32,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizardPage>
 
+#include <filesystem>
 #include <utility>
 
 namespace qx::entara {
@@ -74,6 +76,40 @@ void fillMonths(QComboBox* combo, long month)
         combo->addItem(qs(MonthName(m)), static_cast<int>(m));
     selectData(combo, month);
 }
+
+// A folder typed or chosen with "...": a label, the folder's edit and the button, in one row.
+class FolderChoice {
+public:
+    FolderChoice(QWidget* page, const char* label, const char* caption)
+        : m_row(new QHBoxLayout), m_label(new QLabel(QString::fromUtf8(label))), m_edit(new QLineEdit),
+          m_browse(new QPushButton("..."))
+    {
+        m_row->addWidget(m_label);
+        m_row->addWidget(m_edit, 1);
+        m_row->addWidget(m_browse);
+        QObject::connect(m_browse, &QPushButton::clicked, page, [page, edit = m_edit, caption] {
+            const QString chosen = QFileDialog::getExistingDirectory(page, QString::fromUtf8(caption), edit->text());
+            if (!chosen.isEmpty())
+                edit->setText(chosen);
+        });
+    }
+
+    QHBoxLayout* Row() const { return m_row; }
+    std::string Folder() const { return ss(m_edit->text()); }
+    void SetFolder(const std::string& folder) { m_edit->setText(qs(folder)); }
+    void SetEnabled(bool enabled)
+    {
+        for (QWidget* control : {static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_edit),
+                                 static_cast<QWidget*>(m_browse)})
+            control->setEnabled(enabled);
+    }
+
+private:
+    QHBoxLayout* m_row;
+    QLabel* m_label;
+    QLineEdit* m_edit;
+    QPushButton* m_browse;
+};
 
 // The base of the pages: a description over the page's own controls, the engine, and Next that
 // stores and checks, showing the first error.
@@ -206,19 +242,10 @@ public:
         auto* actions = new QVBoxLayout(group);
         actions->addWidget(m_calculate = new QCheckBox("Naliczenie deklaracji"));
         actions->addWidget(m_export = new QCheckBox("Eksport danych do pliku Płatnika"));
-        auto* folderRow = new QHBoxLayout;
-        folderRow->addWidget(m_folderLabel = new QLabel("Lokalizacja plików .kdu:"));
-        folderRow->addWidget(m_folder = new QLineEdit, 1);
-        folderRow->addWidget(m_browse = new QPushButton("..."));
-        actions->addLayout(folderRow);
+        actions->addLayout(m_folder.Row());
         Layout()->addWidget(group);
         Layout()->addStretch();
-        connect(m_export, &QCheckBox::toggled, this, [this] { EnableExport(); });
-        connect(m_browse, &QPushButton::clicked, this, [this] {
-            const QString chosen = QFileDialog::getExistingDirectory(this, "Lokalizacja plików .kdu", m_folder->text());
-            if (!chosen.isEmpty())
-                m_folder->setText(chosen);
-        });
+        connect(m_export, &QCheckBox::toggled, this, [this] { m_folder.SetEnabled(m_export->isChecked()); });
     }
 
 protected:
@@ -228,28 +255,19 @@ protected:
         fillMonths(m_month, Engine().m_nMiesiac);
         m_calculate->setChecked(Engine().m_nCzynnosci & daCalculate);
         m_export->setChecked(Engine().m_nCzynnosci & daExport);
-        m_folder->setText(qs(Engine().m_strSciezkaEksportu));
-        EnableExport();
+        m_folder.SetFolder(Engine().m_strSciezkaEksportu);
+        m_folder.SetEnabled(m_export->isChecked());
     }
     std::string Save() override
     {
         return SaveZusSettings(Engine(), {itemData(m_year), itemData(m_month), m_calculate->isChecked(),
-                                          m_export->isChecked(), ss(m_folder->text())});
+                                          m_export->isChecked(), m_folder.Folder()});
     }
 
 private:
-    void EnableExport()
-    {
-        for (QWidget* control : {static_cast<QWidget*>(m_folderLabel), static_cast<QWidget*>(m_folder),
-                                 static_cast<QWidget*>(m_browse)})
-            control->setEnabled(m_export->isChecked());
-    }
-
     QComboBox *m_year, *m_month;
     QCheckBox *m_calculate, *m_export;
-    QLabel* m_folderLabel;
-    QLineEdit* m_folder;
-    QPushButton* m_browse;
+    FolderChoice m_folder{this, "Lokalizacja plików .kdu:", "Lokalizacja plików .kdu"};
 };
 
 class CLedgerPage : public CAkcjaPage {
@@ -313,35 +331,63 @@ public:
     {
         auto* form = Form();
         form->addRow("Drukarka:", m_printer = new QComboBox);
+        Layout()->addLayout(m_pdfFolder.Row());
+        form = Form();
         form->addRow("Liczba kopii:", m_copies = new QSpinBox);
         Layout()->addStretch();
         m_printer->setEditable(true);
         m_copies->setRange(1, 100);
         for (const auto& name : print::PrinterNames())
             m_printer->addItem(qs(name));
+        m_printer->addItem(kPdfEntry);
         const int preferred = m_printer->findText(qs(print::DefaultPrinterName()));
         m_printer->setCurrentIndex(preferred >= 0 ? preferred : 0);
-        Engine().m_strDrukarka = ss(m_printer->currentText());
+        if (!PdfChosen())
+            Engine().m_strDrukarka = ss(m_printer->currentText());
+        connect(m_printer, &QComboBox::currentTextChanged, this, [this] { m_pdfFolder.SetEnabled(PdfChosen()); });
+        m_pdfFolder.SetEnabled(PdfChosen());
     }
 
 protected:
     void Load() override
     {
-        const int at = m_printer->findText(qs(Engine().m_strDrukarka));
-        if (at >= 0)
+        // The printouts of a run into PDF files go to a folder, which stands in the printer's place.
+        std::error_code ignored;
+        const std::string& printer = Engine().m_strDrukarka;
+        const int at = m_printer->findText(qs(printer));
+        if (!printer.empty() && std::filesystem::is_directory(printer, ignored)) {
+            m_printer->setCurrentIndex(m_printer->findText(kPdfEntry));
+            m_pdfFolder.SetFolder(printer);
+        } else if (at >= 0) {
             m_printer->setCurrentIndex(at);
-        else
-            m_printer->setEditText(qs(Engine().m_strDrukarka));
+        } else if (!printer.empty()) {
+            m_printer->setEditText(qs(printer));
+        }
         m_copies->setValue(static_cast<int>(Engine().m_nKopie));
     }
     std::string Save() override
     {
-        return SavePrinterSettings(Engine(), ss(m_printer->currentText()), std::to_string(m_copies->value()));
+        std::string printer = ss(m_printer->currentText());
+        if (PdfChosen()) {
+            printer = m_pdfFolder.Folder();
+            std::error_code ignored;
+            if (printer.empty())
+                return "Proszę wybrać folder plików PDF.";
+            if (!std::filesystem::is_directory(printer, ignored))
+                return "Folder " + base::inQuotes(printer) + " nie istnieje.";
+        }
+        return SavePrinterSettings(Engine(), printer, std::to_string(m_copies->value()));
     }
 
 private:
+    // Each client's printouts become PDF files of their own in the folder the user chooses.
+    static constexpr const char* kPdfEntry = "Zapisz do pliku PDF";
+
+    bool PdfChosen() const { return m_printer->currentText() == QString::fromUtf8(kPdfEntry); }
+
     QComboBox* m_printer;
     QSpinBox* m_copies;
+    FolderChoice m_pdfFolder{this, "Folder plików PDF:", "Folder plików PDF"};
 };
 
 class CParametersPage : public CAkcjaPage {

@@ -17,6 +17,9 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::int32_t kMaxRows = 1'000'000;
 constexpr std::int32_t kMaxText = 1 << 20;
 constexpr std::int32_t kMaxFilesInGroup = 100;
+// The fewest bytes a list row (id, five empty texts, login switch) and a group record take.
+constexpr std::uint64_t kLeastRowBytes = 7 * 4;
+constexpr std::uint64_t kLeastGroupBytes = 2 * 4;
 
 base::Error damaged(const fs::path& file)
 {
@@ -256,22 +259,30 @@ public:
             value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
         return static_cast<Int>(value);
     }
-    std::int32_t count(std::int32_t most)
+    // A claimed number of items of at least `leastBytes` each: never more than the bytes that
+    // remain can hold, so that a few hostile bytes cannot make room for a million rows.
+    std::int32_t count(std::int32_t most, std::uint64_t leastBytes)
     {
         const auto value = integer<std::int32_t>();
-        if (value < 0 || value > most)
+        if (value < 0 || value > most || static_cast<std::uint64_t>(value) * leastBytes > remaining())
             throw damaged(file_.path());
         return value;
     }
     std::string text()
     {
-        std::string bytes(static_cast<std::size_t>(count(kMaxText)), '\0');
+        std::string bytes(static_cast<std::size_t>(count(kMaxText, 1)), '\0');
         if (file_.read(bytes.data(), bytes.size()) != bytes.size())
             throw damaged(file_.path());
         return base::windows1250ToUtf8(bytes);
     }
 
 private:
+    std::uint64_t remaining() const
+    {
+        const std::uint64_t length = file_.length(), position = file_.position();
+        return length > position ? length - position : 0;
+    }
+
     File& file_;
 };
 
@@ -279,7 +290,7 @@ ArchiveHead readHead(File& file)
 {
     HeadReader in(file);
     ArchiveHead head;
-    head.list.resize(static_cast<std::size_t>(in.count(kMaxRows)));
+    head.list.resize(static_cast<std::size_t>(in.count(kMaxRows, kLeastRowBytes)));
     for (ListRow& row : head.list) {
         row.id = in.integer<std::int32_t>();
         row.server = in.text();
@@ -292,10 +303,10 @@ ArchiveHead readHead(File& file)
     head.compressed = in.integer<std::int32_t>() != 0;
     head.passwordVerifier = in.text();
     head.officeIdentity = in.text();
-    head.groups.resize(static_cast<std::size_t>(in.count(kMaxRows)));
+    head.groups.resize(static_cast<std::size_t>(in.count(kMaxRows, kLeastGroupBytes)));
     for (GroupRecord& group : head.groups) {
         group.databaseId = in.integer<std::int32_t>();
-        group.fileCount = in.count(kMaxFilesInGroup);
+        group.fileCount = in.count(kMaxFilesInGroup, 0); // its entries may lie in the parts
         if (group.fileCount == 0 || (!head.compressed && group.fileCount != 1))
             throw damaged(file.path());
     }

@@ -464,8 +464,7 @@ HRESULT CComplexBackupDlg::RunTask(IComplexTaskEvents* sink, std::string& messag
     com::advise(m_pBackup.get(), sink, IComplexTaskEvents::iid, &cookie);
     const HRESULT hr = m_pBackup->Backup(databases.get(), m_settings.workingFolder.c_str(),
                                          m_settings.archiveFolder.c_str(), name.c_str(), m_settings.compress,
-                                         m_settings.overwrite, m_settings.compress ? m_settings.sectors : 0,
-                                         password.c_str());
+                                         m_settings.overwrite, m_settings.sectors, password.c_str());
     message = hr == S_OK ? std::string("Archiwum zbiorcze zapisano.") : failureText(hr);
     com::unadvise(m_pBackup.get(), IComplexTaskEvents::iid, cookie);
     return hr;

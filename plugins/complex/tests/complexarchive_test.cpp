@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -404,6 +407,62 @@ TEST_F(DamagedArchives, ShortPartAndImpossibleCountsFail)
 
     writeAll(base.string() + ".car", std::string("\xff\xff\xff\xff", 4));
     EXPECT_EQ(extractFailure(base), E_FAIL) << "a negative list count";
+}
+
+std::string int32Bytes(std::int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
+    return bytes;
+}
+
+// Heads that claim more than their bytes hold: each is damaged, and none gets room for its claim
+// first. The reading runs in a child whose address space has 4 MB to spare: a million list rows
+// (or groups) made before reading would not fit.
+TEST(ComplexArchiveHead, ClaimedCountsAreBoundedByTheBytesThatRemain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string empty = int32Bytes(0);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a million rows in five bytes", int32Bytes(1'000'000) + "x"},
+        {"a million groups in three bytes",
+         empty + int32Bytes(1) + empty + empty + int32Bytes(1'000'000) + "xyz"},
+    };
+    EXPECT_EXIT(
+        {
+            const fs::path folder = fs::temp_directory_path() / ("qx-car-head-" + std::to_string(::getpid()));
+            fs::create_directories(folder);
+            std::ifstream statm("/proc/self/statm");
+            rlim_t pages = 0;
+            statm >> pages;
+            const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{4} << 20);
+            const rlimit space{limit, limit};
+            ::setrlimit(RLIMIT_AS, &space);
+            int wrong = 0;
+            for (const auto& c : cases) {
+                writeAll(folder / "wrogi.car", c.bytes);
+                try {
+                    readArchiveHead(folder / "wrogi.car");
+                    std::fprintf(stderr, "%s: read\n", c.what);
+                    ++wrong;
+                } catch (const base::Error& e) {
+                    if (e.hr() != E_FAIL) {
+                        std::fprintf(stderr, "%s: %s\n", c.what, e.what());
+                        ++wrong;
+                    }
+                } catch (const std::bad_alloc&) {
+                    std::fprintf(stderr, "%s: no memory\n", c.what);
+                    ++wrong;
+                }
+            }
+            fs::remove_all(folder);
+            std::exit(wrong);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DamagedArchives, AbortStopsWritingAndReading)

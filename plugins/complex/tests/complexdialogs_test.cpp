@@ -151,16 +151,18 @@ TEST_F(OfficeWindows, TheChoiceKeepsTheOfficeRowChosenInBothModesAndRefusesAnEmp
 // A backup that only counts its calls; a run that reaches it has passed the wizard's checks.
 class CountedBackup : public testing::ComplexBackupStandIn {
 public:
-    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
+    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long maxSectorsPerVolume,
                    const char* password) override
     {
         ++backups;
         passwords.push_back(password);
+        sectors.push_back(maxSectorsPerVolume);
         return S_OK;
     }
 
     int backups = 0;
     std::vector<std::string> passwords;
+    std::vector<unsigned long> sectors;
 };
 
 // Runs the wizard modally; `steps` acts on it once it is shown, then it is closed.
@@ -292,6 +294,28 @@ TEST_F(OfficeWindows, BackupWizardNeverWritesAProtectedArchiveWithoutItsPassword
         } else {
             EXPECT_EQ(backup->passwords, std::vector<std::string>{c.password}) << c.kind;
         }
+    }
+}
+
+TEST_F(OfficeWindows, BackupWizardPassesTheVolumeSizeWithOrWithoutCompression)
+{
+    // The archive is split into parts of the size whether its groups hold compressed volumes or dumps.
+    for (const int compress : {0, 1}) {
+        base::Profile stored(folder_ / "profil.ini");
+        stored.writeInt("Parametry", "Kompresja", compress);
+        stored.writeInt("Parametry", "Rozmiar", 1);
+        stored.writeInt("Parametry", "Sektory", 2847);
+        const auto backup = com::makeObject<CountedBackup>();
+        CComplexBackupDlg wizard(backup.get(), session_);
+        wizard.SetProfile(folder_ / "profil.ini");
+        runShown(wizard, [&] {
+            EXPECT_EQ(wizard.Settings().compress, compress != 0);
+            wizard.ShowPage(4);
+            wizard.Finish();
+            while (!wizard.Finished())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        });
+        EXPECT_EQ(backup->sectors, std::vector<unsigned long>{2847}) << "compress " << compress;
     }
 }
 

@@ -246,11 +246,15 @@ TEST_F(ProgramsTest, ZusDeclarationsAreMadeCountedExportedAndFinished)
     EXPECT_EQ(count.get<VT_I4>(), 2);
     ComPtr<IUnknown> second;
     ASSERT_EQ(zus->Pozycja(Variant(std::int32_t{2}), second.put()), S_OK);
+    // The program is given the folder of a bulk run's files and names its own file in it.
     QTemporaryDir folder;
-    const std::string path = folder.filePath("zus.kdu").toStdString();
-    ASSERT_EQ(second.as<IDeklaracjaZUSQX>()->Eksportuj(path.c_str()), S_OK);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(scalar(company(), "SELECT zd_Eksport IS NOT NULL FROM zus_Deklaracja ORDER BY zd_Id DESC LIMIT 1"), "-1");
+    const std::string missing = folder.filePath("brak").toStdString();
+    EXPECT_EQ(second.as<IDeklaracjaZUSQX>()->Eksportuj(missing.c_str()), E_INVALIDARG);
+    EXPECT_EQ(errorText(), "Folder eksportu „" + missing + "” nie istnieje.");
+    ASSERT_EQ(second.as<IDeklaracjaZUSQX>()->Eksportuj(folder.path().toStdString().c_str()), S_OK) << errorText();
+    const std::string file = folder.filePath(QString::fromStdString(company() + " DRA 05.2006.kdu")).toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(scalar(company(), "SELECT zd_Eksport FROM zus_Deklaracja ORDER BY zd_Id DESC LIMIT 1"), file);
     ComPtr<IUnknown> missing;
     EXPECT_EQ(zus->Pozycja(Variant(std::int32_t{3}), missing.put()), E_INVALIDARG);
 }

@@ -171,7 +171,7 @@ TEST_F(AkcjaTest, ZusStepsKnowWhetherTheMonthsDeclarationExists)
     db.client(2, db.company("b"), 3, 0);
     auto akcja = engine(okZus, kRowZus);
     QTemporaryDir folder;
-    akcja->m_strSciezkaEksportu = folder.filePath("zus.kdu").toStdString();
+    akcja->m_strSciezkaEksportu = folder.path().toStdString();
 
     EXPECT_EQ(akcja->WykonajDeklaracje(1, daExport), E_FAIL);
     EXPECT_EQ(akcja->PodajKomunikat(), "Deklaracja za wybrany miesiąc nie istnieje.");
@@ -179,7 +179,7 @@ TEST_F(AkcjaTest, ZusStepsKnowWhetherTheMonthsDeclarationExists)
     EXPECT_EQ(akcja->WykonajDeklaracje(1, daCalculate), E_FAIL);
     EXPECT_EQ(akcja->PodajKomunikat(), "Deklaracja za wybrany miesiąc już istnieje.");
     ASSERT_EQ(akcja->WykonajDeklaracje(1, daExport), S_OK) << akcja->PodajKomunikat();
-    EXPECT_TRUE(std::filesystem::exists(akcja->m_strSciezkaEksportu));
+    EXPECT_TRUE(std::filesystem::is_regular_file(akcja->m_strSciezkaEksportu + "/" + company + " DRA 03.2006.kdu"));
     EXPECT_EQ(db.companyScalar(company, "SELECT count(*) FROM zus_Deklaracja WHERE zd_Zakonczona"), "1");
 
     // The bookkeeping program has no ZUS declarations.

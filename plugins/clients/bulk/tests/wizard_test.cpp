@@ -6,17 +6,21 @@
 #include "plugins/clients/bulk/wizard.h"
 #include "plugins/clients/common/helpers.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace qx::entara::testing {
@@ -51,6 +55,30 @@ std::vector<std::string> listed(const QTreeWidget* list)
     return names;
 }
 
+// Ticks every listed client, goes on to the running page and runs it; the lines it showed.
+std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
+{
+    auto* clients = wizard.page(wpClients)->findChild<QTreeWidget*>();
+    for (int i = 0; i < clients->topLevelItemCount(); ++i)
+        clients->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    wizard.next();
+    EXPECT_EQ(wizard.currentId(), wpRun);
+    wizard.button(QWizard::FinishButton)->click();
+    std::vector<std::string> lines;
+    const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().trimmed().toStdString());
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const auto& line : lines)
+        all += line + "\n";
+    return all;
+}
+
 class WizardTest : public ::testing::Test {
 protected:
     BulkDatabase db;
@@ -83,6 +111,80 @@ TEST_F(WizardTest, DeclarationPageFollowsTheTypeAndRefusesAPeriodPastItsValidity
     EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
     EXPECT_EQ(wizard.currentId(), wpClients) << "no printout chosen: no printer page";
     EXPECT_EQ(wizard.Engine().m_strOpis, "grudzień 2006");
+}
+
+TEST_F(WizardTest, ZusExportWritesEachClientsFileIntoTheFolderOfThePage)
+{
+    const std::vector<std::string> companies{db.company("a"), db.company("b")};
+    db.client(1, companies[0], 0, 2);
+    db.client(2, companies[1], 0, 2);
+    CAkcjaWizard wizard(WizardKind::zus, db.host.instance());
+    wizard.Engine().m_nRok = 2006;
+    wizard.Engine().m_nMiesiac = 3;
+    wizard.show();
+    QWizardPage* page = wizard.page(wpZus);
+    for (auto* action : page->findChildren<QCheckBox*>()) // "Naliczenie deklaracji", "Export danych ..."
+        action->setChecked(true);
+    QTemporaryDir folder;
+    page->findChild<QLineEdit*>()->setText(folder.path());
+    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
+    ASSERT_EQ(wizard.currentId(), wpClients);
+
+    const std::string lines = joined(runForAllClients(wizard));
+    EXPECT_EQ(lines.find("Nie można"), std::string::npos) << lines;
+    for (const auto& company : companies) {
+        const auto file = std::filesystem::path(folder.path().toStdString()) / (company + " DRA 03.2006.kdu");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file << "\n" << lines;
+    }
+}
+
+TEST_F(WizardTest, PrinterPageOffersPdfFilesInAFolderOneForEachClientsPrintout)
+{
+    const std::vector<std::string> companies{db.company("a"), db.company("b")};
+    db.client(1, companies[0], 1, 0);
+    db.client(2, companies[1], 1, 0);
+    CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
+    wizard.Engine().m_nRok = 2006;
+    wizard.Engine().m_nMiesiac = 2;
+    wizard.show();
+    wizard.page(wpLedger)->findChildren<QCheckBox*>().at(0)->setChecked(true); // "KPiR"
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), wpPrinter);
+    QWizardPage* page = wizard.page(wpPrinter);
+    auto* printer = page->findChild<QComboBox*>();
+    auto* pdfFolder = page->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    const int pdf = printer->findText("Zapisz do pliku PDF");
+    ASSERT_EQ(pdf, printer->count() - 1) << "the entry follows the printers";
+    printer->setCurrentIndex(pdf);
+    ASSERT_NE(pdfFolder, nullptr);
+    EXPECT_TRUE(pdfFolder->isEnabled());
+
+    QTemporaryDir folder;
+    const struct {
+        QString folder;
+        std::string refusal;
+    } refused[] = {
+        {"", "Proszę wybrać folder plików PDF."},
+        {folder.filePath("brak"), "Folder „" + folder.filePath("brak").toStdString() + "” nie istnieje."},
+    };
+    for (const auto& c : refused) {
+        pdfFolder->setText(c.folder);
+        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), c.refusal);
+        EXPECT_EQ(wizard.currentId(), wpPrinter);
+    }
+    pdfFolder->setText(folder.path());
+    EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "");
+    ASSERT_EQ(wizard.currentId(), wpClients);
+
+    const std::string lines = joined(runForAllClients(wizard));
+    for (const auto& company : companies) {
+        const auto file = std::filesystem::path(folder.path().toStdString()) /
+                          (company + " Książka przychodów i rozchodów 02.2006.pdf");
+        std::ifstream in(file, std::ios::binary);
+        std::string head(5, '\0');
+        in.read(head.data(), 5);
+        EXPECT_EQ(head, "%PDF-") << file << "\n" << lines;
+    }
 }
 
 TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms)
