@@ -9,6 +9,8 @@
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionProgressBar>
 
+#include <limits>
+
 namespace qx::controls {
 
 namespace {
@@ -114,6 +116,12 @@ QString CGridCellDelegate::ShownText(const CellStyle& style, const QString& valu
             ImageCellCode(text), attribute(style, kAttrImageCodes), attribute(style, kAttrFieldFormat));
         return description ? QString::fromStdString(*description) : value;
     }
+    case kCtrlCurrencyEditBlind: {
+        // The whole amount in the column's form, every digit behind a bullet.
+        const std::string whole = FitAmountText(text, attribute(style, kAttrFieldFormat), std::numeric_limits<int>::max(),
+                                                [](const std::string&) { return 0; });
+        return QString::fromStdString(BlindAmountText(whole));
+    }
     case kCtrlTimeStatic: return QString::fromStdString(MinutesAsClock(text));
     case kCtrlTimeDaysStatic: return QString::fromStdString(MinutesAsWorkDays(text));
     case kCtrlEmptyStatic: return {};
@@ -193,29 +201,35 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
         alignment = (alignment & ~static_cast<int>(Qt::AlignHorizontal_Mask)) | Qt::AlignHCenter;
     }
     painter->drawText(inner, alignment, painter->fontMetrics().elidedText(caption, Qt::ElideRight, inner.width()));
-    if (!layout.triangle.isEmpty()) {
-        const SortState state = sortOf_(logicalIndex);
-        const Triangle mark = SortTriangle(layout.triangle, state, layout.inset);
-        const QColor light = GetSysColor(COLOR_3DHILIGHT);
-        const QColor dark = GetSysColor(COLOR_BTNSHADOW);
-        QPolygon polygon;
-        polygon << mark.a << mark.b << mark.c;
-        painter->setBrush(GetSysColor(COLOR_BTNFACE).darker(110));
-        painter->setPen(Qt::NoPen);
-        painter->drawPolygon(polygon);
-        if (state == kSortAscending) {
-            painter->setPen(light);
-            painter->drawPolyline(QPolygon() << mark.a << mark.b << mark.c);
-            painter->setPen(dark);
-            painter->drawLine(mark.c, mark.a);
-        } else {
-            painter->setPen(dark);
-            painter->drawPolyline(QPolygon() << mark.b << mark.a << mark.c);
-            painter->setPen(light);
-            painter->drawLine(mark.c, mark.b);
-        }
-    }
+    PaintSortMark(*painter, layout.triangle, sortOf_(logicalIndex), layout.inset);
     painter->restore();
+}
+
+void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset)
+{
+    if (place.isEmpty() || state == kSortNone)
+        return;
+    const Triangle mark = SortTriangle(place, state, inset);
+    const QColor light = GetSysColor(COLOR_3DHILIGHT);
+    const QColor dark = GetSysColor(COLOR_BTNSHADOW);
+    painter.save();
+    QPolygon polygon;
+    polygon << mark.a << mark.b << mark.c;
+    painter.setBrush(GetSysColor(COLOR_BTNFACE).darker(110));
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(polygon);
+    if (state == kSortAscending) {
+        painter.setPen(light);
+        painter.drawPolyline(QPolygon() << mark.a << mark.b << mark.c);
+        painter.setPen(dark);
+        painter.drawLine(mark.c, mark.a);
+    } else {
+        painter.setPen(dark);
+        painter.drawPolyline(QPolygon() << mark.b << mark.a << mark.c);
+        painter.setPen(light);
+        painter.drawLine(mark.c, mark.b);
+    }
+    painter.restore();
 }
 
 } // namespace qx::controls

@@ -1,5 +1,6 @@
 #pragma once
-// The painting of grid cells by their control: plain text, amounts fitted to the column, check
+// The painting of grid cells by their control: plain text, amounts fitted to the column, blind
+// amounts with their digits masked, check
 // boxes, images from the column's image list, progress bars, minutes as clock or working days and
 // empty cells; and the headings with the sort mark of the sort column. A cell's look (colours,
 // font, alignment, control and attributes) comes from the grid that owns the view.
@@ -42,7 +43,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The text a cell shows for its value: the wording of a check box, the description of an image,
-    // clock or working-day forms of minutes; the value itself otherwise.
+    // a blind amount masked, clock or working-day forms of minutes; the value itself otherwise.
     static QString ShownText(const CellStyle& style, const QString& value);
     // Paints one cell of `style` showing `value` in `rect` (also used by the sum row).
     static void PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
@@ -67,6 +68,9 @@ private:
     SortOf sortOf_;
     StyleOf styleOf_;
 };
+
+// The sort mark of a heading in its place (LayOutHeader); nothing for an empty place or no sort.
+QV_EXPORT void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset = 2);
 
 // A font of a cell style; the application's font where the style names none.
 QV_EXPORT QFont CellQFont(const CellStyle& style, const QFont& fallback);

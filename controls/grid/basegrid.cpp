@@ -7,6 +7,8 @@
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
+#include "controls/grid/headertracker.h"
+#include "controls/grid/scrolltip.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/error.h"
 #include "platform/ui/guard.h"
@@ -21,6 +23,8 @@ namespace qx::controls {
 namespace {
 
 constexpr int kMinimumRowHeight = 12;
+// Narrower row headings could no longer be caught to widen them again.
+constexpr int kMinimumRowHeaderWidth = 6;
 constexpr const char* kDefaultFont = "Arial,10,0,0,0,0";
 
 COLORREF system(int index)
@@ -66,6 +70,23 @@ CBaseGrid::CBaseGrid(QWidget* parent)
             [this](int logical, int oldSize, int newSize) { ui::guarded(this, [&] { sectionResized(logical, oldSize, newSize); }); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int oldSize, int newSize) { ui::guarded(this, [&] { rowResized(row, oldSize, newSize); }); });
+    trackHeadingEdges();
+    scrollTips_ = new CScrollTipFollower(
+        *this,
+        [this](Qt::Orientation orientation, int value) {
+            const QHeaderView* header = orientation == Qt::Vertical ? verticalHeader() : horizontalHeader();
+            const ScrollMode mode = orientation == Qt::Vertical ? verticalScrollMode() : horizontalScrollMode();
+            const int first = mode == ScrollPerItem ? value : header->visualIndexAt(value - header->offset());
+            return std::max(first, 0) + 1;
+        },
+        [this](Qt::Orientation orientation) {
+            if (orientation == Qt::Vertical)
+                return static_cast<int>(model_->records());
+            int shown = 0;
+            for (int c = 0; c < model_->columnCount(); ++c)
+                shown += isColumnHidden(c) ? 0 : 1;
+            return shown;
+        });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
         ui::guarded(this, [&] {
             const ROWCOL column = static_cast<ROWCOL>(section) + 1;
@@ -465,6 +486,47 @@ void CBaseGrid::rowResized(int, int, int newSize)
     if (m_pCnt)
         m_pCnt->RecalcLayout();
     applyingHeights_ = false;
+}
+
+// The column headings' height is kept as the list's heading height, the row headings' width as
+// its row-header width; with the columns fitted to the grid they share what the row headings leave.
+void CBaseGrid::trackHeadingEdges()
+{
+    new CHeaderEdgeTracker(
+        *horizontalHeader(), kMinimumRowHeight, [] { return true; },
+        [this](int height) {
+            horizontalHeader()->setFixedHeight(height);
+            updateGeometries();
+        },
+        [this](int height) {
+            ui::guarded(this, [&] {
+                if (CBaseCustGridCfg* cfg = Configuration())
+                    cfg->SetColHeaderHeight(static_cast<unsigned long>(height));
+                if (m_pCnt)
+                    m_pCnt->RecalcLayout();
+            });
+        });
+    new CHeaderEdgeTracker(
+        *verticalHeader(), kMinimumRowHeaderWidth,
+        [this] {
+            CBaseCustGridCfg* cfg = Configuration();
+            return cfg && cfg->IsRowHeaderVisible();
+        },
+        [this](int width) {
+            verticalHeader()->setFixedWidth(width);
+            updateGeometries();
+        },
+        [this](int width) {
+            ui::guarded(this, [&] {
+                if (!m_pCnt)
+                    return;
+                m_pCnt->SetColWidth(0, static_cast<unsigned long>(width));
+                if (m_pCnt->IsColsWidthsFitToGrid())
+                    StretchLeftCols(0);
+                if (m_pCnt->Sum())
+                    m_pCnt->Sum()->SyncWithGrid();
+            });
+        });
 }
 
 void CBaseGrid::resizeEvent(QResizeEvent* event)

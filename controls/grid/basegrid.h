@@ -34,6 +34,7 @@ namespace qx::controls {
 class CBaseCnt;
 class CBaseGrid;
 class CVelTextCellTipWnd;
+class CScrollTipFollower;
 class CBaseSumGrid;
 
 using ROWCOL = unsigned long;
@@ -202,6 +203,8 @@ public:
     const std::vector<QPixmap>* ImageListAt(int list) const override;
 
     CGridModel& Model() const { return *model_; }
+    // The tip beside the scroll bars while their box is dragged.
+    const CScrollTipFollower& ScrollTips() const { return *scrollTips_; }
     CBaseCustGridCfg* Configuration() const;
 
 protected:
@@ -251,6 +254,8 @@ private:
     void sectionResized(int logical, int oldSize, int newSize);
     // A data row's border dragged: the height becomes every data row's.
     void rowResized(int row, int oldSize, int newSize);
+    void trackHeadingEdges();
+    CScrollTipFollower* scrollTips_ = nullptr; // a child of the grid
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     std::vector<int> currentWidths() const;
     void setWidthsFromConfiguration(const std::vector<int>& widths);

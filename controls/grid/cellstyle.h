@@ -26,6 +26,7 @@ enum CellControlId : std::uint16_t {
     kCtrlRecordsetComboBox = 28,
     kCtrlDataSetComboBox = 29,
     kCtrlStringComboBox = 30,
+    kCtrlCurrencyEditBlind = 32,
     kCtrlEditableDataSetComboBox = 36,
     kCtrlStatic = 0xCD21,
     kCtrlCheckBox = 0xCD24,

@@ -141,13 +141,17 @@ public:
         const QString value = index.data(Qt::DisplayRole).toString();
         const QRect rect = option.rect;
         const bool label = index.row() == 0 || index.column() == 0;
+        // The label row and the headings are the list's header cells: the sort column's carry its mark.
+        const HeaderLayout heading =
+            LayOutHeader(rect, index.row() == 0 || style.control == kCtrlHeader ? grid_.HeadingSortState(index.column()) : kSortNone);
         if (style.control == kCtrlHeader) {
-            paintHeading(*painter, rect, style, value);
+            paintHeading(*painter, rect, heading.content, style, value);
         } else {
             const std::string* list = style.userAttribute(kAttrImageList);
             PaintCell(*painter, rect, style, value, false,
                       list && !list->empty() ? grid_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
         }
+        PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()));
         painter->save();
         painter->setPen(ToQColor(system(label ? COLOR_BTNSHADOW : COLOR_3DLIGHT)));
         if (label || grid_.drawsLines(false))
@@ -162,7 +166,8 @@ public:
     }
 
 private:
-    static void paintHeading(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value)
+    static void paintHeading(QPainter& painter, const QRect& rect, const QRect& content, const CellStyle& style,
+                             const QString& value)
     {
         painter.save();
         painter.fillRect(rect, ToQColor(style.interior.value_or(system(COLOR_BTNFACE))));
@@ -174,7 +179,7 @@ private:
         const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
         const int flags = (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
                           Qt::AlignVCenter;
-        const QRect inner = rect.adjusted(3, 0, -3, 0);
+        const QRect inner = content.adjusted(3, 0, -3, 0);
         painter.drawText(inner, flags, painter.fontMetrics().elidedText(value, Qt::ElideRight, inner.width()));
         painter.restore();
     }
@@ -272,6 +277,15 @@ int CCustGrid::GetCfgIndexFromCol(int column) const
     if (!m_pCfg || position < 0 || position >= m_pCfg->GetMaxVisibleColumns())
         return -1;
     return m_pCfg->GetIndexFromColWoH(static_cast<unsigned long>(position));
+}
+
+SortState CCustGrid::HeadingSortState(int column) const
+{
+    const CVelColInfoCustImpl* record = m_pCfg && column > kHeaderCols ? m_pCfg->GetColumnInfo(GetCfgIndexFromCol(column)) : nullptr;
+    const long sorted = record ? m_pCfg->GetSortColumnID() : 0;
+    if (sorted <= 0 || record->nColumnID != sorted)
+        return kSortNone;
+    return m_pCfg->GetAscending() ? kSortAscending : kSortDescending;
 }
 
 int CCustGrid::GetColFromColumnID(long columnId) const

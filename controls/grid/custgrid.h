@@ -66,6 +66,9 @@ public:
 
     int GetCfgIndexFromCol(int column) const;
     int GetColFromColumnID(long columnId) const;
+    // The sort mark of the header cells of a sample column: the edited configuration's sort column
+    // shows its direction, every other column none.
+    SortState HeadingSortState(int column) const;
     void SelectColumn(long columnId);
     void SelectSection(int section);
     void ApplyColumn(int column, bool keepWidth);

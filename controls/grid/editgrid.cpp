@@ -1,4 +1,5 @@
 #include "controls/cells/gridcombo.h"
+#include "controls/cells/gridvaluecells.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/editcnt.h"
@@ -78,6 +79,7 @@ public:
         }
         auto* edit = new QLineEdit(parent);
         takeHooksNow(edit);
+        CNoContextMenuSub::Ensure(edit);
         edit->setFrame(false);
         const CellStyle style = grid_.CellStyleAt(index.row(), index.column());
         if (style.maxLength)
@@ -242,6 +244,10 @@ void CEditGrid::RegisterUserControls()
     RegisterControl(kCtrlComboBox, createdControl<CVelGXComboBox>(CBS_DROPDOWN | WS_VSCROLL));
     RegisterControl(kCtrlGridComboBox, createdControl<CVelGridComboBox>(kDropListStyle));
     RegisterControl(kCtrlRecordsetComboBox, createdControl<CVelRecordsetComboBox>(kDropListStyle));
+    RegisterControl(kCtrlCurrencyEdit, std::make_unique<CVelGXCurrEdit>());
+    RegisterControl(kCtrlCurrencyEditBlind, std::make_unique<CVelGXCurrEditBlind>());
+    RegisterControl(kCtrlDateTime, std::make_unique<CVelGXDateTimeCtrl>(kCtrlDateTime));
+    RegisterControl(kCtrlDateTimeEx, std::make_unique<CVelGXDateTimeCtrl>(kCtrlDateTimeEx));
 }
 
 bool CEditGrid::AllowsAppendRow() const

@@ -12,6 +12,8 @@
 #include "platform/ado/command.h"
 #include "platform/com/com_error.h"
 
+#include <algorithm>
+
 namespace qx::controls {
 
 namespace {
@@ -140,10 +142,11 @@ HRESULT CMapCustGridCfg::MergeSavedCfg(const std::optional<com::ByteArray>& list
     for (const CVelTableInfoImpl& saved : *tables)
         if (CVelTableInfoImpl* table = tableById(saved.nTableID))
             table->nTableOption = saved.nTableOption;
+    // A damaged or foreign row may name a column twice; it is shown, and saved again, once.
     columnOrder_.clear();
     for (const int index : *order) {
         const CVelColInfoCustImpl* column = GetColumnInfo(index);
-        if (column && column->bAllowShow)
+        if (column && column->bAllowShow && std::find(columnOrder_.begin(), columnOrder_.end(), index) == columnOrder_.end())
             columnOrder_.push_back(index);
     }
     rebuildVisibleOrder();

@@ -155,8 +155,10 @@ protected:
     virtual HRESULT MakeCalcFieldsList(std::string& fields);
 
 public:
-    unsigned long GetGridVersion() const { return static_cast<unsigned long>(gridVersion_); }
-    void SetGridVersion(unsigned long version) { gridVersion_ = static_cast<std::int32_t>(version); }
+    // The list's version as the stored rows carry it: 32 bits, so a negative one reads as its
+    // 32-bit pattern, never widened to 64.
+    std::uint32_t GetGridVersion() const { return static_cast<std::uint32_t>(gridVersion_); }
+    void SetGridVersion(std::uint32_t version) { gridVersion_ = static_cast<std::int32_t>(version); }
 
     // Shows the column at index at that place of the visible order; a column nobody may show stays
     // hidden, and a column already shown moves rather than appearing twice.

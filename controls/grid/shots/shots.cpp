@@ -1,10 +1,12 @@
 // Screenshots of the grid kit: a client list of a small fixture in both looks of the control
 // library, sorted by a column with its heading's mark, with the sum row, marked rows and a cell tip;
 // the list with type-to-find open, with the find bar and with the filter bar; a choice list; the column
-// list and phrase search dialogs; "Parametry listy" with its sample grid; an edit
-// grid with a combo cell dropped down and one with a type-ahead cell completing a name.
+// list and phrase search dialogs; "Parametry listy" with its sample grid; the headings dragged taller
+// and wider; an edit grid with a combo cell dropped down, its amount cell with the calculator and
+// its date cell with the calendar, and one with a type-ahead cell completing a name.
 
 #include "controls/cells/distinctsub.h"
+#include "controls/cells/gridvaluecells.h"
 #include "controls/cells/gridcell_tip.h"
 #include "controls/cells/sensecells.h"
 #include "controls/core/hooksupp.h"
@@ -31,6 +33,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -74,6 +77,7 @@ const std::vector<CVelColInfo> kEditColumns{
     ListColumn(kName, "kl_Nazwa", "Nazwa klienta", vftText, 230),
     cityColumn(),
     ListColumn(kBalance, "kl_Saldo", "Saldo", vftAmount, 110, true, vaRight, vsfSum, "2"),
+    ListColumn(kSince, "kl_Od", "Klient od", vftDate, 110, true, vaCenter),
 };
 
 const std::vector<CVelTableInfo> kTables{{0, 0, 0, "K", "kl_Klient", "kl_Id", nullptr, nullptr, 0, 0}};
@@ -142,6 +146,27 @@ void saveWithPopups(QWidget& window, const std::vector<QWidget*>& popups, const 
         std::printf("%s\n", qPrintable(path));
 }
 
+// A press, moves and a release of the left button over a widget.
+void dragPointer(QWidget* area, QPoint from, QPoint to)
+{
+    const auto send = [area](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void pressKey(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
 void settle(int ms = 300)
 {
     QEventLoop loop;
@@ -154,7 +179,7 @@ std::shared_ptr<qx::ado::Recordset> editableClients(const std::shared_ptr<qx::ad
 {
     auto rows = qx::ado::Recordset::create();
     rows->setCursorLocation(qx::ado::adUseClient);
-    rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo FROM kl_Klient ORDER BY kl_Nazwa", connection,
+    rows->open("SELECT kl_Id, kl_Nazwa, kl_Miasto, kl_Saldo, kl_Od FROM kl_Klient ORDER BY kl_Nazwa", connection,
                qx::ado::adOpenKeyset, qx::ado::adLockBatchOptimistic, qx::ado::adCmdText);
     return rows;
 }
@@ -205,6 +230,24 @@ int main(int argc, char** argv)
         settle();
         const QString look = QString::number(style);
         session.save(list, "grid_clients_style" + look + ".png");
+
+        // The headings dragged taller and the row headings wider, as the user's pointer does it.
+        {
+            QWidget* columns = list.Grid()->horizontalHeader()->viewport();
+            QWidget* rows = list.Grid()->verticalHeader()->viewport();
+            const int x = list.Grid()->horizontalHeader()->sectionViewportPosition(1) + 30;
+            dragPointer(columns, QPoint(x, columns->height() - 2), QPoint(x, columns->height() + 14));
+            dragPointer(rows, QPoint(rows->width() - 2, 8), QPoint(rows->width() + 20, 8));
+            QMouseEvent hover(QEvent::MouseMove, QPointF(x, columns->height() - 2),
+                              columns->mapToGlobal(QPointF(x, columns->height() - 2)), Qt::NoButton, Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(columns, &hover);
+            settle();
+            session.save(list, "grid_dragged_header_style" + look + ".png");
+            dragPointer(columns, QPoint(x, columns->height() - 2), QPoint(x, 22));
+            dragPointer(rows, QPoint(rows->width() - 2, 8), QPoint(13, 8));
+            settle();
+        }
 
         // The tip of the NIP heading, painted into the list's picture where it stands.
         QHeaderView* header = list.Grid()->horizontalHeader();
@@ -348,6 +391,33 @@ int main(int argc, char** argv)
                        "grid_edit_combo_style" + QString::number(style) + ".png");
         if (combo)
             combo->hidePopup();
+
+        // The amount cell open with its calculator dropped down, then the date cell with its spin
+        // and calendar.
+        grid->SetCurrentCell(2, 3);
+        grid->edit(grid->currentIndex());
+        settle();
+        auto* amount = static_cast<CVelGXCurrEdit*>(grid->ControlOf(3));
+        if (QWidget* field = amount->Window()) {
+            pressKey(field, Qt::Key_F4);
+            settle();
+            saveWithPopups(dialog, {amount->Calculator()}, argv[1], "grid_edit_amount_style" + QString::number(style) + ".png");
+            if (amount->Calculator())
+                pressKey(amount->Calculator(), Qt::Key_Escape);
+            pressKey(field, Qt::Key_Escape);
+        }
+        settle();
+        grid->SetCurrentCell(2, 4);
+        grid->edit(grid->currentIndex());
+        settle();
+        auto* date = static_cast<CVelGXDateTimeCtrl*>(grid->ControlOf(4));
+        if (QWidget* field = date->Window()) {
+            pressKey(field, Qt::Key_F4);
+            settle();
+            saveWithPopups(dialog, {date->Calendar()}, argv[1], "grid_edit_date_style" + QString::number(style) + ".png");
+            pressKey(field, Qt::Key_F4);
+            pressKey(field, Qt::Key_Escape);
+        }
     }
 
     // A type-ahead cell open: "pi" typed, the rest of the name completed from the table.

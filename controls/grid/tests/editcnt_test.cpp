@@ -211,7 +211,9 @@ TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
 
     type(4, 2, "dużo");
     EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 4"), "450.0000")
-        << "a text that is no amount is refused, the value kept";
+        << "the amount field takes no letters: the value stays";
+    EXPECT_EQ(dialog_->modified, 2);
+    EXPECT_FALSE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is refused";
     EXPECT_FALSE(grid().LastStoreError().empty());
 }
 

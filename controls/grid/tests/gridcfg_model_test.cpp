@@ -54,6 +54,10 @@ TEST(GridCfgModel, VersionZeroIsOneAndRecordsTakeTheListsVersion)
     EXPECT_EQ(cfg.columns()[0].nVersion, 4);
     EXPECT_EQ(cfg.columns()[1].nVersion, 2);
     EXPECT_EQ(cfg.tables()[1].nVersion, 4);
+
+    list.nVersion = -1;
+    cfg = CMapCustGridCfg(&list, columns.data(), 2, kTaskTables.data(), 2);
+    EXPECT_EQ(cfg.GetGridVersion(), 4294967295u) << "a negative version keeps its 32-bit pattern";
 }
 
 TEST(GridCfgModel, AForcedColumnNobodyMayShowIsQueriedButNotOrdered)

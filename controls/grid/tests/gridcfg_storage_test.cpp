@@ -195,6 +195,17 @@ TEST(GridCfgMerge, UnknownColumnsAndBadIndexesAreSkipped)
         << "a column the row does not order is neither shown nor offered";
 }
 
+TEST(GridCfgMerge, AColumnNamedTwiceIsOrderedOnceAndSavedOnce)
+{
+    CMapCustGridCfg plugin = taskConfiguration();
+    Saved saved = savedFrom(plugin);
+    saved.order = EncodeColumnOrder(std::vector{2, 4, 2, 3, 4});
+
+    EXPECT_EQ(merge(plugin, saved), S_OK);
+    EXPECT_EQ(plugin.columnOrder(), (std::vector<int>{2, 4, 3}));
+    EXPECT_EQ(EncodeColumnOrder(plugin.columnOrder()), EncodeColumnOrder(std::vector{2, 4, 3}));
+}
+
 TEST(GridCfgMerge, ADamagedRowLeavesTheDefaults)
 {
     const CMapCustGridCfg plugin = taskConfiguration();

@@ -12,9 +12,11 @@
 #include "controls/grid/listcnt.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
+#include "controls/views/sysinfo.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -327,6 +329,43 @@ TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)
     EXPECT_EQ(filledWidth(grid), grid.viewport()->width());
     EXPECT_LT(grid.columnWidth(3), performer);
     EXPECT_EQ(cfg.GetColumnInfo(cfg.GetIndexFromColumnID(kTitle))->nWidth, configured) << "widths stay in the sample";
+}
+
+TEST_F(ListConfiguration, TheSampleMarksTheSortColumnsHeaderCells)
+{
+    CMapCustGridCfg cfg;
+    CCustGrid grid;
+    showAutofitSample(grid, cfg, 600);
+    const int title = grid.GetColFromColumnID(kTitle);
+    const int amount = grid.GetColFromColumnID(kAmount);
+    const auto marks = [&] {
+        std::vector<SortState> states;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            states.push_back(grid.HeadingSortState(c));
+        return states;
+    };
+    std::vector<SortState> expected(static_cast<std::size_t>(grid.columnCount()), kSortNone);
+
+    cfg.SetSortColumnID(kAmount);
+    cfg.SetAscending(1);
+    expected[static_cast<std::size_t>(amount)] = kSortAscending;
+    EXPECT_EQ(marks(), expected) << "the labels, the row headings and the other columns carry none";
+    cfg.SetAscending(0);
+    expected[static_cast<std::size_t>(amount)] = kSortDescending;
+    EXPECT_EQ(marks(), expected);
+    cfg.SetSortColumnID(kTitle);
+    expected[static_cast<std::size_t>(amount)] = kSortNone;
+    expected[static_cast<std::size_t>(title)] = kSortDescending;
+    EXPECT_EQ(marks(), expected) << "only the new sort column";
+
+    // Painted: the heading's right 14 pixels hold the mark, as in the list itself.
+    const QRect heading = grid.visualRect(grid.model()->index(1, title));
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    grid.viewport()->render(&image);
+    const HeaderLayout layout = LayOutHeader(heading, kSortDescending);
+    const Triangle mark = SortTriangle(layout.triangle, kSortDescending);
+    EXPECT_EQ(QColor(image.pixel(mark.c + QPoint(0, -2))), GetSysColor(COLOR_BTNFACE).darker(110)) << "filled";
+    EXPECT_NE(QColor(image.pixel(mark.c + QPoint(0, -2))), QColor(image.pixel(heading.center() - QPoint(20, 0))));
 }
 
 TEST_F(ListConfiguration, SampleAmountsShowWholeInASqueezedSample)

@@ -8,6 +8,7 @@
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/printtemplate.h"
+#include "controls/grid/scrolltip.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
@@ -25,6 +26,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +283,88 @@ TEST_F(GridKit, ADraggedRowBorderSetsEveryDataRowDownToTwelvePixels)
     expectEveryRow(25);
     rows.resizeSection(2, 11);
     expectEveryRow(12); // the border stops at twelve pixels
+}
+
+// A press, moves and a release of the left button over a widget.
+void drag(QWidget* area, QPoint from, QPoint to)
+{
+    const auto send = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(GridKit, TheHeadingsHeightAndTheRowHeadingsWidthAreDraggedAndKept)
+{
+    open();
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    const long sort = cfg.GetSortColumnID();
+    const int sortAscending = cfg.GetAscending();
+    QHeaderView& columns = *grid().horizontalHeader();
+    const int x = columns.sectionViewportPosition(1) + 10;
+    const int height = columns.height();
+    ASSERT_EQ(height, 18);
+
+    QMouseEvent hover(QEvent::MouseMove, QPointF(x, height - 2), columns.viewport()->mapToGlobal(QPointF(x, height - 2)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(columns.viewport(), &hover);
+    EXPECT_EQ(columns.viewport()->cursor().shape(), Qt::SplitVCursor) << "the edge offers itself";
+
+    drag(columns.viewport(), QPoint(x, height - 2), QPoint(x, height + 12));
+    EXPECT_EQ(columns.height(), height + 14);
+    EXPECT_EQ(cfg.GetColHeaderHeight(), static_cast<unsigned long>(height + 14)) << "kept with the list";
+    drag(columns.viewport(), QPoint(x, columns.height() - 1), QPoint(x, 2));
+    EXPECT_EQ(columns.height(), 12) << "no lower than a row may be";
+    EXPECT_EQ(cfg.GetColHeaderHeight(), 12ul);
+    EXPECT_EQ(std::make_pair(cfg.GetSortColumnID(), cfg.GetAscending()), std::make_pair(sort, sortAscending))
+        << "a press on the edge is no click on the heading";
+
+    QHeaderView& rows = *grid().verticalHeader();
+    const int width = rows.width();
+    drag(rows.viewport(), QPoint(width - 2, 5), QPoint(width + 23, 5));
+    EXPECT_EQ(rows.width(), width + 25);
+    EXPECT_EQ(cfg.GetRowHeaderWidth(), static_cast<unsigned long>(width + 25));
+    int shown = rows.width();
+    for (int c = 0; c < grid().Model().columnCount(); ++c)
+        shown += grid().isColumnHidden(c) ? 0 : grid().columnWidth(c);
+    EXPECT_EQ(shown, grid().viewport()->width() + rows.width()) << "the columns share what the row headings leave";
+
+    // The user's heights and widths come back with the list.
+    list_.reset();
+    open();
+    EXPECT_EQ(grid().horizontalHeader()->height(), 12);
+    EXPECT_EQ(grid().verticalHeader()->width(), width + 25);
+}
+
+TEST(ScrollTip, TellsTheRowWhileTheBoxIsDraggedAndGoesWithTheBox)
+{
+    QTableWidget table(4500, 3);
+    table.resize(300, 200);
+    auto* tips = new CScrollTipFollower(
+        table, [](Qt::Orientation, int value) { return value + 1; },
+        [](Qt::Orientation orientation) { return orientation == Qt::Vertical ? 4500 : 3; });
+    table.show();
+    QScrollBar& bar = *table.verticalScrollBar();
+    bar.setSliderDown(true);
+    bar.setSliderPosition(1119);
+    const CVelGXScrollTip* tip = tips->Tip();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->windowTitle().toStdString(), "Wiersz 1 120 z 4 500");
+    EXPECT_LT(tip->geometry().right(), bar.mapToGlobal(QPoint(0, 0)).x()) << "left of the bar";
+    bar.setSliderPosition(2000);
+    EXPECT_EQ(tip->windowTitle().toStdString(), "Wiersz 2 001 z 4 500") << "it follows the box";
+    bar.setSliderDown(false);
+    EXPECT_FALSE(tip->isVisible());
+
+    bar.setValue(10); // scrolled by the wheel or the keys: no tip
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(ScrollTipText(Qt::Horizontal, 3, 12).toStdString(), "Kolumna 3 z 12");
 }
 
 TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)

@@ -2,6 +2,7 @@
 
 #include "plugins/clients/bulk/operationlog.h"
 
+#include "controls/grid/choicecnt.h"
 #include "controls/views/textitemdelegate.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
@@ -10,6 +11,8 @@
 #include "print/engine/printerdevices.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
@@ -536,6 +539,49 @@ const char* clientsDescription(long kind)
     }
 }
 
+constexpr std::int32_t kClientNameColumn = 2;
+
+// The office's active clients as the grid list "Tarvik.Wiz.Klienci": each user's columns, widths and
+// sort are kept with the list's configuration, and the list prints from its context menu.
+const controls::CVelListInfo kClientChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kClientNameColumn, 1, 18, 18, 15,
+                                               "Podmioty", controls::kDefaultColor, controls::kDefaultColor, nullptr,
+                                               nullptr, 1, "", 1};
+
+// The condition is PostgreSQL's truth of the column.
+const controls::CVelTableInfo kClientChoiceTable{0, 0, 0, "PD", "qkh__Kontrahent", "qkh_Id", "", "qkh_Aktywny", 0, 0};
+
+controls::CVelColInfo formColumn(std::int32_t id, const char* field, const char* caption, const char* values,
+                                 const char* ascending, const char* descending)
+{
+    controls::CVelColInfo column = textColumn(id, field, caption, 15, true);
+    column.nCellType = controls::vftChoice;
+    column.szValueText = values;
+    column.szOrderByAsc = ascending;
+    column.szOrderByDesc = descending;
+    return column;
+}
+
+const std::array<controls::CVelColInfo, 5>& clientChoiceColumns()
+{
+    static const std::array<controls::CVelColInfo, 5> columns = [] {
+        controls::CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
+        key.bAllowShow = 0;
+        return std::array<controls::CVelColInfo, 5>{
+            key, textColumn(kClientNameColumn, "qkh_NazwaPelna", "Klient", 100, true),
+            textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 60, true),
+            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa",
+                       "qkh_FormaKsieg,qkh_FormaKdrPl", "qkh_FormaKsieg DESC,qkh_FormaKdrPl DESC"),
+            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace",
+                       "qkh_FormaKdrPl,qkh_FormaKsieg", "qkh_FormaKdrPl DESC,qkh_FormaKsieg DESC")};
+    }();
+    return columns;
+}
+
+long wholeNumber(const com::Variant& value)
+{
+    return value.isNull() ? 0 : value.converted(VT_I4).get<VT_I4>();
+}
+
 class CClientsPage : public CAkcjaPage {
 public:
     explicit CClientsPage(CAkcjaWizard& wizard)
@@ -548,11 +594,12 @@ public:
         filter->addWidget(m_feature = new QComboBox);
         filter->addStretch();
         Layout()->addLayout(filter);
-        Layout()->addWidget(
-            m_clients = checkList({"Klient", "Nazwa podmiotu", "Forma księgowości", "Forma kadr/płac"}), 1);
-        m_clients->header()->setStretchLastSection(false);
-        m_clients->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        m_clients->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        m_clients = new controls::CChoiceCnt(this);
+        const auto& columns = clientChoiceColumns();
+        m_clients->SetConfig(&kClientChoiceList, columns.data(), static_cast<int>(columns.size()), &kClientChoiceTable, 1,
+                             Engine().m_spInstance.get(), "Tarvik.Wiz.Klienci");
+        m_clients->SetTitle("Podmioty");
+        Layout()->addWidget(m_clients, 1);
         auto* links = new QHBoxLayout;
         auto* all = new QLabel("<a href=\"all\">Zaznacz wszystkich</a>");
         auto* none = new QLabel("<a href=\"none\">Odznacz wszystkich</a>");
@@ -560,8 +607,14 @@ public:
         links->addWidget(none);
         links->addStretch();
         Layout()->addLayout(links);
-        connect(all, &QLabel::linkActivated, this, [this] { TickAll(Qt::Checked); });
-        connect(none, &QLabel::linkActivated, this, [this] { TickAll(Qt::Unchecked); });
+        connect(all, &QLabel::linkActivated, this, [this] {
+            if (m_clients->Grid())
+                m_clients->SelectAll();
+        });
+        connect(none, &QLabel::linkActivated, this, [this] {
+            if (m_clients->Grid())
+                m_clients->RemoveAll();
+        });
         for (QComboBox* combo : {m_group, m_feature})
             connect(combo, &QComboBox::activated, this, [this] { Refresh(); });
     }
@@ -577,8 +630,14 @@ protected:
     }
     std::string Save() override
     {
-        const auto ticked = tickedIds(m_clients);
-        Engine().m_aKlienci = RunOrder(m_listed, ticked);
+        controls::CChoiceGrid* grid = choiceGrid();
+        if (!grid)
+            return "Proszę wybrać podmiot.";
+        std::vector<long> ticked;
+        long id = 0;
+        for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+            ticked.push_back(id);
+        Engine().m_aKlienci = RunOrder(ListedClients(), ticked);
         if (Engine().m_aKlienci.empty())
             return "Proszę wybrać podmiot.";
         const bool parameterSet = Engine().m_nRodzaj == okParameters ||
@@ -596,6 +655,8 @@ protected:
     }
 
 private:
+    controls::CChoiceGrid* choiceGrid() const { return static_cast<controls::CChoiceGrid*>(m_clients->Grid()); }
+
     void FillFilter(QComboBox* combo, const char* sql)
     {
         combo->addItem("(dowolna)", kAnyId);
@@ -609,50 +670,54 @@ private:
         }
     }
 
+    // The list read again under the filter; the ticks stay with their clients, and the clients the
+    // engine holds from an earlier Next come back ticked.
     void Refresh()
     {
-        static const char* const kBookkeeping[] = {"nieokreślona", "KPiR", "Ryczałt", "Księga handlowa"};
-        static const char* const kPayroll[] = {"nieokreślona", "Małe płace", "Duże płace"};
-        const auto ticked = tickedIds(m_clients);
-        m_clients->clear();
-        m_listed.clear();
-        std::string where = "qkh_Aktywny";
-        AppendWhere(where, ClientListWhere(itemData(m_group), itemData(m_feature), Engine().m_nDozwoloneProgramy,
-                                           static_cast<std::int32_t>(Engine().m_idUzytkownika)));
-        try {
-            for (auto rows = officeConnection(Engine())->execute(
-                     "SELECT qkh_Id, qkh_NazwaPelna, qkh_Nazwa, COALESCE(qkh_FormaKsieg, 0), COALESCE(qkh_FormaKdrPl, 0) "
-                     "FROM qkh__Kontrahent WHERE " + where + " ORDER BY qkh_NazwaPelna");
-                 !rows->eof(); rows->moveNext()) {
-                auto& f = rows->fields();
-                const long id = f[0L].value().converted(VT_I4).get<VT_I4>();
-                const long books = std::clamp<long>(f[3L].value().converted(VT_I4).get<VT_I4>(), 0, 3);
-                const long payroll = std::clamp<long>(f[4L].value().converted(VT_I4).get<VT_I4>(), 0, 2);
-                auto* item = new QTreeWidgetItem(m_clients, {qs(f[1L].value().toText()), qs(f[2L].value().toText()),
-                                                             QString::fromUtf8(kBookkeeping[books]),
-                                                             QString::fromUtf8(kPayroll[payroll])});
-                item->setData(0, Qt::UserRole, static_cast<int>(id));
-                item->setCheckState(0, std::find(ticked.begin(), ticked.end(), id) != ticked.end() ||
-                                               std::find(Engine().m_aKlienci.begin(), Engine().m_aKlienci.end(), id) !=
-                                                   Engine().m_aKlienci.end()
-                                           ? Qt::Checked
-                                           : Qt::Unchecked);
-                m_listed.push_back({id, books, payroll});
-            }
-        } catch (const std::exception& e) {
-            QMessageBox::warning(this, title(), QString::fromUtf8(e.what()));
+        const std::string where = ClientListWhere(itemData(m_group), itemData(m_feature), Engine().m_nDozwoloneProgramy,
+                                                  static_cast<std::int32_t>(Engine().m_idUzytkownika));
+        m_clients->SetUserWhere(where.c_str());
+        m_clients->SetSubTitle(FilterText().c_str());
+        if (!m_clients->Grid()) {
+            if (FAILED(m_clients->Init()))
+                return;
+            m_clients->SetMulitSel(1);
+        } else {
+            m_clients->Refresh();
         }
+        for (const long id : Engine().m_aKlienci)
+            if (!choiceGrid()->IsSelected(id, 0))
+                m_clients->AddId(id, 0);
     }
 
-    void TickAll(Qt::CheckState state)
+    // What the list's printout names under its title.
+    std::string FilterText() const
     {
-        for (int i = 0; i < m_clients->topLevelItemCount(); ++i)
-            m_clients->topLevelItem(i)->setCheckState(0, state);
+        return "Klienci z grupy: " + ss(m_group->currentText()) + ", z cechą: " + ss(m_feature->currentText());
+    }
+
+    // The list's rows as the run orders them, read from a copy so the grid keeps its place.
+    std::vector<ListedClient> ListedClients() const
+    {
+        std::vector<ListedClient> listed;
+        const controls::RecordsetPtr shown = m_clients->Grid() ? m_clients->Grid()->GetRecordset() : nullptr;
+        if (!shown)
+            return listed;
+        try {
+            const auto rows = shown->clone();
+            for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+                auto& fields = rows->fields();
+                listed.push_back({wholeNumber(fields["qkh_Id"].value()), wholeNumber(fields["qkh_FormaKsieg"].value()),
+                                  wholeNumber(fields["qkh_FormaKdrPl"].value())});
+            }
+        } catch (const std::exception& e) {
+            QMessageBox::warning(const_cast<CClientsPage*>(this), title(), QString::fromUtf8(e.what()));
+        }
+        return listed;
     }
 
     QComboBox *m_group, *m_feature;
-    QTreeWidget* m_clients;
-    std::vector<ListedClient> m_listed;
+    controls::CChoiceCnt* m_clients;
 };
 
 const char* runDescription(long kind)
@@ -823,6 +888,20 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
     }
     connect(this, &QWizard::currentIdChanged, this, [this](int page) { UpdateButtons(page); });
     resize(640, 480);
+    // A window the user may size: the placement restores its size as well as its position.
+    qx::ui::setWindowStyle(this, qx::ui::windowStyle(this) | WS_THICKFRAME);
+    m_placement.SetProfileSection(LayoutName(kind));
+    m_placement.Install(this, false);
+}
+
+const char* CAkcjaWizard::LayoutName(WizardKind kind)
+{
+    switch (kind) {
+    case WizardKind::taxes: return "AkcjaWizDlg_Skarbowe";
+    case WizardKind::zus: return "AkcjaWizDlg_ZUS";
+    case WizardKind::ledger: return "AkcjaWizDlg_KPiR";
+    default: return "AkcjaWizDlg_Parametry";
+    }
 }
 
 CAkcjaWizard::~CAkcjaWizard() = default;

@@ -2,9 +2,12 @@
 // The four operation wizards (tax declarations, ZUS declarations, ledger printouts, parameters and
 // dictionaries): settings pages, the client choice and the running page, all over one engine that
 // holds the run's settings. The run stays on screen after it ends; the user closes the wizard.
+// Each wizard comes back where and as large as the user left it (LayoutName).
 
 #include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/bulk/wizardlogic.h"
+
+#include "controls/views/flexlayout.h"
 
 #include <QtWidgets/QWizard>
 
@@ -14,6 +17,9 @@ namespace qx::entara {
 
 class CAkcjaWizard : public QWizard {
 public:
+    // The profile section of the wizard's size and position.
+    static const char* LayoutName(WizardKind kind);
+
     // Throws com::ComError when the engine cannot be made (no starter of the sibling programs).
     CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* parent = nullptr);
     ~CAkcjaWizard() override;
@@ -38,6 +44,8 @@ private:
     std::unique_ptr<CAkcja> m_engine;
     BulkOperationLog* m_log = nullptr;
     bool m_bCloseAfterRun = false;
+    // Each wizard keeps its own size and position in the profile, under its layout name.
+    controls::CVelFlexPlugin m_placement;
 };
 
 } // namespace qx::entara

@@ -7,6 +7,10 @@
 #include "plugins/clients/common/helpers.h"
 
 #include <QtCore/QTemporaryDir>
+#include "controls/core/state.h"
+#include "controls/grid/choicecnt.h"
+#include "platform/base/profile.h"
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -16,7 +20,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,20 +50,20 @@ void choose(QComboBox* combo, const QVariant& data)
     emit combo->activated(combo->currentIndex());
 }
 
-std::vector<std::string> listed(const QTreeWidget* list)
+// The texts of a shown column of the client list, top to bottom.
+std::vector<std::string> listed(const controls::CChoiceCnt* list, int column = 0)
 {
-    std::vector<std::string> names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names.push_back(list->topLevelItem(i)->text(0).toStdString());
-    return names;
+    std::vector<std::string> texts;
+    const auto& model = list->Grid()->Model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.push_back(model.index(row, column).data().toString().toStdString());
+    return texts;
 }
 
 // Ticks every listed client, goes on to the running page and runs it; the lines it showed.
 std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
 {
-    auto* clients = wizard.page(wpClients)->findChild<QTreeWidget*>();
-    for (int i = 0; i < clients->topLevelItemCount(); ++i)
-        clients->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    wizard.page(wpClients)->findChild<controls::CChoiceCnt*>()->SelectAll();
     wizard.next();
     EXPECT_EQ(wizard.currentId(), wpRun);
     wizard.button(QWizard::FinishButton)->click();
@@ -78,6 +81,19 @@ std::string joined(const std::vector<std::string>& lines)
         all += line + "\n";
     return all;
 }
+
+// Points the control library at a profile of the test's own.
+struct TemporaryProfile {
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("qx-wizard-" + std::to_string(::getpid()) + ".ini");
+    std::shared_ptr<base::Profile> profile = std::make_shared<base::Profile>(file);
+    TemporaryProfile() { controls::PldGetProcessState()->m_pProfile = profile; }
+    ~TemporaryProfile()
+    {
+        controls::PldGetProcessState()->m_pProfile.reset();
+        std::filesystem::remove(file);
+    }
+};
 
 class WizardTest : public ::testing::Test {
 protected:
@@ -200,8 +216,9 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     wizard.setStartId(wpClients);
     wizard.show();
     QWizardPage* page = wizard.page(wpClients);
-    auto* clients = page->findChild<QTreeWidget*>();
+    auto* clients = page->findChild<controls::CChoiceCnt*>();
     ASSERT_NE(clients, nullptr);
+    ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients),
               (std::vector<std::string>{"Firma 1 sp. z o.o.", "Firma 2 sp. z o.o.", "Firma 3 sp. z o.o."}))
         << "active clients only";
@@ -215,11 +232,63 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
 
     EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać podmiot.");
     EXPECT_EQ(wizard.currentId(), wpClients);
-    for (int i = 0; i < clients->topLevelItemCount(); ++i)
-        clients->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    clients->SelectAll();
     wizard.next();
     EXPECT_EQ(wizard.currentId(), wpRun);
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
+}
+
+TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
+{
+    db.client(1, "a", 3, 2);
+    db.client(2, "b", 1, 0);
+    db.client(3, "c", 2, 1);
+    const auto openList = [](CAkcjaWizard& wizard) {
+        wizard.Engine().m_nOperacja = 0;
+        wizard.setStartId(wpClients);
+        wizard.show();
+        return wizard.page(wpClients)->findChild<controls::CChoiceCnt*>();
+    };
+    {
+        CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+        controls::CChoiceCnt* clients = openList(wizard);
+        ASSERT_NE(clients->Grid(), nullptr);
+        EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "KPiR", "Ryczałt"}));
+        EXPECT_EQ(listed(clients, 3), (std::vector<std::string>{"Duże płace", "nieokreślona", "Małe płace"}));
+        EXPECT_EQ(clients->GetSubTitle(), "Klienci z grupy: (dowolna), z cechą: (dowolna)") << "under the printout's title";
+
+        // The user sorts by the bookkeeping form, descending, and widens the name.
+        clients->Grid()->SetSortInfo(4, FALSE);
+        clients->Refresh();
+        EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
+        clients->GetCfg()->GetColumnInfo(2)->nWidth = 321;
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Tarvik.Wiz.Klienci'"), "1")
+        << "the list's configuration is stored when the wizard goes";
+
+    CAkcjaWizard again(WizardKind::taxes, db.host.instance());
+    controls::CChoiceCnt* clients = openList(again);
+    ASSERT_NE(clients->Grid(), nullptr);
+    EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
+    EXPECT_EQ(clients->GetCfg()->GetColumnInfo(2)->nWidth, 321);
+}
+
+TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
+{
+    TemporaryProfile profile;
+    const QRect left(40, 30, 760, 560);
+    {
+        CAkcjaWizard wizard(WizardKind::ledger, db.host.instance());
+        wizard.show();
+        wizard.setGeometry(left);
+        wizard.hide();
+    }
+    EXPECT_EQ(profile.profile->readInt(CAkcjaWizard::LayoutName(WizardKind::ledger), "Width", 0), left.width());
+
+    CAkcjaWizard ledger(WizardKind::ledger, db.host.instance());
+    EXPECT_EQ(ledger.geometry(), left);
+    CAkcjaWizard taxes(WizardKind::taxes, db.host.instance());
+    EXPECT_NE(taxes.geometry(), left) << "each wizard keeps its own";
 }
 
 TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
