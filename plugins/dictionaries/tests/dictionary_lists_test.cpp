@@ -1,18 +1,24 @@
 // The lists of the dictionaries' dialogs: the entries of a dictionary in the database's Polish
 // order, the current entry kept when the list is read again, a process's states following their
-// moves with the moved state still current, and a phone of the company going only when confirmed.
+// moves with the moved state still current, a phone of the company going only when confirmed, and
+// the company's tax number checked while it is typed.
 
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/views/infobtn.h"
+#include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/dialogs/atrybutdlg.h"
 #include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
 #include "plugins/dictionaries/dialogs/slownikdlg.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 
 #include <gtest/gtest.h>
@@ -133,6 +139,35 @@ TEST(DictionaryLists, APhoneGoesOnlyWhenTheUserConfirms)
         answerNextMessageBox("Dane podmiotu", IDYES);
         page.DeletePhone();
         EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00"}));
+    });
+    company->EndEdit();
+}
+
+TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
+{
+    OfficeFixture db;
+    auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
+    ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(company->Edit(), S_OK);
+    CDPSheet sheet(company.get(), nullptr);
+    whileShown(sheet, [&] {
+        auto* nip = qobject_cast<QLineEdit*>(sheet.item(kCtlNIP));
+        ASSERT_NE(nip, nullptr);
+        const auto* mark = qx::controls::FindSubclass<qx::controls::CInfoBtnImpl>(nip);
+        ASSERT_NE(mark, nullptr) << "a plain edit checks nothing";
+        auto* label = qobject_cast<QLabel*>(sheet.item(13173));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), "&NIP:");
+        EXPECT_EQ(label->buddy(), nip) << "Alt+N reaches the number";
+
+        nip->clear();
+        nip->setFocus();
+        QTest::keyClicks(nip, "1234563219");
+        EXPECT_TRUE(mark->IsShown()) << "a wrong check digit";
+        EXPECT_EQ(mark->Message(), "Nieprawidłowy NIP");
+        nip->clear();
+        QTest::keyClicks(nip, "526-025-02-74");
+        EXPECT_FALSE(mark->IsShown());
     });
     company->EndEdit();
 }
