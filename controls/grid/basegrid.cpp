@@ -40,13 +40,15 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     ui::setWindowClass(this, "GXWND");
     setModel(model_.get());
     setItemDelegate(delegate_.get());
-    setHorizontalHeader(new CVelHeaderView([this](int section) { return HeaderSortState(static_cast<ROWCOL>(section) + 1); },
-                                           [this](int section) {
-                                               CellStyle style;
-                                               GetStyleRowCol(0, static_cast<ROWCOL>(section) + 1, style);
-                                               return style;
-                                           },
-                                           this));
+    header_ = new CFrozenHeaderView(
+        frozen_, [this](int section) { return HeaderSortState(static_cast<ROWCOL>(section) + 1); },
+        [this](int section) {
+            CellStyle style;
+            GetStyleRowCol(0, static_cast<ROWCOL>(section) + 1, style);
+            return style;
+        },
+        this);
+    setHorizontalHeader(header_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -343,6 +345,15 @@ void CBaseGrid::Customize()
     }
     verticalHeader()->setDefaultSectionSize(rowHeight());
     horizontalHeader()->setFixedHeight(std::max<int>(cfg->GetColHeaderHeight(), 1));
+    // Columns fitted to the window never scroll, so none stays.
+    const int frozen = m_pCnt->IsColsWidthsFitToGrid() ? 0 : static_cast<int>(cfg->GetFrozenColCount());
+    if (frozen != frozen_.Count()) {
+        horizontalScrollBar()->setValue(0);
+        frozen_.SetCount(frozen);
+        if (frozen > 0)
+            setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        updateGeometries();
+    }
     if (m_pCnt->IsColsWidthsFitToGrid())
         StretchCols();
 }
@@ -479,8 +490,52 @@ void CBaseGrid::resizeEvent(QResizeEvent* event)
 void CBaseGrid::scrollContentsBy(int dx, int dy)
 {
     WindowT<QTableView>::scrollContentsBy(dx, dy);
+    applyFrozenOffset();
     if (dx != 0 && m_pCnt && m_pCnt->Sum())
         m_pCnt->Sum()->SyncWithGrid();
+}
+
+// Frozen columns: the scroll bar counts the columns that scroll, so its last value shows the last
+// column whole beside the frozen ones.
+void CBaseGrid::updateGeometries()
+{
+    WindowT<QTableView>::updateGeometries();
+    if (frozen_.Active())
+        horizontalScrollBar()->setRange(0, frozen_.LastScrollValue());
+    applyFrozenOffset();
+}
+
+void CBaseGrid::applyFrozenOffset()
+{
+    if (!frozen_.StandOver())
+        return;
+    if (const int offset = frozen_.WantedOffset(); horizontalHeader()->offset() != offset) {
+        horizontalHeader()->setOffset(offset);
+        viewport()->update();
+    }
+}
+
+QModelIndex CBaseGrid::indexAt(const QPoint& point) const
+{
+    if (const int column = frozen_.ColumnAt(point.x()); column >= 0) {
+        const int row = rowAt(point.y());
+        return row >= 0 ? model_->index(row, column) : QModelIndex();
+    }
+    return WindowT<QTableView>::indexAt(point);
+}
+
+QRect CBaseGrid::visualRect(const QModelIndex& index) const
+{
+    const QRect frozen = frozen_.CellRect(index);
+    return frozen.isEmpty() ? WindowT<QTableView>::visualRect(index) : frozen;
+}
+
+void CBaseGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const int value = frozen_.ScrollValueShowing(index.column());
+    WindowT<QTableView>::scrollTo(index, hint);
+    if (frozen_.Active())
+        horizontalScrollBar()->setValue(value);
 }
 
 // Counts.
@@ -553,8 +608,10 @@ long CBaseGrid::FieldOfColumn(unsigned long column) const
 
 void CBaseGrid::paintEvent(QPaintEvent* event)
 {
+    applyFrozenOffset();
     WindowT<QTableView>::paintEvent(event);
     QPainter painter(viewport());
+    frozen_.Paint(painter);
     const int height = rowHeight();
     const int records = static_cast<int>(model_->records());
     int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;

@@ -13,6 +13,7 @@
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/core/export.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/grid/frozencolumns.h"
 #include "controls/grid/gridlook.h"
 #include "controls/grid/gridmodel.h"
 #include "controls/grid/gridpos.h"
@@ -203,6 +204,14 @@ public:
 
     CGridModel& Model() const { return *model_; }
     CBaseCustGridCfg* Configuration() const;
+    // The leading columns that stay while the rest scroll sideways (the configuration's count).
+    const CFrozenColumns& FrozenColumns() const { return frozen_; }
+    // The left edge of a column in the cells' area, a frozen one at its own place.
+    int ColumnLeft(int column) const { return frozen_.ColumnLeft(column); }
+
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     BOOL GetAllowSort(ROWCOL column, long& id) const;
@@ -228,6 +237,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool preTranslateMessage(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
     CanSumRowFn m_pfnCanSumRow = nullptr;
     UserCalcColumnFn m_pfnUserCalcColumn = nullptr;
@@ -263,6 +273,11 @@ private:
     BOOL postChange(const com::Variant& id, bool added);
     bool requireRecordset() const;
 
+    // Once scrolled sideways, the heading's offset puts the first scrolled column after the frozen ones.
+    void applyFrozenOffset();
+
+    CFrozenColumns frozen_{*this};
+    CFrozenHeaderView* header_ = nullptr;
     std::unique_ptr<CGridModel> model_;
     std::unique_ptr<CGridCellDelegate> delegate_;
     std::unique_ptr<GridTimer> rowTimer_;
