@@ -173,7 +173,8 @@ void CBaseSumGrid::paintEvent(QPaintEvent*)
     // The frozen columns' sums last, over the sums scrolled under them.
     std::vector<int> order(static_cast<std::size_t>(data->model()->columnCount()));
     std::iota(order.begin(), order.end(), 0);
-    std::rotate(order.begin(), order.begin() + std::min<std::size_t>(order.size(), data->FrozenColumns().Count()), order.end());
+    const int frozen = std::clamp(data->FrozenColumns().Count(), 0, static_cast<int>(order.size()));
+    std::rotate(order.begin(), order.begin() + frozen, order.end());
     for (const int c : order) {
         if (data->isColumnHidden(c))
             continue;

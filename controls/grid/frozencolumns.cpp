@@ -176,7 +176,7 @@ void CFrozenHeaderView::mousePressEvent(QMouseEvent* event)
 void CFrozenHeaderView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::NoButton && overFrozen(event->position().toPoint())) {
-        unsetCursor();
+        viewport()->unsetCursor();
         return;
     }
     CVelHeaderView::mouseMoveEvent(event);
