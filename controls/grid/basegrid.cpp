@@ -13,8 +13,11 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+
+#include <chrono>
 
 namespace qx::controls {
 
@@ -68,17 +71,34 @@ CBaseGrid::CBaseGrid(QWidget* parent)
             [this](int logical, int oldSize, int newSize) { ui::guarded(this, [&] { sectionResized(logical, oldSize, newSize); }); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int oldSize, int newSize) { ui::guarded(this, [&] { rowResized(row, oldSize, newSize); }); });
-    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
-        ui::guarded(this, [&] {
-            const ROWCOL column = static_cast<ROWCOL>(section) + 1;
-            long id = 0;
-            if (!GetAllowSort(column, id))
-                return;
-            DoSortVel(column);
-            if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
-                StretchCols();
-        });
+    // A double click on a heading sorts by its column. In a list a single click does too, as users
+    // expect of a list; the double click after it then adds nothing, nor does the click that ends it.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (std::exchange(swallowHeadingClick_, false) || !m_bSortOnHeadingClick)
+            return;
+        ui::guarded(this, [&] { sortFromHeading(section); });
+        clickSorted_ = {section, std::chrono::steady_clock::now()};
     });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        const auto interval = std::chrono::milliseconds(QApplication::doubleClickInterval());
+        if (clickSorted_ && clickSorted_->first == section && std::chrono::steady_clock::now() - clickSorted_->second <= interval) {
+            clickSorted_.reset();
+            swallowHeadingClick_ = true;
+            return;
+        }
+        ui::guarded(this, [&] { sortFromHeading(section); });
+    });
+}
+
+void CBaseGrid::sortFromHeading(int section)
+{
+    const ROWCOL column = static_cast<ROWCOL>(section) + 1;
+    long id = 0;
+    if (!GetAllowSort(column, id))
+        return;
+    DoSortVel(column);
+    if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
+        StretchCols();
 }
 
 CBaseGrid::~CBaseGrid()

@@ -24,6 +24,7 @@
 
 #include <QtWidgets/QTableView>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -253,6 +254,8 @@ protected:
     com::Variant m_vtKeyField{std::int32_t{0}};
     int m_nMinStretchWidth = 100;
     int m_nRowChangedNotifyTime = 300;
+    // A single click on a heading sorts (lists); a double click always does.
+    bool m_bSortOnHeadingClick = false;
 
 private:
     friend class CGridLockUpdater;
@@ -275,6 +278,8 @@ private:
 
     // Once scrolled sideways, the heading's offset puts the first scrolled column after the frozen ones.
     void applyFrozenOffset();
+    // Sorts by the column of a heading the user clicked, when the column allows it.
+    void sortFromHeading(int section);
 
     CFrozenColumns frozen_{*this};
     CFrozenHeaderView* header_ = nullptr;
@@ -286,6 +291,10 @@ private:
     std::string errorText_;
     int lockUpdate_ = 0;
     bool applyingWidths_ = false;
+    // The heading whose click sorted, and when: the double click it starts adds nothing, nor the
+    // click that ends that double click.
+    std::optional<std::pair<int, std::chrono::steady_clock::time_point>> clickSorted_;
+    bool swallowHeadingClick_ = false;
     bool applyingHeights_ = false;
 };
 

@@ -168,8 +168,11 @@ void CFrozenHeaderView::paintEvent(QPaintEvent* event)
 void CFrozenHeaderView::mousePressEvent(QMouseEvent* event)
 {
     // Under the frozen headings lie scrolled ones, which a drag there would resize.
-    if (overFrozen(event->position().toPoint()))
+    if (overFrozen(event->position().toPoint())) {
+        if (const int section = SectionAt(event->position().toPoint().x()); section >= 0)
+            emit sectionPressed(section);
         return;
+    }
     CVelHeaderView::mousePressEvent(event);
 }
 
@@ -180,6 +183,17 @@ void CFrozenHeaderView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     CVelHeaderView::mouseMoveEvent(event);
+}
+
+void CFrozenHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (overFrozen(point)) {
+        if (const int section = SectionAt(point.x()); section >= 0 && event->button() == Qt::LeftButton)
+            emit sectionClicked(section);
+        return;
+    }
+    CVelHeaderView::mouseReleaseEvent(event);
 }
 
 void CFrozenHeaderView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -54,7 +54,7 @@ private:
 };
 
 // The grid's heading with the frozen columns' headings kept in place: painted there and answering
-// a double click (the sort) there; while they stand over others, they are not resized.
+// clicks and double clicks (the sort) there; while they stand over others, they are not resized.
 class QV_EXPORT CFrozenHeaderView : public CVelHeaderView {
 public:
     CFrozenHeaderView(const CFrozenColumns& frozen, SortOf sortOf, StyleOf styleOf, QWidget* parent);
@@ -66,6 +66,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
