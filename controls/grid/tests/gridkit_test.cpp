@@ -372,11 +372,11 @@ TEST_F(GridKit, SortingTogglesAndKeepsTheRecord)
 TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
 {
     open();
-    list_->resize(330, 300);
     CBaseCustGridCfg& cfg = *list_->GetCfg();
     cfg.SetAutoStretchColumns(0);
     cfg.SetFrozenColCount(1);
     list_->ApplyConfiguration(cfg, 0);
+    list_->resize(330, 300); // narrower than the columns, which no longer stretch
     QCoreApplication::processEvents();
     ASSERT_EQ(grid().FrozenColumns().Count(), 1);
     QScrollBar& bar = *grid().horizontalScrollBar();
