@@ -34,9 +34,8 @@ namespace {
 using qx::com::Variant;
 using Texts = std::vector<std::string>;
 
-// Runs the dialog, with the library's window classes (links, edits) registered; `act` works on it
-// while it is up.
-void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& act)
+// The library's window classes (links, edits) and their class procedures.
+void registerLibraryClasses()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
@@ -44,6 +43,26 @@ void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& a
         qx::controls::CHookSupp::InitVelControls();
         qx::controls::CHookSupp::InitSubclass();
     });
+}
+
+// The library's creation hook while it lives, as the program has it: controls get their behaviour
+// (an edit of a number its checks) when they are made.
+class CreationHook {
+public:
+    CreationHook()
+    {
+        registerLibraryClasses();
+        qx::controls::CHookSupp::InstallUIHook();
+    }
+    ~CreationHook() { qx::controls::CHookSupp::RemoveUIHook(); }
+    CreationHook(const CreationHook&) = delete;
+    CreationHook& operator=(const CreationHook&) = delete;
+};
+
+// Runs the dialog, with the library's window classes registered; `act` works on it while it is up.
+void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& act)
+{
+    registerLibraryClasses();
     QTimer::singleShot(0, [&] {
         act();
         dialog.EndDialog(IDCANCEL);
@@ -149,6 +168,7 @@ TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
     auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
     ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
     ASSERT_EQ(company->Edit(), S_OK);
+    const CreationHook hook;
     CDPSheet sheet(company.get(), nullptr);
     whileShown(sheet, [&] {
         auto* nip = qobject_cast<QLineEdit*>(sheet.item(kCtlNIP));
