@@ -15,8 +15,11 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+
+#include <chrono>
 
 namespace qx::controls {
 
@@ -44,13 +47,15 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     ui::setWindowClass(this, "GXWND");
     setModel(model_.get());
     setItemDelegate(delegate_.get());
-    setHorizontalHeader(new CVelHeaderView([this](int section) { return HeaderSortState(static_cast<ROWCOL>(section) + 1); },
-                                           [this](int section) {
-                                               CellStyle style;
-                                               GetStyleRowCol(0, static_cast<ROWCOL>(section) + 1, style);
-                                               return style;
-                                           },
-                                           this));
+    header_ = new CFrozenHeaderView(
+        frozen_, [this](int section) { return HeaderSortState(static_cast<ROWCOL>(section) + 1); },
+        [this](int section) {
+            CellStyle style;
+            GetStyleRowCol(0, static_cast<ROWCOL>(section) + 1, style);
+            return style;
+        },
+        this);
+    setHorizontalHeader(header_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -87,17 +92,34 @@ CBaseGrid::CBaseGrid(QWidget* parent)
                 shown += isColumnHidden(c) ? 0 : 1;
             return shown;
         });
-    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
-        ui::guarded(this, [&] {
-            const ROWCOL column = static_cast<ROWCOL>(section) + 1;
-            long id = 0;
-            if (!GetAllowSort(column, id))
-                return;
-            DoSortVel(column);
-            if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
-                StretchCols();
-        });
+    // A double click on a heading sorts by its column. In a list a single click does too, as users
+    // expect of a list; the double click after it then adds nothing, nor does the click that ends it.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (std::exchange(swallowHeadingClick_, false) || !m_bSortOnHeadingClick)
+            return;
+        ui::guarded(this, [&] { sortFromHeading(section); });
+        clickSorted_ = {section, std::chrono::steady_clock::now()};
     });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        const auto interval = std::chrono::milliseconds(QApplication::doubleClickInterval());
+        if (clickSorted_ && clickSorted_->first == section && std::chrono::steady_clock::now() - clickSorted_->second <= interval) {
+            clickSorted_.reset();
+            swallowHeadingClick_ = true;
+            return;
+        }
+        ui::guarded(this, [&] { sortFromHeading(section); });
+    });
+}
+
+void CBaseGrid::sortFromHeading(int section)
+{
+    const ROWCOL column = static_cast<ROWCOL>(section) + 1;
+    long id = 0;
+    if (!GetAllowSort(column, id))
+        return;
+    DoSortVel(column);
+    if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
+        StretchCols();
 }
 
 CBaseGrid::~CBaseGrid()
@@ -364,6 +386,15 @@ void CBaseGrid::Customize()
     }
     verticalHeader()->setDefaultSectionSize(rowHeight());
     horizontalHeader()->setFixedHeight(std::max<int>(cfg->GetColHeaderHeight(), 1));
+    // Columns fitted to the window never scroll, so none stays.
+    const int frozen = m_pCnt->IsColsWidthsFitToGrid() ? 0 : static_cast<int>(cfg->GetFrozenColCount());
+    if (frozen != frozen_.Count()) {
+        horizontalScrollBar()->setValue(0);
+        frozen_.SetCount(frozen);
+        if (frozen > 0)
+            setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        updateGeometries();
+    }
     if (m_pCnt->IsColsWidthsFitToGrid())
         StretchCols();
 }
@@ -541,8 +572,52 @@ void CBaseGrid::resizeEvent(QResizeEvent* event)
 void CBaseGrid::scrollContentsBy(int dx, int dy)
 {
     WindowT<QTableView>::scrollContentsBy(dx, dy);
+    applyFrozenOffset();
     if (dx != 0 && m_pCnt && m_pCnt->Sum())
         m_pCnt->Sum()->SyncWithGrid();
+}
+
+// Frozen columns: the scroll bar counts the columns that scroll, so its last value shows the last
+// column whole beside the frozen ones.
+void CBaseGrid::updateGeometries()
+{
+    WindowT<QTableView>::updateGeometries();
+    if (frozen_.Active())
+        horizontalScrollBar()->setRange(0, frozen_.LastScrollValue());
+    applyFrozenOffset();
+}
+
+void CBaseGrid::applyFrozenOffset()
+{
+    if (!frozen_.StandOver())
+        return;
+    if (const int offset = frozen_.WantedOffset(); horizontalHeader()->offset() != offset) {
+        horizontalHeader()->setOffset(offset);
+        viewport()->update();
+    }
+}
+
+QModelIndex CBaseGrid::indexAt(const QPoint& point) const
+{
+    if (const int column = frozen_.ColumnAt(point.x()); column >= 0) {
+        const int row = rowAt(point.y());
+        return row >= 0 ? model_->index(row, column) : QModelIndex();
+    }
+    return WindowT<QTableView>::indexAt(point);
+}
+
+QRect CBaseGrid::visualRect(const QModelIndex& index) const
+{
+    const QRect frozen = frozen_.CellRect(index);
+    return frozen.isEmpty() ? WindowT<QTableView>::visualRect(index) : frozen;
+}
+
+void CBaseGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const int value = frozen_.ScrollValueShowing(index.column());
+    WindowT<QTableView>::scrollTo(index, hint);
+    if (frozen_.Active())
+        horizontalScrollBar()->setValue(value);
 }
 
 // Counts.
@@ -615,8 +690,10 @@ long CBaseGrid::FieldOfColumn(unsigned long column) const
 
 void CBaseGrid::paintEvent(QPaintEvent* event)
 {
+    applyFrozenOffset();
     WindowT<QTableView>::paintEvent(event);
     QPainter painter(viewport());
+    frozen_.Paint(painter);
     const int height = rowHeight();
     const int records = static_cast<int>(model_->records());
     int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;

@@ -13,6 +13,7 @@
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/core/export.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "controls/grid/frozencolumns.h"
 #include "controls/grid/gridlook.h"
 #include "controls/grid/gridmodel.h"
 #include "controls/grid/gridpos.h"
@@ -23,6 +24,7 @@
 
 #include <QtWidgets/QTableView>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -206,6 +208,14 @@ public:
     // The tip beside the scroll bars while their box is dragged.
     const CScrollTipFollower& ScrollTips() const { return *scrollTips_; }
     CBaseCustGridCfg* Configuration() const;
+    // The leading columns that stay while the rest scroll sideways (the configuration's count).
+    const CFrozenColumns& FrozenColumns() const { return frozen_; }
+    // The left edge of a column in the cells' area, a frozen one at its own place.
+    int ColumnLeft(int column) const { return frozen_.ColumnLeft(column); }
+
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     BOOL GetAllowSort(ROWCOL column, long& id) const;
@@ -231,6 +241,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool preTranslateMessage(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
     CanSumRowFn m_pfnCanSumRow = nullptr;
     UserCalcColumnFn m_pfnUserCalcColumn = nullptr;
@@ -246,6 +257,8 @@ protected:
     com::Variant m_vtKeyField{std::int32_t{0}};
     int m_nMinStretchWidth = 100;
     int m_nRowChangedNotifyTime = 300;
+    // A single click on a heading sorts (lists); a double click always does.
+    bool m_bSortOnHeadingClick = false;
 
 private:
     friend class CGridLockUpdater;
@@ -268,6 +281,13 @@ private:
     BOOL postChange(const com::Variant& id, bool added);
     bool requireRecordset() const;
 
+    // Once scrolled sideways, the heading's offset puts the first scrolled column after the frozen ones.
+    void applyFrozenOffset();
+    // Sorts by the column of a heading the user clicked, when the column allows it.
+    void sortFromHeading(int section);
+
+    CFrozenColumns frozen_{*this};
+    CFrozenHeaderView* header_ = nullptr;
     std::unique_ptr<CGridModel> model_;
     std::unique_ptr<CGridCellDelegate> delegate_;
     std::unique_ptr<GridTimer> rowTimer_;
@@ -276,6 +296,10 @@ private:
     std::string errorText_;
     int lockUpdate_ = 0;
     bool applyingWidths_ = false;
+    // The heading whose click sorted, and when: the double click it starts adds nothing, nor the
+    // click that ends that double click.
+    std::optional<std::pair<int, std::chrono::steady_clock::time_point>> clickSorted_;
+    bool swallowHeadingClick_ = false;
     bool applyingHeights_ = false;
 };
 

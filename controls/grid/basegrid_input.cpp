@@ -416,7 +416,7 @@ bool CBaseGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const int section = horizontalHeader()->logicalIndexAt(help->pos());
+        const int section = header_->SectionAt(help->pos().x());
         if (section >= 0)
             showCellTip(0, static_cast<ROWCOL>(section) + 1, help->globalPos() + QPoint(0, 20));
         return true;

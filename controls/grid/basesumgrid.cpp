@@ -10,6 +10,10 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace qx::controls {
 
 namespace {
@@ -166,15 +170,18 @@ void CBaseSumGrid::paintEvent(QPaintEvent*)
     painter.fillRect(row, GetSysColor(isEnabled() ? COLOR_WINDOW : COLOR_BTNFACE));
     if (!data)
         return;
-    const int offset = data->viewport()->x() - data->horizontalHeader()->offset();
-    for (int c = 0; c < data->model()->columnCount(); ++c) {
+    // The frozen columns' sums last, over the sums scrolled under them.
+    std::vector<int> order(static_cast<std::size_t>(data->model()->columnCount()));
+    std::iota(order.begin(), order.end(), 0);
+    const int frozen = std::clamp(data->FrozenColumns().Count(), 0, static_cast<int>(order.size()));
+    std::rotate(order.begin(), order.begin() + frozen, order.end());
+    for (const int c : order) {
         if (data->isColumnHidden(c))
             continue;
         std::string text;
         CellStyle style;
         const bool filled = CellAt(static_cast<ROWCOL>(c) + 1, text, style);
-        const QRect cell(offset + data->columnViewportPosition(c) + data->horizontalHeader()->offset(), 0, data->columnWidth(c),
-                         RowHeight());
+        const QRect cell(data->viewport()->x() + data->ColumnLeft(c), 0, data->columnWidth(c), RowHeight());
         CGridCellDelegate::PaintCell(painter, cell, style, filled ? QString::fromStdString(text) : QString(), false, nullptr,
                                      this);
         painter.setPen(GetSysColor(COLOR_BTNSHADOW));

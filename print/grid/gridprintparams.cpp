@@ -367,9 +367,12 @@ int PRINT_GRID_PARAMS::InitParams(const GridSource* grid, const RecordsetPtr& re
         if ((flags & (partColumnSums | partColumnFormats)) && !recordset)
             return 0;
         try {
+            // A column shown in words prints them as text, never its stored codes.
             if (flags & partColumnFormats)
                 column.m_nDataType = static_cast<short>(
-                    field >= 0 && field < recordset->fields().count() ? recordset->fields().item(field).type() : ado::adVarChar);
+                    field >= 0 && field < recordset->fields().count() && !grid->PrintsShownText(i)
+                        ? recordset->fields().item(field).type()
+                        : ado::adVarChar);
             if (flags & partColumnSums) {
                 const ColumnKind kind = KindOfType(column.m_nDataType);
                 const int flag = kind == ColumnKind::currency ? currencyFlags

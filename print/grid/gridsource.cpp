@@ -1,5 +1,7 @@
 #include "print/grid/gridsource.h"
 
+#include "controls/cells/gridcell_delegate.h"
+#include "controls/cells/gridcell_texts.h"
 #include "controls/grid/basegrid.h"
 
 #include <QtGui/QGuiApplication>
@@ -18,6 +20,35 @@ int ScreenPixelsPer100mm()
         return 0;
     // The logical resolution: what the desktop scales widths by, unlike the size monitors report.
     return static_cast<int>(std::lround(screen->logicalDotsPerInchX() * 100.0 / 25.4));
+}
+
+namespace {
+
+bool ShowsOwnWords(const controls::CellStyle& style)
+{
+    using namespace controls;
+    switch (style.control.value_or(kCtrlStatic)) {
+    case kCtrlImage:
+    case kCtrlCheckBox:
+    case kCtrlCheckBoxEx:
+    case kCtrlTimeStatic:
+    case kCtrlTimeDaysStatic:
+    case kCtrlEmptyStatic: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::string PrintedCellText(const controls::CellStyle& style, const std::string& text)
+{
+    using namespace controls;
+    const bool check = style.control == kCtrlCheckBox || style.control == kCtrlCheckBoxEx;
+    const std::string* wording = style.userAttribute(kAttrFieldFormat);
+    // A check box without words of its own: a word where the screen shows the mark.
+    if (check && (!wording || wording->empty()))
+        return CheckCellValue(text) ? "Tak" : "";
+    return CGridCellDelegate::ShownText(style, QString::fromStdString(text)).toStdString();
 }
 
 int CBaseGridSource::ColumnCount() const
@@ -62,7 +93,13 @@ std::string CBaseGridSource::DisplayText(ado::Recordset& rs, int column) const
     if (column < 1 || column > ColumnCount())
         return {};
     const controls::GridColumn& shown = m_grid.Model().columns()[static_cast<std::size_t>(column - 1)];
-    return shown.field < 0 ? std::string() : m_grid.CellText(rs, shown.field, shown.style);
+    return shown.field < 0 ? std::string() : PrintedCellText(shown.style, m_grid.CellText(rs, shown.field, shown.style));
+}
+
+bool CBaseGridSource::PrintsShownText(int column) const
+{
+    return column >= 1 && column <= ColumnCount() &&
+           ShowsOwnWords(m_grid.Model().columns()[static_cast<std::size_t>(column - 1)].style);
 }
 
 int CBaseGridSource::LockUpdate(int lock)

@@ -1,8 +1,8 @@
 #pragma once
 // What grid printing reads of a data grid, by role: its columns (width on the screen, heading,
 // the recordset field behind each, the decimals and suffix it shows), the recordset it shows and
-// the text it shows for a record. CBaseGridSource answers for the grid kit's grid; tests give a
-// grid of their own.
+// the text it shows for a record, in words where the screen shows a picture. CBaseGridSource
+// answers for the grid kit's grid; tests give a grid of their own.
 
 #include "platform/ado/recordset.h"
 #include "print/grid/mirrel_export.h"
@@ -13,6 +13,7 @@
 
 namespace qx::controls {
 class CBaseGrid;
+struct CellStyle;
 }
 
 namespace qx::print {
@@ -39,12 +40,20 @@ public:
     virtual RecordsetPtr Recordset() const = 0;
     // The text the column shows for the current record of `rs` (a copy of the grid's recordset).
     virtual std::string DisplayText(ado::Recordset& rs, int column) const = 0;
+    // The column shows words or a picture in place of its value (an image, a check mark, minutes
+    // as a clock): the printout prints those words, never the stored value.
+    virtual bool PrintsShownText(int) const { return false; }
     // Stops repainting while set; returns the previous state.
     virtual int LockUpdate(int lock) = 0;
 };
 
 // Pixels per 100 mm of the primary screen at its logical resolution; 0 without a screen.
 MIRREL_EXPORT int ScreenPixelsPer100mm();
+
+// What a printout shows for a cell whose text is `text`: the words the screen shows beside or in
+// place of a picture (an image's description, a check mark's wording or "Tak" when set, minutes
+// as a clock), else the text itself.
+MIRREL_EXPORT std::string PrintedCellText(const controls::CellStyle& style, const std::string& text);
 
 class MIRREL_EXPORT CBaseGridSource : public GridSource {
 public:
@@ -58,6 +67,7 @@ public:
     std::string ValueSuffix(int) const override { return {}; }
     RecordsetPtr Recordset() const override;
     std::string DisplayText(ado::Recordset& rs, int column) const override;
+    bool PrintsShownText(int column) const override;
     int LockUpdate(int lock) override;
 
 private:

@@ -1,7 +1,7 @@
 // The grid kit on a list of Polish tasks in a real database: the container opens the list from its
 // descriptions, shows and stretches its columns, sums, keeps the user's place after changes, finds,
-// sorts, copies, answers its keys, trims its context menu by the user's rights and prints through
-// print templates.
+// sorts, keeps frozen columns in place, copies, answers its keys, trims its context menu by the
+// user's rights and prints through print templates.
 
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/dialogs/crtemplates.h"
@@ -449,6 +449,48 @@ TEST_F(GridKit, SortingTogglesAndKeepsTheRecord)
     column = {};
     column.bExpression = 1;
     EXPECT_FALSE(expressions.GetSortExpressionFromColInfo(TRUE, &column, sort)) << "an expression without a name";
+}
+
+// The first columns stay in place while the others scroll sideways, column by column; there they
+// are hit, laid out and sorted as themselves, and the last column can still be scrolled to whole.
+TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
+{
+    open();
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    cfg.SetFrozenColCount(1);
+    list_->ApplyConfiguration(cfg, 0);
+    list_->resize(330, 300); // narrower than the columns, which no longer stretch
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid().FrozenColumns().Count(), 1);
+    QScrollBar& bar = *grid().horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the list is wider than its window";
+
+    bar.setValue(bar.maximum());
+    QCoreApplication::processEvents();
+    const int frozen = grid().FrozenColumns().Width();
+    EXPECT_EQ(frozen, grid().columnWidth(0));
+    const int y = grid().rowViewportPosition(1) + 2;
+    EXPECT_EQ(grid().indexAt(QPoint(4, y)).column(), 0) << "the title stays at the left";
+    EXPECT_EQ(grid().visualRect(grid().Model().index(1, 0)).left(), 0);
+    const int firstScrolled = 1 + bar.value();
+    EXPECT_EQ(grid().columnViewportPosition(firstScrolled), frozen) << "the next column starts after the frozen one";
+    EXPECT_EQ(grid().indexAt(QPoint(frozen + 2, y)).column(), firstScrolled);
+    const int last = grid().Model().columnCount() - 1;
+    EXPECT_LE(grid().columnViewportPosition(last) + grid().columnWidth(last), grid().viewport()->width())
+        << "the last column is reachable whole";
+
+    // A click on the frozen title picks its row; a double click on its heading sorts by it.
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(4, grid().rowViewportPosition(1) + 2));
+    EXPECT_EQ(currentId(), 3) << "second in title order: Ćwiczenia";
+    QTest::mouseDClick(grid().horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending);
+    EXPECT_EQ(text(1, 1), "żółta kartka");
+
+    // Moving to a scrolled-away column brings it back beside the frozen one.
+    grid().SetCurrentCell(1, 2);
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(grid().columnViewportPosition(1), frozen);
 }
 
 TEST_F(GridKit, TheClipboardGetsTheMarkedRows)

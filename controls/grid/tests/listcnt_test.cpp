@@ -237,6 +237,27 @@ TEST_F(ListContainer, SortingReadsTheListAgainAndKeepsTheRecord)
     EXPECT_EQ(currentId(), 5);
 }
 
+// A list sorts by a heading the user clicks, as by one he double-clicks; the double click sorts once.
+TEST_F(ListContainer, AClickOrADoubleClickOnAHeadingSortsOnce)
+{
+    open();
+    QHeaderView& header = *grid().horizontalHeader();
+    const auto at = [&](int section) {
+        return QPoint(header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2);
+    };
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a click on another heading sorts by it";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
+    QTest::mouseDClick(header.viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(grid().HeaderSortState(2), kSortDescending) << "a double click turns the order once";
+    QTest::mouseDClick(header.viewport(), Qt::LeftButton, {}, at(0));
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a new column starts ascending";
+    EXPECT_EQ(titles().front(), "cele");
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(0));
+    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending);
+    EXPECT_EQ(titles().front(), "żółta kartka") << "the list read again in the new order";
+}
+
 TEST_F(ListContainer, TheSumRowReadsTheSumsQuery)
 {
     open(true);

@@ -11,6 +11,7 @@
 #include <QtGui/QPainter>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace qx::flg {
 
@@ -49,9 +50,24 @@ std::string CFlgFilterDlg::Description() const
     for (QWidget* child : qx::ui::childWindows(this)) {
         // A control's text as the control gives it (a library field answers with its value's text).
         const std::string text = qx::controls::VelGetWindowText(child);
-        description += text.substr(0, text.find('\n'));
+        AppendPhrase(description, text.substr(0, text.find('\n')));
     }
     return description;
+}
+
+// On the screen the band's gaps part a label from the link after it ("programem:" and "(dowolny
+// program)"); in one line of text a blank must, unless either side has its own or the next piece
+// starts with punctuation.
+void CFlgFilterDlg::AppendPhrase(std::string& description, const std::string& phrase)
+{
+    if (phrase.empty())
+        return;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool needsBlank = !description.empty() && !blank(description.back()) && !blank(phrase.front()) &&
+                            std::string_view(",.;:!?)").find(phrase.front()) == std::string_view::npos;
+    if (needsBlank)
+        description += ' ';
+    description += phrase;
 }
 
 bool CFlgFilterDlg::onInitDialog()

@@ -18,7 +18,8 @@ public:
 
     // The child's rectangle to the bottom-right of the dialog, for a row's layout.
     QRect GetLayoutRect(QWidget* child) const;
-    // The texts of the controls, each up to its first line feed, joined without a separator.
+    // The texts of the controls, each up to its first line feed, read as one sentence: a blank
+    // joins two pieces that would otherwise run together.
     std::string Description() const;
 
     int m_nInitWidth = 0;
@@ -31,6 +32,9 @@ protected:
     bool onInitDialog() override;
     bool onCmdMsg(qx::ui::CommandMessage& message) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    static void AppendPhrase(std::string& description, const std::string& phrase);
 };
 
 } // namespace qx::flg

@@ -26,6 +26,7 @@ using qx::com::Variant;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr UINT kFilter = 400;
 constexpr UINT kEmptyFilter = 401;
+constexpr UINT kSentenceFilter = 406;
 constexpr UINT kTitle = 402;
 constexpr UINT kDetails = 403;
 constexpr UINT kNamedDetails = 404;
@@ -41,6 +42,15 @@ void registerTemplates()
                                                    {"Static", "Aktywni", 4002, {50, 2, 40, 8}, kChild},
                                                    {"Static", "Grupa", 4003, {100, 2, 40, 8}, kChild}}});
     RegisterDialogTemplate(TemplateKey(kEmptyFilter), {"", {200, 20}, WS_CHILD, 8, {}});
+    // The client list's band: labels with and without their blank, the choices' texts between them.
+    RegisterDialogTemplate(TemplateKey(kSentenceFilter), {"", {400, 14}, WS_CHILD, 8,
+                                                          {{"Static", "Klienci o statusie: ", 4061, {0, 2, 66, 8}, kChild},
+                                                           {"Static", "(dowolny)", 4062, {66, 2, 50, 8}, kChild},
+                                                           {"Static", ", obsługiwani programem:", 4063, {116, 2, 90, 8}, kChild},
+                                                           {"Static", "(dowolny program)", 4064, {206, 2, 76, 8}, kChild},
+                                                           {"Static", "", 4065, {282, 2, 10, 8}, kChild},
+                                                           {"Static", ", z grupy:", 4066, {292, 2, 44, 8}, kChild},
+                                                           {"Static", "VIP", 4067, {336, 2, 30, 8}, kChild}}});
     RegisterDialogTemplate(TemplateKey(kTitle), {"", {200, 24}, WS_CHILD, 8,
                                                  {{"Static", "Zlecenia", kCaption, {2, 2, 100, 12}, kChild},
                                                   {"Static", "Dodaj", static_cast<int>(ID_OBJECT_ADD), {110, 4, 30, 8}, kChild}}});
@@ -118,8 +128,8 @@ TEST_F(BandTest, FilterDescribesItselfByItsControlsFirstLines)
 {
     CFlgFilterDlg filter(kFilter, nullptr);
     ASSERT_TRUE(filter.Create(&view));
-    EXPECT_EQ(filter.Description(), "StatusAktywniGrupa");
-    EXPECT_EQ(qx::ui::sendMessage(&filter, WM_GETTEXTLENGTH), 18);
+    EXPECT_EQ(filter.Description(), "Status Aktywni Grupa");
+    EXPECT_EQ(qx::ui::sendMessage(&filter, WM_GETTEXTLENGTH), 20);
     char buffer[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(qx::ui::sendMessage(&filter, WM_GETTEXT, sizeof buffer, qx::ui::toLParam(buffer)), 3);
     EXPECT_EQ(std::string(buffer), "Sta");
@@ -129,6 +139,14 @@ TEST_F(BandTest, FilterDescribesItselfByItsControlsFirstLines)
     EXPECT_EQ(qx::ui::sendMessage(&empty, WM_GETTEXTLENGTH), 0);
     EXPECT_EQ(qx::ui::sendMessage(&empty, WM_GETTEXT, sizeof buffer, qx::ui::toLParam(buffer)), 0);
     EXPECT_EQ(std::string(buffer), "");
+}
+
+TEST_F(BandTest, FilterDescriptionReadsAsOneSentence)
+{
+    CFlgFilterDlg filter(kSentenceFilter, nullptr);
+    ASSERT_TRUE(filter.Create(&view));
+    EXPECT_EQ(filter.Description(),
+              "Klienci o statusie: (dowolny), obsługiwani programem: (dowolny program), z grupy: VIP");
 }
 
 TEST_F(BandTest, FilterBandKeepsItsHeightInALowRectangle)

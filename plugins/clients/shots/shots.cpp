@@ -1,6 +1,7 @@
 // Screenshots of the client windows in both looks of the control library, on a small office
-// database: the client list with its title and filter, every page of the client dialog and the
-// contact-person dialog.
+// database: the client list with its title and filter, sorted by a double click on a heading and
+// with frozen columns scrolled sideways, every page of the client dialog and the contact-person
+// dialog.
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
@@ -20,11 +21,17 @@
 #include "sim/companydb/companydb.h"
 #include "sql/schema.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidget>
 
 using namespace qx::entara;
 using qx::com::Variant;
+using qx::controls::CBaseCustGridCfg;
+using qx::controls::CBaseGrid;
 
 namespace {
 
@@ -54,6 +61,22 @@ INSERT INTO qkh_Cecha VALUES (1, 1, 1), (2, 1, 3);
 INSERT INTO qkh_Atrybut VALUES (1, 1, 1), (2, 1, 3);
 INSERT INTO qkh_StatusBD VALUES (1, 0, now()), (2, 2, now()), (3, 1, now());
 )";
+
+// The client list's column "Miejscowość".
+constexpr long kTownColumnId = 9;
+
+// A double click of the left button at a point of a window, as the mouse gives it.
+void DoubleClick(QWidget& window, QPoint point)
+{
+    const QPointF local(point);
+    const QPointF global(window.mapToGlobal(point));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, local, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+}
 
 // The client dialog in a look.
 class LookDlg : public CPodmiotDlg {
@@ -120,6 +143,27 @@ int main(int argc, char** argv)
             view->setGeometry(frame.rect());
             view->show();
             session.shoot(frame, QString("podmioty_look%1.png").arg(look));
+            // A double click on the heading "Miejscowość", as the user gives it: the list by town.
+            CBaseGrid& grid = *view->m_wndList.Grid();
+            QHeaderView& header = *grid.horizontalHeader();
+            const int town = static_cast<int>(grid.GetColumnFromColumnId(kTownColumnId)) - 1;
+            DoubleClick(*header.viewport(), QPoint(header.sectionViewportPosition(town) + header.sectionSize(town) / 2,
+                                                   header.height() / 2));
+            session.shoot(frame, QString("podmioty_sort_miejscowosc_look%1.png").arg(look));
+            // The state columns and the client's name frozen, the list scrolled to its last columns.
+            CBaseCustGridCfg& cfg = *view->m_wndList.GetCfg();
+            cfg.SetAutoStretchColumns(0);
+            cfg.SetFrozenColCount(5);
+            view->m_wndList.ApplyConfiguration(cfg, 0);
+            frame.resize(560, 360);
+            view->setGeometry(frame.rect());
+            QCoreApplication::processEvents();
+            QScrollBar& bar = *grid.horizontalScrollBar();
+            bar.setValue(bar.maximum());
+            session.shoot(frame, QString("podmioty_zamrozone_look%1.png").arg(look));
+            cfg.SetFrozenColCount(0);
+            cfg.SetAutoStretchColumns(1);
+            view->m_wndList.ApplyConfiguration(cfg, 0);
         }
         auto client = qx::com::makeObject<CCoPodmiot>();
         if (FAILED(client->Load(app.Instance(), Variant(std::int32_t{1}))) || FAILED(client->Edit()))

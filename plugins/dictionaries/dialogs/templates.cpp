@@ -162,8 +162,8 @@ DialogTemplate danePodmiotu()
     t.items.push_back({"Static", "", kIdBand, {0, 0, 340, 0}, kChild});
     t.items.push_back({"Static", "Nazwa:", kNoId, {8, 10, 40, 8}, kChild});
     t.items.push_back({"Static", "", 13107, {52, 10, 280, 8}, kChild});
-    t.items.push_back({"Static", "NIP:", 13173, {8, 26, 40, 8}, kChild});
-    t.items.push_back({"Edit", "", kCtlNIP, {52, 24, 100, 12}, kEdit});
+    t.items.push_back({"Static", "&NIP:", 13173, {8, 26, 40, 8}, kChild});
+    t.items.push_back({"vel_nipedit", "", kCtlNIP, {52, 24, 100, 12}, kEdit});
     t.items.push_back({"SysTabControl32", "", 12320, {8, 42, 324, 230}, kTab});
     addButtons(t, 340, 300);
     return t;

@@ -1,7 +1,8 @@
 // Screenshots of the dictionaries plug-in's windows in both looks, on a small office database of a
 // throw-away cluster: the administration service, the dictionary list of each dictionary, the entry
 // dialogs (name, process, state), the user dialog with both rights pages and the password dialog,
-// the company data dialog with both pages, the phone dialog and the communes' look-up.
+// the company data dialog with both pages and with a tax number whose check digit is wrong, the
+// phone dialog and the communes' look-up.
 
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
@@ -139,6 +140,13 @@ public:
     {
         CDPSheet sheet(this, parent);
         g_shooter->modal(sheet, "dane_podmiotu_podstawowe");
+        CDPSheet wrongNip(this, parent);
+        g_shooter->modal(wrongNip, "dane_podmiotu_zly_nip", [](qx::ui::Dialog& shown) {
+            if (QWidget* nip = shown.item(kCtlNIP)) {
+                nip->setFocus();
+                qx::ui::sendMessage(nip, WM_SETTEXT, 0, qx::ui::toLParam("1234563219"));
+            }
+        });
         CDPSheet second(this, parent);
         g_shooter->modal(second, "dane_podmiotu_telefony",
                          [](qx::ui::Dialog& shown) { static_cast<CDPSheet&>(shown).m_wndTab.SelectPage(1); });

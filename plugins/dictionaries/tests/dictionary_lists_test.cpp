@@ -1,18 +1,24 @@
 // The lists of the dictionaries' dialogs: the entries of a dictionary in the database's Polish
 // order, the current entry kept when the list is read again, a process's states following their
-// moves with the moved state still current, and a phone of the company going only when confirmed.
+// moves with the moved state still current, a phone of the company going only when confirmed, and
+// the company's tax number checked while it is typed.
 
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "controls/views/infobtn.h"
+#include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/dialogs/atrybutdlg.h"
 #include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
 #include "plugins/dictionaries/dialogs/slownikdlg.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 
 #include <gtest/gtest.h>
@@ -28,9 +34,8 @@ namespace {
 using qx::com::Variant;
 using Texts = std::vector<std::string>;
 
-// Runs the dialog, with the library's window classes (links, edits) registered; `act` works on it
-// while it is up.
-void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& act)
+// The library's window classes (links, edits) and their class procedures.
+void registerLibraryClasses()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
@@ -38,6 +43,26 @@ void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& a
         qx::controls::CHookSupp::InitVelControls();
         qx::controls::CHookSupp::InitSubclass();
     });
+}
+
+// The library's creation hook while it lives, as the program has it: controls get their behaviour
+// (an edit of a number its checks) when they are made.
+class CreationHook {
+public:
+    CreationHook()
+    {
+        registerLibraryClasses();
+        qx::controls::CHookSupp::InstallUIHook();
+    }
+    ~CreationHook() { qx::controls::CHookSupp::RemoveUIHook(); }
+    CreationHook(const CreationHook&) = delete;
+    CreationHook& operator=(const CreationHook&) = delete;
+};
+
+// Runs the dialog, with the library's window classes registered; `act` works on it while it is up.
+void whileShown(qx::controls::CFlgDialog& dialog, const std::function<void()>& act)
+{
+    registerLibraryClasses();
     QTimer::singleShot(0, [&] {
         act();
         dialog.EndDialog(IDCANCEL);
@@ -133,6 +158,36 @@ TEST(DictionaryLists, APhoneGoesOnlyWhenTheUserConfirms)
         answerNextMessageBox("Dane podmiotu", IDYES);
         page.DeletePhone();
         EXPECT_EQ(column(*phones, 3), (Texts{"22 826 11 00"}));
+    });
+    company->EndEdit();
+}
+
+TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
+{
+    OfficeFixture db;
+    auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
+    ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(company->Edit(), S_OK);
+    const CreationHook hook;
+    CDPSheet sheet(company.get(), nullptr);
+    whileShown(sheet, [&] {
+        auto* nip = qobject_cast<QLineEdit*>(sheet.item(kCtlNIP));
+        ASSERT_NE(nip, nullptr);
+        const auto* mark = qx::controls::FindSubclass<qx::controls::CInfoBtnImpl>(nip);
+        ASSERT_NE(mark, nullptr) << "a plain edit checks nothing";
+        auto* label = qobject_cast<QLabel*>(sheet.item(13173));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), "&NIP:");
+        EXPECT_EQ(label->buddy(), nip) << "Alt+N reaches the number";
+
+        nip->clear();
+        nip->setFocus();
+        QTest::keyClicks(nip, "1234563219");
+        EXPECT_TRUE(mark->IsShown()) << "a wrong check digit";
+        EXPECT_EQ(mark->Message(), "Nieprawidłowy NIP");
+        nip->clear();
+        QTest::keyClicks(nip, "526-025-02-74");
+        EXPECT_FALSE(mark->IsShown());
     });
     company->EndEdit();
 }

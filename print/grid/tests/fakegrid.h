@@ -1,10 +1,12 @@
 #pragma once
 // A list in memory as grid printing sees a grid: columns over the fields of a recordset, widths
-// in millimetres (100 pixels to 100 mm), the text of a column being its value as text.
+// in millimetres (100 pixels to 100 mm), the text of a column being its value as text, or the word
+// a column of pictures shows for its code.
 
 #include "platform/com/currency.h"
 #include "print/grid/gridsource.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct FakeColumn {
     long field;
     int digits;
     std::string suffix;
+    std::map<long, std::string> words; // a column of pictures: the word of each code
 };
 
 class FakeGrid : public qx::print::GridSource {
@@ -38,8 +41,14 @@ public:
     std::string DisplayText(qx::ado::Recordset& r, int c) const override
     {
         const qx::com::Variant value = r.fields().item(FieldOfColumn(c)).value();
+        const auto& words = columns[static_cast<std::size_t>(c - 1)].words;
+        if (!words.empty() && !value.isNull()) {
+            const auto word = words.find(value.converted(VT_I4).get<VT_I4>());
+            return word == words.end() ? std::string() : word->second;
+        }
         return value.isNull() ? std::string() : value.converted(VT_BSTR).get<VT_BSTR>().str();
     }
+    bool PrintsShownText(int c) const override { return !columns[static_cast<std::size_t>(c - 1)].words.empty(); }
     int LockUpdate(int lock) override
     {
         const int was = locked;

@@ -3,7 +3,9 @@
 
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
+#include "controls/cells/gridcell_delegate.h"
 #include "print/grid/gridreport.h"
+#include "print/grid/gridsource.h"
 #include "print/grid/gridtemplate.h"
 #include "print/grid/gridview.h"
 #include "print/grid/printgriddlg.h"
@@ -364,6 +366,58 @@ TEST(GridPrintout, PrintsTheListAndKeepsTheGridsPlace)
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     const std::regex page("/Type\\s*/Page[^s]");
     EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2);
+}
+
+// A column of pictures prints the words the screen shows for them, not the codes it stores.
+TEST(GridPrintout, PicturesPrintAsTheirWords)
+{
+    std::vector<FakeColumn> columns{{"Nazwa", 70, 0}, {"Forma księgowości", 40, 1}};
+    columns[1].words = {{1, "KPiR"}, {2, "Ryczałt"}, {3, "Księga handlowa"}};
+    auto grid = std::make_shared<FakeGrid>(columns, ClientRows(3));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->m_Params.m_aColInfo[2].m_nDataType, ado::adVarChar) << "printed as text, never summed";
+    report->m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0};
+    base::TempFile file(".hdr");
+    RecordingGridDlg dialog;
+    dialog.SetRpFileName(GridTemplateFile(file.path().string() + ".brak").string().c_str());
+    dialog.SetRpReport(report.get());
+    dialog.DoPrint();
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    for (const char* word : {"KPiR", "Ryczałt", "Księga handlowa"})
+        EXPECT_TRUE(Printed(dialog.text, word)) << word << ::testing::PrintToString(dialog.text);
+}
+
+// What the grid kit's cells print: the words of their pictures and marks.
+TEST(GridPrintout, CellsPrintWhatTheScreenShows)
+{
+    using namespace qx::controls;
+    CellStyle image;
+    image.control = kCtrlImage;
+    image.userAttributes[kAttrImageCodes] = "0\n1\n2\n3";
+    image.userAttributes[kAttrFieldFormat] = "nieokreślona\nKPiR\nRyczałt\nKsięga handlowa";
+    CellStyle activity = image;
+    activity.userAttributes[kAttrImageCodes] = "1\n0";
+    activity.userAttributes[kAttrFieldFormat] = " \nN";
+    CellStyle check;
+    check.control = kCtrlCheckBox;
+    CellStyle worded = check;
+    worded.userAttributes[kAttrFieldFormat] = "Podstawowy\n";
+    CellStyle minutes;
+    minutes.control = kCtrlTimeStatic;
+    CellStyle text;
+    struct Case {
+        const CellStyle& style;
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {image, "2", "Ryczałt"},  {image, "7", "7"},     {activity, "TRUE", " "}, {activity, "FALSE", "N"},
+        {check, "TRUE", "Tak"},   {check, "FALSE", ""},  {worded, "-1", "Podstawowy"},
+        {minutes, "75", "01:15"}, {text, "Apteka", "Apteka"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintedCellText(c.style, c.text), c.printed) << c.text;
 }
 
 // A landscape printer setting turns the template's page, once per preparation.

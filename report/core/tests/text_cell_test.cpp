@@ -131,6 +131,31 @@ TEST(TextCellLayout, CutAndReplace)
         EXPECT_EQ(Format("short", mode, 5), "short") << mode;
 }
 
+// A long name wrapped into a one-line cell shows where it was cut: the mark replaces what no longer
+// fits, and no blank stands before it.
+TEST(TextCellLayout, CutToHeightEndsInAnEllipsis)
+{
+    struct Case {
+        const char* text;
+        std::int32_t width;
+        const char* shown;
+    } cases[] = {
+        {"Przedsiębiorstwo Handlowe Żak", 20, "Przedsiębiorstwo\u2026\r"},
+        {"Przedsiębiorstwo Handlowe Żak", 16, "Przedsiębiorstw\u2026\r"},
+        {"Biuro Rachunkowe", 8, "Biuro\u2026\r"},
+        {"Apteka", 20, "Apteka"},
+        {"Apteka\n", 20, "Apteka\r"},
+    };
+    for (const Case& c : cases) {
+        RecordingPaper paper;
+        CXTextCell cell;
+        ov_string text(c.text);
+        std::int32_t width = c.width, height = 1;
+        cell.FormatTextBox(&paper, text, width, height, 1000, rCell::kWrapWords | rCell::kCutToHeight, 0, 100);
+        EXPECT_EQ(Text(text), c.shown) << c.text;
+    }
+}
+
 TEST(TextCellLayout, GrowWidenAndCutToHeight)
 {
     RecordingPaper paper;
@@ -147,7 +172,7 @@ TEST(TextCellLayout, GrowWidenAndCutToHeight)
     ov_string five("a\nb\nc\nd\ne");
     height = 3;
     cell.FormatTextBox(&paper, five, width, height, 1000, rCell::kCutToHeight, 0, 100);
-    EXPECT_EQ(Text(five), "a\rb\rc\r");
+    EXPECT_EQ(Text(five), "a\rb\rc\u2026\r") << "the mark tells that lines were cut off";
 
     struct Widen {
         int kind;
