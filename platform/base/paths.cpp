@@ -96,7 +96,7 @@ std::filesystem::path xdgFolder(XdgFolder kind)
 std::filesystem::path applicationFolder(XdgFolder kind)
 {
     auto folder = xdgFolder(kind) / applicationFolderName;
-    createFolders(folder);
+    createPrivateFolders(folder);
     return folder;
 }
 
