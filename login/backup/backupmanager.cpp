@@ -2,7 +2,7 @@
 
 #include "login/archive/compression_job.h"
 #include "login/archive/decompression_job.h"
-#include "login/archive/volume_files.h"
+#include "login/archive/archive_header.h"
 #include "login/backup/folders.h"
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
@@ -322,9 +322,8 @@ void DbBackupManager::PublishArchive(const base::WorkFolder& staging) const
         if (entry.path().stem() == archiveName_ && archive::IsVolumeExtension(entry.path().extension().string()))
             volumes.push_back(entry.path());
     // The first volume is what a restore looks for: it comes last, once the others stand.
-    std::ranges::sort(volumes, [](const fs::path& a, const fs::path& b) {
-        return (a.extension() == kVolumeExtension) < (b.extension() == kVolumeExtension) ||
-               ((a.extension() == kVolumeExtension) == (b.extension() == kVolumeExtension) && a < b);
+    std::ranges::sort(volumes, {}, [](const fs::path& volume) {
+        return std::pair(volume.extension() == kVolumeExtension, volume);
     });
     for (const fs::path& volume : volumes)
         base::publishFile(volume, archiveFolder_ / volume.filename(), overwrite_ || replaceConfirmed_);
