@@ -5,6 +5,7 @@
 #include "platform/ado/error.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
 #include "platform/dbsrv/catalog.h"

@@ -76,34 +76,6 @@ void createFolders(const std::filesystem::path& folder)
         throw systemError("Nie można utworzyć folderu " + quotedPath(folder), errno);
 }
 
-namespace {
-
-// The user's own file or folder gets `mode` when it has more; another's stays as it is.
-void restrictTo(int fd, mode_t mode, const std::filesystem::path& path)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) throw systemError("Nie można odczytać praw " + quotedPath(path), errno);
-    if (info.st_uid == ::geteuid() && (info.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
-        throw systemError("Nie można ustawić praw " + quotedPath(path), errno);
-}
-
-} // namespace
-
-void createPrivateFolders(const std::filesystem::path& folder)
-{
-    createFolders(folder);
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-    if (fd.get() < 0) throw systemError("Nie można otworzyć folderu " + quotedPath(folder), errno);
-    restrictTo(fd.get(), 0700, folder);
-}
-
-void makePrivateFile(const std::filesystem::path& file)
-{
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0) throw systemError("Nie można utworzyć pliku " + quotedPath(file), errno);
-    restrictTo(fd.get(), 0600, file);
-}
-
 void writeFileAtomically(const std::filesystem::path& file, std::string_view content, mode_t mode)
 {
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();

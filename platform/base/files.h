@@ -23,11 +23,6 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view con
 
 // Creates the folder and its parents, private to the user where it creates them. Throws Error.
 void createFolders(const std::filesystem::path& folder);
-// createFolders, and the folder itself made the user's alone (0700) when it is the user's and was
-// open to others, as older versions left some. Throws Error.
-void createPrivateFolders(const std::filesystem::path& folder);
-// Creates the file when it is missing; either way only the user may read and write it. Throws Error.
-void makePrivateFile(const std::filesystem::path& file);
 
 // An exclusive advisory lock held on a lock file for the object's lifetime, between processes
 // and between objects of one process alike.

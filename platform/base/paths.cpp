@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -20,7 +20,7 @@ enum class XdgFolder { Data, Config, Cache, State };
 // else ~/.local/share, ~/.config, ~/.cache, ~/.local/state. Throws Error when there is no home folder.
 std::filesystem::path xdgFolder(XdgFolder kind);
 
-// xdgFolder(kind)/applicationFolderName, created on first use, only the user's (0700). Throws Error.
+// xdgFolder(kind)/applicationFolderName, created on first use. Throws Error.
 std::filesystem::path applicationFolder(XdgFolder kind);
 
 // $HOME when it is an absolute path, else the home folder of the user's account. Throws Error.

@@ -3,6 +3,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/secretfile.h"
