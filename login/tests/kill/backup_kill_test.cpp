@@ -191,10 +191,13 @@ TEST_F(KilledBackups, ABackupKilledAtAnyStepLeavesNoArchiveAndItsLeftoversGoWith
         const WorkerRun again = run(point.operation, source_.name());
         ASSERT_EQ(again.exitCode, 0) << again.output;
         EXPECT_THAT(again.output, HasSubstr("KOMUNIKAT Usunięto folder roboczy przerwanej archiwizacji"));
-        EXPECT_THAT(entries(archives), ::testing::ElementsAre("kopia.iar")) << "nothing beside the archive";
+        EXPECT_THAT(entries(archives), ::testing::Contains("kopia.iar"));
+        EXPECT_THAT(entries(archives), ::testing::Each(::testing::StartsWith("kopia.i")))
+            << "nothing beside the archive's volumes";
         EXPECT_TRUE(fs::is_empty(root_ / "praca")) << "no working folder left";
         expectNoPasswordFile();
-        fs::remove(archive());
+        for (const std::string& name : entries(archives))
+            fs::remove(archives / name);
     }
 }
 
