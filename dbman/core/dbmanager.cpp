@@ -4,6 +4,8 @@
 #include "platform/ado/connection_string.h"
 #include "platform/ado/error.h"
 #include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
 #include "platform/base/format.h"
 #include "platform/base/paths.h"
 #include "platform/dbsrv/catalog.h"
@@ -132,8 +134,10 @@ bool DbManager::openLog(std::string_view name)
     closeLog();
     try {
         const auto folder = logFolder();
-        std::filesystem::create_directories(folder);
+        // Reports name the office's databases and objects: only the user reads them.
+        base::createPrivateFolders(folder);
         const auto path = folder / (fileNameOf(name) + ".txt");
+        base::makePrivateFile(path);
         log_.open(path, std::ios::app);
         if (!log_)
             return false;

@@ -19,6 +19,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/profile.h"
+#include "platform/dbsrv/copy.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtGui/QKeyEvent>
@@ -144,6 +145,7 @@ BOOL CRtFrameApp::InitInstance()
 {
     if (!CRtWinApp::InitInstance()) return FALSE;
     StartWatchdog();
+    RemoveLeftovers();
     if (!LoadConfiguration()) return FALSE;
     m_pMainFrame = CreateMainFrame();
     setMainWindow(m_pMainFrame.get());
@@ -190,6 +192,11 @@ bool CRtFrameApp::LoadConfiguration()
     const std::string fallback = qx::app::defaultConfigurationAddress();
     m_pInfo->m_strConfigLocation = fallback;
     return config.Load(fallback);
+}
+
+void CRtFrameApp::RemoveLeftovers()
+{
+    qx::dbsrv::removeLeftPasswordFiles(qx::base::temporaryFolder());
 }
 
 void CRtFrameApp::StartWatchdog()

@@ -127,6 +127,9 @@ private:
     void InstallKeyboardHook();
     void RunCommand(const std::function<void()>& body);
     void StartWatchdog();
+    // Removes the password files that older versions' runs left in the temporary folder when they
+    // were killed (the backups' working folders go at the next backup or restore).
+    void RemoveLeftovers();
 
     qx::com::ComPtr<IUnknown> m_pExtension;
     CRtServiceQueue m_queue;

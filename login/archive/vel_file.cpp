@@ -37,7 +37,8 @@ bool CVelFile::Open(const std::string& path, unsigned flags, int* error)
         openFlags |= O_NOFOLLOW;
     if (flags & modeCreate)
         openFlags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
-    const int fd = ::open(path.c_str(), openFlags, 0644);
+    // Volumes and restored files hold office data: only the user may read them.
+    const int fd = ::open(path.c_str(), openFlags, 0600);
     if (fd < 0) {
         if (error)
             *error = errno;

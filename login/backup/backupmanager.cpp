@@ -2,6 +2,7 @@
 
 #include "login/archive/compression_job.h"
 #include "login/archive/decompression_job.h"
+#include "login/archive/archive_header.h"
 #include "login/backup/folders.h"
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
@@ -37,6 +38,9 @@ constexpr const char* kDumpExtension = ".bak";
 constexpr const char* kVolumeExtension = ".iar";
 constexpr const char* kPolishLocale = "pl-PL";
 constexpr const char* kRestoredFolder = "odtwarzane";
+constexpr std::string_view kWorkingFolderPrefix = "qx-kopia-";
+// Hidden beside the archives: the volumes of an archive being written.
+constexpr std::string_view kArchiveStagingPrefix = ".qx-zapis-";
 // Room for a suffix such as "-odtwarzana_12" behind a shortened name.
 constexpr std::size_t kSuffixRoom = 16;
 
@@ -58,29 +62,58 @@ std::string cutAt(const std::string& name, std::size_t bytes)
     return name.substr(0, bytes);
 }
 
-// A free database name made of `name` and `suffix`, within the server's 63 bytes.
-std::string freeName(ado::Connection& server, const std::string& name, const std::string& suffix)
+// The databases a restore works on before they take or leave their place are marked in their
+// comment and held by a lock of the restore's session, so that a later restore tells what a killed
+// one left from what a running one uses.
+constexpr const char* kStagingSuffix = "-odtwarzana";
+constexpr const char* kReplacedSuffix = "-zastapiona";
+constexpr const char* kStagingComment = "Velmora QX: baza w trakcie odtwarzania z archiwum";
+constexpr const char* kReplacedComment = "Velmora QX: baza zastąpiona bazą odtworzoną z archiwum";
+
+std::string restoreLockName(const std::string& database)
+{
+    return "odtwarzanie:" + database;
+}
+
+// A database name made of `name` and `suffix`, within the server's 63 bytes, that no database has
+// and no other restore holds; the lock comes with it.
+std::pair<std::string, dbsrv::ExclusiveLock> heldFreeName(const std::shared_ptr<ado::Connection>& server,
+                                                          const std::string& name, const std::string& suffix)
 {
     const std::string stem = cutAt(name, dbsrv::kMaxDatabaseNameBytes - kSuffixRoom) + suffix;
     std::string candidate = stem;
-    for (int n = 1; dbsrv::databaseExists(server, candidate); ++n)
+    for (int n = 1;; ++n) {
+        if (!dbsrv::databaseExists(*server, candidate))
+            if (auto lock = dbsrv::ExclusiveLock::tryTake(server, restoreLockName(candidate)))
+                return {candidate, std::move(*lock)};
         candidate = stem + "_" + std::to_string(n);
-    return candidate;
+    }
 }
 
-// Moves a file, copying across file systems; the target is replaced only when allowed.
-void moveFile(const fs::path& from, const fs::path& to, bool replace)
+// "<name>-odtwarzana" or "<name>-odtwarzana_<n>".
+bool hasStagingName(const std::string& database)
+{
+    const auto at = database.rfind(kStagingSuffix);
+    if (at == std::string::npos)
+        return false;
+    const std::string_view rest = std::string_view(database).substr(at + std::string_view(kStagingSuffix).size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '_' &&
+                            std::ranges::all_of(rest.substr(1), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// Moves a file to a new name, copying across file systems, readable only by the user.
+void moveFile(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
-    if (!replace && fs::exists(to, error))
-        throw base::Error(STG_E_ACCESSDENIED, "Plik " + base::quotedPath(to) + " już istnieje.");
     fs::rename(from, to, error);
     if (error == std::errc::cross_device_link) {
         error.clear();
-        fs::copy_file(from, to, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, error);
+        fs::copy_file(from, to, error);
         if (!error)
             fs::remove(from, error);
     }
+    if (!error)
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, error);
     if (error)
         throw base::systemError("Nie można przenieść kopii bazy danych do " + base::quotedPath(to), error.value());
 }
@@ -108,11 +141,7 @@ DbBackupManager::DbBackupManager(BackupEvents& events, BackupQuestion question)
 {
 }
 
-DbBackupManager::~DbBackupManager()
-{
-    if (!temporary_.empty())
-        RemoveFolderTree(temporary_);
-}
+DbBackupManager::~DbBackupManager() = default;
 
 void DbBackupManager::PutWorkingFolder(const std::string& folder)
 {
@@ -124,25 +153,29 @@ bool DbBackupManager::Confirm(const std::string& text)
     return interactive_ && question_ && question_(text);
 }
 
+void DbBackupManager::RemoveAbandonedWork(const fs::path& folder, std::string_view prefix, bool lockless)
+{
+    for (const fs::path& removed : base::removeAbandonedWorkFolders(folder, prefix, lockless))
+        events_.Message("Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji " +
+                        base::quotedPath(removed) + ".");
+}
+
 const fs::path& DbBackupManager::EnsureTemporaryFolder()
 {
-    if (!temporary_.empty())
-        return temporary_;
+    if (work_)
+        return work_->path();
     const fs::path below = workingFolder_.empty() ? base::temporaryFolder() : fs::path(workingFolder_);
-    std::string pattern = (below / "qx-kopia-XXXXXX").string();
+    // Working folders of versions that took no lock go when a day old.
+    RemoveAbandonedWork(below, kWorkingFolderPrefix, true);
     // Private to the user (0700): the dump holds the whole database.
-    if (!::mkdtemp(pattern.data()))
-        throw base::systemError("Nie można utworzyć folderu roboczego w " + base::quotedPath(below), errno);
-    temporary_ = pattern;
-    return temporary_;
+    work_.emplace(below, kWorkingFolderPrefix);
+    return work_->path();
 }
 
 fs::path DbBackupManager::GenerateTmpDir(const std::string& workingFolder)
 {
     PutWorkingFolder(workingFolder);
-    if (!temporary_.empty())
-        RemoveFolderTree(temporary_);
-    temporary_.clear();
+    work_.reset();
     return EnsureTemporaryFolder();
 }
 
@@ -159,7 +192,7 @@ void DbBackupManager::SetArchive(const std::string& path, const std::string& pas
 
 fs::path DbBackupManager::DumpFile() const
 {
-    return temporary_ / (archiveName_ + kDumpExtension);
+    return TemporaryFolder() / (archiveName_ + kDumpExtension);
 }
 
 // ---- backup
@@ -182,6 +215,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
         throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
                                                   " nie istnieje lub nie można w nim zapisywać.");
+    RemoveAbandonedWork(archiveFolder_, kArchiveStagingPrefix);
 }
 
 void DbBackupManager::RunBackup(const std::function<void()>& work)
@@ -244,34 +278,55 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
         const auto server = openServer(login);
         dbsrv::DumpStream dump(*server, database);
         DumpSource source(dump);
-        archive::ArchiveParams params = PackingParams();
+        const base::WorkFolder staging = ArchiveStaging();
+        archive::ArchiveParams params = PackingParams(staging);
         params.compressFrom = &source;
         params.streamName = archiveName_ + kDumpExtension;
         params.streamSizeHint = dump.expectedSize();
         ThrowIfStopped();
         archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
+        PublishArchive(staging);
     });
     events_.Message("Kompresja zakończona poprawnie");
 }
 
-archive::ArchiveParams DbBackupManager::ArchiveParamsFor(const fs::path& folder) const
+archive::ArchiveParams DbBackupManager::ArchiveParamsFor(const fs::path& folder, const fs::path& volumes) const
 {
     archive::ArchiveParams params;
     params.sourceFolder = folder.string();
-    params.volumesFolder = archiveFolder_.string();
+    params.volumesFolder = volumes.string();
     params.archiveName = archiveName_;
     if (!password_.empty())
         params.password = password_;
     return params;
 }
 
-archive::ArchiveParams DbBackupManager::PackingParams() const
+archive::ArchiveParams DbBackupManager::PackingParams(const base::WorkFolder& staging) const
 {
-    archive::ArchiveParams params = ArchiveParamsFor(temporary_);
+    archive::ArchiveParams params = ArchiveParamsFor(TemporaryFolder(), staging.path());
     params.level = kArchiveLevel;
-    params.overwrite = overwrite_ || replaceConfirmed_;
     params.maxSectorsPerVolume = maxSectors_;
     return params;
+}
+
+base::WorkFolder DbBackupManager::ArchiveStaging() const
+{
+    // Beside the archives, so that publishing is a rename on one file system.
+    return base::WorkFolder(archiveFolder_, kArchiveStagingPrefix);
+}
+
+void DbBackupManager::PublishArchive(const base::WorkFolder& staging) const
+{
+    std::vector<fs::path> volumes;
+    for (const auto& entry : fs::directory_iterator(staging.path()))
+        if (entry.path().stem() == archiveName_ && archive::IsVolumeExtension(entry.path().extension().string()))
+            volumes.push_back(entry.path());
+    // The first volume is what a restore looks for: it comes last, once the others stand.
+    std::ranges::sort(volumes, {}, [](const fs::path& volume) {
+        return std::pair(volume.extension() == kVolumeExtension, volume);
+    });
+    for (const fs::path& volume : volumes)
+        base::publishFile(volume, archiveFolder_ / volume.filename(), overwrite_ || replaceConfirmed_);
 }
 
 void DbBackupManager::Compress(bool compress)
@@ -279,18 +334,22 @@ void DbBackupManager::Compress(bool compress)
     const StateScope running(*this, State::Compressing);
     events_.Message(compress ? "Kompresja..." : "Kopiowanie...");
     std::error_code ignored;
-    if (archiveName_.empty() || temporary_.empty() || !fs::exists(DumpFile(), ignored))
+    if (archiveName_.empty() || !work_ || !fs::exists(DumpFile(), ignored))
         throw base::Error(E_INVALIDARG, "Nie ma kopii bazy danych do spakowania: archiwizacja nie została wykonana.");
     const bool replace = overwrite_ || replaceConfirmed_;
+    const base::WorkFolder staging = ArchiveStaging();
     if (compress) {
-        archive::ArchiveParams params = PackingParams();
+        archive::ArchiveParams params = PackingParams(staging);
         params.patterns = {DumpFile().filename().string()};
         ThrowIfStopped();
         archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
                                  &job_);
+        PublishArchive(staging);
         events_.Message("Kompresja zakończona poprawnie");
     } else {
-        moveFile(DumpFile(), archiveFolder_ / (archiveName_ + archiveExtension_), replace);
+        const fs::path name = archiveName_ + archiveExtension_;
+        moveFile(DumpFile(), staging.path() / name);
+        base::publishFile(staging.path() / name, archiveFolder_ / name, replace);
         events_.Message("Kopiowanie zakończone poprawnie");
     }
 }
@@ -313,7 +372,7 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
     const fs::path target = StartRestoreFrom(archivePath, password);
     // Volumes in capitals are volumes too; a plain dump is copied, the user's file stays where it is.
     if (base::equalNoCase(archiveExtension_, kVolumeExtension)) {
-        archive::ArchiveParams params = ArchiveParamsFor(target);
+        archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
         params.overwrite = true; // the folder is this object's own
         archive::DecompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
                                    &job_);
@@ -437,7 +496,7 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
     RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
         dbsrv::RestoreStream restore(server, staging);
         DumpTee tee(dump, restore, archivePath);
-        archive::ArchiveParams params = ArchiveParamsFor(target);
+        archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
         params.restoreInto = &tee;
         try {
             ThrowIfStopped();
@@ -468,6 +527,7 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         const std::string name = nameOf();
         dbsrv::checkDatabaseName(name);
         server = openServer(login);
+        RemoveAbandonedRestores(server);
         const bool exists = dbsrv::databaseExists(*server, name);
         if (exists && !overwrite_ &&
             !Confirm("Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
@@ -475,29 +535,37 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
                                           " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
 
         // Into a database of its own first: the named one changes only once the restore stands.
-        staging = freeName(*server, name, "-odtwarzana");
+        auto [stagingName, stagingLock] = heldFreeName(server, name, kStagingSuffix);
+        staging = stagingName;
         dbsrv::createDatabase(*server, staging, {.templateName = "template0", .icuLocale = kPolishLocale});
+        dbsrv::setDatabaseComment(*server, staging, kStagingComment);
         events_.Message("Dearchiwizacja danych...");
-        if (const auto comment = fill(*server, staging))
-            dbsrv::setDatabaseComment(*server, staging, comment);
+        const std::optional<std::string> comment = fill(*server, staging);
 
         events_.Message("Aktywacja bazy danych...");
+        std::optional<std::pair<std::string, dbsrv::ExclusiveLock>> aside;
         if (exists) {
             dbsrv::terminateSessions(*server, name);
-            const std::string aside = freeName(*server, name, "-zastapiona");
-            dbsrv::renameDatabase(*server, name, aside);
-            try {
-                dbsrv::renameDatabase(*server, staging, name);
-            } catch (...) {
-                dbsrv::renameDatabase(*server, aside, name);
-                throw;
-            }
-            staging.clear();
-            dbsrv::dropDatabase(*server, aside);
-        } else {
-            dbsrv::renameDatabase(*server, staging, name);
-            staging.clear();
+            aside.emplace(heldFreeName(server, name, kReplacedSuffix));
         }
+        // One transaction: whenever the program is stopped, the name holds one whole database, and
+        // the marks say which other one a later restore removes.
+        server->beginTrans();
+        try {
+            if (aside) {
+                dbsrv::renameDatabase(*server, name, aside->first);
+                dbsrv::setDatabaseComment(*server, aside->first, kReplacedComment);
+            }
+            dbsrv::renameDatabase(*server, staging, name);
+            dbsrv::setDatabaseComment(*server, name, comment);
+            server->commitTrans();
+        } catch (...) {
+            server->rollbackTrans();
+            throw;
+        }
+        staging.clear();
+        if (aside)
+            dbsrv::dropDatabase(*server, aside->first);
         events_.Message("Dearchiwizacja zakończona sukcesem");
     } catch (...) {
         if (server && !staging.empty()) {
@@ -514,6 +582,32 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         throw;
     }
     events_.ProcessCompleted();
+}
+
+void DbBackupManager::RemoveAbandonedRestores(const std::shared_ptr<ado::Connection>& server)
+{
+    for (const dbsrv::DatabaseEntry& entry : dbsrv::listDatabases(*server)) {
+        const bool marked = entry.comment == kStagingComment || entry.comment == kReplacedComment;
+        // Made, but stopped before its mark: only when nobody works in it (a version without the
+        // marks may be restoring into it).
+        const bool unmarked = !entry.comment && hasStagingName(entry.name);
+        if (!marked && !unmarked)
+            continue;
+        const auto lock = dbsrv::ExclusiveLock::tryTake(server, restoreLockName(entry.name));
+        if (!lock || (unmarked && !dbsrv::otherSessions(*server, entry.name).empty()))
+            continue;
+        try {
+            // A tool of the killed restore may still be at work in it.
+            dbsrv::terminateSessions(*server, entry.name);
+            dbsrv::dropDatabase(*server, entry.name);
+            events_.Message("Usunięto bazę danych " + base::inQuotes(entry.name) +
+                            " pozostawioną przez przerwaną dearchiwizację.");
+        } catch (const std::exception& e) {
+            events_.Message("Baza danych " + base::inQuotes(entry.name) +
+                            " pozostała po przerwanej dearchiwizacji i nie można jej usunąć: " + e.what() +
+                            "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.");
+        }
+    }
 }
 
 // ---- abort and the stamp

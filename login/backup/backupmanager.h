@@ -13,13 +13,16 @@
 #include "login/manager/serverlogin.h"
 #include "platform/ado/connection.h"
 #include "platform/base/hresult.h"
+#include "platform/base/workfolder.h"
 #include "platform/dbsrv/copy.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 
 namespace qx::login {
@@ -86,7 +89,7 @@ public:
     static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
 
     State CurrentState() const { return state_.load(); }
-    const std::filesystem::path& TemporaryFolder() const { return temporary_; }
+    const std::filesystem::path& TemporaryFolder() const { return work_ ? work_->path() : noFolder_; }
     // The archive's parts from the last Backup or Decompress.
     const std::filesystem::path& ArchiveFolder() const { return archiveFolder_; }
     const std::string& ArchiveName() const { return archiveName_; }
@@ -102,13 +105,24 @@ private:
     void PrepareBackup(const std::string& archivePath, const std::string& password);
     // The events around the work of a backup.
     void RunBackup(const std::function<void()>& work);
-    // The archive named and protected as set, its files in `folder`.
-    archive::ArchiveParams ArchiveParamsFor(const std::filesystem::path& folder) const;
-    archive::ArchiveParams PackingParams() const;
+    // The archive named and protected as set, its files in `folder`, its volumes in `volumes`.
+    archive::ArchiveParams ArchiveParamsFor(const std::filesystem::path& folder,
+                                            const std::filesystem::path& volumes) const;
+    // Packs into `staging`, a folder beside the archive's, from which PublishArchive names the volumes.
+    archive::ArchiveParams PackingParams(const base::WorkFolder& staging) const;
+    base::WorkFolder ArchiveStaging() const;
+    // Gives the volumes written in `staging` their final names, the first volume last, so that an
+    // archive under its name is always whole.
+    void PublishArchive(const base::WorkFolder& staging) const;
+    // Removes what killed runs left in the folder, and says so.
+    void RemoveAbandonedWork(const std::filesystem::path& folder, std::string_view prefix, bool lockless = false);
     // Fills a new database with `fill` and only then puts it in the place of the one named by `nameOf`
     // (replacing an existing one when allowed); `fill` returns the database comment to set.
     using FillDatabase = std::function<std::optional<std::string>(ado::Connection& server, const std::string& staging)>;
     void RestoreInto(const ServerLogin& login, const std::function<std::string()>& nameOf, const FillDatabase& fill);
+    // Drops the databases that killed restores left on the server (a restored one not yet in its
+    // place, a replaced one not yet dropped), and says so; one it cannot drop is named to the user.
+    void RemoveAbandonedRestores(const std::shared_ptr<ado::Connection>& server);
     dbsrv::ToolWatch Watch();
 
     void SetArchive(const std::string& path, const std::string& password);
@@ -141,7 +155,8 @@ private:
     bool replaceConfirmed_ = false;
     std::uint32_t maxSectors_ = 0;
     std::string workingFolder_;
-    std::filesystem::path temporary_;
+    std::optional<base::WorkFolder> work_;
+    const std::filesystem::path noFolder_;
     std::filesystem::path archiveFolder_;
     std::string archiveName_;
     std::string archiveExtension_;

@@ -151,6 +151,24 @@ TEST_F(Backups, ABackupRestoredUnderANewNameEqualsTheOriginalRowForRow)
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the dump is the user's alone";
 }
 
+TEST_F(Backups, EveryArchiveAndDumpIsTheUsersAloneAndNothingElseIsLeftBesideIt)
+{
+    manager_.PutMaxSectorsPerVolume(40);
+    manager_.BackupArchive(login_, source_.name(), archive("razem"), "");
+    manager_.Backup(login_, source_.name(), archive("osobno"), "");
+    manager_.Compress(true);
+    manager_.Backup(login_, source_.name(), archive("zwykla"), "");
+    manager_.Compress(false);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(archives_.path())) {
+        names.push_back(entry.path().filename().string());
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    }
+    EXPECT_THAT(names, ::testing::Contains("razem.i01")) << "more than one volume";
+    EXPECT_THAT(names, ::testing::Contains("zwykla.bak"));
+    EXPECT_THAT(names, ::testing::Each(::testing::Not(::testing::StartsWith("."))));
+}
+
 TEST_F(Backups, APlainDumpGoesBesideTheArchivesAndIsCopiedNotTakenWhenRestored)
 {
     manager_.Backup(login_, source_.name(), archive("zwykla"), "");

@@ -7,6 +7,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 
@@ -89,6 +90,17 @@ std::string logTail(const fs::path& log)
                   base::quotedPath(causeLog) + ".");
 }
 
+// The tools' logs name the user's folders and databases: only the user reads them.
+void appendToLog(const fs::path& log, const std::string& text)
+{
+    try {
+        base::makePrivateFile(log);
+    } catch (const base::Error& e) {
+        serverFailure(e.what());
+    }
+    std::ofstream(log, std::ios::app) << text;
+}
+
 // Runs one of the server's tools, as `account` when given (setpriv drops root for it), without the
 // caller's PG* variables and with messages in English for the log; its output goes to `logPath`. A
 // failure names `causeLog`, where the tool (or the server it started) wrote why.
@@ -111,19 +123,31 @@ void runTool(const std::string& tool, const std::vector<std::string>& toolArgs, 
     } catch (const base::Error& e) {
         serverFailure(failure + "\nPrzyczyna techniczna: " + e.what());
     }
-    std::ofstream(logPath, std::ios::app) << result.output << result.errors;
+    appendToLog(logPath, result.output + result.errors);
     if (result.exitCode != 0)
         toolFailure(failure, causeLog);
 }
 
-// Folders above the cluster's own: open to pass through, since under root the server runs as
-// another user who must reach the cluster's folder inside.
-void makeFolders(const fs::path& path)
+// The folder that holds the cluster and the tools' logs. The user's alone; under root, whose server
+// runs as another user, that user may pass through it to the cluster's folder inside, but not list it.
+void makeHoldingFolder(const fs::path& path, const std::optional<Account>& account)
 {
     std::error_code error;
-    fs::create_directories(path, error);
+    fs::create_directories(path.parent_path(), error);
     if (error)
         serverFailure(base::describeErrno("Nie można utworzyć folderu " + base::quotedPath(path), error.value()));
+    const mode_t mode = account ? 0711 : 0700;
+    const bool made = ::mkdir(path.c_str(), mode) == 0;
+    if (!made && errno != EEXIST)
+        serverFailure(base::describeErrno("Nie można utworzyć folderu " + base::quotedPath(path), errno));
+    // A folder made here gets the mode whatever the umask; of existing ones only the program's own
+    // (an older version left it open), never one the caller chose.
+    struct stat info {};
+    if ((!made && path.filename() != base::applicationFolderName) || ::lstat(path.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        return;
+    if ((info.st_mode & 07777) != mode && ::chmod(path.c_str(), mode) != 0)
+        serverFailure(base::describeErrno("nie można ustawić praw folderu " + base::quotedPath(path), errno));
 }
 
 // A folder only its owner may enter. One that exists must already be the owner's and not a link,
@@ -247,7 +271,7 @@ void LocalServer::ensureRunning() const
 {
     if (isRunning())
         return;
-    makeFolders(location_.dataDir.parent_path());
+    makeHoldingFolder(location_.dataDir.parent_path(), accountOf(location_.runAs));
     const base::FileLock lock(location_.dataDir.parent_path() / (location_.dataDir.filename().string() + ".lock"));
     if (isRunning())
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -96,7 +97,7 @@ std::filesystem::path xdgFolder(XdgFolder kind)
 std::filesystem::path applicationFolder(XdgFolder kind)
 {
     auto folder = xdgFolder(kind) / applicationFolderName;
-    createFolders(folder);
+    createPrivateFolders(folder);
     return folder;
 }
 

@@ -73,6 +73,11 @@ public:
     SpawnActions& operator=(const SpawnActions&) = delete;
     void dup(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
     void openNull(int target) { posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", O_RDONLY, 0); }
+    // Last of the actions, so that no other one takes the descriptor's number in the child.
+    void pass(int fd)
+    {
+        if (fd >= 0) dup(fd, kPassedDescriptor);
+    }
     void changeFolder(const std::filesystem::path& folder)
     {
         posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
@@ -173,6 +178,7 @@ Process Process::start(const std::filesystem::path& program, std::span<const std
     SpawnActions actions;
     std::optional<Pipe> input;
     applyOptions(actions, input, options);
+    actions.pass(options.passedFile);
     return Process(spawn(program, arguments, actions));
 }
 
@@ -202,7 +208,7 @@ int keep(int fd)
 } // namespace
 
 StreamProcess::StreamProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
-                             Stream stream)
+                             Stream stream, int passedFile)
 {
     SpawnActions actions;
     Pipe data, err;
@@ -214,6 +220,7 @@ StreamProcess::StreamProcess(const std::filesystem::path& program, std::span<con
         actions.dup(data.write(), STDOUT_FILENO);
     }
     actions.dup(err.write(), STDERR_FILENO);
+    actions.pass(passedFile);
     // A larger pipe lets both sides work longer between hand-overs, each of which waits for the
     // other to be scheduled; the system's default stays where it refuses.
     ::fcntl(data.write(), F_SETPIPE_SZ, kStreamPipeSize);
@@ -345,6 +352,7 @@ ProcessResult runProcess(const std::filesystem::path& program, std::span<const s
     Pipe out, err;
     actions.dup(out.write(), STDOUT_FILENO);
     actions.dup(err.write(), STDERR_FILENO);
+    actions.pass(options.passedFile);
     const pid_t pid = spawn(program, arguments, actions);
     input.reset();
     out.closeWrite();

@@ -25,7 +25,12 @@ struct ProcessOptions {
     std::function<bool(const ProcessResult& sofar)> watch{};
     // The child's current folder; without it the caller's.
     std::optional<std::filesystem::path> workingFolder{};
+    // A descriptor the child gets as kPassedDescriptor (a SecretFile's, say); -1: none.
+    int passedFile = -1;
 };
+
+// The descriptor under which a child finds ProcessOptions::passedFile.
+inline constexpr int kPassedDescriptor = 3;
 
 class Process {
 public:
@@ -66,8 +71,9 @@ class StreamProcess {
 public:
     enum class Stream { ToChild, FromChild };
 
-    // Throws Error when the program cannot start.
-    StreamProcess(const std::filesystem::path& program, std::span<const std::string> arguments, Stream stream);
+    // Throws Error when the program cannot start. `passedFile` as in ProcessOptions.
+    StreamProcess(const std::filesystem::path& program, std::span<const std::string> arguments, Stream stream,
+                  int passedFile = -1);
     ~StreamProcess();
     StreamProcess(const StreamProcess&) = delete;
     StreamProcess& operator=(const StreamProcess&) = delete;

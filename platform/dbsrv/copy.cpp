@@ -5,10 +5,13 @@
 #include "platform/base/files.h"
 #include "platform/base/format.h"
 #include "platform/base/process.h"
+#include "platform/base/secretfile.h"
 #include "platform/base/tempfile.h"
 #include "platform/dbsrv/catalog.h"
 
 #include <libpq-fe.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -51,7 +54,8 @@ std::string passfileField(std::string_view value)
 }
 
 // The log-in of an open connection for a tool that works on `database`. The password, when there
-// is one, goes through a file only the user can read, never the command line.
+// is one, reaches the tool as a password file held in memory and passed as a descriptor: never on
+// its command line, in its environment or on a disk, where a kill would leave it.
 class ToolLogin {
 public:
     ToolLogin(ado::Connection& server, std::string_view database)
@@ -62,28 +66,40 @@ public:
                     " application_name='Velmora QX'";
         const char* password = PQpass(conn);
         if (password && *password) {
-            passfile_.emplace(".pgpass");
-            base::writeFileAtomically(passfile_->path(), "*:*:*:*:" + passfileField(password) + "\n", 0600);
-            conninfo_ += " passfile=" + conninfoValue(passfile_->path().string());
+            password_ = password;
+            passfile_.emplace("*:*:*:*:" + passfileField(password) + "\n");
         }
     }
 
-    std::string dbnameArgument() const { return "--dbname=" + conninfo_; }
-    const std::string& conninfo() const { return conninfo_; }
+    std::string dbnameArgument() const
+    {
+        return "--dbname=" + conninfo_ +
+               (passfile_ ? " passfile=" + conninfoValue(base::SecretFile::childPath()) : std::string());
+    }
+    // For ProcessOptions::passedFile.
+    int passedFile() const { return passfile_ ? passfile_->descriptor() : -1; }
+    // For a connection of this process.
+    std::string conninfo() const
+    {
+        return password_.empty() ? conninfo_ : conninfo_ + " password=" + conninfoValue(password_);
+    }
 
 private:
     std::string conninfo_;
-    std::optional<base::TempFile> passfile_;
+    std::string password_;
+    std::optional<base::SecretFile> passfile_;
 };
 
 // What a tool has done so far, in per cent.
 using ToolProgress = std::function<long(const base::ProcessResult& sofar)>;
 
 base::ProcessResult runTool(const char* tool, const std::vector<std::string>& arguments, const std::string& failure,
-                            const ToolWatch* watch = nullptr, const ToolProgress& percent = {})
+                            const ToolWatch* watch = nullptr, const ToolProgress& percent = {},
+                            const ToolLogin* login = nullptr)
 {
     bool stopped = false;
     base::ProcessOptions options;
+    options.passedFile = login ? login->passedFile() : -1;
     if (watch) {
         options.watch = [&](const base::ProcessResult& sofar) {
             if (watch->progress && percent)
@@ -183,7 +199,8 @@ void dumpDatabase(ado::Connection& server, std::string_view database, const std:
                 std::error_code ignored;
                 const auto written = std::filesystem::file_size(file, ignored);
                 return expected == 0 || ignored ? 0 : static_cast<long>(written * 100 / expected);
-            });
+            },
+            &login);
 }
 
 void restoreDatabase(ado::Connection& server, const std::filesystem::path& file, std::string_view database,
@@ -199,7 +216,8 @@ void restoreDatabase(ado::Connection& server, const std::filesystem::path& file,
                 // Each item done is a line of the verbose account.
                 const auto done = static_cast<std::size_t>(std::count(sofar.errors.begin(), sofar.errors.end(), '\n'));
                 return static_cast<long>(done * 100 / items);
-            });
+            },
+            &login);
 }
 
 class DumpStream::Tool {
@@ -209,7 +227,7 @@ public:
           failure_("Nie można zapisać kopii bazy danych " + base::inQuotes(database) + "."),
           process_(std::string(kToolFolder) + "pg_dump",
                    std::vector<std::string>{"--format=custom", "--no-password", "--compress=0", login_.dbnameArgument()},
-                   base::StreamProcess::Stream::FromChild)
+                   base::StreamProcess::Stream::FromChild, login_.passedFile())
     {
     }
 
@@ -265,7 +283,7 @@ public:
         : login_(server, database),
           failure_("Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii."),
           process_(std::string(kToolFolder) + "pg_restore", restoreArguments(login_),
-                   base::StreamProcess::Stream::ToChild)
+                   base::StreamProcess::Stream::ToChild, login_.passedFile())
     {
     }
 
@@ -346,6 +364,24 @@ DumpContents readDumpContents(const std::filesystem::path& file)
         contents.comment = databaseCommentIn(script.output);
     }
     return contents;
+}
+
+int removeLeftPasswordFiles(const std::filesystem::path& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        struct stat info {};
+        // Only what TempFile named so, the user's own and a plain file.
+        if (name.size() != std::string_view("qx-XXXXXX.pgpass").size() || !name.starts_with("qx-") ||
+            !name.ends_with(".pgpass") || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target)

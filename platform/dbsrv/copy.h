@@ -89,6 +89,11 @@ struct DumpContents {
 // Throws qx::base::Error (E_FAIL) for a file that is not a dump.
 DumpContents readDumpContents(const std::filesystem::path& file);
 
+// Removes the password files ("qx-XXXXXX.pgpass") that earlier versions handed the tools through
+// the folder (the temporary folder) and that a crash left there; how many went. The tools get the
+// password without a file on a disk now.
+int removeLeftPasswordFiles(const std::filesystem::path& folder);
+
 enum class CopyMethod {
     Template,       // the server copied the files: nobody was connected to the source
     DumpAndRestore, // someone was connected, so the copy went through a dump

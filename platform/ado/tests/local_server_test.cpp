@@ -56,9 +56,18 @@ TEST_F(LocalServerLife, CreatedOnDemandReusedWhileRunningStoppedOnRequest)
     server.ensureRunning();
     EXPECT_EQ(postmasterPid(location_), firstPid);
 
-    struct stat socketFolder {};
-    ASSERT_EQ(stat(location_.socketDir.c_str(), &socketFolder), 0);
-    EXPECT_EQ(socketFolder.st_mode & 0777, 0700u);
+    // The cluster's folder and the tools' logs are the user's alone; under root the server's user
+    // may only pass through the folder that holds them.
+    const auto mode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    const fs::path holding = location_.dataDir.parent_path();
+    EXPECT_EQ(mode(location_.socketDir), 0700u);
+    EXPECT_EQ(mode(holding), geteuid() == 0 ? 0711u : 0700u);
+    EXPECT_EQ(mode(holding / "initdb.log"), 0600u);
+    EXPECT_EQ(mode(holding / "pg_ctl.log"), 0600u);
 
     // "(local)" reaches it, with the ICU Polish locale and the citext type in every new database.
     const ClusterLocation previous = LocalServer::current();

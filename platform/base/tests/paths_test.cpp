@@ -82,6 +82,12 @@ TEST(Paths, ApplicationFolderIsCreatedBelowTheXdgFolder)
     const auto folder = applicationFolder(XdgFolder::Data);
     EXPECT_EQ(folder, std::filesystem::path(pattern) / applicationFolderName);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // The user's alone, also when an older version left it open to others.
+    const auto mode = [&] { return std::filesystem::status(folder).permissions(); };
+    EXPECT_EQ(mode(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    applicationFolder(XdgFolder::Data);
+    EXPECT_EQ(mode(), std::filesystem::perms::owner_all);
     std::filesystem::remove_all(pattern);
 }
 

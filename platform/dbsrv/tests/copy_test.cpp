@@ -12,6 +12,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+
 namespace qx::dbsrv {
 namespace {
 
@@ -88,7 +91,21 @@ TEST_F(Copy, ALogInWithAPasswordDumpsThroughItsPasswordFileAndTheDumpTellsWhatIt
     auto byPassword = ado::Connection::create();
     byPassword->open(login.format());
     const base::TempFile dump(".dump");
-    dumpDatabase(*byPassword, source_, dump.path(), nullptr, true);
+    // Nowhere on a disk while the tool runs, so that a kill leaves it nowhere.
+    const auto passwordFiles = [] {
+        int found = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(base::temporaryFolder()))
+            found += entry.path().extension() == ".pgpass";
+        return found;
+    };
+    int watched = 0;
+    const ToolWatch watch{{}, [&] {
+                              ++watched;
+                              EXPECT_EQ(passwordFiles(), 0);
+                              return true;
+                          }};
+    dumpDatabase(*byPassword, source_, dump.path(), &watch, true);
+    EXPECT_GT(watched, 0);
     byPassword.reset();
     const DumpContents contents = readDumpContents(dump.path());
     EXPECT_EQ(contents.databaseName, source_);
@@ -100,6 +117,22 @@ TEST_F(Copy, ALogInWithAPasswordDumpsThroughItsPasswordFileAndTheDumpTellsWhatIt
 
     const base::TempFile notADump(".txt");
     EXPECT_THROW(readDumpContents(notADump.path()), base::Error);
+}
+
+TEST(PasswordFiles, OnlyThePasswordFilesEarlierVersionsLeftAreRemoved)
+{
+    const base::TempFile marker(".folder");
+    const std::filesystem::path folder = marker.path().string() + ".d";
+    std::filesystem::create_directories(folder / "qx-abcdef.pgpass");
+    for (const char* name : {"qx-a1B2c3.pgpass", "qx-a1B2c3.dump", "moje.pgpass", "qx-krotki.pgpass.bak"})
+        std::ofstream(folder / name) << "*:*:*:*:hasło\n";
+    EXPECT_EQ(removeLeftPasswordFiles(folder), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{"moje.pgpass", "qx-a1B2c3.dump", "qx-abcdef.pgpass", "qx-krotki.pgpass.bak"}));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Copy, AnExistingTargetIsNeverReplaced)

@@ -3,9 +3,12 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/windows1250.h"
+#include "platform/base/workfolder.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 namespace qx::complex {
@@ -13,6 +16,8 @@ namespace qx::complex {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Hidden beside the archive: the files of one being written.
+constexpr std::string_view kStagingPrefix = ".qx-zapis-";
 // Bounds a sound head never reaches; past them the file is damaged, not huge.
 constexpr std::int32_t kMaxRows = 1'000'000;
 constexpr std::int32_t kMaxText = 1 << 20;
@@ -38,7 +43,7 @@ struct FileCloser {
 class File {
 public:
     File() = default;
-    File(const fs::path& path, const char* mode) : path_(path), file_(std::fopen(path.c_str(), mode))
+    File(const fs::path& path, const char* mode) : path_(path), file_(open(path, mode))
     {
         if (!file_)
             throw base::systemError("Nie można otworzyć pliku " + base::quotedPath(path), errno);
@@ -78,6 +83,21 @@ public:
     }
 
 private:
+    // A file written holds office data: only the user may read it.
+    static std::FILE* open(const fs::path& path, const char* mode)
+    {
+        if (mode[0] != 'w')
+            return std::fopen(path.c_str(), mode);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mode);
+        if (fd >= 0 && !file) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+        }
+        return file;
+    }
+
     fs::path path_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };
@@ -173,14 +193,6 @@ private:
     int partNumber_ = 0;
     std::uint64_t written_ = 0;
 };
-
-void removeArchiveFiles(const fs::path& base)
-{
-    std::error_code ignored;
-    fs::remove(fs::path(base.string() + ".car"), ignored);
-    for (int part = 1; part <= kMaxParts; ++part)
-        fs::remove(partPath(base, part), ignored);
-}
 
 bool keepGoing(const ArchiveControl& control)
 {
@@ -350,38 +362,43 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
     for (const EntryGroup& group : groups)
         head.groups.push_back({group.databaseId, static_cast<std::int32_t>(group.files.size())});
 
-    try {
-        File main(carFile(base), "wb");
-        const std::string bytes = headBytes(head);
-        main.write(bytes.data(), bytes.size());
-        EntryOutput output(main, base, maxSectorsPerVolume * kSectorSize);
-        std::vector<char> buffer(kChunk);
-        for (std::size_t k = 0; k < groups.size(); ++k) {
-            for (const fs::path& path : groups[k].files) {
-                File input(path, "rb");
-                std::string length;
-                putInt<std::int64_t>(length, static_cast<std::int64_t>(input.length()));
-                output.write(length.data(), length.size(), true);
-                for (;;) {
-                    if (!keepGoing(control))
-                        throw aborted();
-                    const std::size_t got = input.read(buffer.data(), buffer.size());
-                    output.write(buffer.data(), got, false);
-                    if (got < buffer.size())
-                        break;
-                }
+    // Written beside its place and named only once whole: a run that is stopped or killed leaves
+    // no archive under the name, and an older one there stays until the new one replaces it.
+    const fs::path folder = base.parent_path();
+    base::removeAbandonedWorkFolders(folder, kStagingPrefix);
+    const base::WorkFolder staging(folder, kStagingPrefix);
+    const fs::path staged = staging.path() / base.filename();
+    File main(carFile(staged), "wb");
+    const std::string bytes = headBytes(head);
+    main.write(bytes.data(), bytes.size());
+    EntryOutput output(main, staged, maxSectorsPerVolume * kSectorSize);
+    std::vector<char> buffer(kChunk);
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        for (const fs::path& path : groups[k].files) {
+            File input(path, "rb");
+            std::string length;
+            putInt<std::int64_t>(length, static_cast<std::int64_t>(input.length()));
+            output.write(length.data(), length.size(), true);
+            for (;;) {
+                if (!keepGoing(control))
+                    throw aborted();
+                const std::size_t got = input.read(buffer.data(), buffer.size());
+                output.write(buffer.data(), got, false);
+                if (got < buffer.size())
+                    break;
             }
-            report(control, k + 1, groups.size());
         }
-        output.close();
-        std::string end;
-        putInt<std::int32_t>(end, head.parts ? output.partsWritten() + 1 : 1);
-        main.write(end.data(), end.size());
-        main.close();
-    } catch (...) {
-        removeArchiveFiles(base);
-        throw;
+        report(control, k + 1, groups.size());
     }
+    output.close();
+    std::string end;
+    putInt<std::int32_t>(end, head.parts ? output.partsWritten() + 1 : 1);
+    main.write(end.data(), end.size());
+    main.close();
+    // The parts first: the head file is what a restore opens.
+    for (int part = 1; part <= output.partsWritten(); ++part)
+        base::publishFile(partPath(staged, part), partPath(base, part), true);
+    base::publishFile(carFile(staged), carFile(base), true);
 }
 
 ArchiveHead readArchiveHead(const fs::path& file)

@@ -85,7 +85,8 @@ fs::path partPath(const fs::path& base, int part);
 std::string entryExtension(bool compressed, int index);
 
 // Writes B".car" (and its parts when maxSectorsPerVolume > 0) from the head's list, switch, verifier
-// and office identity and the groups' files. A failure removes what was written and throws qx::base::Error:
+// and office identity and the groups' files, readable only by the user. They get their names only
+// once all are written, replacing those of an older archive. A failure leaves no file and throws qx::base::Error:
 // E_ABORT when stopped, E_FAIL beyond 99 parts, the system's code for a file error.
 void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const std::vector<EntryGroup>& groups,
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control = {});

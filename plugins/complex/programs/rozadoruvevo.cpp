@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 #include "platform/base/machine.h"
 #include "platform/base/paths.h"
+#include "platform/dbsrv/copy.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/object.h"
 #include "plugins/complex/backup/complexbackup.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     const std::string file = runnerParameterFile(arguments);
     if (file.empty())
         return 0;
+    // A password file an older version's run left when it was killed.
+    qx::dbsrv::removeLeftPasswordFiles(qx::base::temporaryFolder());
     LoggedEvents events;
     RunResult result;
     try {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -286,6 +288,32 @@ TEST(ComplexArchive, ATargetDiskThatFillsFailsTheWritingAndLeavesNothing)
         EXPECT_TRUE(FAILED(hr)) << sectors;
         EXPECT_TRUE(fs::is_empty(folder / "out")) << sectors << ": what was written stays behind";
     }
+}
+
+TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteThatFailsKeepsTheOlderArchive)
+{
+    Folder folder;
+    const fs::path input = folder / "in/baza.bak";
+    writeAll(input, pattern(300000, 5));
+    const fs::path base = folder / "out/zbiorcze";
+    writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, 400);
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const auto& entry : fs::directory_iterator(folder / "out")) {
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+        written.emplace_back(entry.path().filename().string(), readAll(entry.path()));
+    }
+    ASSERT_GT(written.size(), 1u) << "the head and its parts";
+    std::ranges::sort(written);
+
+    ArchiveControl stop;
+    int pieces = 0;
+    stop.keepGoing = [&] { return ++pieces < 3; };
+    EXPECT_THROW(writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, 400, stop), base::Error);
+    std::vector<std::pair<std::string, std::string>> after;
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        after.emplace_back(entry.path().filename().string(), readAll(entry.path()));
+    std::ranges::sort(after);
+    EXPECT_EQ(after, written) << "the older archive is whole and nothing half written lies beside it";
 }
 
 TEST(ComplexArchive, EntryNumbersAndPartNames)

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <signal.h>
+#include <sys/wait.h>
 #include <optional>
 
 namespace qx::complex {
@@ -103,6 +107,30 @@ protected:
     }
     fs::path archive() const { return folder_ / "archiwa" / "VelQuillonQX.car"; }
 
+    // Starts the runner as run() does and kills it (SIGKILL) once `killWhen` holds; false when the
+    // run ended first.
+    bool runKilled(const std::vector<std::string>& arguments, const std::function<bool()>& killWhen) const
+    {
+        const ScopedVariable state("XDG_STATE_HOME", (folder_ / "stan").c_str());
+        const ScopedVariable display("DISPLAY", nullptr);
+        const ScopedVariable platform("QT_QPA_PLATFORM", nullptr);
+        base::Process runner = base::Process::start(base::executableFolder() / "rozadoruvevo", arguments);
+        for (;;) {
+            siginfo_t info{};
+            // Ended (not reaped, so that its number stays its own until it is killed)?
+            if (::waitid(P_PID, static_cast<id_t>(runner.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == runner.pid()) {
+                runner.wait();
+                return false;
+            }
+            if (killWhen()) {
+                ::kill(runner.pid(), SIGKILL);
+                runner.wait();
+                return true;
+            }
+        }
+    }
+
     ado::testing::TestDatabase officeDatabase_;
     ado::testing::TestDatabase client_;
     std::shared_ptr<ado::Connection> office_;
@@ -136,6 +164,73 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
     EXPECT_EQ(run({"/fp", file.string()}), 0) << runnerLog();
     EXPECT_EQ(readArchiveHead(archive()).list.size(), 1u);
     EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "the single archives stay behind";
+}
+
+// Whether the folder holds an entry whose name starts so, at any depth.
+bool holds(const fs::path& folder, const std::string& start)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (it->path().filename().string().starts_with(start))
+            return true;
+    return false;
+}
+
+TEST_F(BackupRunner, ARunKilledAtAnyStepLeavesNoHalfArchiveAndItsLeftoversGoWithTheNextRun)
+{
+    // Enough data for the client's archive to take a moment to pack and to copy.
+    client_.exec("CREATE TABLE wiersze AS SELECT n, md5(n::text) || md5((n * 7)::text) AS t "
+                 "FROM generate_series(1, 150000) n");
+    const fs::path file = folder_ / "zadanie.cti";
+    writeTaskParameters(file, parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true}}));
+    const fs::path working = folder_ / "praca";
+    const fs::path archives = folder_ / "archiwa";
+
+    struct KillPoint {
+        const char* what;
+        bool dumpWaits; // the client's table locked, so that its dump waits
+        std::function<bool()> killWhen;
+    };
+    std::chrono::steady_clock::time_point seen{};
+    const KillPoint points[] = {
+        {"the client's dump waiting", true,
+         [&] {
+             // A moment after the single archives' folder is made: the office is done, the client waits.
+             if (!holds(working, "archiwa"))
+                 return false;
+             if (seen == decltype(seen){})
+                 seen = std::chrono::steady_clock::now();
+             return std::chrono::steady_clock::now() - seen > std::chrono::milliseconds(500);
+         }},
+        {"packing a database's archive", false, [&] { return holds(working, ".qx-zapis-"); }},
+        {"writing the complex archive", false, [&] { return holds(archives, ".qx-zapis-"); }},
+    };
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.what);
+        seen = {};
+        const auto locker = client_.connect();
+        if (point.dumpWaits) {
+            locker->beginTrans();
+            locker->executeNoRecords("LOCK TABLE dane IN ACCESS EXCLUSIVE MODE");
+        }
+        const bool killed = runKilled({"-fp", file.string()}, point.killWhen);
+        if (point.dumpWaits)
+            locker->rollbackTrans();
+        // The copying of the last step may end before the kill lands: then the archive is whole.
+        EXPECT_TRUE(killed || !point.dumpWaits);
+        if (fs::exists(archive()))
+            EXPECT_EQ(readArchiveHead(archive()).groups.size(), 2u) << "an archive under its name is whole";
+
+        ASSERT_EQ(run({"-fp", file.string()}), 0) << runnerLog();
+        EXPECT_EQ(readArchiveHead(archive()).groups.size(), 2u);
+        EXPECT_TRUE(fs::is_empty(working)) << "the killed run's working folder is gone";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(archives))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"VelQuillonQX.car"}) << "nothing half written beside it";
+        fs::remove(archive());
+    }
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// Backups and restores killed (SIGKILL) at chosen steps, in a process of their own, then run again:
+// nothing the office committed is lost, no archive stands half written under its name, no password
+// file is left, and what the killed run left goes with the next run, which says so.
+
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/testing/server_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace qx::login {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct WorkerRun {
+    std::string output;
+    bool killed = false;
+    int exitCode = 0;
+};
+
+// Runs the worker; kills it with SIGKILL once it reports its step, or once `killWhen` holds.
+WorkerRun runWorker(const std::vector<std::string>& arguments, const std::function<bool()>& killWhen = {})
+{
+    base::StreamProcess worker(base::executableFolder() / "qx_backup_worker", arguments,
+                               base::StreamProcess::Stream::FromChild);
+    WorkerRun run;
+    std::atomic<bool> killed{false}, ended{false};
+    pid_t pid = 0;
+    std::jthread watcher;
+    const auto kill = [&] {
+        ::kill(pid, SIGKILL); // a child not yet reaped: the number is still its own
+        killed = true;
+    };
+    std::string line;
+    std::uint8_t byte = 0;
+    while (worker.read(&byte, 1) == 1) {
+        if (byte != '\n') {
+            line += static_cast<char>(byte);
+            continue;
+        }
+        run.output += line + "\n";
+        if (line.starts_with("PID ")) {
+            pid = std::stoi(line.substr(4));
+            if (killWhen)
+                watcher = std::jthread([&] {
+                    while (!ended && !killWhen())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (!ended)
+                        kill();
+                });
+        } else if (line == "KROK") {
+            kill();
+        }
+        line.clear();
+    }
+    ended = true;
+    if (watcher.joinable())
+        watcher.join();
+    run.exitCode = worker.wait();
+    run.killed = killed;
+    return run;
+}
+
+// Whether a folder below `folder` (itself included) holds an entry whose name passes `test`.
+bool anyBelow(const fs::path& folder, const std::function<bool(const std::string&)>& test)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (test(it->path().filename().string()))
+            return true;
+    return false;
+}
+
+std::vector<std::string> entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+class KilledBackups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Enough rows for the dump and the packing to take a moment to kill them in.
+        source_.exec("CREATE TABLE klient (id integer PRIMARY KEY, nazwa text NOT NULL); "
+                     "INSERT INTO klient SELECT n, md5(n::text) || ' Klient zażółć ' || n FROM generate_series(1, 150000) n");
+        // A log-in with a password, which the tools get without a file.
+        role_ = source_.name() + "_kopia";
+        source_.exec("CREATE ROLE \"" + role_ + "\" LOGIN SUPERUSER PASSWORD 'tajne hasło'");
+        for (const fs::path& folder : {root_, root_ / "praca", root_ / "archiwa", root_ / "tmp"})
+            fs::create_directories(folder);
+        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        ::unsetenv("TMPDIR");
+        fs::remove_all(root_);
+        // The restores made databases the role owns.
+        const auto server = dbsrv::testing::serverConnection();
+        server->executeNoRecords("REASSIGN OWNED BY \"" + role_ + "\" TO CURRENT_USER");
+        server->executeNoRecords("DROP ROLE \"" + role_ + "\"");
+    }
+
+    WorkerRun run(const std::string& operation, const std::string& database, const std::string& step = {},
+                  int nth = 1, const std::function<bool()>& killWhen = {}) const
+    {
+        return runWorker({operation, ado::testing::testClusterLocation().socketDir.string(), role_, "tajne hasło",
+                          database, archive().string(), (root_ / "praca").string(), step, std::to_string(nth)},
+                         killWhen);
+    }
+
+    fs::path archive() const { return root_ / "archiwa" / "kopia.iar"; }
+
+    bool stagingIn(const fs::path& folder) const
+    {
+        return anyBelow(folder, [](const std::string& name) { return name.starts_with(".qx-zapis-"); });
+    }
+
+    // No password file anywhere the program writes.
+    void expectNoPasswordFile() const
+    {
+        EXPECT_FALSE(anyBelow(root_, [](const std::string& name) { return name.ends_with(".pgpass"); }));
+    }
+
+    static std::string contents(const std::string& database)
+    {
+        return dbsrv::testing::connectTo(database)
+            ->execute("SELECT count(*) || ' ' || md5(string_agg(nazwa, ',' ORDER BY id)) FROM klient")
+            ->fields()[0]
+            .value()
+            .toText();
+    }
+
+    ado::testing::TestDatabase source_;
+    std::string role_;
+    fs::path root_ = fs::temp_directory_path() / ("qx-zabijane-" + std::to_string(::getpid()));
+};
+
+TEST_F(KilledBackups, ABackupKilledAtAnyStepLeavesNoArchiveAndItsLeftoversGoWithTheNextRun)
+{
+    struct KillPoint {
+        const char* what;
+        const char* operation;
+        const char* step;
+        bool dumpWaits; // the table locked, so that the dump waits while the archive is begun
+    };
+    const KillPoint points[] = {
+        {"dumped and packed at once, the dump waiting", "backup", "", true},
+        {"the whole dump made, not packed yet", "backup-then-pack", "Archiwizacja zakończona sukcesem", false},
+        {"packing the dump", "backup-then-pack", "", false},
+    };
+    const fs::path archives = root_ / "archiwa";
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.what);
+        const auto locker = source_.connect();
+        if (point.dumpWaits) {
+            locker->beginTrans();
+            locker->executeNoRecords("LOCK TABLE klient IN ACCESS EXCLUSIVE MODE");
+        }
+        // Without a step: as soon as the archive's volumes are begun beside their place.
+        const WorkerRun killed =
+            run(point.operation, source_.name(), point.step, 1,
+                *point.step ? std::function<bool()>() : [&] { return stagingIn(archives); });
+        if (point.dumpWaits)
+            locker->rollbackTrans();
+        ASSERT_TRUE(killed.killed) << killed.output;
+        EXPECT_FALSE(fs::exists(archive())) << "no archive under its name";
+        expectNoPasswordFile();
+
+        const WorkerRun again = run(point.operation, source_.name());
+        ASSERT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_THAT(again.output, HasSubstr("KOMUNIKAT Usunięto folder roboczy przerwanej archiwizacji"));
+        EXPECT_THAT(entries(archives), ::testing::Contains("kopia.iar"));
+        EXPECT_THAT(entries(archives), ::testing::Each(::testing::StartsWith("kopia.i")))
+            << "nothing beside the archive's volumes";
+        EXPECT_TRUE(fs::is_empty(root_ / "praca")) << "no working folder left";
+        expectNoPasswordFile();
+        for (const std::string& name : entries(archives))
+            fs::remove(archives / name);
+    }
+}
+
+TEST_F(KilledBackups, ARestoreKilledAtAnyStepLeavesTheDatabaseAsItWasAndItsLeftoversGoWithTheNextRun)
+{
+    ASSERT_EQ(run("backup", source_.name()).exitCode, 0);
+    ado::testing::TestDatabase target;
+    target.exec("CREATE TABLE klient (id integer PRIMARY KEY, nazwa text NOT NULL); "
+                "INSERT INTO klient VALUES (1, 'zapisane przed odtworzeniem')");
+    const std::string committed = contents(target.name());
+    const auto server = dbsrv::testing::serverConnection();
+    const auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : dbsrv::listDatabases(*server))
+            if (entry.name.starts_with(target.name() + "-"))
+                names.push_back(entry.name);
+        return names;
+    };
+
+    struct KillPoint {
+        const char* what;
+        const char* step;
+        int nth;
+    };
+    const KillPoint points[] = {
+        {"the new database made, before the archive flows in", "Dearchiwizacja danych...", 2},
+        {"the archive flowing into the new database", "procent", 1},
+        {"the new database whole, before it takes the name", "Aktywacja bazy danych...", 1},
+    };
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.what);
+        const WorkerRun killed = run("restore", target.name(), point.step, point.nth);
+        ASSERT_TRUE(killed.killed) << killed.output;
+        EXPECT_EQ(contents(target.name()), committed) << "the database holds what it held";
+        EXPECT_THAT(leftovers(), ::testing::ElementsAre(target.name() + "-odtwarzana"));
+        expectNoPasswordFile();
+
+        // The next restore removes the half-restored database and the folder, and says so.
+        const WorkerRun again = run("restore", target.name());
+        ASSERT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_THAT(again.output, HasSubstr("KOMUNIKAT Usunięto bazę danych „" + target.name() +
+                                            "-odtwarzana” pozostawioną przez przerwaną dearchiwizację."));
+        EXPECT_THAT(again.output, HasSubstr("KOMUNIKAT Usunięto folder roboczy"));
+        EXPECT_EQ(contents(target.name()), contents(source_.name()));
+        EXPECT_THAT(leftovers(), ::testing::IsEmpty());
+        EXPECT_TRUE(fs::is_empty(root_ / "praca"));
+
+        // Back to the committed state for the next kill.
+        target.exec("TRUNCATE klient; INSERT INTO klient VALUES (1, 'zapisane przed odtworzeniem')");
+    }
+}
+
+} // namespace
+} // namespace qx::login

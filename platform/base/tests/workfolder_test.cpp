@@ -1,0 +1,170 @@
+// The private working folders of long operations, what a killed process leaves of them, files that
+// get their names only whole, and secrets handed to a child without a file on a disk.
+
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/privatefiles.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/base/secretfile.h"
+#include "platform/base/workfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+using namespace qx::base;
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+class Scratch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (temporaryFolder() / "qx-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(root_))
+            found.push_back(entry.path().filename().string());
+        std::ranges::sort(found);
+        return found;
+    }
+
+    fs::path root_;
+};
+
+// A work folder made by a process that is then killed, as a backup killed in its middle leaves one.
+fs::path folderOfAKilledProcess(const fs::path& parent, std::string_view prefix)
+{
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const WorkFolder folder(parent, prefix);
+        std::ofstream(folder.path() / "kopia.bak") << "dane";
+        const std::string path = folder.path().string();
+        (void)!::write(ends[1], path.data(), path.size());
+        ::raise(SIGKILL);
+    }
+    ::close(ends[1]);
+    char path[4096] = {};
+    const ssize_t n = ::read(ends[0], path, sizeof path - 1);
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+} // namespace
+
+TEST_F(Scratch, AWorkFolderIsPrivateAndGoesWithItsLockWhenItsObjectGoes)
+{
+    fs::path made;
+    {
+        const WorkFolder folder(root_, "qx-kopia-");
+        made = folder.path();
+        EXPECT_EQ(made.parent_path(), root_);
+        EXPECT_EQ(modeOf(made), 0700u);
+        EXPECT_TRUE(fs::is_empty(made)) << "the folder holds only the operation's files";
+        std::ofstream(made / "kopia.bak") << "dane";
+    }
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
+{
+    const fs::path killed = folderOfAKilledProcess(root_, "qx-kopia-");
+    ASSERT_TRUE(fs::is_directory(killed));
+    const WorkFolder running(root_, "qx-kopia-");
+    // The user's own folders, a folder of another kind, and one a version without locks left.
+    fs::create_directories(root_ / "qx-kopia-moje zapiski");
+    fs::create_directories(root_ / "qx-kopia");
+    const WorkFolder other(root_, ".qx-zapis-");
+    const fs::path lockless = root_ / "qx-kopia-abc123";
+    fs::create_directories(lockless);
+
+    EXPECT_EQ(removeAbandonedWorkFolders(root_, "qx-kopia-"), std::vector<fs::path>{killed});
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(killed.string() + ".w-uzyciu")) << "its lock goes with it";
+    EXPECT_TRUE(fs::exists(running.path())) << "a running operation's folder is never touched";
+    EXPECT_TRUE(fs::exists(other.path()));
+
+    EXPECT_TRUE(removeAbandonedWorkFolders(root_, "qx-kopia-", true).empty()) << "a lockless folder of today stays";
+    fs::last_write_time(lockless, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    EXPECT_EQ(removeAbandonedWorkFolders(root_, "qx-kopia-", true), std::vector<fs::path>{lockless});
+    EXPECT_TRUE(fs::exists(root_ / "qx-kopia-moje zapiski"));
+    EXPECT_TRUE(fs::exists(root_ / "qx-kopia"));
+}
+
+TEST_F(Scratch, AFileGetsItsNameWholeAndReplacesAnotherOnlyWhenAllowed)
+{
+    const WorkFolder staging(root_, ".qx-zapis-");
+    const fs::path target = root_ / "kopia.iar";
+    std::ofstream(target) << "stare";
+    std::ofstream(staging.path() / "kopia.iar") << "nowe";
+    try {
+        publishFile(staging.path() / "kopia.iar", target, false);
+        ADD_FAILURE() << "replaced without leave";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.hr(), STG_E_ACCESSDENIED);
+    }
+    EXPECT_EQ(readFileIfExists(target), "stare");
+    publishFile(staging.path() / "kopia.iar", target, true);
+    EXPECT_EQ(readFileIfExists(target), "nowe");
+}
+
+TEST_F(Scratch, FoldersAndFilesAreMadeOrNarrowedToTheUserAlone)
+{
+    const fs::path old = root_ / "velmora-qx";
+    fs::create_directories(old);
+    fs::permissions(old, fs::perms(0755));
+    std::ofstream(old / "pg_ctl.log") << "wpis";
+    fs::permissions(old / "pg_ctl.log", fs::perms(0644));
+
+    createPrivateFolders(old / "Log");
+    createPrivateFolders(old);
+    makePrivateFile(old / "pg_ctl.log");
+    makePrivateFile(old / "Log" / "baza.txt");
+    EXPECT_EQ(modeOf(old), 0700u);
+    EXPECT_EQ(modeOf(old / "Log"), 0700u);
+    EXPECT_EQ(modeOf(old / "pg_ctl.log"), 0600u);
+    EXPECT_EQ(modeOf(old / "Log" / "baza.txt"), 0600u);
+    EXPECT_EQ(readFileIfExists(old / "pg_ctl.log"), "wpis") << "narrowed, not emptied";
+}
+
+TEST(SecretFile, AChildReadsTheSecretAsAFileOnlyTheUserMayReadThatNoFolderHolds)
+{
+    const SecretFile secret("*:*:*:*:tajne: hasło\n");
+    EXPECT_TRUE(fs::read_symlink("/proc/self/fd/" + std::to_string(secret.descriptor())).string().starts_with("/memfd:"))
+        << "an anonymous file, on no disk";
+    ProcessOptions options;
+    options.passedFile = secret.descriptor();
+    const std::vector<std::string> reading{"-c", "stat -L -c '%a %F' \"$0\"; cat \"$0\"", SecretFile::childPath()};
+    const auto result = runProcess("/bin/sh", reading, options);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "600 regular file\n*:*:*:*:tajne: hasło\n");
+    const std::vector<std::string> listing{"-c", "ls -l /proc/$$/fd"};
+    EXPECT_EQ(runProcess("/bin/sh", listing).output.find("qx-secret"), std::string::npos)
+        << "a child not given it does not inherit it";
+}

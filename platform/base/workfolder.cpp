@@ -1,0 +1,146 @@
+#include "platform/base/workfolder.h"
+
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx::base {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Beside each folder, held (flock) by the folder's process while it lives; the system frees it
+// when the process ends, however it ends.
+constexpr std::string_view kLockSuffix = ".w-uzyciu";
+constexpr std::size_t kUniqueLength = 6; // mkdtemp's XXXXXX
+constexpr int kAttempts = 10;
+constexpr auto kLegacyAge = std::chrono::hours(24);
+
+// Closes the descriptor at scope exit.
+struct Closing {
+    int fd;
+    ~Closing()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+void flushFolder(const fs::path& folder)
+{
+    const Closing dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        throw systemError("Nie można zapisać na dysk folderu " + quotedPath(folder), errno);
+}
+
+fs::path lockOf(const fs::path& folder)
+{
+    return folder.string() + std::string(kLockSuffix);
+}
+
+bool ownEntry(const fs::path& path, mode_t type)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type && info.st_uid == ::geteuid();
+}
+
+bool unchangedForADay(const fs::path& path)
+{
+    std::error_code error;
+    const auto changed = fs::last_write_time(path, error);
+    return !error && fs::file_time_type::clock::now() - changed > kLegacyAge;
+}
+
+} // namespace
+
+WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
+{
+    // A folder whose lock another process's sweep took first is that sweep's to remove: a new one
+    // is made.
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string pattern = (parent / prefix).string() + std::string(kUniqueLength, 'X');
+        if (!::mkdtemp(pattern.data()))
+            throw systemError("Nie można utworzyć folderu roboczego w " + quotedPath(parent), errno);
+        const fs::path folder = pattern;
+        const int lock = ::open(lockOf(folder).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0) {
+            const int error = errno;
+            ::rmdir(folder.c_str());
+            throw systemError("Nie można utworzyć pliku blokady w " + quotedPath(parent), error);
+        }
+        struct stat info {};
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0 && ::fstat(lock, &info) == 0 && info.st_nlink > 0 &&
+            ownEntry(folder, S_IFDIR)) {
+            path_ = folder;
+            lock_ = lock;
+            return;
+        }
+        ::close(lock);
+    }
+    throw Error(E_FAIL, "Nie można utworzyć folderu roboczego w " + quotedPath(parent) + ".");
+}
+
+WorkFolder::~WorkFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+    ::unlink(lockOf(path_).c_str());
+    ::close(lock_);
+}
+
+void publishFile(const fs::path& file, const fs::path& target, bool replace)
+{
+    const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), flags) != 0) {
+        if (errno == EEXIST)
+            throw Error(STG_E_ACCESSDENIED, "Plik " + quotedPath(target) + " już istnieje.");
+        throw systemError("Nie można zapisać pliku " + quotedPath(target), errno);
+    }
+    flushFolder(target.parent_path().empty() ? "." : target.parent_path());
+}
+
+std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::string_view prefix, bool lockless)
+{
+    std::vector<fs::path> removed;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(parent, error)) {
+        const fs::path folder = entry.path();
+        const std::string name = folder.filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        if (name.size() == prefix.size() + kUniqueLength + kLockSuffix.size() && name.ends_with(kLockSuffix)) {
+            // A lock whose folder went without it (its process killed in between).
+            const fs::path owner = folder.string().substr(0, folder.string().size() - kLockSuffix.size());
+            const Closing lock{::open(folder.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
+            if (!fs::exists(owner, error) && lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(folder.c_str());
+            continue;
+        }
+        if (name.size() != prefix.size() + kUniqueLength || !ownEntry(folder, S_IFDIR))
+            continue;
+        const fs::path lockFile = lockOf(folder);
+        const Closing lock{::open(lockFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
+        const bool noLock = lock.fd < 0 && errno == ENOENT;
+        // The lock stays taken while the folder goes, so that its process, had it lived, would never
+        // find it half gone.
+        if (lock.fd >= 0 ? ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 : !(noLock && lockless && unchangedForADay(folder)))
+            continue;
+        std::error_code failed;
+        fs::remove_all(folder, failed);
+        if (failed)
+            continue;
+        if (lock.fd >= 0)
+            ::unlink(lockFile.c_str());
+        removed.push_back(folder);
+    }
+    return removed;
+}
+
+} // namespace qx::base

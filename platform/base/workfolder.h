@@ -1,0 +1,41 @@
+#pragma once
+// The private folder of one running operation (dumps, archives being written), held by a lock for
+// as long as the operation runs, so that a later run can tell the folder of a process that was
+// killed from one in use and remove it. Files made in it reach their final names whole or not at all.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace qx::base {
+
+class WorkFolder {
+public:
+    // Makes "<prefix>XXXXXX" in `parent`, readable only by the user, and takes its lock. Throws Error.
+    WorkFolder(const std::filesystem::path& parent, std::string_view prefix);
+    // Removes the folder with all it holds.
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    // The lock is a file beside the folder, "<folder>.w-uzyciu", so that the folder holds only
+    // the operation's own files.
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    int lock_;
+};
+
+// Gives a finished file its final name: renamed on one file system, flushed with its folder, so that
+// a crash leaves either no file or the whole one under `target`. An existing target is replaced only
+// with `replace`, else Error (STG_E_ACCESSDENIED). Throws Error.
+void publishFile(const std::filesystem::path& file, const std::filesystem::path& target, bool replace);
+
+// Removes the work folders "<prefix>XXXXXX" in `parent` whose process has ended (their lock is
+// free), and returns them. With `lockless`, one without a lock (versions before the lock took none)
+// goes too once it has not changed for a day. Nothing else in `parent` is touched.
+std::vector<std::filesystem::path> removeAbandonedWorkFolders(const std::filesystem::path& parent,
+                                                              std::string_view prefix, bool lockless = false);
+
+} // namespace qx::base
