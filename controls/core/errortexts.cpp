@@ -80,6 +80,7 @@ constexpr ErrorText standardTexts[] = {
     {0x80040E21, "Wystąpił błąd w operacji wieloetapowej."},
     {0x80040E2F, "Naruszono ograniczenie integralności danych."},
     {0x80040E31, "Upłynął limit czasu polecenia."},
+    {0x80040E57, "Wartość jest za długa dla pola bazy danych."},
     {0x80040E4D, "Logowanie nie powiodło się."},
 };
 

@@ -22,6 +22,11 @@ bool allDigits(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool allZeros(std::string_view digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
 int digit(std::string_view text, std::size_t pos) { return text[pos] - '0'; }
 
 int weightedSum(std::string_view digits, std::span<const int> weights)
@@ -76,7 +81,7 @@ bool PoprawnyREGON(std::string_view text)
 {
     if ((text.size() != 9 && text.size() != 14) || !allDigits(text))
         return false;
-    if (!regonCheckDigitMatches(text, regon9Weights))
+    if (!regonCheckDigitMatches(text, regon9Weights) || allZeros(text.substr(0, 9)))
         return false;
     return text.size() == 9 || regonCheckDigitMatches(text, regon14Weights);
 }
@@ -99,8 +104,9 @@ bool PoprawnyNIP(std::string_view text, bool verify)
         return false;
     if (!verify)
         return true;
-    // A remainder of 10 is never a check digit: such numbers are not issued.
-    return weightedSum(digits, nipWeights) % 11 == digit(digits, 9);
+    // A remainder of 10 is never a check digit, and the zeros only carry theirs without being a
+    // number: neither is issued.
+    return weightedSum(digits, nipWeights) % 11 == digit(digits, 9) && !allZeros(digits);
 }
 
 bool PoprawnyKodPocztowy(std::string_view text, int required)

@@ -12,11 +12,12 @@ namespace qx::controls {
 // birth, the century being coded in the month (+80 1800s, +0 1900s, +20 2000s, +40 2100s, +60 2200s).
 QV_EXPORT bool PoprawnyPESEL(std::string_view text, bool checkBirthDate = true);
 // Business register number: 9 digits with their check digit, or 14 digits (a local unit) whose
-// first nine are a valid 9-digit number and whose last digit checks all thirteen before it.
+// first nine are a valid 9-digit number and whose last digit checks all thirteen before it. Zeros
+// alone carry a right check digit but are no number.
 QV_EXPORT bool PoprawnyREGON(std::string_view text);
 // Tax number: 10 digits, "PL " and 10 digits, or 13 characters grouped by dashes as xxx-xxx-xx-xx or
 // xxx-xx-xx-xxx; once the dashes are removed, ten digits. With `verify` they must carry their check
-// digit too. Data entry passes true: a wrong check digit is a typing error.
+// digit too (zeros alone are no number). Data entry passes true: a wrong check digit is a typing error.
 QV_EXPORT bool PoprawnyNIP(std::string_view text, bool verify = true);
 // "00-950": 6 characters, a dash third and five digits. An empty text is valid when not required.
 QV_EXPORT bool PoprawnyKodPocztowy(std::string_view text, int required);

@@ -302,7 +302,13 @@ void Connection::checkResult(const PGresult* result)
     if (const char* detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr)
         text += std::string(" ") + detail;
     const bool lost = PQstatus(conn_.get()) != CONNECTION_OK;
-    Error error = classifyServerError(lost ? "" : (state ? state : ""), text, false);
+    const auto diagnostic = [&](int code) -> std::string_view {
+        const char* value = result ? PQresultErrorField(result, code) : nullptr;
+        return value ? value : "";
+    };
+    Error error = classifyServerError(lost ? "" : (state ? state : ""), text, false,
+                                      {diagnostic(PG_DIAG_TABLE_NAME), diagnostic(PG_DIAG_COLUMN_NAME),
+                                       diagnostic(PG_DIAG_CONSTRAINT_NAME)});
     if (lost)
         error.sqlState = state ? state : "08006";
     if (const char* position = result ? PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) : nullptr)

@@ -1,5 +1,7 @@
 #include "platform/ado/error.h"
 
+#include "platform/base/format.h"
+
 #include <array>
 
 namespace qx::ado {
@@ -22,7 +24,14 @@ constexpr std::array kClasses{
     ClassInfo{ErrorClass::ConnectionLost, E_FAIL, 10054, "Połączenie z serwerem baz danych zostało przerwane."},
     ClassInfo{ErrorClass::UniqueViolation, hr::kIntegrityViolation, 2627,
               "Naruszenie unikalności: taki rekord już istnieje."},
+    ClassInfo{ErrorClass::ForeignKeyViolation, hr::kIntegrityViolation, 547,
+              "Naruszenie powiązania danych: rekord wskazuje nieistniejący rekord innej tabeli lub jest "
+              "wskazywany przez inne dane."},
+    ClassInfo{ErrorClass::NotNullViolation, hr::kIntegrityViolation, 515, "Nie podano wartości wymaganego pola."},
+    ClassInfo{ErrorClass::CheckViolation, hr::kIntegrityViolation, 547,
+              "Wartość pola nie spełnia warunku określonego dla tabeli."},
     ClassInfo{ErrorClass::IntegrityViolation, hr::kIntegrityViolation, 547, "Naruszenie więzów integralności danych."},
+    ClassInfo{ErrorClass::ValueTooLong, hr::kDataOverflow, 8152, "Wartość jest za długa dla pola bazy danych."},
     ClassInfo{ErrorClass::LockTimeout, E_FAIL, 1222, "Upłynął czas oczekiwania na blokadę danych."},
     ClassInfo{ErrorClass::Deadlock, E_FAIL, 1205,
               "Transakcja została przerwana z powodu zakleszczenia; należy ją powtórzyć."},
@@ -65,7 +74,11 @@ constexpr std::array kStateRules{
     StateRule{"28000", ErrorClass::LoginRefused},
     StateRule{"3D000", ErrorClass::DatabaseNotAccessible},
     StateRule{"23505", ErrorClass::UniqueViolation},
+    StateRule{"23503", ErrorClass::ForeignKeyViolation},
+    StateRule{"23502", ErrorClass::NotNullViolation},
+    StateRule{"23514", ErrorClass::CheckViolation},
     StateRule{"23", ErrorClass::IntegrityViolation},
+    StateRule{"22001", ErrorClass::ValueTooLong},
     StateRule{"55P03", ErrorClass::LockTimeout},
     StateRule{"40P01", ErrorClass::Deadlock},
     StateRule{"40001", ErrorClass::Deadlock},
@@ -128,6 +141,57 @@ Error withCause(Error error, std::string_view message)
     return error;
 }
 
+// The column a constraint of PostgreSQL's default name is about: "<table>_<column>_<kind>".
+std::string_view columnOfConstraint(std::string_view table, std::string_view constraint)
+{
+    if (table.empty() || !constraint.starts_with(table) || constraint.size() <= table.size() + 1 ||
+        constraint[table.size()] != '_')
+        return {};
+    std::string_view rest = constraint.substr(table.size() + 1);
+    for (const std::string_view kind : {"_check", "_fkey", "_key"})
+        if (rest.size() > kind.size() && rest.ends_with(kind))
+            return rest.substr(0, rest.size() - kind.size());
+    return {};
+}
+
+struct FieldSentence {
+    ErrorClass errorClass;
+    const char* withColumn; // %1 the field, %2 the table
+    const char* withConstraint; // %1 the constraint, %2 the table
+};
+
+// The sentence of a refused rule once the server has named what it refused.
+constexpr std::array kFieldSentences{
+    FieldSentence{ErrorClass::UniqueViolation,
+                  "Taki rekord już istnieje: wartość pola „%1” w tabeli „%2” musi być niepowtarzalna.",
+                  "Taki rekord już istnieje: naruszono ograniczenie unikalności „%1” tabeli „%2”."},
+    FieldSentence{ErrorClass::ForeignKeyViolation,
+                  "Naruszenie powiązania danych przez pole „%1” w tabeli „%2”: wskazywany rekord nie istnieje "
+                  "albo jest jeszcze używany.",
+                  "Naruszenie powiązania danych „%1” tabeli „%2”."},
+    FieldSentence{ErrorClass::NotNullViolation, "Pole „%1” w tabeli „%2” nie może być puste.", nullptr},
+    FieldSentence{ErrorClass::CheckViolation,
+                  "Wartość pola „%1” w tabeli „%2” jest niedozwolona (za długa lub spoza dopuszczalnego zakresu).",
+                  "Wartości w tabeli „%2” nie spełniają warunku „%1”."},
+};
+
+// The class's sentence naming the field (or at least the constraint) the server named.
+void nameObjects(Error& error, const ServerObjects& objects)
+{
+    for (const FieldSentence& sentence : kFieldSentences) {
+        if (sentence.errorClass != error.errorClass)
+            continue;
+        std::string_view column = objects.column;
+        if (column.empty())
+            column = columnOfConstraint(objects.table, objects.constraint);
+        if (!column.empty())
+            error.description = base::formatMessage(sentence.withColumn, {column, objects.table});
+        else if (sentence.withConstraint && !objects.constraint.empty())
+            error.description = base::formatMessage(sentence.withConstraint, {objects.constraint, objects.table});
+        return;
+    }
+}
+
 } // namespace
 
 DbException::DbException(ado::Error error) : qx::base::Error(error.number, error.description), error_(std::move(error)) {}
@@ -154,7 +218,8 @@ Error makeError(ErrorClass errorClass, std::string_view detail)
 
 void fail(ErrorClass errorClass, std::string_view detail) { throw DbException(makeError(errorClass, detail)); }
 
-Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect)
+Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect,
+                          const ServerObjects& objects)
 {
     Error error;
     if (connectionFailure(sqlState)) {
@@ -175,6 +240,7 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
                 error.nativeError = rule.nativeError;
             break;
         }
+        nameObjects(error, objects);
     }
     error.sqlState = std::string(sqlState);
     error.source = "PostgreSQL";

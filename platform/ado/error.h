@@ -18,7 +18,11 @@ enum class ErrorClass {
     ServerUnreachable,
     ConnectionLost,
     UniqueViolation,
+    ForeignKeyViolation,
+    NotNullViolation,
+    CheckViolation,
     IntegrityViolation,
+    ValueTooLong,
     LockTimeout,
     Deadlock,
     CommandTimeout,
@@ -47,6 +51,7 @@ inline constexpr HRESULT kRowNotLocated = static_cast<HRESULT>(0x80040E38u);
 inline constexpr HRESULT kAuthFailed = static_cast<HRESULT>(0x80040E4Du);
 inline constexpr HRESULT kErrorsOccurred = static_cast<HRESULT>(0x80040E21u);
 inline constexpr HRESULT kCantConvertValue = static_cast<HRESULT>(0x80040E07u);
+inline constexpr HRESULT kDataOverflow = static_cast<HRESULT>(0x80040E57u);
 inline constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x800A0BB9u);
 inline constexpr HRESULT kNoCurrentRecord = static_cast<HRESULT>(0x800A0BCDu);
 inline constexpr HRESULT kIllegalOperation = static_cast<HRESULT>(0x800A0C93u);
@@ -86,9 +91,19 @@ private:
 [[noreturn]] void fail(ErrorClass errorClass, std::string_view detail = {});
 Error makeError(ErrorClass errorClass, std::string_view detail = {});
 
+// What the server names of a refused statement besides its SQLSTATE (its diagnostic fields); empty
+// where it names nothing.
+struct ServerObjects {
+    std::string_view table;
+    std::string_view column;
+    std::string_view constraint;
+};
+
 // A server failure classified by its SQLSTATE. `atConnect` tells failures of the log-in apart:
-// there a refused right on the database means the database is not accessible.
-Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect);
+// there a refused right on the database means the database is not accessible. A refused rule of a
+// table is described with the field the server names (or its constraint's default name tells).
+Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect,
+                          const ServerObjects& objects = {});
 
 // A log-in that failed. libpq gives no SQLSTATE for it, so the server's answer is read by its text;
 // `serverAnswered` (a ping got through) tells an unreachable server from a refused log-in.

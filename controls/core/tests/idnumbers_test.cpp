@@ -53,6 +53,8 @@ TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
         {"61018820200016", false}, // last digit right, but the first nine are no number
         {"6101882010001", false},
         {"61018820a", false},
+        {"000000000", false},      // zeros carry a right check digit but are no number
+        {"00000000000000", false},
         {"", false},
     };
     for (const NumberCase& c : cases)
@@ -77,6 +79,8 @@ TEST(PoprawnyNIP, VerifiedNumbersInEveryAcceptedForm)
         {"DE 5260250995", false},
         {"PL 526-025-0", false},
         {"526025099a", false},
+        {"0000000000", false},   // zeros carry a right check digit but are no number
+        {"000-000-00-00", false},
         {"", false},
     };
     for (const NumberCase& c : cases)

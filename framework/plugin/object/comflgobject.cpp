@@ -8,6 +8,7 @@
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qx::flg {
@@ -23,27 +24,32 @@ struct ErrorMapping {
     std::uint32_t reported;
 };
 
-// Provider failures as record objects report them.
-constexpr std::array<ErrorMapping, 8> kErrorMap{{
+constexpr std::uint32_t kIntegrityViolation = 0x80040E2F;
+constexpr std::uint32_t kRecordInUse = 0x80040F1C;
+constexpr std::uint32_t kCannotSave = 0x80040F1B;
+
+// Provider failures as record objects report them. A refused rule of the tables (class 23) means
+// "in use" only for a delete; any other step broke a rule with its data (see MapObjectError).
+constexpr std::array<ErrorMapping, 7> kErrorMap{{
     {0x80040E09, 0x80040F1D},
     {0x80040E14, 0x80040F34},
-    {0x80040E21, 0x80040F1B},
-    {0x80040E2F, 0x80040F1C},
+    {0x80040E21, kCannotSave},
     {0x80040E31, 0x80040F1E},
     {0x80040E38, 0x80040F1A},
     {0x80040E97, 0x80040F1F},
     {0x800A0BCD, 0x80040F2F},
 }};
 
-// The description the failed call left, taken from the thread so that later calls cannot replace it.
-std::string takeCause()
+std::string descriptionOf(IErrorInfo* info)
 {
-    const auto info = qx::com::takeErrorInfo();
     if (!info) return {};
     Bstr description;
     info->GetDescription(&description);
     return description.str();
 }
+
+// The description the failed call left, taken from the thread so that later calls cannot replace it.
+std::string takeCause() { return descriptionOf(qx::com::takeErrorInfo().get()); }
 
 // Keeps the owner given to a dialog operation for its length and puts the previous one back.
 class OwnerScope {
@@ -60,11 +66,15 @@ private:
 
 } // namespace
 
-HRESULT MapObjectError(HRESULT hr, bool* reported)
+HRESULT MapObjectError(HRESULT hr, bool* reported, bool deleting)
 {
     *reported = false;
     if (SUCCEEDED(hr)) return hr;
     const auto code = static_cast<std::uint32_t>(hr);
+    if (code == kIntegrityViolation) {
+        *reported = true;
+        return static_cast<HRESULT>(deleting ? kRecordInUse : kCannotSave);
+    }
     for (const ErrorMapping& entry : kErrorMap)
         if (entry.failure == code) {
             *reported = true;
@@ -237,15 +247,20 @@ HRESULT CComFlgObject::CheckItemRight(IUnknown* factory, long right)
     return CheckRight(instance.get(), right, IFlgItem::iid);
 }
 
-HRESULT CComFlgObject::ReportComError(HRESULT hr, const std::string& text)
+HRESULT CComFlgObject::ReportComError(HRESULT hr, const std::string& text, bool deleting)
 {
     if (SUCCEEDED(hr)) return hr;
     // The cause is taken before anything else can replace it: the user must see why the
     // database refused, not only which step failed.
-    const std::string cause = takeCause();
+    const auto info = qx::com::takeErrorInfo();
+    const std::string cause = descriptionOf(info.get());
     bool reported = false;
-    const HRESULT code = MapObjectError(hr, &reported);
-    if (!reported) return code;
+    const HRESULT code = MapObjectError(hr, &reported, deleting);
+    if (!reported) {
+        // Not the object's to describe: the failing call's own description stays for the caller.
+        if (info) qx::com::setErrorInfo(info.get());
+        return code;
+    }
     std::string insert;
     for (const std::string* part : {&text, &cause})
         if (!part->empty()) insert += " " + *part;
@@ -375,6 +390,10 @@ HRESULT CComFlgObject::EndEdit()
 HRESULT CComFlgObject::Save()
 {
     return qx::com::guarded([&]() -> HRESULT {
+        // Checked here, before anything is written, so that every caller gets the field named.
+        if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
+            if (const std::string tooLong = TextTooLong(); !tooLong.empty())
+                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + tooLong});
         std::shared_ptr<qx::ado::Connection> connection;
         if (m_lUseTransaction) {
             connection = DefaultConnection();
@@ -494,7 +513,7 @@ HRESULT CComFlgObject::Delete(IUnknown* factory, const Variant& key)
                 }
             }
             if (!cause.empty()) qx::com::reportError(hr, cause);
-            hr = ReportComError(hr, "Błąd usunięcia z bazy danych.");
+            hr = ReportComError(hr, "Błąd usunięcia z bazy danych.", true);
         } else {
             RefreshAll(3, m_varKey);
         }
@@ -709,6 +728,26 @@ HRESULT CComFlgObject::CheckRequiredText(const char* field, long dialogId, long 
         const Variant value = Rows(definition)->fields()[field].value();
         const bool missing = value.isNull() || value.isEmpty() || (value.vt() == VT_BSTR && value.get<VT_BSTR>().empty());
         if (!missing) return S_OK;
+        AddError(dialogId, controlId, message, code);
+        return code;
+    });
+}
+
+HRESULT CComFlgObject::CheckName(const char* field, long dialogId, long controlId, const std::string& missing,
+                                 long definition, HRESULT code)
+{
+    return qx::com::guarded([&]() -> HRESULT {
+        const Variant value = Rows(definition)->fields()[field].value();
+        const std::string name = value.isNull() || value.isEmpty() ? std::string() : value.toText();
+        const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+        std::string message;
+        if (std::all_of(name.begin(), name.end(), isBlank))
+            message = missing;
+        else if (std::any_of(name.begin(), name.end(), isControl))
+            message = "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL, tabulator czy koniec wiersza).";
+        else
+            return S_OK;
         AddError(dialogId, controlId, message, code);
         return code;
     });

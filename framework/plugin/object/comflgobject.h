@@ -39,8 +39,9 @@ inline constexpr HRESULT FLG_E_NOATTRIBUTE = static_cast<HRESULT>(0x800411ECu);
 enum FlgObjectState : long { FLG_STATE_NONE = 0, FLG_STATE_NEW = 1, FLG_STATE_EDITED = 2, FLG_STATE_LOADED = 3 };
 
 // The code a failed database call of a record object is reported under (the error report's table);
-// a code answered unchanged and unreported is given as itself.
-HRESULT MapObjectError(HRESULT hr, bool* reported);
+// a code answered unchanged and unreported is given as itself. A refused rule of the tables is "in
+// use" (0x80040F1C) when `deleting`, and "cannot save" (0x80040F1B) otherwise.
+HRESULT MapObjectError(HRESULT hr, bool* reported, bool deleting = false);
 
 class CComFlgObject : public qx::com::ObjectRoot,
                       public IFlgDataSet,
@@ -136,6 +137,8 @@ public:
     virtual HRESULT SetAttribute(long definition, const char* name, const qx::com::Variant& value);
     virtual bool PreTranslateDialogMessage(MSG*) { return false; }
     virtual std::string GetObjectName() { return {}; }
+    // The name of a column as the user knows the field; the column's own name by default.
+    virtual std::string FieldLabel(const char* column);
     virtual int DoModal(QWidget*) { return 0; }
     virtual void AfterEditDialog(int, QWidget*) {}
     // Asks before a delete; answers IDYES or IDNO.
@@ -160,6 +163,10 @@ public:
     void AddError(long dialogId, long controlId, const std::string& message, HRESULT code);
     HRESULT CheckRequiredText(const char* field, long dialogId, long controlId, const std::string& message,
                               long definition, HRESULT code);
+    // The one rule of names: `missing` when the name is empty or only blanks; a name with a control
+    // character (NUL, tab, line break) is refused too. The error is recorded like CheckRequiredText's.
+    HRESULT CheckName(const char* field, long dialogId, long controlId, const std::string& missing, long definition,
+                      HRESULT code);
 
     long State() const { return m_nState; }
     CObjErrorInfoArray* Errors() const { return m_pErrors; }
@@ -195,7 +202,10 @@ private:
     HRESULT CheckRight(IFlgInstance* instance, long right, REFIID iid);
     HRESULT CheckItemRight(IUnknown* factory, long right);
     // A failed database step reported under the record's code with its cause.
-    HRESULT ReportComError(HRESULT hr, const std::string& text);
+    HRESULT ReportComError(HRESULT hr, const std::string& text, bool deleting = false);
+    // The first text of the working rows longer than its column allows, as a message; empty when
+    // every text fits.
+    std::string TextTooLong();
     bool LocksRecords() const { return m_nLockType != -1 && m_lLockWhileEditing != 0; }
     HRESULT TakeLock();
     // Holds the lock for a delete that was not started from the edited state.

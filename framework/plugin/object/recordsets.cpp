@@ -11,6 +11,8 @@
 #include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 
+#include <algorithm>
+
 namespace qx::flg {
 
 using qx::com::ComPtr;
@@ -27,6 +29,21 @@ std::int32_t integerOf(const Variant& value)
 std::int32_t integerField(qx::ado::Recordset& rows, const char* field) { return integerOf(rows.fields()[field].value()); }
 
 bool isEmpty(qx::ado::Recordset& rows) { return rows.bof() && rows.eof(); }
+
+// The characters of UTF-8 text, as the server counts them against a column's bound.
+long characterCount(std::string_view text)
+{
+    return static_cast<long>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The bound of a text column in characters; 0 for a column without one.
+long textBound(const qx::ado::Field& field)
+{
+    using namespace qx::ado;
+    const DataTypeEnum type = field.type();
+    const bool text = type == adVarChar || type == adChar || type == adVarWChar || type == adWChar;
+    return text && (field.attributes() & adFldLong) == 0 ? field.definedSize() : 0;
+}
 
 // Moves to the row whose key column holds `key`; false (at the end) when there is none.
 bool findKey(qx::ado::Recordset& rows, const char* keyColumn, std::int32_t key)
@@ -397,6 +414,35 @@ HRESULT CComFlgObject::SetAttribute(long definition, const char* name, const Var
         rows->update();
         return S_OK;
     });
+}
+
+// Text lengths
+
+std::string CComFlgObject::FieldLabel(const char* column) { return column; }
+
+std::string CComFlgObject::TextTooLong()
+{
+    for (long index = 0; index < m_nDefinitions; ++index) {
+        const auto& working = m_current[static_cast<std::size_t>(index)];
+        // A set never opened was never changed.
+        if (!working || working->state() != qx::ado::adStateOpen || isEmpty(*working)) continue;
+        // A value set without Update is part of the save (the factory ends the edit too).
+        if (working->editMode() != qx::ado::adEditNone) working->update();
+        const auto rows = working->clone(qx::ado::adLockReadOnly);
+        for (; !rows->eof(); rows->moveNext())
+            for (long i = 0; i < rows->fields().count(); ++i) {
+                const qx::ado::Field& field = rows->fields()[i];
+                const long bound = textBound(field);
+                const Variant value = field.value();
+                if (bound <= 0 || value.vt() != VT_BSTR) continue;
+                const long length = characterCount(value.get<VT_BSTR>().view());
+                if (length > bound)
+                    return qx::base::formatMessage("Tekst w polu %1 ma %2 znaków, a może mieć najwyżej %3.",
+                                                   {qx::base::inQuotes(FieldLabel(field.name().c_str())), length,
+                                                    bound});
+            }
+    }
+    return {};
 }
 
 } // namespace qx::flg

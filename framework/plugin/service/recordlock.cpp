@@ -8,6 +8,9 @@
 #include "platform/base/machine.h"
 #include "platform/com/com_error.h"
 
+#include <chrono>
+#include <thread>
+
 namespace qx::flg {
 
 using qx::com::Variant;
@@ -15,6 +18,12 @@ using qx::com::Variant;
 namespace {
 
 const std::string kNotLocked = "Nie można zablokować obiektu.";
+const std::string kReleasedMeanwhile =
+    "Obiekt był używany na innym stanowisku, lecz w międzyczasie został zwolniony. Proszę spróbować ponownie.";
+
+// Tries of a lock whose holder let go before it could be named, and the pause that grows between them.
+constexpr int kLockAttempts = 5;
+constexpr std::chrono::milliseconds kRetryPause{10};
 
 // A row whose advisory lock no session of this database holds was left by a session that ended.
 const std::string kRemoveStaleRow =
@@ -89,13 +98,21 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
     m_strWorkstation = workstation;
     m_strUsername = username;
     try {
-        // A stale row is looked for only when the insert meets one: the usual lock is one statement.
-        if (!InsertRow(obid, obextra, obtype)) {
-            const long removed = RemoveStaleRow(obid, obextra, obtype);
-            if (removed == 0 || !InsertRow(obid, obextra, obtype)) return Conflict(obid, obextra, obtype);
+        // Under contention the row that refused the insert may be gone (or not yet committed) by the
+        // time its holder is read: the lock is then tried again, so that a refusal always names who
+        // holds the object.
+        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(kRetryPause * attempt);
+            // A stale row is looked for only when the insert meets one: the usual lock is one statement.
+            if (InsertRow(obid, obextra, obtype) || (RemoveStaleRow(obid, obextra, obtype) > 0 &&
+                                                     InsertRow(obid, obextra, obtype))) {
+                if (m_bLocked) return S_OK;
+                continue; // the row's key was still held elsewhere: a new row, a new key
+            }
+            if (const auto holder = Holder(obid, obextra, obtype)) return Conflict(*holder);
         }
-        if (!m_bLocked) return qx::com::reportError(E_FAIL, kNotLocked);
-        return S_OK;
+        m_strMessage = kReleasedMeanwhile;
+        return qx::com::reportError(m_hrConflict, m_strMessage);
     } catch (const qx::ado::DbException& e) {
         m_bLocked = false;
         return qx::com::reportError(e.hr(), e.what());
@@ -134,20 +151,19 @@ long CFlgRecordLock::RemoveStaleRow(long obid, long obextra, long obtype)
     return removed;
 }
 
-HRESULT CFlgRecordLock::Conflict(long obid, long obextra, long obtype)
+std::optional<std::string> CFlgRecordLock::Holder(long obid, long obextra, long obtype)
 {
-    m_strMessage = kNotLocked;
-    try {
-        const auto holder = lockCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
-        if (!holder->eof())
-            m_strMessage = qx::base::format(
-                "Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
-                "użytkownika „%s” na stanowisku „%s”.",
-                holder->fields()["username"].value().toText().c_str(),
-                holder->fields()["workstation"].value().toText().c_str());
-    } catch (const qx::ado::DbException&) {
-        // Who holds the row is only for the message; the conflict stands without it.
-    }
+    const auto holder = lockCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
+    if (holder->eof()) return std::nullopt;
+    return qx::base::format("Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
+                            "użytkownika „%s” na stanowisku „%s”.",
+                            holder->fields()["username"].value().toText().c_str(),
+                            holder->fields()["workstation"].value().toText().c_str());
+}
+
+HRESULT CFlgRecordLock::Conflict(const std::string& message)
+{
+    m_strMessage = message;
     return qx::com::reportError(m_hrConflict, m_strMessage);
 }
 

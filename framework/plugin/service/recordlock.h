@@ -11,6 +11,7 @@
 #include "platform/ado/connection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qx::flg {
@@ -30,7 +31,8 @@ public:
     // user's name (IFlgLoginInfo of the factory), then LockOnConnection.
     HRESULT Lock(IFlgDataFactory* factory, long obtype, long obid, long obextra);
     // S_OK also when this lock already holds the row. A conflict answers the conflict code with a
-    // message naming the holder; any other failure its own HRESULT (with error information).
+    // message naming the holder, or, when holders came and went faster than a few tries, saying so
+    // and asking to try again; any other failure its own HRESULT (with error information).
     HRESULT LockOnConnection(std::shared_ptr<qx::ado::Connection> connection, const std::string& workstation,
                              const std::string& username, long obtype, long obid, long obextra);
     // Deletes the row this lock holds; S_OK when it holds none. A failure keeps the lock held.
@@ -44,8 +46,10 @@ private:
     bool InsertRow(long obid, long obextra, long obtype);
     // The object's row when its session has ended; how many rows went.
     long RemoveStaleRow(long obid, long obextra, long obtype);
-    // The conflict code, with a message naming who holds the row.
-    HRESULT Conflict(long obid, long obextra, long obtype);
+    // The message naming who holds the object's row; none when no row is there (any more).
+    std::optional<std::string> Holder(long obid, long obextra, long obtype);
+    // The conflict code with its message.
+    HRESULT Conflict(const std::string& message);
 
     std::shared_ptr<qx::ado::Connection> m_pConnection;
     long m_nObType = 0;

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
+#include <regex>
+#include <thread>
 
 namespace qx::flg::testing {
 namespace {
@@ -181,6 +184,47 @@ TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
     EXPECT_EQ(count("vel_blokada"), "0");
 }
 
+// Workstations racing for one object, each on its own connection: a refusal names the holder, or,
+// when holders came and went faster than the retries, says the object was released and to try again.
+TEST_F(ObjectTest, RefusalsUnderContentionNameTheHolderOrAskToTryAgain)
+{
+    constexpr int kWorkstations = 8;
+    constexpr int kRounds = 40;
+    std::mutex guard;
+    std::vector<std::string> refusals;
+    std::vector<std::string> failures;
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < kWorkstations; ++w)
+        workstations.emplace_back([&, w] {
+            const auto connection = db.office.connect();
+            const std::string name = "ws" + std::to_string(w);
+            for (int round = 0; round < kRounds; ++round) {
+                CFlgRecordLock lock(FLG_E_LOCKED);
+                const HRESULT hr = lock.LockOnConnection(connection, name, "user" + std::to_string(w), 5, 7, 0);
+                std::lock_guard<std::mutex> hold(guard);
+                if (hr == S_OK) {
+                    const HRESULT unlocked = lock.Unlock();
+                    if (unlocked != S_OK) failures.push_back("Unlock " + std::to_string(unlocked));
+                } else if (hr == FLG_E_LOCKED) {
+                    refusals.push_back(lock.GetMessage());
+                } else {
+                    failures.push_back(lock.GetMessage());
+                }
+            }
+        });
+    for (auto& workstation : workstations) workstation.join();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    // Each workstation unlocks while the others wait on the guard: the rounds cannot all go through.
+    ASSERT_FALSE(refusals.empty());
+    const std::regex holder("^Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
+                            "użytkownika „user[0-7]” na stanowisku „ws[0-7]”\\.$");
+    const std::string released =
+        "Obiekt był używany na innym stanowisku, lecz w międzyczasie został zwolniony. Proszę spróbować ponownie.";
+    for (const std::string& refusal : refusals)
+        EXPECT_TRUE(std::regex_match(refusal, holder) || refusal == released) << refusal;
+    EXPECT_EQ(count("vel_blokada"), "0");
+}
+
 TEST_F(ObjectTest, ClassWithoutLockTypeEditsWithoutARow)
 {
     db.storeOrder();
@@ -219,6 +263,73 @@ TEST_F(ObjectTest, RefusedSaveKeepsTheChangesAndNamesTheCause)
     EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK);
     // The refused save drew identifiers that nobody else will get: the saved rows take the next ones.
     EXPECT_EQ(db.rows("qt_Pozycja", "qpo_Id"), "2|2|dozwolone|\n");
+}
+
+// Every rule the tables refuse is told apart and names its field; none of them says "in use", and
+// nothing of the refused save reaches the tables.
+TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
+{
+    db.storeOrder();
+    struct Case {
+        const char* what;
+        bool newOrder;
+        std::function<void(CComFlgObject&)> change;
+        HRESULT result;
+        const char* message;
+    };
+    std::string polishName = "Źdźbło ";
+    for (int i = 0; i < 44; ++i) polishName += "ż";
+    const auto setItem = [](CComFlgObject& order, const Variant& text) {
+        Variant item;
+        ASSERT_EQ(order.AddRowGetKey(kItems, &item), S_OK);
+        auto items = order.Rows(kItems);
+        items->fields()["qpo_Opis"].setValue(text);
+        items->update();
+    };
+    const auto setMaster = [](CComFlgObject& order, const char* column, const Variant& value) {
+        auto master = order.Rows(kOrder);
+        master->fields()[column].setValue(value);
+        master->update();
+    };
+    const Case cases[] = {
+        {"a text longer than its column", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string(10000, 'x'))); },
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” ma 10000 znaków, a może mieć najwyżej 50."},
+        {"Polish letters count as characters", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(polishName)); },
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” ma 51 znaków, a może mieć najwyżej 50."},
+        {"a required field never given", true, [](CComFlgObject&) {},
+         static_cast<HRESULT>(0x80040F1B),
+         "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Pole „qzl_nazwa” w tabeli „qt_zlecenie” nie "
+         "może być puste."},
+        {"a check of the table", false, [&](CComFlgObject& o) { setItem(o, Variant("zakazane")); },
+         static_cast<HRESULT>(0x80040F1B),
+         "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Wartość pola „qpo_opis” w tabeli "
+         "„qt_pozycja” jest niedozwolona"},
+        {"a reference to nothing", false, [&](CComFlgObject& o) { setMaster(o, "qzl_IdAdres", Variant(std::int32_t{999})); },
+         static_cast<HRESULT>(0x80040F1B),
+         "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Naruszenie powiązania danych przez pole "
+         "„qzl_idadres” w tabeli „qt_zlecenie”"},
+        // Not the object's to describe, but its cause must reach the caller all the same.
+        {"a NUL in a text", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string("Zle\0cenie", 8))); },
+         static_cast<HRESULT>(0x800A0D5D), "Nie można przekształcić wartości do typu pola. Pole „qzl_nazwa”: tekst zawiera znak NUL."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto order = newOrder();
+        if (c.newOrder) {
+            ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+        } else {
+            ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+            ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+        }
+        c.change(*order);
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), c.result);
+        const std::string message = errorDescription();
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(message.find("usunąć"), std::string::npos) << message;
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+        EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
+        EXPECT_EQ(count("qt_Pozycja"), "2");
+    }
 }
 
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its
@@ -262,7 +373,8 @@ TEST_F(ObjectTest, DeleteOfARecordStillReferencedNamesTheReferenceAndKeepsTheRec
     auto order = newOrder();
     EXPECT_TRUE(FAILED(order->Delete(db.host.factory(), Variant(std::int32_t{1}))));
     const std::string message = errorDescription();
-    EXPECT_NE(message.find("Błąd usunięcia z bazy danych."), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("Nie można usunąć obiektu, gdyż jest on używany. Błąd usunięcia z bazy danych.", 0), 0u)
+        << message;
     EXPECT_NE(message.find("qfa_idzlecenie"), std::string::npos) << message;
     EXPECT_EQ(count("qt_Pozycja"), "2");
     EXPECT_EQ(lockRows(), "");
@@ -387,7 +499,7 @@ TEST(ObjectErrors, ProviderFailuresAreReportedUnderTheObjectsCodes)
     };
     const Case cases[] = {
         {0x80040E09, 0x80040F1D, true}, {0x80040E14, 0x80040F34, true}, {0x80040E21, 0x80040F1B, true},
-        {0x80040E2F, 0x80040F1C, true}, {0x80040E31, 0x80040F1E, true}, {0x80040E38, 0x80040F1A, true},
+        {0x80040E2F, 0x80040F1B, true}, {0x80040E31, 0x80040F1E, true}, {0x80040E38, 0x80040F1A, true},
         {0x80040E97, 0x80040F1F, true}, {0x800A0BCD, 0x80040F2F, true}, {0x80070005, 0x80070005, false},
         {0x80040F19, 0x80040F19, true}, {0x800A0E7A, 0x800A0E7A, false}, {0x80004005, 0x80040F20, true},
         {0x00000001, 0x00000001, false},
@@ -398,6 +510,12 @@ TEST(ObjectErrors, ProviderFailuresAreReportedUnderTheObjectsCodes)
             << std::hex << c.failure;
         EXPECT_EQ(reported, c.described) << std::hex << c.failure;
     }
+    // A refused rule means "in use" only for a delete.
+    bool reported = false;
+    EXPECT_EQ(static_cast<std::uint32_t>(MapObjectError(static_cast<HRESULT>(0x80040E2F), &reported, true)),
+              0x80040F1Cu);
+    EXPECT_EQ(static_cast<std::uint32_t>(MapObjectError(static_cast<HRESULT>(0x80040E38), &reported, true)),
+              0x80040F1Au);
 }
 
 TEST(ObjectErrors, ValidationErrorsJoinPerControlWithoutRepeats)

@@ -253,13 +253,13 @@ TEST(Connection, DeferredConstraintsFollowTheirLevel)
     connection->deferConstraints();
     connection->rollbackTrans();
     EXPECT_EQ(failureClass([&] { connection->executeNoRecords("INSERT INTO child VALUES (2)"); }),
-              ErrorClass::IntegrityViolation);
+              ErrorClass::ForeignKeyViolation);
     connection->rollbackTrans();
 
     connection->beginTrans();
     connection->deferConstraints();
     connection->executeNoRecords("INSERT INTO child VALUES (3)");
-    EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::IntegrityViolation);
+    EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::ForeignKeyViolation);
     EXPECT_EQ(connection->transactionLevel(), 0);
     EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM child"), 1);
 }

@@ -14,7 +14,11 @@ TEST(ErrorClassification, ServerStatesMapToTheOriginalsCodes)
         long native;
     } cases[] = {
         {"23505", ErrorClass::UniqueViolation, hr::kIntegrityViolation, 2627},
-        {"23503", ErrorClass::IntegrityViolation, hr::kIntegrityViolation, 547},
+        {"23503", ErrorClass::ForeignKeyViolation, hr::kIntegrityViolation, 547},
+        {"23502", ErrorClass::NotNullViolation, hr::kIntegrityViolation, 515},
+        {"23514", ErrorClass::CheckViolation, hr::kIntegrityViolation, 547},
+        {"23P01", ErrorClass::IntegrityViolation, hr::kIntegrityViolation, 547},
+        {"22001", ErrorClass::ValueTooLong, hr::kDataOverflow, 8152},
         {"55P03", ErrorClass::LockTimeout, E_FAIL, 1222},
         {"40P01", ErrorClass::Deadlock, E_FAIL, 1205},
         {"42601", ErrorClass::Syntax, hr::kErrorsInCommand, 102},
@@ -30,6 +34,37 @@ TEST(ErrorClassification, ServerStatesMapToTheOriginalsCodes)
         EXPECT_EQ(error.nativeError, c.native) << c.state;
         EXPECT_EQ(error.sqlState, c.state);
         EXPECT_NE(error.description.find(".\nPrzyczyna techniczna: cause"), std::string::npos) << error.description;
+    }
+}
+
+TEST(ErrorClassification, RefusedRulesNameTheFieldTheServerNames)
+{
+    const struct {
+        const char* state;
+        ServerObjects objects;
+        const char* sentence;
+    } cases[] = {
+        {"23502", {"qkh__kontrahent", "qkh_nazwa", ""}, "Pole „qkh_nazwa” w tabeli „qkh__kontrahent” nie może być puste."},
+        // The column of a constraint of the server's default name.
+        {"23514", {"qkh__kontrahent", "", "qkh__kontrahent_qkh_nip_check"},
+         "Wartość pola „qkh_nip” w tabeli „qkh__kontrahent” jest niedozwolona (za długa lub spoza dopuszczalnego "
+         "zakresu)."},
+        {"23505", {"qsl_grupakh", "", "qsl_grupakh_qgkh_nazwa_key"},
+         "Taki rekord już istnieje: wartość pola „qgkh_nazwa” w tabeli „qsl_grupakh” musi być niepowtarzalna."},
+        {"23503", {"qkh__kontrahent", "", "qkh__kontrahent_qkh_idgrupa_fkey"},
+         "Naruszenie powiązania danych przez pole „qkh_idgrupa” w tabeli „qkh__kontrahent”: wskazywany rekord nie "
+         "istnieje albo jest jeszcze używany."},
+        // A constraint named by hand names no column: it is named itself.
+        {"23514", {"qt_pozycja", "", "opis_dozwolony"}, "Wartości w tabeli „qt_pozycja” nie spełniają warunku „opis_dozwolony”."},
+        {"23505", {"qsl_grupakh", "", "qsl_grupakh_pkey"},
+         "Taki rekord już istnieje: naruszono ograniczenie unikalności „qsl_grupakh_pkey” tabeli „qsl_grupakh”."},
+        // Nothing named: the class's own sentence.
+        {"23502", {}, "Nie podano wartości wymaganego pola."},
+        {"22001", {}, "Wartość jest za długa dla pola bazy danych."},
+    };
+    for (const auto& c : cases) {
+        const Error error = classifyServerError(c.state, "cause", false, c.objects);
+        EXPECT_EQ(error.description, std::string(c.sentence) + "\nPrzyczyna techniczna: cause") << c.state;
     }
 }
 

@@ -199,7 +199,7 @@ TEST_F(RecordsetWrite, RecordsetsWrittenTogetherKeepTheirConflictsAndFailTogethe
     change(*clients, 2, "note", Variant("druga"));
     change(*visits, 1, "client", Variant(std::int32_t{99})); // no such client: refused only at the check
     EXPECT_EQ(testing::failureClass([&] { Recordset::updateBatches({clients.get(), visits.get()}, true); }),
-              ErrorClass::IntegrityViolation);
+              ErrorClass::ForeignKeyViolation);
     EXPECT_EQ(connection_->transactionLevel(), 1);
     EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "uwaga 2");
     EXPECT_EQ(visits->status(), adRecModified);

@@ -34,7 +34,7 @@ namespace {
 enum : int {
     IDC_PAGE_AREA = 1167,
     IDC_NAZWA_PELNA = 1170,
-    IDC_NIP = 1161,
+    IDC_NIP = kCtlNIP,
     IDC_FORMA_KSIEG = 1165,
     IDC_FORMA_KDRPL = 1166,
     IDC_OBSLUGA_OD = 1206,

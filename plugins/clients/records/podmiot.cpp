@@ -9,9 +9,14 @@
 #include "platform/com/error_info.h"
 #include "plugins/clients/common/adminqx.h"
 #include "plugins/clients/common/helpers.h"
+#include "controls/core/idnumbers.h"
+#include "platform/base/format.h"
+#include "platform/base/textcase.h"
 
 #include <QtCore/QDebug>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <vector>
 
@@ -86,6 +91,43 @@ const CompanyText kCompanyTexts[] = {
 };
 
 DATE now() { return com::OleDateTime::now().value(); }
+
+// A Polish company's NIP carries its check digit. A foreign company's tax number follows its own
+// country's rules, so only its form is looked at: letters and digits, grouped by blanks, dashes or
+// dots. The company database may leave it empty.
+bool acceptableNip(std::string_view nip, std::string_view country)
+{
+    if (nip.empty())
+        return true;
+    if (country.empty() || base::equalNoCase(country, "Polska"))
+        return controls::PoprawnyNIP(nip, true);
+    const auto alphanumeric = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    const auto separator = [](char c) { return c == ' ' || c == '-' || c == '.'; };
+    return std::any_of(nip.begin(), nip.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::all_of(nip.begin(), nip.end(), [&](char c) { return alphanumeric(c) || separator(c); });
+}
+
+// The names of the client row's columns as the client dialog and list show them.
+const std::pair<std::string_view, const char*> kFieldLabels[] = {
+    {"qkh_Nazwa", "Nazwa"},
+    {"qkh_NazwaPelna", "Pełna nazwa"},
+    {"qkh_NIP", "NIP"},
+    {"qkh_Adres", "Adres"},
+    {"qkh_Kod", "Kod pocztowy"},
+    {"qkh_Miejscowosc", "Miejscowość"},
+    {"qkh_Wojewodztwo", "Województwo"},
+    {"qkh_Panstwo", "Państwo"},
+    {"qkh_UrzadSkarbowy", "Urząd skarbowy"},
+    {"qkh_Telefon", "Telefon"},
+    {"qkh_EMail", "E-mail"},
+    {"qkh_Serwer", "Serwer"},
+    {"qkh_BazaPodmiotu", "Baza danych"},
+    {"qkh_SQLUzytkownik", "Użytkownik serwera"},
+    {"qpk_Nazwisko", "Osoba kontaktowa"},
+    {"qpk_EMail", "E-mail osoby kontaktowej"},
+    {"qpk_TelefonPodst", "Telefon osoby kontaktowej"},
+    {"qpk_TelefonDodat", "Dodatkowy telefon osoby kontaktowej"},
+};
 
 } // namespace
 
@@ -201,12 +243,16 @@ HRESULT CCoPodmiot::OnLoad(const Variant&)
 
 HRESULT CCoPodmiot::OnValidate()
 {
-    const HRESULT name = CheckRequiredText("qkh_Nazwa", kDlgPodmiot, kCtlNazwa, "Proszę podać nazwę.", kDefKontrahent,
-                                           E_FAIL);
+    const HRESULT name = CheckName("qkh_Nazwa", kDlgPodmiot, kCtlNazwa, "Proszę podać nazwę.", kDefKontrahent, E_FAIL);
     const HRESULT database = CheckRequiredText("qkh_BazaPodmiotu", kDlgPodmiotBaza, kCtlBazaPodmiotu,
                                                "Proszę podać nazwę bazy danych.", kDefKontrahent, E_FAIL);
     if (FAILED(name) || FAILED(database))
         return S_OK;
+    if (!acceptableNip(Text("qkh_NIP"), Text("qkh_Panstwo")))
+        AddError(kDlgPodmiot, kCtlNIP,
+                 "Nieprawidłowy NIP " + base::inQuotes(Text("qkh_NIP")) +
+                     ". Należy go poprawić w danych firmy w jej bazie danych i ponownie pobrać dane klienta.",
+                 E_FAIL);
     auto& fields = ClientRow()->fields();
     std::string fullName = Text("qkh_NazwaPelna");
     for (std::size_t at; (at = fullName.find("\r\n")) != std::string::npos;)
@@ -351,6 +397,14 @@ HRESULT CCoPodmiot::GetObjectTextSql(const Variant&, Bstr* sql)
         return E_INVALIDARG;
     *sql = Bstr("SELECT qkh_NazwaPelna FROM qkh__Kontrahent WHERE qkh_Id = ?");
     return S_OK;
+}
+
+std::string CCoPodmiot::FieldLabel(const char* column)
+{
+    for (const auto& [name, label] : kFieldLabels)
+        if (base::equalNoCase(name, column))
+            return label;
+    return column;
 }
 
 HRESULT CCoPodmiot::FindRow(long definition, const char* column, const Variant& value)

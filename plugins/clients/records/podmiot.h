@@ -24,6 +24,7 @@ inline constexpr long kDlgPodmiot = 1025;
 inline constexpr long kDlgPodmiotBaza = 1035;
 inline constexpr long kDlgWizardBaza = 1040;
 inline constexpr long kCtlNazwa = 1160;
+inline constexpr long kCtlNIP = 1161;
 inline constexpr long kCtlBazaPodmiotu = 1218;
 inline constexpr long kCtlWizardBaza = 1151;
 
@@ -59,6 +60,7 @@ public:
     HRESULT OnDataStage3() override;
     HRESULT CanDelete() override;
     HRESULT GetObjectTextSql(const com::Variant& key, com::Bstr* sql) override;
+    std::string FieldLabel(const char* column) override;
 
     // Contact persons, features and processes, as the dialog's pages change them.
     HRESULT AddContact(com::Variant* newKey);

@@ -205,6 +205,80 @@ TEST_F(PodmiotTest, ValidationNamesMissingTextsDuplicatesAndJoinsLines)
     EXPECT_STREQ(text.c_str(), "Inny Oddział");
 }
 
+// Whatever reaches the record through its object interface is checked by the record itself: a bad
+// name or tax number is refused with a Polish message and the stored client stays as it was.
+TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NIP, qkh_Panstwo, qkh_BazaPodmiotu) VALUES "
+            "(5, 'Zapisany', '5260250995', 'Polska', 'Z')");
+    const std::string stored = "Zapisany|5260250995|Polska";
+    const auto row = [&] { return db.scalar("SELECT concat_ws('|', qkh_Nazwa, qkh_NIP, qkh_Panstwo) FROM qkh__Kontrahent"); };
+    const std::string badNip = ". Należy go poprawić w danych firmy w jej bazie danych i ponownie pobrać dane klienta.";
+    struct Case {
+        const char* column;
+        std::string value;
+        std::string message; // empty: stored
+    };
+    const Case cases[] = {
+        {"qkh_NIP", "5260250275", "Nieprawidłowy NIP „5260250275”" + badNip},
+        {"qkh_NIP", "' OR 1=1; --", "Nieprawidłowy NIP „' OR 1=1; --”" + badNip},
+        {"qkh_NIP", "0000000000", "Nieprawidłowy NIP „0000000000”" + badNip},
+        {"qkh_NIP", std::string(30, '7'), "Nieprawidłowy NIP „" + std::string(30, '7') + "”" + badNip},
+        {"qkh_Nazwa", "   ", "Proszę podać nazwę."},
+        {"qkh_Nazwa", std::string("Zapi\0sany", 9),
+         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL, tabulator czy koniec wiersza)."},
+        {"qkh_Nazwa", std::string(10000, 'x'),
+         "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” ma 10000 znaków, a może mieć najwyżej 128."},
+        {"qkh_Panstwo", std::string(51, 'P'),
+         "Dane obiektu są niepoprawne. Tekst w polu „Państwo” ma 51 znaków, a może mieć najwyżej 50."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column + std::string(" = ") + c.value.substr(0, 40));
+        auto client = load(5);
+        ASSERT_EQ(client->Edit(), S_OK);
+        client->ClientRow()->fields()[c.column].setValue(Variant(c.value));
+        EXPECT_EQ(client->Validate(), S_OK);
+        std::string message;
+        for (const auto& error : *client->Errors())
+            message += error.strMessage;
+        if (message.empty()) {
+            EXPECT_TRUE(FAILED(client->Save()));
+            const auto info = com::takeErrorInfo();
+            Bstr why;
+            if (info)
+                info->GetDescription(&why);
+            message = why.c_str() ? why.c_str() : "";
+        }
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        client->EndEdit();
+        EXPECT_EQ(row(), stored);
+    }
+}
+
+// An empty number (the company database may have none), a Polish one in any accepted form, and a
+// foreign company's number, whose country's rules are not the record's to check.
+TEST_F(PodmiotTest, EmptyPolishAndForeignTaxNumbersAreStored)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NIP, qkh_Panstwo, qkh_BazaPodmiotu) VALUES "
+            "(5, 'Zapisany', '', '', 'Z')");
+    const struct {
+        const char* nip;
+        const char* country;
+    } cases[] = {
+        {"", "Polska"}, {"526-025-09-95", ""}, {"PL 5260250995", "POLSKA"}, {"DE 123.456-789", "Niemcy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nip);
+        auto client = load(5);
+        ASSERT_EQ(client->Edit(), S_OK);
+        client->ClientRow()->fields()["qkh_NIP"].setValue(Variant(c.nip));
+        client->ClientRow()->fields()["qkh_Panstwo"].setValue(Variant(c.country));
+        EXPECT_EQ(store(*client), "");
+        client->EndEdit();
+        EXPECT_EQ(db.scalar("SELECT qkh_NIP FROM qkh__Kontrahent"), c.nip);
+    }
+}
+
 TEST_F(PodmiotTest, ClientNamedInTheOperationLogIsKept)
 {
     db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_BazaPodmiotu) VALUES (5, 'Zapisany', 'Z'), "

@@ -85,7 +85,7 @@ TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyData
     const com::ClassRegistration operations = com::registerClass<CCoOperacjeQv>();
     const std::string company =
         db.companyDatabase("punkty", "UPDATE pd_Firma SET fi_Nazwa = 'Młyn Żytni', fi_NazwaPelna = '', fi_NIP = "
-                                     "'526-025-02-75', fi_FormaKsieg = 3, fi_FormaKdrPl = 2");
+                                     "'526-025-09-95', fi_FormaKsieg = 3, fi_FormaKdrPl = 2");
     db.exec("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, qkh_BazaPodmiotu = '" +
             company + "' WHERE qkh_Id = 3");
     view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{3}), 1, 1);
@@ -95,7 +95,7 @@ TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyData
     view->UpdateClient();
     EXPECT_EQ(db.scalar("SELECT qkh_Nazwa || '|' || qkh_NazwaPelna || '|' || qkh_NIP || '|' || qkh_FormaKsieg || '|' || "
                         "qkh_FormaKdrPl FROM qkh__Kontrahent WHERE qkh_Id = 3"),
-              "Młyn Żytni|Młyn Żytni|526-025-02-75|3|2");
+              "Młyn Żytni|Młyn Żytni|526-025-09-95|3|2");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the record's lock is released";
     db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
 }

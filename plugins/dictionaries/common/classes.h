@@ -68,6 +68,7 @@ inline constexpr long kCtlNIP = 2008;
 inline constexpr long kCtlNazwaFirmy = 13092;
 inline constexpr long kCtlUlica = 13097;
 inline constexpr long kCtlKod = 13100;
+inline constexpr long kCtlRegon = 13094;
 inline constexpr long kCtlMiejscowosc = 13101;
 inline constexpr long kCtlWojewodztwo = 13086;
 inline constexpr long kCtlEmail = 16511;

@@ -46,7 +46,7 @@ struct AddressField {
 constexpr AddressField kAddressFields[] = {
     {kCtlNazwaFirmy, "qpd_NazwaFirmy", 255}, {kCtlUlica, "qpd_Ulica", 60},   {13098, "qpd_NrDomu", 10},
     {13099, "qpd_NrLokalu", 10},             {kCtlKod, "qpd_Kod", 8},         {kCtlMiejscowosc, "qpd_Miejscowosc", 40},
-    {13073, "qpd_Poczta", 40},               {13075, "qpd_Skrytka", 10},      {13094, "qpd_Regon", 20},
+    {13073, "qpd_Poczta", 40},               {13075, "qpd_Skrytka", 10},      {kCtlRegon, "qpd_Regon", 20},
     {13016, "qpd_WWW", 255},                 {kCtlEmail, "qpd_Email", 100},
 };
 

@@ -97,10 +97,8 @@ HRESULT CCoQvSlAtrybuty::OnLoad(const Variant& key)
 HRESULT CCoQvSlAtrybuty::OnValidate()
 {
     return qx::com::guarded([&]() -> HRESULT {
-        const std::string name = Trimmed(TextOf(*this, kAtrybut, "qat_Nazwa"));
-        if (name.empty()) {
-            AddError(kDlgAtrybut, kCtlNazwa, "Proszę podać nazwę.", E_FAIL);
-        } else {
+        if (SUCCEEDED(CheckName("qat_Nazwa", kDlgAtrybut, kCtlNazwa, "Proszę podać nazwę.", kAtrybut, E_FAIL))) {
+            const std::string name = Trimmed(TextOf(*this, kAtrybut, "qat_Nazwa"));
             qx::flg::CFlgScalarQuery query(ObjectConnection(*this), qx::ado::adInteger, -1);
             const auto key = static_cast<std::int32_t>(LongOf(*this, kAtrybut, "qat_Id"));
             if (!query.Execute("SELECT qat_Id FROM qsl_Atrybut WHERE qat_Nazwa = ? AND qat_Id <> ? LIMIT 1",

@@ -2,6 +2,7 @@
 
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/identifier.h"
+#include "platform/base/textcase.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/namedlg.h"
 
@@ -39,11 +40,9 @@ HRESULT CCoQvSlownikNazw::OnValidate()
 {
     return qx::com::guarded([&]() -> HRESULT {
         const FLG_DATA_DEF& def = m_dictionary.definition[0];
-        const std::string name = Trimmed(TextOf(*this, 0, m_dictionary.nameColumn));
-        if (name.empty()) {
-            AddError(m_dictionary.dialog, kCtlNazwa, "Proszę podać nazwę.", E_FAIL);
+        if (FAILED(CheckName(m_dictionary.nameColumn, m_dictionary.dialog, kCtlNazwa, "Proszę podać nazwę.", 0, E_FAIL)))
             return S_OK;
-        }
+        const std::string name = Trimmed(TextOf(*this, 0, m_dictionary.nameColumn));
         const std::string sql = "SELECT " + qx::ado::quotedObjectName(def.szKey) + " FROM " +
                                 qx::ado::quotedObjectName(def.szTable) + " WHERE " +
                                 qx::ado::quotedObjectName(m_dictionary.nameColumn) + " = ? AND " +
@@ -66,6 +65,11 @@ HRESULT CCoQvSlownikNazw::CanDelete()
                    ? kRecordInUse
                    : S_OK;
     });
+}
+
+std::string CCoQvSlownikNazw::FieldLabel(const char* column)
+{
+    return qx::base::equalNoCase(column, m_dictionary.nameColumn) ? "Nazwa" : column;
 }
 
 int CCoQvSlownikNazw::DoModal(QWidget* parent)

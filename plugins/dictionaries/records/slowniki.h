@@ -23,6 +23,7 @@ class CCoQvSlownikNazw : public qx::flg::CComFlgObject {
 public:
     HRESULT CanDelete() override;
     int DoModal(QWidget* parent) override;
+    std::string FieldLabel(const char* column) override;
     const NameDictionary& Dictionary() const { return m_dictionary; }
 
 protected:

@@ -76,6 +76,7 @@ TEST_F(CompanyDataTest, TaxNumberAndTheFullAddressWhenRequired)
         bool required;
         const char* code;
         const char* errors;
+        const char* regon = "";
     };
     const Case cases[] = {
         {"", false, "", "NIP nie może być pusty."},
@@ -85,6 +86,11 @@ TEST_F(CompanyDataTest, TaxNumberAndTheFullAddressWhenRequired)
         {"pl 1234567890", false, "", ""},
         {"1234567890", true, "12345", "Podany kod pocztowy nie jest prawidłowy."},
         {"1234567890", true, "12-345", ""},
+        // REGON may be left out, but one given must be a number the register could have issued.
+        {"1234567890", false, "", "", "610188201"},
+        {"1234567890", false, "", "Nieprawidłowy REGON.", "610188202"},
+        {"1234567890", false, "", "Nieprawidłowy REGON.", "000000000"},
+        {"1234567890", false, "", "Nieprawidłowy REGON.", "'; DROP TABLE x; --"},
     };
     for (const Case& c : cases) {
         auto company = edit();
@@ -96,9 +102,10 @@ TEST_F(CompanyDataTest, TaxNumberAndTheFullAddressWhenRequired)
         rows->fields()["qpd_Kod"].setValue(c.code);
         rows->fields()["qpd_Miejscowosc"].setValue("Łódź");
         rows->fields()["qpd_IdWojewodztwo"].setValue(std::int32_t{5});
+        rows->fields()["qpd_Regon"].setValue(c.regon);
         rows->update();
         company->Validate();
-        EXPECT_EQ(errorTexts(*company), c.errors) << c.nip << " " << c.code;
+        EXPECT_EQ(errorTexts(*company), c.errors) << c.nip << " " << c.code << " " << c.regon;
         company->EndEdit();
     }
 }

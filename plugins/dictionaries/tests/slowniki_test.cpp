@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace qx::dellora::testing {
 namespace {
 
@@ -13,17 +15,21 @@ using qx::com::Variant;
 
 class NameDictionaryTest : public ::testing::Test {
 protected:
-    // A new group with the name, validated and, when valid, saved; the recorded errors.
-    std::string saveNewGroup(const char* name)
+    // A new group with the name, validated and, when valid, saved; the recorded errors, or why the
+    // save was refused.
+    std::string saveNewGroup(const std::optional<std::string>& name)
     {
         auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
         EXPECT_EQ(group->New(db.factory(), Variant()), S_OK);
-        SetColumn(*group, 0, "qgkh_Nazwa", name ? Variant(name) : Variant::null());
+        SetColumn(*group, 0, "qgkh_Nazwa", name ? Variant(*name) : Variant::null());
         group->Validate();
         long errors = 0;
         group->GetErrorCount(&errors);
-        if (errors == 0) {
-            EXPECT_EQ(group->Save(), S_OK);
+        if (errors == 0 && FAILED(group->Save())) {
+            const auto info = qx::com::takeErrorInfo();
+            qx::com::Bstr why;
+            if (info) info->GetDescription(&why);
+            return why.str();
         }
         return errorTexts(*group);
     }
@@ -35,19 +41,22 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
 {
     db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Stali klienci'), (2, 'Ąkacja');");
     struct Case {
-        const char* name;
-        const char* errors;
+        std::optional<std::string> name;
+        std::string errors;
     };
     const Case cases[] = {
-        {nullptr, "Proszę podać nazwę."},
+        {std::nullopt, "Proszę podać nazwę."},
         {"", "Proszę podać nazwę."},
         {"   ", "Proszę podać nazwę."},
+        {std::string("Stali\0klienci", 13),
+         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL, tabulator czy koniec wiersza)."},
+        {std::string(128, 'g'), "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” ma 128 znaków, a może mieć najwyżej 50."},
         {"STALI KLIENCI", "Grupa o podanej nazwie już istnieje."},
         {"ąKACJA", "Grupa o podanej nazwie już istnieje."},
         {"Klienci O'Briena", ""},
         {"Stali klienci VIP", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << (c.name ? c.name : "(null)");
+    for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << c.name.value_or("(null)");
     EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "4");
 }
 

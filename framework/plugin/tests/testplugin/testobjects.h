@@ -17,7 +17,7 @@ inline constexpr const char* kOrderSchema = R"(
 CREATE TABLE qt_Adres (qad_Id integer PRIMARY KEY, qad_Miasto citext);
 CREATE TABLE qt_Zlecenie (
     qzl_Id integer PRIMARY KEY,
-    qzl_Nazwa citext NOT NULL,
+    qzl_Nazwa citext NOT NULL CHECK (char_length(qzl_Nazwa) <= 50),
     qzl_IdAdres integer REFERENCES qt_Adres DEFERRABLE,
     qzl_Kwota numeric(19,4),
     qzl_Status integer NOT NULL DEFAULT 0);
