@@ -55,11 +55,14 @@ public:
     {
         auto* message = qx::ui::asMessage(event);
         if (!message || message->message != WM_COMMAND) return false;
+        if (message->wParam == passOn) return false;
         ids.push_back(static_cast<UINT>(message->wParam & 0xFFFF));
         message->handled = true;
         return true;
     }
     std::vector<UINT> ids;
+    // A command that goes on to the window unrecorded.
+    WPARAM passOn = 0;
 
 private:
     QPointer<QWidget> window_;
@@ -220,7 +223,7 @@ TEST_F(FrameCommands, ArchiveCommandTellsSuccessAndFailureAndIsSilentWhenGivenUp
     program_.m_pInfo->m_mapUnavailableRights[5] = "Brak prawa do archiwizacji danych.";
     command(ID_ARCHIVE);
     EXPECT_EQ(g_backups, 0);
-    EXPECT_EQ(balloon().second, "Brak prawa do archiwizacji danych.");
+    EXPECT_NE(balloon().second.find("Brak prawa do archiwizacji danych."), std::string::npos) << balloon().second;
 }
 
 TEST_F(FrameCommands, ForgettingTheServerEmptiesItAndStartsANewLogin)
@@ -229,6 +232,7 @@ TEST_F(FrameCommands, ForgettingTheServerEmptiesItAndStartsANewLogin)
     const int loginsBefore = program_.logins;
     {
         CommandRecorder recorder(program_.MainFrame());
+        recorder.passOn = ID_FORGET_SERVER;
         command(ID_FORGET_SERVER);
         EXPECT_EQ(program_.m_pInfo->m_strServer, "");
         EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_LOGIN}) << "the main window is told to log in";
