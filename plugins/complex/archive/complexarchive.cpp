@@ -5,6 +5,7 @@
 #include "platform/base/windows1250.h"
 #include "platform/base/workfolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -18,13 +19,14 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 // Hidden beside the archive: the files of one being written.
 constexpr std::string_view kStagingPrefix = ".qx-zapis-";
-// Bounds a sound head never reaches; past them the file is damaged, not huge.
-constexpr std::int32_t kMaxRows = 1'000'000;
-constexpr std::int32_t kMaxText = 1 << 20;
+// The format's writer copies in chunks of this size; where a part ends depends on it.
+constexpr std::uint64_t kWriterChunk = 512;
 constexpr std::int32_t kMaxFilesInGroup = 100;
-// The fewest bytes a list row (id, five empty texts, login switch) and a group record take.
-constexpr std::uint64_t kLeastRowBytes = 7 * 4;
-constexpr std::uint64_t kLeastGroupBytes = 2 * 4;
+// A list row holds at least an id, five string counts and the authentication switch.
+constexpr std::uint64_t kMinListRow = 7 * 4;
+// Leads the office identity's entry; a database's archive never begins so.
+constexpr std::string_view kIdentityMark = "Quillon QX: identyfikator biura\n";
+constexpr std::uint64_t kMaxIdentityEntry = 4096;
 
 base::Error damaged(const fs::path& file)
 {
@@ -64,7 +66,12 @@ public:
             throw base::systemError("Nie można odczytać pliku " + base::quotedPath(path_), errno);
         return got;
     }
-    std::uint64_t position() const { return static_cast<std::uint64_t>(std::ftell(file_.get())); }
+    std::uint64_t position() const { return static_cast<std::uint64_t>(::ftello(file_.get())); }
+    void seek(std::uint64_t position)
+    {
+        if (::fseeko(file_.get(), static_cast<off_t>(position), SEEK_SET) != 0)
+            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(path_), errno);
+    }
     std::uint64_t length() const
     {
         std::error_code error;
@@ -134,64 +141,90 @@ std::string headBytes(const ArchiveHead& head)
     }
     putInt<std::int32_t>(out, head.compressed ? 1 : 0);
     putString(out, head.passwordVerifier);
-    putString(out, head.officeIdentity);
-    putInt<std::int32_t>(out, static_cast<std::int32_t>(head.groups.size()));
-    for (const GroupRecord& group : head.groups) {
-        putInt<std::int32_t>(out, group.databaseId);
-        putInt<std::int32_t>(out, group.fileCount);
-    }
     putInt<std::int32_t>(out, head.parts ? 1 : 0);
     return out;
 }
 
-// The entries' byte stream: the main file, or parts of `partSize` bytes opened as data comes.
+int filesPerGroup(bool compressed)
+{
+    return compressed ? 2 : 1;
+}
+
+// The entries' byte stream: the main file, or parts of `partSize` bytes cut by the format's rule.
 class EntryOutput {
 public:
     EntryOutput(File& main, const fs::path& base, std::uint64_t partSize)
         : main_(main), base_(base), partSize_(partSize)
     {
+        if (partSize_ > 0)
+            nextPart();
     }
 
-    // An entry's length goes whole into one part; other bytes fill each part to its size.
-    void write(const char* data, std::size_t size, bool whole)
+    void beginEntry(std::uint64_t length)
     {
-        if (partSize_ == 0) {
-            main_.write(data, size);
-            return;
-        }
-        if (!part_.isOpen() || (whole && room() < size))
+        if (full_)
             nextPart();
-        while (size > 0) {
-            if (room() == 0)
+        std::string bytes;
+        putInt<std::int64_t>(bytes, static_cast<std::int64_t>(length));
+        put(bytes.data(), bytes.size());
+    }
+    // Copies the input to its end. A chunk that reaches the end of the part ends the part, even when
+    // the input ends inside it; the chunks between are whole writer chunks.
+    // `read` fills a buffer and gives the bytes it put there, fewer only at the input's end.
+    template <class Read>
+    void copy(Read read, std::vector<char>& buffer, const ArchiveControl& control)
+    {
+        for (;;) {
+            if (control.keepGoing && !control.keepGoing())
+                throw aborted();
+            if (full_)
                 nextPart();
-            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(room(), size));
-            part_.write(data, chunk);
-            written_ += chunk;
-            data += chunk;
-            size -= chunk;
+            std::size_t chunk = buffer.size();
+            if (partSize_ > 0 && written_ < partSize_) {
+                const std::uint64_t room = partSize_ - written_;
+                if (room <= kWriterChunk) {
+                    chunk = static_cast<std::size_t>(room);
+                    full_ = true;
+                } else {
+                    // Whole writer chunks that leave the part open.
+                    chunk = static_cast<std::size_t>(
+                        std::min<std::uint64_t>(buffer.size(), (room - 1) / kWriterChunk * kWriterChunk));
+                }
+            }
+            const std::size_t got = read(buffer.data(), chunk);
+            put(buffer.data(), got);
+            if (got < chunk)
+                return;
         }
     }
     void close() { part_.close(); }
-    int partsWritten() const { return partNumber_; }
+    // What the main file ends with: 1 without parts, else the number of the last part + 1.
+    int endValue() const { return nextPartNumber_; }
 
 private:
-    std::uint64_t room() const { return partSize_ - written_; }
+    void put(const char* data, std::size_t size)
+    {
+        (partSize_ > 0 ? part_ : main_).write(data, size);
+        written_ += size;
+    }
     void nextPart()
     {
-        if (partNumber_ >= kMaxParts)
-            throw base::Error(E_FAIL, "Archiwum zbiorcze nie mieści się w " + std::to_string(kMaxParts) +
-                                          " częściach. Wybierz większy rozmiar części.");
+        // The last part takes what does not fit.
+        if (nextPartNumber_ > kMaxParts)
+            return;
         part_.close();
-        part_ = File(partPath(base_, ++partNumber_), "wb");
+        part_ = File(partPath(base_, nextPartNumber_++), "wb");
         written_ = 0;
+        full_ = false;
     }
 
     File& main_;
     fs::path base_;
     std::uint64_t partSize_;
     File part_;
-    int partNumber_ = 0;
+    int nextPartNumber_ = 1;
     std::uint64_t written_ = 0;
+    bool full_ = false;
 };
 
 bool keepGoing(const ArchiveControl& control)
@@ -199,43 +232,260 @@ bool keepGoing(const ArchiveControl& control)
     return !control.keepGoing || control.keepGoing();
 }
 
-void report(const ArchiveControl& control, std::size_t done, std::size_t total)
+void report(const ArchiveControl& control, std::uint64_t done, std::uint64_t total)
 {
     if (control.percent)
-        control.percent(total == 0 ? 100 : static_cast<int>(done * 100 / total));
+        control.percent(total == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(done, total) * 100 / total));
 }
 
-// The main file, then the parts in order; each read goes on into the next part when one ends.
-class EntryInput {
+// Where and why a main file stopped parsing as one layout.
+struct NotThisLayout {
+    std::uint64_t at = 0;
+    std::string why;
+};
+
+// Reads a main file's head, every count bounded by the bytes that remain.
+class HeadReader {
 public:
-    EntryInput(File main, const fs::path& base, int partEnd, const ArchiveControl& control)
-        : base_(base), partEnd_(partEnd), control_(control), current_(std::move(main))
+    explicit HeadReader(File& file) : file_(file), length_(file.length()) {}
+
+    std::uint64_t remaining() const
     {
-        // The parts open as data is read: an archive without entries has none.
-        if (partEnd_ > 0)
-            current_ = File();
+        const std::uint64_t at = file_.position();
+        return at < length_ ? length_ - at : 0;
+    }
+    [[noreturn]] void fail(const std::string& why) const { throw NotThisLayout{file_.position(), why}; }
+
+    template <class Int>
+    Int integer()
+    {
+        unsigned char bytes[sizeof(Int)];
+        if (file_.read(bytes, sizeof bytes) != sizeof bytes)
+            fail("plik się urywa");
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < sizeof(Int); ++i)
+            value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+        return static_cast<Int>(value);
+    }
+    // A count of items of at least `itemBytes` bytes each that the rest of the file can hold.
+    std::int32_t count(std::uint64_t itemBytes, const char* what)
+    {
+        const auto value = integer<std::int32_t>();
+        if (value < 0 || static_cast<std::uint64_t>(value) * itemBytes > remaining())
+            fail(std::string("niemożliwa liczba ") + what + " (" + std::to_string(value) + ")");
+        return value;
+    }
+    std::string text()
+    {
+        std::string bytes(static_cast<std::size_t>(count(1, "znaków tekstu")), '\0');
+        if (file_.read(bytes.data(), bytes.size()) != bytes.size())
+            fail("plik się urywa");
+        return base::windows1250ToUtf8(bytes);
+    }
+    // Steps over one entry of the main file.
+    void skipEntry()
+    {
+        const auto length = integer<std::int64_t>();
+        if (length < 0 || static_cast<std::uint64_t>(length) > remaining())
+            fail("wpis dłuższy niż reszta pliku");
+        file_.seek(file_.position() + static_cast<std::uint64_t>(length));
+    }
+    void switchZeroOrOne(bool& value, const char* what)
+    {
+        const auto raw = integer<std::int32_t>();
+        if (raw != 0 && raw != 1)
+            fail(std::string("niemożliwy ") + what + " (" + std::to_string(raw) + ")");
+        value = raw == 1;
+    }
+    // Without parts: the end value 1 closes the file.
+    void endValue()
+    {
+        if (remaining() != 4 || integer<std::int32_t>() != 1)
+            fail("brak wartości końcowej 1 na końcu pliku");
     }
 
+private:
+    File& file_;
+    std::uint64_t length_;
+};
+
+// A main file parsed whole, and where its entries begin.
+struct ParsedMain {
+    ArchiveHead head;
+    std::uint64_t entriesStart = 0;
+    std::uint64_t entriesEnd = 0;
+    // Without parts 0; else the part-end value.
+    int partEnd = 0;
+};
+
+void readList(HeadReader& in, ArchiveHead& head)
+{
+    const std::int32_t rows = in.count(kMinListRow, "wierszy listy");
+    head.list.reserve(static_cast<std::size_t>(rows));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        ListRow& row = head.list.emplace_back();
+        row.id = in.integer<std::int32_t>();
+        row.server = in.text();
+        row.sqlUser = in.text();
+        in.text(); // a password some writer may have left here is never taken
+        row.database = in.text();
+        row.loginSecure = in.integer<std::int32_t>() != 0;
+        row.fullName = in.text();
+    }
+    head.compressed = in.integer<std::int32_t>() != 0;
+    head.passwordVerifier = in.text();
+}
+
+void readPartEnd(HeadReader& in, ParsedMain& parsed)
+{
+    parsed.partEnd = in.integer<std::int32_t>();
+    if (parsed.partEnd < 1 || parsed.partEnd > kMaxParts + 1)
+        in.fail("niemożliwa liczba części (" + std::to_string(parsed.partEnd) + ")");
+    if (in.remaining() != 0)
+        in.fail("dane za liczbą części");
+}
+
+ParsedMain parseStandard(File& file)
+{
+    HeadReader in(file);
+    ParsedMain parsed;
+    ArchiveHead& head = parsed.head;
+    head.layout = ArchiveLayout::standard;
+    readList(in, head);
+    in.switchZeroOrOne(head.parts, "przełącznik części");
+    parsed.entriesStart = file.position();
+    if (head.parts) {
+        readPartEnd(in, parsed);
+    } else {
+        std::uint64_t entries = 0;
+        for (; in.remaining() > 4; ++entries)
+            in.skipEntry();
+        parsed.entriesEnd = file.position();
+        in.endValue();
+        if (entries % filesPerGroup(head.compressed) != 0)
+            in.fail("liczba wpisów nie tworzy pełnych grup");
+    }
+    return parsed;
+}
+
+ParsedMain parseGrouped(File& file)
+{
+    HeadReader in(file);
+    ParsedMain parsed;
+    ArchiveHead& head = parsed.head;
+    head.layout = ArchiveLayout::grouped;
+    readList(in, head);
+    head.officeIdentity = in.text();
+    const std::int32_t groups = in.count(8, "grup");
+    head.groups.reserve(static_cast<std::size_t>(groups));
+    for (std::int32_t i = 0; i < groups; ++i) {
+        GroupRecord& group = head.groups.emplace_back();
+        group.databaseId = in.integer<std::int32_t>();
+        group.fileCount = in.integer<std::int32_t>();
+        if (group.fileCount < 1 || group.fileCount > kMaxFilesInGroup || (!head.compressed && group.fileCount != 1))
+            in.fail("niemożliwa liczba plików grupy (" + std::to_string(group.fileCount) + ")");
+    }
+    in.switchZeroOrOne(head.parts, "przełącznik części");
+    parsed.entriesStart = file.position();
+    if (head.parts) {
+        readPartEnd(in, parsed);
+    } else {
+        for (const GroupRecord& group : head.groups)
+            for (int i = 0; i < group.fileCount; ++i)
+                in.skipEntry();
+        parsed.entriesEnd = file.position();
+        in.endValue();
+    }
+    return parsed;
+}
+
+// The main file parsed whole as one layout or the other; when neither fits, the error names the
+// layout it follows the furthest.
+ParsedMain parseMain(File& file)
+{
+    NotThisLayout standard, grouped;
+    try {
+        return parseStandard(file);
+    } catch (const NotThisLayout& failed) {
+        standard = failed;
+    }
+    file.seek(0);
+    try {
+        return parseGrouped(file);
+    } catch (const NotThisLayout& failed) {
+        grouped = failed;
+    }
+    const bool nearerStandard = standard.at >= grouped.at;
+    const NotThisLayout& nearer = nearerStandard ? standard : grouped;
+    throw base::Error(E_FAIL, "Uszkodzony plik archiwum zbiorczego " + base::quotedPath(file.path()) +
+                                  ": nie odpowiada ani układowi archiwum zbiorczego, ani układowi "
+                                  "z wcześniejszych wersji programu. " +
+                                  (nearerStandard ? "Jako archiwum zbiorcze" : "Jako archiwum z wcześniejszej wersji") +
+                                  " odczytuje się do bajtu " + std::to_string(nearer.at) + ": " + nearer.why + ".");
+}
+
+// The entries from the main file or from the parts in order; a read goes on into the next part
+// whenever one is used up, whether or not the writer filled it.
+class EntryInput {
+public:
+    EntryInput(File main, const ParsedMain& parsed, const fs::path& base, const ArchiveControl& control)
+        : base_(base), partEnd_(parsed.partEnd), mainEnd_(parsed.entriesEnd), control_(control)
+    {
+        if (partEnd_ == 0) {
+            current_ = std::move(main);
+            current_.seek(parsed.entriesStart);
+            total_ = parsed.entriesEnd - parsed.entriesStart;
+        } else {
+            for (int part = 1; part < partEnd_; ++part) {
+                std::error_code error;
+                const auto size = fs::file_size(partPath(base, part), error);
+                if (!error)
+                    total_ += size;
+            }
+        }
+    }
+
+    // No data is left: the main file's entries are used up, or every part is.
+    bool atEnd()
+    {
+        if (partEnd_ == 0)
+            return current_.position() >= mainEnd_;
+        while (!current_.isOpen() || current_.position() >= current_.length()) {
+            if (nextPartNumber_ >= partEnd_)
+                return true;
+            nextPart();
+        }
+        return false;
+    }
     void read(char* data, std::size_t size)
     {
         while (size > 0) {
+            if (partEnd_ == 0 && current_.position() + size > mainEnd_)
+                throw incomplete();
             if (!current_.isOpen())
                 nextPart();
             const std::size_t got = current_.read(data, size);
             data += got;
             size -= got;
+            done_ += got;
             if (size > 0)
                 nextPart();
         }
     }
-    File& current() { return current_; }
+    std::uint64_t done() const { return done_; }
+    std::uint64_t total() const { return total_; }
+    const fs::path& currentPath() const { return current_.path(); }
 
 private:
+    base::Error incomplete() const
+    {
+        return base::Error(E_FAIL, "Archiwum zbiorcze " + base::quotedPath(base_.string() + ".car") +
+                                       " jest niekompletne: skończyło się przed końcem danych.");
+    }
     void nextPart()
     {
         if (partEnd_ == 0 || nextPartNumber_ >= partEnd_)
-            throw base::Error(E_FAIL, "Archiwum zbiorcze " + base::quotedPath(base_.string() + ".car") +
-                                          " jest niekompletne: skończyło się przed końcem danych.");
+            throw incomplete();
         const fs::path expected = partPath(base_, nextPartNumber_++);
         std::error_code error;
         fs::path chosen = expected;
@@ -251,84 +501,147 @@ private:
 
     fs::path base_;
     int partEnd_;
+    std::uint64_t mainEnd_;
     const ArchiveControl& control_;
     File current_;
     int nextPartNumber_ = 1;
+    std::uint64_t done_ = 0;
+    std::uint64_t total_ = 0;
 };
-
-class HeadReader {
-public:
-    HeadReader(File& file) : file_(file) {}
-
-    template <class Int>
-    Int integer()
-    {
-        unsigned char bytes[sizeof(Int)];
-        if (file_.read(bytes, sizeof bytes) != sizeof bytes)
-            throw damaged(file_.path());
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < sizeof(Int); ++i)
-            value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-        return static_cast<Int>(value);
-    }
-    // A claimed number of items of at least `leastBytes` each: never more than the bytes that
-    // remain can hold, so that a few hostile bytes cannot make room for a million rows.
-    std::int32_t count(std::int32_t most, std::uint64_t leastBytes)
-    {
-        const auto value = integer<std::int32_t>();
-        if (value < 0 || value > most || static_cast<std::uint64_t>(value) * leastBytes > remaining())
-            throw damaged(file_.path());
-        return value;
-    }
-    std::string text()
-    {
-        std::string bytes(static_cast<std::size_t>(count(kMaxText, 1)), '\0');
-        if (file_.read(bytes.data(), bytes.size()) != bytes.size())
-            throw damaged(file_.path());
-        return base::windows1250ToUtf8(bytes);
-    }
-
-private:
-    std::uint64_t remaining() const
-    {
-        const std::uint64_t length = file_.length(), position = file_.position();
-        return length > position ? length - position : 0;
-    }
-
-    File& file_;
-};
-
-ArchiveHead readHead(File& file)
-{
-    HeadReader in(file);
-    ArchiveHead head;
-    head.list.resize(static_cast<std::size_t>(in.count(kMaxRows, kLeastRowBytes)));
-    for (ListRow& row : head.list) {
-        row.id = in.integer<std::int32_t>();
-        row.server = in.text();
-        row.sqlUser = in.text();
-        in.text(); // a password some writer may have left here is never taken
-        row.database = in.text();
-        row.loginSecure = in.integer<std::int32_t>() != 0;
-        row.fullName = in.text();
-    }
-    head.compressed = in.integer<std::int32_t>() != 0;
-    head.passwordVerifier = in.text();
-    head.officeIdentity = in.text();
-    head.groups.resize(static_cast<std::size_t>(in.count(kMaxRows, kLeastGroupBytes)));
-    for (GroupRecord& group : head.groups) {
-        group.databaseId = in.integer<std::int32_t>();
-        group.fileCount = in.count(kMaxFilesInGroup, 0); // its entries may lie in the parts
-        if (group.fileCount == 0 || (!head.compressed && group.fileCount != 1))
-            throw damaged(file.path());
-    }
-    head.parts = in.integer<std::int32_t>() != 0;
-    return head;
-}
 
 fs::path carFile(const fs::path& base)
 {
     return base.string() + ".car";
+}
+
+// One unpacked group: its files and whether every one of them is empty.
+struct UnpackedGroup {
+    std::vector<fs::path> files;
+    bool empty = true;
+};
+
+class Unpacker {
+public:
+    Unpacker(EntryInput& input, const fs::path& folder, bool compressed, const ArchiveControl& control)
+        : input_(input), folder_(folder), compressed_(compressed), control_(control), buffer_(kChunk)
+    {
+    }
+    ~Unpacker()
+    {
+        if (!kept_)
+            Remove(created_);
+    }
+
+    UnpackedGroup Group(int number, int files)
+    {
+        UnpackedGroup group;
+        for (int index = 0; index < files; ++index) {
+            char lengthBytes[8];
+            input_.read(lengthBytes, sizeof lengthBytes);
+            std::uint64_t length = 0;
+            for (int i = 0; i < 8; ++i)
+                length |= static_cast<std::uint64_t>(static_cast<unsigned char>(lengthBytes[i])) << (8 * i);
+            if (length > (std::uint64_t{1} << 62))
+                throw damaged(input_.currentPath());
+            group.empty = group.empty && length == 0;
+            const fs::path target = folder_ / ("cbtf_" + entryNumber(number) + entryExtension(compressed_, index));
+            group.files.push_back(target);
+            created_.push_back(target);
+            File output(target, "wb");
+            while (length > 0) {
+                if (!keepGoing(control_))
+                    throw aborted();
+                const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk));
+                input_.read(buffer_.data(), chunk);
+                output.write(buffer_.data(), chunk);
+                length -= chunk;
+            }
+            output.close();
+        }
+        report(control_, input_.done(), input_.total());
+        return group;
+    }
+    static void Remove(const std::vector<fs::path>& files)
+    {
+        std::error_code ignored;
+        for (const fs::path& file : files)
+            fs::remove(file, ignored);
+    }
+    void Keep() { kept_ = true; }
+
+private:
+    EntryInput& input_;
+    fs::path folder_;
+    bool compressed_;
+    const ArchiveControl& control_;
+    std::vector<char> buffer_;
+    std::vector<fs::path> created_;
+    bool kept_ = false;
+};
+
+// The office identity when the group is the identity group, else nullopt.
+std::optional<std::string> identityIn(const UnpackedGroup& group)
+{
+    std::error_code error;
+    const auto size = fs::file_size(group.files.front(), error);
+    if (error || size > kMaxIdentityEntry)
+        return std::nullopt;
+    for (std::size_t i = 1; i < group.files.size(); ++i)
+        if (fs::file_size(group.files[i], error) != 0 || error)
+            return std::nullopt;
+    const auto text = base::readFileIfExists(group.files.front());
+    if (!text || !text->starts_with(kIdentityMark))
+        return std::nullopt;
+    return text->substr(kIdentityMark.size());
+}
+
+ExtractedArchive unpackStandard(const ParsedMain& parsed, EntryInput& input, Unpacker& unpacker)
+{
+    const ArchiveHead& head = parsed.head;
+    std::vector<UnpackedGroup> groups;
+    while (!input.atEnd())
+        groups.push_back(unpacker.Group(static_cast<int>(groups.size()), filesPerGroup(head.compressed)));
+
+    ExtractedArchive archive;
+    archive.layout = ArchiveLayout::standard;
+    // The identity group follows every database's group, so it is last and beyond the list.
+    if (groups.size() > head.list.size()) {
+        if (auto identity = identityIn(groups.back())) {
+            archive.officeIdentity = std::move(*identity);
+            Unpacker::Remove(groups.back().files);
+            groups.pop_back();
+        }
+    }
+    // A writer whose office backup failed may leave out the office's group: then the groups are the
+    // list's rows alone.
+    const bool withOffice = groups.size() == head.list.size() + 1;
+    if (!withOffice && groups.size() != head.list.size())
+        throw base::Error(E_FAIL, "Uszkodzony plik archiwum zbiorczego " + base::quotedPath(input.currentPath()) +
+                                      ": zawiera " + std::to_string(groups.size()) + " kopii baz danych przy " +
+                                      std::to_string(head.list.size()) + " podmiotach na liście.");
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const std::size_t row = withOffice ? k : k + 1;
+        if (row == 0 && groups[k].empty) {
+            Unpacker::Remove(groups[k].files);
+            continue;
+        }
+        archive.groups.push_back({row == 0 ? kOfficeGroupId : head.list[row - 1].id, std::move(groups[k].files)});
+    }
+    return archive;
+}
+
+ExtractedArchive unpackGrouped(const ParsedMain& parsed, EntryInput& input, Unpacker& unpacker)
+{
+    const ArchiveHead& head = parsed.head;
+    ExtractedArchive archive;
+    archive.layout = ArchiveLayout::grouped;
+    archive.officeIdentity = head.officeIdentity;
+    for (std::size_t k = 0; k < head.groups.size(); ++k)
+        archive.groups.push_back(
+            {head.groups[k].databaseId, unpacker.Group(static_cast<int>(k), head.groups[k].fileCount).files});
+    if (!input.atEnd())
+        throw damaged(input.currentPath());
+    return archive;
 }
 
 } // namespace
@@ -358,9 +671,20 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
 {
     ArchiveHead head = givenHead;
     head.parts = maxSectorsPerVolume > 0;
-    head.groups.clear();
-    for (const EntryGroup& group : groups)
-        head.groups.push_back({group.databaseId, static_cast<std::int32_t>(group.files.size())});
+    const int perGroup = filesPerGroup(head.compressed);
+    // The office's group first, then one per list row in its order: position is all a reader has.
+    bool fits = groups.empty() ? head.list.empty() : groups.size() == head.list.size() + 1;
+    for (std::size_t k = 1; fits && k < groups.size(); ++k)
+        fits = groups[k].databaseId == head.list[k - 1].id;
+    if (!fits)
+        throw base::Error(E_INVALIDARG, "Kopie baz danych nie odpowiadają liście podmiotów archiwum zbiorczego.");
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const std::size_t files = groups[k].files.size();
+        if (files != static_cast<std::size_t>(perGroup) && !(k == 0 && files == 0))
+            throw base::Error(E_INVALIDARG, "Kopia bazy danych nr " + std::to_string(groups[k].databaseId) + " ma " +
+                                                std::to_string(files) + " plików, a archiwum zbiorcze mieści " +
+                                                std::to_string(perGroup) + " na bazę danych.");
+    }
 
     // Written beside its place and named only once whole: a run that is stopped or killed leaves
     // no archive under the name, and an older one there stays until the new one replaces it.
@@ -371,32 +695,43 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
     File main(carFile(staged), "wb");
     const std::string bytes = headBytes(head);
     main.write(bytes.data(), bytes.size());
-    EntryOutput output(main, staged, maxSectorsPerVolume * kSectorSize);
+    // 64-bit: a part size of 2^32 sectors is not cut to 32 bits.
+    EntryOutput output(main, staged, std::uint64_t{maxSectorsPerVolume} * kSectorSize);
     std::vector<char> buffer(kChunk);
+    const auto packBytes = [&](std::string_view data) {
+        output.beginEntry(data.size());
+        output.copy(
+            [&](char* to, std::size_t size) {
+                const std::size_t got = std::min(size, data.size());
+                std::copy_n(data.data(), got, to);
+                data.remove_prefix(got);
+                return got;
+            },
+            buffer, control);
+    };
     for (std::size_t k = 0; k < groups.size(); ++k) {
         for (const fs::path& path : groups[k].files) {
             File input(path, "rb");
-            std::string length;
-            putInt<std::int64_t>(length, static_cast<std::int64_t>(input.length()));
-            output.write(length.data(), length.size(), true);
-            for (;;) {
-                if (!keepGoing(control))
-                    throw aborted();
-                const std::size_t got = input.read(buffer.data(), buffer.size());
-                output.write(buffer.data(), got, false);
-                if (got < buffer.size())
-                    break;
-            }
+            output.beginEntry(input.length());
+            output.copy([&](char* to, std::size_t size) { return input.read(to, size); }, buffer, control);
         }
+        if (groups[k].files.empty())
+            for (int i = 0; i < perGroup; ++i)
+                packBytes({});
         report(control, k + 1, groups.size());
+    }
+    if (!head.officeIdentity.empty()) {
+        packBytes(std::string(kIdentityMark) + head.officeIdentity);
+        for (int i = 1; i < perGroup; ++i)
+            packBytes({});
     }
     output.close();
     std::string end;
-    putInt<std::int32_t>(end, head.parts ? output.partsWritten() + 1 : 1);
+    putInt<std::int32_t>(end, output.endValue());
     main.write(end.data(), end.size());
     main.close();
     // The parts first: the head file is what a restore opens.
-    for (int part = 1; part <= output.partsWritten(); ++part)
+    for (int part = 1; part < output.endValue(); ++part)
         base::publishFile(partPath(staged, part), partPath(base, part), true);
     base::publishFile(carFile(staged), carFile(base), true);
 }
@@ -404,62 +739,20 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
 ArchiveHead readArchiveHead(const fs::path& file)
 {
     File input(file, "rb");
-    return readHead(input);
+    return parseMain(input).head;
 }
 
-std::vector<ExtractedGroup> extractComplexArchive(const fs::path& base, const fs::path& folder,
-                                                  const ArchiveControl& control)
+ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& folder, const ArchiveControl& control)
 {
-    std::vector<ExtractedGroup> extracted;
-    std::vector<fs::path> created;
-    try {
-        File main(carFile(base), "rb");
-        const ArchiveHead head = readHead(main);
-        int partEnd = 0;
-        if (head.parts) {
-            partEnd = HeadReader(main).integer<std::int32_t>();
-            if (partEnd < 1 || partEnd > kMaxParts + 1)
-                throw damaged(main.path());
-        }
-        EntryInput input(std::move(main), base, partEnd, control);
-        std::vector<char> buffer(kChunk);
-        for (std::size_t k = 0; k < head.groups.size(); ++k) {
-            ExtractedGroup group{head.groups[k].databaseId, {}};
-            for (int index = 0; index < head.groups[k].fileCount; ++index) {
-                char lengthBytes[8];
-                input.read(lengthBytes, sizeof lengthBytes);
-                std::uint64_t length = 0;
-                for (int i = 0; i < 8; ++i)
-                    length |= static_cast<std::uint64_t>(static_cast<unsigned char>(lengthBytes[i])) << (8 * i);
-                if (length > (std::uint64_t{1} << 62))
-                    throw damaged(input.current().path());
-                const fs::path target =
-                    folder / ("cbtf_" + entryNumber(static_cast<int>(k)) + entryExtension(head.compressed, index));
-                group.files.push_back(target);
-                created.push_back(target);
-                File output(target, "wb");
-                while (length > 0) {
-                    if (!keepGoing(control))
-                        throw aborted();
-                    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk));
-                    input.read(buffer.data(), chunk);
-                    output.write(buffer.data(), chunk);
-                    length -= chunk;
-                }
-                output.close();
-            }
-            extracted.push_back(std::move(group));
-            report(control, k + 1, head.groups.size());
-        }
-        if (!head.parts && HeadReader(input.current()).integer<std::int32_t>() != 1)
-            throw damaged(input.current().path());
-    } catch (...) {
-        std::error_code ignored;
-        for (const fs::path& file : created)
-            fs::remove(file, ignored);
-        throw;
-    }
-    return extracted;
+    File main(carFile(base), "rb");
+    const ParsedMain parsed = parseMain(main);
+    EntryInput input(std::move(main), parsed, base, control);
+    Unpacker unpacker(input, folder, parsed.head.compressed, control);
+    ExtractedArchive archive = parsed.head.layout == ArchiveLayout::standard
+                                   ? unpackStandard(parsed, input, unpacker)
+                                   : unpackGrouped(parsed, input, unpacker);
+    unpacker.Keep();
+    return archive;
 }
 
 } // namespace qx::complex

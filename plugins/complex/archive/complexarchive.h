@@ -5,17 +5,24 @@
 // Little-endian throughout; a string is an int32 byte count and windows-1250 bytes. Main file:
 //   int32 N, N list rows {int32 Id, str Server, str SQLUser, str SQLPass (always empty: no
 //     credential travels in the archive), str DbName, int32 LoginSecure (1/0), str FullName}
-//   int32 compression switch (1: the groups hold ".iar" volumes, 0: one ".bak" dump each)
-//   str password verifier (empty when the archive has no password, see passwordverifier.h)
-//   str office identity (the identity of the office database the archive was made in)
-//   int32 G, G group records {int32 database id (kOfficeGroupId for the office), int32 file count}
+//   int32 compression switch (1: a group is the ".iar" and ".i01" entries, 0: one ".bak" entry)
+//   str password (here a salted verifier, never the password itself; empty when there is none)
 //   int32 parts switch
 //   without parts: the entries, then int32 end value 1
 //   with parts: int32 part-end value (the number of parts + 1); the entries run through the parts
-// An entry is an int64 length and that many bytes; a group is its file count of entries in a row.
-// Each group names its database, so a failed database never shifts another one's data onto it, and
-// the office identity tells whether the office group comes from this office or from another one.
-// An entry's length is never split between two parts; its bytes may be.
+// An entry is an int64 length and that many bytes. Groups belong to databases by position: group 0
+// to the office, group k to list row k. The office's group is written with empty entries when its
+// backup failed, so that no client's copy takes its place. After the databases' groups a last group
+// of the same shape carries the office identity (its first entry a marked text, any other empty):
+// a reader that knows only databases unpacks it as a surplus group and leaves it.
+// Parts are cut as the format's writer cuts them: a chunk that reaches the part's size ends the part;
+// an entry's length is always written whole into the current part, so a part may grow past its size
+// and then takes the rest; data beyond part 99 goes on into part 99.
+//
+// Earlier versions of the program wrote another layout, which is still read: after the password
+// verifier a str office identity and int32 G group records {int32 database id, int32 file count},
+// then the parts switch; its parts never split or overrun an entry's length. The two layouts are told
+// apart by which one the whole main file parses as.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +52,12 @@ struct ListRow {
     bool operator==(const ListRow&) const = default;
 };
 
+enum class ArchiveLayout {
+    standard,
+    // The layout of earlier versions of the program, with an office identity and a group table.
+    grouped,
+};
+
 struct GroupRecord {
     std::int32_t databaseId = 0;
     std::int32_t fileCount = 0;
@@ -53,15 +66,19 @@ struct GroupRecord {
 };
 
 struct ArchiveHead {
+    ArchiveLayout layout = ArchiveLayout::standard;
     std::vector<ListRow> list;
     bool compressed = false;
     std::string passwordVerifier;
+    // Written into the identity group; read from the head only in the grouped layout.
     std::string officeIdentity;
+    // The grouped layout's table.
     std::vector<GroupRecord> groups;
     bool parts = false;
 };
 
-// What one group packs: the files of one database's single archive, in their order.
+// What one group packs: the files of one database's single archive, in their order (".iar" and
+// ".i01", or one ".bak"); none for an office whose backup failed.
 struct EntryGroup {
     std::int32_t databaseId = 0;
     std::vector<fs::path> files;
@@ -84,15 +101,16 @@ fs::path partPath(const fs::path& base, int part);
 // The extension of the index-th file of a group: ".iar", ".i01", … or ".bak".
 std::string entryExtension(bool compressed, int index);
 
-// Writes B".car" (and its parts when maxSectorsPerVolume > 0) from the head's list, switch, verifier
-// and office identity and the groups' files, readable only by the user. They get their names only
-// once all are written, replacing those of an older archive. A failure leaves no file and throws qx::base::Error:
-// E_ABORT when stopped, E_FAIL beyond 99 parts, the system's code for a file error.
+// Writes B".car" (and its parts when maxSectorsPerVolume > 0) in the standard layout from the head's
+// list, switch, verifier and office identity and the groups' files: the office's group first, then
+// one group per list row; readable only by the user. They get their names only once all are written,
+// replacing those of an older archive. A failure leaves no file and throws qx::base::Error: E_ABORT
+// when stopped, E_INVALIDARG for groups that do not fit the list, the system's code for a file error.
 void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const std::vector<EntryGroup>& groups,
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control = {});
 
-// The head of the archive file "<B>.car". Throws qx::base::Error: a file error, or E_FAIL for a file
-// that is not a sound archive.
+// The head of the archive file "<B>.car", in whichever layout it is. Throws qx::base::Error: a file
+// error, or E_FAIL for a file that parses as neither layout, naming the one it comes nearer to.
 ArchiveHead readArchiveHead(const fs::path& carFile);
 
 struct ExtractedGroup {
@@ -100,11 +118,18 @@ struct ExtractedGroup {
     std::vector<fs::path> files;
 };
 
-// Unpacks every group into `folder` as "cbtf_<entry number><extension>", reading exactly the groups
-// the head names and going on into the next part whenever one is used up. Throws qx::base::Error
-// (E_ABORT when stopped, E_FAIL for an archive cut short or damaged, a missing part); the files
-// unpacked so far are then removed.
-std::vector<ExtractedGroup> extractComplexArchive(const fs::path& base, const fs::path& folder,
+struct ExtractedArchive {
+    ArchiveLayout layout = ArchiveLayout::standard;
+    // The groups that hold a copy; an office group without one is left out.
+    std::vector<ExtractedGroup> groups;
+    // Empty when the archive carries none.
+    std::string officeIdentity;
+};
+
+// Unpacks every group into `folder` as "cbtf_<entry number><extension>", going on into the next part
+// whenever one is used up. Throws qx::base::Error (E_ABORT when stopped, E_FAIL for an archive cut
+// short or damaged, a missing part); the files unpacked so far are then removed.
+ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& folder,
                                                   const ArchiveControl& control = {});
 
 } // namespace qx::complex

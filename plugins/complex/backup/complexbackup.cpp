@@ -267,8 +267,11 @@ private:
                 if (engine_.BackupDatabase(manager, progress, request_.databases[index], single.string(),
                                            request_.password, request_.compress, dumped.error)) {
                     dumped.files = volumesOf(single, request_.compress);
-                    if (dumped.files.empty())
-                        dumped.error = "Menedżer kopii nie zostawił archiwum " + base::quotedPath(single) + ".";
+                    // The complex archive holds a database as the ".iar" and ".i01" pair, or one ".bak".
+                    if (dumped.files.size() != (request_.compress ? 2u : 1u))
+                        dumped.error = "Menedżer kopii zostawił " + std::to_string(dumped.files.size()) +
+                                       " plików archiwum " + base::quotedPath(single) + " zamiast " +
+                                       (request_.compress ? "dwóch (.iar i .i01)." : "jednego.");
                 }
             }
             {
@@ -414,6 +417,9 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                     if (log_)
                         log_->AddRow(row.id, kOperationFailedStatus);
                     failed.push_back(nameOf(row) + ": " + dumped.error);
+                    // The office's place stays, empty, so that no client's copy is taken for it.
+                    if (office)
+                        groups.push_back({kOfficeGroupId, {}});
                     continue;
                 }
                 serial.ProcessCompleted(kStepOk);
@@ -498,11 +504,6 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
                         [](const RestoreTarget& row) { return row.groupId == kOfficeGroupId; });
         if (restoresOffice && !office)
             throw base::Error(E_POINTER, "Odtworzenie bazy danych biura wymaga połączenia z nią.");
-        // Another office's database replaces this one only when the user says so; unasked, never.
-        const bool otherOffice =
-            restoresOffice && head.officeIdentity != dbman::databaseIdentity(*office, officeDatabase);
-        if (otherOffice && !(question_ && question_(kOtherOfficeQuestion)))
-            restoresOffice = false;
 
         com::check(manager_->PutOverwrite(1));
         com::Bstr folder;
@@ -515,16 +516,23 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         events_.ProcessStarted("Dekompozycja archiwum zbiorczego");
         fs::path base = request.archiveFile;
         base.replace_extension();
-        std::vector<ExtractedGroup> groups;
+        ExtractedArchive extracted;
         try {
-            groups = extractComplexArchive(base, unpacked, Control());
+            extracted = extractComplexArchive(base, unpacked, Control());
         } catch (...) {
             events_.ProcessCompleted(kStepFailed);
             throw;
         }
+        const std::vector<ExtractedGroup>& groups = extracted.groups;
         Step(events_, total);
         Step(events_, total);
         events_.ProcessCompleted(kStepOk);
+        // Another office's database replaces this one only when the user says so; unasked, never.
+        // An archive that carries no identity counts as another office's.
+        const bool otherOffice =
+            restoresOffice && extracted.officeIdentity != dbman::databaseIdentity(*office, officeDatabase);
+        if (otherOffice && !(question_ && question_(kOtherOfficeQuestion)))
+            restoresOffice = false;
 
         if (restoresOffice) {
             office->executeNoRecords("use master");

@@ -34,7 +34,7 @@ HRESULT CoComplexBackupTaskManager::AddTask(const char* taskName)
 {
     try {
         // Inactive until its settings are confirmed: a run needs the parameter file.
-        cron_.Add({textOf(taskName), backupRunnerPath(), taskParametersPath(textOf(taskName)), 16, 0, false});
+        cron_.Add({textOf(taskName), backupRunnerPath(), taskParametersPath(textOf(taskName)), {}, false});
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackupTaskManager::iid);
     }

@@ -9,10 +9,14 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTime>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabBar>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +29,7 @@ namespace {
 
 constexpr const char* kTemplate = "IDD_COMPLEX_TASK_SETTINGS";
 constexpr const char* kTitle = "Zadanie";
+constexpr const char* kScheduleTitle = "Harmonogram";
 constexpr const char* kAccountProblem = "Nie można pobrać informacji o koncie!";
 constexpr int IDC_BAND = 1287;
 constexpr int IDC_ARCHIVE_FOLDER = 1277;
@@ -33,11 +38,37 @@ constexpr int IDC_COMPRESS = 1058;
 constexpr int IDC_ALL = 1288;
 constexpr int IDC_OVERWRITE = 1289;
 constexpr int IDC_ACTIVE = 1047;
-constexpr int IDC_TIME = 1290;
 constexpr int IDC_LIST = 1238;
 constexpr int IDC_ACCOUNT_LABEL = 1055;
 constexpr int IDC_ACCOUNT = 1216;
 constexpr int IDC_SET_ACCOUNT = 1053;
+constexpr int IDC_PAGES = 1291;
+// The schedule page.
+constexpr int IDC_TIME = 1290;
+constexpr int IDC_KIND = 1292;
+constexpr int IDC_FIRST_DAY = 1293; // … + 6: Monday … Sunday
+constexpr int IDC_MONTH_DAY = 1300;
+constexpr int IDC_SUMMARY = 1301;
+constexpr int IDC_KIND_LABEL = 1302;
+constexpr int IDC_TIME_LABEL = 1303;
+constexpr int IDC_DAYS_LABEL = 1304;
+constexpr int IDC_MONTH_DAY_LABEL = 1305;
+constexpr int IDC_FOLDER_LABEL = 1306;
+constexpr int IDC_WORK_LABEL = 1307;
+constexpr int IDC_LIST_LABEL = 1308;
+
+constexpr int kTaskPageIds[] = {IDC_BAND,          IDC_FOLDER_LABEL, IDC_ARCHIVE_FOLDER, IDC_WORK_LABEL,
+                                IDC_WORK_FOLDER,   IDC_COMPRESS,     IDC_OVERWRITE,      IDC_ACCOUNT_LABEL,
+                                IDC_ACCOUNT,       IDC_SET_ACCOUNT,  IDC_ALL,            IDC_LIST_LABEL,
+                                IDC_LIST,          IDC_ACTIVE};
+constexpr int kSchedulePageIds[] = {IDC_KIND_LABEL,      IDC_KIND,      IDC_TIME_LABEL, IDC_TIME,
+                                    IDC_DAYS_LABEL,      IDC_FIRST_DAY, IDC_FIRST_DAY + 1, IDC_FIRST_DAY + 2,
+                                    IDC_FIRST_DAY + 3,   IDC_FIRST_DAY + 4, IDC_FIRST_DAY + 5, IDC_FIRST_DAY + 6,
+                                    IDC_MONTH_DAY_LABEL, IDC_MONTH_DAY, IDC_SUMMARY};
+// The kinds in the order of the list.
+constexpr CronSchedule::Kind kKinds[] = {CronSchedule::Kind::daily, CronSchedule::Kind::weekly,
+                                         CronSchedule::Kind::monthly};
+constexpr const char* kKindNames[] = {"Codziennie", "Co tydzień", "Co miesiąc"};
 
 std::string operatingSystemUser()
 {
@@ -70,34 +101,47 @@ void registerTemplate()
     std::call_once(once, [] {
         constexpr DWORD child = WS_CHILD | WS_VISIBLE;
         constexpr DWORD tab = child | WS_TABSTOP;
-        constexpr int none = 0xFFFF;
-        controls::RegisterDialogTemplate(
-            kTemplate,
-            {kTitle,
-             {300, 268},
-             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
-             8,
-             {
-                 {"Static", "", IDC_BAND, {0, 0, 300, 44}, child},
-                 {"Static", "Folder archiwum:", none, {7, 9, 66, 8}, child},
-                 {"vel_folderedit", "", IDC_ARCHIVE_FOLDER, {76, 7, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
-                 {"Static", "Folder roboczy:", none, {7, 27, 66, 8}, child},
-                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
-                 {"Button", "&Kompresuj archiwum", IDC_COMPRESS, {7, 50, 140, 10}, tab | BS_AUTOCHECKBOX},
-                 {"Button", "Nadpisuj stare archiwum", IDC_OVERWRITE, {7, 64, 140, 10}, tab | BS_AUTOCHECKBOX},
-                 {"Static", "Godzina uruchomienia:", none, {154, 51, 80, 8}, child},
-                 {"Edit", "", IDC_TIME, {238, 49, 30, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
-                 {"Static", "&Uruchom jako:", IDC_ACCOUNT_LABEL, {7, 82, 66, 8}, child},
-                 {"Edit", "", IDC_ACCOUNT, {76, 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
-                 {"Button", "Ustaw &hasło", IDC_SET_ACCOUNT, {222, 79, 71, 14}, tab},
-                 {"Button", "Archiwizuj wszystkie podmioty", IDC_ALL, {7, 100, 200, 10}, tab | BS_AUTOCHECKBOX},
-                 {"Static", "Podmioty:", none, {7, 114, 60, 8}, child},
-                 {"ListBox", "", IDC_LIST, {7, 124, 286, 102}, tab | WS_BORDER},
-                 {"Button", "Zadanie &aktywne (uruchamiane w podanym czasie)", IDC_ACTIVE, {7, 230, 286, 10},
-                  tab | BS_AUTOCHECKBOX},
-                 {"Button", "OK", IDOK, {188, 248, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                 {"Button", "Anuluj", IDCANCEL, {243, 248, 50, 14}, tab},
-             }});
+        // Two pages over one area below the tabs: the task's settings and its schedule.
+        constexpr int top = 18;
+        std::vector<ui::DialogItem> items = {
+            {"SysTabControl32", "", IDC_PAGES, {4, 3, 292, 14}, tab},
+            {"Static", "", IDC_BAND, {0, top, 300, 44}, child},
+            {"Static", "Folder archiwum:", IDC_FOLDER_LABEL, {7, top + 9, 66, 8}, child},
+            {"vel_folderedit", "", IDC_ARCHIVE_FOLDER, {76, top + 7, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+            {"Static", "Folder roboczy:", IDC_WORK_LABEL, {7, top + 27, 66, 8}, child},
+            {"vel_folderedit", "", IDC_WORK_FOLDER, {76, top + 25, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+            {"Button", "&Kompresuj archiwum", IDC_COMPRESS, {7, top + 50, 140, 10}, tab | BS_AUTOCHECKBOX},
+            {"Button", "Nadpisuj stare archiwum", IDC_OVERWRITE, {7, top + 64, 140, 10}, tab | BS_AUTOCHECKBOX},
+            {"Static", "&Uruchom jako:", IDC_ACCOUNT_LABEL, {7, top + 82, 66, 8}, child},
+            {"Edit", "", IDC_ACCOUNT, {76, top + 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
+            {"Button", "Ustaw &hasło", IDC_SET_ACCOUNT, {222, top + 79, 71, 14}, tab},
+            {"Button", "Archiwizuj wszystkie podmioty", IDC_ALL, {7, top + 100, 200, 10}, tab | BS_AUTOCHECKBOX},
+            {"Static", "Podmioty:", IDC_LIST_LABEL, {7, top + 114, 60, 8}, child},
+            {"ListBox", "", IDC_LIST, {7, top + 124, 286, 102}, tab | WS_BORDER},
+            {"Button", "Zadanie &aktywne (uruchamiane w podanym czasie)", IDC_ACTIVE, {7, top + 230, 286, 10},
+             tab | BS_AUTOCHECKBOX},
+
+            {"Static", "&Zaplanuj zadanie:", IDC_KIND_LABEL, {7, top + 10, 80, 8}, child},
+            {"ComboBox", "", IDC_KIND, {92, top + 8, 100, 60}, tab | CBS_DROPDOWNLIST | WS_VSCROLL},
+            {"Static", "&Godzina rozpoczęcia:", IDC_TIME_LABEL, {7, top + 28, 80, 8}, child},
+            {"Edit", "", IDC_TIME, {92, top + 26, 36, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+            {"Static", "W &dni tygodnia:", IDC_DAYS_LABEL, {7, top + 48, 80, 8}, child},
+        };
+        for (int day = 0; day < kDaysInWeek; ++day)
+            items.push_back({"Button", weekDayName(day), IDC_FIRST_DAY + day,
+                             {92 + (day % 3) * 66, top + 48 + (day / 3) * 14, 64, 10}, tab | BS_AUTOCHECKBOX});
+        items.insert(items.end(), {
+            {"Static", "Dzień &miesiąca:", IDC_MONTH_DAY_LABEL, {7, top + 100, 80, 8}, child},
+            {"Edit", "", IDC_MONTH_DAY, {92, top + 98, 24, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+            {"Static", "", IDC_SUMMARY, {7, top + 124, 286, 40}, child | SS_LEFT},
+            {"Button", "OK", IDOK, {188, top + 248, 50, 14}, tab | BS_DEFPUSHBUTTON},
+            {"Button", "Anuluj", IDCANCEL, {243, top + 248, 50, 14}, tab},
+        });
+        controls::RegisterDialogTemplate(kTemplate, {kTitle,
+                                                     {300, top + 268},
+                                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
+                                                     8,
+                                                     std::move(items)});
     });
 }
 
@@ -111,6 +155,10 @@ CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidge
     m_strHelpTopic = "Harmonogram_archiwizacji_zbiorczej";
     onCommand(IDC_ALL, [this] { SwitchAll(); });
     onCommand(IDC_SET_ACCOUNT, [this] { SetAccount(); });
+    onControl(IDC_KIND, CBN_SELCHANGE, [this] { ShowScheduleState(); });
+    onControl(IDC_TIME, EN_CHANGE, [this] { ShowScheduleState(); });
+    onControl(IDC_MONTH_DAY, EN_CHANGE, [this] { ShowScheduleState(); });
+    onCommandRange(IDC_FIRST_DAY, IDC_FIRST_DAY + kDaysInWeek - 1, [this](UINT) { ShowScheduleState(); });
     m_askAccount = [this](std::string& account, std::string& password) {
         CUstawHasloDlg dialog(account, this);
         if (dialog.DoModal() != IDOK)
@@ -125,6 +173,15 @@ CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidge
 bool CTaskDlg::onInitDialog()
 {
     m_selection = std::make_unique<DatabaseSelection>(this, IDC_LIST, true);
+    if (auto* kinds = qobject_cast<QComboBox*>(item(IDC_KIND)))
+        for (const char* name : kKindNames)
+            kinds->addItem(QString::fromUtf8(name));
+    if (auto* pages = qobject_cast<QTabBar*>(item(IDC_PAGES))) {
+        pages->addTab(QString::fromUtf8(kTitle));
+        pages->addTab(QString::fromUtf8(kScheduleTitle));
+        QObject::connect(pages, &QTabBar::currentChanged, this, [this](int page) { ShowPage(page); });
+    }
+    ShowPage(kTaskPage);
     CFlgDialog::onInitDialog();
     setWindowTitle(QString::fromStdString(m_task.name));
     return true;
@@ -188,7 +245,74 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
     setChecked(item(IDC_ALL), m_parameters.allDatabases);
     setChecked(item(IDC_OVERWRITE), m_parameters.overwrite);
     setChecked(item(IDC_ACTIVE), m_task.enabled);
-    ui::setWindowText(item(IDC_TIME), QTime(m_task.hour, m_task.minute).toString("HH:mm").toStdString());
+    ShowSchedule(m_task.schedule);
+}
+
+void CTaskDlg::ShowPage(int page)
+{
+    for (const int id : kTaskPageIds)
+        if (QWidget* control = item(id))
+            control->setVisible(page == kTaskPage);
+    for (const int id : kSchedulePageIds)
+        if (QWidget* control = item(id))
+            control->setVisible(page == kSchedulePage);
+    if (auto* pages = qobject_cast<QTabBar*>(item(IDC_PAGES)); pages && pages->currentIndex() != page)
+        pages->setCurrentIndex(page);
+}
+
+void CTaskDlg::ShowSchedule(const CronSchedule& schedule)
+{
+    if (auto* kinds = qobject_cast<QComboBox*>(item(IDC_KIND)))
+        kinds->setCurrentIndex(static_cast<int>(std::find(std::begin(kKinds), std::end(kKinds), schedule.kind) -
+                                                std::begin(kKinds)));
+    ui::setWindowText(item(IDC_TIME), QTime(schedule.hour, schedule.minute).toString("HH:mm").toStdString());
+    for (int day = 0; day < kDaysInWeek; ++day)
+        setChecked(item(IDC_FIRST_DAY + day), (schedule.weekDays & (1u << day)) != 0);
+    ui::setWindowText(item(IDC_MONTH_DAY), std::to_string(schedule.monthDay));
+    ShowScheduleState();
+}
+
+CronSchedule CTaskDlg::ScheduleInControls(int& wrongControl, std::string& problem) const
+{
+    CronSchedule schedule;
+    const auto* kinds = qobject_cast<QComboBox*>(item(IDC_KIND));
+    const int kind = kinds ? kinds->currentIndex() : 0;
+    schedule.kind = kKinds[kind >= 0 && kind < static_cast<int>(std::size(kKinds)) ? kind : 0];
+    for (int day = 0; day < kDaysInWeek; ++day)
+        if (checked(item(IDC_FIRST_DAY + day)))
+            schedule.weekDays |= 1u << day;
+    const QString monthDay = QString::fromStdString(ui::windowText(item(IDC_MONTH_DAY))).trimmed();
+    bool number = false;
+    schedule.monthDay = monthDay.toInt(&number);
+    if (!number)
+        schedule.monthDay = 0;
+    const QTime time = QTime::fromString(QString::fromStdString(ui::windowText(item(IDC_TIME))).trimmed(), "H:mm");
+    if (!time.isValid()) {
+        wrongControl = IDC_TIME;
+        problem = "Godzinę rozpoczęcia należy podać w postaci GG:MM, na przykład 16:00.";
+        return schedule;
+    }
+    schedule.hour = time.hour();
+    schedule.minute = time.minute();
+    problem = scheduleProblem(schedule);
+    wrongControl = schedule.kind == CronSchedule::Kind::weekly ? IDC_FIRST_DAY : IDC_MONTH_DAY;
+    return schedule;
+}
+
+void CTaskDlg::ShowScheduleState()
+{
+    int wrongControl = 0;
+    std::string problem;
+    const CronSchedule schedule = ScheduleInControls(wrongControl, problem);
+    for (int day = 0; day < kDaysInWeek; ++day)
+        if (QWidget* box = item(IDC_FIRST_DAY + day))
+            box->setEnabled(schedule.kind == CronSchedule::Kind::weekly);
+    for (const int id : {IDC_MONTH_DAY, IDC_MONTH_DAY_LABEL})
+        if (QWidget* control = item(id))
+            control->setEnabled(schedule.kind == CronSchedule::Kind::monthly);
+    if (QWidget* days = item(IDC_DAYS_LABEL))
+        days->setEnabled(schedule.kind == CronSchedule::Kind::weekly);
+    ui::setWindowText(item(IDC_SUMMARY), problem.empty() ? describeSchedule(schedule) : problem);
 }
 
 void CTaskDlg::TakeSessionLogin()
@@ -259,12 +383,12 @@ void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
     m_parameters.allDatabases = checked(item(IDC_ALL));
     m_parameters.overwrite = checked(item(IDC_OVERWRITE));
     m_task.enabled = checked(item(IDC_ACTIVE));
-    const QTime time = QTime::fromString(QString::fromStdString(ui::windowText(item(IDC_TIME))).trimmed(), "H:mm");
-    if (time.isValid()) {
-        m_task.hour = time.hour();
-        m_task.minute = time.minute();
-    } else {
-        dx.AddError(IDC_TIME, "Godzinę uruchomienia należy podać w postaci GG:MM, na przykład 16:00.");
+    int wrongControl = 0;
+    std::string problem;
+    m_task.schedule = ScheduleInControls(wrongControl, problem);
+    if (!problem.empty()) {
+        ShowPage(kSchedulePage);
+        dx.AddError(wrongControl, problem.c_str());
     }
     if (m_parameters.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Musisz wybrać folder archiwum.");

@@ -1,8 +1,9 @@
 #pragma once
-// "Zadanie": the settings of a scheduled complex backup. The archive and working folders, the
-// switches (compress, all databases, overwrite, active), the time of day it runs, the log-in with
-// which it connects to the office database, and the chosen databases; OK writes the task's
-// parameter file and its line in the user's crontab.
+// "Zadanie": the settings of a scheduled complex backup on two pages. "Zadanie": the archive and
+// working folders, the switches (compress, all databases, overwrite, active), the log-in with which
+// it connects to the office database, and the chosen databases. "Harmonogram": when it runs, as far
+// as cron can run it: every day, on chosen days of the week or on a day of the month, at a time.
+// OK writes the task's parameter file and its line in the user's crontab.
 //
 // The task runs from the crontab of the user who edits it, so it runs as that user. "Uruchom jako:"
 // names the office database's log-in of the task: the user himself for the local server's peer
@@ -37,6 +38,10 @@ public:
     // "Ustaw hasło": asks for the account, checks it and takes it; false when it was not taken.
     bool SetAccount();
 
+    static constexpr int kTaskPage = 0;
+    static constexpr int kSchedulePage = 1;
+    void ShowPage(int page);
+
 protected:
     bool onInitDialog() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
@@ -46,6 +51,11 @@ protected:
 
 private:
     void SwitchAll();
+    void ShowSchedule(const CronSchedule& schedule);
+    // The schedule the page shows; `problem` says why cron cannot run it, `wrongControl` where.
+    CronSchedule ScheduleInControls(int& wrongControl, std::string& problem) const;
+    // The day controls of the chosen kind enabled, and the schedule in words.
+    void ShowScheduleState();
     // The log-in a task without its own takes: the session's.
     void TakeSessionLogin();
     void ShowAccount();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 
 namespace qx::complex {
@@ -76,14 +77,71 @@ bool isNoCrontab(const base::ProcessResult& result)
 
 } // namespace
 
+const char* weekDayName(int day)
+{
+    static constexpr const char* names[kDaysInWeek] = {"poniedziałek", "wtorek", "środa", "czwartek",
+                                                       "piątek",       "sobota", "niedziela"};
+    return day >= 0 && day < kDaysInWeek ? names[day] : "";
+}
+
+std::string scheduleProblem(const CronSchedule& schedule)
+{
+    if (schedule.hour < 0 || schedule.hour > 23 || schedule.minute < 0 || schedule.minute > 59)
+        return "Godzina zadania jest niepoprawna.";
+    if (schedule.kind == CronSchedule::Kind::weekly &&
+        (schedule.weekDays == 0 || schedule.weekDays >= (1u << kDaysInWeek)))
+        return "Wybierz co najmniej jeden dzień tygodnia.";
+    if (schedule.kind == CronSchedule::Kind::monthly && (schedule.monthDay < 1 || schedule.monthDay > 31))
+        return "Dzień miesiąca musi być liczbą od 1 do 31.";
+    return {};
+}
+
+std::string describeSchedule(const CronSchedule& schedule)
+{
+    if (const std::string problem = scheduleProblem(schedule); !problem.empty())
+        return problem;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", schedule.hour, schedule.minute);
+    switch (schedule.kind) {
+    case CronSchedule::Kind::daily:
+        return std::string("Zadanie będzie uruchamiane codziennie o ") + time + ".";
+    case CronSchedule::Kind::weekly: {
+        std::string days;
+        for (int day = 0; day < kDaysInWeek; ++day)
+            if (schedule.weekDays & (1u << day))
+                days += (days.empty() ? "" : ", ") + std::string(weekDayName(day));
+        return "Zadanie będzie uruchamiane co tydzień (" + days + ") o " + time + ".";
+    }
+    case CronSchedule::Kind::monthly: {
+        std::string text = "Zadanie będzie uruchamiane co miesiąc, dnia " + std::to_string(schedule.monthDay) +
+                           ", o " + time + ".";
+        if (schedule.monthDay > 28)
+            text += " W miesiącach, które nie mają tego dnia, nie zostanie uruchomione.";
+        return text;
+    }
+    }
+    return {};
+}
+
 std::string cronLine(const CronTask& task)
 {
     checkTaskName(task.name);
-    if (task.hour < 0 || task.hour > 23 || task.minute < 0 || task.minute > 59)
-        throw base::Error(E_INVALIDARG, "Godzina zadania jest niepoprawna.");
-    const std::string line = std::to_string(task.minute) + " " + std::to_string(task.hour) + " * * * " +
-                             shellWord(task.runner.string()) + " -fp " + shellWord(task.parameters.string()) +
-                             std::string(kTag) + task.name;
+    const CronSchedule& schedule = task.schedule;
+    if (const std::string problem = scheduleProblem(schedule); !problem.empty())
+        throw base::Error(E_INVALIDARG, problem);
+    std::string monthDay = "*", weekDays = "*";
+    if (schedule.kind == CronSchedule::Kind::monthly)
+        monthDay = std::to_string(schedule.monthDay);
+    if (schedule.kind == CronSchedule::Kind::weekly) {
+        // Cron counts from Sunday, 0.
+        weekDays.clear();
+        for (int cronDay = 0; cronDay < kDaysInWeek; ++cronDay)
+            if (schedule.weekDays & (1u << ((cronDay + 6) % kDaysInWeek)))
+                weekDays += (weekDays.empty() ? "" : ",") + std::to_string(cronDay);
+    }
+    const std::string line = std::to_string(schedule.minute) + " " + std::to_string(schedule.hour) + " " + monthDay +
+                             " * " + weekDays + " " + shellWord(task.runner.string()) + " -fp " +
+                             shellWord(task.parameters.string()) + std::string(kTag) + task.name;
     return task.enabled ? line : std::string(kDisabled) + line;
 }
 
@@ -100,14 +158,45 @@ std::optional<CronTask> parseCronLine(const std::string& text)
     task.name = std::string(line.substr(tag + kTag.size()));
     line = line.substr(0, tag);
     std::size_t at = 0;
-    auto number = [&](int& value) {
-        const auto [end, error] = std::from_chars(line.data() + at, line.data() + line.size(), value);
-        if (error != std::errc() || end == line.data() + line.size() || *end != ' ') return false;
-        at = static_cast<std::size_t>(end - line.data()) + 1;
-        return true;
+    // The next field up to its blank.
+    auto field = [&]() -> std::optional<std::string_view> {
+        const std::size_t end = line.find(' ', at);
+        if (end == std::string_view::npos || end == at) return std::nullopt;
+        const std::string_view value = line.substr(at, end - at);
+        at = end + 1;
+        return value;
     };
-    if (!number(task.minute) || !number(task.hour) || line.substr(at, 6) != "* * * ") return std::nullopt;
-    at += 6;
+    auto number = [](std::string_view text, int low, int high) -> std::optional<int> {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+            return std::nullopt;
+        return value;
+    };
+    const auto minute = field(), hour = field(), monthDay = field(), month = field(), weekDays = field();
+    if (!weekDays || *month != "*") return std::nullopt;
+    CronSchedule& schedule = task.schedule;
+    const auto minuteValue = number(*minute, 0, 59), hourValue = number(*hour, 0, 23);
+    if (!minuteValue || !hourValue) return std::nullopt;
+    schedule.minute = *minuteValue;
+    schedule.hour = *hourValue;
+    if (*monthDay != "*" && *weekDays != "*") return std::nullopt;
+    if (*monthDay != "*") {
+        const auto day = number(*monthDay, 1, 31);
+        if (!day) return std::nullopt;
+        schedule.kind = CronSchedule::Kind::monthly;
+        schedule.monthDay = *day;
+    } else if (*weekDays != "*") {
+        schedule.kind = CronSchedule::Kind::weekly;
+        for (std::size_t start = 0; start <= weekDays->size();) {
+            const std::size_t comma = std::min(weekDays->find(',', start), weekDays->size());
+            // 0 and 7 are both Sunday.
+            const auto cronDay = number(weekDays->substr(start, comma - start), 0, 7);
+            if (!cronDay) return std::nullopt;
+            schedule.weekDays |= 1u << ((*cronDay + 6) % kDaysInWeek);
+            start = comma + 1;
+        }
+    }
     const auto runner = readShellWord(line, at);
     if (!runner || line.substr(at, 5) != " -fp ") return std::nullopt;
     at += 5;

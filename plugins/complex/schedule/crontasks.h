@@ -1,8 +1,9 @@
 #pragma once
 // The scheduled backup tasks in the user's crontab: one line per task, tagged at its end with
-// "# qx-zadanie: <task name>", that starts the backup runner with "-fp <parameter file>" every day at
-// the task's time. A disabled task keeps its line behind "#wyłączone# ". Lines that are not ours are
-// kept as they stand. Task names compare without regard to letter case.
+// "# qx-zadanie: <task name>", that starts the backup runner with "-fp <parameter file>" on the task's
+// schedule: every day, on chosen days of the week, or on a day of the month, at one time of day. The
+// line is the schedule's only store. A disabled task keeps its line behind "#wyłączone# ". Lines that
+// are not ours are kept as they stand. Task names compare without regard to letter case.
 
 #include "platform/base/hresult.h"
 
@@ -13,12 +14,35 @@
 
 namespace qx::complex {
 
+// What cron honours of a schedule: its fields for the days of the month and of the week, and the
+// time. A month day that a month lacks (31 in April) skips that month.
+struct CronSchedule {
+    enum class Kind { daily, weekly, monthly };
+
+    Kind kind = Kind::daily;
+    int hour = 16;
+    int minute = 0;
+    // Weekly: bit 0 Monday … bit 6 Sunday.
+    unsigned weekDays = 0;
+    // Monthly: 1–31.
+    int monthDay = 1;
+
+    bool operator==(const CronSchedule&) const = default;
+};
+
+inline constexpr int kDaysInWeek = 7;
+// "poniedziałek" … "niedziela", Monday first.
+const char* weekDayName(int day);
+// The schedule in a sentence for the schedule page: "codziennie o 16:00", …
+std::string describeSchedule(const CronSchedule& schedule);
+// Why cron cannot run the schedule as given; empty when it can.
+std::string scheduleProblem(const CronSchedule& schedule);
+
 struct CronTask {
     std::string name;
     std::filesystem::path runner;
     std::filesystem::path parameters;
-    int hour = 16;
-    int minute = 0;
+    CronSchedule schedule;
     bool enabled = true;
 
     bool operator==(const CronTask&) const = default;

@@ -71,8 +71,9 @@ std::string writeSampleArchive(const std::filesystem::path& folder)
     head.list = {{1, "(local)", "", "zuraw", "Biuro Rachunkowe „Żuraw” Sp. z o.o.", true},
                  {2, "(local)", "", "ges", "Zakład Ślusarski Łukasz Gęś", true},
                  {3, "serwer2", "kadry", "cma", "ĆMA Usługi Transportowe", false}};
+    const std::vector<std::filesystem::path> volumes{entry, entry};
     writeComplexArchive(folder / "klienci", head,
-                        {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}, {3, {entry}}}, 0);
+                        {{kOfficeGroupId, volumes}, {1, volumes}, {2, volumes}, {3, volumes}}, 0);
     return (folder / "klienci.car").string();
 }
 
@@ -249,9 +250,15 @@ int main(int argc, char** argv)
 
         CronTable cron("/bin/true");
         CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo",
-                      folder / "brak.cti", 16, 0, true};
+                      folder / "brak.cti", {}, true};
         CTaskDlg taskDialog(cron, task, wizardSession, nullptr);
         session.shootModal(taskDialog, QString("zadanie_%1.png").arg(suffix), [&](auto& shown) { look(shown, style); });
+        task.schedule = {CronSchedule::Kind::weekly, 21, 30, 0b0010101, 1};
+        CTaskDlg scheduleDialog(cron, task, wizardSession, nullptr);
+        session.shootModal(scheduleDialog, QString("zadanie_harmonogram_%1.png").arg(suffix), [&](auto& shown) {
+            look(shown, style);
+            scheduleDialog.ShowPage(CTaskDlg::kSchedulePage);
+        });
         shootAccountDialog(session, style, suffix);
         shootRestoreWindows(session, archive, style, suffix);
 

@@ -1,5 +1,6 @@
-// The complex archive: byte layout read back by a reader of the test's own, part boundaries, the
-// 99-part limit, and archives that are cut short, damaged or missing a part.
+// The complex archive: its byte layout read back by the format's own reading, parts cut by the
+// format's rule up to part 99, the office identity and the office without a copy, archives of
+// earlier versions, and archives that are cut short, damaged or missing a part.
 
 #include "platform/base/error.h"
 #include "plugins/complex/archive/complexarchive.h"
@@ -56,8 +57,9 @@ private:
     fs::path path_;
 };
 
-// Reads what the header comment of complexarchive.h describes, from the bytes alone: the head, then
-// the entries from the main file or from the parts joined in order.
+// The format's own reader, from the bytes alone: the head, then entry groups of two entries
+// (compressed) or one while data is left, each length read whole from the part that is current.
+// Unlike the format's reader it goes on into the next part when one is used up.
 struct ByteReader {
     std::string bytes;
     std::size_t at = 0;
@@ -81,18 +83,21 @@ struct ByteReader {
     }
 };
 
-struct IndependentRead {
+struct FormatRead {
     std::vector<std::int32_t> listIds;
     std::vector<std::string> passwords;
-    std::string officeIdentity;
-    std::vector<std::pair<std::int32_t, std::vector<std::string>>> groups;
-    int parts = 0;
+    bool compressed = false;
+    std::string password;
+    std::vector<std::vector<std::string>> groups;
+    // With parts: each part's size; the main file's end value.
+    std::vector<std::size_t> partSizes;
+    int endValue = 0;
 };
 
-IndependentRead readIndependently(const fs::path& base, std::uint64_t partSize)
+FormatRead readAsTheFormat(const fs::path& base)
 {
     ByteReader main{readAll(base.string() + ".car")};
-    IndependentRead result;
+    FormatRead result;
     const auto rows = main.int32();
     for (int i = 0; i < rows; ++i) {
         result.listIds.push_back(main.int32());
@@ -103,43 +108,71 @@ IndependentRead readIndependently(const fs::path& base, std::uint64_t partSize)
         main.int32();
         main.text();
     }
-    main.int32(); // compression switch
-    main.text();  // verifier
-    result.officeIdentity = main.text();
-    std::vector<std::pair<std::int32_t, int>> records(static_cast<std::size_t>(main.int32()));
-    for (auto& [id, files] : records) {
-        id = main.int32();
-        files = main.int32();
-    }
-    ByteReader entries;
-    std::vector<std::size_t> partEnds;
+    result.compressed = main.int32() != 0;
+    result.password = main.text();
+    std::vector<ByteReader> inputs;
     if (main.int32() == 1) {
-        const int partEnd = main.int32();
-        EXPECT_EQ(main.at, main.bytes.size());
-        result.parts = partEnd - 1;
-        for (int part = 1; part < partEnd; ++part) {
-            const std::string bytes = readAll(partPath(base, part));
-            EXPECT_LE(bytes.size(), partSize) << "part " << part;
-            entries.bytes += bytes;
-            partEnds.push_back(entries.bytes.size());
+        result.endValue = main.int32();
+        EXPECT_EQ(main.at, main.bytes.size()) << "nothing follows the part-end value";
+        for (int part = 1; part < result.endValue; ++part) {
+            inputs.push_back({readAll(partPath(base, part))});
+            result.partSizes.push_back(inputs.back().bytes.size());
         }
     } else {
-        entries.bytes = main.bytes.substr(main.at, main.bytes.size() - main.at - 4);
-        EXPECT_EQ(ByteReader{main.bytes.substr(main.bytes.size() - 4)}.int32(), 1);
+        inputs.push_back({main.bytes.substr(main.at, main.bytes.size() - main.at - 4)});
+        result.endValue = ByteReader{main.bytes.substr(main.bytes.size() - 4)}.int32();
     }
-    for (const auto& [id, files] : records) {
-        auto& group = result.groups.emplace_back(id, std::vector<std::string>{});
-        for (int i = 0; i < files; ++i) {
-            const std::size_t lengthAt = entries.at;
-            for (std::size_t end : partEnds)
-                EXPECT_FALSE(lengthAt < end && end < lengthAt + 8) << "an entry's length split at " << end;
-            const auto length = static_cast<std::size_t>(entries.number(8));
-            group.second.push_back(entries.bytes.substr(entries.at, length));
-            entries.at += length;
+    std::size_t current = 0;
+    const auto dataLeft = [&] {
+        while (current < inputs.size() && inputs[current].at == inputs[current].bytes.size())
+            ++current;
+        return current < inputs.size();
+    };
+    while (dataLeft()) {
+        auto& group = result.groups.emplace_back();
+        for (int i = 0; i < (result.compressed ? 2 : 1); ++i) {
+            if (!dataLeft()) throw std::runtime_error("a group cut short");
+            const auto length = static_cast<std::size_t>(inputs[current].number(8));
+            std::string bytes;
+            while (bytes.size() < length) {
+                if (!dataLeft()) throw std::runtime_error("an entry cut short");
+                ByteReader& in = inputs[current];
+                const std::size_t take = std::min(length - bytes.size(), in.bytes.size() - in.at);
+                bytes += in.bytes.substr(in.at, take);
+                in.at += take;
+            }
+            group.push_back(std::move(bytes));
         }
     }
-    EXPECT_EQ(entries.at, entries.bytes.size());
     return result;
+}
+
+// An archive of the office and clients 101, 102, …: one group of files per size list.
+struct Written {
+    ArchiveHead head;
+    std::vector<EntryGroup> groups;
+    std::vector<std::vector<std::string>> contents;
+};
+
+Written writeArchive(const Folder& folder, const fs::path& base, bool compressed,
+                     const std::vector<std::vector<std::size_t>>& sizes, std::uint32_t sectors,
+                     const std::string& identity = {})
+{
+    Written w;
+    w.head.compressed = compressed;
+    w.head.officeIdentity = identity;
+    for (std::size_t g = 0; g < sizes.size(); ++g) {
+        auto& group = w.groups.emplace_back(EntryGroup{g == 0 ? kOfficeGroupId : std::int32_t(100 + g), {}});
+        auto& bytes = w.contents.emplace_back();
+        if (g > 0) w.head.list.push_back({group.databaseId, "(local)", "", "klient_" + std::to_string(g), "Firma", true});
+        for (std::size_t f = 0; f < sizes[g].size(); ++f) {
+            bytes.push_back(pattern(sizes[g][f], unsigned(g * 10 + f)));
+            group.files.push_back(folder / ("in/" + std::to_string(g) + "_" + std::to_string(f)));
+            writeAll(group.files.back(), bytes.back());
+        }
+    }
+    writeComplexArchive(base, w.head, w.groups, sectors);
+    return w;
 }
 
 struct BoundaryCase {
@@ -147,61 +180,48 @@ struct BoundaryCase {
     std::uint32_t sectors;
     bool compressed;
     std::vector<std::vector<std::size_t>> sizes; // per group, the sizes of its files
+    std::vector<std::size_t> partSizes;          // as the format's writer cuts them
 };
 
 class PartBoundaries : public ::testing::TestWithParam<BoundaryCase> {};
 
-// 504 + 8 fills a 512-byte part exactly; 497 + 8 leaves 7 bytes, too few for the next length.
 const BoundaryCase kBoundaryCases[] = {
-    {"no_parts", 0, false, {{1000}, {0}, {513}}},
-    {"entry_ends_at_part_end", 1, false, {{504}, {504}, {1}}},
-    {"room_below_eight_bytes", 1, false, {{497}, {10}, {497}}},
-    {"room_exactly_eight_bytes", 1, false, {{496}, {0}, {3000}}},
-    {"entry_spans_parts", 2, true, {{5000, 100}, {1024, 1024, 7}}},
-    {"empty_files_only", 1, true, {{0, 0}, {0}}},
-    {"one_byte_short_of_part", 3, false, {{1527}, {1528}, {1529}}},
+    {"no_parts", 0, false, {{1000}, {0}, {513}}, {}},
+    // A chunk that reaches the end of a 512-byte part ends it; the next part opens at once and, its
+    // whole room within one chunk, is full before anything is written into it.
+    {"entry_ends_at_part_end", 1, false, {{504}, {504}, {1}}, {512, 0, 512, 0, 9}},
+    // The last chunk of the first entry ends 521 bytes short of the part's end: the part stays open,
+    // the second entry ends 3 bytes short, and the third one's length grows the part past its size,
+    // which then takes everything.
+    {"length_overruns_the_part", 4, false, {{1519}, {510}, {3000}}, {5053}},
+    {"entry_spans_parts", 2, true, {{5000, 100}, {1024, 1024}}, {1024, 1024, 1024, 1024, 912, 1024, 1024, 124}},
+    {"input_ends_inside_the_last_chunk", 3, false, {{1527}, {1528}, {1529}}, {1535, 1536, 1536, 1}},
+    {"empty_files_only", 1, true, {{0, 0}, {0, 0}}, {8, 8, 8, 8}},
 };
 
-TEST_P(PartBoundaries, WrittenEntriesReadBackByteForByte)
+TEST_P(PartBoundaries, PartsAreCutAsTheFormatCutsThemAndReadBackByteForByte)
 {
     const BoundaryCase& c = GetParam();
     Folder folder;
-    std::vector<EntryGroup> groups;
-    std::vector<std::vector<std::string>> contents;
-    ArchiveHead head;
-    head.compressed = c.compressed;
-    head.officeIdentity = "biuro-" + std::string(c.name);
-    for (std::size_t g = 0; g < c.sizes.size(); ++g) {
-        auto& group = groups.emplace_back(EntryGroup{g == 0 ? kOfficeGroupId : std::int32_t(100 + g), {}});
-        auto& bytes = contents.emplace_back();
-        if (g > 0) head.list.push_back({group.databaseId, "(local)", "", "klient_" + std::to_string(g), "Firma", true});
-        for (std::size_t f = 0; f < c.sizes[g].size(); ++f) {
-            bytes.push_back(pattern(c.sizes[g][f], unsigned(g * 10 + f)));
-            group.files.push_back(folder / ("in/" + std::to_string(g) + "_" + std::to_string(f)));
-            writeAll(group.files.back(), bytes.back());
-        }
-    }
     const fs::path base = folder / "zbiorcze";
-    writeComplexArchive(base, head, groups, c.sectors);
+    const Written w = writeArchive(folder, base, c.compressed, c.sizes, c.sectors);
 
-    const IndependentRead read = readIndependently(base, c.sectors * kSectorSize);
-    EXPECT_EQ(read.officeIdentity, head.officeIdentity);
-    EXPECT_EQ(readArchiveHead(base.string() + ".car").officeIdentity, head.officeIdentity);
-    ASSERT_EQ(read.groups.size(), groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        EXPECT_EQ(read.groups[g].first, groups[g].databaseId);
-        EXPECT_EQ(read.groups[g].second, contents[g]) << "group " << g;
-    }
+    const FormatRead read = readAsTheFormat(base);
+    EXPECT_EQ(read.partSizes, c.partSizes);
+    EXPECT_EQ(read.endValue, c.sectors ? int(c.partSizes.size()) + 1 : 1);
+    EXPECT_EQ(read.groups, w.contents);
+    EXPECT_EQ(readArchiveHead(base.string() + ".car").layout, ArchiveLayout::standard);
 
-    const auto extracted = extractComplexArchive(base, folder / "out");
-    ASSERT_EQ(extracted.size(), groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        EXPECT_EQ(extracted[g].databaseId, groups[g].databaseId);
-        ASSERT_EQ(extracted[g].files.size(), contents[g].size());
-        for (std::size_t f = 0; f < contents[g].size(); ++f) {
-            EXPECT_EQ(extracted[g].files[f].filename().string(),
+    const ExtractedArchive extracted = extractComplexArchive(base, folder / "out");
+    EXPECT_EQ(extracted.layout, ArchiveLayout::standard);
+    ASSERT_EQ(extracted.groups.size(), w.groups.size());
+    for (std::size_t g = 0; g < w.groups.size(); ++g) {
+        EXPECT_EQ(extracted.groups[g].databaseId, w.groups[g].databaseId);
+        ASSERT_EQ(extracted.groups[g].files.size(), w.contents[g].size());
+        for (std::size_t f = 0; f < w.contents[g].size(); ++f) {
+            EXPECT_EQ(extracted.groups[g].files[f].filename().string(),
                       "cbtf_" + entryNumber(int(g)) + entryExtension(c.compressed, int(f)));
-            EXPECT_EQ(readAll(extracted[g].files[f]), contents[g][f]) << "group " << g << " file " << f;
+            EXPECT_EQ(readAll(extracted.groups[g].files[f]), w.contents[g][f]) << "group " << g << " file " << f;
         }
     }
 }
@@ -209,41 +229,195 @@ TEST_P(PartBoundaries, WrittenEntriesReadBackByteForByte)
 INSTANTIATE_TEST_SUITE_P(ComplexArchive, PartBoundaries, ::testing::ValuesIn(kBoundaryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ComplexArchive, EmptyListWritesAHeadAloneWithOrWithoutParts)
+TEST(ComplexArchive, NoDatabasesGiveAHeadAloneOrOneEmptyPart)
 {
     for (std::uint32_t sectors : {0u, 4u}) {
         Folder folder;
         const fs::path base = folder / "pusty";
         writeComplexArchive(base, {}, {}, sectors);
-        EXPECT_FALSE(fs::exists(partPath(base, 1))) << "no data, no part";
-        EXPECT_TRUE(extractComplexArchive(base, folder / "out").empty());
-        const IndependentRead read = readIndependently(base, sectors * kSectorSize);
-        EXPECT_EQ(read.parts, 0);
+        // N 0, switch 0, empty password, parts switch, end value.
+        const std::string expected = std::string(12, '\0') + (sectors ? std::string("\1\0\0\0\2\0\0\0", 8)
+                                                                      : std::string("\0\0\0\0\1\0\0\0", 8));
+        EXPECT_EQ(readAll(base.string() + ".car"), expected) << sectors;
+        EXPECT_EQ(fs::exists(partPath(base, 1)), sectors > 0);
+        if (sectors) {
+            EXPECT_EQ(fs::file_size(partPath(base, 1)), 0u);
+        }
+        EXPECT_TRUE(extractComplexArchive(base, folder / "out").groups.empty());
     }
 }
 
-TEST(ComplexArchive, NinetyNinePartsAreTheMostAndAHundredthIsRefusedLeavingNothing)
+TEST(ComplexArchive, DataBeyondTheNinetyNinthPartGoesOnIntoIt)
 {
     Folder folder;
-    // One 512-byte part holds a length and 504 bytes.
-    const fs::path fits = folder / "in/fits";
-    writeAll(fits, pattern(99 * 512 - 8, 1));
-    writeComplexArchive(folder / "99", {}, {{kOfficeGroupId, {fits}}}, 1);
-    EXPECT_EQ(readIndependently(folder / "99", 512).parts, 99);
-    EXPECT_EQ(readAll(extractComplexArchive(folder / "99", folder / "out")[0].files[0]), readAll(fits));
+    const fs::path base = folder / "99";
+    const Written w = writeArchive(folder, base, false, {{99 * 512 + 1000}}, 1);
+    const FormatRead read = readAsTheFormat(base);
+    ASSERT_EQ(read.partSizes.size(), 99u);
+    EXPECT_EQ(read.partSizes[97], 512u);
+    EXPECT_EQ(read.partSizes[98], 1520u);
+    EXPECT_EQ(read.endValue, 100);
+    EXPECT_FALSE(fs::exists(base.string() + ".100"));
+    EXPECT_EQ(readAll(extractComplexArchive(base, folder / "out").groups[0].files[0]), w.contents[0][0]);
+}
 
-    const fs::path tooBig = folder / "in/too-big";
-    writeAll(tooBig, pattern(99 * 512 - 7, 2));
-    try {
-        writeComplexArchive(folder / "100", {}, {{kOfficeGroupId, {tooBig}}}, 1);
-        FAIL() << "a hundredth part was written";
-    } catch (const base::Error& e) {
-        EXPECT_EQ(e.hr(), E_FAIL);
-        EXPECT_NE(std::string(e.what()).find("99 częściach"), std::string::npos) << e.what();
+// The head as the format lays it out byte for byte: the list rows without their password, the
+// switch, the password's place holding the verifier, the parts switch; the office identity travels
+// as a last group that a reader of databases alone unpacks and leaves.
+TEST(ComplexArchive, HeadIsTheFormatsAndTheOfficeIdentityTravelsAsALastGroup)
+{
+    Folder folder;
+    ArchiveHead head;
+    head.list = {{7, "serwer", "księgowa", "firma_źdźbło", "Zakład „Łąka” sp. z o.o.", false},
+                 {9, "(local)", "", "pusta", "", true}};
+    head.compressed = true;
+    head.passwordVerifier = makePasswordVerifier("Tajne hasło");
+    head.officeIdentity = "0f6d1c2e-5b7a-4d4e-9a51-3c8e2f1b7d90";
+    std::vector<EntryGroup> groups;
+    for (std::int32_t id : {kOfficeGroupId, 7, 9}) {
+        auto& group = groups.emplace_back(EntryGroup{id, {}});
+        for (const char* extension : {".iar", ".i01"}) {
+            group.files.push_back(folder / ("in/" + std::to_string(id) + extension));
+            writeAll(group.files.back(), std::to_string(id) + extension);
+        }
     }
-    EXPECT_FALSE(fs::exists(folder / "100.car"));
-    EXPECT_FALSE(fs::exists(partPath(folder / "100", 1)));
-    EXPECT_FALSE(fs::exists(partPath(folder / "100", 99)));
+    writeComplexArchive(folder / "glowa", head, groups, 0);
+
+    const std::string bytes = readAll(folder / "glowa.car");
+    ByteReader in{bytes};
+    EXPECT_EQ(in.int32(), 2);
+    EXPECT_EQ(in.int32(), 7);
+    EXPECT_EQ(in.text(), "serwer");
+    EXPECT_EQ(in.text(), "ksi\xeag" "owa") << "windows-1250";
+    EXPECT_EQ(in.text(), "") << "no password in the list";
+    EXPECT_EQ(in.text(), "firma_\x9f" "d\x9f" "b\xb3o");
+    EXPECT_EQ(in.int32(), 0);
+    EXPECT_EQ(in.text(), "Zak\xb3" "ad \x84\xa3\xb9ka\x94 sp. z o.o.");
+    EXPECT_EQ(in.int32(), 9);
+    EXPECT_EQ(bytes.find("Tajne"), std::string::npos);
+
+    const FormatRead read = readAsTheFormat(folder / "glowa");
+    EXPECT_EQ(read.password, head.passwordVerifier);
+    EXPECT_EQ(read.endValue, 1);
+    ASSERT_EQ(read.groups.size(), 4u);
+    EXPECT_EQ(read.groups[1], (std::vector<std::string>{"7.iar", "7.i01"}));
+    EXPECT_NE(read.groups[3][0].find(head.officeIdentity), std::string::npos);
+    EXPECT_EQ(read.groups[3][1], "");
+
+    const ArchiveHead back = readArchiveHead(folder / "glowa.car");
+    EXPECT_EQ(back.list, head.list);
+    EXPECT_TRUE(back.compressed);
+    EXPECT_TRUE(passwordMatches(back.passwordVerifier, "Tajne hasło"));
+    EXPECT_FALSE(passwordMatches(back.passwordVerifier, "tajne hasło"));
+    const ExtractedArchive extracted = extractComplexArchive(folder / "glowa", folder / "out");
+    EXPECT_EQ(extracted.officeIdentity, head.officeIdentity);
+    ASSERT_EQ(extracted.groups.size(), 3u);
+    EXPECT_EQ(extracted.groups[2].databaseId, 9);
+    EXPECT_EQ(readAll(extracted.groups[2].files[1]), "9.i01");
+    EXPECT_FALSE(fs::exists(folder / "out/cbtf_0003.iar")) << "the identity group is no database";
+}
+
+// The office's backup failed: its group stays, empty, so client 5 keeps its place; unpacked, the
+// office has no copy. A writer that left the office's group out (the list then has as many rows as
+// there are groups) is read by the same positions.
+TEST(ComplexArchive, AnOfficeWithoutACopyShiftsNoClient)
+{
+    Folder folder;
+    ArchiveHead head;
+    head.list = {{5, "(local)", "", "piata", "Piąta", true}};
+    const fs::path file = folder / "in/5.bak";
+    writeAll(file, "kopia 5");
+    writeComplexArchive(folder / "bez_biura", head, {{kOfficeGroupId, {}}, {5, {file}}}, 0);
+    EXPECT_EQ(readAsTheFormat(folder / "bez_biura").groups,
+              (std::vector<std::vector<std::string>>{{""}, {"kopia 5"}}));
+    ExtractedArchive extracted = extractComplexArchive(folder / "bez_biura", folder / "out");
+    ASSERT_EQ(extracted.groups.size(), 1u);
+    EXPECT_EQ(extracted.groups[0].databaseId, 5);
+    EXPECT_EQ(readAll(extracted.groups[0].files[0]), "kopia 5");
+    EXPECT_TRUE(extracted.officeIdentity.empty());
+
+    // N 1, row {5, "", "", "tajne", "piata", 1, ""}, switch 0, password "abc", no parts, one entry, end 1.
+    std::string bytes = std::string("\1\0\0\0\5\0\0\0", 8) + std::string(8, '\0') + std::string("\5\0\0\0tajne", 9) +
+                        std::string("\5\0\0\0piata\1\0\0\0\0\0\0\0", 17) + std::string(4, '\0') +
+                        std::string("\3\0\0\0abc", 7) + std::string(4, '\0') + std::string("\7\0\0\0\0\0\0\0", 8) +
+                        "kopia 5" + std::string("\1\0\0\0", 4);
+    writeAll(folder / "obce.car", bytes);
+    const ArchiveHead foreign = readArchiveHead(folder / "obce.car");
+    EXPECT_EQ(foreign.layout, ArchiveLayout::standard);
+    EXPECT_EQ(foreign.passwordVerifier, "abc");
+    EXPECT_EQ(foreign.list, (std::vector<ListRow>{{5, "", "", "piata", "", true}})) << "its password is not taken";
+    extracted = extractComplexArchive(folder / "obce", folder / "out");
+    ASSERT_EQ(extracted.groups.size(), 1u);
+    EXPECT_EQ(extracted.groups[0].databaseId, 5);
+    EXPECT_EQ(readAll(extracted.groups[0].files[0]), "kopia 5");
+}
+
+TEST(ComplexArchive, GroupsThatDoNotFitTheLayoutAreRefusedLeavingNothing)
+{
+    Folder folder;
+    const fs::path file = folder / "in/x";
+    writeAll(file, "x");
+    ArchiveHead head;
+    head.compressed = true;
+    head.list = {{3, "(local)", "", "trzy", "", true}};
+    const std::vector<std::vector<EntryGroup>> wrong = {
+        {{kOfficeGroupId, {file, file}}, {3, {file, file, file}}}, // a third volume has no place
+        {{kOfficeGroupId, {file, file}}},                          // a listed client without a group
+        {{kOfficeGroupId, {file, file}}, {4, {file, file}}},       // the group of another client
+    };
+    for (const auto& groups : wrong) {
+        EXPECT_THROW(writeComplexArchive(folder / "zle", head, groups, 0), base::Error);
+        EXPECT_FALSE(fs::exists(folder / "zle.car"));
+    }
+}
+
+// An archive the program wrote before it wrote the format's layout (the fixture was made by that
+// version): its head, its groups by their table, its office identity.
+TEST(ComplexArchive, ArchivesOfEarlierVersionsAreReadByTheirGroupTable)
+{
+    const fs::path base = fs::path(QX_COMPLEX_FIXTURES) / "wczesniejsza" / "zbiorcze";
+    const ArchiveHead head = readArchiveHead(base.string() + ".car");
+    EXPECT_EQ(head.layout, ArchiveLayout::grouped);
+    ASSERT_EQ(head.list.size(), 1u);
+    EXPECT_EQ(head.list[0].fullName, "Klient „Łąka”");
+    EXPECT_TRUE(passwordMatches(head.passwordVerifier, "Hasło 1"));
+    Folder folder;
+    const ExtractedArchive extracted = extractComplexArchive(base, folder / "out");
+    EXPECT_EQ(extracted.layout, ArchiveLayout::grouped);
+    EXPECT_EQ(extracted.officeIdentity, head.officeIdentity);
+    EXPECT_FALSE(extracted.officeIdentity.empty());
+    ASSERT_EQ(extracted.groups.size(), 2u);
+    EXPECT_EQ(extracted.groups[0].databaseId, kOfficeGroupId);
+    EXPECT_EQ(extracted.groups[1].databaseId, head.list[0].id);
+    for (const auto& group : extracted.groups)
+        EXPECT_EQ(group.files.size(), 2u);
+}
+
+// A file that parses as neither layout is reported as damaged, naming the layout it follows the
+// furthest.
+TEST(ComplexArchive, DamagedFileNamesTheLayoutItComesNearer)
+{
+    Folder folder;
+    writeArchive(folder, folder / "nowe", false, {{100}}, 0);
+    std::string bytes = readAll(folder / "nowe.car");
+    bytes[bytes.size() - 4] = 2; // the end value
+    writeAll(folder / "nowe.car", bytes);
+
+    const fs::path old = fs::path(QX_COMPLEX_FIXTURES) / "wczesniejsza" / "zbiorcze.car";
+    const std::string oldBytes = readAll(old);
+    writeAll(folder / "stare.car", oldBytes.substr(0, oldBytes.size() - 100));
+
+    const std::pair<const char*, const char*> cases[] = {{"nowe.car", "Jako archiwum zbiorcze"},
+                                                         {"stare.car", "Jako archiwum z wcześniejszej wersji"}};
+    for (const auto& [file, named] : cases) {
+        try {
+            readArchiveHead(folder / file);
+            ADD_FAILURE() << file;
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.hr(), E_FAIL);
+            EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+        }
+    }
 }
 
 // A disk that fills is a file that may grow no further: the process's file size limit stands for it.
@@ -331,33 +505,6 @@ TEST(ComplexArchive, EntryNumbersAndPartNames)
     EXPECT_EQ(entryExtension(false, 0), ".bak");
 }
 
-TEST(ComplexArchive, HeadKeepsPolishNamesTheOfficeAndNoPassword)
-{
-    Folder folder;
-    ArchiveHead head;
-    head.list = {{7, "serwer", "księgowa", "firma_źdźbło", "Zakład „Łąka” sp. z o.o.", false},
-                 {9, "(local)", "", "pusta", "", true}};
-    head.compressed = true;
-    head.passwordVerifier = makePasswordVerifier("Tajne hasło");
-    head.officeIdentity = "0f6d1c2e-5b7a-4d4e-9a51-3c8e2f1b7d90";
-    const fs::path file = folder / "in/x";
-    writeAll(file, "abc");
-    writeComplexArchive(folder / "glowa", head, {{7, {file}}}, 0);
-
-    const ArchiveHead read = readArchiveHead(folder / "glowa.car");
-    EXPECT_EQ(read.list, head.list);
-    EXPECT_TRUE(read.compressed);
-    EXPECT_EQ(read.officeIdentity, head.officeIdentity);
-    EXPECT_EQ(read.groups, (std::vector<GroupRecord>{{7, 1}}));
-    EXPECT_TRUE(passwordMatches(read.passwordVerifier, "Tajne hasło"));
-    EXPECT_FALSE(passwordMatches(read.passwordVerifier, "tajne hasło"));
-    EXPECT_FALSE(passwordMatches(read.passwordVerifier, ""));
-    EXPECT_EQ(readAll(folder / "glowa.car").find("Tajne"), std::string::npos);
-    const IndependentRead independent = readIndependently(folder / "glowa", 0);
-    EXPECT_EQ(independent.passwords, (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(independent.officeIdentity, head.officeIdentity) << "written after the verifier";
-}
-
 TEST(ComplexArchive, PasswordVerifier)
 {
     EXPECT_TRUE(passwordMatches("", ""));
@@ -377,6 +524,8 @@ protected:
             const fs::path file = folder_ / ("in/" + std::to_string(g));
             writeAll(file, pattern(700, unsigned(g)));
             groups_.push_back({g == 0 ? kOfficeGroupId : g, {file}});
+            if (g > 0)
+                head_.list.push_back({g, "(local)", "", "baza_" + std::to_string(g), "", true});
         }
     }
     HRESULT extractFailure(const fs::path& base, const ArchiveControl& control = {})
@@ -392,12 +541,13 @@ protected:
 
     Folder folder_;
     std::vector<EntryGroup> groups_;
+    ArchiveHead head_;
 };
 
 TEST_F(DamagedArchives, CutShortMainFileFailsAndLeavesNoFiles)
 {
     const fs::path base = folder_ / "a";
-    writeComplexArchive(base, {}, groups_, 0);
+    writeComplexArchive(base, head_, groups_, 0);
     const std::string bytes = readAll(base.string() + ".car");
     for (std::size_t cut : {std::size_t(2), bytes.size() / 2, bytes.size() - 1}) {
         writeAll(base.string() + ".car", bytes.substr(0, cut));
@@ -409,7 +559,7 @@ TEST_F(DamagedArchives, CutShortMainFileFailsAndLeavesNoFiles)
 TEST_F(DamagedArchives, MissingPartIsAskedForAndOtherwiseFails)
 {
     const fs::path base = folder_ / "b";
-    writeComplexArchive(base, {}, groups_, 1);
+    writeComplexArchive(base, head_, groups_, 1);
     const fs::path moved = folder_ / "in/przeniesiona.02";
     fs::rename(partPath(base, 2), moved);
     EXPECT_EQ(extractFailure(base), STG_E_FILENOTFOUND);
@@ -428,8 +578,8 @@ TEST_F(DamagedArchives, MissingPartIsAskedForAndOtherwiseFails)
 TEST_F(DamagedArchives, ShortPartAndImpossibleCountsFail)
 {
     const fs::path base = folder_ / "c";
-    writeComplexArchive(base, {}, groups_, 1);
-    const int last = readIndependently(base, 512).parts;
+    writeComplexArchive(base, head_, groups_, 1);
+    const int last = int(readAsTheFormat(base).partSizes.size());
     writeAll(partPath(base, last), readAll(partPath(base, last)).substr(0, 10));
     EXPECT_EQ(extractFailure(base), E_FAIL);
 
@@ -498,14 +648,14 @@ TEST_F(DamagedArchives, AbortStopsWritingAndReading)
     ArchiveControl stop;
     stop.keepGoing = [] { return false; };
     try {
-        writeComplexArchive(folder_ / "d", {}, groups_, 0, stop);
+        writeComplexArchive(folder_ / "d", head_, groups_, 0, stop);
         FAIL();
     } catch (const base::Error& e) {
         EXPECT_EQ(e.hr(), E_ABORT);
     }
     EXPECT_FALSE(fs::exists(folder_ / "d.car"));
 
-    writeComplexArchive(folder_ / "d", {}, groups_, 0);
+    writeComplexArchive(folder_ / "d", head_, groups_, 0);
     EXPECT_EQ(extractFailure(folder_ / "d", stop), E_ABORT);
     EXPECT_TRUE(outputEmpty());
 }

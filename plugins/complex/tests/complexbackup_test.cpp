@@ -132,6 +132,42 @@ TEST_F(ComplexBackups, OfficeAndThreeClientsBackedUpAndTwoRestoredUnderNewNamesR
     EXPECT_EQ(events_.overall.back(), 100);
 }
 
+// An archive written by the earlier layout (the fixture, made by that version from a client
+// database with this fixture's first client's rows) and one the program writes now, in parts, both
+// restore the client.
+TEST_F(ComplexBackups, ArchivesOfTheEarlierAndOfTheCurrentLayoutBothRestore)
+{
+    const fs::path earlier = fs::path(QX_COMPLEX_FIXTURES) / "wczesniejsza";
+    for (const auto& file : fs::directory_iterator(earlier))
+        fs::copy_file(file.path(), folder_ / "archiwa" / file.path().filename());
+    const ArchiveHead head = readArchiveHead(archive());
+    ASSERT_EQ(head.layout, ArchiveLayout::grouped);
+    ASSERT_EQ(head.list.size(), 1u);
+    const std::string fromEarlier = dbsrv::testing::uniqueName("wczesniejsza");
+    dbsrv::testing::DropAtEnd dropEarlier({fromEarlier});
+    DatabaseRow client = row(1);
+    client.id = head.list[0].id;
+    client.database = fromEarlier;
+    RunResult restored =
+        engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {{client.id, client}}});
+    ASSERT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(contents(fromEarlier), contents(databases_[1].name()));
+
+    BackupRequest r = request({row(0), row(1)});
+    r.overwrite = true;
+    r.maxSectorsPerVolume = 4;
+    r.officeIdentity = "biuro";
+    ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+    EXPECT_EQ(readArchiveHead(archive()).layout, ArchiveLayout::standard);
+    EXPECT_TRUE(fs::exists(partPath(folder_ / "archiwa" / "zbiorcze", 2)));
+    const std::string fromCurrent = dbsrv::testing::uniqueName("biezaca");
+    dbsrv::testing::DropAtEnd dropCurrent({fromCurrent});
+    restored = engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, fromCurrent)}});
+    ASSERT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(contents(fromCurrent), contents(databases_[1].name()));
+    EXPECT_TRUE(workingFolderEmpty());
+}
+
 TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
 {
     DatabaseRow missing = row(2);
@@ -411,7 +447,9 @@ TEST_F(ComplexBackups, TheComObjectWritesItsOfficeIntoTheArchiveAndUnaskedKeepsI
     ASSERT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
               S_OK);
     const std::string here = dbman::databaseIdentity(*databases_[0].connect(), databases_[0].name());
-    EXPECT_EQ(readArchiveHead(archive()).officeIdentity, here) << "made on the first backup and kept";
+    fs::create_directories(folder_ / "rozpakowane");
+    EXPECT_EQ(extractComplexArchive(folder_ / "archiwa" / "zbiorcze", folder_ / "rozpakowane").officeIdentity, here)
+        << "made on the first backup and kept";
 
     DatabaseRow otherOffice = row(2);
     otherOffice.id = kOfficeGroupId;

@@ -153,10 +153,10 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
                                                  {99, server_, "", "", "nie_ma_takiej_bazy", "Dawny klient", true}}));
     EXPECT_EQ(run({"-FP", file.string()}), 2) << runnerLog();
     ASSERT_TRUE(fs::exists(archive()));
-    std::vector<std::int32_t> groups;
-    for (const GroupRecord& group : readArchiveHead(archive()).groups)
-        groups.push_back(group.databaseId);
-    EXPECT_EQ(groups, (std::vector<std::int32_t>{kOfficeGroupId, 3}));
+    std::vector<std::int32_t> listed;
+    for (const ListRow& row : readArchiveHead(archive()).list)
+        listed.push_back(row.id);
+    EXPECT_EQ(listed, std::vector<std::int32_t>{3});
     EXPECT_EQ(operationRows(), "-1 OK, 3 OK, 99 OPERACJA NIEUDANA");
 
     // Every client the office knows at the time of the run.

@@ -22,6 +22,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -214,7 +215,7 @@ TEST_F(CronTasks, AddFindEditDisableAndDeleteByNameKeepingOtherLines)
 
     const fs::path parameters = folder_ / "zadanie O'Brien 100%.cti";
     std::ofstream(parameters) << "x";
-    CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo", parameters, 16, 0, true};
+    CronTask task{"Archiwizacja zbiorcza programu Quillon QX", "/opt/qx/bin/rozadoruvevo", parameters, {}, true};
     cron.Add(task);
     EXPECT_EQ(cron.Find("ARCHIWIZACJA ZBIORCZA programu quillon qx"), task);
     EXPECT_THROW(cron.Add(task), base::Error) << "a second task of one name";
@@ -222,8 +223,8 @@ TEST_F(CronTasks, AddFindEditDisableAndDeleteByNameKeepingOtherLines)
               std::string::npos)
         << table();
 
-    task.hour = 22;
-    task.minute = 5;
+    task.schedule.hour = 22;
+    task.schedule.minute = 5;
     task.enabled = false;
     cron.Edit(task);
     EXPECT_EQ(cron.Find(task.name), task);
@@ -242,9 +243,49 @@ TEST_F(CronTasks, ForeignAndMalformedLinesAreNotTasks)
     for (const char* line : {"0 16 * * * /bin/rm -rf / # qx-zadanie: x", "# qx-zadanie: x",
                              "0 16 * * * 'a' -fp 'b' extra # qx-zadanie: x", "0 99x * * * 'a' -fp 'b' # qx-zadanie: x"})
         EXPECT_FALSE(parseCronLine(line)) << line;
-    EXPECT_THROW(cronLine({"zła\nnazwa", "/a", "/b"}), base::Error);
-    EXPECT_THROW(cronLine({"a/b", "/a", "/b"}), base::Error);
-    EXPECT_THROW(cronLine({"x", "/a", "/b", 24, 0}), base::Error);
+    EXPECT_THROW(cronLine({"zła\nnazwa", "/a", "/b", {}}), base::Error);
+    EXPECT_THROW(cronLine({"a/b", "/a", "/b", {}}), base::Error);
+    EXPECT_THROW(cronLine({"x", "/a", "/b", {CronSchedule::Kind::daily, 24, 0}}), base::Error);
+}
+
+// Each kind of schedule goes into cron's own fields and comes back from them; what cron cannot run
+// is refused, and a line whose fields are not one of the kinds is not a task of ours.
+TEST(CronSchedules, EachKindWritesItsCronFieldsAndReadsBack)
+{
+    using Kind = CronSchedule::Kind;
+    const struct {
+        CronSchedule schedule;
+        const char* fields;
+        const char* description;
+    } cases[] = {
+        {{}, "0 16 * * *", "Zadanie będzie uruchamiane codziennie o 16:00."},
+        {{Kind::weekly, 21, 30, 0b0010001, 1}, "30 21 * * 1,5", "Zadanie będzie uruchamiane co tydzień (poniedziałek, piątek) o 21:30."},
+        {{Kind::weekly, 7, 5, 0b1100000, 1}, "5 7 * * 0,6", "Zadanie będzie uruchamiane co tydzień (sobota, niedziela) o 07:05."},
+        {{Kind::monthly, 3, 0, 0, 31}, "0 3 31 * *",
+         "Zadanie będzie uruchamiane co miesiąc, dnia 31, o 03:00. W miesiącach, które nie mają tego dnia, nie zostanie uruchomione."},
+        {{Kind::monthly, 0, 59, 0, 1}, "59 0 1 * *", "Zadanie będzie uruchamiane co miesiąc, dnia 1, o 00:59."},
+    };
+    for (const auto& c : cases) {
+        const CronTask task{"Nocna", "/opt/qx/bin/rozadoruvevo", "/tmp/n.cti", c.schedule, true};
+        const std::string line = cronLine(task);
+        EXPECT_TRUE(line.starts_with(std::string(c.fields) + " '/opt/qx/bin/rozadoruvevo' -fp ")) << line;
+        EXPECT_EQ(parseCronLine(line), task) << line;
+        EXPECT_EQ(describeSchedule(c.schedule), c.description);
+    }
+    // Sunday is 0 or 7 to cron.
+    const auto sunday = parseCronLine("0 16 * * 7 'a' -fp 'b' # qx-zadanie: x");
+    ASSERT_TRUE(sunday);
+    EXPECT_EQ(sunday->schedule.weekDays, 0b1000000u);
+
+    for (const CronSchedule& wrong : {CronSchedule{Kind::weekly, 16, 0, 0, 1}, CronSchedule{Kind::monthly, 16, 0, 0, 0},
+                                      CronSchedule{Kind::monthly, 16, 0, 0, 32}, CronSchedule{Kind::daily, 16, 60}}) {
+        EXPECT_FALSE(scheduleProblem(wrong).empty());
+        EXPECT_THROW(cronLine({"x", "/a", "/b", wrong}), base::Error);
+    }
+    for (const char* foreign : {"0 16 * 1 * 'a' -fp 'b' # qx-zadanie: x", "0 16 1 * 1 'a' -fp 'b' # qx-zadanie: x",
+                                "0 16 * * 8 'a' -fp 'b' # qx-zadanie: x", "0 16 * * 1,,2 'a' -fp 'b' # qx-zadanie: x",
+                                "0 16 0 * * 'a' -fp 'b' # qx-zadanie: x", "*/5 16 * * * 'a' -fp 'b' # qx-zadanie: x"})
+        EXPECT_FALSE(parseCronLine(foreign)) << foreign;
 }
 
 TEST_F(CronTasks, TaskManagerKeepsANewTaskInactiveAndAnswersByResultCodes)
@@ -320,7 +361,7 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     session.office = {kOfficeGroupId, "(local)", "ksiegowa", "sesyjne", database.name(), "Biuro", false};
     CronTable cron(program_);
     const fs::path parameters = folder_ / "nocna.cti";
-    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, 16, 0, true});
+    cron.Add({"Nocna", "/opt/qx/bin/rozadoruvevo", parameters, {}, true});
 
     // Each answer is an account and its password; none left is the user giving up.
     std::vector<std::pair<std::string, std::string>> answers;
@@ -397,6 +438,72 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     EXPECT_TRUE(offered.empty());
     EXPECT_FALSE(allAgain);
     EXPECT_EQ(chosenAgain, (std::vector<std::int32_t>{kOfficeGroupId, 4})) << "the office row and the chosen client";
+}
+
+// The schedule page: a new task shows the daily 16:00 run; a weekly run without days is refused on
+// that page and nothing is written; the chosen days and time go into the crontab and come back.
+TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgain)
+{
+    app::testing::TestHost host;
+    testing::registerWindowClasses();
+    WizardSession session;
+    session.office = {kOfficeGroupId, "(local)", "", "", "biuro", "Biuro", true};
+    CronTable cron(program_);
+    auto manager = com::makeObject<CoComplexBackupTaskManager>();
+    manager->SetCronTable(CronTable(program_));
+    ASSERT_EQ(manager->AddTask("Nocna"), S_OK);
+    const std::string added = table();
+
+    const auto kinds = [](CTaskDlg& dialog) { return qobject_cast<QComboBox*>(ui::findDescendant(&dialog, 1292)); };
+    const auto day = [](CTaskDlg& dialog, int index) {
+        return qobject_cast<QAbstractButton*>(ui::findDescendant(&dialog, 1293 + index));
+    };
+    MessageAnswerer messages; // the warning when no cron daemon runs
+    CTaskDlg dialog(cron, *cron.Find("Nocna"), session, nullptr);
+    dialog.m_checkLogin = [](const DatabaseRow&) { return std::string(); };
+    std::string shownKind, shownTime, summary;
+    bool daysEnabled = true, refusedOnSchedulePage = false;
+    std::string tableAfterRefusal;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownKind = kinds(dialog)->currentText().toStdString();
+        shownTime = ui::windowText(ui::findDescendant(&dialog, 1290));
+        daysEnabled = day(dialog, 0)->isEnabled();
+        setText(dialog, 1277, (folder_ / "archiwa").string());
+        setText(dialog, 1256, (folder_ / "praca").string());
+        kinds(dialog)->setCurrentIndex(1); // weekly, no day yet
+        dialog.HandleOK();
+        refusedOnSchedulePage = dialog.isVisible() && dialog.HasErrors() &&
+                                ui::findDescendant(&dialog, 1292)->isVisible() &&
+                                !ui::findDescendant(&dialog, 1277)->isVisible();
+        tableAfterRefusal = table();
+        day(dialog, 1)->click(); // Tuesday
+        day(dialog, 6)->click(); // Sunday
+        setText(dialog, 1290, "5:45");
+        summary = ui::windowText(ui::findDescendant(&dialog, 1301));
+        dialog.HandleOK();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shownKind, "Codziennie");
+    EXPECT_EQ(shownTime, "16:00");
+    EXPECT_FALSE(daysEnabled) << "days of the week belong to the weekly run";
+    EXPECT_TRUE(refusedOnSchedulePage);
+    EXPECT_EQ(tableAfterRefusal, added);
+    EXPECT_EQ(summary, "Zadanie będzie uruchamiane co tydzień (wtorek, niedziela) o 05:45.");
+    EXPECT_NE(table().find("45 5 * * 0,2 '"), std::string::npos) << table();
+
+    CTaskDlg again(cron, *cron.Find("Nocna"), session, nullptr);
+    std::vector<bool> days;
+    QTimer::singleShot(0, &again, [&] {
+        shownKind = kinds(again)->currentText().toStdString();
+        shownTime = ui::windowText(ui::findDescendant(&again, 1290));
+        for (int i = 0; i < kDaysInWeek; ++i)
+            days.push_back(day(again, i)->isChecked());
+        again.HandleOK();
+    });
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(shownKind, "Co tydzień");
+    EXPECT_EQ(shownTime, "05:45");
+    EXPECT_EQ(days, (std::vector<bool>{false, true, false, false, false, false, true}));
 }
 
 TEST_F(CronTasks, AccountDialogKeepsAskingWhileTheTwoPasswordsDiffer)

@@ -315,7 +315,7 @@ TEST_F(DatabasesView, ScheduleAddedThenCancelledIsGoneAndRemovalAsksFirst)
     EXPECT_FALSE(view_->HasScheduledBackup());
     EXPECT_FALSE(complex::CronTable(g_crontab).Find(kBackupTaskName));
 
-    complex::CronTable(g_crontab).Add({kBackupTaskName, complex::backupRunnerPath(), archives / "z.cti", 16, 0, false});
+    complex::CronTable(g_crontab).Add({kBackupTaskName, complex::backupRunnerPath(), archives / "z.cti", {}, false});
     service_->Destroy();
     ASSERT_EQ(service_->Create(frame_.get(), office_.host.instance()), S_OK);
     view_ = service_->view();

@@ -1,0 +1,297 @@
+// The program-wide commands of the frame application: the function keys it watches in every window,
+// the balloons of the password change and of the archive command, forgetting the server, and the
+// progress window with its balloon messages.
+
+#include "frame/app/progress.h"
+#include "frame/config/commandids.h"
+#include "frame/tests/frame_test_support.h"
+#include "frame/tests/shown_program.h"
+#include "framework/app/info.h"
+#include "interfaces/login.h"
+#include "interfaces/testing/backupmanstandin.h"
+#include "controls/views/balloonhelp.h"
+#include "platform/com/class_registry.h"
+#include "platform/ui/message.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using qx::controls::CBalloonHelp;
+using qx::frame::testing::ConfigFile;
+using qx::frame::testing::ConfigFolder;
+using qx::frame::testing::ProgramArguments;
+using qx::frame::testing::ShownProgram;
+using namespace qx::frame;
+
+constexpr CLSID kTestLoginManager = qx::base::guid("{5C0D1B7E-2F0A-4E51-9E3A-7C1B2D3E4F50}");
+
+// The program with a login manager of the test's own and its logins counted.
+class CommandsProgram : public ShownProgram {
+public:
+    using ShownProgram::ShownProgram;
+    CLSID GetLoginManagerClsid() override { return kTestLoginManager; }
+    BOOL Login() override
+    {
+        ++logins;
+        return ShownProgram::Login();
+    }
+    int logins = 0;
+};
+
+// The WM_COMMAND messages that reach a window, kept instead of run (F12 would start a program).
+class CommandRecorder : public QObject {
+public:
+    explicit CommandRecorder(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    ~CommandRecorder() override
+    {
+        if (window_) window_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        auto* message = qx::ui::asMessage(event);
+        if (!message || message->message != WM_COMMAND) return false;
+        if (message->wParam == passOn) return false;
+        ids.push_back(static_cast<UINT>(message->wParam & 0xFFFF));
+        message->handled = true;
+        return true;
+    }
+    std::vector<UINT> ids;
+    // A command that goes on to the window unrecorded.
+    WPARAM passOn = 0;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+// A window that keeps the keys it is given.
+class KeyTarget : public QWidget {
+public:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    std::vector<int> keys;
+};
+
+class FrameCommands : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(program_.InitInstance()); }
+    void TearDown() override
+    {
+        closeBalloons();
+        program_.ExitInstance();
+    }
+
+    static void closeBalloons()
+    {
+        for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
+            delete balloon;
+    }
+    // Title and text of the newest balloon; empty when none is open.
+    static std::pair<std::string, std::string> balloon()
+    {
+        const auto open = CBalloonHelp::OpenBalloons();
+        if (open.empty()) return {};
+        return {open.back()->Title(), open.back()->Content()};
+    }
+    void command(UINT id)
+    {
+        qx::ui::sendMessage(program_.MainFrame(), WM_COMMAND, id, 0);
+        QApplication::processEvents();
+    }
+
+    ConfigFolder settings_;
+    ConfigFile configuration_{R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)"};
+    ProgramArguments arguments_{configuration_.path()};
+    CommandsProgram program_{arguments_};
+};
+
+TEST_F(FrameCommands, FunctionKeysPostTheirCommandOnceWithoutAltAndLeaveTheKeyToItsWindow)
+{
+    KeyTarget target;
+    target.show();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool repeated;
+        UINT command; // 0: none
+    } cases[] = {
+        {Qt::Key_F5, Qt::NoModifier, false, ID_REFRESH},
+        {Qt::Key_F12, Qt::NoModifier, false, ID_NEW_INSTANCE},
+        {Qt::Key_F5, Qt::ControlModifier, false, ID_REFRESH_HOOK},
+        {Qt::Key_F5, Qt::NoModifier, true, 0},
+        {Qt::Key_F12, Qt::NoModifier, true, 0},
+        {Qt::Key_F5, Qt::ControlModifier, true, 0},
+        {Qt::Key_F5, Qt::AltModifier, false, 0},
+        {Qt::Key_F12, Qt::AltModifier, false, 0},
+        {Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier, false, 0},
+        {Qt::Key_F5, Qt::ShiftModifier, false, 0},
+        {Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier, false, 0},
+        {Qt::Key_F12, Qt::ControlModifier, false, 0},
+        {Qt::Key_F12, Qt::ShiftModifier, false, 0},
+        {Qt::Key_F6, Qt::NoModifier, false, 0},
+    };
+    for (const auto& c : cases) {
+        CommandRecorder recorder(program_.MainFrame());
+        target.keys.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.repeated);
+        QApplication::sendEvent(&target, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
+        QApplication::sendEvent(&target, &release);
+        QApplication::processEvents();
+        const std::vector<UINT> expected = c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{};
+        EXPECT_EQ(recorder.ids, expected) << c.key << " " << c.modifiers.toInt() << (c.repeated ? " repeated" : "");
+        EXPECT_EQ(target.keys, std::vector<int>{c.key}) << "the key was swallowed: " << c.key;
+    }
+}
+
+// A login manager whose password change answers as the test says.
+HRESULT g_passwordAnswer = S_OK;
+
+class PasswordChanger : public qx::com::Implements<ILoginMan2> {
+public:
+    static constexpr CLSID clsid = kTestLoginManager;
+    HRESULT Login(IUnknown*) override { return S_OK; }
+    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeOperator(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangePassword(IUnknown* instance) override { return instance ? g_passwordAnswer : E_POINTER; }
+    HRESULT GetConnection(IDispatch** connection) override
+    {
+        *connection = nullptr;
+        return S_OK;
+    }
+};
+
+TEST_F(FrameCommands, PasswordChangeSaysInABalloonWhetherThePasswordChanged)
+{
+    const auto registration = qx::com::registerClass<PasswordChanger>();
+    const struct {
+        HRESULT answer;
+        const char* text;
+    } cases[] = {{S_OK, "Hasło zostało zmienione"}, {S_FALSE, "Hasło nie zostało zmienione!"},
+                 {E_FAIL, "Hasło nie zostało zmienione!"}};
+    for (const auto& c : cases) {
+        closeBalloons();
+        g_passwordAnswer = c.answer;
+        command(ID_CHANGE_PASSWORD);
+        EXPECT_EQ(balloon(), std::make_pair(std::string("Hasło"), std::string(c.text))) << std::hex << c.answer;
+    }
+}
+
+// A backup manager whose archive dialog answers as the test says, counting its calls.
+HRESULT g_backupAnswer = S_OK;
+int g_backups = 0;
+
+class AnsweringBackup : public qx::interfaces::testing::BackupManStandIn {
+public:
+    static constexpr CLSID clsid = CLSID_CoDbBackupMan;
+    HRESULT BackupUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
+    {
+        ++g_backups;
+        return g_backupAnswer;
+    }
+};
+
+TEST_F(FrameCommands, ArchiveCommandTellsSuccessAndFailureAndIsSilentWhenGivenUp)
+{
+    const auto registration = qx::com::registerClass<AnsweringBackup>();
+    const std::string programName = program_.m_strProgramName;
+    const struct {
+        HRESULT answer;
+        const char* text; // null: no balloon
+    } cases[] = {{S_OK, "Archiwizacja zakończona pomyślnie"},
+                 {E_FAIL, "Archiwizacja nie powiodła się!"},
+                 {S_FALSE, nullptr}};
+    for (const auto& c : cases) {
+        closeBalloons();
+        g_backupAnswer = c.answer;
+        g_backups = 0;
+        command(ID_ARCHIVE);
+        EXPECT_EQ(g_backups, 1);
+        if (c.text)
+            EXPECT_EQ(balloon(), std::make_pair(programName, std::string(c.text))) << std::hex << c.answer;
+        else
+            EXPECT_TRUE(CBalloonHelp::OpenBalloons().empty()) << "a backup given up says nothing";
+    }
+
+    // Without the right to archive the balloon says so and no backup starts.
+    closeBalloons();
+    g_backups = 0;
+    program_.m_pInfo->m_mapUnavailableRights[5] = "Brak prawa do archiwizacji danych.";
+    command(ID_ARCHIVE);
+    EXPECT_EQ(g_backups, 0);
+    EXPECT_NE(balloon().second.find("Brak prawa do archiwizacji danych."), std::string::npos) << balloon().second;
+}
+
+TEST_F(FrameCommands, ForgettingTheServerEmptiesItAndStartsANewLogin)
+{
+    program_.m_pInfo->m_strServer = "serwer-biura:5433";
+    const int loginsBefore = program_.logins;
+    {
+        CommandRecorder recorder(program_.MainFrame());
+        recorder.passOn = ID_FORGET_SERVER;
+        command(ID_FORGET_SERVER);
+        EXPECT_EQ(program_.m_pInfo->m_strServer, "");
+        EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_LOGIN}) << "the main window is told to log in";
+    }
+    command(ID_FORGET_SERVER);
+    EXPECT_EQ(program_.logins, loginsBefore + 1) << "the main window's login runs the program's";
+}
+
+// The progress window: shown on Start at the top without taking the mouse, its steps marked in turn,
+// the bar labelled and advanced, and everything forgotten on Stop; balloons at a window or a point.
+TEST_F(FrameCommands, ProgressWindowStepsBarAndBalloons)
+{
+    QWidget& owner = *program_.MainFrame();
+    CRtProgress progress;
+    EXPECT_EQ(progress.AddText("Kopiowanie bazy"), S_OK);
+    progress.AddText("Kompresja");
+    EXPECT_EQ(progress.CurrentStep(), 0) << "the first step added runs";
+    EXPECT_EQ(progress.Start(), S_OK);
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_TRUE(progress.windowFlags() & Qt::WindowTransparentForInput) << "clicks go to the window beneath";
+    EXPECT_TRUE(progress.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    progress.Init("Postęp", 0, 10);
+    EXPECT_EQ(progress.Label(), "Postęp ");
+    EXPECT_TRUE(progress.Bar().isVisible());
+    EXPECT_EQ(progress.Bar().maximum(), 10);
+    EXPECT_EQ(progress.Bar().value(), 0);
+    progress.SetPos(4);
+    progress.SetPos(0xFFFFFFFF);
+    EXPECT_EQ(progress.Bar().value(), 5) << "-1 advances by one";
+    progress.SetText("plik 3 z 10");
+    EXPECT_EQ(progress.Detail(), "plik 3 z 10");
+
+    progress.Update();
+    EXPECT_EQ(progress.CurrentStep(), 1);
+    EXPECT_EQ(progress.Label(), "") << "a finished step clears the bar";
+    EXPECT_FALSE(progress.Bar().isVisible());
+    progress.Update();
+    EXPECT_EQ(progress.CurrentStep(), -1) << "after the last step every step is done";
+
+    EXPECT_EQ(progress.Stop(), S_OK);
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_TRUE(progress.Steps().empty());
+    EXPECT_EQ(progress.Detail(), "");
+
+    for (CBalloonHelp* open : CBalloonHelp::OpenBalloons())
+        delete open;
+    EXPECT_EQ(progress.ShowTip("Hasło", "Hasło zostało zmienione", &owner), S_OK);
+    EXPECT_EQ(progress.ShowTipAt("Uwaga", "Koniec pracy", 300, 200), S_OK);
+    const auto balloons = CBalloonHelp::OpenBalloons();
+    ASSERT_EQ(balloons.size(), 2u);
+    EXPECT_EQ(balloons[0]->Content(), "Hasło zostało zmienione");
+    EXPECT_EQ(balloons[0]->IconId(), qx::controls::IDI_ASTERISK) << "the information icon";
+    EXPECT_EQ(balloons[0]->Anchor(), owner.mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(balloons[1]->Title(), "Uwaga");
+    EXPECT_EQ(balloons[1]->Anchor(), QPoint(300, 200));
+    for (CBalloonHelp* open : balloons)
+        delete open;
+}
+
+} // namespace
+} // namespace quillon
