@@ -325,8 +325,10 @@ void DbBackupManager::PublishArchive(const base::WorkFolder& staging) const
     std::ranges::sort(volumes, {}, [](const fs::path& volume) {
         return std::pair(volume.extension() == kVolumeExtension, volume);
     });
+    std::vector<std::pair<fs::path, fs::path>> files;
     for (const fs::path& volume : volumes)
-        base::publishFile(volume, archiveFolder_ / volume.filename(), overwrite_ || replaceConfirmed_);
+        files.emplace_back(volume, archiveFolder_ / volume.filename());
+    base::publishFiles(files, overwrite_ || replaceConfirmed_);
 }
 
 void DbBackupManager::Compress(bool compress)

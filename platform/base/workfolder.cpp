@@ -58,6 +58,28 @@ bool unchangedForADay(const fs::path& path)
     return !error && fs::file_time_type::clock::now() - changed > kLegacyAge;
 }
 
+// rename() that fails (EEXIST) rather than replace. File systems without such a rename (NFS) get a
+// hard link, which fails the same way; those without links either (some shares) a look first.
+int renameNoReplace(const fs::path& file, const fs::path& target)
+{
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    if (::link(file.c_str(), target.c_str()) == 0) {
+        ::unlink(file.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return -1;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(file.c_str(), target.c_str());
+}
+
 } // namespace
 
 WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
@@ -73,6 +95,8 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
         if (lock < 0) {
             const int error = errno;
             ::rmdir(folder.c_str());
+            if (error == EEXIST)
+                continue; // the lock of a folder gone before it, which a sweep removes
             throw systemError("Nie można utworzyć pliku blokady w " + quotedPath(parent), error);
         }
         struct stat info {};
@@ -97,13 +121,30 @@ WorkFolder::~WorkFolder()
 
 void publishFile(const fs::path& file, const fs::path& target, bool replace)
 {
-    const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), flags) != 0) {
+    {
+        // The contents reach the disk before the name does.
+        const Closing written{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+        if (written.fd < 0 || ::fsync(written.fd) != 0)
+            throw systemError("Nie można zapisać na dysk pliku " + quotedPath(file), errno);
+    }
+    if ((replace ? ::rename(file.c_str(), target.c_str()) : renameNoReplace(file, target)) != 0) {
         if (errno == EEXIST)
             throw Error(STG_E_ACCESSDENIED, "Plik " + quotedPath(target) + " już istnieje.");
         throw systemError("Nie można zapisać pliku " + quotedPath(target), errno);
     }
     flushFolder(target.parent_path().empty() ? "." : target.parent_path());
+}
+
+void publishFiles(const std::vector<std::pair<fs::path, fs::path>>& files, bool replace)
+{
+    if (files.empty())
+        return;
+    // Once a file of the older whole is replaced, that whole is gone: its head goes first, so that
+    // a crash among the renames leaves no head that names files of another.
+    if (replace && files.size() > 1 && ::unlink(files.back().second.c_str()) != 0 && errno != ENOENT)
+        throw systemError("Nie można zastąpić pliku " + quotedPath(files.back().second), errno);
+    for (const auto& [file, target] : files)
+        publishFile(file, target, replace);
 }
 
 std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::string_view prefix, bool lockless)

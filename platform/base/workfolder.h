@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qx::base {
@@ -31,6 +32,10 @@ private:
 // a crash leaves either no file or the whole one under `target`. An existing target is replaced only
 // with `replace`, else Error (STG_E_ACCESSDENIED). Throws Error.
 void publishFile(const std::filesystem::path& file, const std::filesystem::path& target, bool replace);
+// Publishes the files (file, target) of one whole, such as an archive's volumes, the last being the
+// one a reader opens first: it gets its name once the others have theirs. Replacing, the older
+// whole's last file goes first, so that no crash leaves it naming files of the new one. Throws Error.
+void publishFiles(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files, bool replace);
 
 // Removes the work folders "<prefix>XXXXXX" in `parent` whose process has ended (their lock is
 // free), and returns them. With `lockless`, one without a lock (versions before the lock took none)

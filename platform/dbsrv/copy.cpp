@@ -7,6 +7,7 @@
 #include "platform/base/process.h"
 #include "platform/base/secretfile.h"
 #include "platform/base/tempfile.h"
+#include "platform/base/workfolder.h"
 #include "platform/dbsrv/catalog.h"
 
 #include <libpq-fe.h>
@@ -28,6 +29,8 @@ namespace {
 constexpr const char* kToolFolder = "/usr/lib/postgresql/15/bin/";
 // "source database is being accessed by other users"
 constexpr std::string_view kObjectInUse = "55006";
+// The folder of a copy's dump, in the temporary folder: one that a killed copy left goes with the next.
+constexpr std::string_view kCopyFolderPrefix = "qx-kopia-";
 
 // A value of a libpq connection string: quoted, with quotes and backslashes escaped.
 std::string conninfoValue(std::string_view value)
@@ -399,11 +402,15 @@ CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::s
         if (e.error().sqlState != kObjectInUse)
             throw;
         method = CopyMethod::DumpAndRestore;
-        const base::TempFile dump(".dump");
-        dumpDatabase(server, source, dump.path());
+        const auto temporary = base::temporaryFolder();
+        base::createFolders(temporary);
+        base::removeAbandonedWorkFolders(temporary, kCopyFolderPrefix);
+        const base::WorkFolder work(temporary, kCopyFolderPrefix);
+        const std::filesystem::path dump = work.path() / "kopia.dump";
+        dumpDatabase(server, source, dump);
         createDatabase(server, target, {.templateName = "template0", .icuLocale = databaseDetails(server, source).icuLocale});
         try {
-            restoreDatabase(server, dump.path(), target);
+            restoreDatabase(server, dump, target);
         } catch (...) {
             dropDatabase(server, target);
             throw;

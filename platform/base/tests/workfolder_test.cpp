@@ -134,6 +134,28 @@ TEST_F(Scratch, AFileGetsItsNameWholeAndReplacesAnotherOnlyWhenAllowed)
     EXPECT_EQ(readFileIfExists(target), "nowe");
 }
 
+TEST_F(Scratch, AWholeCutShortWhileReplacingAnotherLeavesNoHeadNamingAMixOfBoth)
+{
+    const WorkFolder staging(root_, ".qx-zapis-");
+    std::ofstream(root_ / "kopia.i01") << "stara część";
+    std::ofstream(root_ / "kopia.iar") << "stara głowa";
+    std::ofstream(staging.path() / "kopia.i01") << "nowa część";
+    std::ofstream(staging.path() / "kopia.iar") << "nowa głowa";
+    // The second part is missing: publishing stops after the first has replaced the older one.
+    const std::vector<std::pair<fs::path, fs::path>> broken{
+        {staging.path() / "kopia.i01", root_ / "kopia.i01"},
+        {staging.path() / "kopia.i02", root_ / "kopia.i02"},
+        {staging.path() / "kopia.iar", root_ / "kopia.iar"}};
+    EXPECT_THROW(publishFiles(broken, true), Error);
+    EXPECT_EQ(readFileIfExists(root_ / "kopia.i01"), "nowa część");
+    EXPECT_FALSE(fs::exists(root_ / "kopia.iar")) << "the older head would name the new part";
+
+    std::ofstream(staging.path() / "kopia.i01") << "nowa część";
+    publishFiles({{staging.path() / "kopia.i01", root_ / "kopia.i01"}, {staging.path() / "kopia.iar", root_ / "kopia.iar"}},
+                 true);
+    EXPECT_EQ(readFileIfExists(root_ / "kopia.iar"), "nowa głowa");
+}
+
 TEST_F(Scratch, FoldersAndFilesAreMadeOrNarrowedToTheUserAlone)
 {
     const fs::path old = root_ / "velmora-qx";

@@ -731,9 +731,11 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
     main.write(end.data(), end.size());
     main.close();
     // The parts first: the head file is what a restore opens.
+    std::vector<std::pair<fs::path, fs::path>> files;
     for (int part = 1; part < output.endValue(); ++part)
-        base::publishFile(partPath(staged, part), partPath(base, part), true);
-    base::publishFile(carFile(staged), carFile(base), true);
+        files.emplace_back(partPath(staged, part), partPath(base, part));
+    files.emplace_back(carFile(staged), carFile(base));
+    base::publishFiles(files, true);
 }
 
 ArchiveHead readArchiveHead(const fs::path& file)
