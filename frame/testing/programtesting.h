@@ -35,15 +35,15 @@ inline bool makeOfficeDatabase(quillon::CQuillonApp& program, const std::string&
                            version.str().c_str(), dbVersion.str().c_str(), VARIANT_FALSE) == S_OK;
 }
 
-// A user in front of the program's login window: presses OK on each page as soon as it can be
-// pressed.
+// A user in front of the program's login window: presses OK (or the button given) on each page as
+// soon as it can be pressed.
 class LoginUser : public QObject {
 public:
-    explicit LoginUser(QWidget& window)
+    explicit LoginUser(QWidget& window, int buttonId = IDOK)
     {
-        QObject::connect(&timer_, &QTimer::timeout, this, [&window, this] {
+        QObject::connect(&timer_, &QTimer::timeout, this, [&window, buttonId, this] {
             for (auto* button : window.findChildren<QPushButton*>())
-                if (ui::controlId(button) == IDOK && button->isVisible() && button->isEnabled()) {
+                if (ui::controlId(button) == buttonId && button->isVisible() && button->isEnabled()) {
                     ++pressed;
                     titles.push_back(window.windowTitle().toStdString());
                     button->click();

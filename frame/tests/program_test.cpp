@@ -159,19 +159,11 @@ TEST(Program, GivingUpTheLoginEndsTheProgram)
     ASSERT_NE(frame, nullptr);
     // The login's "Anuluj" (control 1003) pressed as soon as it can be.
     constexpr int kGiveUpButton = 1003;
-    int pressed = 0;
-    QTimer giveUp;
-    QObject::connect(&giveUp, &QTimer::timeout, [&] {
-        for (auto* button : frame->findChildren<QPushButton*>())
-            if (qx::ui::controlId(button) == kGiveUpButton && button->isVisible() && button->isEnabled()) {
-                ++pressed;
-                button->click();
-                return;
-            }
-    });
-    giveUp.start(20);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed > 0 && !frame->isVisible(); }, 20000)) << "pressed " << pressed;
-    giveUp.stop();
+    {
+        qx::frame::testing::LoginUser user(*frame, kGiveUpButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return user.pressed > 0 && !frame->isVisible(); }, 20000))
+            << "pressed " << user.pressed;
+    }
     program.ExitInstance();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }

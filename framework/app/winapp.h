@@ -249,7 +249,6 @@ private:
 
     bool m_bStarted = false;
 
-private:
     // The one place a profile replaces another: the control library, once given the profile,
     // is handed its successor too.
     void ReplaceProfile(std::shared_ptr<qx::base::Profile> profile);

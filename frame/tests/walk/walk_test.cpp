@@ -64,7 +64,7 @@ constexpr UINT kFirstProcessState = 16601;
 // Commands that end the session or the program: the walk would end with them.
 const std::set<UINT> kEndingCommands = {ID_APP_EXIT};
 // "Dearchiwizacja zbiorcza" hands the office over to the restore program and closes the main window.
-const std::vector<QString> kEndingTexts = {"Zakończ", "Wyloguj", "Zamknij program", "Koniec", "Dearchiwizacja zbiorcza"};
+const std::vector<QString> kEndingTexts = {"Dearchiwizacja zbiorcza"};
 // What a command is meant to say when the office's data does not allow it.
 const std::vector<std::string> kMeantMessages = {"status powiązania z bazą danych"};
 
@@ -87,10 +87,12 @@ std::string describe(const QWidget* window)
     return text;
 }
 
-// Balloons that say a command failed: an error icon or title, or a component that is missing.
+// Balloons that say a command failed: an error icon or title, a component that is missing or a
+// service that would not start. `known` holds the balloons seen open before.
 std::vector<std::string> errorBalloons(std::set<const QWidget*>& known)
 {
-    static const std::vector<std::string> kFailures = {"nie jest zainstalowany", "nie wskazuje modułu"};
+    static const std::vector<std::string> kFailures = {"nie jest zainstalowany", "nie wskazuje modułu",
+                                                       "Nie można uruchomić modułu"};
     struct Shown {
         const QWidget* balloon;
         std::string text;
@@ -102,8 +104,10 @@ std::vector<std::string> errorBalloons(std::set<const QWidget*>& known)
     for (const controls::CBalloonHelp* balloon : controls::CBalloonHelp::OpenBalloons())
         shown.push_back({balloon, balloon->Title() + " | " + balloon->Content(), balloon->IconId() == controls::IDI_HAND});
     std::vector<std::string> errors;
+    std::set<const QWidget*> open;
     for (const Shown& balloon : shown) {
-        if (!known.insert(balloon.balloon).second)
+        open.insert(balloon.balloon);
+        if (known.count(balloon.balloon))
             continue;
         std::fprintf(stderr, "  dymek: %s\n", balloon.text.c_str());
         if (balloon.errorIcon || balloon.text.rfind("Błąd |", 0) == 0 ||
@@ -111,6 +115,8 @@ std::vector<std::string> errorBalloons(std::set<const QWidget*>& known)
                         [&](const std::string& failure) { return balloon.text.find(failure) != std::string::npos; }))
             errors.push_back(balloon.text);
     }
+    // A closed balloon is forgotten: the next one may be given its address.
+    known = std::move(open);
     return errors;
 }
 
@@ -374,6 +380,10 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
     std::replace(name.begin(), name.end(), ' ', '_');
     const std::string company = name + "_firma";
     const dbsrv::testing::DropAtEnd drop({name, company});
+    // However the walk ends, the programs it started end before their databases are dropped.
+    struct StopChildrenAtEnd {
+        ~StopChildrenAtEnd() { stopChildren(); }
+    } stopChildrenAtEnd;
     sim::createCompanyDatabase("Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;", company);
     dbsrv::testing::serverConnection()->executeNoRecords("COMMENT ON DATABASE " + company + " IS '" +
                                                          sim::companyMarker(8) + "'");
@@ -434,7 +444,11 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
     };
 
     for (const QString& module : moduleLabels(walk.frame->ModuleBar().Tree())) {
-        if (!openModule(*walk.frame, module)) {
+        bool opened = false;
+        const std::string opening = module.toStdString() + ": otwarcie z paska modułów";
+        ASSERT_TRUE(attempt(opening, [&] { opened = openModule(*walk.frame, module); }))
+            << "the main window went away after " << opening;
+        if (!opened) {
             problems[module.toStdString()].push_back("moduł zniknął z paska modułów");
             continue;
         }
@@ -521,13 +535,14 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
                 << "the main window went away after " << where;
         }
     }
+    for (const std::string& problem : walk.program->problems)
+        ADD_FAILURE() << "the program reported: " << problem;
     for (const auto& [where, what] : problems)
         for (const auto& problem : what)
             ADD_FAILURE() << where << ": " << problem;
     walk.frame->close();
     QTest::qWait(0);
     walk.program->ExitInstance();
-    stopChildren();
 }
 
 } // namespace

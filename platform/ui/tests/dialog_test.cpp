@@ -177,7 +177,6 @@ TEST(MessageBoxes, ResultComesFromTheClickedButton)
     EXPECT_EQ(messageBox(nullptr, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", "Klient",
                          MB_YESNOCANCEL | MB_ICONQUESTION),
               IDNO);
-
 }
 
 // Esc and the close box answer Cancel where there is one, else No: a question always closes.
