@@ -437,7 +437,7 @@ std::string CComFlgObject::TextTooLong()
                 if (bound <= 0 || value.vt() != VT_BSTR) continue;
                 const long length = characterCount(value.get<VT_BSTR>().view());
                 if (length > bound)
-                    return qx::base::formatMessage("Tekst w polu %1 ma %2 znaków, a może mieć najwyżej %3.",
+                    return qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
                                                    {qx::base::inQuotes(FieldLabel(field.name().c_str())), length,
                                                     bound});
             }

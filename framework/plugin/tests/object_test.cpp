@@ -293,9 +293,9 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
     };
     const Case cases[] = {
         {"a text longer than its column", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string(10000, 'x'))); },
-         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” ma 10000 znaków, a może mieć najwyżej 50."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” jest za długi (liczba znaków: 10000, najwyżej: 50)."},
         {"Polish letters count as characters", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(polishName)); },
-         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” ma 51 znaków, a może mieć najwyżej 50."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” jest za długi (liczba znaków: 51, najwyżej: 50)."},
         {"a required field never given", true, [](CComFlgObject&) {},
          static_cast<HRESULT>(0x80040F1B),
          "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Pole „qzl_nazwa” w tabeli „qt_zlecenie” nie "

@@ -228,9 +228,9 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
         {"qkh_Nazwa", std::string("Zapi\0sany", 9),
          "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL, tabulator czy koniec wiersza)."},
         {"qkh_Nazwa", std::string(10000, 'x'),
-         "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” ma 10000 znaków, a może mieć najwyżej 128."},
+         "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
         {"qkh_Panstwo", std::string(51, 'P'),
-         "Dane obiektu są niepoprawne. Tekst w polu „Państwo” ma 51 znaków, a może mieć najwyżej 50."},
+         "Dane obiektu są niepoprawne. Tekst w polu „Państwo” jest za długi (liczba znaków: 51, najwyżej: 50)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column + std::string(" = ") + c.value.substr(0, 40));

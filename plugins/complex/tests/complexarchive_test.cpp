@@ -618,7 +618,8 @@ TEST(ComplexArchiveHead, ClaimedCountsAreBoundedByTheBytesThatRemain)
             rlim_t pages = 0;
             statm >> pages;
             const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{4} << 20);
-            const rlimit space{limit, limit};
+            rlimit space;
+            space.rlim_cur = space.rlim_max = limit;
             ::setrlimit(RLIMIT_AS, &space);
             int wrong = 0;
             for (const auto& c : cases) {

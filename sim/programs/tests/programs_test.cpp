@@ -248,9 +248,9 @@ TEST_F(ProgramsTest, ZusDeclarationsAreMadeCountedExportedAndFinished)
     ASSERT_EQ(zus->Pozycja(Variant(std::int32_t{2}), second.put()), S_OK);
     // The program is given the folder of a bulk run's files and names its own file in it.
     QTemporaryDir folder;
-    const std::string missing = folder.filePath("brak").toStdString();
-    EXPECT_EQ(second.as<IDeklaracjaZUSQX>()->Eksportuj(missing.c_str()), E_INVALIDARG);
-    EXPECT_EQ(errorText(), "Folder eksportu „" + missing + "” nie istnieje.");
+    const std::string absentFolder = folder.filePath("brak").toStdString();
+    EXPECT_EQ(second.as<IDeklaracjaZUSQX>()->Eksportuj(absentFolder.c_str()), E_INVALIDARG);
+    EXPECT_EQ(errorText(), "Folder eksportu „" + absentFolder + "” nie istnieje.");
     ASSERT_EQ(second.as<IDeklaracjaZUSQX>()->Eksportuj(folder.path().toStdString().c_str()), S_OK) << errorText();
     const std::string file = folder.filePath(QString::fromStdString(company() + " DRA 05.2006.kdu")).toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
