@@ -8,6 +8,7 @@
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/printtemplate.h"
+#include "controls/grid/tests/doubleclick.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
@@ -399,7 +400,7 @@ TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
     // A click on the frozen title picks its row; a double click on its heading sorts by it.
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(4, grid().rowViewportPosition(1) + 2));
     EXPECT_EQ(currentId(), 3) << "second in title order: Ćwiczenia";
-    QTest::mouseDClick(grid().horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    doubleClick(grid().horizontalHeader()->viewport(), QPoint(4, 4));
     EXPECT_EQ(grid().HeaderSortState(1), kSortDescending);
     EXPECT_EQ(text(1, 1), "żółta kartka");
 
