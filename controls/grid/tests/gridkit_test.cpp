@@ -372,7 +372,11 @@ TEST_F(GridKit, SortingTogglesAndKeepsTheRecord)
 // are hit, laid out and sorted as themselves, and the last column can still be scrolled to whole.
 TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
 {
-    open();
+    // Every column shown, so that more than one passes under the frozen title.
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    for (CVelColInfo& column : columns)
+        column.bVisible = column.bAllowShow;
+    openWith(columns);
     CBaseCustGridCfg& cfg = *list_->GetCfg();
     cfg.SetAutoStretchColumns(0);
     cfg.SetFrozenColCount(1);
