@@ -15,11 +15,8 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
-
-#include <chrono>
 
 namespace qx::controls {
 
@@ -93,21 +90,14 @@ CBaseGrid::CBaseGrid(QWidget* parent)
             return shown;
         });
     // A double click on a heading sorts by its column. In a list a single click does too, as users
-    // expect of a list; the double click after it then adds nothing, nor does the click that ends it.
+    // expect of a list; a double click there starts with that click, so it sorts once.
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (std::exchange(swallowHeadingClick_, false) || !m_bSortOnHeadingClick)
-            return;
-        ui::guarded(this, [&] { sortFromHeading(section); });
-        clickSorted_ = {section, std::chrono::steady_clock::now()};
+        if (m_bSortOnHeadingClick)
+            ui::guarded(this, [&] { sortFromHeading(section); });
     });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
-        const auto interval = std::chrono::milliseconds(QApplication::doubleClickInterval());
-        if (clickSorted_ && clickSorted_->first == section && std::chrono::steady_clock::now() - clickSorted_->second <= interval) {
-            clickSorted_.reset();
-            swallowHeadingClick_ = true;
-            return;
-        }
-        ui::guarded(this, [&] { sortFromHeading(section); });
+        if (!m_bSortOnHeadingClick)
+            ui::guarded(this, [&] { sortFromHeading(section); });
     });
 }
 

@@ -24,7 +24,6 @@
 
 #include <QtWidgets/QTableView>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -257,7 +256,7 @@ protected:
     com::Variant m_vtKeyField{std::int32_t{0}};
     int m_nMinStretchWidth = 100;
     int m_nRowChangedNotifyTime = 300;
-    // A single click on a heading sorts (lists); a double click always does.
+    // A single click on a heading sorts (lists); else a double click does.
     bool m_bSortOnHeadingClick = false;
 
 private:
@@ -296,10 +295,6 @@ private:
     std::string errorText_;
     int lockUpdate_ = 0;
     bool applyingWidths_ = false;
-    // The heading whose click sorted, and when: the double click it starts adds nothing, nor the
-    // click that ends that double click.
-    std::optional<std::pair<int, std::chrono::steady_clock::time_point>> clickSorted_;
-    bool swallowHeadingClick_ = false;
     bool applyingHeights_ = false;
 };
 

@@ -10,13 +10,17 @@
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::controls {
 
 bool CFrozenColumns::Active() const
 {
+    // Frozen columns that fill the window would leave the others out of reach: the list then
+    // scrolls as a whole.
     const QAbstractItemModel* model = view_.model();
-    return count_ > 0 && model && count_ < model->columnCount();
+    return count_ > 0 && model && count_ < model->columnCount() &&
+           view_.horizontalHeader()->sectionPosition(count_) < view_.viewport()->width();
 }
 
 bool CFrozenColumns::StandOver() const
@@ -168,9 +172,11 @@ void CFrozenHeaderView::paintEvent(QPaintEvent* event)
 void CFrozenHeaderView::mousePressEvent(QMouseEvent* event)
 {
     // Under the frozen headings lie scrolled ones, which a drag there would resize.
+    pressedFrozen_ = -1;
     if (overFrozen(event->position().toPoint())) {
-        if (const int section = SectionAt(event->position().toPoint().x()); section >= 0)
-            emit sectionPressed(section);
+        pressedFrozen_ = SectionAt(event->position().toPoint().x());
+        if (pressedFrozen_ >= 0)
+            emit sectionPressed(pressedFrozen_);
         return;
     }
     CVelHeaderView::mousePressEvent(event);
@@ -187,10 +193,13 @@ void CFrozenHeaderView::mouseMoveEvent(QMouseEvent* event)
 
 void CFrozenHeaderView::mouseReleaseEvent(QMouseEvent* event)
 {
+    // A click is a press and a release on the same heading; the release that ends a double click
+    // follows no press and clicks nothing.
     const QPoint point = event->position().toPoint();
+    const int pressed = std::exchange(pressedFrozen_, -1);
     if (overFrozen(point)) {
-        if (const int section = SectionAt(point.x()); section >= 0 && event->button() == Qt::LeftButton)
-            emit sectionClicked(section);
+        if (pressed >= 0 && SectionAt(point.x()) == pressed && event->button() == Qt::LeftButton)
+            emit sectionClicked(pressed);
         return;
     }
     CVelHeaderView::mouseReleaseEvent(event);
@@ -199,6 +208,7 @@ void CFrozenHeaderView::mouseReleaseEvent(QMouseEvent* event)
 void CFrozenHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    pressedFrozen_ = -1;
     if (overFrozen(point)) {
         if (const int section = SectionAt(point.x()); section >= 0)
             emit sectionDoubleClicked(section);

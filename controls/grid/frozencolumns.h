@@ -73,6 +73,8 @@ private:
     bool overFrozen(const QPoint& point) const;
 
     const CFrozenColumns& frozen_;
+    // The frozen heading the button went down on; -1: none.
+    int pressedFrozen_ = -1;
 };
 
 } // namespace qx::controls

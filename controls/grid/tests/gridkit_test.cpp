@@ -9,6 +9,7 @@
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/printtemplate.h"
 #include "controls/grid/scrolltip.h"
+#include "controls/grid/tests/doubleclick.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
@@ -455,7 +456,11 @@ TEST_F(GridKit, SortingTogglesAndKeepsTheRecord)
 // are hit, laid out and sorted as themselves, and the last column can still be scrolled to whole.
 TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
 {
-    open();
+    // Every column shown, so that more than one passes under the frozen title.
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    for (CVelColInfo& column : columns)
+        column.bVisible = column.bAllowShow;
+    openWith(columns);
     CBaseCustGridCfg& cfg = *list_->GetCfg();
     cfg.SetAutoStretchColumns(0);
     cfg.SetFrozenColCount(1);
@@ -483,7 +488,7 @@ TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
     // A click on the frozen title picks its row; a double click on its heading sorts by it.
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(4, grid().rowViewportPosition(1) + 2));
     EXPECT_EQ(currentId(), 3) << "second in title order: Ćwiczenia";
-    QTest::mouseDClick(grid().horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    doubleClick(grid().horizontalHeader()->viewport(), QPoint(4, 4));
     EXPECT_EQ(grid().HeaderSortState(1), kSortDescending);
     EXPECT_EQ(text(1, 1), "żółta kartka");
 

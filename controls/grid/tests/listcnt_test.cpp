@@ -4,6 +4,7 @@
 
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
+#include "controls/grid/tests/doubleclick.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/views/sysinfo.h"
@@ -248,13 +249,13 @@ TEST_F(ListContainer, AClickOrADoubleClickOnAHeadingSortsOnce)
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(1));
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "a click on another heading sorts by it";
     EXPECT_EQ(grid().HeaderSortState(1), kSortNone);
-    QTest::mouseDClick(header.viewport(), Qt::LeftButton, {}, at(1));
+    doubleClick(header.viewport(), at(1));
     EXPECT_EQ(grid().HeaderSortState(2), kSortDescending) << "a double click turns the order once";
-    QTest::mouseDClick(header.viewport(), Qt::LeftButton, {}, at(0));
+    doubleClick(header.viewport(), at(0));
     EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a new column starts ascending";
     EXPECT_EQ(titles().front(), "cele");
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at(0));
-    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending);
+    EXPECT_EQ(grid().HeaderSortState(1), kSortDescending) << "a click after a double click sorts";
     EXPECT_EQ(titles().front(), "żółta kartka") << "the list read again in the new order";
 }
 
