@@ -226,7 +226,7 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
         {"qkh_NIP", std::string(30, '7'), "Nieprawidłowy NIP „" + std::string(30, '7') + "”" + badNip},
         {"qkh_Nazwa", "   ", "Proszę podać nazwę."},
         {"qkh_Nazwa", std::string("Zapi\0sany", 9),
-         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL, tabulator czy koniec wiersza)."},
+         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
         {"qkh_Nazwa", std::string(10000, 'x'),
          "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
         {"qkh_Panstwo", std::string(51, 'P'),

@@ -49,7 +49,7 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
         {"", "Proszę podać nazwę."},
         {"   ", "Proszę podać nazwę."},
         {std::string("Stali\0klienci", 13),
-         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL, tabulator czy koniec wiersza)."},
+         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
         {std::string(128, 'g'), "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” jest za długi (liczba znaków: 128, najwyżej: 50)."},
         {"STALI KLIENCI", "Grupa o podanej nazwie już istnieje."},
         {"ąKACJA", "Grupa o podanej nazwie już istnieje."},
