@@ -308,9 +308,12 @@ public:
     {
         std::vector<Command> commands;
         collectMenu(frame->FrameMenu(), "Menu", commands);
-        for (const auto& part : frame->ToolBar().Parts())
-            if (part->id != 0 && !kEndingCommands.count(part->id))
-                commands.push_back({part->id, "Pasek narzędzi > " + QString::fromStdString(part->text).section('\n', 0, 0)});
+        for (const auto& part : frame->ToolBar().Parts()) {
+            const QString text = QString::fromStdString(part->text).section('\n', 0, 0);
+            if (part->id != 0 && !kEndingCommands.count(part->id) &&
+                std::none_of(kEndingTexts.begin(), kEndingTexts.end(), [&](const QString& t) { return text.startsWith(t); }))
+                commands.push_back({part->id, "Pasek narzędzi > " + text});
+        }
         std::set<UINT> once;
         commands.erase(std::remove_if(commands.begin(), commands.end(),
                                       [&](const Command& c) { return !once.insert(c.id).second; }),
