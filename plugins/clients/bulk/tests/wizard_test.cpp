@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
@@ -60,10 +61,28 @@ std::vector<std::string> listed(const controls::CChoiceCnt* list, int column = 0
     return texts;
 }
 
+std::vector<int> shownWidths(const controls::CChoiceCnt* list)
+{
+    std::vector<int> widths;
+    const QHeaderView* header = list->Grid()->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        widths.push_back(header->sectionSize(section));
+    return widths;
+}
+
+// The page's client list; found by its class, which has no meta-object of its own for findChild.
+controls::CChoiceCnt* clientList(QWidget* page)
+{
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (auto* list = dynamic_cast<controls::CChoiceCnt*>(child))
+            return list;
+    return nullptr;
+}
+
 // Ticks every listed client, goes on to the running page and runs it; the lines it showed.
 std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
 {
-    wizard.page(wpClients)->findChild<controls::CChoiceCnt*>()->SelectAll();
+    clientList(wizard.page(wpClients))->SelectAll();
     wizard.next();
     EXPECT_EQ(wizard.currentId(), wpRun);
     wizard.button(QWizard::FinishButton)->click();
@@ -216,7 +235,7 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     wizard.setStartId(wpClients);
     wizard.show();
     QWizardPage* page = wizard.page(wpClients);
-    auto* clients = page->findChild<controls::CChoiceCnt*>();
+    auto* clients = clientList(page);
     ASSERT_NE(clients, nullptr);
     ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients),
@@ -243,11 +262,12 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
     db.client(1, "a", 3, 2);
     db.client(2, "b", 1, 0);
     db.client(3, "c", 2, 1);
+    std::vector<int> widened;
     const auto openList = [](CAkcjaWizard& wizard) {
         wizard.Engine().m_nOperacja = 0;
         wizard.setStartId(wpClients);
         wizard.show();
-        return wizard.page(wpClients)->findChild<controls::CChoiceCnt*>();
+        return clientList(wizard.page(wpClients));
     };
     {
         CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
@@ -257,11 +277,15 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
         EXPECT_EQ(listed(clients, 3), (std::vector<std::string>{"Duże płace", "nieokreślona", "Małe płace"}));
         EXPECT_EQ(clients->GetSubTitle(), "Klienci z grupy: (dowolna), z cechą: (dowolna)") << "under the printout's title";
 
-        // The user sorts by the bookkeeping form, descending, and widens the name.
-        clients->Grid()->SetSortInfo(4, FALSE);
-        clients->Refresh();
+        // The user clicks the bookkeeping form's heading twice (descending) and widens a column; the
+        // list fits its widths to the window, so the others give way.
+        const auto form = clients->Grid()->GetColumnFromColumnId(4);
+        clients->Grid()->DoSortVel(form);
+        clients->Grid()->DoSortVel(form);
         EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
-        clients->GetCfg()->GetColumnInfo(2)->nWidth = 321;
+        QHeaderView* header = clients->Grid()->horizontalHeader();
+        header->resizeSection(1, header->sectionSize(1) + 60);
+        widened = shownWidths(clients);
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Tarvik.Wiz.Klienci'"), "1")
         << "the list's configuration is stored when the wizard goes";
@@ -270,7 +294,7 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
     controls::CChoiceCnt* clients = openList(again);
     ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
-    EXPECT_EQ(clients->GetCfg()->GetColumnInfo(2)->nWidth, 321);
+    EXPECT_EQ(shownWidths(clients), widened);
 }
 
 TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
