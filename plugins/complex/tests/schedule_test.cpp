@@ -346,18 +346,27 @@ void setText(QWidget& dialog, int id, const std::string& text)
     ui::setWindowText(ui::findDescendant(&dialog, id), text);
 }
 
+// An office database with two clients, and the login's session on it that the task dialog lists them from.
+struct OfficeWithClients {
+    ado::testing::TestDatabase database;
+    WizardSession session;
+    OfficeWithClients()
+    {
+        session.connection = database.connect();
+        sql::applyScripts(*session.connection, sql::officeScripts());
+        session.connection->executeNoRecords(
+            "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu, "
+            "qkh_SQLAutWindows) VALUES (3, 'A', 'Alfa', '(local)', 'alfa', true), (4, 'B', 'Beta', '(local)', 'beta', true)");
+    }
+};
+
 TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopensWithItsChoice)
 {
     app::testing::TestHost host;
     testing::registerWindowClasses();
-    ado::testing::TestDatabase database;
-    const auto office = database.connect();
-    sql::applyScripts(*office, sql::officeScripts());
-    office->executeNoRecords("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, "
-                             "qkh_BazaPodmiotu, qkh_SQLAutWindows) VALUES (3, 'A', 'Alfa', '(local)', 'alfa', true), "
-                             "(4, 'B', 'Beta', '(local)', 'beta', true)");
-    WizardSession session;
-    session.connection = office;
+    OfficeWithClients office;
+    ado::testing::TestDatabase& database = office.database;
+    WizardSession& session = office.session;
     session.office = {kOfficeGroupId, "(local)", "ksiegowa", "sesyjne", database.name(), "Biuro", false};
     CronTable cron(program_);
     const fs::path parameters = folder_ / "nocna.cti";
@@ -446,8 +455,9 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
 {
     app::testing::TestHost host;
     testing::registerWindowClasses();
-    WizardSession session;
-    session.office = {kOfficeGroupId, "(local)", "", "", "biuro", "Biuro", true};
+    OfficeWithClients office;
+    WizardSession& session = office.session;
+    session.office = {kOfficeGroupId, "(local)", "", "", office.database.name(), "Biuro", true};
     CronTable cron(program_);
     auto manager = com::makeObject<CoComplexBackupTaskManager>();
     manager->SetCronTable(CronTable(program_));
