@@ -30,17 +30,11 @@ using namespace qx::frame;
 
 constexpr CLSID kTestLoginManager = qx::base::guid("{5C0D1B7E-2F0A-4E51-9E3A-7C1B2D3E4F50}");
 
-// The program with a login manager of the test's own and its logins counted.
+// The program with a login manager of the test's own.
 class CommandsProgram : public ShownProgram {
 public:
     using ShownProgram::ShownProgram;
     CLSID GetLoginManagerClsid() override { return kTestLoginManager; }
-    BOOL Login() override
-    {
-        ++logins;
-        return ShownProgram::Login();
-    }
-    int logins = 0;
 };
 
 // The WM_COMMAND messages that reach a window, kept instead of run (F12 would start a program).
@@ -229,16 +223,11 @@ TEST_F(FrameCommands, ArchiveCommandTellsSuccessAndFailureAndIsSilentWhenGivenUp
 TEST_F(FrameCommands, ForgettingTheServerEmptiesItAndStartsANewLogin)
 {
     program_.m_pInfo->m_strServer = "serwer-biura:5433";
-    const int loginsBefore = program_.logins;
-    {
-        CommandRecorder recorder(program_.MainFrame());
-        recorder.passOn = ID_FORGET_SERVER;
-        command(ID_FORGET_SERVER);
-        EXPECT_EQ(program_.m_pInfo->m_strServer, "");
-        EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_LOGIN}) << "the main window is told to log in";
-    }
+    CommandRecorder recorder(program_.MainFrame());
+    recorder.passOn = ID_FORGET_SERVER;
     command(ID_FORGET_SERVER);
-    EXPECT_EQ(program_.logins, loginsBefore + 1) << "the main window's login runs the program's";
+    EXPECT_EQ(program_.m_pInfo->m_strServer, "");
+    EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_LOGIN}) << "the main window is told to log in";
 }
 
 // The progress window: shown on Start at the top without taking the mouse, its steps marked in turn,

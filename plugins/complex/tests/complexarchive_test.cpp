@@ -214,14 +214,18 @@ TEST_P(PartBoundaries, PartsAreCutAsTheFormatCutsThemAndReadBackByteForByte)
 
     const ExtractedArchive extracted = extractComplexArchive(base, folder / "out");
     EXPECT_EQ(extracted.layout, ArchiveLayout::standard);
-    ASSERT_EQ(extracted.groups.size(), w.groups.size());
-    for (std::size_t g = 0; g < w.groups.size(); ++g) {
-        EXPECT_EQ(extracted.groups[g].databaseId, w.groups[g].databaseId);
-        ASSERT_EQ(extracted.groups[g].files.size(), w.contents[g].size());
+    // An office group of empty files is what a writer leaves when the office's backup failed: it
+    // has nothing to restore.
+    const bool officeLeftOut = std::ranges::all_of(c.sizes[0], [](std::size_t size) { return size == 0; });
+    const std::size_t first = officeLeftOut ? 1 : 0;
+    ASSERT_EQ(extracted.groups.size(), w.groups.size() - first);
+    for (std::size_t g = first; g < w.groups.size(); ++g) {
+        const auto& got = extracted.groups[g - first];
+        EXPECT_EQ(got.databaseId, w.groups[g].databaseId);
+        ASSERT_EQ(got.files.size(), w.contents[g].size());
         for (std::size_t f = 0; f < w.contents[g].size(); ++f) {
-            EXPECT_EQ(extracted.groups[g].files[f].filename().string(),
-                      "cbtf_" + entryNumber(int(g)) + entryExtension(c.compressed, int(f)));
-            EXPECT_EQ(readAll(extracted.groups[g].files[f]), w.contents[g][f]) << "group " << g << " file " << f;
+            EXPECT_EQ(got.files[f].filename().string(), "cbtf_" + entryNumber(int(g)) + entryExtension(c.compressed, int(f)));
+            EXPECT_EQ(readAll(got.files[f]), w.contents[g][f]) << "group " << g << " file " << f;
         }
     }
 }

@@ -99,7 +99,16 @@ protected:
         to.database = newName;
         return {i == 0 ? kOfficeGroupId : to.id, to};
     }
-    bool workingFolderEmpty() const { return fs::is_empty(folder_ / "praca"); }
+    // The names left in the working folder; none when the run cleaned up after itself. The lock of
+    // the backup manager's folder goes with the manager, which this fixture keeps across runs.
+    std::vector<std::string> leftInWorkingFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_ / "praca"))
+            if (entry.path().extension() != ".w-uzyciu")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
 
     std::array<ado::testing::TestDatabase, 4> databases_;
     fs::path folder_;
@@ -117,7 +126,7 @@ TEST_F(ComplexBackups, OfficeAndThreeClientsBackedUpAndTwoRestoredUnderNewNamesR
         r.overwrite = true;
         const RunResult backup = engine_.Backup(r);
         ASSERT_EQ(backup.hr, S_OK) << backup.message;
-        EXPECT_TRUE(workingFolderEmpty()) << "temporary files stay behind";
+        EXPECT_EQ(leftInWorkingFolder(), std::vector<std::string>{}) << "temporary files stay behind";
 
         const std::string copy1 = dbsrv::testing::uniqueName("kopia1"), copy3 = dbsrv::testing::uniqueName("kopia3");
         dbsrv::testing::DropAtEnd drop({copy1, copy3});
@@ -127,7 +136,7 @@ TEST_F(ComplexBackups, OfficeAndThreeClientsBackedUpAndTwoRestoredUnderNewNamesR
         EXPECT_EQ(contents(copy1), contents(databases_[1].name()));
         EXPECT_EQ(contents(copy3), contents(databases_[3].name()));
         EXPECT_NE(contents(copy1), contents(copy3));
-        EXPECT_TRUE(workingFolderEmpty()) << "unpacked copies stay behind";
+        EXPECT_EQ(leftInWorkingFolder(), std::vector<std::string>{}) << "unpacked copies stay behind";
     }
     EXPECT_EQ(events_.overall.back(), 100);
 }
@@ -165,7 +174,7 @@ TEST_F(ComplexBackups, ArchivesOfTheEarlierAndOfTheCurrentLayoutBothRestore)
     restored = engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, fromCurrent)}});
     ASSERT_EQ(restored.hr, S_OK) << restored.message;
     EXPECT_EQ(contents(fromCurrent), contents(databases_[1].name()));
-    EXPECT_TRUE(workingFolderEmpty());
+    EXPECT_EQ(leftInWorkingFolder(), std::vector<std::string>{});
 }
 
 TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
@@ -302,7 +311,7 @@ TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
     const RunResult backup = engine_.Backup(request({row(0), row(1), row(2), row(3)}));
     EXPECT_EQ(backup.hr, E_ABORT);
     EXPECT_FALSE(fs::exists(archive()));
-    EXPECT_TRUE(workingFolderEmpty());
+    EXPECT_EQ(leftInWorkingFolder(), std::vector<std::string>{});
     EXPECT_EQ(backup.failed, (std::vector<std::string>{"Klient 3"}));
     EXPECT_EQ(log_.lines.back(), "failed");
 }

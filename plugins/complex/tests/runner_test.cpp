@@ -106,6 +106,15 @@ protected:
             .toText();
     }
     fs::path archive() const { return folder_ / "archiwa" / "VelQuillonQX.car"; }
+    // The databases the archive gives back, unpacked aside and removed again.
+    std::size_t databasesIn(const fs::path& car) const
+    {
+        const fs::path out = folder_ / "sprawdzenie";
+        fs::create_directories(out);
+        const std::size_t count = extractComplexArchive(fs::path(car).replace_extension(), out).groups.size();
+        fs::remove_all(out);
+        return count;
+    }
 
     // Starts the runner as run() does and kills it (SIGKILL) once `killWhen` holds; false when the
     // run ended first.
@@ -220,10 +229,10 @@ TEST_F(BackupRunner, ARunKilledAtAnyStepLeavesNoHalfArchiveAndItsLeftoversGoWith
         // The copying of the last step may end before the kill lands: then the archive is whole.
         EXPECT_TRUE(killed || !point.dumpWaits);
         if (fs::exists(archive()))
-            EXPECT_EQ(readArchiveHead(archive()).groups.size(), 2u) << "an archive under its name is whole";
+            EXPECT_EQ(databasesIn(archive()), 2u) << "an archive under its name is whole";
 
         ASSERT_EQ(run({"-fp", file.string()}), 0) << runnerLog();
-        EXPECT_EQ(readArchiveHead(archive()).groups.size(), 2u);
+        EXPECT_EQ(databasesIn(archive()), 2u);
         EXPECT_TRUE(fs::is_empty(working)) << "the killed run's working folder is gone";
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(archives))
