@@ -109,8 +109,6 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
         [&] { return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records; },
         20000))
         << "pressed " << user.pressed << "; " << (boxes.shown.empty() ? "" : boxes.shown.front());
-    ASSERT_FALSE(user.titles.empty());
-    EXPECT_EQ(user.titles.front(), "Quillon QX") << "the title while nobody is logged in";
     EXPECT_EQ(program.m_pInfo->m_strCompanyName, "Biuro Rachunkowe „Ćma”");
     EXPECT_EQ(program.m_pInfo->m_nUserId, 1) << "the head user";
     ASSERT_TRUE(program.m_pDataFactory->MainConnection());
@@ -138,7 +136,8 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
 }
 
 // "Anuluj" on the login's first page: with nobody logged in the window has nothing to offer, so
-// the program ends as if its window were closed, asking nothing.
+// the program ends as if its window were closed, asking nothing. Meanwhile the window bears the
+// program's name alone.
 TEST(Program, GivingUpTheLoginEndsTheProgram)
 {
     qx::ado::testing::useTestCluster();
@@ -163,6 +162,8 @@ TEST(Program, GivingUpTheLoginEndsTheProgram)
         qx::frame::testing::LoginUser user(*frame, kGiveUpButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return user.pressed > 0 && !frame->isVisible(); }, 20000))
             << "pressed " << user.pressed;
+        ASSERT_FALSE(user.titles.empty());
+        EXPECT_EQ(user.titles.front(), "Quillon QX") << "the title while nobody is logged in";
     }
     program.ExitInstance();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
