@@ -67,7 +67,8 @@ int CFrozenColumns::ScrollValueShowing(int column) const
     const QHeaderView& header = *view_.horizontalHeader();
     const int room = view_.viewport()->width() - Width();
     const int right = header.sectionPosition(column) + header.sectionSize(column);
-    while (value < LastScrollValue() && right - header.sectionPosition(count_ + value) > room)
+    // A column wider than the room shows its start beside the frozen ones, never under them.
+    while (value < LastScrollValue() && count_ + value < column && right - header.sectionPosition(count_ + value) > room)
         ++value;
     return value;
 }
