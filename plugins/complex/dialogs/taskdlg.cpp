@@ -31,7 +31,6 @@ constexpr const char* kTemplate = "IDD_COMPLEX_TASK_SETTINGS";
 constexpr const char* kTitle = "Zadanie";
 constexpr const char* kScheduleTitle = "Harmonogram";
 constexpr const char* kAccountProblem = "Nie można pobrać informacji o koncie!";
-constexpr int IDC_BAND = 1287;
 constexpr int IDC_ARCHIVE_FOLDER = 1277;
 constexpr int IDC_WORK_FOLDER = 1256;
 constexpr int IDC_COMPRESS = 1058;
@@ -57,10 +56,9 @@ constexpr int IDC_FOLDER_LABEL = 1306;
 constexpr int IDC_WORK_LABEL = 1307;
 constexpr int IDC_LIST_LABEL = 1308;
 
-constexpr int kTaskPageIds[] = {IDC_BAND,          IDC_FOLDER_LABEL, IDC_ARCHIVE_FOLDER, IDC_WORK_LABEL,
-                                IDC_WORK_FOLDER,   IDC_COMPRESS,     IDC_OVERWRITE,      IDC_ACCOUNT_LABEL,
-                                IDC_ACCOUNT,       IDC_SET_ACCOUNT,  IDC_ALL,            IDC_LIST_LABEL,
-                                IDC_LIST,          IDC_ACTIVE};
+constexpr int kTaskPageIds[] = {IDC_FOLDER_LABEL, IDC_ARCHIVE_FOLDER, IDC_WORK_LABEL,  IDC_WORK_FOLDER, IDC_COMPRESS,
+                                IDC_OVERWRITE,    IDC_ACCOUNT_LABEL,  IDC_ACCOUNT,     IDC_SET_ACCOUNT, IDC_ALL,
+                                IDC_LIST_LABEL,   IDC_LIST,           IDC_ACTIVE};
 constexpr int kSchedulePageIds[] = {IDC_KIND_LABEL,      IDC_KIND,      IDC_TIME_LABEL, IDC_TIME,
                                     IDC_DAYS_LABEL,      IDC_FIRST_DAY, IDC_FIRST_DAY + 1, IDC_FIRST_DAY + 2,
                                     IDC_FIRST_DAY + 3,   IDC_FIRST_DAY + 4, IDC_FIRST_DAY + 5, IDC_FIRST_DAY + 6,
@@ -105,7 +103,6 @@ void registerTemplate()
         constexpr int top = 18;
         std::vector<ui::DialogItem> items = {
             {"SysTabControl32", "", IDC_PAGES, {4, 3, 292, 14}, tab},
-            {"Static", "", IDC_BAND, {0, top, 300, 44}, child},
             {"Static", "Folder archiwum:", IDC_FOLDER_LABEL, {7, top + 9, 66, 8}, child},
             {"vel_folderedit", "", IDC_ARCHIVE_FOLDER, {76, top + 7, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
             {"Static", "Folder roboczy:", IDC_WORK_LABEL, {7, top + 27, 66, 8}, child},
@@ -151,7 +148,6 @@ CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidge
     : CFlgDialog(kTemplate, parent), m_cron(cron), m_task(std::move(task)), m_session(std::move(session))
 {
     registerTemplate();
-    SetColorWindowBkgnd(IDC_BAND);
     m_strHelpTopic = "Harmonogram_archiwizacji_zbiorczej";
     onCommand(IDC_ALL, [this] { SwitchAll(); });
     onCommand(IDC_SET_ACCOUNT, [this] { SetAccount(); });
@@ -191,7 +187,6 @@ void CTaskDlg::AddFlexConstraints()
 {
     if (!m_FlexPlugin)
         return;
-    m_FlexPlugin->AddFlexConstraint(IDC_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_ACCOUNT, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
