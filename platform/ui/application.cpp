@@ -7,6 +7,7 @@
 #include "platform/ui/windowbase.h"
 
 #include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
@@ -41,6 +42,9 @@ bool endsIdle(const QEvent* event)
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Qt's own widgets (the sizes and dates of its file dialog, its spin boxes) speak Polish whatever
+    // the process's locale, as the texts do.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     if (const std::string problem = installQtTranslations(*this); !problem.empty()) std::cerr << "qx: " << problem << '\n';
     setEscapedExceptionHandler([this](QObject* context, std::exception_ptr error) { reportException(context, error); });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { idlePass(); });

@@ -21,11 +21,16 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 
 using namespace qx::controls;
@@ -242,6 +247,31 @@ void shootDateDialogs(shots::ShotSession& session, int look, const QString& suff
 
 } // namespace
 
+// The file picker of a file cell as the user meets it: Qt's own dialog, in Polish, over a folder
+// with a few files (its list fills in the background, so it is given a moment).
+void shootFileDialog(shots::ShotSession& session)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Archiwa"));
+    for (const char* name : {"Deklaracje VAT 2026.pdf", "Zestawienie klientów.csv", "Umowa z „Łąką”.odt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write("Quillon QX\n");
+    }
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDirectory(folder.path());
+    dialog.resize(760, 460);
+    dialog.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    session.save(dialog, QStringLiteral("wybor-pliku.png"));
+}
+
 int main(int argc, char** argv)
 {
     shots::ShotSession session(argc, argv);
@@ -288,5 +318,6 @@ int main(int argc, char** argv)
         }
         shootDateDialogs(session, look, suffix);
     }
+    shootFileDialog(session);
     return session.status();
 }
