@@ -550,10 +550,10 @@ const controls::CVelListInfo kClientChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 
 // The condition is PostgreSQL's truth of the column.
 const controls::CVelTableInfo kClientChoiceTable{0, 0, 0, "PD", "qkh__Kontrahent", "qkh_Id", "", "qkh_Aktywny", 0, 0};
 
-controls::CVelColInfo formColumn(std::int32_t id, const char* field, const char* caption, const char* values,
-                                 const char* ascending, const char* descending)
+controls::CVelColInfo formColumn(std::int32_t id, const char* field, const char* caption, std::int32_t width,
+                                 const char* values, const char* ascending, const char* descending)
 {
-    controls::CVelColInfo column = textColumn(id, field, caption, 15, true);
+    controls::CVelColInfo column = textColumn(id, field, caption, width, true);
     column.nCellType = controls::vftChoice;
     column.szValueText = values;
     column.szOrderByAsc = ascending;
@@ -567,11 +567,12 @@ const std::array<controls::CVelColInfo, 5>& clientChoiceColumns()
         controls::CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
         key.bAllowShow = 0;
         return std::array<controls::CVelColInfo, 5>{
-            key, textColumn(kClientNameColumn, "qkh_NazwaPelna", "Klient", 100, true),
-            textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 60, true),
-            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa",
+            key, textColumn(kClientNameColumn, "qkh_NazwaPelna", "Klient", 80, true),
+            textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 50, true),
+            // Wide enough for their headings once the list fits its widths to the window.
+            formColumn(4, "qkh_FormaKsieg", "Forma księgowości", 46, "E0\tnieokreślona\n1\tKPiR\n2\tRyczałt\n3\tKsięga handlowa",
                        "qkh_FormaKsieg,qkh_FormaKdrPl", "qkh_FormaKsieg DESC,qkh_FormaKdrPl DESC"),
-            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace",
+            formColumn(5, "qkh_FormaKdrPl", "Forma kadr/płac", 38, "E0\tnieokreślona\n1\tMałe płace\n2\tDuże płace",
                        "qkh_FormaKdrPl,qkh_FormaKsieg", "qkh_FormaKdrPl DESC,qkh_FormaKsieg DESC")};
     }();
     return columns;
