@@ -134,9 +134,9 @@ bool CValueCellControl::GetSelectedText(std::string& text)
 
 // ---- Amounts
 
-CVelGXCurrEdit::CVelGXCurrEdit()
+CVelGXCurrEdit::CVelGXCurrEdit(UINT id)
 {
-    CreateWindow("vel_curredit", kCtrlCurrencyEdit);
+    CreateWindow("vel_curredit", id);
 }
 
 QWidget* CVelGXCurrEdit::Calculator() const

@@ -53,12 +53,16 @@ private:
 // stored with the decimal separator of the cell's amount attributes.
 class QV_EXPORT CVelGXCurrEdit : public CValueCellControl {
 public:
-    CVelGXCurrEdit();
+    CVelGXCurrEdit() : CVelGXCurrEdit(kCtrlCurrencyEdit) {}
 
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     bool GetValue(std::string& value) override;
     EditorKey OnEditorKey(const QKeyEvent& key) override;
     QWidget* Calculator() const;
+
+protected:
+    // The field's window under the cell id it stands for.
+    explicit CVelGXCurrEdit(UINT id);
 
 private:
     std::string decimalSeparator_;
@@ -66,7 +70,10 @@ private:
 
 // The blind amount cell (id 32): edited as the amount cell; its inactive display is masked by the
 // grid's painting.
-class QV_EXPORT CVelGXCurrEditBlind : public CVelGXCurrEdit {};
+class QV_EXPORT CVelGXCurrEditBlind : public CVelGXCurrEdit {
+public:
+    CVelGXCurrEditBlind() : CVelGXCurrEdit(kCtrlCurrencyEditBlind) {}
+};
 
 // The date cell (the kit's date-time ids 0xCD3F and 0xCD40): the date field's parts and keys, its
 // calendar on F4, Alt+Down or its button, and a spin left of that button stepping the active part.

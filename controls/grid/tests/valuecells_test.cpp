@@ -11,6 +11,7 @@
 #include "controls/views/subclassfind.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
@@ -200,7 +201,9 @@ TEST_F(ValueCells, NoEditCellOpensAContextMenu)
 
 TEST_F(ValueCells, TheBlindAmountCellIsEditedAsAnAmountAndShownMasked)
 {
-    EXPECT_NE(dynamic_cast<CVelGXCurrEditBlind*>(grid().GetRegisteredControl(kCtrlCurrencyEditBlind)), nullptr);
+    auto* blindControl = dynamic_cast<CVelGXCurrEditBlind*>(grid().GetRegisteredControl(kCtrlCurrencyEditBlind));
+    ASSERT_NE(blindControl, nullptr);
+    EXPECT_EQ(qx::ui::controlId(blindControl->Window()), int(kCtrlCurrencyEditBlind)) << "its field bears its own id";
     EXPECT_NE(dynamic_cast<CVelGXDateTimeCtrl*>(grid().GetRegisteredControl(kCtrlDateTimeEx)), nullptr);
 
     CellStyle blind;
