@@ -4,23 +4,18 @@
 
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
-#include "platform/base/paths.h"
-#include "platform/base/process.h"
+#include "platform/base/testing/killed_worker.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 namespace qx::login {
 namespace {
@@ -28,54 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct WorkerRun {
-    std::string output;
-    bool killed = false;
-    int exitCode = 0;
-};
-
-// Runs the worker; kills it with SIGKILL once it reports its step, or once `killWhen` holds.
-WorkerRun runWorker(const std::vector<std::string>& arguments, const std::function<bool()>& killWhen = {})
-{
-    base::StreamProcess worker(base::executableFolder() / "qx_backup_worker", arguments,
-                               base::StreamProcess::Stream::FromChild);
-    WorkerRun run;
-    std::atomic<bool> killed{false}, ended{false};
-    pid_t pid = 0;
-    std::jthread watcher;
-    const auto kill = [&] {
-        ::kill(pid, SIGKILL); // a child not yet reaped: the number is still its own
-        killed = true;
-    };
-    std::string line;
-    std::uint8_t byte = 0;
-    while (worker.read(&byte, 1) == 1) {
-        if (byte != '\n') {
-            line += static_cast<char>(byte);
-            continue;
-        }
-        run.output += line + "\n";
-        if (line.starts_with("PID ")) {
-            pid = std::stoi(line.substr(4));
-            if (killWhen)
-                watcher = std::jthread([&] {
-                    while (!ended && !killWhen())
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    if (!ended)
-                        kill();
-                });
-        } else if (line == "KROK") {
-            kill();
-        }
-        line.clear();
-    }
-    ended = true;
-    if (watcher.joinable())
-        watcher.join();
-    run.exitCode = worker.wait();
-    run.killed = killed;
-    return run;
-}
+using base::testing::WorkerRun;
 
 // Whether a folder below `folder` (itself included) holds an entry whose name passes `test`.
 bool anyBelow(const fs::path& folder, const std::function<bool(const std::string&)>& test)
@@ -125,9 +73,11 @@ protected:
     WorkerRun run(const std::string& operation, const std::string& database, const std::string& step = {},
                   int nth = 1, const std::function<bool()>& killWhen = {}) const
     {
-        return runWorker({operation, ado::testing::testClusterLocation().socketDir.string(), role_, "tajne hasło",
-                          database, archive().string(), (root_ / "praca").string(), step, std::to_string(nth)},
-                         killWhen);
+        return base::testing::runWorker("qx_backup_worker",
+                                        {operation, ado::testing::testClusterLocation().socketDir.string(), role_,
+                                         "tajne hasło", database, archive().string(), (root_ / "praca").string(), step,
+                                         std::to_string(nth)},
+                                        killWhen);
     }
 
     fs::path archive() const { return root_ / "archiwa" / "kopia.iar"; }
