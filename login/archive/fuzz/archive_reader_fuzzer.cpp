@@ -15,6 +15,7 @@
 #include "login/archive/decompression_job.h"
 #include "login/archive/parity_ring.h"
 #include "login/archive/sector.h"
+#include "platform/base/testing/fuzz_scratch.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,6 @@
 #include <fstream>
 #include <span>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,26 +31,10 @@ namespace fs = std::filesystem;
 using namespace qx::archive;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Folders {
-    Folders()
-    {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("qx-archive-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(root / "archiwa");
-        fs::create_directories(root / "cel" / "wnetrze");
-    }
-    ~Folders()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path root;
-};
-
-Folders& Scratch()
+const fs::path& Scratch()
 {
-    static Folders folders;
-    return folders;
+    static const qx::base::testing::FuzzScratch scratch("qx-archive-fuzz", {"archiwa", "cel/wnetrze"});
+    return scratch.root();
 }
 
 void Write(const fs::path& path, std::span<const std::uint8_t> bytes)
@@ -111,9 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t control = data[0];
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
     const int volumes = 1 + (control >> 4 & 3);
-    Folders& folders = Scratch();
-    const fs::path archive = folders.root / "archiwa";
-    const fs::path target = folders.root / "cel" / "wnetrze";
+    const fs::path archive = Scratch() / "archiwa";
+    const fs::path target = Scratch() / "cel" / "wnetrze";
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(archive, ignored))
         fs::remove(entry.path(), ignored);
@@ -137,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Nothing may appear beside the target folder; what it holds goes before the next run.
-    for (const auto& entry : fs::directory_iterator(folders.root / "cel"))
+    for (const auto& entry : fs::directory_iterator(Scratch() / "cel"))
         if (entry.path() != target)
             std::abort();
     for (const auto& entry : fs::directory_iterator(target, ignored))

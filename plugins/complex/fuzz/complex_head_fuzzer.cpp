@@ -5,6 +5,7 @@
 // more than its bytes can hold, and must write nothing outside its target folder.
 
 #include "platform/base/error.h"
+#include "platform/base/testing/fuzz_scratch.h"
 #include "plugins/complex/archive/complexarchive.h"
 
 #include <cstdint>
@@ -13,33 +14,16 @@
 #include <fstream>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace qx::complex;
 
-struct Folders {
-    Folders()
-    {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("qx-complex-head-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(root / "archiwa");
-        fs::create_directories(root / "cel" / "wnetrze");
-    }
-    ~Folders()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path root;
-};
-
-Folders& Scratch()
+const fs::path& Scratch()
 {
-    static Folders folders;
-    return folders;
+    static const qx::base::testing::FuzzScratch scratch("qx-complex-head-fuzz", {"archiwa", "cel/wnetrze"});
+    return scratch.root();
 }
 
 // The next file's bytes: led by a 16-bit length unless it is the last.
@@ -69,9 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int parts = data[0] & 3;
     std::span<const std::uint8_t> rest(data + 1, size - 1);
-    Folders& folders = Scratch();
-    const fs::path archives = folders.root / "archiwa";
-    const fs::path target = folders.root / "cel" / "wnetrze";
+    const fs::path archives = Scratch() / "archiwa";
+    const fs::path target = Scratch() / "cel" / "wnetrze";
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(archives, ignored))
         fs::remove(entry.path(), ignored);
@@ -91,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Nothing may appear beside the target folder; what it holds goes before the next run.
-    for (const auto& entry : fs::directory_iterator(folders.root / "cel"))
+    for (const auto& entry : fs::directory_iterator(Scratch() / "cel"))
         if (entry.path() != target)
             std::abort();
     for (const auto& entry : fs::directory_iterator(target, ignored))

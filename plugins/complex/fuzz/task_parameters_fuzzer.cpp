@@ -6,6 +6,7 @@
 
 #include "login/archive/scrambler.h"
 #include "platform/base/error.h"
+#include "platform/base/testing/fuzz_scratch.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
 #include <cstdint>
@@ -13,32 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace qx::complex;
 
-struct Folder {
-    Folder()
-    {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("qx-task-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(root);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path root;
-};
-
 const fs::path& Scratch()
 {
-    static Folder folder;
-    return folder.root;
+    static const qx::base::testing::FuzzScratch scratch("qx-task-fuzz", {});
+    return scratch.root();
 }
 
 bool SameRow(const DatabaseRow& a, const DatabaseRow& b, bool withPassword)
@@ -72,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] != 0) {
-        const std::string stored = qx::archive::EncodeStoredText(bytes);
+        std::string stored;
+        try {
+            stored = qx::archive::EncodeStoredText(bytes);
+        } catch (const qx::base::Error&) {
+            return 0; // bytes the stored form cannot hold: no file of the program looks like that
+        }
         bytes.clear();
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<char>((stored.size() >> (8 * i)) & 0xFF));

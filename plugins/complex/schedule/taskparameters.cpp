@@ -129,7 +129,12 @@ std::shared_ptr<ado::Connection> openDatabase(const DatabaseRow& row)
 
 void writeTaskParameters(const std::filesystem::path& file, const TaskParameters& p)
 {
-    std::string text = storedConnectionString(p.office) + "\n" + p.workingFolder + "\n" + p.archiveFolder + "\n" +
+    // The office's connection string is the file's first line: a line break in one of its values
+    // would cut the file's lines apart.
+    const std::string connection = storedConnectionString(p.office);
+    if (connection.find('\n') != std::string::npos)
+        throw base::Error(E_INVALIDARG, "Nazwa serwera, bazy danych ani użytkownika biura nie może zawierać znaku końca wiersza.");
+    std::string text = connection + "\n" + p.workingFolder + "\n" + p.archiveFolder + "\n" +
                        std::to_string(int(p.compress)) + "\n" + std::to_string(int(p.allDatabases)) + "\n" +
                        std::to_string(int(p.overwrite)) + "\n" + std::to_string(p.userId) + "\n";
     for (const std::string* folder : {&p.workingFolder, &p.archiveFolder})

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -105,6 +107,27 @@ TEST(TaskParameters, EmptyListAndAllDatabasesForms)
     EXPECT_TRUE(read.allDatabases);
     EXPECT_TRUE(read.clients.empty()) << "the clients are the office's at the time of the run";
     EXPECT_EQ(read.office.fullName, p.office.fullName);
+}
+
+// A line break goes into a client's name escaped; where the file has no room for one (the folders,
+// the office's connection line) the task is refused and the file left as it was.
+TEST(TaskParameters, LineBreaksTheFileCannotHoldAreRefusedAndNothingIsWritten)
+{
+    const fs::path file = taskParametersPath("wiersze");
+    writeTaskParameters(file, sample());
+    const std::string before = *base::readFileIfExists(file);
+    const std::function<void(TaskParameters&)> breaks[] = {
+        [](TaskParameters& p) { p.workingFolder += "\nx"; },
+        [](TaskParameters& p) { p.archiveFolder += "\nx"; },
+        [](TaskParameters& p) { p.office.database += "\nx"; },
+        [](TaskParameters& p) { p.office.server += "\nx"; },
+    };
+    for (const auto& addBreak : breaks) {
+        TaskParameters p = sample();
+        addBreak(p);
+        EXPECT_THROW(writeTaskParameters(file, p), base::Error);
+        EXPECT_EQ(*base::readFileIfExists(file), before);
+    }
 }
 
 TEST(TaskParameters, DamagedFilesAreRefused)
