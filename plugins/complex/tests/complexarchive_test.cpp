@@ -468,7 +468,7 @@ TEST(ComplexArchive, ATargetDiskThatFillsFailsTheWritingAndLeavesNothing)
     }
 }
 
-TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteThatFailsKeepsTheOlderArchive)
+TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteReplacesTheOlderArchiveWholeOrNotAtAll)
 {
     Folder folder;
     const fs::path input = folder / "in/baza.bak";
@@ -480,7 +480,7 @@ TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteThatFailsKeepsTheOlderAr
         EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
         written.emplace_back(entry.path().filename().string(), readAll(entry.path()));
     }
-    ASSERT_GT(written.size(), 1u) << "the head and its parts";
+    ASSERT_GT(written.size(), 2u) << "the head and its parts";
     std::ranges::sort(written);
 
     ArchiveControl stop;
@@ -492,6 +492,15 @@ TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteThatFailsKeepsTheOlderAr
         after.emplace_back(entry.path().filename().string(), readAll(entry.path()));
     std::ranges::sort(after);
     EXPECT_EQ(after, written) << "the older archive is whole and nothing half written lies beside it";
+
+    // Rewritten whole with fewer parts, it leaves none of the older one's beside it.
+    writeAll(input, pattern(1000, 6));
+    writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, 400);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"zbiorcze.01", "zbiorcze.car"}));
 }
 
 TEST(ComplexArchive, EntryNumbersAndPartNames)
