@@ -19,6 +19,10 @@
 
 namespace qx::archive {
 
+// The restored files go from the decoder to the writer in large pieces: every hand-over is a switch
+// of threads on one processor, and every piece a write.
+inline constexpr std::size_t kRestorePieceSize = std::size_t{1} << 20;
+
 struct DecompressionJob : JobState {
     DecompressionJob(const ArchiveParams& params, JobControl* control);
     ~DecompressionJob();
@@ -26,7 +30,7 @@ struct DecompressionJob : JobState {
     std::string password;          // windows-1250 bytes; empty when none was given
     bool passwordUnusable = false;  // it holds characters no archive password can hold
     PieceQueue pieces{kQueueSlots, kStreamPieceSize, true};
-    PieceQueue outputs{kQueueSlots, kFilePieceSize, false};
+    PieceQueue outputs{kQueueSlots, kRestorePieceSize, false};
     FileRecordQueue records{kQueueSlots};
     // Set by the input stage from volume 1 before it hands on any data.
     ArchiveHeader header;

@@ -128,12 +128,12 @@ void CDekompresjaDecompressThread::DecodeFile(std::uint64_t size)
     std::size_t fill = 0;
     decompressor_.Start(deciphered_, size);
     while (decompressor_.Remaining() > 0) {
-        const std::size_t produced = decompressor_.Produce(buffer + fill, kFilePieceSize - fill);
+        const std::size_t produced = decompressor_.Produce(buffer + fill, kRestorePieceSize - fill);
         fill += produced;
         job_.processed.fetch_add(produced, std::memory_order_relaxed);
         if (ended_)
             throw ArchiveError(ArchiveMessage::Damaged);
-        if (fill == kFilePieceSize) {
+        if (fill == kRestorePieceSize) {
             job_.outputs.ProducerCommit(fill);
             buffer = job_.outputs.ProducerAcquire();
             job_.CheckStop();

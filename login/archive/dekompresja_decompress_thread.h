@@ -36,7 +36,7 @@ private:
         void Used(std::size_t count) override { owner_.position_ += count; }
 
     private:
-        static constexpr std::size_t kBlockSize = 4096;
+        static constexpr std::size_t kBlockSize = 16384;
         CDekompresjaDecompressThread& owner_;
         std::array<std::uint8_t, kBlockSize> block_;
     };

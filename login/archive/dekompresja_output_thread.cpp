@@ -81,7 +81,7 @@ void CDekompresjaOutputThread::TakePieces(const FileRecord& record,
         written += length;
         if (written > record.size)
             throw ArchiveError(ArchiveMessage::Damaged);
-        if (length < kFilePieceSize)
+        if (length < kRestorePieceSize)
             break;
     }
 }

@@ -8,8 +8,10 @@
 // the last settled byte and the run of 0xFF bytes after it.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct alignas(8) Rung {
     std::uint16_t jots[2];  // spent on a 0, on a 1
     std::uint8_t next[2];   // the rung after a 0, after a 1
 };
+
+static_assert(sizeof(Rung) == 8 && std::endian::native == std::endian::little, "the decoder reads a rung as one word");
 
 extern const std::array<Rung, 255> kLadder;
 
@@ -120,34 +124,19 @@ class ElsDecoder {
 public:
     void Start(ByteSource& source);
     // Decodes `Bits` bits in the tree of contexts numbered from `node` (as ElsEncoder::EncodeBits);
-    // returns the node reached, whose low `Bits` bits are the value. The count is a constant so that
-    // the loop unrolls: every level of a tree then has a branch of its own, which the processor
-    // predicts far better than one branch shared by all levels.
-    template <int Bits>
+    // returns the node reached, whose low `Bits` bits are the value. The top `Branching` levels
+    // branch on the bit, so that the processor runs on ahead of the comparison with its guess: that
+    // pays where the bit is easy to foresee (the flag, a literal's bits under the previous byte, a
+    // length's). The levels below select without a branch, at the same cost whatever the bit: that
+    // pays where it is not (a distance's). The counts are constants so that the loops unroll and
+    // every level has a branch of its own to predict.
+    template <int Bits, int Branching>
     unsigned DecodeBits(std::uint8_t* states, unsigned node)
     {
-#pragma GCC unroll 16
-        for (int k = 0; k < Bits; ++k) {
-            std::uint8_t& state = states[node];
-            const Rung& rung = kLadder[state];
-            const std::uint32_t threshold = Allowable(j_ - rung.jots[0]);
-            // A branch here lets the next context's load start before the comparison is done.
-            if (value_ < threshold) {
-                j_ -= rung.jots[0];
-                state = rung.next[0];
-                node <<= 1;
-            } else {
-                value_ -= threshold;
-                j_ -= rung.jots[1];
-                state = rung.next[1];
-                node = node << 1 | 1;
-            }
-            if (j_ <= 0) {
-                j_ += kJotsPerByte;
-                value_ = value_ << 8 | NextByte();
-            }
-        }
-        return node;
+        // A bit takes at most one coded byte: with Bits of them at hand, no level asks the source.
+        if (end_ - next_ >= Bits) [[likely]]
+            return DecodeInBlock<Bits, Branching>(states, node);
+        return DecodeAcrossBlocks<Bits>(states, node);
     }
     // After the last symbol: true when the coded data ended where the encoder's flush put it.
     bool EndCheck() const { return value_ == detail::FinalValue(static_cast<int>(j_)); }
@@ -161,6 +150,90 @@ private:
         const std::uint8_t* end;
         std::uint8_t byte;  // the one at begin, or the source's Next() when it has no blocks
     };
+
+    template <int Bits, int Branching>
+    unsigned DecodeInBlock(std::uint8_t* states, unsigned node)
+    {
+        std::uint32_t value = value_;
+        std::int64_t j = j_;
+        const std::uint8_t* next = next_;
+#pragma GCC unroll 16
+        for (int k = 0; k < Branching; ++k) {
+            std::uint8_t& state = states[node];
+            const Rung& rung = kLadder[state];
+            const std::uint32_t threshold = Allowable(j - rung.jots[0]);
+            if (value < threshold) {
+                j -= rung.jots[0];
+                state = rung.next[0];
+                node <<= 1;
+            } else {
+                value -= threshold;
+                j -= rung.jots[1];
+                state = rung.next[1];
+                node = node << 1 | 1;
+            }
+            if (j <= 0) {
+                j += kJotsPerByte;
+                value = value << 8 | *next++;
+            }
+        }
+        // Both children's rungs and the next coded byte are fetched before the bit is known, so that
+        // only the threshold's load stands between one bit and the next.
+        std::uint64_t rung = RungBits(states[node]);
+#pragma GCC unroll 16
+        for (int k = Branching; k < Bits; ++k) {
+            std::uint64_t rung0 = 0;
+            std::uint64_t rung1 = 0;
+            if (k + 1 < Bits) {
+                rung0 = RungBits(states[2 * node]);
+                rung1 = RungBits(states[2 * node + 1]);
+            }
+            const std::uint32_t byte = *next;
+            const std::uint32_t threshold = Allowable(j - static_cast<std::int64_t>(rung & 0xFFFF));
+            const auto bit = static_cast<unsigned>(value >= threshold);
+            value -= threshold & (0u - bit);
+            j -= static_cast<std::int64_t>(rung >> (16 * bit) & 0xFFFF);
+            states[node] = static_cast<std::uint8_t>(rung >> (32 + 8 * bit));
+            node = node << 1 | bit;
+            rung = bit ? rung1 : rung0;
+            const auto boundary = static_cast<std::uint32_t>(j <= 0);
+            value = value << (8 * boundary) | (byte & (0u - boundary));
+            j += kJotsPerByte & -static_cast<std::int64_t>(boundary);
+            next += boundary;
+        }
+        value_ = value;
+        j_ = j;
+        next_ = next;
+        return node;
+    }
+    // Near the end of the source's block, or with a source that has none: byte by byte.
+    template <int Bits>
+    unsigned DecodeAcrossBlocks(std::uint8_t* states, unsigned node)
+    {
+        for (int k = 0; k < Bits; ++k) {
+            std::uint8_t& state = states[node];
+            const Rung& rung = kLadder[state];
+            const std::uint32_t threshold = Allowable(j_ - rung.jots[0]);
+            const unsigned bit = value_ >= threshold;
+            if (bit)
+                value_ -= threshold;
+            j_ -= rung.jots[bit];
+            state = rung.next[bit];
+            node = node << 1 | bit;
+            if (j_ <= 0) {
+                j_ += kJotsPerByte;
+                value_ = value_ << 8 | NextByte();
+            }
+        }
+        return node;
+    }
+    // A rung as one word: d0 in bits 0-15, d1 in 16-31, next0 in 32-39, next1 in 40-47.
+    static std::uint64_t RungBits(std::uint8_t state)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &kLadder[state], sizeof bits);
+        return bits;
+    }
     // A 64-bit index folds the table's offset into the load.
     static std::uint32_t Allowable(std::int64_t j) { return detail::kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
     std::uint8_t NextByte()
@@ -208,18 +281,18 @@ inline void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned length
     encoder.EncodeBits<16>(model.distance.data(), 1, distanceCode);
 }
 
-inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits<1>(&model.flag, 0); }
+inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits<1, 1>(&model.flag, 0); }
 inline std::uint8_t DecodeLiteral(ElsDecoder& decoder, SymbolModel& model, std::uint8_t previous)
 {
-    return static_cast<std::uint8_t>(decoder.DecodeBits<8>(model.literal.data(), 256u + previous));
+    return static_cast<std::uint8_t>(decoder.DecodeBits<8, 8>(model.literal.data(), 256u + previous));
 }
 inline unsigned DecodeLengthCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return decoder.DecodeBits<9>(model.length.data(), 1) - 512;
+    return decoder.DecodeBits<9, 9>(model.length.data(), 1) - 512;
 }
 inline unsigned DecodeDistanceCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return decoder.DecodeBits<16>(model.distance.data(), 1) - 65536;
+    return decoder.DecodeBits<16, 0>(model.distance.data(), 1) - 65536;
 }
 
 } // namespace qx::archive

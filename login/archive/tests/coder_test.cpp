@@ -185,7 +185,8 @@ TEST(StreamCoder, DecodesAlikeWhateverTheBlockAndPieceSizes)
     const auto coded = Compress(input);
 
     StreamDecompressor decompressor;
-    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, coded.size()}) {
+    // 9 and 16: a literal's and a distance's bits, the fewest bytes the decoder takes them from in one go.
+    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{9}, std::size_t{16}, std::size_t{4096}, coded.size()}) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{999}, std::size_t{32768}, std::size_t{1} << 20}) {
             BlockSource source(coded, blockSize);
             decompressor.Start(source, input.size());
