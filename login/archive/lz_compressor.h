@@ -83,7 +83,9 @@ private:
     // the first the bytes at its start also in the slack, which the wrap copies back.
     void Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count);
     static constexpr std::uint32_t kEnterChunk = 4096;
-    std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
+    // The longest match longer than `beat` among the chain's candidates, the newest of equals; `beat`
+    // when there is none.
+    std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped, std::uint32_t beat,
                             std::uint32_t& matchPosition) const;
 
     // The next kLinks positions of a position's hash chain, taken when it is inserted: one load yields
@@ -174,7 +176,8 @@ void LzCompressor::Parse(Owner& owner, std::uint64_t until)
         const std::uint32_t position = c.position;
 
         std::uint32_t matchPosition = 0;
-        std::uint32_t best = FindMatch(position, c.available, c.wrapped, matchPosition);
+        // With a match pending, only a longer one changes the parse.
+        std::uint32_t best = FindMatch(position, c.available, c.wrapped, c.pending ? c.pendingLength : kMinMatch - 1, matchPosition);
         if (best == kMinMatch && ((position - matchPosition) & kWindowMask) > kMaxMatch)
             best = kMinMatch - 1;
 
