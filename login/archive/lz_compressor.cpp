@@ -43,17 +43,6 @@ LzCompressor::LzCompressor()
     SetLevel(0);
 }
 
-void LzCompressor::CopyFrom(const LzCompressor& other)
-{
-    std::memcpy(window_.get(), other.window_.get(), kWindowSize + kSlack);
-    std::memcpy(head_.get(), other.head_.get(), kWindowSize * sizeof head_[0]);
-    std::memcpy(links_.get(), other.links_.get(), kWindowSize * sizeof links_[0]);
-    chainLimitFirst_ = other.chainLimitFirst_;
-    chainLimitAfter_ = other.chainLimitAfter_;
-    level_ = other.level_;
-    cursor_ = other.cursor_;
-}
-
 void LzCompressor::Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count)
 {
     std::uint8_t* window = window_.get();
