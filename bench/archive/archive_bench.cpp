@@ -1,11 +1,14 @@
-// Compression and decompression of the archive pipelines against gzip -6 and zstd -3, over the same
-// bytes in the same run: 200 MB (QX_BENCH_ARCHIVE_MB) of generated client SQL, a plain pg_dump (COPY
-// format) of about as much of a generated office database, and a folder of text (the system's own documents) named by
-// --text=<path> or QX_BENCH_TEXT, left out when neither is given.
+// Compression and decompression of the archive pipelines against gzip -6 and zstd -3, and decompression
+// against xz -d (of xz -6, the best decoder of the archive's class of coder), over the same bytes in the
+// same run: 200 MB (QX_BENCH_ARCHIVE_MB) of generated client SQL, a plain pg_dump (COPY format) of about
+// as much of a generated office database (bench/corpus, packed by gzip -6 about as well as a real
+// office's dump), and a folder of text (the system's own documents) named by --text=<path> or
+// QX_BENCH_TEXT, left out when neither is given.
 //
 // Every measurement is the wall time of a whole job as a user waits for it: files read from and
 // written to disk (the page cache), the tools run as processes writing their output to a file.
-// Counters: bytes_per_second of uncompressed data, compressed_bytes, and ratio_pct.
+// Counters: bytes_per_second of uncompressed data, compressed_bytes, ratio_pct (compressed of input)
+// and ratio (input to compressed: the gzip-6 rows give the corpus's gzip ratio).
 
 #include "office_dump.h"
 #include "sql_generator.h"
@@ -118,6 +121,7 @@ void Report(benchmark::State& state, const Input& input, std::uint64_t compresse
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size));
     state.counters["compressed_bytes"] = static_cast<double>(compressed);
     state.counters["ratio_pct"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(input.size);
+    state.counters["ratio"] = static_cast<double>(input.size) / static_cast<double>(compressed);
 }
 
 // The backup of a database packs at level 7; other levels show what the choice costs and gains.
@@ -163,6 +167,7 @@ struct Tool {
     const char* name;
     std::vector<std::string> compress;    // input file follows
     std::vector<std::string> decompress;  // compressed file follows
+    bool timeCompression = true;          // false: a reference for decompression only
 };
 
 void ToolCompress(benchmark::State& state, const Input& input, const Tool& tool)
@@ -197,6 +202,8 @@ void Register(const Input& input)
     static const Tool tools[] = {
         {"gzip-6", {"gzip", "-6", "-c"}, {"gzip", "-d", "-c"}},
         {"zstd-3", {"zstd", "-3", "-q", "-c"}, {"zstd", "-d", "-q", "-c"}},
+        // One thread writes one block, which xz then decodes on one thread as well.
+        {"xz-6", {"xz", "-6", "-T1", "-q", "-c"}, {"xz", "-d", "-q", "-c"}, false},
     };
     auto add = [&](const std::string& name, auto function) {
         benchmark::RegisterBenchmark((input.label + "/" + name).c_str(), function)
@@ -210,7 +217,8 @@ void Register(const Input& input)
         add("archive-compress-level" + std::to_string(level),
             [input, level](benchmark::State& state) { ArchiveCompress(state, input, level); });
     for (const Tool& tool : tools)
-        add(std::string(tool.name) + "-compress", [input, &tool](benchmark::State& state) { ToolCompress(state, input, tool); });
+        if (tool.timeCompression)
+            add(std::string(tool.name) + "-compress", [input, &tool](benchmark::State& state) { ToolCompress(state, input, tool); });
     add("archive-decompress-level" + std::to_string(kBackupLevel), [input](benchmark::State& state) { ArchiveDecompress(state, input); });
     for (const Tool& tool : tools)
         add(std::string(tool.name) + "-decompress", [input, &tool](benchmark::State& state) { ToolDecompress(state, input, tool); });

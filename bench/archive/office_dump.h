@@ -1,6 +1,7 @@
 #pragma once
 // A plain pg_dump (COPY format, as a backup of a company database looks) of a generated office
-// database: clients, documents and their lines, payments, ledger postings and the operation log.
+// database (bench/corpus): clients, documents and their lines, payments, ledger postings and the
+// operation log.
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,8 @@
-// A company-sized database (generated rows; QX_BENCH_LOGIN_MB, 200 MB by default) backed up into the
+// A company-sized database (generated books; QX_BENCH_LOGIN_MB, 200 MB of rows by default) backed up into the
 // archive (dumped and packed at once) and restored from it (unpacked and restored at once), beside
 // pg_dump's custom format, pg_dump piped to gzip -6 and pg_restore, on a private cluster of the run. Throughput counts the database's size per second.
 
+#include "bench/corpus/office_database.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
 #include "platform/ado/local_server.h"
@@ -55,18 +56,8 @@ public:
         dbsrv::createDatabase(*connection, kSource);
         auto company = open(kSource);
         company->setCommandTimeout(0);  // the rows take long on a busy machine
-        // Book-keeping rows: repeated counterparties and descriptions, varied numbers and dates.
-        const long rows = targetMegabytes() * 1024 * 1024 / 160;
-        company->executeNoRecords(
-            "CREATE TABLE dokument (id bigint PRIMARY KEY, numer text, kontrahent text, opis text, "
-            "netto numeric(19,4), vat numeric(19,4), data date)");
-        company->executeNoRecords(
-            "INSERT INTO dokument SELECT n, 'FV/' || (n % 9973) || '/2026', "
-            "(ARRAY['Piekarnia Łódzka S.C.','Biuro „Zając” Sp. z o.o.','Żółtek i Syn','Hurtownia Kraków'])[1 + n % 4], "
-            "'Usługi księgowe za okres ' || (1 + n % 12) || '/2026, zlecenie ' || md5(n::text), "
-            "(n * 7919 % 100000) / 100.0, (n * 7919 % 100000) * 0.23 / 100.0, date '2020-01-01' + (n % 2000)::integer "
-            "FROM generate_series(1::bigint, " + std::to_string(rows) + ") n");
-        company->executeNoRecords("VACUUM ANALYZE dokument");
+        // The books of a company, as varied as real ones (bench/corpus).
+        bench::FillOfficeDatabase(*company, static_cast<std::size_t>(targetMegabytes()) * 1024 * 1024);
         bytes = std::stoll(company->execute("SELECT pg_database_size(current_database())")->fields()[0].value().toText());
     }
     ~BenchServer()
