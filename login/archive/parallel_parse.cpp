@@ -45,6 +45,8 @@ void ReadInto(InputReader& input, std::vector<std::uint8_t>& bytes, std::size_t 
 }
 
 // The owner of a parse on the caller's thread, over bytes already read and then the rest of the input.
+// The parse asks for a few bytes at every step: they come from a block read ahead, not each through a
+// call of the input.
 class StreamingOwner {
 public:
     StreamingOwner(std::vector<std::uint8_t>& read, InputReader& input, SymbolSink& sink)
@@ -56,12 +58,20 @@ public:
     void EmitMatch(unsigned lengthCode, unsigned distanceCode) { Emit(symbol::Match(lengthCode, distanceCode)); }
     std::size_t ReadInput(std::uint8_t* into, std::size_t count)
     {
-        const std::size_t fromRead = std::min(count, read_.size() - used_);
-        if (fromRead > 0) {
-            std::memcpy(into, read_.data() + used_, fromRead);
-            used_ += fromRead;
+        std::size_t copied = 0;
+        for (;;) {
+            const std::size_t n = std::min(count - copied, read_.size() - used_);
+            if (n > 0)
+                std::memcpy(into + copied, read_.data() + used_, n);
+            used_ += n;
+            copied += n;
+            if (copied == count || ended_)
+                return copied;
+            read_.resize(kReadAhead);
+            read_.resize(input_.Read(read_.data(), kReadAhead));
+            used_ = 0;
+            ended_ = read_.size() < kReadAhead;
         }
-        return fromRead == count ? count : fromRead + input_.Read(into + fromRead, count - fromRead);
     }
     void Flush()
     {
@@ -77,8 +87,10 @@ private:
             Flush();
     }
 
+    static constexpr std::size_t kReadAhead = 65536;
     std::vector<std::uint8_t>& read_;
     std::size_t used_ = 0;
+    bool ended_ = false;
     InputReader& input_;
     SymbolSink& sink_;
     std::vector<std::uint32_t> symbols_;
