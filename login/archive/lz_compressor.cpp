@@ -23,9 +23,6 @@ std::uint32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::uin
     return length;
 }
 
-// Four 16-bit lanes: a group of chain links, or their ages.
-using Lanes = std::uint16_t __attribute__((vector_size(8)));
-
 std::uint16_t Load16(const std::uint8_t* bytes)
 {
     std::uint16_t value;
@@ -66,9 +63,7 @@ void LzCompressor::SetLevel(int level)
 }
 
 // Candidates are valid while they lie, cyclically, between the oldest byte still in the window and
-// the current position, each older than the one before. A group of links is tested at once: their
-// ages in four 16-bit lanes, and the two probe bytes of each; only a candidate that passes both is
-// compared, in chain order, so the walk finds what one candidate at a time would.
+// the current position, each older than the one before.
 std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
                                       std::uint32_t beat, std::uint32_t& matchPosition) const
 {
@@ -78,44 +73,27 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     const std::uint8_t* window = window_.get();
     const std::uint8_t* current = window + position;
     const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
-    std::uint64_t lastAge = (position - oldest) & kWindowMask;
+    std::uint32_t lastAge = (position - oldest) & kWindowMask;
     unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
     // Only a candidate that agrees with the current bytes up to the one just past the best match so
     // far can beat it: the last two of them are compared at once.
     std::uint32_t probeOffset = best - 1;
     std::uint16_t target = Load16(current + probeOffset);
-    const Lanes oldestLanes = Lanes{} + static_cast<std::uint16_t>(oldest);
+    // Links are fetched two groups ahead of their use: a chain jumps all over the table.
     std::uint64_t links;
     std::memcpy(&links, &links_[position], sizeof links);
     for (;;) {
         const std::uint32_t last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
-        // A chain jumps all over the table: the next group is fetched while this one is tested.
         __builtin_prefetch(&links_[last]);
         const unsigned count = chain < kLinks ? chain : kLinks;
-        Lanes candidates;
-        std::memcpy(&candidates, &links, sizeof candidates);
-        const Lanes ages = candidates - oldestLanes;
-        std::uint64_t agesBits;
-        std::memcpy(&agesBits, &ages, sizeof agesBits);
-        const std::uint64_t before = agesBits << 16 | lastAge;
-        Lanes previous;
-        std::memcpy(&previous, &before, sizeof previous);
-        const Lanes younger = ages < previous;
-        std::uint64_t youngerBits;
-        std::memcpy(&youngerBits, &younger, sizeof youngerBits);
-        // The candidates before the first that is not older than the one before it.
-        const std::uint64_t notYounger = ~youngerBits;
-        const unsigned valid = notYounger == 0 ? count : std::min(count, static_cast<unsigned>(__builtin_ctzll(notYounger)) / 16);
-        unsigned k = 0;
-        while (k < valid) {
-            unsigned hits = 0;
-            for (unsigned n = k; n < valid; ++n)
-                hits |= static_cast<unsigned>(Load16(window + candidates[n] + probeOffset) == target) << n;
-            if (hits == 0)
-                break;
-            k = static_cast<unsigned>(__builtin_ctz(hits));
-            const std::uint32_t candidate = candidates[k];
-            ++k;
+        for (unsigned k = 0; k < count; ++k, links >>= 16) {
+            const std::uint32_t candidate = links & 0xFFFF;
+            const std::uint32_t age = (candidate - oldest) & kWindowMask;
+            if (age >= lastAge)
+                return best;
+            lastAge = age;
+            if (Load16(window + candidate + probeOffset) != target)
+                continue;
             const std::uint32_t length = MatchLength(window + candidate, current, available);
             if (length > best) {
                 best = length;
@@ -126,9 +104,8 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
                 target = Load16(current + probeOffset);
             }
         }
-        if (valid < count || chain <= kLinks)
+        if (chain <= kLinks)
             return best;
-        lastAge = ages[kLinks - 1];
         chain -= kLinks;
         std::memcpy(&links, &links_[last], sizeof links);
     }
