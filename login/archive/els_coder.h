@@ -63,14 +63,26 @@ public:
     void Start(std::vector<std::uint8_t>& output);
     // Later bytes of the same file go to another buffer; bytes held back for a carry follow them.
     void SetOutput(std::vector<std::uint8_t>& output) { output_ = &output; }
+    // The two registers of the coder, which a coding loop holds in a local from one symbol to the
+    // next: kept in the object, they would be stored and loaded again around every symbol, since a
+    // context stored (a byte, which may alias anything) could change them.
+    struct Registers {
+        std::uint32_t low;
+        int j;
+    };
+    Registers Hold() const { return {low_, j_}; }
+    void Release(Registers registers)
+    {
+        low_ = registers.low;
+        j_ = registers.j;
+    }
     // Codes the low `Bits` bits of value, the highest first, each in the context of its node of a tree
     // whose nodes are numbered from `node` (children of n: 2n and 2n + 1). A constant count unrolls.
     template <int Bits>
-    void EncodeBits(std::uint8_t* states, unsigned node, unsigned value)
+    void EncodeBits(Registers& registers, std::uint8_t* states, unsigned node, unsigned value)
     {
-        // In locals: the stores to the contexts could otherwise alias the members.
-        std::uint32_t low = low_;
-        int j = j_;
+        std::uint32_t low = registers.low;
+        int j = registers.j;
 #pragma GCC unroll 16
         for (int k = Bits - 1; k >= 0; --k) {
             const unsigned bit = value >> k & 1;
@@ -85,8 +97,8 @@ public:
                 low = ByteBoundary(low);
             }
         }
-        low_ = low;
-        j_ = j;
+        registers.low = low;
+        registers.j = j;
     }
     void Flush();
 
@@ -269,16 +281,18 @@ struct SymbolModel {
 };
 
 // Literals and matches as bits in their contexts.
-inline void EncodeLiteral(ElsEncoder& encoder, SymbolModel& model, std::uint8_t byte, std::uint8_t previous)
+inline void EncodeLiteral(ElsEncoder& encoder, ElsEncoder::Registers& registers, SymbolModel& model, std::uint8_t byte,
+                          std::uint8_t previous)
 {
-    encoder.EncodeBits<1>(&model.flag, 0, 0);
-    encoder.EncodeBits<8>(model.literal.data(), 256u + previous, byte);
+    encoder.EncodeBits<1>(registers, &model.flag, 0, 0);
+    encoder.EncodeBits<8>(registers, model.literal.data(), 256u + previous, byte);
 }
-inline void EncodeMatch(ElsEncoder& encoder, SymbolModel& model, unsigned lengthCode, unsigned distanceCode)
+inline void EncodeMatch(ElsEncoder& encoder, ElsEncoder::Registers& registers, SymbolModel& model, unsigned lengthCode,
+                        unsigned distanceCode)
 {
-    encoder.EncodeBits<1>(&model.flag, 0, 1);
-    encoder.EncodeBits<9>(model.length.data(), 1, lengthCode);
-    encoder.EncodeBits<16>(model.distance.data(), 1, distanceCode);
+    encoder.EncodeBits<1>(registers, &model.flag, 0, 1);
+    encoder.EncodeBits<9>(registers, model.length.data(), 1, lengthCode);
+    encoder.EncodeBits<16>(registers, model.distance.data(), 1, distanceCode);
 }
 
 inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits<1, 1>(&model.flag, 0); }

@@ -40,17 +40,6 @@ LzCompressor::LzCompressor()
     SetLevel(0);
 }
 
-void LzCompressor::CopyFrom(const LzCompressor& other)
-{
-    std::memcpy(window_.get(), other.window_.get(), kWindowSize + kSlack);
-    std::memcpy(head_.get(), other.head_.get(), kWindowSize * sizeof head_[0]);
-    std::memcpy(links_.get(), other.links_.get(), kWindowSize * sizeof links_[0]);
-    chainLimitFirst_ = other.chainLimitFirst_;
-    chainLimitAfter_ = other.chainLimitAfter_;
-    level_ = other.level_;
-    cursor_ = other.cursor_;
-}
-
 void LzCompressor::Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count)
 {
     std::uint8_t* window = window_.get();
@@ -76,10 +65,10 @@ void LzCompressor::SetLevel(int level)
 // Candidates are valid while they lie, cyclically, between the oldest byte still in the window and
 // the current position, each older than the one before.
 std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
-                                      std::uint32_t& matchPosition) const
+                                      std::uint32_t beat, std::uint32_t& matchPosition) const
 {
-    std::uint32_t best = kMinMatch - 1;
-    if (available < kMinMatch)
+    std::uint32_t best = beat;
+    if (available < kMinMatch || best >= available)
         return best;
     const std::uint8_t* window = window_.get();
     const std::uint8_t* current = window + position;

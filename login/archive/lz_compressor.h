@@ -3,10 +3,13 @@
 // one-step lazy evaluation. The window carries slack beyond its end that mirrors its start, so that
 // matches are compared without wrapping indexes.
 //
-// What a search finds at a position depends only on the bytes and on the tables, which every
-// position enters in turn whatever the parse does; so a parse may be started anywhere from tables
-// brought there by Enter, and once two parses of the same bytes visit the same position with the
-// same match pending they go on alike.
+// What a search finds at a position depends only on the bytes and on the positions still in the
+// window, which every position enters in turn whatever the parse does. A chain runs through the
+// window's positions of its hash, newest first, and past the oldest of them only through entries
+// left over from positions gone, of other prefixes, which never match; the search's limit counts
+// only the first. So a parse may be started anywhere from tables into which Enter has brought the
+// window's worth of positions before, whatever the tables held earlier, and once two parses of the
+// same bytes visit the same position with the same match pending they go on alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +31,6 @@ public:
     // Clamped to 0..15; selects how many chain candidates a search may look at.
     void SetLevel(int level);
     int Level() const { return level_; }
-    // Takes over another compressor's level, tables, window and place in its file.
-    void CopyFrom(const LzCompressor& other);
 
     // The owner, called in line for every step, provides
     //   void EmitLiteral(std::uint8_t byte, std::uint8_t previous);
@@ -51,6 +52,11 @@ public:
     // Goes on until the file ends or the next position to visit lies at `until` or past it.
     template <class Owner>
     void Parse(Owner& owner, std::uint64_t until);
+    // Takes up a file at `offset` (at least 1) as a parse that had gone there, but with no position
+    // before it in the tables: the owner reads from offset - 1 on. Enter then brings the tables to a
+    // place a window's length further on, from where a parse goes on as the parse of the whole file.
+    template <class Owner>
+    void Resume(Owner& owner, std::uint64_t offset);
     // Enters every position up to `until` into the chains without searching or emitting anything:
     // the tables, and every window byte a later step reads, end as a parse to the same place leaves
     // them. The parse may then go on from `until` with no match pending.
@@ -83,7 +89,9 @@ private:
     // the first the bytes at its start also in the slack, which the wrap copies back.
     void Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count);
     static constexpr std::uint32_t kEnterChunk = 4096;
-    std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
+    // The longest match longer than `beat` among the chain's candidates, the newest of equals; `beat`
+    // when there is none.
+    std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped, std::uint32_t beat,
                             std::uint32_t& matchPosition) const;
 
     // The next kLinks positions of a position's hash chain, taken when it is inserted: one load yields
@@ -151,6 +159,21 @@ bool LzCompressor::Begin(Owner& owner)
     return true;
 }
 
+template <class Owner>
+void LzCompressor::Resume(Owner& owner, std::uint64_t offset)
+{
+    std::uint8_t bytes[kMaxMatch + 1];
+    const auto n = static_cast<std::uint32_t>(owner.ReadInput(bytes, sizeof bytes));
+    Place(offset - 1, bytes, n);
+    const std::uint8_t* window = window_.get();
+    cursor_ = Cursor{};
+    cursor_.next = offset;
+    cursor_.position = static_cast<std::uint32_t>((offset - 1) & kWindowMask);
+    cursor_.hash = ((window[cursor_.position] << 6 ^ window[cursor_.position + 1]) << 6 ^ window[cursor_.position + 2]) & kWindowMask;
+    cursor_.available = n == 0 ? 0 : n - 1;
+    cursor_.wrapped = offset + cursor_.available > kWindowSize;
+}
+
 inline void LzCompressor::Advance(Cursor& cursor)
 {
     std::uint8_t* window = window_.get();
@@ -174,7 +197,8 @@ void LzCompressor::Parse(Owner& owner, std::uint64_t until)
         const std::uint32_t position = c.position;
 
         std::uint32_t matchPosition = 0;
-        std::uint32_t best = FindMatch(position, c.available, c.wrapped, matchPosition);
+        // With a match pending, only a longer one changes the parse.
+        std::uint32_t best = FindMatch(position, c.available, c.wrapped, c.pending ? c.pendingLength : kMinMatch - 1, matchPosition);
         if (best == kMinMatch && ((position - matchPosition) & kWindowMask) > kMaxMatch)
             best = kMinMatch - 1;
 

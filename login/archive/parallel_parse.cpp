@@ -15,6 +15,9 @@ namespace {
 // Parses of a bounded length need no more of the next segment than this beyond the overlap: a visit
 // before the end reads at most two longest matches ahead.
 constexpr std::size_t kReadBeyondOverlap = 2 * LzCompressor::kMaxMatch;
+// A worker takes up the file this far before its segment: every position a search there can reach
+// is entered into its tables.
+constexpr std::uint64_t kHistory = LzCompressor::kWindowSize + 1;
 // Symbols pass to the sink in blocks of this many while a parse runs on the caller's thread.
 constexpr std::size_t kSymbolBlock = 16384;
 // Segments ready beyond one per worker: a worker that finishes takes the next at once, however late
@@ -42,6 +45,8 @@ void ReadInto(InputReader& input, std::vector<std::uint8_t>& bytes, std::size_t 
 }
 
 // The owner of a parse on the caller's thread, over bytes already read and then the rest of the input.
+// The parse asks for a few bytes at every step: they come from a block read ahead, not each through a
+// call of the input.
 class StreamingOwner {
 public:
     StreamingOwner(std::vector<std::uint8_t>& read, InputReader& input, SymbolSink& sink)
@@ -53,12 +58,20 @@ public:
     void EmitMatch(unsigned lengthCode, unsigned distanceCode) { Emit(symbol::Match(lengthCode, distanceCode)); }
     std::size_t ReadInput(std::uint8_t* into, std::size_t count)
     {
-        const std::size_t fromRead = std::min(count, read_.size() - used_);
-        if (fromRead > 0) {
-            std::memcpy(into, read_.data() + used_, fromRead);
-            used_ += fromRead;
+        std::size_t copied = 0;
+        for (;;) {
+            const std::size_t n = std::min(count - copied, read_.size() - used_);
+            if (n > 0)
+                std::memcpy(into + copied, read_.data() + used_, n);
+            used_ += n;
+            copied += n;
+            if (copied == count || ended_)
+                return copied;
+            read_.resize(kReadAhead);
+            read_.resize(input_.Read(read_.data(), kReadAhead));
+            used_ = 0;
+            ended_ = read_.size() < kReadAhead;
         }
-        return fromRead == count ? count : fromRead + input_.Read(into + fromRead, count - fromRead);
     }
     void Flush()
     {
@@ -74,8 +87,10 @@ private:
             Flush();
     }
 
+    static constexpr std::size_t kReadAhead = 65536;
     std::vector<std::uint8_t>& read_;
     std::size_t used_ = 0;
+    bool ended_ = false;
     InputReader& input_;
     SymbolSink& sink_;
     std::vector<std::uint32_t> symbols_;
@@ -83,8 +98,8 @@ private:
 
 } // namespace
 
-// Reads the file from a segment's bytes. As an owner by itself it serves Enter, which emits nothing
-// but the first literal of Begin, which the worker's own parse emits too.
+// Reads the file from a segment's bytes. As an owner by itself it serves Resume and Enter, which emit
+// nothing, and Begin when the segment starts later in the file.
 class ParallelParse::SegmentReader {
 public:
     SegmentReader(const Segment& segment, std::uint64_t offset) : segment_(segment), offset_(offset) {}
@@ -92,7 +107,7 @@ public:
     void EmitMatch(unsigned, unsigned) {}
     std::size_t ReadInput(std::uint8_t* into, std::size_t count)
     {
-        const auto index = static_cast<std::size_t>(offset_ - segment_.start);
+        const auto index = static_cast<std::size_t>(offset_ - segment_.first);
         const std::size_t n = std::min(count, segment_.bytes.size() - index);
         std::memcpy(into, segment_.bytes.data() + index, n);
         offset_ += n;
@@ -153,8 +168,9 @@ void ParallelParse::Parse(InputReader& input, SymbolSink& sink)
     std::vector<std::uint8_t> bytes;
     if (layout_.workers == 1)
         return ParseWhole(input, sink, std::move(bytes));
-    ReadInto(input, bytes, layout_.segment + layout_.overlap + kReadBeyondOverlap);
-    if (bytes.size() < layout_.segment + layout_.overlap + kReadBeyondOverlap)
+    const std::size_t full = layout_.segment + layout_.overlap + kReadBeyondOverlap;
+    ReadInto(input, bytes, full);
+    if (bytes.size() < full)
         return ParseWhole(input, sink, std::move(bytes));
     try {
         ParseSegments(input, sink, std::move(bytes));
@@ -180,21 +196,13 @@ void ParallelParse::ParseSegments(InputReader& input, SymbolSink& sink, std::vec
 {
     auto first = TakeSegment();
     first->bytes.swap(bytes);
-    Segment& firstSegment = *first;
     Start(std::move(first));
-    SegmentReader reader(firstSegment, 0);
-    lz_.Begin(reader);
-    lz_.Enter(reader, layout_.segment);
-
     while (!inFlight_.back()->last) {
         auto next = NextSegment(input, *inFlight_.back());
         // Up to kWaitingSegments beyond one per worker wait while earlier parses go on.
         while (inFlight_.size() > layout_.workers + kWaitingSegments - 1 && Finish(sink)) {
         }
-        Segment& segment = *next;
         Start(std::move(next));
-        SegmentReader replay(segment, lz_.ReadOffset());
-        lz_.Enter(replay, segment.last ? UINT64_MAX : segment.start + layout_.segment);
     }
     while (!inFlight_.empty())
         Finish(sink);
@@ -204,8 +212,10 @@ std::unique_ptr<ParallelParse::Segment> ParallelParse::NextSegment(InputReader& 
 {
     auto next = TakeSegment();
     next->start = previous.start + layout_.segment;
-    const std::size_t full = layout_.segment + layout_.overlap + kReadBeyondOverlap;
-    next->bytes.assign(previous.bytes.begin() + static_cast<std::ptrdiff_t>(layout_.segment), previous.bytes.end());
+    next->first = next->start - std::min(next->start, kHistory);
+    const std::size_t full = static_cast<std::size_t>(next->start - next->first) + layout_.segment + layout_.overlap + kReadBeyondOverlap;
+    // The previous segment's bytes reach back at least as far: its own start lies a segment earlier.
+    next->bytes.assign(previous.bytes.begin() + static_cast<std::ptrdiff_t>(next->first - previous.first), previous.bytes.end());
     ReadInto(input, next->bytes, full);
     next->last = next->bytes.size() < full;
     return next;
@@ -222,6 +232,7 @@ std::unique_ptr<ParallelParse::Segment> ParallelParse::TakeSegment()
     auto segment = std::move(spareSegments_.back());
     spareSegments_.pop_back();
     segment->start = 0;
+    segment->first = 0;
     segment->bytes.clear();
     segment->last = false;
     segment->symbols.clear();
@@ -230,13 +241,13 @@ std::unique_ptr<ParallelParse::Segment> ParallelParse::TakeSegment()
     segment->failure = nullptr;
     segment->done = false;
     segment->from = 0;
+    segment->resume = true;
     return segment;
 }
 
-// The segment's parse begins from a copy of the tables as they stand at its start.
 void ParallelParse::Start(std::unique_ptr<Segment> segment)
 {
-    segment->parser->CopyFrom(lz_);
+    segment->parser->SetLevel(lz_.Level());
     std::lock_guard lock(lock_);
     jobs_.push_back(segment.get());
     inFlight_.push_back(std::move(segment));
@@ -261,9 +272,23 @@ void ParallelParse::Work(Segment& segment)
 {
     try {
         LzCompressor& parser = *segment.parser;
-        Recorder recorder(segment, segment.start == 0 ? 0 : parser.ReadOffset(), layout_);
-        if (segment.start == 0)
+        if (segment.start == 0) {
+            Recorder recorder(segment, 0, layout_);
             parser.Begin(recorder);
+            parser.Parse(recorder, Until(segment));
+            return;
+        }
+        if (segment.resume) {
+            // Whatever the tables hold from earlier parses: a window's length of positions entered
+            // before the segment decides every search in it.
+            SegmentReader reader(segment, segment.first);
+            if (segment.first == 0)
+                parser.Begin(reader);
+            else
+                parser.Resume(reader, segment.first + 1);
+            parser.Enter(reader, segment.start);
+        }
+        Recorder recorder(segment, parser.ReadOffset(), layout_);
         parser.Parse(recorder, Until(segment));
     } catch (...) {
         segment.failure = std::current_exception();
@@ -287,6 +312,7 @@ bool ParallelParse::Finish(SymbolSink& sink)
         segment.tail.clear();
         segment.from = 0;
         segment.parser.swap(joined_->parser);
+        segment.resume = false;
         spareSegments_.push_back(std::move(joined_));
         std::lock_guard lock(lock_);
         segment.done = false;

@@ -2,10 +2,10 @@
 // The LZ parse of one file on several threads, with exactly the literals and matches of one parse on
 // one thread.
 //
-// The file is cut into segments. The caller's thread brings one compressor's tables through the
-// whole file with LzCompressor::Enter (cheap: no search), and at the start of every segment hands a
-// copy of them to a worker, which parses from there as if nothing were pending. Each worker goes on
-// a little into the next segment; where its parse and the next worker's first visit the same position
+// The file is cut into segments. A worker takes up the file a window's length before its segment,
+// brings its own compressor's tables to the segment's start with LzCompressor::Enter (cheap: no
+// search), and parses from there as if nothing were pending. Each worker goes on a little into the
+// next segment; where its parse and the next worker's first visit the same position
 // with the same match pending they go on alike, and the symbols are joined there. Where they never
 // meet within the overlap (long runs of one byte can keep two parses out of step), the earlier parse
 // goes on through the segment in place of the later one.
@@ -52,7 +52,8 @@ struct ParallelParseLayout {
 
 class ParallelParse {
 public:
-    // lz keeps its tables from file to file and must outlive this object.
+    // lz parses a file too short to cut, keeps its tables from file to file and must outlive this
+    // object; the workers' compressors take its level.
     ParallelParse(LzCompressor& lz, ParallelParseLayout layout = {});
     ~ParallelParse();
     ParallelParse(const ParallelParse&) = delete;
@@ -71,9 +72,11 @@ private:
     };
     struct Segment {
         std::uint64_t start = 0;
-        std::vector<std::uint8_t> bytes;  // the file from start on, into the next segment
+        std::uint64_t first = 0;          // of bytes: a window's length before start, or the file's start
+        std::vector<std::uint8_t> bytes;  // the file from first on, into the next segment
         bool last = false;                // bytes reach the end of the file
         std::unique_ptr<LzCompressor> parser;
+        bool resume = true;               // the parser is yet to be brought to start
         // Filled by the worker.
         std::vector<std::uint32_t> symbols;
         std::vector<Visit> head;  // visits in the first `overlap` bytes

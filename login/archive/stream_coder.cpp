@@ -87,12 +87,15 @@ void StreamCompressor::RunCoder()
             encoder_.Start(block.coded);
         }
         encoder_.SetOutput(block.coded);
+        SymbolModel& model = *model_;
+        ElsEncoder::Registers registers = encoder_.Hold();
         for (const std::uint32_t word : block.symbols) {
             if (word & symbol::kMatch)
-                EncodeMatch(encoder_, *model_, word >> 16 & 0x1FF, word & 0xFFFF);
+                EncodeMatch(encoder_, registers, model, word >> 16 & 0x1FF, word & 0xFFFF);
             else
-                EncodeLiteral(encoder_, *model_, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8));
+                EncodeLiteral(encoder_, registers, model, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8));
         }
+        encoder_.Release(registers);
         if (block.lastOfFile)
             encoder_.Flush();
         fromCoder_.release();
