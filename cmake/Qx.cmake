@@ -14,6 +14,13 @@ endif()
 
 set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# lld links in a quarter of ld.bfd's time; with over a hundred links (test programs, plug-ins,
+# programs) that is minutes of a fresh build on a small machine, and the last links run alone.
+find_program(QX_LLD ld.lld)
+if(QX_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Precompiled headers: four shared sets (standard headers; with Qt Widgets; with GoogleTest; with
 # both), each compiled once in an object library of its own and reused by every target that asks for
 # it, instead of once per target. A precompiled header holds only with the flags it was made with, so
@@ -31,17 +38,24 @@ if(NOT EXISTS ${QX_PCH_ANCHOR})
   file(WRITE ${QX_PCH_ANCHOR} "// The one source of the precompiled-header libraries.\n")
 endif()
 
+# Test programs' own sources (fixtures and assertions; the code under test is in the libraries)
+# compile with -Og: a fifth to a quarter less compile time than -O2, and easier to debug.
+set(QX_TEST_OPTIMIZATION -Og)
+
 function(qx_pch_set name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TEST" "" "HEADERS;DEPS" ${ARGN})
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${QX_PCH_ANCHOR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ARG_TEST)
+    target_compile_options(${name} PRIVATE ${QX_TEST_OPTIMIZATION})
+  endif()
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
 qx_pch_set(qx_pch_std HEADERS ${QX_PCH_STD})
 qx_pch_set(qx_pch_qt HEADERS ${QX_PCH_STD} ${QX_PCH_QT} DEPS Qt6::Widgets)
-qx_pch_set(qx_pch_test HEADERS ${QX_PCH_STD} ${QX_PCH_TEST} DEPS GTest::gtest GTest::gmock)
-qx_pch_set(qx_pch_qt_test HEADERS ${QX_PCH_STD} ${QX_PCH_QT} ${QX_PCH_TEST} DEPS Qt6::Widgets GTest::gtest GTest::gmock)
+qx_pch_set(qx_pch_test TEST HEADERS ${QX_PCH_STD} ${QX_PCH_TEST} DEPS GTest::gtest GTest::gmock)
+qx_pch_set(qx_pch_qt_test TEST HEADERS ${QX_PCH_STD} ${QX_PCH_QT} ${QX_PCH_TEST} DEPS Qt6::Widgets GTest::gtest GTest::gmock)
 
 # qx_pch(<target> <uses Qt> [TEST]): the target reuses the matching set; a Qt target links Qt Widgets,
 # whose headers its set holds.
@@ -142,14 +156,27 @@ function(qx_plugin name)
   add_dependencies(${name} qx_plugin_manifest)
 endfunction()
 
+# Seconds the longest test programs take, so that ctest starts them first even without a timing record
+# of its own (a fresh clone): on two cores a long program started last would run alone at the end.
+set(QX_TEST_COSTS
+  qx_entara_work_tests 300 qx_entara_bulk_tests 290 qx_flgplugin_tests 270 qx_entara_tests 220
+  controls_tests 210 qx_dellora_tests 140 qx_login_tests 140 qx_archive_large_tests 140 frame_tests 100
+  qx_vantel_tests 100 qx_ado_tests 80 qx_dbman_tests 75 qx_app_tests 65)
+
+# Every test program runs with a home and XDG folders of its own; the object that makes them is
+# compiled once and linked into each (as an object, so its static initialiser always runs).
+add_library(qx_isolated_home OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/platform/base/testing/isolated_home.cpp)
+target_compile_options(qx_isolated_home PRIVATE ${QX_WARNINGS})
+qx_pch(qx_isolated_home FALSE)
+
 # qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...])
 # One executable per module's tests; CTest runs the executables side by side.
-# Every test program runs with a home and XDG folders of its own (platform/base/testing/isolated_home.cpp).
 function(qx_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/platform/base/testing/isolated_home.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qx_isolated_home ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        Threads::Threads)
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS} ${QX_TEST_OPTIMIZATION})
   qx_pch(${name} "${ARG_QT}" TEST)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
@@ -157,6 +184,12 @@ function(qx_test name)
     LABELS "${ARG_LABELS}")
   if(ARG_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  list(FIND QX_TEST_COSTS ${name} cost_at)
+  if(cost_at GREATER -1)
+    math(EXPR cost_at "${cost_at} + 1")
+    list(GET QX_TEST_COSTS ${cost_at} cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
   endif()
 endfunction()
 

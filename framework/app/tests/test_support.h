@@ -8,7 +8,9 @@
 #include "platform/base/tempfile.h"
 #include "sql/schema.h"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,9 +48,25 @@ struct TestHost {
     CRtWinApp app{argc, argv};
 };
 
+// The run's template of the office schema, named after the scripts' text, so that a changed script
+// makes a new one.
+inline std::string officeTemplateName()
+{
+    std::string scripts;
+    for (const auto& script : qx::sql::officeScripts())
+        scripts += script.name + '\n' + script.text + '\n';
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(scripts));
+    return std::string("qx_template_office_") + hash;
+}
+
 // A database of the test run with the office schema.
 struct OfficeDatabase {
-    OfficeDatabase() { qx::sql::applyScripts(*connect(), qx::sql::officeScripts()); }
+    OfficeDatabase()
+        : database(officeTemplateName(),
+                   [](qx::ado::Connection& connection) { qx::sql::applyScripts(connection, qx::sql::officeScripts()); })
+    {
+    }
 
     // A new connection marked as a session of the system.
     std::shared_ptr<qx::ado::Connection> connect() const

@@ -1,5 +1,8 @@
 #include "platform/ado/testing/test_database.h"
 
+#include "platform/ado/identifier.h"
+#include "platform/ado/recordset.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -24,6 +27,46 @@ std::shared_ptr<Connection> maintenanceConnection()
     auto connection = Connection::create();
     connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
     return connection;
+}
+
+// Copying the template's files costs a fraction of logging every block of it (the default), and the
+// test cluster keeps nothing durable anyway.
+constexpr const char* kCopyByFiles = " STRATEGY FILE_COPY";
+
+std::string uniqueDatabaseName()
+{
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    return "qx_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+           std::to_string(random() % 100000);
+}
+
+bool databaseExists(Connection& server, const std::string& name)
+{
+    return !server.execute("SELECT 1 FROM pg_database WHERE datname = '" + name + "'")->eof();
+}
+
+// Made under a name of its own and renamed when complete, so that a process killed while filling
+// it leaves no half-made template behind the real name. The advisory lock makes the test programs
+// that start together wait for the one that makes it.
+void ensureTemplate(Connection& server, const std::string& name, const std::function<void(Connection&)>& fill)
+{
+    server.executeNoRecords("SELECT pg_advisory_lock(hashtext('" + name + "'))");
+    if (!databaseExists(server, name)) {
+        const std::string partial = name + "_part";
+        server.executeNoRecords("DROP DATABASE IF EXISTS " + quotedIdentifier(partial) + " WITH (FORCE)");
+        server.executeNoRecords("CREATE DATABASE " + quotedIdentifier(partial));
+        {
+            auto connection = Connection::create();
+            connection->open("Data Source=(local);Initial Catalog=" + partial + ";Trusted_Connection=Yes;");
+            fill(*connection);
+            connection->close();
+        }
+        server.executeNoRecords("ALTER DATABASE " + quotedIdentifier(partial) + " RENAME TO " + quotedIdentifier(name));
+        // Marked, so that the lists of a server's databases leave it out as they leave out template1.
+        server.executeNoRecords("ALTER DATABASE " + quotedIdentifier(name) + " IS_TEMPLATE true");
+    }
+    server.executeNoRecords("SELECT pg_advisory_unlock(hashtext('" + name + "'))");
 }
 
 } // namespace
@@ -61,11 +104,17 @@ void removeThrowawayCluster(const ClusterLocation& location)
 TestDatabase::TestDatabase()
 {
     useTestCluster();
-    static std::atomic<int> counter{0};
-    std::random_device random;
-    name_ = "qx_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
-            std::to_string(random() % 100000);
-    maintenanceConnection()->executeNoRecords("CREATE DATABASE " + name_);
+    name_ = uniqueDatabaseName();
+    maintenanceConnection()->executeNoRecords("CREATE DATABASE " + name_ + kCopyByFiles);
+}
+
+TestDatabase::TestDatabase(const std::string& templateName, const std::function<void(Connection&)>& fill)
+{
+    useTestCluster();
+    name_ = uniqueDatabaseName();
+    const auto server = maintenanceConnection();
+    ensureTemplate(*server, templateName, fill);
+    server->executeNoRecords("CREATE DATABASE " + name_ + " TEMPLATE " + quotedIdentifier(templateName) + kCopyByFiles);
 }
 
 TestDatabase::~TestDatabase()

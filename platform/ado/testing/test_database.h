@@ -5,6 +5,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/local_server.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ class TestDatabase {
 public:
     // Creates a database with a unique name and makes "(local)" the test cluster.
     TestDatabase();
+    // Creates a database with a unique name as a copy of the run's database `templateName`, which
+    // `fill` makes on first use (one process at a time, on a connection to it) and every later
+    // copy in the run reuses. Copying is far cheaper than running a schema's scripts per test; the
+    // name must change with what `fill` does.
+    TestDatabase(const std::string& templateName, const std::function<void(Connection&)>& fill);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
