@@ -183,6 +183,8 @@ void BM_RestoreFromArchive(benchmark::State& state)
     report(state, {});
 }
 
+// pg_restore fills a database made first, as the restore from the archive makes its own: from
+// template0 with the Polish collation, inside the time measured on both sides.
 void BM_PgRestoreCustom(benchmark::State& state)
 {
     const fs::path file = server().files() / "biuro.dump";
@@ -191,8 +193,8 @@ void BM_PgRestoreCustom(benchmark::State& state)
         state.PauseTiming();
         const std::string target = "bench_pg_restore_" + std::to_string(n++);
         dbsrv::useDatabase(*server().connection, "master");
-        dbsrv::createDatabase(*server().connection, target);
         state.ResumeTiming();
+        dbsrv::createDatabase(*server().connection, target, {.templateName = "template0", .icuLocale = "pl-PL"});
         dbsrv::restoreDatabase(*server().connection, file, target);
         state.PauseTiming();
         server().drop(target);

@@ -28,11 +28,12 @@ public:
         if (!time)
             return E_POINTER;
         return guardedCall([&] {
-            const auto row = runBound(m_connection, "SELECT pc_Czas FROM pd_PunktCzasowy", {});
-            if (row->eof())
+            // A refresh reads this once on each of many fresh connections.
+            const auto value = readFirstValue(*m_connection, "SELECT pc_Czas FROM pd_PunktCzasowy");
+            if (!value)
                 return com::reportError(entara::E_QX_NO_TIMEPOINT,
                                         "Baza danych " + m_database + " nie ma punktu czasowego.", IBazaQX::iid);
-            *time = row->fields()[0L].value().converted(VT_DATE).get<VT_DATE>();
+            *time = value->converted(VT_DATE).get<VT_DATE>();
             return S_OK;
         });
     }

@@ -1,6 +1,8 @@
 #include "sim/companydb/statements.h"
 
 #include "platform/ado/command.h"
+#include "platform/ado/field_info.h"
+#include "platform/ado/value_codec.h"
 
 namespace qx::sim {
 
@@ -35,6 +37,16 @@ std::shared_ptr<qx::ado::Recordset> runBound(const std::shared_ptr<qx::ado::Conn
         command->parameters().append(
             qx::ado::Command::createParameter("", typeOf(value), qx::ado::adParamInput, 0, value));
     return command->execute();
+}
+
+std::optional<qx::com::Variant> readFirstValue(qx::ado::Connection& connection, std::string_view sql)
+{
+    const auto result = connection.run(sql, {}, false);
+    if (PQntuples(result.get()) == 0 || PQnfields(result.get()) == 0)
+        return std::nullopt;
+    qx::ado::FieldInfo field;
+    qx::ado::mapServerType(field, PQftype(result.get(), 0), PQfmod(result.get(), 0), 0, 0);
+    return qx::ado::decodeValue(field, result.get(), 0, 0);
 }
 
 } // namespace qx::sim

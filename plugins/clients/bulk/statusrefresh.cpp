@@ -110,32 +110,33 @@ std::vector<std::int32_t> WriteStatuses(ado::Connection& office, const std::vect
             rows->fields()[1L].value().converted(VT_I4).get<VT_I4>(),
             when.isNull() ? 0.0 : when.converted(VT_DATE).get<VT_DATE>()};
     }
-    std::shared_ptr<ado::Connection> connection(&office, [](ado::Connection*) {});
     std::vector<std::int32_t> written;
-    office.beginTrans();
-    try {
-        for (std::size_t i = 0; i < clients.size(); ++i) {
-            if (readings[i].result == E_ABORT)
-                continue;
-            const auto known = stored.find(clients[i].id);
-            const Stored before = known == stored.end() ? Stored{kNoneId, 0.0} : known->second;
-            const long status = !readings[i].reached()                          ? kStatusFailed
-                                : SameTimePoint(readings[i].time, before.time) ? kStatusAgrees
-                                                                                : kStatusDiffers;
-            if (known != stored.end() && status == before.status)
-                continue;
-            flg::boundCommand(connection,
-                              "INSERT INTO qkh_StatusBD (qsb_IdKontrahent,qsb_Status) VALUES (?,?) "
-                              "ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET qsb_Status=EXCLUDED.qsb_Status",
-                              {Variant(clients[i].id), Variant(static_cast<std::int32_t>(status))})
-                ->execute(nullptr, ado::adExecuteNoRecords);
-            written.push_back(clients[i].id);
-        }
-        office.commitTrans();
-    } catch (...) {
-        office.rollbackTrans();
-        throw;
+    std::string ids;
+    std::string statuses;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        if (readings[i].result == E_ABORT)
+            continue;
+        const auto known = stored.find(clients[i].id);
+        const Stored before = known == stored.end() ? Stored{kNoneId, 0.0} : known->second;
+        const long status = !readings[i].reached()                          ? kStatusFailed
+                            : SameTimePoint(readings[i].time, before.time) ? kStatusAgrees
+                                                                            : kStatusDiffers;
+        if (known != stored.end() && status == before.status)
+            continue;
+        ids += (ids.empty() ? "" : ",") + std::to_string(clients[i].id);
+        statuses += (statuses.empty() ? "" : ",") + std::to_string(status);
+        written.push_back(clients[i].id);
     }
+    if (written.empty())
+        return written;
+    // One statement for all of them: one round trip, and all written or none.
+    std::shared_ptr<ado::Connection> connection(&office, [](ado::Connection*) {});
+    flg::boundCommand(connection,
+                      "INSERT INTO qkh_StatusBD (qsb_IdKontrahent,qsb_Status) "
+                      "SELECT * FROM unnest(?::integer[],?::integer[]) "
+                      "ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET qsb_Status=EXCLUDED.qsb_Status",
+                      {Variant("{" + ids + "}"), Variant("{" + statuses + "}")})
+        ->execute(nullptr, ado::adExecuteNoRecords);
     return written;
 }
 
