@@ -44,14 +44,6 @@ long Recordset::status()
     return status;
 }
 
-Variant Recordset::fieldValue(std::size_t field)
-{
-    const Row& row = requireCurrentRow();
-    if (edit_ && editRow_ == &row)
-        return (*edit_)[field];
-    return store_->current(row, field);
-}
-
 Values& Recordset::editBuffer()
 {
     Row& row = requireCurrentRow();

@@ -153,12 +153,6 @@ bool Recordset::visible(const Row& row) const
     return true;
 }
 
-void Recordset::ensureView()
-{
-    if (viewDirty_ || viewVersion_ != store_->version())
-        rebuildView();
-}
-
 void Recordset::rebuildView()
 {
     // Marks tell the rows of the new view from the rest; recordsets on other threads count too.
@@ -169,9 +163,12 @@ void Recordset::rebuildView()
                               ? view_[static_cast<std::size_t>(position_)]
                               : nullptr;
 
+    std::size_t shown = 0;
     for (std::size_t i = 0; i < store_->size(); ++i)
-        if (Row& row = store_->row(i); visible(row))
+        if (Row& row = store_->row(i); visible(row)) {
             row.mark = mark;
+            ++shown;
+        }
     // When the current row leaves the view, the rows before it that stay tell where the next one
     // stands: counted in the old view, before the new one takes its place.
     const bool leaves = previous ? previous->mark != mark : onRemovedRow_;
@@ -181,6 +178,7 @@ void Recordset::rebuildView()
             before += view_[static_cast<std::size_t>(i)]->mark == mark ? 1 : 0;
 
     view_.clear();
+    view_.reserve(shown);
     for (std::size_t i = 0; i < store_->size(); ++i)
         if (Row& row = store_->row(i); row.mark == mark)
             view_.push_back(&row);

@@ -10,25 +10,17 @@ RowStore::RowStore(std::vector<FieldInfo> fieldList, PgResultPtr result)
     if (!result_)
         return;
     const int count = PQntuples(result_.get());
+    fetched_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        Row& row = rows_.emplace_back();
+        Row& row = fetched_[static_cast<std::size_t>(i)];
         row.id = nextId_++;
         row.fetched = i;
     }
 }
 
-com::Variant RowStore::original(const Row& row, std::size_t field) const
+com::Variant RowStore::fetchedValue(int row, std::size_t field) const
 {
-    if (row.original)
-        return (*row.original)[field];
-    if (row.fetched >= 0)
-        return decodeValue(fields[field], result_.get(), row.fetched, static_cast<int>(field));
-    return {};
-}
-
-com::Variant RowStore::current(const Row& row, std::size_t field) const
-{
-    return row.current ? (*row.current)[field] : original(row, field);
+    return decodeValue(fields[field], result_.get(), row, static_cast<int>(field));
 }
 
 Values RowStore::originalValues(const Row& row) const
@@ -47,7 +39,7 @@ Values RowStore::currentValues(const Row& row) const
 
 Row& RowStore::addRow()
 {
-    Row& row = rows_.emplace_back();
+    Row& row = added_.emplace_back();
     row.id = nextId_++;
     row.added = true;
     row.current = std::make_unique<Values>(fields.size());

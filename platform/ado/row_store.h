@@ -45,12 +45,25 @@ public:
 
     std::vector<FieldInfo> fields;
 
-    std::size_t size() const { return rows_.size(); }
-    Row& row(std::size_t index) { return rows_[index]; }
-    const Row& row(std::size_t index) const { return rows_[index]; }
+    std::size_t size() const { return fetched_.size() + added_.size(); }
+    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()]; }
+    const Row& row(std::size_t index) const
+    {
+        return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()];
+    }
 
-    com::Variant original(const Row& row, std::size_t field) const;
-    com::Variant current(const Row& row, std::size_t field) const;
+    com::Variant original(const Row& row, std::size_t field) const
+    {
+        if (row.original)
+            return (*row.original)[field];
+        if (row.fetched >= 0)
+            return fetchedValue(row.fetched, field);
+        return {};
+    }
+    com::Variant current(const Row& row, std::size_t field) const
+    {
+        return row.current ? (*row.current)[field] : original(row, field);
+    }
     // All current values of the row, as a copy to edit.
     Values currentValues(const Row& row) const;
     Values originalValues(const Row& row) const;
@@ -67,8 +80,14 @@ public:
     std::set<std::uint32_t> affected;
 
 private:
+    // The value of the server's result at (row, field).
+    com::Variant fetchedValue(int row, std::size_t field) const;
+
     PgResultPtr result_;
-    std::deque<Row> rows_;
+    // The rows read, made at once and never moved; rows added later keep their place as they come.
+    // Cursors hold rows by address, so neither container may move a row.
+    std::vector<Row> fetched_;
+    std::deque<Row> added_;
     std::uint32_t nextId_ = adBookmarkLast + 1;
     std::uint64_t version_ = 0;
 };
