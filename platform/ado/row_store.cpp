@@ -12,9 +12,7 @@ RowStore::RowStore(std::vector<FieldInfo> fieldList, PgResultPtr result)
     const int count = PQntuples(result_.get());
     fetched_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        Row& row = fetched_[static_cast<std::size_t>(i)];
-        row.id = nextId_++;
-        row.fetched = i;
+        fetched_[static_cast<std::size_t>(i)].id = nextId_++;
     }
 }
 
@@ -34,7 +32,7 @@ Values RowStore::originalValues(const Row& row) const
 
 Values RowStore::currentValues(const Row& row) const
 {
-    return row.current ? *row.current : originalValues(row);
+    return row.current() ? *row.current() : originalValues(row);
 }
 
 Row& RowStore::addRow()
@@ -42,7 +40,7 @@ Row& RowStore::addRow()
     Row& row = added_.emplace_back();
     row.id = nextId_++;
     row.added = true;
-    row.current = std::make_unique<Values>(fields.size());
+    row.setCurrent(std::make_unique<Values>(fields.size()));
     ++version_;
     return row;
 }
@@ -51,10 +49,8 @@ void RowStore::markWritten(Row& row)
 {
     if (row.deleted) {
         row.gone = true;
-    } else if (row.current) {
-        row.original = std::make_shared<const Values>(std::move(*row.current));
-        row.current.reset();
-        row.fetched = -1;
+    } else if (auto values = row.takeCurrent()) {
+        row.setOriginal(std::make_unique<const Values>(std::move(*values)));
     }
     row.added = false;
     row.modified = false;
