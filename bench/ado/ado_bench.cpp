@@ -276,15 +276,18 @@ void BM_MemoryPer100kRows(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReadRecordset)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ReadRawLibpq)->Unit(benchmark::kMillisecond)->MinTime(2);
+// Whatever waits on the server runs for real time: its own CPU time is the client's part alone, and
+// a minimum counted in it would repeat a server-bound case for minutes. Filter, Find and Sort run in
+// the client only.
+BENCHMARK(BM_ReadRecordset)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_ReadRawLibpq)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateBatch)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_HandWrittenUpdates)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PipelinedUpdates)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SetBasedUpdate)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UpdateBatch)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_HandWrittenUpdates)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_PipelinedUpdates)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_SetBasedUpdate)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_MemoryPer100kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
