@@ -1,6 +1,6 @@
 // A client list in the grid kit against a bare table view over a minimal model of the same libpq
 // result: time to the first painted screen at 10 000 and 100 000 rows, the memory a list of
-// 100 000 rows takes beside libpq's own result, and scrolling a page.
+// 100 000 rows takes beside libpq's own result (in every repetition), and scrolling a page.
 
 #include "controls/core/hooksupp.h"
 #include "controls/grid/tests/listhost.h"
@@ -17,8 +17,10 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
-#include <fstream>
+#include <malloc.h>
 #include <unistd.h>
+
+#include <fstream>
 
 using namespace qx::controls;
 
@@ -72,13 +74,24 @@ void paint(QWidget& widget)
     benchmark::DoNotOptimize(image.bits());
 }
 
-long residentBytes()
+// The heap in use, mapped blocks included: what is held now, whatever the allocator keeps cached
+// of what earlier repetitions freed.
+double heapBytes()
 {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// Resident memory once the allocator has handed back what it holds free: a later repetition then
+// grows it again instead of reusing pages an earlier one freed.
+double trimmedResidentBytes()
+{
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
     statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 // The list on the benchmark's connection, opened and shown once Init runs.
@@ -144,6 +157,9 @@ void BM_FirstScreenBareView(benchmark::State& state)
 }
 BENCHMARK(BM_FirstScreenBareView)->Arg(10'000)->Arg(kMostRows)->Unit(benchmark::kMillisecond);
 
+// Every repetition measures only what it holds itself: the heap in use before and after (the list's
+// bytes against libpq's result of the same rows), and the resident growth with the free heap handed
+// back first.
 void BM_MemoryOf100000Rows(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -153,21 +169,27 @@ void BM_MemoryOf100000Rows(benchmark::State& state)
             warm->Init();
             paint(*warm);
         }
-        const long before = residentBytes();
+        const double heapBefore = heapBytes();
+        const double residentBefore = trimmedResidentBytes();
         PGresult* result = bareQuery(kMostRows);
-        const long libpq = residentBytes() - before;
+        const double libpqHeap = heapBytes() - heapBefore;
+        const double libpqResident = trimmedResidentBytes() - residentBefore;
         const auto libpqBytes = static_cast<double>(PQresultMemorySize(result));
         // The result stays until the list is measured: memory it freed would be counted as the list's.
-        const long start = residentBytes();
+        const double heapStart = heapBytes();
+        const double residentStart = trimmedResidentBytes();
         auto list = openList(kMostRows);
         list->Init();
         paint(*list);
-        const auto gridBytes = static_cast<double>(residentBytes() - start);
+        const double gridHeap = heapBytes() - heapStart;
+        const double gridResident = trimmedResidentBytes() - residentStart;
         PQclear(result);
         state.counters["libpq_result_bytes"] = libpqBytes;
-        state.counters["libpq_rss_bytes"] = static_cast<double>(libpq);
-        state.counters["grid_rss_bytes"] = gridBytes;
-        state.counters["grid_per_libpq"] = gridBytes / libpqBytes;
+        state.counters["libpq_heap_bytes"] = libpqHeap;
+        state.counters["libpq_rss_bytes"] = libpqResident;
+        state.counters["grid_heap_bytes"] = gridHeap;
+        state.counters["grid_rss_bytes"] = gridResident;
+        state.counters["grid_per_libpq"] = gridHeap / libpqBytes;
     }
 }
 BENCHMARK(BM_MemoryOf100000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
