@@ -1,8 +1,9 @@
 // Record objects of the test plug-in against hand-written SQL on one private cluster made for the
 // run: 1 000 orders, each with two items, read, changed and saved. The object's road: created by
 // ProgID, Load (the data factory reads the order and its items), Edit (the record lock), a change of
-// the order and of an item, Save (one transaction), EndEdit. The reference reads the same rows and
-// writes the same two changes with bound statements in one transaction per order.
+// the order and of an item, Save (one transaction), EndEdit. Two references read the same rows and
+// write the same two changes in one transaction per order: bound statements through the system's
+// own commands, and bare libpq with statements prepared once, as a program written by hand would.
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -16,11 +17,15 @@
 #include "sql/schema.h"
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <unistd.h>
 
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace qx::ado;
 using qx::com::ComPtr;
@@ -161,6 +166,61 @@ void BM_HandWrittenSql(benchmark::State& state)
                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HandWrittenSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+PGresult* expect(PGresult* result, ExecStatusType wanted)
+{
+    if (PQresultStatus(result) != wanted) {
+        const std::string message = PQresultErrorMessage(result);
+        PQclear(result);
+        throw std::runtime_error(message);
+    }
+    return result;
+}
+
+void BM_BareLibpq(benchmark::State& state)
+{
+    host();
+    const auto location = LocalServer::current();
+    const std::string socketFolder = location.socketDir.string();
+    const std::string port = std::to_string(location.port);
+    const char* keys[] = {"host", "port", "dbname", nullptr};
+    const char* settings[] = {socketFolder.c_str(), port.c_str(), "bench", nullptr};
+    std::unique_ptr<PGconn, decltype(&PQfinish)> owner(PQconnectdbParams(keys, settings, 0), &PQfinish);
+    PGconn* conn = owner.get();
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(conn));
+    const auto prepare = [&](const char* name, const char* sql) {
+        PQclear(expect(PQprepare(conn, name, sql, 0, nullptr), PGRES_COMMAND_OK));
+    };
+    prepare("order", "SELECT * FROM qt_Zlecenie WHERE qzl_Id = $1");
+    prepare("items", "SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = $1 ORDER BY qpo_Id");
+    prepare("rename", "UPDATE qt_Zlecenie SET qzl_Nazwa = $1 WHERE qzl_Id = $2");
+    prepare("describe", "UPDATE qt_Pozycja SET qpo_Opis = $1 WHERE qpo_Id = $2");
+    const auto run = [&](const char* name, std::initializer_list<const char*> values, ExecStatusType wanted) {
+        const std::vector<const char*> params(values);
+        return expect(PQexecPrepared(conn, name, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0),
+                      wanted);
+    };
+    for (auto _ : state) {
+        const int round = ++passes;
+        const std::string description = "Pozycja /" + std::to_string(round);
+        for (std::int32_t id = 1; id <= kOrders; ++id) {
+            const std::string key = std::to_string(id);
+            const std::string name = "Zlecenie " + key + "/" + std::to_string(round);
+            PQclear(expect(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+            PQclear(run("order", {key.c_str()}, PGRES_TUPLES_OK));
+            PGresult* items = run("items", {key.c_str()}, PGRES_TUPLES_OK);
+            const std::string first = PQgetvalue(items, 0, PQfnumber(items, "qpo_id"));
+            PQclear(items);
+            PQclear(run("rename", {name.c_str(), key.c_str()}, PGRES_COMMAND_OK));
+            PQclear(run("describe", {description.c_str(), first.c_str()}, PGRES_COMMAND_OK));
+            PQclear(expect(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+        }
+    }
+    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOrders,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
