@@ -24,11 +24,7 @@ Recordset::Recordset() : store_(emptyStore()) {}
 
 Recordset::~Recordset() = default;
 
-void Recordset::requireOpen() const
-{
-    if (!open_)
-        fail(ErrorClass::ObjectClosed);
-}
+void Recordset::failClosed() { fail(ErrorClass::ObjectClosed); }
 
 bool Recordset::forwardOnly() const { return cursorLocation_ != adUseClient && cursorType_ == adOpenForwardOnly; }
 
@@ -180,26 +176,11 @@ void Recordset::close()
 
 // Navigation ------------------------------------------------------------------------------------
 
-Row* Recordset::currentRow()
+void Recordset::failNoCurrentRow() const
 {
-    if (adding_)
-        return adding_;
-    ensureView();
-    if (onRemovedRow_ || position_ < 0 || position_ >= static_cast<long>(view_.size()))
-        return nullptr;
-    return view_[static_cast<std::size_t>(position_)];
-}
-
-Row& Recordset::requireCurrentRow()
-{
-    requireOpen();
-    Row* row = currentRow();
-    if (!row) {
-        if (onRemovedRow_)
-            fail(ErrorClass::NoCurrentRecord, "Bieżący rekord został usunięty.");
-        fail(ErrorClass::NoCurrentRecord);
-    }
-    return *row;
+    if (onRemovedRow_)
+        fail(ErrorClass::NoCurrentRecord, "Bieżący rekord został usunięty.");
+    fail(ErrorClass::NoCurrentRecord);
 }
 
 bool Recordset::bof()

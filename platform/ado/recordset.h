@@ -191,12 +191,38 @@ private:
 
     // Opened on the rows of store_: no filter, no sort, on the first row.
     void startCursor();
-    void requireOpen() const;
+    // Every value read passes the next few: inline, their failures and rebuilds out of line.
+    void requireOpen() const
+    {
+        if (!open_)
+            failClosed();
+    }
+    [[noreturn]] static void failClosed();
     void requireUpdatable() const;
     bool forwardOnly() const;
-    Row* currentRow();
-    Row& requireCurrentRow();
-    void ensureView();
+    Row* currentRow()
+    {
+        if (adding_)
+            return adding_;
+        ensureView();
+        if (onRemovedRow_ || position_ < 0 || position_ >= static_cast<long>(view_.size()))
+            return nullptr;
+        return view_[static_cast<std::size_t>(position_)];
+    }
+    Row& requireCurrentRow()
+    {
+        requireOpen();
+        Row* row = currentRow();
+        if (!row)
+            failNoCurrentRow();
+        return *row;
+    }
+    [[noreturn]] void failNoCurrentRow() const;
+    void ensureView()
+    {
+        if (viewDirty_ || viewVersion_ != store_->version())
+            rebuildView();
+    }
     void rebuildView();
     bool visible(const Row& row) const;
     bool matches(const Row& row, const std::vector<ResolvedClause>& group) const;
@@ -218,7 +244,13 @@ private:
     void finishAdd();
 
     // Edits of the current row, kept apart until Update.
-    com::Variant fieldValue(std::size_t field);
+    com::Variant fieldValue(std::size_t field)
+    {
+        const Row& row = requireCurrentRow();
+        if (edit_ && editRow_ == &row)
+            return (*edit_)[field];
+        return store_->current(row, field);
+    }
     void setFieldValue(std::size_t field, com::Variant value);
     Values& editBuffer();
     void appendChunk(std::size_t field, const com::Variant& data);

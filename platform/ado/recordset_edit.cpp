@@ -44,19 +44,11 @@ long Recordset::status()
     return status;
 }
 
-Variant Recordset::fieldValue(std::size_t field)
-{
-    const Row& row = requireCurrentRow();
-    if (edit_ && editRow_ == &row)
-        return (*edit_)[field];
-    return store_->current(row, field);
-}
-
 Values& Recordset::editBuffer()
 {
     Row& row = requireCurrentRow();
     if (adding_)
-        return *adding_->current;
+        return *adding_->current();
     if (!edit_ || editRow_ != &row) {
         edit_ = std::make_unique<Values>(store_->currentValues(row));
         editRow_ = &row;
@@ -111,17 +103,17 @@ void Recordset::update()
     if (!edit_)
         return;
     Row& row = *editRow_;
-    auto previous = std::move(row.current);
+    auto previous = row.takeCurrent();
     const bool wasModified = row.modified;
-    row.current = std::move(edit_);
+    row.setCurrent(std::move(edit_));
     row.modified = !row.added;
     if (writesAtOnce() && !row.added) {
         try {
             if (!writeRows(*connection_, *store_, {&row}).empty())
                 fail(ErrorClass::Conflict);
         } catch (const DbException&) {
-            edit_ = std::move(row.current); // the edit stays open with the user's values
-            row.current = std::move(previous);
+            edit_ = row.takeCurrent(); // the edit stays open with the user's values
+            row.setCurrent(std::move(previous));
             row.modified = wasModified;
             throw;
         }
@@ -277,7 +269,7 @@ void Recordset::cancelBatch(AffectEnum affect)
         if (row.added) {
             row.gone = true;
         } else {
-            row.current.reset();
+            row.setCurrent(nullptr);
             row.modified = false;
             row.deleted = false;
         }

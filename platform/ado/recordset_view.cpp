@@ -9,7 +9,6 @@
 #include "platform/base/textcase.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace qx::ado {
 
@@ -153,37 +152,38 @@ bool Recordset::visible(const Row& row) const
     return true;
 }
 
-void Recordset::ensureView()
-{
-    if (viewDirty_ || viewVersion_ != store_->version())
-        rebuildView();
-}
-
 void Recordset::rebuildView()
 {
-    // Marks tell the rows of the new view from the rest; recordsets on other threads count too.
-    static std::atomic<std::uint64_t> generation{0};
-    const std::uint64_t mark = ++generation;
     const bool wasAfterEnd = position_ >= static_cast<long>(view_.size()) && !view_.empty();
     Row* const previous = !onRemovedRow_ && position_ >= 0 && position_ < static_cast<long>(view_.size())
                               ? view_[static_cast<std::size_t>(position_)]
                               : nullptr;
 
+    // Which rows the new view shows, by their place in the store.
+    std::vector<bool> shows(store_->size());
+    std::size_t shown = 0;
     for (std::size_t i = 0; i < store_->size(); ++i)
-        if (Row& row = store_->row(i); visible(row))
-            row.mark = mark;
+        if (visible(store_->row(i))) {
+            shows[i] = true;
+            ++shown;
+        }
+    const auto staysShown = [&](const Row* row) {
+        const std::size_t index = RowStore::indexOf(*row);
+        return index < shows.size() && shows[index];
+    };
     // When the current row leaves the view, the rows before it that stay tell where the next one
     // stands: counted in the old view, before the new one takes its place.
-    const bool leaves = previous ? previous->mark != mark : onRemovedRow_;
+    const bool leaves = previous ? !staysShown(previous) : onRemovedRow_;
     long before = 0;
     if (leaves)
         for (long i = 0; i < position_ && i < static_cast<long>(view_.size()); ++i)
-            before += view_[static_cast<std::size_t>(i)]->mark == mark ? 1 : 0;
+            before += staysShown(view_[static_cast<std::size_t>(i)]) ? 1 : 0;
 
     view_.clear();
+    view_.reserve(shown);
     for (std::size_t i = 0; i < store_->size(); ++i)
-        if (Row& row = store_->row(i); row.mark == mark)
-            view_.push_back(&row);
+        if (shows[i])
+            view_.push_back(&store_->row(i));
     if (!sortKeys_.empty()) {
         std::stable_sort(view_.begin(), view_.end(), [this](const Row* a, const Row* b) {
             for (const auto& key : sortKeys_) {

@@ -10,25 +10,15 @@ RowStore::RowStore(std::vector<FieldInfo> fieldList, PgResultPtr result)
     if (!result_)
         return;
     const int count = PQntuples(result_.get());
+    fetched_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        Row& row = rows_.emplace_back();
-        row.id = nextId_++;
-        row.fetched = i;
+        fetched_[static_cast<std::size_t>(i)].id = nextId_++;
     }
 }
 
-com::Variant RowStore::original(const Row& row, std::size_t field) const
+com::Variant RowStore::fetchedValue(int row, std::size_t field) const
 {
-    if (row.original)
-        return (*row.original)[field];
-    if (row.fetched >= 0)
-        return decodeValue(fields[field], result_.get(), row.fetched, static_cast<int>(field));
-    return {};
-}
-
-com::Variant RowStore::current(const Row& row, std::size_t field) const
-{
-    return row.current ? (*row.current)[field] : original(row, field);
+    return decodeValue(fields[field], result_.get(), row, static_cast<int>(field));
 }
 
 Values RowStore::originalValues(const Row& row) const
@@ -42,15 +32,15 @@ Values RowStore::originalValues(const Row& row) const
 
 Values RowStore::currentValues(const Row& row) const
 {
-    return row.current ? *row.current : originalValues(row);
+    return row.current() ? *row.current() : originalValues(row);
 }
 
 Row& RowStore::addRow()
 {
-    Row& row = rows_.emplace_back();
+    Row& row = added_.emplace_back();
     row.id = nextId_++;
     row.added = true;
-    row.current = std::make_unique<Values>(fields.size());
+    row.setCurrent(std::make_unique<Values>(fields.size()));
     ++version_;
     return row;
 }
@@ -59,10 +49,8 @@ void RowStore::markWritten(Row& row)
 {
     if (row.deleted) {
         row.gone = true;
-    } else if (row.current) {
-        row.original = std::make_shared<const Values>(std::move(*row.current));
-        row.current.reset();
-        row.fetched = -1;
+    } else if (auto values = row.takeCurrent()) {
+        row.setOriginal(std::make_unique<const Values>(std::move(*values)));
     }
     row.added = false;
     row.modified = false;

@@ -19,24 +19,47 @@ namespace qx::ado {
 
 using Values = std::vector<com::Variant>;
 
+// A list of 100 000 rows keeps 100 000 of these: every byte of one counts.
 struct Row {
     std::uint32_t id = 0; // the bookmark: never reused within the store, never a BookmarkEnum value
-    int fetched = -1;     // row of the server's result while the original values are still there
-    std::shared_ptr<const Values> original; // original values when not read from the result
-    std::unique_ptr<Values> current;        // the values once they differ from the original ones
-    bool adding = false;   // AddNew in progress: no cursor but the adding one shows it yet
-    bool added = false;    // not in the database yet
-    bool modified = false;
-    bool deleted = false;
-    bool gone = false;     // deleted for good (written, or never written): no cursor shows it
-    bool conflict = false; // the last write found the row changed or removed by someone else
-    mutable std::uint64_t mark = 0; // scratch of view rebuilds
+    bool adding : 1 = false;   // AddNew in progress: no cursor but the adding one shows it yet
+    bool added : 1 = false;    // not in the database yet
+    bool modified : 1 = false;
+    bool deleted : 1 = false;
+    bool gone : 1 = false;     // deleted for good (written, or never written): no cursor shows it
+    bool conflict : 1 = false; // the last write found the row changed or removed by someone else
+
+    // The original values when not read from the server's result (a row written or added since).
+    const Values* original() const { return own_ ? own_->original.get() : nullptr; }
+    void setOriginal(std::unique_ptr<const Values> values) { own().original = std::move(values); }
+    // The values once they differ from the original ones.
+    Values* current() const { return own_ ? own_->current.get() : nullptr; }
+    std::unique_ptr<Values> takeCurrent() { return own_ ? std::move(own_->current) : nullptr; }
+    void setCurrent(std::unique_ptr<Values> values)
+    {
+        if (values || own_)
+            own().current = std::move(values);
+    }
 
     // A row still being added is its cursor's own until Update: no batch of another clone takes it.
     bool pending() const
     {
         return !adding && ((added && !deleted) || (modified && !added) || (deleted && !added));
     }
+
+private:
+    // Values of its own, which most rows never have: one pointer to both keeps the row small.
+    struct OwnValues {
+        std::unique_ptr<const Values> original;
+        std::unique_ptr<Values> current;
+    };
+    OwnValues& own()
+    {
+        if (!own_)
+            own_ = std::make_unique<OwnValues>();
+        return *own_;
+    }
+    std::unique_ptr<OwnValues> own_;
 };
 
 class RowStore {
@@ -45,12 +68,27 @@ public:
 
     std::vector<FieldInfo> fields;
 
-    std::size_t size() const { return rows_.size(); }
-    Row& row(std::size_t index) { return rows_[index]; }
-    const Row& row(std::size_t index) const { return rows_[index]; }
+    std::size_t size() const { return fetched_.size() + added_.size(); }
+    // The row's place in the store: rows are numbered as they come, read ones first.
+    static std::size_t indexOf(const Row& row) { return row.id - kFirstId; }
+    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()]; }
+    const Row& row(std::size_t index) const
+    {
+        return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()];
+    }
 
-    com::Variant original(const Row& row, std::size_t field) const;
-    com::Variant current(const Row& row, std::size_t field) const;
+    com::Variant original(const Row& row, std::size_t field) const
+    {
+        if (const Values* values = row.original())
+            return (*values)[field];
+        if (const std::size_t index = indexOf(row); index < fetched_.size())
+            return fetchedValue(static_cast<int>(index), field);
+        return {};
+    }
+    com::Variant current(const Row& row, std::size_t field) const
+    {
+        return row.current() ? (*row.current())[field] : original(row, field);
+    }
     // All current values of the row, as a copy to edit.
     Values currentValues(const Row& row) const;
     Values originalValues(const Row& row) const;
@@ -67,9 +105,16 @@ public:
     std::set<std::uint32_t> affected;
 
 private:
+    // The value of the server's result at (row, field).
+    com::Variant fetchedValue(int row, std::size_t field) const;
+
     PgResultPtr result_;
-    std::deque<Row> rows_;
-    std::uint32_t nextId_ = adBookmarkLast + 1;
+    // The rows read, made at once and never moved; rows added later keep their place as they come.
+    // Cursors hold rows by address, so neither container may move a row.
+    std::vector<Row> fetched_;
+    std::deque<Row> added_;
+    static constexpr std::uint32_t kFirstId = adBookmarkLast + 1;
+    std::uint32_t nextId_ = kFirstId;
     std::uint64_t version_ = 0;
 };
 

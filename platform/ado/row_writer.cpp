@@ -242,12 +242,12 @@ private:
     void planUpdate(Row& row)
     {
         // A modified row keeps its values apart from the ones read.
-        if (!row.current)
+        if (!row.current())
             return;
         // By table name: the names live in the store's fields for the whole plan.
         std::map<std::string_view, std::vector<std::size_t>> changed;
         for (std::size_t i = 0; i < store_.fields.size(); ++i) {
-            if (sameValue((*row.current)[i], store_.original(row, i)))
+            if (sameValue((*row.current())[i], store_.original(row, i)))
                 continue;
             requireBaseTable(i);
             changed[store_.fields[i].baseTableName].push_back(i);
@@ -458,7 +458,7 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
             conflicts.insert(step.row);
         for (std::size_t n = 0; n < step.returned.size() && PQntuples(result) > 0; ++n) {
             const std::size_t field = step.returned[n];
-            (*step.row->current)[field] = decodeValue(store.fields[field], result, 0, static_cast<int>(n));
+            (*step.row->current())[field] = decodeValue(store.fields[field], result, 0, static_cast<int>(n));
         }
     }
     for (Row* row : rows) {

@@ -389,8 +389,8 @@ PersistedRowset readRowsetXml(std::string_view text)
     const auto addRow = [&store](Values original, std::unique_ptr<Values> current) -> Row& {
         Row& row = store.addRow();
         row.added = false;
-        row.original = std::make_shared<const Values>(std::move(original));
-        row.current = std::move(current);
+        row.setOriginal(std::make_unique<const Values>(std::move(original)));
+        row.setCurrent(std::move(current));
         return row;
     };
     for (const auto& node : data.children()) {
@@ -404,7 +404,7 @@ PersistedRowset readRowsetXml(std::string_view text)
                 Values values = rowValues(rowNode, store, names, nullptr, kind == "insert");
                 if (kind == "insert") {
                     Row& row = store.addRow();
-                    *row.current = std::move(values);
+                    *row.current() = std::move(values);
                 } else {
                     addRow(std::move(values), nullptr).deleted = true;
                 }

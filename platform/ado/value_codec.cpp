@@ -132,8 +132,49 @@ Variant guidOf(std::string_view text)
     return Variant(out + "}");
 }
 
+// The server's own text of a numeric ("-1234.5600", no exponent, no blanks): its digits as one
+// integer and the count of those after the point. nullopt for any other text and beyond 28 digits,
+// which the general reading handles.
+struct PlainNumber {
+    com::UInt128 magnitude = 0;
+    int fractionDigits = 0;
+    bool negative = false;
+};
+
+std::optional<PlainNumber> plainNumberOf(std::string_view text)
+{
+    PlainNumber number;
+    number.negative = text.starts_with('-');
+    int digits = 0;
+    bool point = false;
+    for (std::size_t i = number.negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > com::Decimal::maxScale)
+            return std::nullopt;
+        number.magnitude = number.magnitude * 10 + static_cast<unsigned>(c - '0');
+        number.fractionDigits += point ? 1 : 0;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return number;
+}
+
 Variant currencyOf(const FieldInfo& field, std::string_view text)
 {
+    // The usual amount, four places or fewer, read at once; rounding and the rest take the long road.
+    if (const auto plain = plainNumberOf(text); plain && plain->fractionDigits <= 4) {
+        com::UInt128 magnitude = plain->magnitude;
+        for (int i = plain->fractionDigits; i < 4; ++i)
+            magnitude *= 10;
+        if (magnitude <= static_cast<com::UInt128>(INT64_MAX)) {
+            const auto value = static_cast<std::int64_t>(magnitude);
+            return Variant(com::Currency::fromTenThousandths(plain->negative ? -value : value));
+        }
+    }
     const auto number = com::parseNumber(text, com::Locale::invariant());
     const auto magnitude = number ? com::scaledMagnitude(*number, 4) : std::nullopt;
     if (!magnitude || *magnitude > static_cast<com::UInt128>(INT64_MAX))
@@ -144,6 +185,17 @@ Variant currencyOf(const FieldInfo& field, std::string_view text)
 
 Variant decimalOf(const FieldInfo& field, std::string_view text)
 {
+    // Read as the general reading does: no trailing zeros after the point, zero without a sign.
+    if (auto plain = plainNumberOf(text)) {
+        while (plain->fractionDigits > 0 && plain->magnitude % 10 == 0) {
+            plain->magnitude /= 10;
+            --plain->fractionDigits;
+        }
+        if (plain->magnitude == 0)
+            return Variant(com::Decimal{});
+        if (const auto value = com::Decimal::fromParts(plain->magnitude, plain->fractionDigits, plain->negative))
+            return Variant(*value);
+    }
     const auto value = com::Decimal::parse(text, com::Locale::invariant());
     if (!value)
         conversionFailure(field, "liczba „" + std::string(text) + "” jest poza zakresem.");
@@ -268,10 +320,11 @@ Variant decodeValue(const FieldInfo& field, std::string_view text)
 
 Variant decodeValue(const FieldInfo& field, const PGresult* result, int row, int column)
 {
-    if (PQgetisnull(result, row, column))
+    // A NULL has no length: only an empty value asks whether it is one.
+    const int length = PQgetlength(result, row, column);
+    if (length == 0 && PQgetisnull(result, row, column))
         return Variant::null();
-    return decodeValue(field, std::string_view(PQgetvalue(result, row, column),
-                                               static_cast<std::size_t>(PQgetlength(result, row, column))));
+    return decodeValue(field, std::string_view(PQgetvalue(result, row, column), static_cast<std::size_t>(length)));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 
 #include <cmath>
 
@@ -101,22 +102,50 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
     if (!m_painter || !text)
         return 0;
     const QFontMetricsF& metrics = Metrics();
-    const QString line = Utf8(text, length);
-    const double width = metrics.horizontalAdvance(line);
+    // One layout gives the width the alignment needs and draws the glyphs: the text is shaped once.
+    QTextLayout layout(Utf8(text, length), m_font, m_painter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return 1;
+    const double width = line.naturalTextWidth();
     double left = x;
     if (m_align == kAlignRight)
         left -= width;
     else if (m_align == kAlignCentre)
         left -= width / 2;
-    m_painter->save();
-    if (clip)
-        m_painter->setClipRect(QRectF(clip->GetLeft(), clip->GetTop(), clip->GetWidth() + 1, clip->GetHeight() + 1),
-                               Qt::IntersectClip);
+    const QRectF box(left, y, width, metrics.height());
+    // A clip costs a saved painter state and, in a PDF, its state written into the page: only text
+    // that leaves its cell gets one.
+    const QRectF cell = clip ? QRectF(clip->GetLeft(), clip->GetTop(), clip->GetWidth() + 1, clip->GetHeight() + 1)
+                             : QRectF();
+    const bool clipped = clip && !cell.contains(box);
+    if (clipped) {
+        m_painter->save();
+        m_painter->setClipRect(cell, Qt::IntersectClip);
+    }
     m_painter->setFont(m_font);
-    m_painter->setPen(Colour(m_fontColour));
-    m_painter->drawText(QPointF(left, y + metrics.ascent()), line);
-    m_painter->restore();
+    m_painter->setPen(TextPen());
+    line.draw(m_painter, QPointF(left, y + metrics.ascent() - line.ascent()));
+    if (clipped)
+        m_painter->restore();
     return 1;
+}
+
+QPen CPainterPaper::TextPen() const
+{
+    // Text takes only the pen's colour. Keeping the rest of a solid pen (a frame's width) spares a
+    // PDF the pen written anew before every text and again before every frame.
+    QPen pen = m_painter->pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
+        pen = QPen();
+    pen.setColor(Colour(m_fontColour));
+    return pen;
 }
 
 QPen CPainterPaper::Pen() const

@@ -60,6 +60,7 @@ public:
 private:
     const QFontMetricsF& Metrics();
     QPen Pen() const;
+    QPen TextPen() const;
 
     QPainter* m_painter;
     std::string m_fontName = "Arial";

@@ -2,6 +2,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/failure.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/ado/value_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,46 @@ TEST(RecordsetValues, LongDataInChunks)
     blob.appendChunk(Variant(com::ByteArray{9}));
     rs->update();
     EXPECT_EQ(blob.value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{9}));
+}
+
+// Numerics as the server writes them are read on a short road; it must give what the general
+// reading gives: the same scale without trailing zeros, half-to-even rounding into amounts, and
+// the same refusals.
+TEST(RecordsetValues, NumericTextReadsAsTheGeneralReadingDoes)
+{
+    FieldInfo numeric;
+    numeric.name = "nm";
+    numeric.type = adNumeric;
+    for (const char* text : {"0", "-0.000", "12.3400", "1200", "-0.5", ".5", "5.", "0.0000000000000000000000000001",
+                             "79228162514264337593543950335", "1234567890123456789012345678.9", "-3.125"}) {
+        const auto expected = com::Decimal::parse(text, com::Locale::invariant());
+        ASSERT_TRUE(expected) << text;
+        const Variant value = decodeValue(numeric, text);
+        ASSERT_EQ(value.vt(), VT_DECIMAL) << text;
+        const com::Decimal& read = value.get<VT_DECIMAL>();
+        EXPECT_EQ(read.magnitude(), expected->magnitude()) << text;
+        EXPECT_EQ(read.scale(), expected->scale()) << text;
+        EXPECT_EQ(read.isNegative(), expected->isNegative()) << text;
+    }
+
+    FieldInfo amount;
+    amount.name = "cy";
+    amount.type = adCurrency;
+    const struct {
+        const char* text;
+        std::int64_t tenThousandths;
+    } amounts[] = {{"12.5000", 125000},  {"-0.0000", 0},     {"-7", -70000},   {"1.23455", 12346},
+                   {"1.23445", 12344},   {"0.00005", 0},     {".5", 5000},
+                   {"922337203685477.5807", INT64_MAX}, {"-922337203685477.5807", -INT64_MAX}};
+    for (const auto& c : amounts) {
+        const Variant value = decodeValue(amount, c.text);
+        ASSERT_EQ(value.vt(), VT_CY) << c.text;
+        EXPECT_EQ(value.get<VT_CY>().tenThousandths(), c.tenThousandths) << c.text;
+    }
+    for (const char* beyond : {"922337203685477.5808", "NaN", "", "-", "1.2.3", "1e3x"})
+        EXPECT_EQ(testing::failureClass([&] { decodeValue(amount, beyond); }), ErrorClass::DataConversion) << beyond;
+    for (const char* beyond : {"79228162514264337593543950336", "NaN", ".", "--1"})
+        EXPECT_EQ(testing::failureClass([&] { decodeValue(numeric, beyond); }), ErrorClass::DataConversion) << beyond;
 }
 
 } // namespace

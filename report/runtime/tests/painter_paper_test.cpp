@@ -1,0 +1,78 @@
+#include "report/runtime/painter_paper.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace qx::report;
+
+namespace {
+
+constexpr double kScale = 0.05; // device pixels per HiMetric unit
+
+QImage Blank()
+{
+    QImage image(600, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// The columns, in device pixels, that hold any ink.
+std::pair<int, int> InkColumns(const QImage& image)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// Draws one text through the paper: aligned on x, clipped to [clipLeft, clipRight] when it leaves them.
+QImage Drawn(const char* text, int x, unsigned align, int clipLeft, int clipRight)
+{
+    QImage image = Blank();
+    QPainter painter(&image);
+    painter.scale(kScale, kScale);
+    CPainterPaper paper(&painter);
+    paper.SetFontSize(10);
+    paper.SetTextAlign(align);
+    const rect clip(clipLeft, 0, clipRight, 1000);
+    paper.ExtTextOutA(x, 100, 0, &clip, text, static_cast<unsigned>(std::strlen(text)), nullptr);
+    EXPECT_FALSE(painter.hasClipping()) << "the cell's clip ends with its text";
+    return image;
+}
+
+TEST(PainterPaper, TextIsDrawnWhereItsAlignmentPutsItAndCutAtItsCell)
+{
+    const char* text = "Zażółć gęślą jaźń — usługa";
+    // Text that fits is drawn as the painter draws it, glyph for glyph.
+    QImage reference = Blank();
+    {
+        QPainter painter(&reference);
+        painter.scale(kScale, kScale);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(static_cast<int>(std::lround(10 * CPainterPaper::kHiMetricPerPoint)));
+        font.setHintingPreference(QFont::PreferNoHinting);
+        painter.setFont(font);
+        painter.drawText(QPointF(1000, 100 + QFontMetricsF(font).ascent()), QString::fromUtf8(text));
+    }
+    const QImage left = Drawn(text, 1000, 0, 0, 11000);
+    EXPECT_EQ(left, reference);
+
+    // Right alignment ends the text at its reference.
+    const auto [rightFirst, rightLast] = InkColumns(Drawn(text, 10000, 2, 0, 11000));
+    EXPECT_LE(rightLast, 10000 * kScale + 1);
+    EXPECT_GE(rightLast, 10000 * kScale - 3);
+    EXPECT_EQ(rightLast - rightFirst, InkColumns(left).second - InkColumns(left).first);
+
+    // Text wider than its cell keeps to the cell.
+    const auto [cutFirst, cutLast] = InkColumns(Drawn(text, 1000, 0, 0, 4000));
+    EXPECT_EQ(cutFirst, InkColumns(left).first);
+    EXPECT_LE(cutLast, 4001 * kScale);
+}
+
+} // namespace
