@@ -14,13 +14,6 @@ endif()
 
 set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# lld links in a quarter of ld.bfd's time; with over a hundred links (test programs, plug-ins,
-# programs) that is minutes of a fresh build on a small machine, and the last links run alone.
-find_program(QX_LLD ld.lld)
-if(QX_LLD)
-  add_link_options(-fuse-ld=lld)
-endif()
-
 # Precompiled headers: four shared sets (standard headers; with Qt Widgets; with GoogleTest; with
 # both), each compiled once in an object library of its own and reused by every target that asks for
 # it, instead of once per target. A precompiled header holds only with the flags it was made with, so
