@@ -14,10 +14,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 namespace qx::login {
 namespace {
@@ -93,22 +91,6 @@ protected:
     void expectNoPasswordFile() const
     {
         EXPECT_FALSE(anyBelow(root_, [](const std::string& name) { return name.ends_with(".pgpass"); }));
-    }
-
-    // As after a restart: the killed program's sessions, its tools' too, have ended (a tool it started
-    // may still be finishing its work).
-    bool sessionsEnded() const
-    {
-        const auto server = dbsrv::testing::serverConnection();
-        for (int wait = 0; wait < 400; ++wait) {
-            if (server->execute("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role_ + "'")
-                    ->fields()[0]
-                    .value()
-                    .toText() == "0")
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
     }
 
     static std::string contents(const std::string& database)
@@ -202,7 +184,8 @@ TEST_F(KilledBackups, ARestoreKilledAtAnyStepLeavesTheDatabaseAsItWasAndItsLefto
         EXPECT_EQ(contents(target.name()), committed) << "the database holds what it held";
         EXPECT_THAT(leftovers(), ::testing::ElementsAre(target.name() + "-odtwarzana"));
         expectNoPasswordFile();
-        ASSERT_TRUE(sessionsEnded());
+        // As after a restart: the killed program's sessions, its tools' too, have ended.
+        ASSERT_TRUE(dbsrv::testing::sessionsEnd("usename = '" + role_ + "'"));
 
         // The next restore removes the half-restored database and the folder, and says so.
         const WorkerRun again = run("restore", target.name());

@@ -1,14 +1,29 @@
 #include "platform/dbsrv/testing/server_fixture.h"
 
+#include "platform/ado/recordset.h"
 #include "platform/dbsrv/query.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qx::dbsrv::testing {
 
 std::shared_ptr<ado::Connection> serverConnection() { return connectTo("master"); }
+
+bool sessionsEnd(const std::string& condition)
+{
+    const auto server = serverConnection();
+    const std::string sql = "SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND (" + condition + ")";
+    for (int wait = 0; wait < 1000; ++wait) {
+        if (server->execute(sql)->fields()[0].value().toText() == "0")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 std::shared_ptr<ado::Connection> connectTo(const std::string& database)
 {

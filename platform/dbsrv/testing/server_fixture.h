@@ -14,6 +14,9 @@ std::shared_ptr<ado::Connection> serverConnection();
 std::shared_ptr<ado::Connection> connectTo(const std::string& database);
 // A name no other test uses, with `stem` in it.
 std::string uniqueName(const std::string& stem);
+// Whether, within ten seconds, no session of the server is left that `condition` (an SQL condition on
+// pg_stat_activity) picks: a killed program's server processes take a moment to notice it.
+bool sessionsEnd(const std::string& condition);
 
 // Drops the named databases when the test ends, whatever happened to them.
 class DropAtEnd {

@@ -5,11 +5,11 @@
 #include "framework/app/tests/test_support.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/testing/killed_worker.h"
+#include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace qx::entara {
 namespace {
@@ -64,11 +64,9 @@ protected:
     // A program killed leaves its server processes to notice it; the office's next start comes after.
     void awaitSessionsEnded() const
     {
-        const std::string sql = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
-                                " AND application_name = 'Velmora QX'";
-        for (int tries = 0; tries < 1000 && scalar(sql) != "0"; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(scalar(sql), "0") << "the killed program's sessions did not end";
+        ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.database.name() +
+                                                "' AND application_name = 'Velmora QX'"))
+            << "the killed program's sessions did not end";
     }
 
     static std::string clientId(const WorkerRun& run)
