@@ -162,10 +162,11 @@ add_library(qx_isolated_home OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/platfor
 target_compile_options(qx_isolated_home PRIVATE ${QX_WARNINGS})
 qx_pch(qx_isolated_home FALSE)
 
-# qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...])
-# One executable per module's tests; CTest runs the executables side by side.
+# qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...] [LOCKS ...])
+# One executable per module's tests; CTest runs the executables side by side, except those that
+# share one of LOCKS.
 function(qx_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qx_isolated_home ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
@@ -177,6 +178,9 @@ function(qx_test name)
     LABELS "${ARG_LABELS}")
   if(ARG_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  if(ARG_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
   endif()
   list(FIND QX_TEST_COSTS ${name} cost_at)
   if(cost_at GREATER -1)

@@ -64,6 +64,16 @@ HRESULT failureOf(const std::function<void()>& action)
     return S_OK;
 }
 
+// One byte inside the volume's data flipped, not overwritten: it may already hold any given value.
+void damageByte(const fs::path& volume)
+{
+    std::fstream file(volume, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(2000);
+    const char byte = static_cast<char>(file.get());
+    file.seekp(2000);
+    file.put(static_cast<char>(byte ^ 0x55));
+}
+
 std::string failureText(const std::function<void()>& action)
 {
     try {
@@ -230,11 +240,7 @@ TEST_F(Backups, ARestoreReplacesAnExistingDatabaseOnlyWhenAllowedAndOnlyWhenItSu
     EXPECT_EQ(contents(existing.name()), before);
 
     fs::path volume = archives_.path() / "baza.iar";
-    {
-        std::fstream damage(volume, std::ios::in | std::ios::out | std::ios::binary);
-        damage.seekp(2000);
-        damage.put('\x55');
-    }
+    damageByte(volume);
     EXPECT_TRUE(FAILED(failureOf([&] { restorer.Decompress(volume.string(), "tajne"); }))) << "a damaged volume";
     EXPECT_EQ(contents(existing.name()), before);
 
@@ -297,11 +303,7 @@ TEST_F(Backups, ARestoreInOneStepThatFailsLeavesTheExistingDatabaseUntouched)
     manager_.Compress(true);
     const auto damaged = archives_.path() / "uszkodzona.iar";
     fs::copy_file(archives_.path() / "baza.iar", damaged);
-    {
-        std::fstream damage(damaged, std::ios::in | std::ios::out | std::ios::binary);
-        damage.seekp(2000);
-        damage.put('\x55');
-    }
+    damageByte(damaged);
     ado::testing::TestDatabase existing;
     existing.exec("CREATE TABLE klient (id integer PRIMARY KEY, nazwa citext, kwota numeric(19,4)); "
                   "INSERT INTO klient VALUES (1, 'inna', 1)");

@@ -26,7 +26,7 @@ TEST(ConnectionString, ReadsTheSystemsTwoForms)
 
 TEST(ConnectionString, LocalServerNames)
 {
-    for (const std::string local : {std::string(), std::string("."), std::string("(LOCAL)"), base::computerName()}) {
+    for (const std::string& local : {std::string(), std::string("."), std::string("(LOCAL)"), base::computerName()}) {
         ConnectionString cs;
         cs.dataSource = local;
         EXPECT_TRUE(cs.namesLocalServer()) << local;
