@@ -4,10 +4,13 @@
 // the order and of an item, Save (one transaction), EndEdit. Two references read the same rows and
 // write the same two changes in one transaction per order: bound statements through the system's
 // own commands, and bare libpq with statements prepared once, as a program written by hand would.
+// A third reference sends the object's own statements on its own two connections (its data and its
+// record lock) through bare libpq: the floor below which no work on the client's side can take it.
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
+#include "framework/plugin/service/recordlock.h"
 #include "framework/plugin/tests/testplugin/testobjects.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
@@ -177,7 +180,10 @@ PGresult* expect(PGresult* result, ExecStatusType wanted)
     return result;
 }
 
-void BM_BareLibpq(benchmark::State& state)
+using BareConnection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using BareResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+BareConnection openBare()
 {
     host();
     const auto location = LocalServer::current();
@@ -185,17 +191,25 @@ void BM_BareLibpq(benchmark::State& state)
     const std::string port = std::to_string(location.port);
     const char* keys[] = {"host", "port", "dbname", nullptr};
     const char* settings[] = {socketFolder.c_str(), port.c_str(), "bench", nullptr};
-    std::unique_ptr<PGconn, decltype(&PQfinish)> owner(PQconnectdbParams(keys, settings, 0), &PQfinish);
+    BareConnection conn(PQconnectdbParams(keys, settings, 0), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(conn.get()));
+    return conn;
+}
+
+void prepare(PGconn* conn, const char* name, const std::string& sql)
+{
+    PQclear(expect(PQprepare(conn, name, sql.c_str(), 0, nullptr), PGRES_COMMAND_OK));
+}
+
+void BM_BareLibpq(benchmark::State& state)
+{
+    const BareConnection owner = openBare();
     PGconn* conn = owner.get();
-    if (PQstatus(conn) != CONNECTION_OK)
-        throw std::runtime_error(PQerrorMessage(conn));
-    const auto prepare = [&](const char* name, const char* sql) {
-        PQclear(expect(PQprepare(conn, name, sql, 0, nullptr), PGRES_COMMAND_OK));
-    };
-    prepare("order", "SELECT * FROM qt_Zlecenie WHERE qzl_Id = $1");
-    prepare("items", "SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = $1 ORDER BY qpo_Id");
-    prepare("rename", "UPDATE qt_Zlecenie SET qzl_Nazwa = $1 WHERE qzl_Id = $2");
-    prepare("describe", "UPDATE qt_Pozycja SET qpo_Opis = $1 WHERE qpo_Id = $2");
+    prepare(conn, "order", "SELECT * FROM qt_Zlecenie WHERE qzl_Id = $1");
+    prepare(conn, "items", "SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = $1 ORDER BY qpo_Id");
+    prepare(conn, "rename", "UPDATE qt_Zlecenie SET qzl_Nazwa = $1 WHERE qzl_Id = $2");
+    prepare(conn, "describe", "UPDATE qt_Pozycja SET qpo_Opis = $1 WHERE qpo_Id = $2");
     const auto run = [&](const char* name, std::initializer_list<const char*> values, ExecStatusType wanted) {
         const std::vector<const char*> params(values);
         return expect(PQexecPrepared(conn, name, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0),
@@ -221,6 +235,137 @@ void BM_BareLibpq(benchmark::State& state)
                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One statement of a pipeline: a prepared statement by its name with its values, or a text as it stands.
+struct Step {
+    std::string statement;
+    std::vector<std::string> values;
+    bool prepared = true;
+};
+
+void send(PGconn* conn, const std::vector<Step>& steps)
+{
+    if (!PQenterPipelineMode(conn))
+        throw std::runtime_error(PQerrorMessage(conn));
+    for (const Step& step : steps) {
+        std::vector<const char*> values;
+        for (const std::string& value : step.values)
+            values.push_back(value.c_str());
+        const int sent = step.prepared ? PQsendQueryPrepared(conn, step.statement.c_str(), static_cast<int>(values.size()),
+                                                             values.data(), nullptr, nullptr, 0)
+                                       : PQsendQueryParams(conn, step.statement.c_str(), 0, nullptr, nullptr, nullptr,
+                                                           nullptr, 0);
+        if (!sent)
+            throw std::runtime_error(PQerrorMessage(conn));
+    }
+    if (!PQpipelineSync(conn))
+        throw std::runtime_error(PQerrorMessage(conn));
+}
+
+// The answers of the steps sent last, up to the end of their pipeline.
+std::vector<BareResult> receive(PGconn* conn)
+{
+    std::vector<BareResult> results;
+    for (;;) {
+        PGresult* result = PQgetResult(conn);
+        if (!result)
+            continue; // the end of one statement's answer
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(expect(result, status == PGRES_TUPLES_OK ? PGRES_TUPLES_OK : PGRES_COMMAND_OK), &PQclear);
+    }
+    PQexitPipelineMode(conn);
+    return results;
+}
+
+std::string valueOf(const BareResult& result, const char* column)
+{
+    return PQgetvalue(result.get(), 0, PQfnumber(result.get(), column));
+}
+
+// How the object's statements wait for their answers.
+enum class Waiting : std::int64_t {
+    AsTheObject,   // each answer before the next step, as the object's calls need them
+    Overlapped,    // the lock sent with the load, the commit in the save's pipeline, the unlock not awaited
+    WithoutLock,   // the data connection's steps alone
+};
+
+void BM_ObjectStatementsBareLibpq(benchmark::State& state)
+{
+    const auto waiting = static_cast<Waiting>(state.range(0));
+    const BareConnection dataOwner = openBare();
+    const BareConnection lockOwner = openBare();
+    PGconn* data = dataOwner.get();
+    PGconn* lock = lockOwner.get();
+    prepare(data, "order", "SELECT * FROM qt_Zlecenie WHERE (qzl_Id = $1)");
+    prepare(data, "items", "SELECT * FROM qt_Pozycja WHERE (qpo_IdZlecenie = $1)");
+    prepare(data, "address", "SELECT * FROM qt_Adres WHERE (qad_Id IN (SELECT qzl_IdAdres FROM qt_Zlecenie WHERE qzl_Id = $1))");
+    prepare(data, "rename", "UPDATE public.qt_zlecenie SET qzl_nazwa = $1 WHERE qzl_id = $2 AND qzl_nazwa IS NOT DISTINCT FROM $3");
+    prepare(data, "describe", "UPDATE public.qt_pozycja SET qpo_opis = $1 WHERE qpo_id = $2 AND qpo_opis IS NOT DISTINCT FROM $3");
+    const std::string space = std::to_string(qx::flg::kRecordLockSpace);
+    prepare(lock, "lock", "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
+                          " RETURNING obl_Klucz, pg_try_advisory_lock(" + space + ", obl_Klucz) AS zajety");
+    prepare(lock, "unlock", "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
+                            " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $5)");
+    const std::string lockType = std::to_string(qx::flg::testing::kOrderLockType);
+    const auto text = [](const char* sql) { return Step{sql, {}, false}; };
+    bool unlockUnanswered = false;
+    for (auto _ : state) {
+        const int round = ++passes;
+        for (std::int32_t id = 1; id <= kOrders; ++id) {
+            const std::string key = std::to_string(id);
+            const Step lockRow{"lock", {key, "0", lockType, "stanowisko", "uzytkownik"}};
+            if (unlockUnanswered)
+                receive(lock);
+            send(data, {{"order", {key}}, {"items", {key}}, {"address", {key}}});
+            if (waiting == Waiting::Overlapped)
+                send(lock, {lockRow});
+            const auto loaded = receive(data);
+            std::string lockKey;
+            if (waiting == Waiting::AsTheObject)
+                send(lock, {lockRow});
+            if (waiting != Waiting::WithoutLock)
+                lockKey = valueOf(receive(lock).front(), "obl_klucz");
+            std::vector<Step> save{text("BEGIN"),
+                                   text("SAVEPOINT qx_level_2"),
+                                   text("SET CONSTRAINTS ALL DEFERRED"),
+                                   text("SAVEPOINT qx_level_3"),
+                                   {"rename", {"Zlecenie " + key + "/" + std::to_string(round), key,
+                                               valueOf(loaded[0], "qzl_nazwa")}},
+                                   {"describe", {"Pozycja /" + std::to_string(round), valueOf(loaded[1], "qpo_id"),
+                                                 valueOf(loaded[1], "qpo_opis")}},
+                                   text("SET CONSTRAINTS ALL IMMEDIATE"),
+                                   text("SET CONSTRAINTS ALL DEFERRED"),
+                                   text("RELEASE SAVEPOINT qx_level_3")};
+            if (waiting == Waiting::Overlapped)
+                save.push_back(text("COMMIT"));
+            send(data, save);
+            receive(data);
+            if (waiting != Waiting::Overlapped)
+                PQclear(expect(PQexec(data, "COMMIT"), PGRES_COMMAND_OK));
+            if (waiting == Waiting::WithoutLock)
+                continue;
+            send(lock, {{"unlock", {key, "0", lockType, lockKey, lockKey}}});
+            unlockUnanswered = waiting == Waiting::Overlapped;
+            if (!unlockUnanswered)
+                receive(lock);
+        }
+    }
+    if (unlockUnanswered)
+        receive(lock);
+    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOrders,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ObjectStatementsBareLibpq)
+    ->ArgName("waiting")
+    ->Arg(static_cast<std::int64_t>(Waiting::AsTheObject))
+    ->Arg(static_cast<std::int64_t>(Waiting::Overlapped))
+    ->Arg(static_cast<std::int64_t>(Waiting::WithoutLock))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
