@@ -25,7 +25,7 @@ constexpr std::size_t kSymbolBlock = 16384;
 // segment, and a segment's buffer filled for each would cost more than parsing them.
 constexpr std::size_t kReadAhead = 65536;
 // Segments ready beyond one per worker: a worker that finishes takes the next at once, however late
-// this thread, which reads, enters and hands symbols to the coder, gets its turn on a busy processor.
+// this thread, which reads and hands symbols to the coder, gets its turn on a busy processor.
 constexpr std::size_t kWaitingSegments = 2;
 
 unsigned WorkerCount(unsigned asked)
@@ -312,7 +312,7 @@ bool ParallelParse::Finish(SymbolSink& sink)
     if (joined_ && !Join(*joined_, segment, sink)) {
         // They never met: the earlier parse, the file's own, goes on through this segment in place
         // of the segment's parse, on a worker and ahead of the other jobs, while this thread goes on
-        // reading and entering.
+        // reading.
         segment.symbols.clear();
         segment.tail.clear();
         segment.from = 0;
