@@ -2,8 +2,10 @@
 // against xz -d (of xz -6, the best decoder of the archive's class of coder), over the same bytes in the
 // same run: 200 MB (QX_BENCH_ARCHIVE_MB) of generated client SQL, a plain pg_dump (COPY format) of about
 // as much of a generated office database (bench/corpus, packed by gzip -6 about as well as a real
-// office's dump), and a folder of text (the system's own documents) named by --text=<path> or
-// QX_BENCH_TEXT, left out when neither is given.
+// office's dump), a folder of text (the system's own documents) named by --text=<path> or
+// QX_BENCH_TEXT, left out when neither is given; and a folder of 20 000 small files (counterparties'
+// cards from bench/corpus, a few hundred bytes each), where what every file costs counts, not the
+// coder's speed.
 //
 // Every measurement is the wall time of a whole job as a user waits for it: files read from and
 // written to disk (the page cache), the tools run as processes writing their output to a file.
@@ -12,6 +14,8 @@
 
 #include "office_dump.h"
 #include "sql_generator.h"
+
+#include "bench/corpus/office_records.h"
 
 #include "login/archive/compression_job.h"
 #include "login/archive/decompression_job.h"
@@ -47,8 +51,9 @@ std::size_t InputBytes()
 
 struct Input {
     std::string label;
-    fs::path folder;  // holds the one file "dane"
+    fs::path folder;  // holds the one file "dane", or many files when the pattern says so
     std::uint64_t size = 0;
+    std::string pattern = "dane";
 };
 
 fs::path ScratchRoot()
@@ -67,6 +72,30 @@ Input WriteInput(const std::string& label, const std::string& bytes)
     Input input{label, ScratchRoot() / label, bytes.size()};
     fs::create_directories(input.folder / "zrodlo");
     std::ofstream(input.folder / "zrodlo" / "dane", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return input;
+}
+
+// Counterparties' cards, one small file each, as an office keeps letters and notes.
+Input WriteCards(std::size_t count)
+{
+    const std::string label = "karty-" + std::to_string(count);
+    Input input{label, ScratchRoot() / label, 0, "*.txt"};
+    fs::create_directories(input.folder / "zrodlo");
+    qx::bench::OfficeRecords records(2027);
+    for (std::size_t k = 1; k <= count; ++k) {
+        const qx::bench::Company company = records.NextCompany();
+        const qx::bench::Address& address = company.address;
+        std::string card = company.name + "\nNIP: " + company.nip + (company.regon.empty() ? "" : ", REGON: " + company.regon) +
+                           "\n" + address.street + " " + address.house + (address.flat.empty() ? "" : "/" + address.flat) +
+                           "\n" + address.postcode + " " + address.city + "\ntel. " + company.phone + ", " + company.email +
+                           "\nrachunek: " + company.account + "\nkontakt: " + company.contact.firstName + " " +
+                           company.contact.surname + "\n";
+        const std::string note = records.NextDescription("K" + std::to_string(k), company.contact);
+        if (!note.empty())
+            card += "\n" + note + "\n";
+        std::ofstream(input.folder / "zrodlo" / ("karta" + std::to_string(k) + ".txt"), std::ios::binary) << card;
+        input.size += card.size();
+    }
     return input;
 }
 
@@ -132,7 +161,7 @@ ArchiveParams Params(const Input& input, int level)
 {
     ArchiveParams params;
     params.sourceFolder = (input.folder / "zrodlo").string();
-    params.patterns = {"dane"};
+    params.patterns = {input.pattern};
     params.volumesFolder = (input.folder / ("archiwum-" + std::to_string(level))).string();
     params.archiveName = "kopia";
     params.overwrite = true;
@@ -149,7 +178,16 @@ void ArchiveCompress(benchmark::State& state, const Input& input, int level)
     Report(state, input, VolumesSize(params.volumesFolder));
 }
 
-void ArchiveDecompress(benchmark::State& state, const Input& input)
+// Takes the restored files and drops them: the restore's own cost, without the file system's.
+class DroppedFiles : public qx::archive::RestoredFileStream {
+public:
+    void BeginFile(const std::string&, std::uint64_t) override {}
+    void Write(std::span<const std::uint8_t>) override {}
+    void EndFile() override {}
+};
+
+// Into the target folder, or into `into` when given.
+void ArchiveDecompress(benchmark::State& state, const Input& input, qx::archive::RestoredFileStream* into = nullptr)
 {
     ArchiveParams params = Params(input, kBackupLevel);
     if (!fs::exists(fs::path(params.volumesFolder) / "kopia.iar")) {
@@ -158,6 +196,7 @@ void ArchiveDecompress(benchmark::State& state, const Input& input)
     }
     params.sourceFolder = (input.folder / "odtworzone").string();
     fs::create_directories(params.sourceFolder);
+    params.restoreInto = into;
     for (auto _ : state)
         qx::archive::DecompressArchive(params);
     Report(state, input, VolumesSize(params.volumesFolder));
@@ -197,6 +236,16 @@ void ToolDecompress(benchmark::State& state, const Input& input, const Tool& too
     Report(state, input, fs::file_size(packed));
 }
 
+void Add(const Input& input, const std::string& name, auto function)
+{
+    benchmark::RegisterBenchmark((input.label + "/" + name).c_str(), function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
 void Register(const Input& input)
 {
     static const Tool tools[] = {
@@ -205,14 +254,7 @@ void Register(const Input& input)
         // One thread writes one block, which xz then decodes on one thread as well.
         {"xz-6", {"xz", "-6", "-T1", "-q", "-c"}, {"xz", "-d", "-q", "-c"}, false},
     };
-    auto add = [&](const std::string& name, auto function) {
-        benchmark::RegisterBenchmark((input.label + "/" + name).c_str(), function)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
-    };
+    const auto add = [&](const std::string& name, auto function) { Add(input, name, function); };
     for (const int level : kLevels)
         add("archive-compress-level" + std::to_string(level),
             [input, level](benchmark::State& state) { ArchiveCompress(state, input, level); });
@@ -222,6 +264,18 @@ void Register(const Input& input)
     add("archive-decompress-level" + std::to_string(kBackupLevel), [input](benchmark::State& state) { ArchiveDecompress(state, input); });
     for (const Tool& tool : tools)
         add(std::string(tool.name) + "-decompress", [input, &tool](benchmark::State& state) { ToolDecompress(state, input, tool); });
+}
+
+// A folder of many small files: what each file costs the archive itself. The tools pack one file, so
+// they have no row here, and the restore hands the files to a stream, so that creating 20 000 files
+// does not drown the archive's share.
+void RegisterFiles(const Input& input)
+{
+    static DroppedFiles dropped;
+    Add(input, "archive-compress-level" + std::to_string(kBackupLevel),
+        [input](benchmark::State& state) { ArchiveCompress(state, input, kBackupLevel); });
+    Add(input, "archive-decompress-level" + std::to_string(kBackupLevel) + "-to-stream",
+        [input](benchmark::State& state) { ArchiveDecompress(state, input, &dropped); });
 }
 
 } // namespace
@@ -243,6 +297,7 @@ int main(int argc, char** argv)
     const std::string megabytes = std::to_string(InputBytes() / 1'000'000) + "MB";
     Register(WriteInput("sql-" + megabytes, qx::bench::GenerateClientSql(InputBytes())));
     Register(WriteInput("pgdump-" + megabytes, qx::bench::GenerateOfficeDump(InputBytes())));
+    RegisterFiles(WriteCards(20000));
     if (const std::string text = textPath.empty() ? std::string() : ReadText(textPath); !text.empty())
         Register(WriteInput("text", text));
     else

@@ -17,7 +17,8 @@ void AppendRow(std::string& out, OfficeRecords& records, unsigned id)
     const unsigned year = 1995 + random.Below(31);
     const unsigned month = 1 + random.Below(12);
     const unsigned day = 1 + random.Below(28);
-    const auto balance = static_cast<long long>(random.LogNormal(8000, 1.6)) * (random.Chance(0.2) ? -1 : 1);
+    const auto magnitude = static_cast<long long>(random.LogNormal(8000, 1.6));
+    const long long balance = random.Chance(0.2) ? -magnitude : magnitude;
     const unsigned cents = random.Below(100);
     const unsigned limit = 1000 * (1 + random.Skewed(50));
     const Address& address = company.address;

@@ -124,7 +124,8 @@ private:
         const Company& c = client.company;
         char symbol[16];
         std::snprintf(symbol, sizeof symbol, "K%05u", id);
-        const std::string created = DateText(17000 + random_.Below(2300)) + " " + Clock();
+        std::string created = DateText(17000 + random_.Below(2300)) + " ";
+        created += Clock();
         Row(tables_["kontrahent"],
             {std::to_string(id), symbol, c.name, c.shortName, c.nip, c.regon.empty() ? kNull : c.regon, c.address.street,
              c.address.house, c.address.flat.empty() ? kNull : c.address.flat, c.address.postcode, c.address.city, "PL",
@@ -155,8 +156,10 @@ private:
     std::string Clock()
     {
         char text[24];
-        std::snprintf(text, sizeof text, "%02u:%02u:%02u.%06u", 7 + random_.Below(10), random_.Below(60), random_.Below(60),
-                      random_.Below(1000000));
+        const unsigned hour = 7 + random_.Below(10);
+        const unsigned minute = random_.Below(60);
+        const unsigned second = random_.Below(60);
+        std::snprintf(text, sizeof text, "%02u:%02u:%02u.%06u", hour, minute, second, random_.Below(1000000));
         return text;
     }
 
@@ -274,8 +277,9 @@ private:
             return {};
         const Date date = CivilFromDays(day);
         char text[48];
-        std::snprintf(text, sizeof text, "%s-%04d%02u%02u-%06X%06X", sellerNip.c_str(), date.year, date.month, date.day,
-                      random_.Below(1 << 24), random_.Below(1 << 24));
+        const unsigned high = random_.Below(1 << 24);
+        std::snprintf(text, sizeof text, "%s-%04d%02u%02u-%06X%06X", sellerNip.c_str(), date.year, date.month, date.day, high,
+                      random_.Below(1 << 24));
         unsigned crc = 0;
         for (const char* c = text; *c; ++c) {
             crc ^= static_cast<unsigned char>(*c);
@@ -290,7 +294,8 @@ private:
     std::string SessionId()
     {
         char text[24];
-        std::snprintf(text, sizeof text, "%08X%04X", static_cast<unsigned>(random_.Next()), random_.Below(1 << 16));
+        const auto high = static_cast<unsigned>(random_.Next());
+        std::snprintf(text, sizeof text, "%08X%04X", high, random_.Below(1 << 16));
         return text;
     }
 
@@ -317,7 +322,8 @@ private:
         std::string& postings = tables_["ksiegowanie"];
         const std::string documentId = std::to_string(document);
         // Booked some days after the document, its postings within the same second, one after another.
-        const std::string second = DateText(day + random_.Below(20)) + " " + Clock().substr(0, 8);
+        std::string second = DateText(day + random_.Below(20)) + " ";
+        second += Clock().substr(0, 8);
         unsigned micro = random_.Below(500000);
         auto post = [&](std::string_view debit, std::string_view credit, std::int64_t amount) {
             char booked[40];
@@ -358,16 +364,18 @@ private:
         std::snprintf(account, sizeof account, "%s-%05u", sale ? "201" : "202", client + 1);
         // The bank's own reference of the transfer, as the statement import keeps it.
         char reference[40];
-        std::snprintf(reference, sizeof reference, "%s%010llu%06u", DateText(day).c_str(),
-                      static_cast<unsigned long long>(random_.Next() % 10'000'000'000ull), random_.Below(1'000'000));
+        const auto statementNumber = static_cast<unsigned long long>(random_.Next() % 10'000'000'000ull);
+        std::snprintf(reference, sizeof reference, "%s%010llu%06u", DateText(day).c_str(), statementNumber, random_.Below(1'000'000));
         Row(tables_["platnosc"],
             {std::to_string(++paymentId_), std::to_string(document), DateText(day), Money(amount),
              transfer ? "przelew" : u < 0.9 ? "gotówka" : "karta", transfer ? c.company.account : kNull, title,
              transfer ? reference : kNull});
+        std::string booked = DateText(day + random_.Below(5)) + " ";
+        booked += Clock();
         Row(tables_["ksiegowanie"],
             {std::to_string(++postingId_), std::to_string(document), DateText(day), DateText(day).substr(0, 7),
              sale ? (transfer ? "130-01" : "100") : account, sale ? account : (transfer ? "130-01" : "100"), Money(amount),
-             title.substr(0, 60), DateText(day + random_.Below(5)) + " " + Clock()});
+             title.substr(0, 60), booked});
     }
 
     void AddDayLog(long day)
@@ -375,9 +383,11 @@ private:
         for (const Employee& employee : employees_)
             if (random_.Chance(0.35))
                 AddLog(day, employee, "Logowanie", employee.workstation + ", sesja " + SessionId());
-        for (int k = 0; k < 3; ++k)
-            AddLog(day, employees_[random_.Below(static_cast<unsigned>(employees_.size()))],
-                   random_.Pick(words::kLogActions), records_.NextLogDetail({}, {}));
+        for (int k = 0; k < 3; ++k) {
+            const Employee& employee = employees_[random_.Below(static_cast<unsigned>(employees_.size()))];
+            const std::string_view action = random_.Pick(words::kLogActions);
+            AddLog(day, employee, action, records_.NextLogDetail({}, {}));
+        }
     }
 
     void AddLog(long day, const Employee& employee, std::string_view action, const std::string& detail)

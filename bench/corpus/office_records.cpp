@@ -160,7 +160,8 @@ std::string OfficeRecords::NextNip()
 {
     for (;;) {
         // The first three digits name the tax office that gave it.
-        std::string digits = std::to_string(random_.Between(101, 998)) + Digits(random_, 6);
+        std::string digits = std::to_string(random_.Between(101, 998));
+        digits += Digits(random_, 6);
         const char check = NipCheckDigit(digits);
         if (check != 10)
             return digits + static_cast<char>('0' + check);
@@ -177,8 +178,10 @@ std::string OfficeRecords::NextPesel(int birthYear, bool woman)
 {
     char text[16];
     const unsigned month = random_.Between(1, 12) + (birthYear >= 2000 ? 20 : 0);
-    std::snprintf(text, sizeof text, "%02d%02u%02u%03u%u", birthYear % 100, month, random_.Between(1, 28),
-                  random_.Below(1000), random_.Below(5) * 2 + (woman ? 0 : 1));
+    const unsigned day = random_.Between(1, 28);
+    const unsigned serial = random_.Below(1000);
+    const unsigned sex = random_.Below(5) * 2 + (woman ? 0 : 1);
+    std::snprintf(text, sizeof text, "%02d%02u%02u%03u%u", birthYear % 100, month, day, serial, sex);
     return text + std::string(1, static_cast<char>('0' + PeselCheckDigit(text)));
 }
 
@@ -188,25 +191,30 @@ std::string OfficeRecords::NextAccount()
     static constexpr std::string_view kBanks[] = {"10205558", "10901014", "11402004", "12401037", "10501445",
                                                   "11602202", "19402921", "24901044", "10203147", "15401128",
                                                   "16001462", "10902590", "89430005", "92600006", "84120002"};
-    const std::string number = std::string(kBanks[random_.Skewed(std::size(kBanks))]) + Digits(random_, 16);
+    std::string number(kBanks[random_.Skewed(std::size(kBanks))]);
+    number += Digits(random_, 16);
     return AccountCheckDigits(number) + number;
 }
 
 std::string OfficeRecords::NextPhone()
 {
     char text[24];
-    if (random_.Chance(0.7))
-        std::snprintf(text, sizeof text, "%u%02u %03u %03u", random_.Between(5, 8), random_.Below(100), random_.Below(1000),
-                      random_.Below(1000));
+    const bool mobile = random_.Chance(0.7);
+    const std::string prefix = mobile ? std::to_string(random_.Between(5, 8)) : std::string(random_.Pick(words::kCities).areaCode);
+    unsigned groups[3];
+    for (unsigned& group : groups)
+        group = random_.Below(1000);
+    if (mobile)
+        std::snprintf(text, sizeof text, "%s%02u %03u %03u", prefix.c_str(), groups[0] % 100, groups[1], groups[2]);
     else
-        std::snprintf(text, sizeof text, "%s %03u %02u %02u", std::string(random_.Pick(words::kCities).areaCode).c_str(),
-                      random_.Below(1000), random_.Below(100), random_.Below(100));
+        std::snprintf(text, sizeof text, "%s %03u %02u %02u", prefix.c_str(), groups[0], groups[1] % 100, groups[2] % 100);
     return text;
 }
 
 std::string OfficeRecords::BrandName()
 {
-    std::string brand = std::string(random_.Pick(words::kBrandStarts)) + std::string(random_.Pick(words::kBrandEnds));
+    std::string brand(random_.Pick(words::kBrandStarts));
+    brand += random_.Pick(words::kBrandEnds);
     if (random_.Chance(0.3))
         brand += random_.Chance(0.5) ? "-" + std::string(random_.Pick(words::kBrandStarts)) : std::string(" 2000");
     return brand;
@@ -246,8 +254,10 @@ Company OfficeRecords::NextCompany()
     else if (mail < 0.8)
         company.email = AsciiLower(FirstLetter(company.contact.firstName)) + "." + AsciiLower(company.contact.surname) +
                         "@" + std::string(random_.Pick(words::kMailDomains));
-    else
-        company.email = domain + std::to_string(random_.Below(100)) + "@" + std::string(random_.Pick(words::kMailDomains));
+    else {
+        company.email = domain + std::to_string(random_.Below(100)) + "@";
+        company.email += random_.Pick(words::kMailDomains);
+    }
     company.account = NextAccount();
     return company;
 }
@@ -288,17 +298,21 @@ std::string OfficeRecords::NextDescription(std::string_view documentNumber, cons
 {
     if (random_.Chance(0.35))
         return {};
-    std::string text = std::string(random_.Pick(words::kActions)) + " " + std::string(random_.Pick(words::kObjects));
+    std::string text(random_.Pick(words::kActions));
+    text += " ";
+    text += random_.Pick(words::kObjects);
     if (random_.Chance(0.4))
         text += " " + std::string(random_.Pick(words::kPlaces));
     if (random_.Chance(0.5)) {
         char reference[32];
-        std::snprintf(reference, sizeof reference, " %u/%u", 1 + random_.Skewed(400), 2023 + random_.Below(4));
+        const unsigned number = 1 + random_.Skewed(400);
+        std::snprintf(reference, sizeof reference, " %u/%u", number, 2023 + random_.Below(4));
         text += ", " + std::string(random_.Pick(words::kGrounds)) + reference;
     }
     if (random_.Chance(0.25)) {
         char date[48];
-        std::snprintf(date, sizeof date, " z dnia %u %s", 1 + random_.Below(28), std::string(random_.Pick(words::kMonths)).c_str());
+        const unsigned day = 1 + random_.Below(28);
+        std::snprintf(date, sizeof date, " z dnia %u %s", day, std::string(random_.Pick(words::kMonths)).c_str());
         text += date;
     }
     text += ".";
@@ -318,12 +332,15 @@ std::string OfficeRecords::NextLogDetail(std::string_view documentNumber, std::s
     if (u < 0.5)
         return std::string(documentNumber) + ", " + std::string(clientName);
     if (u < 0.75) {
-        std::snprintf(text, sizeof text, "Stanowisko BIURO-PC%02u, adres 192.168.%u.%u", 1 + random_.Below(14),
-                      random_.Below(3), 10 + random_.Below(200));
+        const unsigned station = 1 + random_.Below(14);
+        const unsigned subnet = random_.Below(3);
+        std::snprintf(text, sizeof text, "Stanowisko BIURO-PC%02u, adres 192.168.%u.%u", station, subnet, 10 + random_.Below(200));
         return text;
     }
-    std::snprintf(text, sizeof text, "Okres %02u/%u, pozycji: %u, czas %u ms", 1 + random_.Below(12), 2024 + random_.Below(3),
-                  1 + random_.Skewed(3000), 5 + random_.Skewed(20000));
+    const unsigned month = 1 + random_.Below(12);
+    const unsigned year = 2024 + random_.Below(3);
+    const unsigned items = 1 + random_.Skewed(3000);
+    std::snprintf(text, sizeof text, "Okres %02u/%u, pozycji: %u, czas %u ms", month, year, items, 5 + random_.Skewed(20000));
     return text;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The records of an accounting office's books as a generator makes them: Polish people, companies with
 // valid tax numbers and bank accounts, goods and services, amounts, dates and free text. Drawn from a
-// seeded generator, so the same seed gives the same records on every machine.
+// seeded generator, every value in a statement of its own (the order in which a call's arguments or
+// an operator's operands are evaluated is the compiler's choice), so the same seed gives the same
+// records whatever compiler built the program.
 
 #include <cstdint>
 #include <span>

@@ -73,7 +73,8 @@ std::span<const std::uint8_t> CDekompresjaDecompressThread::Deciphered::Block()
 {
     if (!owner_.HasMore())
         return {};  // Next tells the end of the stream
-    const std::size_t count = std::min(kBlockSize, owner_.size_ - owner_.position_);
+    const std::size_t count = std::min(blockSize_, owner_.size_ - owner_.position_);
+    blockSize_ = std::min(2 * blockSize_, kBlockSize);
     std::memcpy(block_.data(), owner_.piece_ + owner_.position_, count);
     owner_.job_.cipher.Apply(std::span(block_.data(), count));
     return {block_.data(), count};
@@ -126,6 +127,7 @@ void CDekompresjaDecompressThread::DecodeFile(std::uint64_t size)
     std::uint8_t* buffer = job_.outputs.ProducerAcquire();
     job_.CheckStop();
     std::size_t fill = 0;
+    deciphered_.StartFile();
     decompressor_.Start(deciphered_, size);
     while (decompressor_.Remaining() > 0) {
         const std::size_t produced = decompressor_.Produce(buffer + fill, kRestorePieceSize - fill);

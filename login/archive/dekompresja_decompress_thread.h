@@ -27,17 +27,21 @@ private:
 
     // The file's coded data, deciphered a block at a time. A block may reach past the file's end:
     // the keystream restarts with every file, and the bytes the decoder did not use stay in the
-    // piece, enciphered, for the records that follow.
+    // piece, enciphered, for the records that follow. A file's blocks start small and double, so
+    // that a small file's restore deciphers little beyond its end and a large one's takes big blocks.
     class Deciphered : public ByteSource {
     public:
         explicit Deciphered(CDekompresjaDecompressThread& owner) : owner_(owner) {}
+        void StartFile() { blockSize_ = kFirstBlockSize; }
         std::uint8_t Next() override { return owner_.job_.cipher.ApplyOne(owner_.Next()); }
         std::span<const std::uint8_t> Block() override;
         void Used(std::size_t count) override { owner_.position_ += count; }
 
     private:
+        static constexpr std::size_t kFirstBlockSize = 256;
         static constexpr std::size_t kBlockSize = 16384;
         CDekompresjaDecompressThread& owner_;
+        std::size_t blockSize_ = kFirstBlockSize;
         std::array<std::uint8_t, kBlockSize> block_;
     };
 

@@ -190,28 +190,31 @@ private:
             }
         }
         // Both children's rungs and the next coded byte are fetched before the bit is known, so that
-        // only the threshold's load stands between one bit and the next.
-        std::uint64_t rung = RungBits(states[node]);
+        // only the threshold's load stands between one bit and the next. Where every level branched,
+        // node now lies past the tree, and no state of it may be read.
+        if constexpr (Branching < Bits) {
+            std::uint64_t rung = RungBits(states[node]);
 #pragma GCC unroll 16
-        for (int k = Branching; k < Bits; ++k) {
-            std::uint64_t rung0 = 0;
-            std::uint64_t rung1 = 0;
-            if (k + 1 < Bits) {
-                rung0 = RungBits(states[2 * node]);
-                rung1 = RungBits(states[2 * node + 1]);
+            for (int k = Branching; k < Bits; ++k) {
+                std::uint64_t rung0 = 0;
+                std::uint64_t rung1 = 0;
+                if (k + 1 < Bits) {
+                    rung0 = RungBits(states[2 * node]);
+                    rung1 = RungBits(states[2 * node + 1]);
+                }
+                const std::uint32_t byte = *next;
+                const std::uint32_t threshold = Allowable(j - static_cast<std::int64_t>(rung & 0xFFFF));
+                const auto bit = static_cast<unsigned>(value >= threshold);
+                value -= threshold & (0u - bit);
+                j -= static_cast<std::int64_t>(rung >> (16 * bit) & 0xFFFF);
+                states[node] = static_cast<std::uint8_t>(rung >> (32 + 8 * bit));
+                node = node << 1 | bit;
+                rung = bit ? rung1 : rung0;
+                const auto boundary = static_cast<std::uint32_t>(j <= 0);
+                value = value << (8 * boundary) | (byte & (0u - boundary));
+                j += kJotsPerByte & -static_cast<std::int64_t>(boundary);
+                next += boundary;
             }
-            const std::uint32_t byte = *next;
-            const std::uint32_t threshold = Allowable(j - static_cast<std::int64_t>(rung & 0xFFFF));
-            const auto bit = static_cast<unsigned>(value >= threshold);
-            value -= threshold & (0u - bit);
-            j -= static_cast<std::int64_t>(rung >> (16 * bit) & 0xFFFF);
-            states[node] = static_cast<std::uint8_t>(rung >> (32 + 8 * bit));
-            node = node << 1 | bit;
-            rung = bit ? rung1 : rung0;
-            const auto boundary = static_cast<std::uint32_t>(j <= 0);
-            value = value << (8 * boundary) | (byte & (0u - boundary));
-            j += kJotsPerByte & -static_cast<std::int64_t>(boundary);
-            next += boundary;
         }
         value_ = value;
         j_ = j;

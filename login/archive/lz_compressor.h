@@ -63,11 +63,8 @@ public:
     template <class Owner>
     void Enter(Owner& owner, std::uint64_t until);
 
-    // The offset in the file of the position the parse visits next.
-    std::uint64_t NextOffset() const { return cursor_.next; }
     // The offset of the first byte not yet read.
     std::uint64_t ReadOffset() const { return cursor_.next + cursor_.available; }
-    bool Finished() const { return cursor_.available == 0; }
 
 private:
     // Where the parse stands between two steps.

@@ -20,8 +20,12 @@ constexpr std::size_t kReadBeyondOverlap = 2 * LzCompressor::kMaxMatch;
 constexpr std::uint64_t kHistory = LzCompressor::kWindowSize + 1;
 // Symbols pass to the sink in blocks of this many while a parse runs on the caller's thread.
 constexpr std::size_t kSymbolBlock = 16384;
+// Input is read ahead in blocks of this many bytes for a parse on the caller's thread, and a file is
+// first read this far to see whether it is long enough to cut: most files are far shorter than a
+// segment, and a segment's buffer filled for each would cost more than parsing them.
+constexpr std::size_t kReadAhead = 65536;
 // Segments ready beyond one per worker: a worker that finishes takes the next at once, however late
-// this thread, which reads, enters and hands symbols to the coder, gets its turn on a busy processor.
+// this thread, which reads and hands symbols to the coder, gets its turn on a busy processor.
 constexpr std::size_t kWaitingSegments = 2;
 
 unsigned WorkerCount(unsigned asked)
@@ -87,7 +91,6 @@ private:
             Flush();
     }
 
-    static constexpr std::size_t kReadAhead = 65536;
     std::vector<std::uint8_t>& read_;
     std::size_t used_ = 0;
     bool ended_ = false;
@@ -169,9 +172,11 @@ void ParallelParse::Parse(InputReader& input, SymbolSink& sink)
     if (layout_.workers == 1)
         return ParseWhole(input, sink, std::move(bytes));
     const std::size_t full = layout_.segment + layout_.overlap + kReadBeyondOverlap;
-    ReadInto(input, bytes, full);
-    if (bytes.size() < full)
-        return ParseWhole(input, sink, std::move(bytes));
+    for (const std::size_t size : {std::min(kReadAhead, full), full}) {
+        ReadInto(input, bytes, size);
+        if (bytes.size() < size)
+            return ParseWhole(input, sink, std::move(bytes));
+    }
     try {
         ParseSegments(input, sink, std::move(bytes));
     } catch (...) {
@@ -307,7 +312,7 @@ bool ParallelParse::Finish(SymbolSink& sink)
     if (joined_ && !Join(*joined_, segment, sink)) {
         // They never met: the earlier parse, the file's own, goes on through this segment in place
         // of the segment's parse, on a worker and ahead of the other jobs, while this thread goes on
-        // reading and entering.
+        // reading.
         segment.symbols.clear();
         segment.tail.clear();
         segment.from = 0;

@@ -43,8 +43,8 @@ protected:
 };
 
 struct ParallelParseLayout {
-    // Bytes each worker parses; more than the overlap. Every segment begins with a copy of the tables
-    // that its worker's cache has yet to take in, so long segments cost less.
+    // Bytes each worker parses; more than the overlap. Every segment begins with a window's length of
+    // positions entered before it, so long segments cost less.
     std::size_t segment = 1u << 20;
     std::size_t overlap = 4096;      // how far into the next segment a worker goes to meet its parse
     unsigned workers = 0;            // 0: by the processor count; 1: the parse stays on the caller's thread

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,29 @@ private:
     const std::vector<std::uint8_t>& bytes_;
     std::size_t offset_ = 0;
     std::size_t overread_ = 0;
+};
+
+// Hands out the bytes in blocks, each a copy in an allocation of its own (as the restore's deciphered
+// blocks are), so that a read past a block is a read past the allocation.
+class BlockSource : public ByteSource {
+public:
+    BlockSource(const std::vector<std::uint8_t>& bytes, std::size_t blockSize) : bytes_(bytes), blockSize_(blockSize) {}
+    std::uint8_t Next() override { return offset_ < bytes_.size() ? bytes_[offset_++] : 0; }
+    std::span<const std::uint8_t> Block() override
+    {
+        const std::size_t n = std::min(blockSize_, bytes_.size() - offset_);
+        block_ = std::make_unique<std::uint8_t[]>(n);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset_), n, block_.get());
+        return {block_.get(), n};
+    }
+    void Used(std::size_t count) override { offset_ += count; }
+    std::size_t Consumed() const { return offset_; }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t blockSize_;
+    std::size_t offset_ = 0;
+    std::unique_ptr<std::uint8_t[]> block_;
 };
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -156,25 +180,6 @@ TEST(StreamCoder, RoundTripsAcrossTheWindowWrap)
 // any size: neither may change a byte, nor how far the coded data is read.
 TEST(StreamCoder, DecodesAlikeWhateverTheBlockAndPieceSizes)
 {
-    class BlockSource : public ByteSource {
-    public:
-        BlockSource(const std::vector<std::uint8_t>& bytes, std::size_t blockSize) : bytes_(bytes), blockSize_(blockSize) {}
-        std::uint8_t Next() override { return offset_ < bytes_.size() ? bytes_[offset_++] : 0; }
-        std::span<const std::uint8_t> Block() override
-        {
-            const std::size_t n = std::min(blockSize_, bytes_.size() - offset_);
-            block_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset_), bytes_.begin() + static_cast<std::ptrdiff_t>(offset_ + n));
-            return block_;
-        }
-        void Used(std::size_t count) override { offset_ += count; }
-        std::size_t Consumed() const { return offset_; }
-
-    private:
-        const std::vector<std::uint8_t>& bytes_;
-        std::size_t blockSize_;
-        std::size_t offset_ = 0;
-        std::vector<std::uint8_t> block_;  // a copy of its own, as the restore's deciphered blocks are
-    };
     // Runs (copies that overlap themselves), text, noise, and more than the decoder's run between slides.
     std::vector<std::uint8_t> input = TextLike(400000, 41);
     std::fill_n(input.begin() + 1000, 3000, 'a');
@@ -269,6 +274,43 @@ TEST(StreamCoder, DamagedDataIsReportedAndNeverOverrunsTheFile)
     auto truncated = coded;
     truncated.resize(coded.size() / 2);
     EXPECT_FALSE(Decompress(decompressor, truncated, input.size()).intact);
+}
+
+// Damaged coded data brings the coder into states sound data never reaches: taken from blocks, where
+// the decoder reads ahead without asking the source, it must decode exactly as byte by byte, stop
+// reading where that does, and never read outside a block. Every decode has a decompressor of its
+// own: a damaged match may reach back into what an earlier file left in the window.
+TEST(StreamCoder, DamagedDataDecodesAlikeFromBlocksAndByteByByte)
+{
+    const auto input = TextLike(30000, 6);
+    const auto coded = Compress(input);
+    std::mt19937 random(7);
+    std::vector<std::vector<std::uint8_t>> damaged = {Noise(coded.size(), 8), std::vector<std::uint8_t>(coded.size(), 0xFF)};
+    for (int round = 0; round < 40; ++round) {
+        auto bytes = coded;
+        const std::size_t at = random() % bytes.size();
+        const std::size_t length = std::min<std::size_t>(1 + random() % 64, bytes.size() - at);
+        for (std::size_t k = at; k < at + length; ++k)
+            bytes[k] = static_cast<std::uint8_t>(round % 2 ? random() : bytes[k] ^ 0x80);
+        damaged.push_back(std::move(bytes));
+    }
+    for (std::size_t index = 0; index < damaged.size(); ++index) {
+        StreamDecompressor byteByByte;
+        const Decoded expected = Decompress(byteByByte, damaged[index], input.size());
+        for (const std::size_t blockSize : {std::size_t{9}, std::size_t{16}, std::size_t{17}, std::size_t{4096}}) {
+            StreamDecompressor decompressor;
+            BlockSource source(damaged[index], blockSize);
+            decompressor.Start(source, input.size());
+            std::vector<std::uint8_t> bytes(input.size());
+            std::size_t done = 0;
+            while (const std::size_t n = decompressor.Produce(bytes.data() + done, bytes.size() - done))
+                done += n;
+            ASSERT_EQ(done, input.size());
+            EXPECT_TRUE(bytes == expected.bytes) << "damage " << index << ", blocks of " << blockSize;
+            EXPECT_EQ(decompressor.Intact(), expected.intact) << "damage " << index << ", blocks of " << blockSize;
+            EXPECT_EQ(source.Consumed(), expected.consumed) << "damage " << index << ", blocks of " << blockSize;
+        }
+    }
 }
 
 std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
