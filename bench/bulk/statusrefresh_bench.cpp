@@ -105,8 +105,11 @@ void BM_StatusRefresh(benchmark::State& state)
     const auto parallel = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         const auto readings = entara::ReadTimePoints(fixture.links, parallel);
-        // Half the statuses change each pass, so the office writes are part of every pass.
+        // Half the statuses change each pass, so the office writes are part of every pass; making
+        // them change is not.
+        state.PauseTiming();
         fixture.connection->executeNoRecords("DELETE FROM qkh_StatusBD WHERE qsb_IdKontrahent % 2 = 0");
+        state.ResumeTiming();
         benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
     }
     count(state);

@@ -103,7 +103,12 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
         return 0;
     const QFontMetricsF& metrics = Metrics();
     // One layout gives the width the alignment needs and draws the glyphs: the text is shaped once.
-    QTextLayout layout(Utf8(text, length), m_font, m_painter->device());
+    // The text is one line, as it was measured: a line separator in it (pasted into a field) would
+    // end the layout's line there and leave the rest undrawn, so it becomes the zero-width character
+    // it is when measured.
+    QString content = Utf8(text, length);
+    content.replace(QChar::LineSeparator, QChar(0x200B));
+    QTextLayout layout(content, m_font, m_painter->device());
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
     layout.setTextOption(option);

@@ -46,22 +46,29 @@ QImage Drawn(const char* text, int x, unsigned align, int clipLeft, int clipRigh
     return image;
 }
 
+// The same text drawn straight by the painter in the paper's font, starting at `left`, or ending
+// there when `rightAligned`.
+QImage DrawnByPainter(const char* text, int left, bool rightAligned = false)
+{
+    QImage image = Blank();
+    QPainter painter(&image);
+    painter.scale(kScale, kScale);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(std::lround(10 * CPainterPaper::kHiMetricPerPoint)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QString line = QString::fromUtf8(text);
+    painter.drawText(QPointF(left - (rightAligned ? metrics.horizontalAdvance(line) : 0), 100 + metrics.ascent()), line);
+    return image;
+}
+
 TEST(PainterPaper, TextIsDrawnWhereItsAlignmentPutsItAndCutAtItsCell)
 {
     const char* text = "Zażółć gęślą jaźń — usługa";
     // Text that fits is drawn as the painter draws it, glyph for glyph.
-    QImage reference = Blank();
-    {
-        QPainter painter(&reference);
-        painter.scale(kScale, kScale);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(static_cast<int>(std::lround(10 * CPainterPaper::kHiMetricPerPoint)));
-        font.setHintingPreference(QFont::PreferNoHinting);
-        painter.setFont(font);
-        painter.drawText(QPointF(1000, 100 + QFontMetricsF(font).ascent()), QString::fromUtf8(text));
-    }
     const QImage left = Drawn(text, 1000, 0, 0, 11000);
-    EXPECT_EQ(left, reference);
+    EXPECT_EQ(left, DrawnByPainter(text, 1000));
 
     // Right alignment ends the text at its reference.
     const auto [rightFirst, rightLast] = InkColumns(Drawn(text, 10000, 2, 0, 11000));
@@ -73,6 +80,15 @@ TEST(PainterPaper, TextIsDrawnWhereItsAlignmentPutsItAndCutAtItsCell)
     const auto [cutFirst, cutLast] = InkColumns(Drawn(text, 1000, 0, 0, 4000));
     EXPECT_EQ(cutFirst, InkColumns(left).first);
     EXPECT_LE(cutLast, 4001 * kScale);
+}
+
+// A line separator pasted into a field's text is one character of its one line, as the text was
+// measured: what follows it is drawn too, and the text ends where its alignment puts it.
+TEST(PainterPaper, TextWithALineSeparatorIsDrawnWhole)
+{
+    const char* text = "Faktura\u2028korygująca nr 12";
+    EXPECT_EQ(Drawn(text, 1000, 0, 0, 11000), DrawnByPainter(text, 1000));
+    EXPECT_EQ(Drawn(text, 10000, 2, 0, 11000), DrawnByPainter(text, 10000, true));
 }
 
 } // namespace
