@@ -1,5 +1,6 @@
 #include "report/runtime/painter_paper.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -76,8 +77,22 @@ const QFontMetricsF& CPainterPaper::Metrics()
         m_font.setStrikeOut(m_fontAttr & kStrikeOut);
         m_font.setHintingPreference(QFont::PreferNoHinting);
         m_metrics.emplace(m_font);
+        m_deviceFontDpi = 0;
     }
     return *m_metrics;
+}
+
+// A layout handed a font made for another resolution copies it, and the copy looks its glyph engine
+// up again for every text: the font is made for the device once.
+const QFont& CPainterPaper::DeviceFont()
+{
+    Metrics();
+    const int dpi = m_painter->device()->logicalDpiY();
+    if (dpi != m_deviceFontDpi) {
+        m_deviceFont = QFont(m_font, m_painter->device());
+        m_deviceFontDpi = dpi;
+    }
+    return m_deviceFont;
 }
 
 int CPainterPaper::GetTextHeight(const char*)
@@ -102,8 +117,9 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
     if (!m_painter || !text)
         return 0;
     const QFontMetricsF& metrics = Metrics();
+    const QFont& font = DeviceFont();
     // One layout gives the width the alignment needs and draws the glyphs: the text is shaped once.
-    QTextLayout layout(Utf8(text, length), m_font, m_painter->device());
+    QTextLayout layout(Utf8(text, length), font, m_painter->device());
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
     layout.setTextOption(option);
@@ -129,7 +145,7 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
         m_painter->save();
         m_painter->setClipRect(cell, Qt::IntersectClip);
     }
-    m_painter->setFont(m_font);
+    m_painter->setFont(font);
     m_painter->setPen(TextPen());
     line.draw(m_painter, QPointF(left, y + metrics.ascent() - line.ascent()));
     if (clipped)
@@ -170,12 +186,23 @@ point CPainterPaper::MoveTo(int x, int y)
 
 int CPainterPaper::LineTo(int x, int y)
 {
-    if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
-        m_painter->setPen(Pen());
-        m_painter->drawLine(QPointF(m_current.x, m_current.y), QPointF(x, y));
-    }
-    m_current = {x, y};
+    const point ends[2] = {m_current, {x, y}};
+    CPainterPaper::DrawLines(ends, 1); // not the virtual one: a subclass may draw its lines through LineTo
     return 1;
+}
+
+void CPainterPaper::DrawLines(const point* ends, int lineCount)
+{
+    if (lineCount <= 0)
+        return;
+    if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
+        QVarLengthArray<QLineF, 4> lines;
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
+        m_painter->setPen(Pen());
+        m_painter->drawLines(lines.constData(), static_cast<int>(lines.size()));
+    }
+    m_current = ends[2 * lineCount - 1];
 }
 
 int CPainterPaper::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode)

@@ -1,3 +1,4 @@
+#include "report/core/text_cell.h"
 #include "report/runtime/painter_paper.h"
 
 #include <QtGui/QImage>
@@ -73,6 +74,76 @@ TEST(PainterPaper, TextIsDrawnWhereItsAlignmentPutsItAndCutAtItsCell)
     const auto [cutFirst, cutLast] = InkColumns(Drawn(text, 1000, 0, 0, 4000));
     EXPECT_EQ(cutFirst, InkColumns(left).first);
     EXPECT_LE(cutLast, 4001 * kScale);
+}
+
+TEST(PainterPaper, AFontChangedBetweenTextsReachesTheNextText)
+{
+    const auto draw = [](QImage& image, std::initializer_list<std::pair<unsigned, int>> texts, bool onePaper) {
+        QPainter painter(&image);
+        painter.scale(kScale, kScale);
+        CPainterPaper shared(&painter);
+        for (const auto& [points, x] : texts) {
+            CPainterPaper own(&painter);
+            CPainterPaper& paper = onePaper ? shared : own;
+            paper.SetFontSize(points);
+            paper.SetFontAttr(points > 10 ? CPainterPaper::kBold : 0);
+            paper.ExtTextOutA(x, 100, 0, nullptr, "Abc", 3, nullptr);
+        }
+    };
+    QImage changed = Blank(), fresh = Blank();
+    draw(changed, {{10, 1000}, {16, 4000}, {10, 8000}}, true);
+    draw(fresh, {{10, 1000}, {16, 4000}, {10, 8000}}, false);
+    EXPECT_EQ(changed, fresh);
+}
+
+// A paper that hands a frame's sides to the painter one by one.
+class OneSideAtATimePaper : public CPainterPaper {
+public:
+    using CPainterPaper::CPainterPaper;
+    void DrawLines(const point* ends, int lineCount) override { CPaper::DrawLines(ends, lineCount); }
+};
+
+// Two rows of three framed cells that share their sides; the middle cell of the first row has a
+// wider, dashed, red right side and no left side.
+template <class Paper>
+QImage FramedTable(double scale, bool antialiased)
+{
+    QImage image(static_cast<int>(3400 * scale), static_cast<int>(1400 * scale), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.scale(scale, scale);
+    Paper paper(&painter);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            CXTextCell cell;
+            if (row == 0 && column == 1) {
+                cell.SetFrameType(1, 1);
+                cell.SetFrameColor(0x0000FF, 4);
+                cell.SetFrameStyle(1, 4);
+                cell.SetFrameWidth(3, 4);
+                cell.SetFrameAttr(15 & ~4);
+            }
+            cell.DrawFrame(&paper, 200 + column * 1000, 200 + row * 500, 1000, 500, cell.sides, cell.GetFrameAttr(),
+                           cell.frameType);
+        }
+    return image;
+}
+
+TEST(PainterPaper, FrameSidesDrawnTogetherLookAsDrawnOneByOne)
+{
+    // Sides two pixels wide without smoothing, hairlines as the preview smooths them at 100 %, and smoothed
+    // sides whose edges fall inside pixels.
+    const struct {
+        double scale;
+        bool antialiased;
+    } looks[] = {{0.2, false}, {96 / 2540.0, true}, {0.537, true}};
+    for (const auto& look : looks) {
+        const QImage together = FramedTable<CPainterPaper>(look.scale, look.antialiased);
+        EXPECT_EQ(together, FramedTable<OneSideAtATimePaper>(look.scale, look.antialiased)) << look.scale;
+        EXPECT_LT(qGray(together.pixel(static_cast<int>(200 * look.scale), static_cast<int>(500 * look.scale))), 200)
+            << "the left side is drawn";
+    }
 }
 
 } // namespace
