@@ -1,10 +1,20 @@
+#include "platform/base/files.h"
+#include "platform/base/process.h"
 #include "report/core/text_cell.h"
 #include "report/runtime/painter_paper.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace qx::report;
 
@@ -104,15 +114,10 @@ public:
 };
 
 // Two rows of three framed cells that share their sides; the middle cell of the first row has a
-// wider, dashed, red right side and no left side.
+// wider, dashed, red right side and no left side, the last cell of the second row wider sides.
 template <class Paper>
-QImage FramedTable(double scale, bool antialiased)
+void DrawFramedTable(QPainter& painter)
 {
-    QImage image(static_cast<int>(3400 * scale), static_cast<int>(1400 * scale), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    painter.scale(scale, scale);
     Paper paper(&painter);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column) {
@@ -123,11 +128,49 @@ QImage FramedTable(double scale, bool antialiased)
                 cell.SetFrameStyle(1, 4);
                 cell.SetFrameWidth(3, 4);
                 cell.SetFrameAttr(15 & ~4);
+            } else if (row == 1 && column == 2) {
+                cell.SetFrameWidth(3, 0);
             }
             cell.DrawFrame(&paper, 200 + column * 1000, 200 + row * 500, 1000, 500, cell.sides, cell.GetFrameAttr(),
                            cell.frameType);
         }
+}
+
+template <class Paper>
+QImage FramedTable(double scale, bool antialiased)
+{
+    QImage image(static_cast<int>(3400 * scale), static_cast<int>(1400 * scale), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.scale(scale, scale);
+    DrawFramedTable<Paper>(painter);
     return image;
+}
+
+// The table written into a small PDF page, and that page as the PDF renderer draws it.
+template <class Paper>
+std::string FramedTableInPdf(const std::string& name, int dpi)
+{
+    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+    {
+        QPdfWriter writer(QString::fromStdString(pdf.string()));
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(40, 20), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.scale(1200 / 2540.0, 1200 / 2540.0);
+        DrawFramedTable<Paper>(painter);
+    }
+    const std::filesystem::path picture = pdf.string() + ".pgm";
+    const std::vector<std::string> arguments{"-r", std::to_string(dpi), "-gray", "-singlefile", pdf.string(),
+                                             pdf.string()};
+    const qx::base::ProcessResult rendered = qx::base::runProcess("pdftoppm", arguments);
+    EXPECT_EQ(rendered.exitCode, 0) << rendered.errors;
+    std::string pixels = qx::base::readFileIfExists(picture).value_or("");
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(picture);
+    return pixels;
 }
 
 TEST(PainterPaper, FrameSidesDrawnTogetherLookAsDrawnOneByOne)
@@ -143,6 +186,16 @@ TEST(PainterPaper, FrameSidesDrawnTogetherLookAsDrawnOneByOne)
         EXPECT_EQ(together, FramedTable<OneSideAtATimePaper>(look.scale, look.antialiased)) << look.scale;
         EXPECT_LT(qGray(together.pixel(static_cast<int>(200 * look.scale), static_cast<int>(500 * look.scale))), 200)
             << "the left side is drawn";
+    }
+}
+
+TEST(PainterPaper, FramesInAPdfLookAsDrawnOneByOne)
+{
+    // A PDF gets the sides of a cell that share a pen as one path; rendered, they are what separate paths were.
+    for (const int dpi : {72, 150, 600}) {
+        const std::string together = FramedTableInPdf<CPainterPaper>("ramki.pdf", dpi);
+        ASSERT_FALSE(together.empty());
+        EXPECT_TRUE(together == FramedTableInPdf<OneSideAtATimePaper>("ramki-po-kolei.pdf", dpi)) << dpi << " dpi";
     }
 }
 
