@@ -127,7 +127,8 @@ void CReportGenerator::Run()
     for (int i = m_report.moduleNames.GetFirstIndex(); i <= m_report.moduleNames.GetLastIndex(); ++i) {
         const ov_string name = m_report.moduleNames.Element(i);
         const ov_string text = i <= m_report.moduleTexts.GetLastIndex() ? m_report.moduleTexts.Element(i) : ov_string();
-        In([&] { return "moduł " + Quoted(name.View()); }, [&] { m_interpreter.LoadModule(name.View(), text.View()); });
+        In([&] { return "moduł " + Quoted(name.View()); },
+           [&] { m_interpreter.LoadModule(name.View(), text.View()); });
     }
     for (int i = m_report.declarations.GetFirstIndex(); i <= m_report.declarations.GetLastIndex(); ++i)
         RunProgram(m_report.declarations.Element(i), "deklaracja tabel");
@@ -228,7 +229,8 @@ bool CReportGenerator::Printable(int g)
     if (!(group.flags & groupHasCondition) || GroupCondition(group).IsEmpty())
         return true;
     bool print = true;
-    In([&] { return "warunek " + GroupName(g); }, [&] { print = script::ToBool(m_interpreter.Evaluate(GroupCondition(group).View())); });
+    In([&] { return "warunek " + GroupName(g); },
+       [&] { print = script::ToBool(m_interpreter.Evaluate(GroupCondition(group).View())); });
     return print;
 }
 
@@ -299,8 +301,8 @@ CReportGenerator::Band CReportGenerator::Layout(int g)
         rect box(left, top, left + source.width, top + source.height);
         ov_string text;
         const auto where = [&] {
-            return "komórka " + Quoted(source.alias.IsEmpty() ? std::to_string(index) : std::string(source.alias.View())) +
-                   " " + GroupName(g);
+            const std::string name = source.alias.IsEmpty() ? std::to_string(index) : std::string(source.alias.View());
+            return "komórka " + Quoted(name) + " " + GroupName(g);
         };
         In(where, [&] {
             text = ov_string(std::string_view(m_interpreter.EvaluateCell(

@@ -254,7 +254,10 @@ TEST(TextCellDrawing, FrameSidesShareACallWhileTheyShareAPen)
          15,
          {0, 0xFF, 0, 0},
          {"SetLineColor 0", "DrawLines 1", "SetLineColor FF", "DrawLines 1", "SetLineColor 0", "DrawLines 2"}},
-        {"the odd side missing", 7, {0, 0xFF, 0xEE, 0xEE}, {"SetLineColor 0", "DrawLines 1", "SetLineColor EE", "DrawLines 2"}},
+        {"the odd side missing",
+         7,
+         {0, 0xFF, 0xEE, 0xEE},
+         {"SetLineColor 0", "DrawLines 1", "SetLineColor EE", "DrawLines 2"}},
         {"top and bottom", 3, {0, 0xFF, 0, 0xEE}, {"SetLineColor 0", "DrawLines 2"}},
         {"no sides", 0, {0, 0, 0, 0}, {}},
     };
@@ -268,7 +271,8 @@ TEST(TextCellDrawing, FrameSidesShareACallWhileTheyShareAPen)
         cell.DrawFrame(&paper, 0, 0, 100, 50, cell.sides, c.sides, cell.frameType);
         Calls shapes;
         for (const std::string& call : paper.calls)
-            if (call.rfind("DrawLines", 0) == 0 || (call.rfind("SetLineColor", 0) == 0 && call != "SetLineColor 10000000"))
+            if (call.rfind("DrawLines", 0) == 0 ||
+                (call.rfind("SetLineColor", 0) == 0 && call != "SetLineColor 10000000"))
                 shapes.push_back(call);
         EXPECT_EQ(shapes, c.expected) << c.what;
     }

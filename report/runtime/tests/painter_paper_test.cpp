@@ -152,7 +152,8 @@ QImage FramedTable(double scale, bool antialiased)
 template <class Paper>
 std::string FramedTableInPdf(const std::string& name, int dpi)
 {
-    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+    const std::filesystem::path pdf =
+        std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     {
         QPdfWriter writer(QString::fromStdString(pdf.string()));
         writer.setResolution(1200);
