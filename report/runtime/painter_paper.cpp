@@ -145,23 +145,25 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
         m_painter->save();
         m_painter->setClipRect(cell, Qt::IntersectClip);
     }
-    m_painter->setFont(font);
-    m_painter->setPen(TextPen());
+    UseTextPen();
     line.draw(m_painter, QPointF(left, y + metrics.ascent() - line.ascent()));
     if (clipped)
         m_painter->restore();
     return 1;
 }
 
-QPen CPainterPaper::TextPen() const
+void CPainterPaper::UseTextPen()
 {
     // Text takes only the pen's colour. Keeping the rest of a solid pen (a frame's width) spares a
     // PDF the pen written anew before every text and again before every frame.
-    QPen pen = m_painter->pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
-        pen = QPen();
-    pen.setColor(Colour(m_fontColour));
-    return pen;
+    const QColor colour = Colour(m_fontColour);
+    const QPen& current = m_painter->pen();
+    const bool solid = current.style() == Qt::SolidLine && current.brush().style() == Qt::SolidPattern;
+    if (solid && current.color() == colour)
+        return;
+    QPen pen = solid ? current : QPen();
+    pen.setColor(colour);
+    m_painter->setPen(pen);
 }
 
 QPen CPainterPaper::Pen() const

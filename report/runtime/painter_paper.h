@@ -62,7 +62,7 @@ private:
     const QFontMetricsF& Metrics();
     const QFont& DeviceFont();
     QPen Pen() const;
-    QPen TextPen() const;
+    void UseTextPen();
 
     QPainter* m_painter;
     std::string m_fontName = "Arial";

@@ -86,24 +86,75 @@ TEST(PainterPaper, TextIsDrawnWhereItsAlignmentPutsItAndCutAtItsCell)
     EXPECT_LE(cutLast, 4001 * kScale);
 }
 
-TEST(PainterPaper, AFontChangedBetweenTextsReachesTheNextText)
+TEST(PainterPaper, EachTextHasTheFontSetBeforeIt)
 {
-    const auto draw = [](QImage& image, std::initializer_list<std::pair<unsigned, int>> texts, bool onePaper) {
+    struct Text {
+        unsigned points, attributes;
+        int x;
+    };
+    const Text texts[] = {{10, 0, 1000}, {16, CPainterPaper::kBold, 4000}, {10, 0, 8000}};
+    QImage byPaper = Blank(), byPainter = Blank();
+    {
+        QPainter painter(&byPaper);
+        painter.scale(kScale, kScale);
+        CPainterPaper paper(&painter);
+        for (const Text& text : texts) {
+            paper.SetFontSize(text.points);
+            paper.SetFontAttr(text.attributes);
+            paper.ExtTextOutA(text.x, 100, 0, nullptr, "Abc", 3, nullptr);
+        }
+    }
+    {
+        QPainter painter(&byPainter);
+        painter.scale(kScale, kScale);
+        for (const Text& text : texts) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPixelSize(static_cast<int>(std::lround(text.points * CPainterPaper::kHiMetricPerPoint)));
+            font.setBold(text.attributes & CPainterPaper::kBold);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            painter.setFont(font);
+            painter.drawText(QPointF(text.x, 100 + QFontMetricsF(font).ascent()), QStringLiteral("Abc"));
+        }
+    }
+    EXPECT_EQ(byPaper, byPainter);
+}
+
+TEST(PainterPaper, TextHasItsOwnColourWhateverPenAFrameLeft)
+{
+    constexpr std::uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kBlack = 0;
+    const struct {
+        int frameStyle;
+        std::uint32_t frameColour, textColour;
+        int x;
+    } cases[] = {{0, kRed, kBlack, 1000}, {1, kRed, kBlue, 3500}, {0, kBlue, kBlue, 6000}, {0, kBlue, kBlack, 8500}};
+    QImage image = Blank();
+    {
         QPainter painter(&image);
         painter.scale(kScale, kScale);
-        CPainterPaper shared(&painter);
-        for (const auto& [points, x] : texts) {
-            CPainterPaper own(&painter);
-            CPainterPaper& paper = onePaper ? shared : own;
-            paper.SetFontSize(points);
-            paper.SetFontAttr(points > 10 ? CPainterPaper::kBold : 0);
-            paper.ExtTextOutA(x, 100, 0, nullptr, "Abc", 3, nullptr);
+        CPainterPaper paper(&painter);
+        for (const auto& c : cases) {
+            const point side[2] = {{c.x, 900}, {c.x + 2000, 900}};
+            paper.SetLineStyle(c.frameStyle);
+            paper.SetLineColor(static_cast<int>(c.frameColour));
+            paper.DrawLines(side, 1);
+            paper.SetFontColor(static_cast<int>(c.textColour));
+            paper.ExtTextOutA(c.x, 100, 0, nullptr, "Abc", 3, nullptr);
         }
-    };
-    QImage changed = Blank(), fresh = Blank();
-    draw(changed, {{10, 1000}, {16, 4000}, {10, 8000}}, true);
-    draw(fresh, {{10, 1000}, {16, 4000}, {10, 8000}}, false);
-    EXPECT_EQ(changed, fresh);
+    }
+    for (const auto& c : cases) {
+        int ink = 0;
+        for (int y = 0; y < 800 * kScale; ++y)
+            for (int x = static_cast<int>(c.x * kScale); x < (c.x + 2000) * kScale; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (pixel == qRgb(255, 255, 255))
+                    continue;
+                ++ink;
+                // Over white, black ink stays grey and blue ink keeps its blue (give or take rounding).
+                ASSERT_NEAR(qRed(pixel), qGreen(pixel), 2) << c.x;
+                ASSERT_NEAR(qBlue(pixel), c.textColour == kBlue ? 255 : qGreen(pixel), 2) << c.x;
+            }
+        EXPECT_GT(ink, 20) << c.x;
+    }
 }
 
 // A paper that hands a frame's sides to the painter one by one.
