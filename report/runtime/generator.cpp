@@ -6,6 +6,7 @@
 #include "report/runtime/script_values.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace qx::report {
 
@@ -14,15 +15,20 @@ namespace {
 constexpr unsigned kTableOpenError = 25;
 constexpr std::int32_t kLogicDone = rCell::kWrapMask | rCell::kGrow | rCell::kWiden | rCell::kCutToHeight;
 
-// Runs `work`; an engine error leaves with `where` added to its comment.
-template <class Work> void In(const std::string& where, Work work)
+// Runs `work`; an engine error leaves with the place added to its comment. The place is a text, or
+// what makes the text when an error needs it: cells and rows are many, errors few.
+template <class Where, class Work> void In(const Where& where, Work work)
 {
     try {
         work();
     } catch (const basic_exeption& error) {
         std::string comment(error.GetErrComment().View());
-        if (comment.find(" — ") == std::string::npos)
-            comment += " — " + where;
+        if (comment.find(" — ") == std::string::npos) {
+            if constexpr (std::is_invocable_v<const Where&>)
+                comment += " — " + where();
+            else
+                comment += " — " + std::string(where);
+        }
         throw basic_exeption(error.GetError(nullptr), ov_string(std::string_view(comment)));
     }
 }
@@ -88,11 +94,12 @@ void CReportGenerator::Link(std::string_view table)
     linked->Seek(&keys, 0);
 }
 
-void CReportGenerator::RunProgram(const ov_string& program, const std::string& where)
+void CReportGenerator::RunProgram(const ov_string& program, std::string_view what, int group)
 {
     if (program.IsEmpty())
         return;
-    In(where, [&] { m_interpreter.RunProgram(program.View()); });
+    In([&] { return group < 0 ? std::string(what) : std::string(what) + " " + GroupName(group); },
+       [&] { m_interpreter.RunProgram(program.View()); });
 }
 
 std::vector<CReportGenerator::Section> CReportGenerator::Sections() const
@@ -120,7 +127,8 @@ void CReportGenerator::Run()
     for (int i = m_report.moduleNames.GetFirstIndex(); i <= m_report.moduleNames.GetLastIndex(); ++i) {
         const ov_string name = m_report.moduleNames.Element(i);
         const ov_string text = i <= m_report.moduleTexts.GetLastIndex() ? m_report.moduleTexts.Element(i) : ov_string();
-        In("moduł " + Quoted(name.View()), [&] { m_interpreter.LoadModule(name.View(), text.View()); });
+        In([&] { return "moduł " + Quoted(name.View()); },
+           [&] { m_interpreter.LoadModule(name.View(), text.View()); });
     }
     for (int i = m_report.declarations.GetFirstIndex(); i <= m_report.declarations.GetLastIndex(); ++i)
         RunProgram(m_report.declarations.Element(i), "deklaracja tabel");
@@ -192,7 +200,7 @@ void CReportGenerator::RunSection(const Section& section, const std::vector<int>
         return;
     }
     CCustomDataTable* table = nullptr;
-    In(GroupName(section.groups.front()), [&] { table = m_database.Table(section.table); });
+    In([&] { return GroupName(section.groups.front()); }, [&] { table = m_database.Table(section.table); });
     if (!table)
         throw_basic_exeption(kTableOpenError,
                              ov_string(std::string_view(section.table + ": raport jej nie deklaruje i nikt jej nie podał — " +
@@ -221,7 +229,8 @@ bool CReportGenerator::Printable(int g)
     if (!(group.flags & groupHasCondition) || GroupCondition(group).IsEmpty())
         return true;
     bool print = true;
-    In("warunek " + GroupName(g), [&] { print = script::ToBool(m_interpreter.Evaluate(GroupCondition(group).View())); });
+    In([&] { return "warunek " + GroupName(g); },
+       [&] { print = script::ToBool(m_interpreter.Evaluate(GroupCondition(group).View())); });
     return print;
 }
 
@@ -291,8 +300,10 @@ CReportGenerator::Band CReportGenerator::Layout(int g)
         }();
         rect box(left, top, left + source.width, top + source.height);
         ov_string text;
-        const std::string where = "komórka " + Quoted(source.alias.IsEmpty() ? std::to_string(index) : std::string(source.alias.View())) +
-                                  " " + GroupName(g);
+        const auto where = [&] {
+            const std::string name = source.alias.IsEmpty() ? std::to_string(index) : std::string(source.alias.View());
+            return "komórka " + Quoted(name) + " " + GroupName(g);
+        };
         In(where, [&] {
             text = ov_string(std::string_view(m_interpreter.EvaluateCell(
                 source.expression.View(), [&](const ov_variant& value) { return CellText(source, value); })));
@@ -339,11 +350,11 @@ void CReportGenerator::PlaceFixed(int g, std::int32_t& top)
     if (!Printable(g))
         return;
     rGroup& group = m_report.groups.Element(g);
-    RunProgram(GroupStartProgram(group), "program początkowy " + GroupName(g));
+    RunProgram(GroupStartProgram(group), "program początkowy", g);
     Band band = Layout(g);
     Emit(band, top);
     top += band.height;
-    RunProgram(GroupEndProgram(group), "program końcowy " + GroupName(g));
+    RunProgram(GroupEndProgram(group), "program końcowy", g);
 }
 
 void CReportGenerator::PlaceBody(int g)
@@ -351,7 +362,7 @@ void CReportGenerator::PlaceBody(int g)
     if (!Printable(g))
         return;
     rGroup& group = m_report.groups.Element(g);
-    RunProgram(GroupStartProgram(group), "program początkowy " + GroupName(g));
+    RunProgram(GroupStartProgram(group), "program początkowy", g);
     Band band = Layout(g);
     if (m_bodyOnPage && m_y + band.height > m_bodyBottom) {
         FinishPage();
@@ -360,7 +371,7 @@ void CReportGenerator::PlaceBody(int g)
     Emit(band, m_y);
     m_y += band.height;
     m_bodyOnPage = true;
-    RunProgram(GroupEndProgram(group), "program końcowy " + GroupName(g));
+    RunProgram(GroupEndProgram(group), "program końcowy", g);
 }
 
 void CReportGenerator::StartPage()

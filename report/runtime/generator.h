@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qx::report {
@@ -60,7 +61,8 @@ private:
     };
     struct Stop {};
 
-    void RunProgram(const ov_string& program, const std::string& where);
+    // `what` the program is, and of which group when `group` is not -1: named only for an error.
+    void RunProgram(const ov_string& program, std::string_view what, int group = -1);
     bool Printable(int group);
     Band Layout(int group);
     std::string CellText(const CXTextCell& cell, const ov_variant& value) const;

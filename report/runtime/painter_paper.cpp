@@ -1,5 +1,6 @@
 #include "report/runtime/painter_paper.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -76,8 +77,22 @@ const QFontMetricsF& CPainterPaper::Metrics()
         m_font.setStrikeOut(m_fontAttr & kStrikeOut);
         m_font.setHintingPreference(QFont::PreferNoHinting);
         m_metrics.emplace(m_font);
+        m_deviceFontDpi = 0;
     }
     return *m_metrics;
+}
+
+// A layout handed a font made for another resolution copies it, and the copy looks its glyph engine
+// up again for every text: the font is made for the device once.
+const QFont& CPainterPaper::DeviceFont()
+{
+    Metrics();
+    const int dpi = m_painter->device()->logicalDpiY();
+    if (dpi != m_deviceFontDpi) {
+        m_deviceFont = QFont(m_font, m_painter->device());
+        m_deviceFontDpi = dpi;
+    }
+    return m_deviceFont;
 }
 
 int CPainterPaper::GetTextHeight(const char*)
@@ -102,13 +117,14 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
     if (!m_painter || !text)
         return 0;
     const QFontMetricsF& metrics = Metrics();
+    const QFont& font = DeviceFont();
     // One layout gives the width the alignment needs and draws the glyphs: the text is shaped once.
     // The text is one line, as it was measured: a line separator in it (pasted into a field) would
     // end the layout's line there and leave the rest undrawn, so it becomes the zero-width character
     // it is when measured.
     QString content = Utf8(text, length);
     content.replace(QChar::LineSeparator, QChar(0x200B));
-    QTextLayout layout(content, m_font, m_painter->device());
+    QTextLayout layout(content, font, m_painter->device());
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
     layout.setTextOption(option);
@@ -134,23 +150,25 @@ int CPainterPaper::ExtTextOutA(int x, int y, unsigned, const rect* clip, const c
         m_painter->save();
         m_painter->setClipRect(cell, Qt::IntersectClip);
     }
-    m_painter->setFont(m_font);
-    m_painter->setPen(TextPen());
+    UseTextPen();
     line.draw(m_painter, QPointF(left, y + metrics.ascent() - line.ascent()));
     if (clipped)
         m_painter->restore();
     return 1;
 }
 
-QPen CPainterPaper::TextPen() const
+void CPainterPaper::UseTextPen()
 {
     // Text takes only the pen's colour. Keeping the rest of a solid pen (a frame's width) spares a
     // PDF the pen written anew before every text and again before every frame.
-    QPen pen = m_painter->pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
-        pen = QPen();
-    pen.setColor(Colour(m_fontColour));
-    return pen;
+    const QColor colour = Colour(m_fontColour);
+    const QPen& current = m_painter->pen();
+    const bool solid = current.style() == Qt::SolidLine && current.brush().style() == Qt::SolidPattern;
+    if (solid && current.color() == colour)
+        return;
+    QPen pen = solid ? current : QPen();
+    pen.setColor(colour);
+    m_painter->setPen(pen);
 }
 
 QPen CPainterPaper::Pen() const
@@ -175,12 +193,23 @@ point CPainterPaper::MoveTo(int x, int y)
 
 int CPainterPaper::LineTo(int x, int y)
 {
-    if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
-        m_painter->setPen(Pen());
-        m_painter->drawLine(QPointF(m_current.x, m_current.y), QPointF(x, y));
-    }
-    m_current = {x, y};
+    const point ends[2] = {m_current, {x, y}};
+    CPainterPaper::DrawLines(ends, 1); // not the virtual one: a subclass may draw its lines through LineTo
     return 1;
+}
+
+void CPainterPaper::DrawLines(const point* ends, int lineCount)
+{
+    if (lineCount <= 0)
+        return;
+    if (m_painter && m_lineStyle != kNullPen && m_lineWidth > 0) {
+        QVarLengthArray<QLineF, 4> lines;
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
+        m_painter->setPen(Pen());
+        m_painter->drawLines(lines.constData(), static_cast<int>(lines.size()));
+    }
+    m_current = ends[2 * lineCount - 1];
 }
 
 int CPainterPaper::Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode)

@@ -37,6 +37,7 @@ public:
                     int* spacing) override;
     point MoveTo(int x, int y) override;
     int LineTo(int x, int y) override;
+    void DrawLines(const point* ends, int lineCount) override;
     int Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int mode) override;
     int DrawSpecial(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t frameType,
                     const void* data, std::int32_t size, const ov_string& text, std::int32_t extra) override;
@@ -59,8 +60,9 @@ public:
 
 private:
     const QFontMetricsF& Metrics();
+    const QFont& DeviceFont();
     QPen Pen() const;
-    QPen TextPen() const;
+    void UseTextPen();
 
     QPainter* m_painter;
     std::string m_fontName = "Arial";
@@ -75,6 +77,8 @@ private:
     point m_current;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
+    QFont m_deviceFont; // m_font for the painter's device, made again when the font or the resolution changes
+    int m_deviceFontDpi = 0;
 };
 
 } // namespace qx::report

@@ -233,16 +233,49 @@ TEST(TextCellDrawing, FrameOnAnOrdinaryDevice)
     rect box(10, 20, 40, 30);
     cell.DrawTextBox(&paper, text, box, 100, 100, 100);
     const Calls frame(paper.calls.begin() + 5, paper.calls.end());
-    const Calls pen = {"SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3"};
-    Calls expected = {"SetLineColor 10000000", "SetLineWidth 1", "SetLineStyle 5", "Rectangle 10,20,41,31,0"};
-    for (const char* side : {"MoveTo 10,20|LineTo 40,20", "MoveTo 40,20|LineTo 40,30", "MoveTo 10,30|LineTo 40,30",
-                             "MoveTo 10,20|LineTo 10,30"}) {
-        const std::string both(side);
-        expected.insert(expected.end(), pen.begin(), pen.end());
-        expected.push_back(both.substr(0, both.find('|')));
-        expected.push_back(both.substr(both.find('|') + 1));
+    const Calls expected = {"SetLineColor 10000000", "SetLineWidth 1", "SetLineStyle 5", "Rectangle 10,20,41,31,0",
+                            "SetLineColor AA", "SetLineStyle 2", "SetLineWidth 3", "DrawLines 4",
+                            "MoveTo 10,20", "LineTo 40,20", "MoveTo 40,20", "LineTo 40,30",
+                            "MoveTo 10,30", "LineTo 40,30", "MoveTo 10,20", "LineTo 10,30"};
+    EXPECT_EQ(frame, expected); // every side with the top side's pen, in one call: top, right, bottom, left
+}
+
+TEST(TextCellDrawing, FrameSidesShareACallWhileTheyShareAPen)
+{
+    struct Case {
+        const char* what;
+        int sides;
+        std::uint32_t colours[4]; // in drawing order: top, right, bottom, left
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"one pen", 15, {0, 0, 0, 0}, {"SetLineColor 0", "DrawLines 4"}},
+        {"the right side's own colour",
+         15,
+         {0, 0xFF, 0, 0},
+         {"SetLineColor 0", "DrawLines 1", "SetLineColor FF", "DrawLines 1", "SetLineColor 0", "DrawLines 2"}},
+        {"the odd side missing",
+         7,
+         {0, 0xFF, 0xEE, 0xEE},
+         {"SetLineColor 0", "DrawLines 1", "SetLineColor EE", "DrawLines 2"}},
+        {"top and bottom", 3, {0, 0xFF, 0, 0xEE}, {"SetLineColor 0", "DrawLines 2"}},
+        {"no sides", 0, {0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingPaper paper;
+        CXTextCell cell = PlainCell();
+        cell.SetFrameType(1, 1); // every side its own pen
+        const int sideNumbers[4] = {1, 4, 2, 3};
+        for (int i = 0; i < 4; ++i)
+            cell.SetFrameColor(c.colours[i], sideNumbers[i]);
+        cell.DrawFrame(&paper, 0, 0, 100, 50, cell.sides, c.sides, cell.frameType);
+        Calls shapes;
+        for (const std::string& call : paper.calls)
+            if (call.rfind("DrawLines", 0) == 0 ||
+                (call.rfind("SetLineColor", 0) == 0 && call != "SetLineColor 10000000"))
+                shapes.push_back(call);
+        EXPECT_EQ(shapes, c.expected) << c.what;
     }
-    EXPECT_EQ(frame, expected); // every side with the top side's pen: top, right, bottom, left
 }
 
 TEST(TextCellDrawing, FrameSidesInOrder)
@@ -252,7 +285,7 @@ TEST(TextCellDrawing, FrameSidesInOrder)
         Calls expected;
     };
     const Case cases[] = {
-        {0, {"Rectangle 0,0,101,51,0", "MoveTo 0,0", "LineTo 100,0", "MoveTo 100,0", "LineTo 100,50",
+        {0, {"Rectangle 0,0,101,51,0", "DrawLines 4", "MoveTo 0,0", "LineTo 100,0", "MoveTo 100,0", "LineTo 100,50",
              "MoveTo 0,50", "LineTo 100,50", "MoveTo 0,0", "LineTo 0,50"}},
         {2, {"Rectangle 0,0,101,50,0", "MoveTo 0,0", "SetCurrLineInfo 1,4,8", "LineTo 101,0", "MoveTo 100,0",
              "SetCurrLineInfo 8,1,2", "LineTo 100,50", "MoveTo 0,49", "SetCurrLineInfo 2,4,8", "LineTo 101,49",
