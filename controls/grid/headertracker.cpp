@@ -9,11 +9,11 @@ namespace qx::controls {
 
 CHeaderEdgeTracker::CHeaderEdgeTracker(QHeaderView& header, int minimum, std::function<bool()> allowed,
                                        std::function<void(int)> resize, std::function<void(int)> store)
-    : QObject(&header), header_(header), minimum_(minimum), allowed_(std::move(allowed)), resize_(std::move(resize)),
-      store_(std::move(store))
+    : QObject(&header), header_(header), viewport_(*header.viewport()), minimum_(minimum),
+      allowed_(std::move(allowed)), resize_(std::move(resize)), store_(std::move(store))
 {
-    header_.viewport()->installEventFilter(this);
-    header_.viewport()->setMouseTracking(true);
+    viewport_.installEventFilter(this);
+    viewport_.setMouseTracking(true);
 }
 
 int CHeaderEdgeTracker::thickness() const
@@ -23,7 +23,7 @@ int CHeaderEdgeTracker::thickness() const
 
 int CHeaderEdgeTracker::along(const QPointF& position) const
 {
-    const QPoint inHeader = header_.viewport()->mapTo(&header_, position.toPoint());
+    const QPoint inHeader = viewport_.mapTo(&header_, position.toPoint());
     return header_.orientation() == Qt::Horizontal ? inHeader.y() : inHeader.x();
 }
 
@@ -39,14 +39,14 @@ void CHeaderEdgeTracker::setSplitCursor(bool on)
         return;
     splitCursor_ = on;
     if (on)
-        header_.viewport()->setCursor(header_.orientation() == Qt::Horizontal ? Qt::SplitVCursor : Qt::SplitHCursor);
+        viewport_.setCursor(header_.orientation() == Qt::Horizontal ? Qt::SplitVCursor : Qt::SplitHCursor);
     else
-        header_.viewport()->unsetCursor();
+        viewport_.unsetCursor();
 }
 
 bool CHeaderEdgeTracker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != header_.viewport())
+    if (watched != &viewport_)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

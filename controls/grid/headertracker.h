@@ -12,6 +12,7 @@
 #include <functional>
 
 class QHeaderView;
+class QWidget;
 
 namespace qx::controls {
 
@@ -38,6 +39,9 @@ private:
     void setSplitCursor(bool on);
 
     QHeaderView& header_;
+    // Kept from the start: the viewport's last events reach the filter while the header is being
+    // destroyed, when it no longer answers as a scroll area.
+    QWidget& viewport_;
     const int minimum_;
     std::function<bool()> allowed_;
     std::function<void(int)> resize_;

@@ -55,9 +55,13 @@ std::string applicationName()
 
 CRtAppData::CRtAppData() = default;
 
-// The parts go in the order they were made in reverse of their dependencies: the factory and the
-// parameters hold the host, the repositories only text.
 CRtAppData::~CRtAppData()
+{
+    ReleaseParts();
+}
+
+// The factory and the parameters hold the host, the repositories only text.
+void CRtAppData::ReleaseParts()
 {
     m_pDataFactory.reset();
     m_pEventRepository.reset();

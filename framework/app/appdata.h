@@ -69,6 +69,10 @@ public:
     // connection.
     std::string GetConnectionCaption();
 
+    // Lets the parts go in the reverse order of their dependencies. A derived class that is itself
+    // the host the factory and the parameters hold calls it while it still is one.
+    void ReleaseParts();
+
     // Reports an error that reaches no caller to the error repository (and so to the error log).
     void LogError(const std::string& text, HRESULT error, const char* source);
 

@@ -37,6 +37,8 @@ CRtWinApp::~CRtWinApp()
 {
     if (m_bStarted) releaseStartedParts();
     SetCrashHandler(nullptr);
+    // Before the object root, which the base classes outlast: the parts hold the application.
+    ReleaseParts();
 }
 
 CRtWinApp* CRtWinApp::GetApp()

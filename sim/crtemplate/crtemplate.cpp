@@ -173,8 +173,9 @@ bool ParseTemplate(const std::string& text, std::vector<TemplateField>& fields)
     return true;
 }
 
-HRESULT CCoCRTemplate::Fail(const std::string& text)
+HRESULT CCoCRTemplate::Fail(std::string text)
 {
+    // By value: the text may be one of m_errors, which the push may move.
     m_errors.push_back(text);
     return com::reportError(E_FAIL, text, controls::IPrintTemplate::iid, clsid);
 }

@@ -86,7 +86,7 @@ public:
 private:
     // The report of the template over the rows; false, with the cause in m_errors, when it cannot be made.
     bool BuildReport(print::CVelRpReport& report, std::string& file);
-    HRESULT Fail(const std::string& text);
+    HRESULT Fail(std::string text);
     std::shared_ptr<ado::Connection> Connection();
     // The factory taken over (or the one held) and its connection; null, the cause reported, without.
     std::shared_ptr<ado::Connection> ConnectionOf(IUnknown* factory);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 using namespace qx;
 using namespace qx::print;
@@ -156,6 +157,10 @@ protected:
     {
         ReportFile(file, expression);
         dialog.SetRpFileName(file.path().c_str());
+        // A table the report lets go of stays the caller's.
+        for (const auto& source : report.GetRowSources())
+            if (source.name == "T")
+                replaced.emplace_back(source.table);
         report.SetRowSource("T", new Rows, 0);
         dialog.SetRpReport(&report);
     }
@@ -170,6 +175,7 @@ protected:
     }
 
     base::TempFile file{".hdr"};
+    std::vector<std::unique_ptr<CCustomDataTable>> replaced;
     CVelRpReport report;
 };
 
