@@ -102,10 +102,11 @@ CRtFrameApp::CRtFrameApp(int& argc, char** argv) : CRtWinApp(argc, argv)
     RegisterNetCommands();
 }
 
+// The services hold the frame's interfaces, so they go first.
 CRtFrameApp::~CRtFrameApp()
 {
-    m_pMainFrame.reset();
     m_queue.RemoveAll();
+    m_pMainFrame.reset();
     m_pConfig.reset();
 }
 
@@ -267,6 +268,7 @@ int CRtFrameApp::ExitInstance()
     if (m_pKeyboardHook) removeEventFilter(m_pKeyboardHook.get());
     m_pKeyboardHook.reset();
     setMainWindow(nullptr);
+    m_queue.RemoveAll();
     m_pMainFrame.reset();
     m_nExitCode = CRtWinApp::ExitInstance();
     return m_nExitCode;

@@ -53,6 +53,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 Application::~Application()
 {
     setEscapedExceptionHandler({});
+    // No event loop will run again: objects whose deletion was deferred go now, or never.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Application* Application::instance()

@@ -506,6 +506,9 @@ public:
 
 class ExtEditGrid : public EditContainer {
 protected:
+    // The grid's owner keeps its controllers and status window alive as long as the grid.
+    void TearDown() override { dialog_.reset(); }
+
     CEditGridExt& openExt(bool allowAdd)
     {
         dialog_ = std::make_unique<ItemDialog>();
