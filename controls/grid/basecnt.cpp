@@ -65,6 +65,9 @@ CBaseCnt::~CBaseCnt()
         qWarning("Nie można zapisać ustawień listy \"%s\": %s", m_strGridID.c_str(),
                  com::ComError(hr, com::takeErrorInfo()).description().c_str());
     releaseSum();
+    // The find and filter bars point at the grid: they go before it.
+    m_pFindDlg.reset();
+    m_pFilterDlg.reset();
     releaseGrid();
     releaseCfg();
 }

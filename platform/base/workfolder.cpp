@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -84,28 +85,35 @@ int renameNoReplace(const fs::path& file, const fs::path& target)
 
 WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
 {
-    // A folder whose lock another process's sweep took first is that sweep's to remove: a new one
-    // is made.
+    // The lock is made before its folder: a process killed between the two leaves a lock alone,
+    // which a sweep removes, never a folder without a lock, which no sweep could tell from one in
+    // use. A lock that another process's sweep took first is that sweep's to remove: a new one is
+    // made.
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string pattern = (parent / prefix).string() + std::string(kUniqueLength, 'X');
-        if (!::mkdtemp(pattern.data()))
-            throw systemError("Nie można utworzyć folderu roboczego w " + quotedPath(parent), errno);
-        const fs::path folder = pattern;
-        const int lock = ::open(lockOf(folder).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lock < 0) {
-            const int error = errno;
-            ::rmdir(folder.c_str());
-            if (error == EEXIST)
-                continue; // the lock of a folder gone before it, which a sweep removes
-            throw systemError("Nie można utworzyć pliku blokady w " + quotedPath(parent), error);
-        }
+        std::string pattern = (parent / prefix).string() + std::string(kUniqueLength, 'X') + std::string(kLockSuffix);
+        const int lock = ::mkostemps(pattern.data(), static_cast<int>(kLockSuffix.size()), O_CLOEXEC);
+        if (lock < 0)
+            throw systemError("Nie można utworzyć pliku blokady w " + quotedPath(parent), errno);
+        const fs::path folder = pattern.substr(0, pattern.size() - kLockSuffix.size());
         struct stat info {};
-        if (::flock(lock, LOCK_EX | LOCK_NB) == 0 && ::fstat(lock, &info) == 0 && info.st_nlink > 0 &&
-            ownEntry(folder, S_IFDIR)) {
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::fstat(lock, &info) != 0 || info.st_nlink == 0) {
+            ::close(lock);
+            continue;
+        }
+        if (::mkdir(folder.c_str(), 0700) != 0) {
+            const int error = errno;
+            ::unlink(pattern.c_str());
+            ::close(lock);
+            if (error == EEXIST)
+                continue; // a folder of that name without its lock, which a sweep removes after a day
+            throw systemError("Nie można utworzyć folderu roboczego w " + quotedPath(parent), error);
+        }
+        if (ownEntry(folder, S_IFDIR)) {
             path_ = folder;
             lock_ = lock;
             return;
         }
+        ::unlink(pattern.c_str());
         ::close(lock);
     }
     throw Error(E_FAIL, "Nie można utworzyć folderu roboczego w " + quotedPath(parent) + ".");
