@@ -153,9 +153,12 @@ public:
         }
         QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
                        key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+        // The key may close the window that hooked the keyboard, and its unhooking deletes this hook.
+        const QPointer<KeyboardHook> alive(this);
         sending_ = true;
         qx::ui::guarded(target, [&] { QCoreApplication::sendEvent(target, &copy); });
-        sending_ = false;
+        if (alive)
+            sending_ = false;
         return !tab;
     }
 
