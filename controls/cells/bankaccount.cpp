@@ -1,5 +1,7 @@
 #include "controls/cells/bankaccount.h"
 
+#include "platform/base/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -38,7 +40,6 @@ const struct {
     {E_BANK_LENGTH, "Numer rachunku ma niepoprawną długość."},
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 // The IBAN with its first four characters moved to the end, letters as 10 to 35, modulo 97.
@@ -47,7 +48,7 @@ int ibanRemainder(std::string_view iban)
     const std::string moved = std::string(iban.substr(4)) + std::string(iban.substr(0, 4));
     int remainder = 0;
     for (char c : moved) {
-        const int value = isDigit(c) ? c - '0' : c - 'A' + 10;
+        const int value = qx::base::isAsciiDigit(c) ? c - '0' : c - 'A' + 10;
         remainder = (value >= 10 ? remainder * 100 : remainder * 10) + value;
         remainder %= 97;
     }
@@ -77,7 +78,7 @@ HRESULT CheckBankAccount(std::string_view text)
     const bool withCountry = compact.size() >= 2 && isUpper(compact[0]) && isUpper(compact[1]);
     std::string iban = withCountry ? compact : "PL" + compact;
     const bool polish = iban.compare(0, 2, "PL") == 0;
-    const auto allowed = [polish](char c) { return isDigit(c) || (!polish && isUpper(c)); };
+    const auto allowed = [polish](char c) { return qx::base::isAsciiDigit(c) || (!polish && isUpper(c)); };
     if (!std::all_of(iban.begin() + 2, iban.end(), allowed))
         return E_BANK_IBAN_CHARACTERS;
     if (!withCountry) {
@@ -89,7 +90,7 @@ HRESULT CheckBankAccount(std::string_view text)
         if (country == std::end(ibanCountries) ? iban.size() < 15 || iban.size() > 34 : iban.size() != country->length)
             return E_BANK_IBAN_LENGTH;
     }
-    if (!isDigit(iban[2]) || !isDigit(iban[3]) || ibanRemainder(iban) != 1)
+    if (!qx::base::isAsciiDigit(iban[2]) || !qx::base::isAsciiDigit(iban[3]) || ibanRemainder(iban) != 1)
         return E_BANK_CHECKSUM;
     if (polish && !sortCodeValid(std::string_view(iban).substr(4, 8)))
         return E_BANK_SORT_CODE;

@@ -25,8 +25,8 @@ namespace {
 using qx::frame::testing::ConfigFile;
 using qx::frame::testing::ConfigFolder;
 
-// The window as a login leaves it, without a database.
-class ShownProgram : public CQuillonApp {
+// The window as a login leaves it, with its bars shown, without a database.
+class ProgramWithBars : public CQuillonApp {
 public:
     using CQuillonApp::CQuillonApp;
     BOOL Login() override
@@ -54,7 +54,7 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
     // The services outlive the program, whose queue destroys them.
     qx::frame::testing::ServiceRegistry services;
     services.registerService("QxTest.Klienci.1");
-    ShownProgram program(argc, argv.data());
+    ProgramWithBars program(argc, argv.data());
     ASSERT_TRUE(program.InitInstance());
     auto& frame = dynamic_cast<qx::frame::CRtFrameWnd&>(*program.MainFrame());
     frame.resize(900, 600);

@@ -19,7 +19,7 @@ namespace qx::frame {
 
 namespace {
 
-constexpr const char* kSection = "Pasek modułów";
+constexpr const char* kServiceBarSection = "Pasek modułów";
 
 // Skin indexes of the strip (glyph closed, fill, centre, bottom, glyph open, glyph pinned) and the
 // margin (top, fill, bottom).
@@ -107,12 +107,12 @@ void CRtServiceTreeCtrl::leaveEvent(QEvent* event)
     QTreeWidget::leaveEvent(event);
 }
 
-CRtServiceBar::CRtServiceBar() : CRtOutlineBar(kSection), m_pTree(new CRtServiceTreeCtrl(*this))
+CRtServiceBar::CRtServiceBar() : CRtOutlineBar(kServiceBarSection), m_pTree(new CRtServiceTreeCtrl(*this))
 {
     qx::ui::setControlId(m_pTree, kTreeId);
     if (auto* app = qx::app::CRtWinApp::GetApp()) {
-        m_nMode = app->Profile().readInt(kSection, "Tryb", m_nMode);
-        m_nWidth = app->Profile().readInt(kSection, "Rozmiar", m_nWidth);
+        m_nMode = app->Profile().readInt(kServiceBarSection, "Tryb", m_nMode);
+        m_nWidth = app->Profile().readInt(kServiceBarSection, "Rozmiar", m_nWidth);
     }
     // An auto-hide bar always starts closed.
     if (m_nMode & kAutoHide) m_nMode &= ~kOpen;
@@ -131,8 +131,8 @@ CRtServiceBar::~CRtServiceBar()
     WatchMouse(false);
     if (auto* app = qx::app::CRtWinApp::GetApp()) {
         try {
-            app->Profile().writeInt(kSection, "Tryb", m_nMode);
-            app->Profile().writeInt(kSection, "Rozmiar", m_nWidth);
+            app->Profile().writeInt(kServiceBarSection, "Tryb", m_nMode);
+            app->Profile().writeInt(kServiceBarSection, "Rozmiar", m_nWidth);
         } catch (const qx::base::Error& e) {
             app->LogError("Nie można zapisać ustawień paska modułów.", e.hr(), e.what());
         }

@@ -19,7 +19,7 @@ namespace qx::frame {
 
 namespace {
 
-constexpr const char* kSection = "Pasek skrótów";
+constexpr const char* kShortcutBarSection = "Pasek skrótów";
 constexpr const char* kGroupEntry = "Grupa";
 
 using qx::controls::BlendColor;
@@ -100,7 +100,7 @@ void CRtShotcutLBox::keyPressEvent(QKeyEvent* event)
 }
 
 CRtShortcutBar::CRtShortcutBar()
-    : CRtOutlineBar(kSection), m_pList(new CRtShotcutLBox(*this)), m_pUpper(new CRtToolBar("", 30, 82)),
+    : CRtOutlineBar(kShortcutBarSection), m_pList(new CRtShotcutLBox(*this)), m_pUpper(new CRtToolBar("", 30, 82)),
       m_pLower(new CRtToolBar("", 31, 83))
 {
     for (CRtToolBar* groups : {m_pUpper, m_pLower}) {
@@ -174,7 +174,7 @@ void CRtShortcutBar::RemoveAll()
 void CRtShortcutBar::AddGroup(int image, const std::string& caption)
 {
     if (m_nCurrentGroup < 0)
-        if (auto* app = qx::app::CRtWinApp::GetApp()) m_nCurrentGroup = app->Profile().readInt(kSection, kGroupEntry, 0);
+        if (auto* app = qx::app::CRtWinApp::GetApp()) m_nCurrentGroup = app->Profile().readInt(kShortcutBarSection, kGroupEntry, 0);
     if (m_nCurrentGroup < 0) m_nCurrentGroup = 0;
     const int index = GroupCount();
     m_groups.emplace_back();
@@ -224,7 +224,7 @@ void CRtShortcutBar::ShowGroup(int index)
     update();
     if (auto* app = qx::app::CRtWinApp::GetApp()) {
         try {
-            app->Profile().writeInt(kSection, kGroupEntry, index);
+            app->Profile().writeInt(kShortcutBarSection, kGroupEntry, index);
         } catch (const qx::base::Error& e) {
             app->LogError("Nie można zapisać grupy paska skrótów.", e.hr(), e.what());
         }

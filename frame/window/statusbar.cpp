@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTopGap = 2;
 constexpr int kFieldGap = 2;
-constexpr int kTipLength = 80;
+constexpr int kFieldTipLength = 80;
 constexpr int kGripSquare = 3;
 constexpr int kGripPitch = 4;
 
@@ -239,7 +239,7 @@ bool CRtStatusBar::event(QEvent* event)
         LayoutFields();
         const Field* field = FieldAt(help->pos());
         if (field && !field->tip.empty())
-            QToolTip::showText(help->globalPos(), QString::fromStdString(field->tip).left(kTipLength), this,
+            QToolTip::showText(help->globalPos(), QString::fromStdString(field->tip).left(kFieldTipLength), this,
                                field->rect);
         else QToolTip::hideText();
         return true;

@@ -13,7 +13,7 @@ namespace qx::frame {
 
 namespace {
 
-constexpr int kTipLength = 80;
+constexpr int kButtonTipLength = 80;
 
 std::string firstLine(const std::string& text)
 {
@@ -314,7 +314,7 @@ bool CRtToolBar::event(QEvent* event)
         const Part* part = PartAt(help->pos());
         if (part)
             QToolTip::showText(help->globalPos(),
-                               QString::fromStdString(firstLine(part->text)).left(kTipLength), this, part->rect);
+                               QString::fromStdString(firstLine(part->text)).left(kButtonTipLength), this, part->rect);
         else QToolTip::hideText();
         return true;
     }

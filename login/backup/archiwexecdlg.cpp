@@ -94,7 +94,7 @@ void registerTemplates()
             kProtectionTemplate,
             page({
                 {"Button", "Zabezpiecz archiwum hasłem:", IDC_PROTECT, {6, 8, 200, 10}, tab | BS_AUTOCHECKBOX},
-                {"Button", "użytkownika", IDC_PWD_USER, {14, 24, 150, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
+                {"Button", "użytkownika", archivecontrols::IDC_PWD_USER, {14, 24, 150, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
                 {"Button", "szefa firmy", IDC_PWD_HEAD, {14, 38, 150, 10}, tab | BS_AUTORADIOBUTTON},
                 {"Button", "podanym:", IDC_PWD_TYPED, {14, 52, 60, 10}, tab | BS_AUTORADIOBUTTON},
                 {"Edit", "", IDC_PASSWORD, {78, 50, 160, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD | WS_GROUP},
@@ -244,7 +244,7 @@ void CArchiwParamsDodatPP::OnSaveData(controls::CFlgDataExchange&)
 CArchiwParamsHasloPP::CArchiwParamsHasloPP(CArchiwExecDlg& sheet, ArchiveSettings& settings)
     : CFlgPropertyPage(kProtectionTemplate, nullptr), m_sheet(sheet), m_settings(settings)
 {
-    for (const int id : {IDC_PROTECT, IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
+    for (const int id : {IDC_PROTECT, archivecontrols::IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
         onCommand(id, [this] { UpdateControls(); });
 }
 
@@ -252,9 +252,9 @@ bool CArchiwParamsHasloPP::onInitDialog()
 {
     CFlgPropertyPage::onInitDialog();
     if (auto* password = qobject_cast<QLineEdit*>(item(IDC_PASSWORD)))
-        password->setMaxLength(kMaxPassword);
+        password->setMaxLength(archivecontrols::kMaxPassword);
     setChecked(item(IDC_PROTECT), m_settings.protect);
-    const int radios[] = {IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED};
+    const int radios[] = {archivecontrols::IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED};
     setChecked(item(radios[std::clamp(m_settings.passwordType, 0, 2)]), true);
     UpdateControls();
     return false;
@@ -263,7 +263,7 @@ bool CArchiwParamsHasloPP::onInitDialog()
 void CArchiwParamsHasloPP::UpdateControls()
 {
     const bool protect = checked(item(IDC_PROTECT));
-    for (const int id : {IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
+    for (const int id : {archivecontrols::IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
         enable(item(id), protect);
     const bool typed = protect && checked(item(IDC_PWD_TYPED));
     enable(item(IDC_PASSWORD), typed);

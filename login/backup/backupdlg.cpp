@@ -20,7 +20,7 @@ constexpr const char* kTemplate = "IDD_OSTREL_BACKUP";
 constexpr int IDC_BAND = 11071;
 constexpr int IDC_COMPANY = 4009;
 constexpr int IDC_MESSAGE = 11017;
-constexpr int IDC_PROGRESS = 7008;
+constexpr int IDC_BACKUP_PROGRESS = 7008;
 constexpr int IDC_ABORT = 11046;
 
 void registerTemplate()
@@ -38,7 +38,7 @@ void registerTemplate()
                             {"Static", "Podmiot:", 0xFFFF, {7, 10, 40, 8}, child},
                             {"Edit", "", IDC_COMPANY, {50, 8, 163, 12}, child | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL},
                             {"Static", "...", IDC_MESSAGE, {7, 25, 206, 9}, child},
-                            {"msctls_progress32", "", IDC_PROGRESS, {7, 44, 206, 10}, child},
+                            {"msctls_progress32", "", IDC_BACKUP_PROGRESS, {7, 44, 206, 10}, child},
                             {"Button", "Przerwij", IDC_ABORT, {163, 60, 50, 14}, child | WS_TABSTOP},
                         }});
     });
@@ -143,7 +143,7 @@ void CBackupDlg::OnLoadData(controls::CFlgDataExchange& dx)
 {
     setWindowTitle("Archiwizacja danych");
     controls::DLX_Text(dx, IDC_COMPANY, m_strCompany);
-    if (QWidget* progress = item(IDC_PROGRESS))
+    if (QWidget* progress = item(IDC_BACKUP_PROGRESS))
         progress->setFocus();
 }
 
@@ -152,7 +152,7 @@ bool CBackupDlg::onInitDialog()
     if (!m_bConnectionGiven && m_pInstance)
         TakeConnectionFromHost();
     CFlgDialog::onInitDialog();
-    m_step.Attach(item(IDC_MESSAGE), item(IDC_PROGRESS));
+    m_step.Attach(item(IDC_MESSAGE), item(IDC_BACKUP_PROGRESS));
     m_step.Start();
     // The user's name for the stamp is read here: the host's objects belong to this thread.
     if (m_pInstance) {

@@ -10,12 +10,6 @@
 
 namespace qx::login {
 
-namespace {
-
-constexpr int kMaxPassword = 100;
-
-} // namespace
-
 CChangePwdDlg::CChangePwdDlg(std::string companyName, std::string operatorName, long operatorId,
                              com::ComPtr<IUsersManager2> usersManager, com::ComPtr<IDispatch> connection, QIcon icon,
                              QWidget* parent)

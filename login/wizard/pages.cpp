@@ -21,7 +21,6 @@ namespace qx::login {
 namespace {
 
 constexpr int kMaxCompanyName = 50;
-constexpr int kMaxPassword = 100;
 constexpr int kNameRole = Qt::UserRole;
 
 std::string textOfField(ado::Recordset& list, const char* field)

@@ -72,5 +72,7 @@ inline constexpr int IDC_PWD_USER = 11000;
 inline constexpr int IDC_PWD_OLD = 11001;
 inline constexpr int IDC_PWD_NEW = 11002;
 inline constexpr int IDC_PWD_CONFIRM = 11003;
+// The longest password an operator can type.
+inline constexpr int kMaxPassword = 100;
 
 } // namespace qx::login

@@ -1,6 +1,7 @@
 #include "platform/ado/connection_string.h"
 
 #include "platform/ado/error.h"
+#include "platform/base/ascii.h"
 #include "platform/base/machine.h"
 #include "platform/base/textcase.h"
 
@@ -70,17 +71,15 @@ constexpr std::array kKeys{
     KeyName{"ole db services", Key::Ignored},
 };
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string lowered(std::string_view text)
 {
     std::string out(text);
     for (char& c : out)
-        c = asciiLower(c);
+        c = qx::base::asciiLower(c);
     return out;
 }
 
-std::string_view trimmed(std::string_view text)
+std::string_view trimmedBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -91,7 +90,7 @@ std::string_view trimmed(std::string_view text)
 
 std::optional<Key> keyOf(std::string_view name)
 {
-    const std::string lower = lowered(trimmed(name));
+    const std::string lower = lowered(trimmedBlanks(name));
     for (const auto& entry : kKeys)
         if (entry.name == lower)
             return entry.key;
@@ -100,7 +99,7 @@ std::optional<Key> keyOf(std::string_view name)
 
 std::optional<bool> truth(std::string_view value)
 {
-    const std::string lower = lowered(trimmed(value));
+    const std::string lower = lowered(trimmedBlanks(value));
     if (lower == "yes" || lower == "true" || lower == "sspi" || lower == "1")
         return true;
     if (lower == "no" || lower == "false" || lower == "0" || lower.empty())
@@ -169,8 +168,8 @@ std::optional<Pair> nextPair(std::string_view text, std::size_t& pos)
     const std::size_t semicolon = text.find(';', pos);
     if (equals == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < equals))
         fail(ErrorClass::BadConnectionString,
-             "Brak znaku \"=\" po nazwie \"" + std::string(trimmed(text.substr(pos, semicolon - pos))) + "\".");
-    Pair pair{std::string(trimmed(text.substr(pos, equals - pos))), {}};
+             "Brak znaku \"=\" po nazwie \"" + std::string(trimmedBlanks(text.substr(pos, semicolon - pos))) + "\".");
+    Pair pair{std::string(trimmedBlanks(text.substr(pos, equals - pos))), {}};
     pos = equals + 1;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
@@ -196,7 +195,7 @@ std::optional<Pair> nextPair(std::string_view text, std::size_t& pos)
         }
     } else {
         const std::size_t end = std::min(text.find(';', pos), text.size());
-        pair.value = std::string(trimmed(text.substr(pos, end - pos)));
+        pair.value = std::string(trimmedBlanks(text.substr(pos, end - pos)));
         pos = end;
     }
     return pair;
@@ -204,7 +203,7 @@ std::optional<Pair> nextPair(std::string_view text, std::size_t& pos)
 
 std::string quotedIfNeeded(const std::string& value)
 {
-    if (value.find_first_of(";'\"") == std::string::npos && trimmed(value) == value)
+    if (value.find_first_of(";'\"") == std::string::npos && trimmedBlanks(value) == value)
         return value;
     std::string out = "\"";
     for (char c : value) {

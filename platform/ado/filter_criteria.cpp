@@ -2,6 +2,7 @@
 
 #include "platform/ado/criteria_quote.h"
 #include "platform/ado/error.h"
+#include "platform/base/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -26,16 +27,14 @@ constexpr std::array kOperators{
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // One to `most` digits at `pos`.
 std::optional<int> digitsAt(std::string_view text, std::size_t& pos, std::size_t most)
 {
     const std::size_t start = pos;
     int value = 0;
-    while (pos < text.size() && pos - start < most && isDigit(text[pos]))
+    while (pos < text.size() && pos - start < most && qx::base::isAsciiDigit(text[pos]))
         value = value * 10 + (text[pos++] - '0');
-    if (pos == start || (pos < text.size() && isDigit(text[pos])))
+    if (pos == start || (pos < text.size() && qx::base::isAsciiDigit(text[pos])))
         return std::nullopt;
     return value;
 }
@@ -253,16 +252,16 @@ private:
             takeSign();
         }
         bool anyDigit = false;
-        while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == '.')) {
-            anyDigit = anyDigit || isDigit(text_[pos_]);
+        while (pos_ < text_.size() && (qx::base::isAsciiDigit(text_[pos_]) || text_[pos_] == '.')) {
+            anyDigit = anyDigit || qx::base::isAsciiDigit(text_[pos_]);
             number += text_[pos_++];
         }
         if (anyDigit && pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
             std::size_t end = pos_ + 1;
             if (end < text_.size() && (text_[end] == '-' || text_[end] == '+'))
                 ++end;
-            if (end < text_.size() && isDigit(text_[end])) {
-                while (end < text_.size() && isDigit(text_[end]))
+            if (end < text_.size() && qx::base::isAsciiDigit(text_[end])) {
+                while (end < text_.size() && qx::base::isAsciiDigit(text_[end]))
                     ++end;
                 number += text_.substr(pos_, end - pos_);
                 pos_ = end;

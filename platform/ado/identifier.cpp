@@ -1,14 +1,13 @@
 #include "platform/ado/identifier.h"
 
 #include "platform/ado/error.h"
+#include "platform/base/ascii.h"
 #include "platform/base/format.h"
 #include "platform/base/utf8.h"
 
 namespace qx::ado {
 
 namespace {
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The part starting at `pos`, which is left after it; a closing mark inside is doubled.
 std::string takePart(std::string_view name, std::size_t& pos)
@@ -17,14 +16,14 @@ std::string takePart(std::string_view name, std::size_t& pos)
     if (open != '[' && open != '"') {
         std::string part;
         for (; pos < name.size() && name[pos] != '.'; ++pos)
-            part += asciiLower(name[pos]);
+            part += qx::base::asciiLower(name[pos]);
         return part;
     }
     const char close = open == '[' ? ']' : '"';
     std::string part;
     for (++pos; pos < name.size(); ++pos) {
         if (name[pos] != close) {
-            part += open == '[' ? asciiLower(name[pos]) : name[pos];
+            part += open == '[' ? qx::base::asciiLower(name[pos]) : name[pos];
         } else if (pos + 1 < name.size() && name[pos + 1] == close) {
             part += close;
             ++pos;

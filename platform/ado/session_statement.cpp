@@ -7,7 +7,7 @@ namespace qx::ado {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
+std::string_view trimmedStatement(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
@@ -26,7 +26,7 @@ bool takeWord(std::string_view& text, std::string_view word)
             return false;
     if (text.size() > word.size() && !std::isspace(static_cast<unsigned char>(text[word.size()])))
         return false;
-    text = trimmed(text.substr(word.size()));
+    text = trimmedStatement(text.substr(word.size()));
     return true;
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> databaseName(std::string_view text)
 
 std::optional<SessionStatement> parseSessionStatement(std::string_view sql)
 {
-    std::string_view text = trimmed(sql);
+    std::string_view text = trimmedStatement(sql);
     if (takeWord(text, "use")) {
         if (auto name = databaseName(text))
             return UseDatabase{std::move(*name)};

@@ -1,5 +1,7 @@
 #include "platform/base/format.h"
 
+#include "platform/base/ascii.h"
+
 #include <cstdio>
 #include <locale.h>
 
@@ -120,8 +122,6 @@ std::string convert(const MessageArg& arg, const Conversion& c)
     return plainText(arg);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 } // namespace
 
 std::string formatMessage(std::string_view text, std::span<const MessageArg> args)
@@ -143,13 +143,13 @@ std::string formatMessage(std::string_view text, std::span<const MessageArg> arg
             i += 2;
             continue;
         }
-        if (!isDigit(code)) {
+        if (!qx::base::isAsciiDigit(code)) {
             out += c;
             ++i;
             continue;
         }
         std::size_t end = i + 2;
-        if (end < text.size() && isDigit(text[end])) ++end;
+        if (end < text.size() && qx::base::isAsciiDigit(text[end])) ++end;
         const int number = std::stoi(std::string(text.substr(i + 1, end - i - 1)));
         Conversion conversion;
         if (end < text.size() && text[end] == '!') {

@@ -1,6 +1,7 @@
 // OleDateTime to and from text: OLE's locale form, strftime-like patterns, and typed input.
 
 #include "platform/base/textcase.h"
+#include "platform/base/ascii.h"
 #include "platform/com/numeric.h"
 #include "platform/com/oledatetime.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::string_view invalidDateText = "Invalid DateTime";
 constexpr std::string_view dateSeparators = ".-/";
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string number(int value, int width, bool leadingZeros = true)
 {
@@ -83,7 +82,7 @@ public:
     explicit Scanner(std::string_view text) : rest_(text) {}
 
     bool atEnd() const { return rest_.empty(); }
-    bool startsWithDigit() const { return !rest_.empty() && isDigit(rest_[0]); }
+    bool startsWithDigit() const { return !rest_.empty() && qx::base::isAsciiDigit(rest_[0]); }
 
     void skipBlanks() { qx::com::skipBlanks(rest_); }
 
@@ -134,7 +133,7 @@ public:
 private:
     bool isWordByte(std::size_t pos) const
     {
-        return !isDigit(rest_[pos]) && std::string_view(".,-/:").find(rest_[pos]) == std::string_view::npos &&
+        return !qx::base::isAsciiDigit(rest_[pos]) && std::string_view(".,-/:").find(rest_[pos]) == std::string_view::npos &&
                blankLength(rest_.substr(pos)) == 0;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/com/numeric.h"
 
+#include "platform/base/ascii.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,8 +16,6 @@ constexpr std::string_view blanks[] = {" ", "\t", "\u00A0", "\u202F"};
 constexpr int maxExponent = 100000;
 constexpr std::size_t maxDigitCount = 100000;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool consume(std::string_view& text, std::string_view prefix)
 {
     if (prefix.empty() || !text.starts_with(prefix))
@@ -29,7 +29,7 @@ bool consumeGroupSeparator(std::string_view& text, const Locale& locale)
 {
     for (std::string_view separator : locale.groupSeparatorsRead) {
         if (!separator.empty() && text.starts_with(separator) && text.size() > separator.size() &&
-            isDigit(text[separator.size()])) {
+            qx::base::isAsciiDigit(text[separator.size()])) {
             text.remove_prefix(separator.size());
             return true;
         }
@@ -47,10 +47,10 @@ bool readExponent(std::string_view& text, int& exponent)
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || !isDigit(text[0]))
+    if (text.empty() || !qx::base::isAsciiDigit(text[0]))
         return false;
     int value = 0;
-    while (!text.empty() && isDigit(text[0])) {
+    while (!text.empty() && qx::base::isAsciiDigit(text[0])) {
         value = std::min(value * 10 + (text[0] - '0'), maxExponent);
         text.remove_prefix(1);
     }
@@ -140,7 +140,7 @@ std::optional<ParsedNumber> parseNumber(std::string_view text, const Locale& loc
     }
     bool anyDigit = false;
     while (!text.empty()) {
-        if (isDigit(text[0])) {
+        if (qx::base::isAsciiDigit(text[0])) {
             number.digits += text[0];
             text.remove_prefix(1);
             anyDigit = true;
@@ -150,7 +150,7 @@ std::optional<ParsedNumber> parseNumber(std::string_view text, const Locale& loc
     }
     int fractionDigits = 0;
     if (consume(text, locale.decimalSeparator)) {
-        while (!text.empty() && isDigit(text[0])) {
+        while (!text.empty() && qx::base::isAsciiDigit(text[0])) {
             number.digits += text[0];
             text.remove_prefix(1);
             ++fractionDigits;
@@ -234,7 +234,7 @@ ParsedNumber fromDouble(double value, int significantDigits)
     ParsedNumber number;
     number.negative = std::signbit(value);
     for (char c : text.substr(0, e))
-        if (isDigit(c))
+        if (qx::base::isAsciiDigit(c))
             number.digits += c;
     int exponent = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);

@@ -19,6 +19,9 @@ enum ov_error_code : unsigned {
     ovErrBadArrayIndex = 10,
     ovErrBadArraySize = 11,
     ovErrBadParameter = 19,
+    ovErrExpectedLexeme = 20,
+    ovErrUnexpectedLexeme = 21,
+    ovErrTableOpen = 25,
     // A report file or memory image that ends early or contradicts its own lengths.
     ovErrDamagedReport = 32,
 };

@@ -1,6 +1,7 @@
 #include "report/core/ov_date.h"
 
 #include "report/core/decimal_text.h"
+#include "report/core/floor_div.h"
 
 #include <array>
 #include <string>
@@ -26,7 +27,7 @@ struct DateSettings {
     int keepFormat = 0;
 };
 
-DateSettings& Settings()
+DateSettings& CurrentDateSettings()
 {
     static DateSettings settings;
     return settings;
@@ -37,7 +38,7 @@ thread_local std::string t_lastFormatted;
 
 char Separator(int i)
 {
-    const ov_string& separators = Settings().separators;
+    const ov_string& separators = CurrentDateSettings().separators;
     return separators.Len() > i ? separators[i] : ' ';
 }
 
@@ -69,11 +70,6 @@ Civil CivilFromDays(std::int64_t z)
     const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     return {yoe + era * 400 + (month <= 2), month, day};
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
 bool InYearRange(std::int64_t year)
@@ -223,22 +219,22 @@ int ov_date::GetDayOfWeek() const
 
 const char* ov_date::GetNameDay() const
 {
-    return Settings().dayNames[GetDayOfWeek()];
+    return CurrentDateSettings().dayNames[GetDayOfWeek()];
 }
 
 const char* ov_date::GetAbbrevDayName() const
 {
-    return Settings().abbrevDayNames[GetDayOfWeek()];
+    return CurrentDateSettings().abbrevDayNames[GetDayOfWeek()];
 }
 
 const char* ov_date::GetNameMonth() const
 {
-    return Settings().monthNames[GetMonth() % 12];
+    return CurrentDateSettings().monthNames[GetMonth() % 12];
 }
 
 const char* ov_date::GetAbbrevMonthName() const
 {
-    return Settings().abbrevMonthNames[GetMonth() % 12];
+    return CurrentDateSettings().abbrevMonthNames[GetMonth() % 12];
 }
 
 int ov_date::CheckValidDate() const
@@ -352,7 +348,7 @@ bool ov_date::MoveDays(std::int64_t days)
 void ov_date::MoveMonths(std::int64_t months)
 {
     const std::int64_t total = static_cast<std::int64_t>(GetYear()) * 12 + GetMonth() + months;
-    const std::int64_t year = FloorDiv(total, 12);
+    const std::int64_t year = detail::FloorDiv(total, 12);
     if (!InYearRange(year))
         return;
     SetBits(20, 12, static_cast<std::uint32_t>(year - kFirstYear));
@@ -363,7 +359,7 @@ void ov_date::MoveMonths(std::int64_t months)
 void ov_date::MoveMinutes(std::int64_t minutes)
 {
     const std::int64_t total = GetMinuteofDay() + minutes;
-    const std::int64_t days = FloorDiv(total, 1440);
+    const std::int64_t days = detail::FloorDiv(total, 1440);
     if (!MoveDays(days))
         return;
     SetBits(0, 11, static_cast<std::uint32_t>(total - days * 1440));
@@ -455,7 +451,7 @@ int TwelveHour(int hour)
 
 const ov_string& MediumSymbol(int hour)
 {
-    return hour > 12 ? Settings().pm : Settings().am;
+    return hour > 12 ? CurrentDateSettings().pm : CurrentDateSettings().am;
 }
 
 std::string Text(const ov_string& s)
@@ -529,7 +525,7 @@ void ov_date::Format(ov_string& out, int mode) const
 
 std::string ov_date::FormatPattern(std::string_view p, bool nested) const
 {
-    DateSettings& settings = Settings();
+    DateSettings& settings = CurrentDateSettings();
     std::string out;
     std::size_t i = 0;
     // Length of the run of `letter` (M and m mixed) at i, at most `max`; the run is consumed.
@@ -634,7 +630,7 @@ ov_date::operator const char*() const
         t_lastFormatted.clear();
         return t_lastFormatted.c_str();
     }
-    const DateSettings& settings = Settings();
+    const DateSettings& settings = CurrentDateSettings();
     const ov_string& format = settings.formatStr;
     ov_string text;
     if (format.IsEmpty() || format == "GeneralDate")
@@ -657,78 +653,78 @@ ov_date::operator const char*() const
 
 void ov_date::SetFormatString(const ov_string& format, const ov_string& separators)
 {
-    if (Settings().keepFormat)
+    if (CurrentDateSettings().keepFormat)
         return;
-    Settings().formatStr = format;
+    CurrentDateSettings().formatStr = format;
     if (separators.Len() >= 2)
-        Settings().separators = separators;
+        CurrentDateSettings().separators = separators;
 }
 
 void ov_date::SetFormatSeparators(const ov_string& separators)
 {
-    if (!Settings().keepFormat && separators.Len() >= 2)
-        Settings().separators = separators;
+    if (!CurrentDateSettings().keepFormat && separators.Len() >= 2)
+        CurrentDateSettings().separators = separators;
 }
 
 ov_string ov_date::GetFormatString()
 {
-    return Settings().formatStr;
+    return CurrentDateSettings().formatStr;
 }
 
 ov_string ov_date::GetFormatSeparators()
 {
-    return Settings().separators;
+    return CurrentDateSettings().separators;
 }
 
 void ov_date::KeepFormat(int keep)
 {
-    Settings().keepFormat = keep;
+    CurrentDateSettings().keepFormat = keep;
 }
 
 void ov_date::SetMonthName(int i, const ov_string& name)
 {
-    Settings().monthNames.at(i) = name;
+    CurrentDateSettings().monthNames.at(i) = name;
 }
 
 void ov_date::SetAbbrevMonthName(int i, const ov_string& name)
 {
-    Settings().abbrevMonthNames.at(i) = name;
+    CurrentDateSettings().abbrevMonthNames.at(i) = name;
 }
 
 void ov_date::SetDayName(int i, const ov_string& name)
 {
-    Settings().dayNames.at(i) = name;
+    CurrentDateSettings().dayNames.at(i) = name;
 }
 
 void ov_date::SetAbbrevDayName(int i, const ov_string& name)
 {
-    Settings().abbrevDayNames.at(i) = name;
+    CurrentDateSettings().abbrevDayNames.at(i) = name;
 }
 
 ov_string& ov_date::GetMonthName(int i)
 {
-    return Settings().monthNames.at(i);
+    return CurrentDateSettings().monthNames.at(i);
 }
 
 ov_string& ov_date::GetAbbrevMonthName(int i)
 {
-    return Settings().abbrevMonthNames.at(i);
+    return CurrentDateSettings().abbrevMonthNames.at(i);
 }
 
 ov_string& ov_date::GetDayName(int i)
 {
-    return Settings().dayNames.at(i);
+    return CurrentDateSettings().dayNames.at(i);
 }
 
 ov_string& ov_date::GetAbbrevDayName(int i)
 {
-    return Settings().abbrevDayNames.at(i);
+    return CurrentDateSettings().abbrevDayNames.at(i);
 }
 
 void ov_date::SetAMPMSymbols(const ov_string& am, const ov_string& pm, const ov_string& amShort,
                              const ov_string& pmShort)
 {
-    DateSettings& settings = Settings();
+    DateSettings& settings = CurrentDateSettings();
     settings.am = am;
     settings.pm = pm;
     settings.amShort = amShort;
@@ -737,7 +733,7 @@ void ov_date::SetAMPMSymbols(const ov_string& am, const ov_string& pm, const ov_
 
 void ov_date::GetAMPMSymbols(ov_string& am, ov_string& pm, ov_string& amShort, ov_string& pmShort)
 {
-    const DateSettings& settings = Settings();
+    const DateSettings& settings = CurrentDateSettings();
     am = settings.am;
     pm = settings.pm;
     amShort = settings.amShort;
@@ -746,27 +742,27 @@ void ov_date::GetAMPMSymbols(ov_string& am, ov_string& pm, ov_string& amShort, o
 
 void ov_date::SetShortDateFormat(const ov_string& pattern)
 {
-    Settings().shortDate = pattern;
+    CurrentDateSettings().shortDate = pattern;
 }
 
 void ov_date::SetLongDateFormat(const ov_string& pattern)
 {
-    Settings().longDate = pattern;
+    CurrentDateSettings().longDate = pattern;
 }
 
 ov_string& ov_date::GetShortDateFormat()
 {
-    return Settings().shortDate;
+    return CurrentDateSettings().shortDate;
 }
 
 ov_string& ov_date::GetLongDateFormat()
 {
-    return Settings().longDate;
+    return CurrentDateSettings().longDate;
 }
 
 void ov_date::ResetSettings()
 {
-    Settings() = DateSettings();
+    CurrentDateSettings() = DateSettings();
 }
 
 } // namespace qx::report

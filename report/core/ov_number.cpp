@@ -1,6 +1,7 @@
 #include "report/core/ov_number.h"
 
 #include "report/core/decimal_text.h"
+#include "report/core/floor_div.h"
 
 #include <cmath>
 #include <limits>
@@ -32,7 +33,7 @@ std::tuple<char, char, int, int> AsTuple(const FormatChars& chars)
     return {chars.group, chars.comma, chars.groupDigits, chars.fractDigits};
 }
 
-NumberSettings& Settings()
+NumberSettings& CurrentNumberSettings()
 {
     static NumberSettings settings;
     return settings;
@@ -77,11 +78,6 @@ std::int64_t RoundTenth(std::int64_t t)
 std::int64_t Divisor(std::int32_t factor)
 {
     return factor > 0 ? factor : 1;
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
 } // namespace
@@ -288,7 +284,7 @@ double ov_number::GetDouble() const
 
 long ov_number::GetInteger() const
 {
-    return FloorDiv(m_mantissa, Divisor(m_factor));
+    return detail::FloorDiv(m_mantissa, Divisor(m_factor));
 }
 
 double ov_number::GetRoundedValue(int decimals) const
@@ -315,7 +311,7 @@ double ov_number::GetRoundedValue(int decimals) const
 
 ov_string ov_number::GetStr() const
 {
-    const NumberSettings& settings = Settings();
+    const NumberSettings& settings = CurrentNumberSettings();
     const std::string format = settings.formatStr.IsEmpty()
                                    ? "%." + detail::DecimalText(std::max(m_digits, 0)) + "f"
                                    : std::string(settings.formatStr.View());
@@ -328,7 +324,7 @@ ov_string ov_number::InsertRangeSeparators(const char* text) const
     const std::size_t point = in.find('.');
     if (in.empty() || in[0] == '.' || point == std::string_view::npos)
         return ov_string(in);
-    const NumberSettings& settings = Settings();
+    const NumberSettings& settings = CurrentNumberSettings();
     const FormatChars& chars = m_currency ? settings.currency : settings.plain;
     const int group = chars.groupDigits;
     const char symbol = chars.group;
@@ -354,7 +350,7 @@ std::string ov_number::WithSeparators(std::string text) const
     // Groups go in before the point only, so it moved by what went in: a '.' group symbol is
     // never taken for the decimal point.
     if (point != std::string::npos)
-        text[point + text.size() - before] = (m_currency ? Settings().currency : Settings().plain).comma;
+        text[point + text.size() - before] = (m_currency ? CurrentNumberSettings().currency : CurrentNumberSettings().plain).comma;
     return text;
 }
 
@@ -401,7 +397,7 @@ PatternShape ShapeOf(std::string_view p)
 
 std::string ov_number::CustomPatternText() const
 {
-    const std::string_view p = Settings().formatStr.View();
+    const std::string_view p = CurrentNumberSettings().formatStr.View();
     const PatternShape shape = ShapeOf(p);
     std::string before, after;
     bool numberSeen = false, percent = false;
@@ -453,7 +449,7 @@ ov_string ov_number::GetFormattedString() const
 
 std::string ov_number::FormattedText() const
 {
-    const NumberSettings& settings = Settings();
+    const NumberSettings& settings = CurrentNumberSettings();
     if (settings.formatMode == -1)
         return detail::FixedText(GetDouble(), 6);
     const ov_string& format = settings.formatStr;
@@ -494,7 +490,7 @@ ov_number::operator ov_string() const
 
 void ov_number::SetFormatString(const ov_string& format, const ov_string& separators)
 {
-    Settings().formatStr = format;
+    CurrentNumberSettings().formatStr = format;
     SetFormatSeparators(separators);
 }
 
@@ -502,7 +498,7 @@ void ov_number::SetFormatSeparators(const ov_string& separators)
 {
     if (separators.Len() < 2)
         return;
-    NumberSettings& settings = Settings();
+    NumberSettings& settings = CurrentNumberSettings();
     settings.separators = separators;
     settings.plain.group = separators[0];
     settings.plain.comma = separators[1];
@@ -510,47 +506,47 @@ void ov_number::SetFormatSeparators(const ov_string& separators)
 
 ov_string ov_number::GetFormatString()
 {
-    return Settings().formatStr;
+    return CurrentNumberSettings().formatStr;
 }
 
 ov_string ov_number::GetFormatSeparators()
 {
-    return Settings().separators;
+    return CurrentNumberSettings().separators;
 }
 
 void ov_number::SetFormatMode(long mode)
 {
-    Settings().formatMode = mode;
+    CurrentNumberSettings().formatMode = mode;
 }
 
 long ov_number::GetFormatMode()
 {
-    return Settings().formatMode;
+    return CurrentNumberSettings().formatMode;
 }
 
 void ov_number::SetCurrencyFormatChars(char group, char comma, int groupDigits, int fractDigits)
 {
-    Settings().currency = {group, comma, groupDigits, fractDigits};
+    CurrentNumberSettings().currency = {group, comma, groupDigits, fractDigits};
 }
 
 void ov_number::GetCurrencyFormatChars(char& group, char& comma, int& groupDigits, int& fractDigits)
 {
-    std::tie(group, comma, groupDigits, fractDigits) = AsTuple(Settings().currency);
+    std::tie(group, comma, groupDigits, fractDigits) = AsTuple(CurrentNumberSettings().currency);
 }
 
 void ov_number::SetNumberFormatChars(char group, char comma, int groupDigits, int fractDigits)
 {
-    Settings().plain = {group, comma, groupDigits, fractDigits};
+    CurrentNumberSettings().plain = {group, comma, groupDigits, fractDigits};
 }
 
 void ov_number::GetNumberFormatChars(char& group, char& comma, int& groupDigits, int& fractDigits)
 {
-    std::tie(group, comma, groupDigits, fractDigits) = AsTuple(Settings().plain);
+    std::tie(group, comma, groupDigits, fractDigits) = AsTuple(CurrentNumberSettings().plain);
 }
 
 void ov_number::SetDecimalSep(char c)
 {
-    ov_string& separators = Settings().separators;
+    ov_string& separators = CurrentNumberSettings().separators;
     if (separators.Len() < 2)
         separators.SetLen(2);
     separators[1] = c;
@@ -558,13 +554,13 @@ void ov_number::SetDecimalSep(char c)
 
 char ov_number::GetDecimalSep()
 {
-    const ov_string& separators = Settings().separators;
+    const ov_string& separators = CurrentNumberSettings().separators;
     return separators.Len() >= 2 ? separators[1] : ' ';
 }
 
 void ov_number::ResetSettings()
 {
-    Settings() = NumberSettings();
+    CurrentNumberSettings() = NumberSettings();
 }
 
 } // namespace qx::report

@@ -18,6 +18,8 @@ public:
     // Device kinds that do not align text themselves and get frame details (kind 2) told.
     static constexpr int kKindLineDevice = 2;
     static constexpr int kKindTextPrinter = 4;
+    // The line style that draws nothing.
+    static constexpr int kNullPen = 5;
 
     CPaper() = default;
     CPaper(const CPaper&) = default;

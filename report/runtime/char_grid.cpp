@@ -9,8 +9,6 @@ namespace qx::report {
 
 namespace {
 
-constexpr int kNullPen = 5;
-
 std::u32string Decode(std::string_view text)
 {
     std::u32string out;

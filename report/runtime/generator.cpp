@@ -12,7 +12,6 @@ namespace qx::report {
 
 namespace {
 
-constexpr unsigned kTableOpenError = 25;
 constexpr std::int32_t kLogicDone = rCell::kWrapMask | rCell::kGrow | rCell::kWiden | rCell::kCutToHeight;
 
 // Runs `work`; an engine error leaves with the place added to its comment. The place is a text, or
@@ -36,11 +35,6 @@ template <class Where, class Work> void In(const Where& where, Work work)
 std::string Quoted(std::string_view text)
 {
     return "„" + std::string(text) + "”";
-}
-
-std::string Key(std::string_view name)
-{
-    return base::toLower(name);
 }
 
 } // namespace
@@ -77,7 +71,7 @@ void CReportGenerator::DeclareTable(std::string_view declaration)
 // A table related to a master one finds the row of the master's key before it is read.
 void CReportGenerator::Link(std::string_view table)
 {
-    auto found = m_relations.find(Key(table));
+    auto found = m_relations.find(base::toLower(table));
     if (found == m_relations.end())
         return;
     Relation& relation = found->second;
@@ -135,7 +129,7 @@ void CReportGenerator::Run()
     for (int i = m_report.databases.GetFirstIndex(); i <= m_report.databases.GetLastIndex(); ++i) {
         const rDBInfo& table = m_report.databases.Element(i);
         if (!table.masterTable.IsEmpty() && !table.key1.IsEmpty() && !table.key2.IsEmpty())
-            m_relations[Key(table.tableName.View())] = {std::string(table.masterTable.View()),
+            m_relations[base::toLower(table.tableName.View())] = {std::string(table.masterTable.View()),
                                                         std::string(table.key1.View()),
                                                         std::string(table.key2.View()), ov_variant()};
     }
@@ -202,7 +196,7 @@ void CReportGenerator::RunSection(const Section& section, const std::vector<int>
     CCustomDataTable* table = nullptr;
     In([&] { return GroupName(section.groups.front()); }, [&] { table = m_database.Table(section.table); });
     if (!table)
-        throw_basic_exeption(kTableOpenError,
+        throw_basic_exeption(ovErrTableOpen,
                              ov_string(std::string_view(section.table + ": raport jej nie deklaruje i nikt jej nie podał — " +
                                                         GroupName(section.groups.front()))));
     m_repeated = repeated;

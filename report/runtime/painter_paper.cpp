@@ -13,7 +13,6 @@ namespace {
 
 constexpr unsigned kAlignRight = 2;
 constexpr unsigned kAlignCentre = 6;
-constexpr int kNullPen = 5;
 // A frame width unit is a tenth of a millimetre.
 constexpr int kHiMetricPerWidthUnit = 10;
 

@@ -13,9 +13,6 @@ namespace qx::report {
 
 namespace {
 
-constexpr unsigned kExpectedLexeme = 20;
-constexpr unsigned kTableOpenError = 25;
-
 struct DriverRegistry {
     std::mutex lock;
     std::map<std::string, DataDriver> drivers;
@@ -25,11 +22,6 @@ DriverRegistry& Drivers()
 {
     static DriverRegistry registry;
     return registry;
-}
-
-std::string Key(std::string_view name)
-{
-    return base::toLower(name);
 }
 
 class DeclarationReader {
@@ -113,7 +105,7 @@ public:
     }
     [[noreturn]] void Fail(std::string_view expected) const
     {
-        throw_basic_exeption(kExpectedLexeme, ov_string(std::string_view("'" + std::string(expected) + "' w deklaracji: " +
+        throw_basic_exeption(ovErrExpectedLexeme, ov_string(std::string_view("'" + std::string(expected) + "' w deklaracji: " +
                                                                          std::string(m_text.substr(0, 80)))));
     }
 
@@ -143,7 +135,7 @@ void RegisterDataDriver(const std::string& library, DataDriver driver)
 {
     DriverRegistry& registry = Drivers();
     std::lock_guard guard(registry.lock);
-    registry.drivers[Key(library)] = driver;
+    registry.drivers[base::toLower(library)] = driver;
 }
 
 CReportDatabase::CReportDatabase() = default;
@@ -168,7 +160,7 @@ void CReportDatabase::Close()
 unsigned long CReportDatabase::SetExtTable(CCustomDataTable* table, unsigned long, ov_string, ov_string name, int,
                                            ov_string, unsigned)
 {
-    m_external[Key(name.View())] = table;
+    m_external[base::toLower(name.View())] = table;
     return 1;
 }
 
@@ -179,32 +171,32 @@ void CReportDatabase::RemoveExtTables()
 
 void CReportDatabase::RemoveExtTable(std::string_view name)
 {
-    m_external.erase(Key(name));
+    m_external.erase(base::toLower(name));
 }
 
 void CReportDatabase::Declare(TableDeclaration declaration)
 {
     if (declaration.driver.empty())
         declaration.driver = m_defaultDriver;
-    const std::string key = Key(declaration.name);
+    const std::string key = base::toLower(declaration.name);
     m_declarations[key] = std::move(declaration);
 }
 
 const TableDeclaration* CReportDatabase::Declaration(std::string_view name) const
 {
-    auto found = m_declarations.find(Key(name));
+    auto found = m_declarations.find(base::toLower(name));
     return found == m_declarations.end() ? nullptr : &found->second;
 }
 
 bool CReportDatabase::IsTable(std::string_view name) const
 {
-    return m_external.count(Key(name)) || Declaration(name);
+    return m_external.count(base::toLower(name)) || Declaration(name);
 }
 
 CCustomDataTable* CReportDatabase::Open(const TableDeclaration& declaration)
 {
     const auto fail = [&](const std::string& cause) -> CCustomDataTable* {
-        throw_basic_exeption(kTableOpenError, ov_string(std::string_view(declaration.name + ": " + cause)));
+        throw_basic_exeption(ovErrTableOpen, ov_string(std::string_view(declaration.name + ": " + cause)));
     };
     Opened opened;
     DataDriver driver;
@@ -212,7 +204,7 @@ CCustomDataTable* CReportDatabase::Open(const TableDeclaration& declaration)
     if (!declaration.driver.empty()) {
         DriverRegistry& registry = Drivers();
         std::lock_guard guard(registry.lock);
-        auto found = registry.drivers.find(Key(declaration.driver));
+        auto found = registry.drivers.find(base::toLower(declaration.driver));
         if (found != registry.drivers.end()) {
             driver = found->second;
             haveDriver = true;
@@ -244,13 +236,13 @@ CCustomDataTable* CReportDatabase::Open(const TableDeclaration& declaration)
         opened.owned = std::move(table);
     }
     CCustomDataTable* table = opened.table;
-    m_opened.emplace(Key(declaration.name), std::move(opened));
+    m_opened.emplace(base::toLower(declaration.name), std::move(opened));
     return table;
 }
 
 CCustomDataTable* CReportDatabase::Table(std::string_view name)
 {
-    const std::string key = Key(name);
+    const std::string key = base::toLower(name);
     if (auto external = m_external.find(key); external != m_external.end())
         return external->second;
     if (auto opened = m_opened.find(key); opened != m_opened.end())

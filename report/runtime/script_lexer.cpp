@@ -10,8 +10,6 @@ namespace qx::report::script {
 
 namespace {
 
-constexpr unsigned kUnexpectedLexeme = 21;
-
 bool IsNameStart(char c)
 {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
@@ -122,7 +120,7 @@ private:
         token.text = std::string(what);
         token.line = m_line;
         token.column = static_cast<int>(m_pos - m_lineStart) + 1;
-        throw_basic_exeption(kUnexpectedLexeme, ov_string(std::string_view(Place(token))));
+        throw_basic_exeption(ovErrUnexpectedLexeme, ov_string(std::string_view(Place(token))));
     }
 
     void String()

@@ -7,9 +7,6 @@ namespace qx::report::script {
 
 namespace {
 
-constexpr unsigned kExpectedLexeme = 20;
-constexpr unsigned kUnexpectedLexeme = 21;
-
 bool Is(const Token& token, std::string_view word)
 {
     return (token.kind == TokenKind::name || token.kind == TokenKind::op) && base::equalNoCase(token.text, word);
@@ -60,7 +57,7 @@ private:
     void Expect(std::string_view word)
     {
         if (!Accept(word))
-            Fail(kExpectedLexeme, Peek(), word);
+            Fail(ovErrExpectedLexeme, Peek(), word);
     }
     void SkipSeparators()
     {
@@ -72,7 +69,7 @@ private:
     {
         if (Peek().kind == TokenKind::separator || Peek().kind == TokenKind::end || AtBlockEnd())
             return;
-        Fail(kUnexpectedLexeme, Peek());
+        Fail(ovErrUnexpectedLexeme, Peek());
     }
     bool AtBlockEnd() const
     {
@@ -87,7 +84,7 @@ private:
     std::string Name()
     {
         if (Peek().kind != TokenKind::name)
-            Fail(kExpectedLexeme, Peek(), "nazwa");
+            Fail(ovErrExpectedLexeme, Peek(), "nazwa");
         return Next().text;
     }
 
@@ -133,7 +130,7 @@ private:
             m_pos += 2;
             return;
         }
-        Fail(kExpectedLexeme, Peek(), joined);
+        Fail(ovErrExpectedLexeme, Peek(), joined);
     }
 
     StatementPtr ParseStatement()
@@ -362,7 +359,7 @@ private:
             return expression;
         }
         if (at.kind != TokenKind::name || IsReserved(at))
-            Fail(kUnexpectedLexeme, at);
+            Fail(ovErrUnexpectedLexeme, at);
         Next();
         if (Accept(".")) {
             expression->kind = ExpressionKind::member;

@@ -8,12 +8,9 @@ namespace qx::report::script {
 
 namespace {
 
-constexpr unsigned kExpectedLexeme = 20;
-constexpr unsigned kUnexpectedLexeme = 21;
-
 [[noreturn]] void Unclosed(std::string_view text, std::size_t at)
 {
-    throw_basic_exeption(kExpectedLexeme,
+    throw_basic_exeption(ovErrExpectedLexeme,
                          ov_string(std::string_view("'}' do '{' z pozycji " + std::to_string(at + 1) + ": " +
                                                     std::string(text.substr(at, 40)))));
 }
@@ -54,7 +51,7 @@ std::vector<Segment> ProgramSections(std::string_view program)
         const std::size_t open = program.find('{', pos);
         const std::string_view between = program.substr(pos, open == std::string_view::npos ? std::string_view::npos : open - pos);
         if (!Blank(between)) {
-            throw_basic_exeption(kUnexpectedLexeme,
+            throw_basic_exeption(ovErrUnexpectedLexeme,
                                  ov_string(std::string_view("'" + std::string(between.substr(0, 40)) +
                                                             "' poza klamrami, pozycja " + std::to_string(pos + 1))));
         }

@@ -23,7 +23,7 @@ namespace {
 
 using qx::com::Variant;
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kVisibleChild = WS_CHILD | WS_VISIBLE;
 constexpr UINT kFilter = 400;
 constexpr UINT kEmptyFilter = 401;
 constexpr UINT kSentenceFilter = 406;
@@ -33,35 +33,35 @@ constexpr UINT kNamedDetails = 404;
 constexpr UINT kDetailsPage = 405;
 constexpr int kCaption = 4020;
 
-void registerTemplates()
+void registerBandTemplates()
 {
     using qx::controls::RegisterDialogTemplate;
     using qx::controls::TemplateKey;
     RegisterDialogTemplate(TemplateKey(kFilter), {"", {200, 30}, WS_CHILD, 8,
-                                                  {{"Static", "Status\nx", 4001, {2, 2, 40, 8}, kChild},
-                                                   {"Static", "Aktywni", 4002, {50, 2, 40, 8}, kChild},
-                                                   {"Static", "Grupa", 4003, {100, 2, 40, 8}, kChild}}});
+                                                  {{"Static", "Status\nx", 4001, {2, 2, 40, 8}, kVisibleChild},
+                                                   {"Static", "Aktywni", 4002, {50, 2, 40, 8}, kVisibleChild},
+                                                   {"Static", "Grupa", 4003, {100, 2, 40, 8}, kVisibleChild}}});
     RegisterDialogTemplate(TemplateKey(kEmptyFilter), {"", {200, 20}, WS_CHILD, 8, {}});
     // The client list's band: labels with and without their blank, the choices' texts between them.
     RegisterDialogTemplate(TemplateKey(kSentenceFilter), {"", {400, 14}, WS_CHILD, 8,
-                                                          {{"Static", "Klienci o statusie: ", 4061, {0, 2, 66, 8}, kChild},
-                                                           {"Static", "(dowolny)", 4062, {66, 2, 50, 8}, kChild},
-                                                           {"Static", ", obsługiwani programem:", 4063, {116, 2, 90, 8}, kChild},
-                                                           {"Static", "(dowolny program)", 4064, {206, 2, 76, 8}, kChild},
-                                                           {"Static", "", 4065, {282, 2, 10, 8}, kChild},
-                                                           {"Static", ", z grupy:", 4066, {292, 2, 44, 8}, kChild},
-                                                           {"Static", "VIP", 4067, {336, 2, 30, 8}, kChild}}});
+                                                          {{"Static", "Klienci o statusie: ", 4061, {0, 2, 66, 8}, kVisibleChild},
+                                                           {"Static", "(dowolny)", 4062, {66, 2, 50, 8}, kVisibleChild},
+                                                           {"Static", ", obsługiwani programem:", 4063, {116, 2, 90, 8}, kVisibleChild},
+                                                           {"Static", "(dowolny program)", 4064, {206, 2, 76, 8}, kVisibleChild},
+                                                           {"Static", "", 4065, {282, 2, 10, 8}, kVisibleChild},
+                                                           {"Static", ", z grupy:", 4066, {292, 2, 44, 8}, kVisibleChild},
+                                                           {"Static", "VIP", 4067, {336, 2, 30, 8}, kVisibleChild}}});
     RegisterDialogTemplate(TemplateKey(kTitle), {"", {200, 24}, WS_CHILD, 8,
-                                                 {{"Static", "Zlecenia", kCaption, {2, 2, 100, 12}, kChild},
-                                                  {"Static", "Dodaj", static_cast<int>(ID_OBJECT_ADD), {110, 4, 30, 8}, kChild}}});
+                                                 {{"Static", "Zlecenia", kCaption, {2, 2, 100, 12}, kVisibleChild},
+                                                  {"Static", "Dodaj", static_cast<int>(ID_OBJECT_ADD), {110, 4, 30, 8}, kVisibleChild}}});
     const auto details = [](const char* caption) {
         return qx::ui::DialogTemplate{caption, {200, 60}, WS_CHILD | WS_VISIBLE, 8,
-                                      {{"SysTabControl32", "", static_cast<int>(kPropertyTabId), {0, 0, 200, 60}, kChild}}};
+                                      {{"SysTabControl32", "", static_cast<int>(kPropertyTabId), {0, 0, 200, 60}, kVisibleChild}}};
     };
     RegisterDialogTemplate(TemplateKey(kDetails), details(""));
     RegisterDialogTemplate(TemplateKey(kNamedDetails), details("Szczegóły"));
     RegisterDialogTemplate(TemplateKey(kDetailsPage),
-                           {"Dane", {190, 40}, WS_CHILD, 8, {{"Static", "Opis", 4051, {2, 2, 60, 8}, kChild}}});
+                           {"Dane", {190, 40}, WS_CHILD, 8, {{"Static", "Opis", 4051, {2, 2, 60, 8}, kVisibleChild}}});
 }
 
 // The messages a window gets, as "message:wParam".
@@ -83,7 +83,7 @@ class BandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerTemplates();
+        registerBandTemplates();
         view.resize(600, 400);
         (new MessageLog(viewLog))->hookWindow(&view);
     }

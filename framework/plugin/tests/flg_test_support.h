@@ -10,6 +10,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/styles.h"
 #include "platform/xml/document.h"
 
 #include <QtWidgets/QMenu>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace qx::flg::testing {
+
+// The style of a dialog template's control that the tab key reaches.
+constexpr DWORD kTabStopChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 struct Notification {
     CLSID clsid;

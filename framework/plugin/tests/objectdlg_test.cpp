@@ -20,8 +20,6 @@ namespace {
 using qx::com::ComPtr;
 using qx::com::Variant;
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-
 void registerOrderTemplate()
 {
     qx::controls::RegisterDialogTemplate(
@@ -30,10 +28,10 @@ void registerOrderTemplate()
                                {200, 60},
                                WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                8,
-                               {{"Static", "Nazwa:", 0xFFFF, {7, 9, 40, 8}, kChild},
-                                {"Edit", "", static_cast<int>(kOrderNameControl), {50, 7, 140, 12}, kChild | WS_BORDER},
-                                {"Button", "OK", IDOK, {86, 40, 50, 14}, kChild},
-                                {"Button", "Anuluj", IDCANCEL, {140, 40, 50, 14}, kChild}}});
+                               {{"Static", "Nazwa:", 0xFFFF, {7, 9, 40, 8}, kTabStopChild},
+                                {"Edit", "", static_cast<int>(kOrderNameControl), {50, 7, 140, 12}, kTabStopChild | WS_BORDER},
+                                {"Button", "OK", IDOK, {86, 40, 50, 14}, kTabStopChild},
+                                {"Button", "Anuluj", IDCANCEL, {140, 40, 50, 14}, kTabStopChild}}});
 }
 
 class OrderDialog : public OrderNameExchange<CFlgObjectDlg> {

@@ -20,7 +20,6 @@ namespace {
 
 using qx::com::Variant;
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 constexpr UINT kSheet = 300;
 constexpr UINT kSheetWithPlaceholder = 301;
 constexpr UINT kAmountPage = 310;
@@ -31,16 +30,16 @@ constexpr int kPlaceholder = 3000;
 // A command every page and the dialog answer.
 constexpr UINT kSharedCommand = 3200;
 
-void registerTemplates()
+void registerSheetTemplates()
 {
     using qx::controls::RegisterDialogTemplate;
     using qx::controls::TemplateKey;
     const auto sheet = [](bool placeholder) {
         qx::ui::DialogTemplate t{"Karta", {240, 150}, WS_POPUP | WS_CAPTION | WS_SYSMENU, 8, {}};
-        t.items.push_back({"SysTabControl32", "", static_cast<int>(kPropertyTabId), {5, 5, 230, 120}, kChild});
+        t.items.push_back({"SysTabControl32", "", static_cast<int>(kPropertyTabId), {5, 5, 230, 120}, kTabStopChild});
         if (placeholder) t.items.push_back({"Static", "", kPlaceholder, {10, 30, 220, 90}, WS_CHILD | WS_VISIBLE});
-        t.items.push_back({"Button", "OK", IDOK, {130, 130, 50, 14}, kChild | BS_DEFPUSHBUTTON});
-        t.items.push_back({"Button", "Anuluj", IDCANCEL, {185, 130, 50, 14}, kChild});
+        t.items.push_back({"Button", "OK", IDOK, {130, 130, 50, 14}, kTabStopChild | BS_DEFPUSHBUTTON});
+        t.items.push_back({"Button", "Anuluj", IDCANCEL, {185, 130, 50, 14}, kTabStopChild});
         return t;
     };
     RegisterDialogTemplate(TemplateKey(kSheet), sheet(false));
@@ -50,8 +49,8 @@ void registerTemplates()
                                       {210, 80},
                                       WS_CHILD,
                                       8,
-                                      {{"Static", "Wartość:", 0xFFFF, {7, 9, 40, 8}, kChild},
-                                       {"Edit", "", edit, {50, 7, 140, 12}, kChild | WS_BORDER}}};
+                                      {{"Static", "Wartość:", 0xFFFF, {7, 9, 40, 8}, kTabStopChild},
+                                       {"Edit", "", edit, {50, 7, 140, 12}, kTabStopChild | WS_BORDER}}};
     };
     RegisterDialogTemplate(TemplateKey(kAmountPage), page("Kwota", kAmountEdit));
     RegisterDialogTemplate(TemplateKey(kAddressPage), page("Adres", 3111));
@@ -118,7 +117,7 @@ private:
 
 class PropertyDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerTemplates(); }
+    void SetUp() override { registerSheetTemplates(); }
     FlgHost host;
 };
 
@@ -293,7 +292,7 @@ public:
 
 class ObjectSheetTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerTemplates(); }
+    void SetUp() override { registerSheetTemplates(); }
     std::string errors(CComFlgObject& order)
     {
         std::string text;

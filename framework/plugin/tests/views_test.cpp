@@ -229,7 +229,7 @@ TEST_F(SplitViewTest, ViewWithoutItsPanesIsNotCreated)
 }
 
 // A lookup over orders, its result's name taken from the source row.
-class OrderLookup : public CComFlgLookup {
+class OrderNameLookup : public CComFlgLookup {
 public:
     void FillResultRow(qx::ado::Recordset& source) override
     {
@@ -240,7 +240,7 @@ public:
 TEST(Lookup, PicksKeepEachIdentifierOnceAcrossRuns)
 {
     FlgHost host;
-    auto lookup = qx::com::makeObject<OrderLookup>();
+    auto lookup = qx::com::makeObject<OrderNameLookup>();
     EXPECT_EQ(lookup->Select(nullptr, Variant()), E_INVALIDARG);
     ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
     auto rows = qx::ado::Recordset::create();

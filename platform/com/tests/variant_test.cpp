@@ -34,7 +34,7 @@ struct CountedObject : IDispatch {
     IUnknown* unknown() { return this; }
 };
 
-Variant decimal(UInt128 magnitude, int scale, bool negative = false)
+Variant decimalVariant(UInt128 magnitude, int scale, bool negative = false)
 {
     return Variant(*Decimal::fromParts(magnitude, scale, negative));
 }
@@ -184,7 +184,7 @@ TEST(Variant, ChangesTypeByOleRules)
         {Variant(nan), VT_I4, DISP_E_OVERFLOW, {}},
         {Variant(Currency(12, 5000)), VT_I4, S_OK, Variant(12)},
         {Variant(Currency(13, 5000)), VT_I4, S_OK, Variant(14)},
-        {decimal(25, 1, true), VT_I8, S_OK, Variant(std::int64_t{-2})},
+        {decimalVariant(25, 1, true), VT_I8, S_OK, Variant(std::int64_t{-2})},
         {Variant(OleDateTime(-1.75)), VT_I4, S_OK, Variant(-2)},
         // truth values count as -1 and 0
         {Variant(true), VT_I4, S_OK, Variant(-1)},
@@ -209,7 +209,7 @@ TEST(Variant, ChangesTypeByOleRules)
         {Variant("1\u00A0234,56"), VT_R8, S_OK, Variant(1234.56)},
         {Variant("1 234,56"), VT_I4, S_OK, Variant(1235)},
         {Variant("2,5"), VT_I4, S_OK, Variant(2)},
-        {Variant("12,345"), VT_DECIMAL, S_OK, decimal(12345, 3)},
+        {Variant("12,345"), VT_DECIMAL, S_OK, decimalVariant(12345, 3)},
         {Variant("99999999999"), VT_I4, DISP_E_OVERFLOW, {}},
         {Variant("1E400"), VT_R8, DISP_E_OVERFLOW, {}},
         {Variant("abc"), VT_I4, DISP_E_TYPEMISMATCH, {}},
@@ -229,7 +229,7 @@ TEST(Variant, ChangesTypeByOleRules)
         {Variant(0.1f), VT_BSTR, S_OK, Variant("0,1")},
         {Variant(0.1), VT_BSTR, S_OK, Variant("0.1"), 0, &Locale::invariant()},
         {Variant(Currency(1234, 5000)), VT_BSTR, S_OK, Variant("1234,5")},
-        {decimal(1250, 2), VT_BSTR, S_OK, Variant("12,5")},
+        {decimalVariant(1250, 2), VT_BSTR, S_OK, Variant("12,5")},
         {Variant(std::numeric_limits<std::int64_t>::min()), VT_BSTR, S_OK, Variant("-9223372036854775808")},
         {Variant(std::numeric_limits<std::uint64_t>::max()), VT_BSTR, S_OK, Variant("18446744073709551615")},
         {Variant(OleDateTime(2024, 3, 5, 14, 30)), VT_BSTR, S_OK, Variant("05.03.2024 14:30:00")},
@@ -240,10 +240,10 @@ TEST(Variant, ChangesTypeByOleRules)
         {Variant(1e300), VT_CY, DISP_E_OVERFLOW, {}},
         {Variant(2.675), VT_CY, S_OK, Variant(Currency(2, 6750))},
         {Variant(Currency(1, 2345)), VT_R8, S_OK, Variant(1.2345)},
-        {Variant(0.1), VT_DECIMAL, S_OK, decimal(1, 1)},
-        {Variant(0.1f), VT_DECIMAL, S_OK, decimal(1, 1)}, // a float keeps seven digits
-        {decimal((UInt128{1} << 96) - 1, 0), VT_CY, DISP_E_OVERFLOW, {}},
-        {decimal(15, 1), VT_R4, S_OK, Variant(1.5f)},
+        {Variant(0.1), VT_DECIMAL, S_OK, decimalVariant(1, 1)},
+        {Variant(0.1f), VT_DECIMAL, S_OK, decimalVariant(1, 1)}, // a float keeps seven digits
+        {decimalVariant((UInt128{1} << 96) - 1, 0), VT_CY, DISP_E_OVERFLOW, {}},
+        {decimalVariant(15, 1), VT_R4, S_OK, Variant(1.5f)},
         {Variant(45000), VT_DATE, S_OK, Variant::make<VT_DATE>(45000.0)},
         {Variant(3000000.0), VT_DATE, DISP_E_OVERFLOW, {}},
         // EMPTY, NULL, ERROR, objects and arrays
@@ -317,8 +317,8 @@ TEST(Variant, ComparesExactlyByTypeAndValue)
         {Variant(std::nan("")), Variant(std::nan("")), false},
         {Variant::make<VT_DATE>(-0.5), Variant::make<VT_DATE>(0.5), false},
         {Variant(Currency(1, 0)), Variant(Currency(1, 0)), true},
-        {decimal(125, 1), decimal(125, 1), true},
-        {decimal(125, 1), decimal(1250, 2), false},
+        {decimalVariant(125, 1), decimalVariant(125, 1), true},
+        {decimalVariant(125, 1), decimalVariant(1250, 2), false},
         {Variant("abc"), Variant("abc"), true},
         {Variant("Abc"), Variant("abc"), false},
         {Variant("abc "), Variant("abc"), false},

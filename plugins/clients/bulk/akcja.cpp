@@ -9,6 +9,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "plugins/clients/bulk/bazastatus.h"
+#include "plugins/clients/bulk/outsidecalls.h"
 #include "plugins/clients/bulk/timepoints.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/tables.h"
@@ -76,19 +77,12 @@ constexpr const char* kStartFailed = "Błąd uruchomienia podmiotu";
 constexpr long kRightCompanyDataInProgram = 1007;
 constexpr long kRightCompanyData = 1002;
 
-// A failing outside call as the COM error it raised, with the object's description.
-void raise(HRESULT hr)
-{
-    if (FAILED(hr))
-        throw ComError(hr, com::takeErrorInfo());
-}
-
 std::shared_ptr<ado::Connection> defaultConnection(IFlgInstance* instance)
 {
     ComPtr<IFlgDataFactory> factory;
-    raise(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+    raiseFailure(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
     ComPtr<IDispatch> connection;
-    raise(factory->GetDefaultConnection(connection.put()));
+    raiseFailure(factory->GetDefaultConnection(connection.put()));
     return ado::connectionOf(connection.get());
 }
 
@@ -96,13 +90,11 @@ template <class Module>
 ComPtr<Module> moduleOf(IModulyQX* provider, REFGUID id)
 {
     ComPtr<IUnknown> object;
-    raise(provider->PodajObiekt(id, object.put()));
+    raiseFailure(provider->PodajObiekt(id, object.put()));
     ComPtr<Module> module;
-    raise(object->QueryInterface(id, module.putVoid()));
+    raiseFailure(object->QueryInterface(id, module.putVoid()));
     return module;
 }
-
-std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
 
 bool sameValue(const Variant& a, const Variant& b) { return com::exactlyEqual(a, b).value_or(false); }
 
@@ -156,8 +148,8 @@ CAkcja::CAkcja(IFlgInstance* instance) : m_spInstance(instance)
     try {
         const auto period = m_spInstance.as<IQvOkres>();
         long year = m_nRok, month = m_nMiesiac;
-        raise(period->GetRok(&year));
-        raise(period->GetMiesiac(&month));
+        raiseFailure(period->GetRok(&year));
+        raiseFailure(period->GetMiesiac(&month));
         m_nRok = year;
         m_nMiesiac = month;
     } catch (const ComError&) {
@@ -166,13 +158,13 @@ CAkcja::CAkcja(IFlgInstance* instance) : m_spInstance(instance)
     try {
         const auto login = m_spInstance.as<IFlgLoginInfo>();
         Bstr name, password;
-        raise(login->get_UserName(&name));
-        raise(login->get_UserPassword(&password));
+        raiseFailure(login->get_UserName(&name));
+        raiseFailure(login->get_UserPassword(&password));
         m_strUzytkownik = name.c_str() ? name.c_str() : "";
         m_strHaslo = password.c_str() ? password.c_str() : "";
         if (FAILED(m_spInstance->CheckRight(kRightAllClients, nullptr))) {
             long id = kNoneLong;
-            raise(login->get_UserId(&id));
+            raiseFailure(login->get_UserId(&id));
             m_idUzytkownika = id;
         }
     } catch (const ComError&) {
@@ -211,13 +203,13 @@ HRESULT CAkcja::WczytajKlienta(long idKh)
         if (rows->eof())
             return E_NO_CURRENT_RECORD;
         auto& fields = rows->fields();
-        m_strNazwaPelna = textOf(fields["qkh_NazwaPelna"].value());
-        m_strBaza = textOf(fields["qkh_BazaPodmiotu"].value());
-        m_strSerwer = textOf(fields["qkh_Serwer"].value());
+        m_strNazwaPelna = textOrEmpty(fields["qkh_NazwaPelna"].value());
+        m_strBaza = textOrEmpty(fields["qkh_BazaPodmiotu"].value());
+        m_strSerwer = textOrEmpty(fields["qkh_Serwer"].value());
         const Variant windows = fields["qkh_SQLAutWindows"].value();
         m_bAutWindows = windows.vt() == VT_BOOL && windows.get<VT_BOOL>() != VARIANT_FALSE;
-        m_strSQLUzytkownik = m_bAutWindows ? "" : textOf(fields["qkh_SQLUzytkownik"].value());
-        m_strSQLHaslo = m_bAutWindows ? "" : DecodeStoredPassword(textOf(fields["qkh_SQLHaslo"].value()));
+        m_strSQLUzytkownik = m_bAutWindows ? "" : textOrEmpty(fields["qkh_SQLUzytkownik"].value());
+        m_strSQLHaslo = m_bAutWindows ? "" : DecodeStoredPassword(textOrEmpty(fields["qkh_SQLHaslo"].value()));
         const auto form = [&](const char* column) {
             const Variant value = fields[column].value();
             return value.isNull() ? 0L : static_cast<long>(value.converted(VT_I4).get<VT_I4>());
@@ -255,7 +247,7 @@ HRESULT CAkcja::UstawStanyProcesow(long idKh, long nAkcjaTyp, long nAkcjaPodtyp)
         if (rows->eof())
             return S_FALSE;
         const auto states = ComPtr<IAtrybutStan>::create(kAtrybutStan.clsid);
-        raise(states->Init(m_spInstance.get()));
+        raiseFailure(states->Init(m_spInstance.get()));
         for (; !rows->eof(); rows->moveNext()) {
             const Variant state = rows->fields()[0L].value(), process = rows->fields()[1L].value();
             if (state.vt() != VT_I4 || process.vt() != VT_I4)
@@ -332,19 +324,19 @@ HRESULT CAkcja::PrzygotujStarter(long nFlagi)
 {
     return Recorded([&]() -> HRESULT {
         const auto starter = ComPtr<IStarterQX>::create(CLSID_StarterQX);
-        raise(starter->put_Uzytkownik(PodajUzytkownika().c_str()));
-        raise(starter->put_Haslo(PodajHaslo().c_str()));
-        raise(starter->put_Serwer(m_strSerwer.c_str()));
-        raise(starter->put_Baza(m_strBaza.c_str()));
-        raise(starter->put_AutWindows(m_bAutWindows ? 1 : 0));
-        raise(starter->put_SQLUzytkownik(m_bAutWindows ? "" : m_strSQLUzytkownik.c_str()));
-        raise(starter->put_SQLHaslo(m_bAutWindows ? "" : m_strSQLHaslo.c_str()));
+        raiseFailure(starter->put_Uzytkownik(PodajUzytkownika().c_str()));
+        raiseFailure(starter->put_Haslo(PodajHaslo().c_str()));
+        raiseFailure(starter->put_Serwer(m_strSerwer.c_str()));
+        raiseFailure(starter->put_Baza(m_strBaza.c_str()));
+        raiseFailure(starter->put_AutWindows(m_bAutWindows ? 1 : 0));
+        raiseFailure(starter->put_SQLUzytkownik(m_bAutWindows ? "" : m_strSQLUzytkownik.c_str()));
+        raiseFailure(starter->put_SQLHaslo(m_bAutWindows ? "" : m_strSQLHaslo.c_str()));
         const auto* chosen = programFlag(PreferredProgram(nFlagi));
         if (!chosen) {
             m_strKomunikat = "Nieprawidłowy podmiot";
             return E_FAIL;
         }
-        raise(starter->put_Program(chosen->starterCode));
+        raiseFailure(starter->put_Program(chosen->starterCode));
         m_nProgram = chosen->flag;
         m_spStarter = starter;
         return S_OK;
@@ -369,7 +361,7 @@ com::ComPtr<IModulyQX> CAkcja::ModulyProgramu() const
     ComPtr<IModulyQX> provider;
     const auto from = [&](auto& program) {
         if (program && !provider)
-            raise(program->get_Moduly(provider.put()));
+            raiseFailure(program->get_Moduly(provider.put()));
     };
     from(m_spKelvex);
     from(m_spTammer);
@@ -422,7 +414,7 @@ HRESULT CAkcja::UruchomProgram(long idKh, long nFlaga)
             throw ComError(prepared);
         m_spProgram.reset();
         m_hrWynik = m_spStarter->Uruchom(kStartForUser, m_spProgram.put());
-        raise(m_hrWynik);
+        raiseFailure(m_hrWynik);
         m_bZamknijProgram = false;
         SprawdzPunktyCzasowe(idKh);
         return m_hrWynik;
@@ -572,9 +564,9 @@ HRESULT CAkcja::WykonajDeklaracjeSkarbowe(long idKh, long nCzynnosc)
         switch (nCzynnosc) {
         case daCalculate:
             if (m_nProgram == 8 && m_spKelvex)
-                raise(m_spKelvex.as<IOkresQX>()->UstawOkres(period));
+                raiseFailure(m_spKelvex.as<IOkresQX>()->UstawOkres(period));
             else if ((m_nProgramyKlienta & 2) && m_spTammer)
-                raise(m_spTammer.as<IOkresQX>()->UstawOkres(period));
+                raiseFailure(m_spTammer.as<IOkresQX>()->UstawOkres(period));
             m_hrWynik = m_spDeklaracje->Nalicz(code.c_str(), period, &done, &notDone);
             break;
         case daPrint:
@@ -604,14 +596,14 @@ HRESULT CAkcja::WykonajDeklaracjeZUS(long idKh, long nCzynnosc)
         m_strKomunikat.clear();
         const DATE period = PeriodStart();
         Variant counted;
-        raise(m_spDeklaracjeZUS->Liczba(period, &counted));
+        raiseFailure(m_spDeklaracjeZUS->Liczba(period, &counted));
         const long count = counted.converted(VT_I4).get<VT_I4>();
         ComPtr<IUnknown> object;
         if (nCzynnosc == daCalculate) {
             if (count > 0) {
                 m_strKomunikat = "Deklaracja za wybrany miesiąc już istnieje.";
             } else {
-                raise(m_spDeklaracjeZUS->Nowa(period, object.put()));
+                raiseFailure(m_spDeklaracjeZUS->Nowa(period, object.put()));
                 if (const auto declaration = object.tryAs<IDeklaracjaZUSQX>())
                     m_hrWynik = declaration->Zakoncz();
             }
@@ -619,7 +611,7 @@ HRESULT CAkcja::WykonajDeklaracjeZUS(long idKh, long nCzynnosc)
             if (count <= 0) {
                 m_strKomunikat = "Deklaracja za wybrany miesiąc nie istnieje.";
             } else {
-                raise(m_spDeklaracjeZUS->Pozycja(Variant(static_cast<std::int32_t>(count)), object.put()));
+                raiseFailure(m_spDeklaracjeZUS->Pozycja(Variant(static_cast<std::int32_t>(count)), object.put()));
                 if (const auto declaration = object.tryAs<IDeklaracjaZUSQX>()) {
                     m_hrWynik = declaration->Eksportuj(m_strSciezkaEksportu.c_str());
                     if (SUCCEEDED(m_hrWynik))
@@ -674,24 +666,24 @@ HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
                 if (!provider)
                     break;
                 const auto parameters = moduleOf<IParametryQX>(provider.get(), programFlag(flag)->parameters);
-                raise(parameters->Zestaw(m_nOperacja, values.put()));
+                raiseFailure(parameters->Zestaw(m_nOperacja, values.put()));
                 break;
             }
         }
         if (values && bZapis) {
             for (long k = 1; k <= set->values; ++k)
-                raise(values->put_Wartosc(k, m_aWartosci[static_cast<std::size_t>(k - 1)]));
+                raiseFailure(values->put_Wartosc(k, m_aWartosci[static_cast<std::size_t>(k - 1)]));
             m_hrWynik = values->Zapisz();
-            raise(m_hrWynik);
+            raiseFailure(m_hrWynik);
         } else if (values) {
             long confirmed = -1;
-            raise(values->OknoEdycji(0, &confirmed));
+            raiseFailure(values->OknoEdycji(0, &confirmed));
             m_hrWynik = confirmed;
             if (confirmed == 0) {
                 std::array<Variant, 20> model{};
                 for (long k = 1; k <= set->values; ++k) {
                     Variant value;
-                    raise(values->get_Wartosc(k, &value));
+                    raiseFailure(values->get_Wartosc(k, &value));
                     // The model outlives the program it came from: objects of that program stay there.
                     if (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN)
                         throw base::Error(E_FAIL, "Zestaw parametrów zawiera obiekty programu i nie może być przeniesiony.");
@@ -725,7 +717,7 @@ HRESULT CAkcja::PrzeniesUzytkownika(long idKh, ado::Recordset* users, IDispatch*
         const Variant identifier = fields["quz_Identyfikator"].value();
         const Variant surname = fields["quz_Nazwisko"].value();
         const Variant firstName = fields["quz_Imie"].value();
-        const std::string nameKey = UserNameKey(textOf(surname), textOf(firstName));
+        const std::string nameKey = UserNameKey(textOrEmpty(surname), textOrEmpty(firstName));
         const bool byIdentifier = m_nTrybPrzenoszenia % 2 == 1;
         const auto find = [&](const std::string& key) {
             ComPtr<IUzytkownikQX> found;
@@ -738,39 +730,39 @@ HRESULT CAkcja::PrzeniesUzytkownika(long idKh, ado::Recordset* users, IDispatch*
             m_strKomunikat = message;
             return E_FAIL;
         };
-        ComPtr<IUzytkownikQX> user = find(byIdentifier ? textOf(identifier) : nameKey);
+        ComPtr<IUzytkownikQX> user = find(byIdentifier ? textOrEmpty(identifier) : nameKey);
         if (user) {
             if (m_nTrybPrzenoszenia == umIdentifier) {
-                raise(user->put_Nazwisko(surname));
-                raise(user->put_Imie(firstName));
+                raiseFailure(user->put_Nazwisko(surname));
+                raiseFailure(user->put_Imie(firstName));
             } else if (m_nTrybPrzenoszenia == umName) {
-                raise(user->put_Identyfikator(identifier));
+                raiseFailure(user->put_Identyfikator(identifier));
             } else {
                 Variant theirs;
-                raise(user->get_Nazwisko(&theirs));
+                raiseFailure(user->get_Nazwisko(&theirs));
                 if (!sameValue(theirs, surname))
                     return refuse("Użytkownik o podanym identyfikatorze ma inne nazwisko.");
-                raise(user->get_Imie(&theirs));
+                raiseFailure(user->get_Imie(&theirs));
                 if (!sameValue(theirs, firstName))
                     return refuse("Użytkownik o podanym identyfikatorze ma inne imię.");
             }
         } else if (m_nTrybPrzenoszenia == umIdentifierAndName && (user = find(nameKey))) {
             Variant theirs;
-            raise(user->get_Identyfikator(&theirs));
+            raiseFailure(user->get_Identyfikator(&theirs));
             if (!sameValue(theirs, identifier))
                 return refuse("Użytkownik o podanej nazwie ma inny identyfikator.");
         } else {
-            raise(m_spPersonel->Dodaj(textOf(identifier).c_str(), user.put()));
-            raise(user->put_Identyfikator(identifier));
-            raise(user->put_Nazwisko(surname));
-            raise(user->put_Imie(firstName));
+            raiseFailure(m_spPersonel->Dodaj(textOrEmpty(identifier).c_str(), user.put()));
+            raiseFailure(user->put_Identyfikator(identifier));
+            raiseFailure(user->put_Nazwisko(surname));
+            raiseFailure(user->put_Imie(firstName));
         }
-        raise(user->put_Haslo(fields["quz_Haslo"].value()));
-        raise(user->put_Status(fields["quz_Status"].value()));
+        raiseFailure(user->put_Haslo(fields["quz_Haslo"].value()));
+        raiseFailure(user->put_Status(fields["quz_Status"].value()));
         const Variant officeId = fields["quz_Id"].value();
         // The head of the office keeps the rights the client's company gives it.
         if (rights && !(officeId.vt() == VT_I4 && officeId.get<VT_I4>() == 1))
-            raise(user->put_Uprawnienia(rights));
+            raiseFailure(user->put_Uprawnienia(rights));
         m_hrWynik = user->Zapisz();
         m_strKomunikat = ResultText(m_hrWynik);
         return m_hrWynik;
@@ -797,7 +789,7 @@ HRESULT CAkcja::OtworzDaneKlienta(long idKh, QWidget* window)
             return E_FAIL;
         }
         long confirmed = -1;
-        raise(object.as<IDaneFirmyQX>()->OknoEdycji(0, &confirmed));
+        raiseFailure(object.as<IDaneFirmyQX>()->OknoEdycji(0, &confirmed));
         m_hrWynik = confirmed == 0 ? S_OK : S_FALSE;
         m_strKomunikat = ResultText(m_hrWynik);
         if (SUCCEEDED(m_hrWynik)) {

@@ -6,6 +6,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
+#include "plugins/clients/bulk/outsidecalls.h"
 #include "plugins/clients/bulk/statusrefresh.h"
 #include "plugins/clients/bulk/wizard.h"
 #include "plugins/clients/common/helpers.h"
@@ -31,12 +32,6 @@ constexpr long kRightZusDeclarations = 1402;
 constexpr long kRightLedgerPrintout = 1403;
 constexpr long kRightParameters = 1404;
 
-void raise(HRESULT hr)
-{
-    if (FAILED(hr))
-        throw ComError(hr, com::takeErrorInfo());
-}
-
 std::int32_t restrictedUser(IFlgInstance* instance)
 {
     if (SUCCEEDED(instance->CheckRight(kRightAllClients, nullptr)))
@@ -50,9 +45,9 @@ std::int32_t restrictedUser(IFlgInstance* instance)
 std::shared_ptr<ado::Connection> officeConnection(IFlgInstance* instance, bool own)
 {
     ComPtr<IFlgDataFactory> factory;
-    raise(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
+    raiseFailure(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
     ComPtr<IDispatch> connection;
-    raise(own ? factory->OpenConnection(connection.put()) : factory->GetDefaultConnection(connection.put()));
+    raiseFailure(own ? factory->OpenConnection(connection.put()) : factory->GetDefaultConnection(connection.put()));
     return ado::connectionOf(connection.get());
 }
 
@@ -163,14 +158,14 @@ HRESULT CCoOperacjeQv::AktualizacjaDanychKlienta(IFlgInstance* instance, const V
         return E_INVALIDARG;
     return com::guarded([&]() -> HRESULT {
         ComPtr<IFlgItem> client;
-        raise(com::createInstance(kPodmiot.clsid, nullptr, IFlgItem::iid, client.putVoid()));
+        raiseFailure(com::createInstance(kPodmiot.clsid, nullptr, IFlgItem::iid, client.putVoid()));
         const auto podmiot = client.as<IPodmiot>();
-        raise(client->Load(instance, clientId));
-        raise(client->Edit());
+        raiseFailure(client->Load(instance, clientId));
+        raiseFailure(client->Edit());
         // The record's lock goes with the object on every early return.
-        raise(podmiot->Synchronizuj());
-        raise(client->Validate());
-        raise(client->Save());
+        raiseFailure(podmiot->Synchronizuj());
+        raiseFailure(client->Validate());
+        raiseFailure(client->Save());
         client->EndEdit();
         return S_OK;
     });

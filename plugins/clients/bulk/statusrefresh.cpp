@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
+#include "plugins/clients/bulk/outsidecalls.h"
 #include "plugins/clients/common/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
@@ -18,8 +19,6 @@ namespace qx::entara {
 using com::Variant;
 
 namespace {
-
-std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
 
 } // namespace
 
@@ -37,18 +36,18 @@ std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeO
     for (; !rows->eof(); rows->moveNext()) {
         auto& fields = rows->fields();
         ClientLinkRow client{fields["qkh_Id"].value().converted(VT_I4).get<VT_I4>(), {}};
-        client.link.server = textOf(fields["qkh_Serwer"].value());
+        client.link.server = textOrEmpty(fields["qkh_Serwer"].value());
         const Variant windows = fields["qkh_SQLAutWindows"].value();
         client.link.windowsAuth = windows.vt() == VT_BOOL && windows.get<VT_BOOL>() != VARIANT_FALSE;
         if (!client.link.windowsAuth) {
-            client.link.user = textOf(fields["qkh_SQLUzytkownik"].value());
-            const std::string stored = textOf(fields["qkh_SQLHaslo"].value());
+            client.link.user = textOrEmpty(fields["qkh_SQLUzytkownik"].value());
+            const std::string stored = textOrEmpty(fields["qkh_SQLHaslo"].value());
             auto known = plain.find(stored);
             if (known == plain.end())
                 known = plain.emplace(stored, DecodeStoredPassword(stored)).first;
             client.link.password = known->second;
         }
-        client.link.database = textOf(fields["qkh_BazaPodmiotu"].value());
+        client.link.database = textOrEmpty(fields["qkh_BazaPodmiotu"].value());
         clients.push_back(std::move(client));
     }
     return clients;

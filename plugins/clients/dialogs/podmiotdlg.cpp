@@ -10,6 +10,7 @@
 #include "platform/com/com_error.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/dialogcontrols.h"
 #include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
@@ -43,16 +44,11 @@ enum : int {
     IDC_STAWKA_STALA = 1203,
     IDC_STAWKA_GODZINA = 1205,
     IDC_UWAGI = 1202,
-    IDC_LISTA = 1151,
     IDC_DODAJ = 1188,
     IDC_POPRAW = 1189,
     IDC_USUN = 1190,
     IDC_GRUPA = 1157,
     IDC_DODAJ_GRUPE = 1196,
-    IDC_SERWER = 1214,
-    IDC_AUT_WINDOWS = 1215,
-    IDC_UZYTKOWNIK = 1216,
-    IDC_HASLO = 1217,
     IDC_OSOBA_NAZWISKO = 1209,
     IDC_OSOBA_EMAIL = 1180,
     IDC_OSOBA_PODSTAWOWA = 1210,
@@ -85,11 +81,8 @@ std::string formText(const Variant& form, const std::map<std::int32_t, const cha
     return found == texts.end() ? other : found->second;
 }
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 // The header's values keep one line (SS_LEFTNOWORDWRAP).
 constexpr DWORD kValue = kChild | 0xC;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr int kStatic = 0xFFFF;
 
 // Statics show their text as it stands, so a label carries no access-key mark.
 ui::DialogItem label(std::string text, QRect place)

@@ -31,7 +31,7 @@ TEST(ClientKind, FlagsAndTheirConditions)
         {7, 9, 1, ""},   // forms the system does not know count as none
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bookkeeping << "/" << c.payroll);
+        SCOPED_TRACE(::testing::Message() << c.bookkeeping << "/" << c.payroll);
         const unsigned flags = GetClientKindFlags(c.bookkeeping, c.payroll);
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(GetClientKindWhere(flags), c.where);

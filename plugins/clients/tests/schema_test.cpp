@@ -13,7 +13,7 @@
 namespace qx::entara {
 namespace {
 
-class ClientSchema : public testing::Test {
+class ClientSchema : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -6,6 +6,7 @@
 #include "controls/grid/basegrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/dialogcontrols.h"
 #include "plugins/clients/common/fillers.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/links.h"
@@ -31,22 +32,14 @@ namespace {
 enum : int {
     IDC_NOWY = 1220,
     IDC_ISTNIEJACY = 1221,
-    IDC_SERWER = 1214,
-    IDC_AUT_WINDOWS = 1215,
-    IDC_UZYTKOWNIK = 1216,
-    IDC_HASLO = 1217,
     IDC_NAZWA = 1160,
     IDC_KSIEGOWOSC = 1165,
     IDC_KADRY = 1166,
     IDC_POKAZ_OKNO = 1224,
-    IDC_LISTA = 1151,
     IDC_ZAZNACZ = 1329,
     IDC_ODZNACZ = 1330,
 };
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr int kStatic = 0xFFFF;
 constexpr const char* kShowDialog = "Pokaż okno \"Dane dla quillona\"";
 // What a company's name may not hold: it names the company's files.
 constexpr std::string_view kForbidden = "\\/:*?\"<>|";

@@ -4,6 +4,7 @@
 #include "controls/views/stock.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/dialogcontrols.h"
 
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
@@ -20,7 +21,6 @@ using controls::FLX_VERTICALLYFIXED;
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kButton = kChild | WS_TABSTOP;
 constexpr const char* kSheetTemplate = "QvWizardSheet";
 constexpr QSize kPageSize{330, 196};

@@ -12,7 +12,6 @@
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/atrybuty.h"
 
-
 namespace qx::dellora {
 
 using qx::com::Variant;
@@ -37,7 +36,7 @@ constexpr const char* kStateDescription =
     "programie Quillon QX proces Deklaracja VAT-7 uzyska stan realizacji Wydrukowany (oczywiście w tym miesiącu, za "
     "który zrealizowano wydruk).";
 
-constexpr const char* kHelpTopic = "Procesy_realizowane_w_quillonie";
+constexpr const char* kProcessHelpTopic = "Procesy_realizowane_w_quillonie";
 
 // The periods in the order the list shows them, with the values stored.
 struct Period {
@@ -46,13 +45,6 @@ struct Period {
 };
 constexpr Period kPeriods[] = {{"miesięczny", 0}, {"kwartalny", 2}, {"roczny", 1}};
 
-constexpr int kLinkClick = qx::ui::notifyCommandCode(ctl::HLN_ACTIVATE);
-
-long numberOrNone(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? kNoChoice : value.converted(VT_I4).get<VT_I4>();
-}
-
 Variant noneAsNull(std::int32_t value) { return value == kNoChoice ? Variant::null() : Variant(value); }
 
 } // namespace
@@ -60,7 +52,7 @@ Variant noneAsNull(std::int32_t value) { return value == kNoChoice ? Variant::nu
 CSlAtrybutDlg::CSlAtrybutDlg(CCoQvSlAtrybuty* object, QWidget* parent)
     : CFlgObjectDlg(object, DelloraTemplate(kDlgAtrybut), parent), m_pProcess(object)
 {
-    m_strHelpTopic = kHelpTopic;
+    m_strHelpTopic = kProcessHelpTopic;
     SetColorWindowBkgnd(kIdBand);
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}, {kCtlOkres, CBN_SELCHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 2);
@@ -198,7 +190,7 @@ void CSlAtrybutDlg::DeleteState()
 CSlAtrybutStanDlg::CSlAtrybutStanDlg(CCoQvSlAtrybuty* process, QWidget* parent)
     : CFlgDialog(DelloraTemplate(kDlgAtrybutStan), parent), m_pProcess(process)
 {
-    m_strHelpTopic = kHelpTopic;
+    m_strHelpTopic = kProcessHelpTopic;
     SetColorWindowBkgnd(kIdBand);
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 1);
@@ -229,7 +221,7 @@ void CSlAtrybutStanDlg::FillActions(long type)
 void CSlAtrybutStanDlg::OnLoadData(ctl::CFlgDataExchange& dx)
 {
     const auto states = m_pProcess->Rows(kStany);
-    m_nKey = numberOrNone(states->fields()["qst_Id"].value());
+    m_nKey = NumberOrNone(states->fields()["qst_Id"].value());
     ctl::DLX_Text(dx, kIdOpis, kStateDescription);
     ctl::DLX_Text(dx, kCtlNazwa, states->fields()["qst_Nazwa"].value().isNull()
                                      ? std::string()
@@ -239,10 +231,10 @@ void CSlAtrybutStanDlg::OnLoadData(ctl::CFlgDataExchange& dx)
     for (long index = 0; index < kOperationCount; ++index)
         if (const OperationRow* row = operationRow(index); row->group >= 1 && row->group <= 3)
             ctl::CB_Add(dx, kCtlAkcjaTyp, row->name, static_cast<std::uint32_t>(index));
-    const long type = numberOrNone(states->fields()["qst_AkcjaTyp"].value());
+    const long type = NumberOrNone(states->fields()["qst_AkcjaTyp"].value());
     ctl::DLX_CBIdent(dx, kCtlAkcjaTyp, static_cast<std::int32_t>(type));
     FillActions(type);
-    const long action = numberOrNone(states->fields()["qst_AkcjaPodtyp"].value());
+    const long action = NumberOrNone(states->fields()["qst_AkcjaPodtyp"].value());
     if (action != kNoChoice) ctl::DLX_CBIdent(dx, 5078, static_cast<std::int32_t>(action));
 }
 

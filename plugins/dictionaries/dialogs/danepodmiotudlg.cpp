@@ -25,7 +25,7 @@ namespace ctl = qx::controls;
 
 namespace {
 
-constexpr const char* kHelpTopic = "Dane_podmiotu";
+constexpr const char* kCompanyDataHelpTopic = "Dane_podmiotu";
 constexpr int kCtlGmina = 2003;
 constexpr int kCtlPanstwo = 13045;
 constexpr int kCtlPhones = 16506;
@@ -35,7 +35,6 @@ constexpr int kCtlRodzaj = 13049;
 constexpr int kCtlNumer = 16584;
 constexpr int kCtlPodstawowy = 16578;
 constexpr int kCtlJestPodstawowy = 16711;
-constexpr int kLinkClick = qx::ui::notifyCommandCode(ctl::HLN_ACTIVATE);
 
 // The texts of the address page: control, column and the longest text.
 struct AddressField {
@@ -266,7 +265,7 @@ CDPSheet::CDPSheet(CCoQvDanePodmiotu* company, QWidget* parent)
 {
     AddPage(m_pAddress.get());
     AddPage(m_pPhones.get());
-    m_strHelpTopic = kHelpTopic;
+    m_strHelpTopic = kCompanyDataHelpTopic;
 }
 
 CDPSheet::~CDPSheet() = default;
@@ -295,7 +294,7 @@ void CDPSheet::OnSaveData(ctl::CFlgDataExchange& dx)
 CTelFaxDlg::CTelFaxDlg(PhoneEntry& entry, QWidget* parent)
     : CFlgDialog(DelloraTemplate(kDlgTelFax), parent), m_entry(entry), m_bWasPrimary(entry.primary)
 {
-    m_strHelpTopic = kHelpTopic;
+    m_strHelpTopic = kCompanyDataHelpTopic;
     SetColorWindowBkgnd(16618);
     onCommand(kCtlTelefon, [this] { KindChanged(); });
     onCommand(kCtlFaks, [this] { KindChanged(); });

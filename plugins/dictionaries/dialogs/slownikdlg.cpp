@@ -65,8 +65,6 @@ const DictionaryList* listOf(long number)
     return nullptr;
 }
 
-constexpr int kLinkClick = qx::ui::notifyCommandCode(ctl::HLN_ACTIVATE);
-
 } // namespace
 
 CSlownikDlg::CSlownikDlg(IFlgInstance* host, long number, QWidget* owner)

@@ -2,6 +2,9 @@
 // The dialog templates of the dictionaries plug-in, registered once by number, and the context menu
 // of their entry lists.
 
+#include "controls/views/hyperlink.h"
+#include "platform/ui/command.h"
+
 #include <memory>
 
 class QMenu;
@@ -17,6 +20,9 @@ inline constexpr unsigned kCmdEntryAdd = 32771;
 inline constexpr unsigned kCmdEntryEdit = 32772;
 inline constexpr unsigned kCmdEntryDelete = 32773;
 std::unique_ptr<QMenu> EntryListMenu();
+
+// The command code of a click on a dialog's hyperlink (add, change, delete links beside a list).
+inline constexpr int kLinkClick = qx::ui::notifyCommandCode(qx::controls::HLN_ACTIVATE);
 
 // Controls shared by several templates.
 inline constexpr int kIdBand = 5051;

@@ -27,12 +27,12 @@ long keyOf(qx::ado::Recordset& rows)
     return value.isNull() || value.isEmpty() ? 0 : value.converted(VT_I4).get<VT_I4>();
 }
 
-long numberOrNone(const Variant& value)
+} // namespace
+
+long NumberOrNone(const Variant& value)
 {
     return value.isNull() || value.isEmpty() ? kNoChoice : value.converted(VT_I4).get<VT_I4>();
 }
-
-} // namespace
 
 CCoQvSlAtrybuty::CCoQvSlAtrybuty()
 {
@@ -215,8 +215,8 @@ bool CCoQvSlAtrybuty::IsActionTaken(long key, long type, long action)
     if (type == kNoChoice || action == kNoChoice) return false;
     const auto states = Rows(kStany)->clone();
     for (; !states->eof(); states->moveNext())
-        if (keyOf(*states) != key && numberOrNone(states->fields()["qst_AkcjaTyp"].value()) == type &&
-            numberOrNone(states->fields()["qst_AkcjaPodtyp"].value()) == action)
+        if (keyOf(*states) != key && NumberOrNone(states->fields()["qst_AkcjaTyp"].value()) == type &&
+            NumberOrNone(states->fields()["qst_AkcjaPodtyp"].value()) == action)
             return true;
     return false;
 }
@@ -224,8 +224,8 @@ bool CCoQvSlAtrybuty::IsActionTaken(long key, long type, long action)
 void CCoQvSlAtrybuty::SetActionLabel()
 {
     const auto states = Rows(kStany);
-    const long type = numberOrNone(states->fields()["qst_AkcjaTyp"].value());
-    const long action = numberOrNone(states->fields()["qst_AkcjaPodtyp"].value());
+    const long type = NumberOrNone(states->fields()["qst_AkcjaTyp"].value());
+    const long action = NumberOrNone(states->fields()["qst_AkcjaPodtyp"].value());
     const std::string label = type == kNoChoice || action == kNoChoice ? std::string() : ActionLabel(type, action);
     states->fields()["qst_Akcja"].setValue(label);
     states->update();

@@ -13,6 +13,8 @@ struct IQvSlAtrybuty : IUnknown {
 
 // "No choice" in the state's action lists.
 inline constexpr long kNoChoice = static_cast<long>(INT32_MIN);
+// A stored state action as a number; NULL or empty is kNoChoice.
+long NumberOrNone(const qx::com::Variant& value);
 
 enum AtrybutDefinition : long { kAtrybut = 0, kStany = 1 };
 

@@ -17,7 +17,7 @@ namespace {
 constexpr UINT kHubTitleTemplate = 7040;
 constexpr UINT kHubCaption = 7100;
 
-void registerTemplate()
+void registerHubTemplate()
 {
     static const bool registered = [] {
         controls::RegisterDialogTemplate(controls::TemplateKey(kHubTitleTemplate),
@@ -40,7 +40,7 @@ const std::array<ZEST_HUB_ITEM, 2> kSummaries{{
 
 CZestawieniaTitleWnd::CZestawieniaTitleWnd(QWidget* parent) : CFlgTitleWnd(kHubTitleTemplate, parent)
 {
-    registerTemplate();
+    registerHubTemplate();
     m_nCaptionId = kHubCaption;
 }
 

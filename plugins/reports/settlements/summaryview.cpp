@@ -20,7 +20,7 @@ constexpr const char* kHome = "params://home";
 constexpr const char* kTimeoutText = "Przekroczenie czasu oczekiwania na odpowiedź serwera (timeout).\n"
                                      "Więcej szczegółów w Pomocy (Praca z programem -> Problemy techniczne).";
 
-void registerTemplate()
+void registerSummaryTemplate()
 {
     static const bool registered = [] {
         constexpr DWORD child = WS_CHILD | WS_VISIBLE;
@@ -45,7 +45,7 @@ CZestFilterDlg::CZestFilterDlg(IFlgInstance* instance, const controls::ZEST_PARA
                                std::string title)
     : CFlgTitleWnd(kSummaryTemplate, nullptr), m_pInstance(instance), m_strTitle(std::move(title))
 {
-    registerTemplate();
+    registerSummaryTemplate();
     m_nCaptionId = kSummaryTitle;
     controls::CopyDefParams(m_params, params, count);
     if (!instance)

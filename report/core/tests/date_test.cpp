@@ -1,4 +1,5 @@
 #include "report/core/ov_date.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@ class OvDate : public ::testing::Test {
 protected:
     void TearDown() override { ov_date::ResetSettings(); }
 };
-
-std::string Text(const ov_string& s)
-{
-    return std::string(s.View());
-}
 
 // "yyyy-mm-dd hh:nn" of a date, for comparing results of arithmetic.
 std::string Stamp(const ov_date& d)

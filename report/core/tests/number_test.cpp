@@ -1,4 +1,5 @@
 #include "report/core/ov_number.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ protected:
 ov_number Value(double v, std::int32_t factor = 10000, int digits = 4)
 {
     return ov_number(v, factor, digits);
-}
-
-std::string Text(const ov_number& n)
-{
-    return std::string(static_cast<ov_string>(n).View());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "image_bytes.h"
 #include "report/core/old_report_format.h"
 #include "report/core/report.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 using namespace qx::report;
 
 namespace {
-
-std::string Text(const ov_string& s)
-{
-    return std::string(s.View());
-}
 
 void Section(ImageBytes& image, char letter, const ImageBytes& payload)
 {

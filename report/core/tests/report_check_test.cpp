@@ -1,4 +1,5 @@
 #include "report/core/report.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 using namespace qx::report;
 
 namespace {
-
-std::string Text(const ov_string& s)
-{
-    return std::string(s.View());
-}
 
 void AddCell(CReport& report, int group, int visible = 1, std::uint32_t tab = 0, const char* alias = "")
 {

@@ -1,6 +1,7 @@
 #include "image_bytes.h"
 #include "report/core/exeption.h"
 #include "report/core/report.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 using namespace qx::report;
 
 namespace {
-
-std::string Text(const ov_string& s)
-{
-    return std::string(s.View());
-}
 
 ReportBinaryBlock Block(const std::string& bytes)
 {

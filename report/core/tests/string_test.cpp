@@ -1,4 +1,5 @@
 #include "report/core/ov_string.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 using namespace qx::report;
 
 namespace {
-
-std::string Text(const ov_string& s)
-{
-    return std::string(s.View());
-}
 
 std::vector<std::pair<int, int>> Spans(const ov_string& s)
 {

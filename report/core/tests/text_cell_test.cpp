@@ -1,4 +1,5 @@
 #include "recording_paper.h"
+#include "report_text.h"
 #include "report/core/text_cell.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@ using namespace qx::report;
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::string Text(const ov_string& s)
-{
-    return std::string(s.View());
-}
 
 // Lays text out for a width and height inside the margins on the one-unit device.
 std::string Format(const char* text, std::int32_t logic, std::int32_t width, std::uint32_t justification = 0,

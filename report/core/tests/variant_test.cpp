@@ -1,5 +1,6 @@
 #include "report/core/exeption.h"
 #include "report/core/ov_variant.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ protected:
         ov_date::ResetSettings();
     }
 };
-
-std::string Text(const ov_variant& v)
-{
-    return std::string(static_cast<ov_string>(v).View());
-}
 
 ov_variant Make(unsigned short type, int fixed = 0)
 {
