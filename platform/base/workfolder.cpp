@@ -21,7 +21,7 @@ namespace {
 // Beside each folder, held (flock) by the folder's process while it lives; the system frees it
 // when the process ends, however it ends.
 constexpr std::string_view kLockSuffix = ".w-uzyciu";
-constexpr std::size_t kUniqueLength = 6; // mkdtemp's XXXXXX
+constexpr std::size_t kUniqueLength = 6; // the XXXXXX of mkostemps
 constexpr int kAttempts = 10;
 constexpr auto kLegacyAge = std::chrono::hours(24);
 
