@@ -33,16 +33,14 @@ std::uint16_t Load16(const std::uint8_t* bytes)
 } // namespace
 
 LzCompressor::LzCompressor()
-    : window_(new std::uint8_t[kWindowSize + kSlack]()),
-      head_(new std::uint16_t[kWindowSize]()),
-      links_(new ChainLinks[kWindowSize]())
+    : tables_(MakeTable<Tables>()), window_(tables_->window), head_(tables_->head), links_(tables_->links)
 {
     SetLevel(0);
 }
 
 void LzCompressor::Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count)
 {
-    std::uint8_t* window = window_.get();
+    std::uint8_t* window = window_;
     while (count > 0) {
         const auto index = static_cast<std::uint32_t>(offset & kWindowMask);
         const std::uint32_t n = std::min(count, kWindowSize - index);
@@ -70,7 +68,7 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     std::uint32_t best = beat;
     if (available < kMinMatch || best >= available)
         return best;
-    const std::uint8_t* window = window_.get();
+    const std::uint8_t* window = window_;
     const std::uint8_t* current = window + position;
     const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
     std::uint32_t lastAge = (position - oldest) & kWindowMask;

@@ -11,10 +11,11 @@
 // window's worth of positions before, whatever the tables held earlier, and once two parses of the
 // same bytes visit the same position with the same match pending they go on alike.
 
+#include "login/archive/table_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace qx::archive {
 
@@ -106,7 +107,7 @@ private:
     // held up by reading back what it has just stored.
     void EnterPositions(Cursor& cursor, std::uint32_t count)
     {
-        const std::uint8_t* window = window_.get();
+        const std::uint8_t* window = window_;
         std::uint32_t lastHash = UINT32_MAX;
         std::uint16_t lastPosition = 0;
         ChainLinks lastLinks{};
@@ -128,11 +129,17 @@ private:
         }
     }
 
-    std::unique_ptr<std::uint8_t[]> window_;
-    // Both survive from file to file: every candidate is checked against the window, so stale
-    // entries cost time, never correctness.
-    std::unique_ptr<std::uint16_t[]> head_;
-    std::unique_ptr<ChainLinks[]> links_;
+    // Heads and links survive from file to file: every candidate is checked against the window, so
+    // stale entries cost time, never correctness.
+    struct Tables {
+        ChainLinks links[kWindowSize];
+        std::uint16_t head[kWindowSize];
+        std::uint8_t window[kWindowSize + kSlack];
+    };
+    TableMemory<Tables> tables_;
+    std::uint8_t* window_;
+    std::uint16_t* head_;
+    ChainLinks* links_;
     unsigned chainLimitFirst_ = 0;  // until the window first wraps
     unsigned chainLimitAfter_ = 0;
     int level_ = 0;
@@ -142,7 +149,7 @@ private:
 template <class Owner>
 bool LzCompressor::Begin(Owner& owner)
 {
-    std::uint8_t* window = window_.get();
+    std::uint8_t* window = window_;
     cursor_ = Cursor{};
     const auto n = static_cast<std::uint32_t>(owner.ReadInput(window, kMaxMatch));
     if (n == 0)
@@ -162,7 +169,7 @@ void LzCompressor::Resume(Owner& owner, std::uint64_t offset)
     std::uint8_t bytes[kMaxMatch + 1];
     const auto n = static_cast<std::uint32_t>(owner.ReadInput(bytes, sizeof bytes));
     Place(offset - 1, bytes, n);
-    const std::uint8_t* window = window_.get();
+    const std::uint8_t* window = window_;
     cursor_ = Cursor{};
     cursor_.next = offset;
     cursor_.position = static_cast<std::uint32_t>((offset - 1) & kWindowMask);
@@ -173,7 +180,7 @@ void LzCompressor::Resume(Owner& owner, std::uint64_t offset)
 
 inline void LzCompressor::Advance(Cursor& cursor)
 {
-    std::uint8_t* window = window_.get();
+    std::uint8_t* window = window_;
     const std::uint32_t end = cursor.position + cursor.step + cursor.available;
     if (end > kWindowSize) {
         cursor.wrapped = true;
@@ -185,7 +192,7 @@ inline void LzCompressor::Advance(Cursor& cursor)
 template <class Owner>
 void LzCompressor::Parse(Owner& owner, std::uint64_t until)
 {
-    std::uint8_t* window = window_.get();
+    std::uint8_t* window = window_;
     Cursor c = cursor_;
     while (c.available != 0 && c.next < until) {
         if constexpr (requires { owner.Visit(c.next, c.pending); })

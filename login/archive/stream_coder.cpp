@@ -6,7 +6,7 @@
 namespace qx::archive {
 
 StreamCompressor::StreamCompressor(int level, ParallelParseLayout layout)
-    : parse_(lz_, layout), model_(std::make_unique<SymbolModel>())
+    : parse_(lz_, layout), model_(MakeTable<SymbolModel>())
 {
     lz_.SetLevel(level);
     for (auto& block : blocks_)

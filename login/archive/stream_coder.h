@@ -6,6 +6,7 @@
 #include "login/archive/els_coder.h"
 #include "login/archive/lz_compressor.h"
 #include "login/archive/parallel_parse.h"
+#include "login/archive/table_memory.h"
 
 #include <array>
 #include <cstddef>
@@ -81,7 +82,7 @@ private:
     std::counting_semaphore<kBlocks> fromCoder_{0};
 
     // Owned by the coder thread.
-    std::unique_ptr<SymbolModel> model_;
+    TableMemory<SymbolModel> model_;
     ElsEncoder encoder_;
     std::thread coder_;
 };
