@@ -74,39 +74,47 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     std::uint32_t lastAge = (position - oldest) & kWindowMask;
     unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
     // Only a candidate that agrees with the current bytes up to the one just past the best match so
-    // far can beat it: the last two of them are compared at once.
-    std::uint32_t probeOffset = best - 1;
-    std::uint16_t target = Load16(current + probeOffset);
-    // Links are fetched two groups ahead of their use: a chain jumps all over the table.
+    // far can beat it: the last two of them are compared at once. Few candidates pass, so the walk
+    // runs straight through a group and measures a match out of its way.
+    const std::uint8_t* probe = window + best - 1;
+    std::uint16_t target = Load16(current + best - 1);
+    bool ended = false;
+    const auto visit = [&](std::uint32_t candidate) {
+        const std::uint32_t age = (candidate - oldest) & kWindowMask;
+        if (age >= lastAge) {
+            ended = true;
+            return;
+        }
+        lastAge = age;
+        if (Load16(probe + candidate) != target) [[likely]]
+            return;
+        const std::uint32_t length = MatchLength(window + candidate, current, available);
+        if (length > best) {
+            best = length;
+            matchPosition = candidate;
+            ended = length == available;
+            probe = window + best - 1;
+            target = Load16(current + best - 1);
+        }
+    };
+    // Links are fetched a group ahead of their use: a chain jumps all over the table.
     std::uint64_t links;
     std::memcpy(&links, &links_[position], sizeof links);
-    for (;;) {
-        const std::uint32_t last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
+    while (chain >= kLinks) {
+        const auto last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
         __builtin_prefetch(&links_[last]);
-        const unsigned count = chain < kLinks ? chain : kLinks;
-        for (unsigned k = 0; k < count; ++k, links >>= 16) {
-            const std::uint32_t candidate = links & 0xFFFF;
-            const std::uint32_t age = (candidate - oldest) & kWindowMask;
-            if (age >= lastAge)
+#pragma GCC unroll 4
+        for (int k = 0; k < kLinks; ++k) {
+            visit(static_cast<std::uint32_t>(links >> (16 * k)) & 0xFFFF);
+            if (ended)
                 return best;
-            lastAge = age;
-            if (Load16(window + candidate + probeOffset) != target)
-                continue;
-            const std::uint32_t length = MatchLength(window + candidate, current, available);
-            if (length > best) {
-                best = length;
-                matchPosition = candidate;
-                if (length == available)
-                    return best;
-                probeOffset = best - 1;
-                target = Load16(current + probeOffset);
-            }
         }
-        if (chain <= kLinks)
-            return best;
         chain -= kLinks;
         std::memcpy(&links, &links_[last], sizeof links);
     }
+    for (unsigned k = 0; k < chain && !ended; ++k)
+        visit(static_cast<std::uint32_t>(links >> (16 * k)) & 0xFFFF);
+    return best;
 }
 
 } // namespace qx::archive
