@@ -98,8 +98,7 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
         }
     };
     // Links are fetched a group ahead of their use: a chain jumps all over the table.
-    std::uint64_t links;
-    std::memcpy(&links, &links_[position], sizeof links);
+    ChainLinks links = links_[position];
     while (chain >= kLinks) {
         const auto last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
         __builtin_prefetch(&links_[last]);
@@ -110,7 +109,7 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
                 return best;
         }
         chain -= kLinks;
-        std::memcpy(&links, &links_[last], sizeof links);
+        links = links_[last];
     }
     for (unsigned k = 0; k < chain && !ended; ++k)
         visit(static_cast<std::uint32_t>(links >> (16 * k)) & 0xFFFF);

@@ -97,11 +97,10 @@ private:
     // link can only go out of date when its slot was reused by a newer position, and that position
     // fails the age test before anything after it is used, so the walk visits what a walk of single
     // links would.
+    // They lie in 16-bit lanes, the next in the lowest, so that a position's links are the next
+    // one's shifted by a lane.
     static constexpr int kLinks = 4;
-    struct ChainLinks {
-        std::uint16_t next[kLinks];
-    };
-    static_assert(sizeof(ChainLinks) == sizeof(std::uint64_t));
+    using ChainLinks = std::uint64_t;
     // Enters the next count positions into their chains. Within a run of one byte every position
     // has the hash of the one before, whose head and links are then still at hand: a run is not
     // held up by reading back what it has just stored.
@@ -110,17 +109,14 @@ private:
         const std::uint8_t* window = window_;
         std::uint32_t lastHash = UINT32_MAX;
         std::uint16_t lastPosition = 0;
-        ChainLinks lastLinks{};
+        ChainLinks lastLinks = 0;
         for (std::uint32_t k = 0; k < count; ++k) {
             cursor.position = (cursor.position + 1) & kWindowMask;
             cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
             const bool sameHash = cursor.hash == lastHash;
             const std::uint16_t first = sameHash ? lastPosition : head_[cursor.hash];
             const ChainLinks following = sameHash ? lastLinks : links_[first];
-            ChainLinks links;
-            links.next[0] = first;
-            for (int n = 1; n < kLinks; ++n)
-                links.next[n] = following.next[n - 1];
+            const ChainLinks links = following << 16 | first;
             links_[cursor.position] = links;
             head_[cursor.hash] = static_cast<std::uint16_t>(cursor.position);
             lastHash = cursor.hash;
