@@ -3,6 +3,7 @@
 #include "controls/core/themedsubclass.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/testing/ink.h"
+#include "controls/tests/controlstesting.h"
 #include "controls/views/tooltip.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
@@ -22,7 +23,7 @@ using namespace qx::ui;
 using qx::controls::testing::TextInkRows;
 
 namespace {
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+using qx::controls::testing::kChild;
 }
 
 TEST(Menus, ItemPositionAndDeepCopy)
@@ -67,9 +68,9 @@ TEST(WindowHelpers, SmallRules)
     EXPECT_EQ(PointFontHeight(100, 96), -13);
     EXPECT_FALSE(CompareClassName(nullptr, "Edit"));
     QWidget parent;
-    QWidget* edit = createWindow("Edit", "", child | WS_BORDER, 0, QRect(0, 0, 50, 20), &parent, 1);
-    QWidget* frame = createWindow("Edit", "", child, WS_EX_CLIENTEDGE, QRect(0, 30, 50, 20), &parent, 2);
-    QWidget* plain = createWindow("Edit", "", child, 0, QRect(0, 60, 50, 20), &parent, 3);
+    QWidget* edit = createWindow("Edit", "", kChild | WS_BORDER, 0, QRect(0, 0, 50, 20), &parent, 1);
+    QWidget* frame = createWindow("Edit", "", kChild, WS_EX_CLIENTEDGE, QRect(0, 30, 50, 20), &parent, 2);
+    QWidget* plain = createWindow("Edit", "", kChild, 0, QRect(0, 60, 50, 20), &parent, 3);
     EXPECT_TRUE(CompareClassName(edit, "EDIT"));
     EXPECT_EQ(GetHBorderWidth(edit), 1);
     EXPECT_EQ(GetHBorderWidth(frame), 2);
@@ -81,11 +82,11 @@ TEST(WindowHelpers, SmallRules)
 TEST(WindowHelpers, LineLayoutStopsAtAControlOffTheRow)
 {
     QWidget parent;
-    QWidget* a = createWindow("Static", "Klienci", child, 0, QRect(0, 10, 10, 16), &parent, 1);
+    QWidget* a = createWindow("Static", "Klienci", kChild, 0, QRect(0, 10, 10, 16), &parent, 1);
     QWidget* hidden = createWindow("Static", "Ukryty", WS_CHILD, 0, QRect(0, 10, 10, 16), &parent, 2);
-    QWidget* b = createWindow("Static", "Zadania", child, 0, QRect(0, 12, 10, 16), &parent, 3);
-    QWidget* off = createWindow("Static", "Niżej", child, 0, QRect(0, 40, 10, 16), &parent, 4);
-    QWidget* after = createWindow("Static", "Dalej", child, 0, QRect(0, 10, 10, 16), &parent, 5);
+    QWidget* b = createWindow("Static", "Zadania", kChild, 0, QRect(0, 12, 10, 16), &parent, 3);
+    QWidget* off = createWindow("Static", "Niżej", kChild, 0, QRect(0, 40, 10, 16), &parent, 4);
+    QWidget* after = createWindow("Static", "Dalej", kChild, 0, QRect(0, 10, 10, 16), &parent, 5);
     EXPECT_EQ(PldLineLayout(a, nullptr, QRect(5, 10, 400, 20), 6), 0);
     const int widthA = a->fontMetrics().horizontalAdvance("Klienci");
     EXPECT_EQ(a->geometry(), QRect(5, 10, widthA, 16));
@@ -98,7 +99,7 @@ TEST(WindowHelpers, LineLayoutStopsAtAControlOffTheRow)
 TEST(EditCue, CueTextMessages)
 {
     QWidget parent;
-    QWidget* edit = createWindow("Edit", "", child, 0, QRect(0, 0, 80, 20), &parent, 1);
+    QWidget* edit = createWindow("Edit", "", kChild, 0, QRect(0, 0, 80, 20), &parent, 1);
     parent.show();
     sendMessage(edit, WM_VEL_SETCUE, 0, toLParam("0123456789"));
     char buffer[5] = {'x', 'x', 'x', 'x', 'x'};
@@ -117,7 +118,7 @@ TEST(TabControl, TabsAreDrawnAroundTheSelectedOne)
 TEST(ListTips, OnlyCutItemsShowTheirText)
 {
     QWidget parent;
-    auto* list = static_cast<QListWidget*>(createWindow("ListBox", "", child, 0, QRect(0, 0, 80, 60), &parent, 1));
+    auto* list = static_cast<QListWidget*>(createWindow("ListBox", "", kChild, 0, QRect(0, 0, 80, 60), &parent, 1));
     list->addItems({"Kowalski", "Anna Nowak - główna księgowa biura"});
     parent.show();
     QWidget* viewport = list->viewport();
@@ -136,7 +137,7 @@ TEST(ComboTips, ButtonPartSaysRozwinAndTextPartShowsTheText)
 {
     QWidget parent;
     auto* combo = static_cast<QComboBox*>(
-        createWindow("ComboBox", "", child | CBS_DROPDOWNLIST, 0, QRect(0, 0, 120, 24), &parent, 1));
+        createWindow("ComboBox", "", kChild | CBS_DROPDOWNLIST, 0, QRect(0, 0, 120, 24), &parent, 1));
     combo->addItem("Klienci sezonowi");
     parent.show();
     EXPECT_EQ(CVelTooltip::TextOf(combo, 1), "Rozwiń");

@@ -1,6 +1,7 @@
 // Switching a dialog to read-only through the messages its controls answer: edits take
 // EM_SETREADONLY, the library's own controls 0x8030, anything else is disabled; OK disappears
 // and Cancel becomes "Zamknij".
+#include "controls/tests/controlstesting.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 #include "platform/ui/windowbase.h"
@@ -19,7 +20,7 @@ using namespace qx::ui;
 namespace {
 
 constexpr UINT WM_FLG_SETREADONLY = 0x8030;
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+using qx::controls::testing::kChild;
 
 // A library control with a read-only state of its own.
 class GridContainer : public WindowT<QWidget> {
@@ -65,12 +66,12 @@ TEST(ReadOnlyDialog, ControlsSwitchByWhatTheyAnswer)
                                  {200, 100},
                                  WS_POPUP | WS_CAPTION,
                                  8,
-                                 {{"Static", "Nazwa:", 0xFFFF, {5, 5, 40, 8}, child},
-                                  {"Edit", "Kowalski", 1001, {50, 5, 100, 12}, child | WS_BORDER},
-                                  {"Button", "Vat UE", 1002, {50, 20, 60, 10}, child | BS_AUTOCHECKBOX},
-                                  {"Button", "OK", IDOK, {5, 80, 50, 14}, child},
-                                  {"Button", "Anuluj", IDCANCEL, {60, 80, 50, 14}, child},
-                                  {"Button", "Pomoc", IDHELP, {115, 80, 50, 14}, child}}});
+                                 {{"Static", "Nazwa:", 0xFFFF, {5, 5, 40, 8}, kChild},
+                                  {"Edit", "Kowalski", 1001, {50, 5, 100, 12}, kChild | WS_BORDER},
+                                  {"Button", "Vat UE", 1002, {50, 20, 60, 10}, kChild | BS_AUTOCHECKBOX},
+                                  {"Button", "OK", IDOK, {5, 80, 50, 14}, kChild},
+                                  {"Button", "Anuluj", IDCANCEL, {60, 80, 50, 14}, kChild},
+                                  {"Button", "Pomoc", IDHELP, {115, 80, 50, 14}, kChild}}});
     dialog.create(nullptr);
     auto* grid = new GridContainer(&dialog);
     setControlId(grid, 1003);

@@ -2,6 +2,7 @@
 #include "controls/core/hooksupp.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
+#include "controls/tests/controlstesting.h"
 #include "controls/views/infobtn.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -20,7 +21,7 @@ using namespace qx::ui;
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+using qx::controls::testing::kChild;
 
 std::vector<std::string> chainOf(QWidget* window)
 {
@@ -53,13 +54,13 @@ struct StandardDialog : Dialog {
                                 {200, 120},
                                 WS_POPUP | WS_CAPTION,
                                 8,
-                                {{"Edit", "", 1001, {5, 5, 100, 12}, child | WS_BORDER},
-                                 {"Button", "OK", IDOK, {5, 25, 50, 14}, child},
-                                 {"ComboBox", "", 1002, {5, 45, 100, 60}, child | CBS_DROPDOWNLIST},
-                                 {"gxedit", "", 1003, {5, 65, 100, 12}, child},
-                                 {"gxcombobox", "", 1004, {5, 80, 100, 60}, child | CBS_DROPDOWNLIST},
-                                 {"vel_dateedit", "", 1005, {110, 5, 60, 12}, child},
-                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, child}}})
+                                {{"Edit", "", 1001, {5, 5, 100, 12}, kChild | WS_BORDER},
+                                 {"Button", "OK", IDOK, {5, 25, 50, 14}, kChild},
+                                 {"ComboBox", "", 1002, {5, 45, 100, 60}, kChild | CBS_DROPDOWNLIST},
+                                 {"gxedit", "", 1003, {5, 65, 100, 12}, kChild},
+                                 {"gxcombobox", "", 1004, {5, 80, 100, 60}, kChild | CBS_DROPDOWNLIST},
+                                 {"vel_dateedit", "", 1005, {110, 5, 60, 12}, kChild},
+                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, kChild}}})
     {
         create(nullptr);
     }
@@ -84,7 +85,7 @@ TEST(AutomaticSubclassing, ClassNamesCompareExactly)
 {
     registerWindowClass("edit", *findWindowClass("Edit"));
     QWidget parent;
-    QWidget* lower = createWindow("edit", "", child, 0, QRect(0, 0, 50, 20), &parent, 1);
+    QWidget* lower = createWindow("edit", "", kChild, 0, QRect(0, 0, 50, 20), &parent, 1);
     parent.show();
     EXPECT_EQ(CSubclassWndMap::Lookup(lower), nullptr);
     setVisualStyle(lower, 1);
@@ -129,7 +130,7 @@ TEST(ProcessAndThreadState, OneProcessObjectAndOneObjectPerThread)
 TEST(VisualStyles, DialogStyleReachesItsControlsButNotChildDialogs)
 {
     StandardDialog dialog;
-    Dialog inner(DialogTemplate{"", {50, 30}, WS_CHILD | WS_VISIBLE, 8, {{"Edit", "", 2001, {2, 2, 40, 12}, child}}});
+    Dialog inner(DialogTemplate{"", {50, 30}, WS_CHILD | WS_VISIBLE, 8, {{"Edit", "", 2001, {2, 2, 40, 12}, kChild}}});
     inner.create(&dialog);
     auto* listView = static_cast<QTreeWidget*>(dialog.item(1006));
     QWidget* header = listView->header();

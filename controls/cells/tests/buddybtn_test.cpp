@@ -65,7 +65,7 @@ TEST(BuddyButton, EditAndDeleteTheSelectedEntryOfACombo)
 {
     BuddyFixture f;
     f.dictionary.rows = {{3, "Poznań"}, {5, "Gniezno"}};
-    auto* combo = static_cast<QComboBox*>(f.host.create("ComboBox", "", CBS_DROPDOWNLIST, 1402));
+    auto* combo = static_cast<QComboBox*>(f.host.create("ComboBox", "", ::CBS_DROPDOWNLIST, 1402));
     combo->addItem("Poznań");
     combo->setItemData(0, 3u, Qt::UserRole);
     combo->addItem("Gniezno");

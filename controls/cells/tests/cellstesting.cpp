@@ -3,6 +3,7 @@
 #include "controls/cells/calculator.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 
 namespace qx::controls::testing {
 
@@ -41,6 +42,16 @@ Host::Host()
 }
 
 Host::~Host() { log.HookWindow(nullptr); }
+
+std::string textOf(QWidget* control, std::size_t size)
+{
+    std::string buffer(size, '\0');
+    const auto n = qx::ui::sendMessage(control, WM_GETTEXT, size, qx::ui::toLParam(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
+}
+
+std::string shown(QWidget* edit) { return static_cast<QLineEdit*>(edit)->text().toStdString(); }
 
 QWidget* Host::create(const std::string& className, const std::string& text, DWORD style, int id, QRect rect,
                       DWORD exStyle)

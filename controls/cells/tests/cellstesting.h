@@ -43,4 +43,9 @@ public:
     NoticeLog log;
 };
 
+// The text a control gives the program (WM_GETTEXT into a buffer of `size` characters).
+std::string textOf(QWidget* control, std::size_t size = 64);
+// The text an edit control shows.
+std::string shown(QWidget* edit);
+
 } // namespace qx::controls::testing

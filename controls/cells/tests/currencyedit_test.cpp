@@ -15,15 +15,6 @@ using namespace qx::controls::testing;
 
 namespace {
 
-std::string textOf(QWidget* w)
-{
-    char buffer[64] = {};
-    qx::ui::sendMessage(w, WM_GETTEXT, sizeof buffer, qx::ui::toLParam(buffer));
-    return buffer;
-}
-
-std::string shown(QWidget* w) { return static_cast<QLineEdit*>(w)->text().toStdString(); }
-
 struct AmountField {
     Host host;
     QWidget* edit;

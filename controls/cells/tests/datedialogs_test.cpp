@@ -33,7 +33,7 @@ int runModal(CFlgDialog& dialog, std::function<void(CFlgDialog&)> act)
 void ok(CFlgDialog& d) { static_cast<QPushButton*>(d.item(IDOK))->click(); }
 void cancel(CFlgDialog& d) { static_cast<QPushButton*>(d.item(IDCANCEL))->click(); }
 void setText(CFlgDialog& d, UINT id, const char* text) { qx::ui::sendMessage(d.item(id), WM_SETTEXT, 0, qx::ui::toLParam(text)); }
-std::string textOf(CFlgDialog& d, UINT id) { return qx::ui::windowText(d.item(id)); }
+std::string itemText(CFlgDialog& d, UINT id) { return qx::ui::windowText(d.item(id)); }
 void chooseMonth(CFlgDialog& d, int month) { static_cast<QComboBox*>(d.item(IDC_MONTH))->setCurrentIndex(month - 1); }
 bool hasError(CFlgDialog& d, UINT id)
 {
@@ -48,7 +48,7 @@ TEST(DateDialogs, OneDateAndItsMonthForm)
     CDowolnaDataDlg day;
     day.m_date = OleDateTime::null(); // not valid: the dialog opens with today
     EXPECT_EQ(runModal(day, [](CFlgDialog& d) {
-                  EXPECT_EQ(textOf(d, IDC_DATE), CurrentDate().format("%d-%m-%Y"));
+                  EXPECT_EQ(itemText(d, IDC_DATE), CurrentDate().format("%d-%m-%Y"));
                   setText(d, IDC_DATE, "2005-03-17");
                   ok(d);
               }),
@@ -60,9 +60,9 @@ TEST(DateDialogs, OneDateAndItsMonthForm)
     month.m_date = OleDateTime(2004, 7, 20);
     EXPECT_EQ(runModal(month, [](CFlgDialog& d) {
                   EXPECT_EQ(d.windowTitle().toStdString(), "Podaj miesiąc");
-                  EXPECT_EQ(textOf(d, IDC_LABEL), "&Miesiąc:");
+                  EXPECT_EQ(itemText(d, IDC_LABEL), "&Miesiąc:");
                   EXPECT_FALSE(d.item(IDC_DATE)->isVisible());
-                  EXPECT_EQ(textOf(d, IDC_YEAR), "2004");
+                  EXPECT_EQ(itemText(d, IDC_YEAR), "2004");
                   chooseMonth(d, 3);
                   setText(d, IDC_YEAR, "2101");
                   ok(d);
@@ -121,13 +121,13 @@ TEST(DateDialogs, PeriodEndNotBeforeItsStart)
     months.m_dateFrom = OleDateTime(2024, 1, 15);
     months.m_dateTo = OleDateTime(2024, 6, 15);
     EXPECT_EQ(runModal(months, [](CFlgDialog& d) {
-                  EXPECT_EQ(textOf(d, IDC_LABEL), "Miesiąc &początkowy:");
+                  EXPECT_EQ(itemText(d, IDC_LABEL), "Miesiąc &początkowy:");
                   d.activateWindow();
                   QTest::keyClick(d.windowHandle(), Qt::Key_K, Qt::AltModifier);
                   EXPECT_TRUE(d.item(IDC_DATE_TO)->isAncestorOf(QApplication::focusWidget()) ||
                               d.item(IDC_DATE_TO) == QApplication::focusWidget())
                       << "the label's letter leads to its field";
-                  EXPECT_EQ(textOf(d, IDC_DATE), "01-2024") << "month and year only";
+                  EXPECT_EQ(itemText(d, IDC_DATE), "01-2024") << "month and year only";
                   DTSETRANGE range;
                   range.dwFlags = 3;
                   qx::ui::sendMessage(d.item(IDC_DATE), WM_VEL_GETRANGE, 0, qx::ui::toLParam(&range));

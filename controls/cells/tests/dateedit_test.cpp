@@ -18,16 +18,6 @@ using qx::com::OleDateTime;
 
 namespace {
 
-std::string textOf(QWidget* w, std::size_t size = 64)
-{
-    std::string buffer(size, '\0');
-    const auto n = qx::ui::sendMessage(w, WM_GETTEXT, size, qx::ui::toLParam(buffer.data()));
-    buffer.resize(static_cast<std::size_t>(n));
-    return buffer;
-}
-
-std::string shown(QWidget* w) { return static_cast<QLineEdit*>(w)->text().toStdString(); }
-
 TEST(DateEdit, TypingStepsAndTheProgramsText)
 {
     Host host;

@@ -28,19 +28,19 @@ void type(DateEditModel& m, std::string_view keys)
         m.Char(c);
 }
 
-std::string shown(DateEditModel& m) { return m.DisplayText(); }
+std::string displayText(DateEditModel& m) { return m.DisplayText(); }
 
 TEST(DateEditModel, FormatGivesPartsAndSeparators)
 {
     DateEditModel m = field("2024-04-15");
-    EXPECT_EQ(shown(m), "15-04-2024");
+    EXPECT_EQ(displayText(m), "15-04-2024");
     ASSERT_EQ(m.Tokens().size(), 5u);
     EXPECT_EQ(m.ActiveStart(), 0);
     EXPECT_EQ(m.ActiveEnd(), 2);
 
     const std::string named = "d mmmm rr.";
     m.SetParts(0, &named);
-    EXPECT_EQ(shown(m), "15 kwiecień 24"); // the trailing separator has no field after it
+    EXPECT_EQ(displayText(m), "15 kwiecień 24"); // the trailing separator has no field after it
 }
 
 TEST(DateEditModel, TypingRules)
@@ -64,7 +64,7 @@ TEST(DateEditModel, TypingRules)
         DateEditModel m = field(c.date, c.part);
         type(m, c.keys);
         m.ApplyTyped();
-        EXPECT_EQ(shown(m), c.expected) << c.date << " " << c.keys;
+        EXPECT_EQ(displayText(m), c.expected) << c.date << " " << c.keys;
     }
 }
 
@@ -73,39 +73,39 @@ TEST(DateEditModel, FieldsCompleteAndMoveOn)
     DateEditModel m = field("2024-04-15");
     type(m, "5");
     EXPECT_EQ(m.Active(), m.Tokens()[2].get()); // 5 completes the day at once
-    EXPECT_EQ(shown(m), "05-04-2024");
+    EXPECT_EQ(displayText(m), "05-04-2024");
 
     DateEditModel zero = field("2024-04-15");
     type(zero, "0");
     EXPECT_EQ(zero.Active(), zero.Tokens()[0].get()); // 0 waits for a second digit
-    EXPECT_EQ(shown(zero), "00-04-2024");              // the typed number shows meanwhile
+    EXPECT_EQ(displayText(zero), "00-04-2024");              // the typed number shows meanwhile
 }
 
 TEST(DateEditModel, StepsAndLetterKeys)
 {
     DateEditModel up = field("2024-12-31");
     up.KeyDown(DateKey::up);
-    EXPECT_EQ(shown(up), "01-01-2025");
+    EXPECT_EQ(displayText(up), "01-01-2025");
 
     DateEditModel year = field("2024-02-29");
     year.KeyDown(DateKey::yearPrefix);
     year.KeyDown(DateKey::down);
-    EXPECT_EQ(shown(year), "28-02-2023");
+    EXPECT_EQ(displayText(year), "28-02-2023");
 
     DateEditModel letters = field("2020-01-01");
     letters.KeyDown(DateKey::tomorrow);
-    EXPECT_EQ(shown(letters), "08-03-2024");
+    EXPECT_EQ(displayText(letters), "08-03-2024");
     letters.KeyDown(DateKey::yesterday);
-    EXPECT_EQ(shown(letters), "06-03-2024");
+    EXPECT_EQ(displayText(letters), "06-03-2024");
     letters.KeyDown(DateKey::home);
-    EXPECT_EQ(shown(letters), "07-03-2024");
+    EXPECT_EQ(displayText(letters), "07-03-2024");
 
     // Any locked part switches the letters off.
     const std::string monthYear = "mm-rrrr";
     DateEditModel period = field("2020-01-01");
     period.SetParts(DTLOCK_DAY, &monthYear);
     period.KeyDown(DateKey::home);
-    EXPECT_EQ(shown(period), "01-2020");
+    EXPECT_EQ(displayText(period), "01-2020");
 }
 
 TEST(DateEditModel, ClearingAndTypingIntoAnEmptyField)
@@ -113,11 +113,11 @@ TEST(DateEditModel, ClearingAndTypingIntoAnEmptyField)
     DateEditModel m = field("2024-04-15");
     m.KeyDown(DateKey::clear);
     EXPECT_TRUE(m.IsEmpty());
-    EXPECT_EQ(shown(m), "");
+    EXPECT_EQ(displayText(m), "");
     EXPECT_EQ(m.WindowText(), "");
     m.ActivateFirst();
     type(m, "9");
-    EXPECT_EQ(shown(m), "09-03-2024"); // typed into today's date
+    EXPECT_EQ(displayText(m), "09-03-2024"); // typed into today's date
 }
 
 TEST(DateEditModel, SetText)
@@ -130,7 +130,7 @@ TEST(DateEditModel, SetText)
     bool changed = false;
     ASSERT_TRUE(m.SetText("15.04.2024", &changed));
     EXPECT_TRUE(changed);
-    EXPECT_EQ(shown(m), "15-04-2024");
+    EXPECT_EQ(displayText(m), "15-04-2024");
     ASSERT_TRUE(m.SetText("15.04.2024", &changed));
     EXPECT_FALSE(changed);
 }
@@ -139,12 +139,12 @@ TEST(DateEditModel, Range)
 {
     DateEditModel m = field("2023-12-15");
     ASSERT_TRUE(m.SetRange(OleDateTime(2024, 1, 1), {}, 1));
-    EXPECT_EQ(shown(m), "01-01-2024");
+    EXPECT_EQ(displayText(m), "01-01-2024");
     EXPECT_FALSE(m.SetRange(OleDateTime(2025, 1, 1), OleDateTime(2024, 1, 1), 3));
     EXPECT_FALSE(m.SetRange(OleDateTime(2024, 2, 30), {}, 1));
     EXPECT_TRUE(m.SetRange(OleDateTime(2024, 1, 1), OleDateTime(2024, 1, 1), 3)); // one day
     m.KeyDown(DateKey::up);
-    EXPECT_EQ(shown(m), "01-01-2024"); // a step out of the range does nothing
+    EXPECT_EQ(displayText(m), "01-01-2024"); // a step out of the range does nothing
     EXPECT_FALSE(m.SetDateFromCalendar(OleDateTime(2024, 1, 2)));
 }
 

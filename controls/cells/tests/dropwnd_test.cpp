@@ -37,24 +37,24 @@ struct ListOwner : CVelBtnEditWithList {
     std::vector<UINT> codes;
 };
 
-struct Fixture {
+struct DropOnEdit {
     Host host;
     QLineEdit* edit = static_cast<QLineEdit*>(host.create("Edit", "", WS_BORDER, 800, QRect(10, 10, 200, 24)));
     ListOwner owner;
-    Fixture()
+    DropOnEdit()
     {
         owner.Install(edit, {}, {}, {}, {}, {}, {}, {});
         owner.drop.Create(edit, owner.GetDropWndStyle(), DROP_WND_CTRLID);
         edit->setFocus();
     }
-    ~Fixture() { owner.UnInstall(); }
+    ~DropOnEdit() { owner.UnInstall(); }
     QListWidget* list() const { return owner.drop.GetListBox(); }
     int itemHeight() const { return list()->sizeHintForRow(0); }
 };
 
 TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
 {
-    Fixture f;
+    DropOnEdit f;
     f.owner.fill(3);
     f.owner.drop.Show();
     const int chrome = 2 + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -75,7 +75,7 @@ TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
 
 TEST(DropDown, KeysMoveTheListAndReachTheEdit)
 {
-    Fixture f;
+    DropOnEdit f;
     f.owner.fill(5);
     f.owner.drop.SetCurSel(0);
     f.owner.drop.Show();
@@ -96,7 +96,7 @@ TEST(DropDown, KeysMoveTheListAndReachTheEdit)
 
 TEST(DropDown, ClicksAcceptAnItemOrCloseIt)
 {
-    Fixture f;
+    DropOnEdit f;
     f.owner.fill(5);
     f.owner.drop.Show();
     QWidget* viewport = f.list()->viewport();

@@ -59,11 +59,11 @@ public:
     HRESULT NextAutoNumber(long* value) override { *value = 125; return S_OK; }
 };
 
-struct Fixture {
+struct NumberingEdit {
     Host host;
     QLineEdit* edit = static_cast<QLineEdit*>(host.create("vel_numeredit", "", WS_BORDER, 1100));
     qx::com::ComPtr<qx::com::ComObject<Numbering>> numbering = qx::com::makeObject<Numbering>();
-    explicit Fixture(long number = 0)
+    explicit NumberingEdit(long number = 0)
     {
         numbering->number = number;
         qx::ui::sendMessage(edit, WM_NUM_SETCOMPONENT, 0, qx::ui::toLParam(static_cast<IUnknown*>(numbering.get())));
@@ -83,7 +83,7 @@ TEST(NumerEdit, WithoutAComponentItIsDisabled)
 
 TEST(NumerEdit, TheNumberPart)
 {
-    Fixture f(12);
+    NumberingEdit f(12);
     EXPECT_EQ(f.text(), "12");
     f.edit->setCursorPosition(2);
     QTest::keyClicks(f.edit, "3456789");
@@ -102,7 +102,7 @@ TEST(NumerEdit, TheNumberPart)
 
 TEST(NumerEdit, TheSeriesPart)
 {
-    Fixture f(5);
+    NumberingEdit f(5);
     f.edit->setCursorPosition(1);
     QTest::keyClick(f.edit, Qt::Key_Slash); // allowed but hidden: the separator shows
     EXPECT_EQ(f.text(), "5/");
@@ -118,7 +118,7 @@ TEST(NumerEdit, TheSeriesPart)
 
 TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
 {
-    Fixture f(5);
+    NumberingEdit f(5);
     f.numbering->used = {9};
     f.edit->setCursorPosition(1);
     QTest::keyClick(f.edit, Qt::Key_Backspace);
@@ -138,7 +138,7 @@ TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
 
 TEST(NumerEdit, DocumentDateAndNextNumber)
 {
-    Fixture f(5);
+    NumberingEdit f(5);
     SYSTEMTIME date{2024, 3, 0, 7};
     qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));
     qx::ui::sendMessage(f.edit, WM_NUM_SETDATE, 0, qx::ui::toLParam(&date));

@@ -5,6 +5,7 @@
 #include "controls/dialogs/paramdlg.h"
 #include "controls/dialogs/paramlistdlg.h"
 #include "controls/dialogs/paramsview.h"
+#include "controls/tests/controlstesting.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ui/window.h"
 
@@ -20,11 +21,7 @@
 namespace qx::controls {
 namespace {
 
-// Text into a control through its window procedure, as the program sets it.
-void typeText(QWidget* control, const std::string& text)
-{
-    qx::ui::sendMessage(control, WM_SETTEXT, 0, qx::ui::toLParam(text.c_str()));
-}
+using testing::typeText;
 
 using com::OleDateTime;
 using com::Variant;

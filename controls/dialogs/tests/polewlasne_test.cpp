@@ -2,6 +2,7 @@
 // limit, and a long label that widens the dialog.
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/polewlasne.h"
+#include "controls/tests/controlstesting.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -16,11 +17,7 @@
 namespace qx::controls {
 namespace {
 
-// Text into a control through its window procedure, as the program sets it.
-void typeText(QWidget* control, const std::string& text)
-{
-    qx::ui::sendMessage(control, WM_SETTEXT, 0, qx::ui::toLParam(text.c_str()));
-}
+using testing::typeText;
 
 using com::Variant;
 

@@ -819,7 +819,7 @@ struct TemplateScript {
 };
 TemplateScript* templateScript = nullptr;
 
-class TemplateComponent : public com::Implements<IPrintTemplate, IFlgItem, IFlgItemView> {
+class PrintTemplateComponent : public com::Implements<IPrintTemplate, IFlgItem, IFlgItemView> {
 public:
     static constexpr CLSID clsid = CLSID_CRTemplate;
 
@@ -908,7 +908,7 @@ protected:
     }
 
     TemplateScript script_;
-    com::ClassRegistration registration_ = com::registerClass<TemplateComponent>();
+    com::ClassRegistration registration_ = com::registerClass<PrintTemplateComponent>();
 };
 
 TEST_F(PrintTemplates, TheMarkedRecordsGoToTheTemplateInTheirOrder)

@@ -54,7 +54,7 @@ const std::array<CVelColInfo, 4> kPaymentColumns{
 
 const std::array<CVelTableInfo, 1> kPaymentTables{{{0, 0, 0, "Wplata", "qwp_Wplata", "qwp_Id", nullptr, nullptr, 0, 0}}};
 
-enum PaymentColumn : ROWCOL { kTitleColumn = 1, kAmountColumn = 2, kDateColumn = 3 };
+enum PaymentColumn : ROWCOL { kPaymentTitleColumn = 1, kPaymentAmountColumn = 2, kPaymentDateColumn = 3 };
 
 class ValueCells : public ::testing::Test {
 protected:
@@ -110,7 +110,7 @@ protected:
 
 TEST_F(ValueCells, TheAmountCellEditsInTheAmountFieldWithItsCalculator)
 {
-    QLineEdit* field = openCell(1, kAmountColumn);
+    QLineEdit* field = openCell(1, kPaymentAmountColumn);
     ASSERT_NE(field, nullptr);
     ASSERT_NE(FindSubclass<CVelCurrencyEdit>(field), nullptr) << "the library's amount field";
     EXPECT_TRUE(field->isVisible());
@@ -121,7 +121,7 @@ TEST_F(ValueCells, TheAmountCellEditsInTheAmountFieldWithItsCalculator)
     QTest::keyClicks(field, "12x5,5");
     EXPECT_EQ(field->text().toStdString(), "125,50");
 
-    auto& amount = *static_cast<CVelGXCurrEdit*>(grid().ControlOf(kAmountColumn));
+    auto& amount = *static_cast<CVelGXCurrEdit*>(grid().ControlOf(kPaymentAmountColumn));
     QTest::keyClick(field, Qt::Key_F4);
     QWidget* calculator = amount.Calculator();
     ASSERT_NE(calculator, nullptr);
@@ -141,7 +141,7 @@ TEST_F(ValueCells, TheAmountCellEditsInTheAmountFieldWithItsCalculator)
 
 TEST_F(ValueCells, TheDateCellStepsWithItsSpinAndDropsItsCalendar)
 {
-    QLineEdit* field = openCell(1, kDateColumn);
+    QLineEdit* field = openCell(1, kPaymentDateColumn);
     ASSERT_NE(field, nullptr);
     ASSERT_NE(FindSubclass<CVelDateEdit>(field), nullptr) << "the library's date field";
     EXPECT_EQ(copyText(field), "07.03.2024");
@@ -176,7 +176,7 @@ TEST_F(ValueCells, TheDateCellStepsWithItsSpinAndDropsItsCalendar)
 
 TEST_F(ValueCells, NoEditCellOpensAContextMenu)
 {
-    for (const ROWCOL column : {kTitleColumn, kAmountColumn, kDateColumn}) {
+    for (const ROWCOL column : {kPaymentTitleColumn, kPaymentAmountColumn, kPaymentDateColumn}) {
         grid().SetCurrentCell(2, column);
         grid().setFocus();
         grid().edit(grid().currentIndex());

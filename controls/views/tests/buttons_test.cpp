@@ -1,3 +1,4 @@
+#include "controls/tests/controlstesting.h"
 #include "controls/views/checkbox.h"
 #include "controls/views/drawbutton.h"
 #include "controls/views/drawhelpers.h"
@@ -21,7 +22,7 @@ using namespace qx::ui;
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+using qx::controls::testing::kTabStopChild;
 
 // Records the commands a parent receives.
 class CommandSink : public QWidget {
@@ -104,7 +105,7 @@ TEST(CDrawButton, FlatLookShowsOnlyWhenHot)
 TEST(CBmpButton, FlatFaceHighlightAndSize)
 {
     QWidget dialog;
-    QWidget* pushButton = createWindow("Button", "Kolumny", child, 0, QRect(10, 10, 40, 30), &dialog, 1201);
+    QWidget* pushButton = createWindow("Button", "Kolumny", kTabStopChild, 0, QRect(10, 10, 40, 30), &dialog, 1201);
     dialog.show();
     CBmpButton button;
     ASSERT_TRUE(button.SubclassDlgItem(1201, &dialog));
@@ -141,7 +142,7 @@ TEST(CBmpButton, FlatFaceHighlightAndSize)
 TEST(COwnerDrawCheckBox, ClicksWalkTheStates)
 {
     CommandSink dialog;
-    QWidget* box = createWindow("Button", "Aktywny", child, 0, QRect(10, 10, 120, 20), &dialog, 1400);
+    QWidget* box = createWindow("Button", "Aktywny", kTabStopChild, 0, QRect(10, 10, 120, 20), &dialog, 1400);
     dialog.show();
     COwnerDrawCheckBox check;
     ASSERT_TRUE(check.SubclassDlgItem(1400, &dialog));
@@ -187,8 +188,8 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
 {
     CommandSink dialog;
     dialog.resize(200, 100);
-    QWidget* push = createWindow("vel_bmpbutton", "Dodaj", child, 0, QRect(10, 10, 80, 24), &dialog, 1500);
-    QWidget* box = createWindow("vel_bmpbutton", "Suma", child | BS_AUTOCHECKBOX, 0, QRect(10, 40, 80, 24), &dialog, 1501);
+    QWidget* push = createWindow("vel_bmpbutton", "Dodaj", kTabStopChild, 0, QRect(10, 10, 80, 24), &dialog, 1500);
+    QWidget* box = createWindow("vel_bmpbutton", "Suma", kTabStopChild | BS_AUTOCHECKBOX, 0, QRect(10, 40, 80, 24), &dialog, 1501);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     sendMessage(push, BM_SETCHECK, 1);

@@ -1,4 +1,5 @@
 #include "controls/core/state.h"
+#include "controls/tests/controlstesting.h"
 #include "controls/views/flexlayout.h"
 #include "controls/views/sysinfo.h"
 #include "platform/base/profile.h"
@@ -16,7 +17,7 @@ using namespace qx::ui;
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+using qx::controls::testing::kChild;
 
 // A resizable window of 300 × 200 with a list, two buttons and a centred label.
 struct ResizableForm {
@@ -31,10 +32,10 @@ struct ResizableForm {
     {
         setWindowStyle(&window, WS_POPUP | WS_THICKFRAME);
         window.setGeometry(200, 150, 300, 200);
-        list = createWindow("ListBox", "", child, 0, QRect(10, 10, 200, 150), &window, 100);
-        ok = createWindow("Button", "OK", child, 0, QRect(220, 140, 70, 22), &window, 1);
-        cancel = createWindow("Button", "Anuluj", child, 0, QRect(220, 170, 70, 22), &window, 2);
-        centred = createWindow("Static", "Razem", child, 0, QRect(100, 170, 50, 20), &window, 200);
+        list = createWindow("ListBox", "", kChild, 0, QRect(10, 10, 200, 150), &window, 100);
+        ok = createWindow("Button", "OK", kChild, 0, QRect(220, 140, 70, 22), &window, 1);
+        cancel = createWindow("Button", "Anuluj", kChild, 0, QRect(220, 170, 70, 22), &window, 2);
+        centred = createWindow("Static", "Razem", kChild, 0, QRect(100, 170, 50, 20), &window, 200);
         flex.AddFlexConstraint(100, FLX_EXPANDRIGHT, FLX_EXPANDDOWN);
         flex.AddFlexConstraint(1, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);
         flex.AddFlexConstraint(2, FLX_SHIFTRIGHT, FLX_SHIFTDOWN);

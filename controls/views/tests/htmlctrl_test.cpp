@@ -16,7 +16,7 @@ using namespace qx::ui;
 
 namespace {
 
-struct Heard {
+struct ViewNotice {
     UINT code;
     int id;
     std::string target;
@@ -25,7 +25,7 @@ struct Heard {
 // A dialog that writes down what its HTML view tells it.
 class ViewDialog : public QWidget {
 public:
-    std::vector<Heard> heard;
+    std::vector<ViewNotice> heard;
     LRESULT answer = 0;
 
     bool event(QEvent* event) override
@@ -35,7 +35,7 @@ public:
             return QWidget::event(event);
         if (m->message == WM_NOTIFY) {
             auto* header = fromLParam<NMHDR>(m->lParam);
-            Heard h{header->code, static_cast<int>(header->idFrom), {}};
+            ViewNotice h{header->code, static_cast<int>(header->idFrom), {}};
             if (header->code == HLN_ACTIVATE)
                 h.target = reinterpret_cast<NMHLACTIVATE*>(header)->pszTarget;
             heard.push_back(h);
@@ -54,7 +54,7 @@ public:
     std::vector<UINT> codes() const
     {
         std::vector<UINT> result;
-        for (const Heard& h : heard)
+        for (const ViewNotice& h : heard)
             result.push_back(h.code);
         return result;
     }

@@ -1,3 +1,4 @@
+#include "controls/tests/controlstesting.h"
 #include "controls/views/hyperlink.h"
 #include "controls/views/shellopen.h"
 #include "controls/views/subclassfind.h"
@@ -18,9 +19,9 @@ using namespace qx::ui;
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+using qx::controls::testing::kTabStopChild;
 
-struct Heard {
+struct LinkNotice {
     UINT code;
     std::string target;
     int error = 0;
@@ -30,7 +31,7 @@ struct Heard {
 // A dialog that writes down what its links tell it and answers as told.
 class LinkDialog : public QWidget {
 public:
-    std::vector<Heard> heard;
+    std::vector<LinkNotice> heard;
     std::map<UINT, LRESULT> answers;
     QMenu* replacement = nullptr;
     bool sawKey = false;
@@ -43,7 +44,7 @@ public:
         if (!m || m->message != WM_NOTIFY)
             return QWidget::event(event);
         auto* header = fromLParam<NMHDR>(m->lParam);
-        Heard h{header->code, {}};
+        LinkNotice h{header->code, {}};
         if (header->code == HLN_ACTIVATE)
             h.target = reinterpret_cast<NMHLACTIVATE*>(header)->pszTarget;
         if (header->code == HLN_ERROR)
@@ -68,7 +69,7 @@ struct LinkForm {
     explicit LinkForm(const char* text, DWORD style = 0)
     {
         dialog.resize(300, 80);
-        link = createWindow("vel_hyperlink", text, child | style, 0, QRect(10, 10, 200, 20), &dialog, 1100);
+        link = createWindow("vel_hyperlink", text, kTabStopChild | style, 0, QRect(10, 10, 200, 20), &dialog, 1100);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
     }

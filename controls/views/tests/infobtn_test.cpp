@@ -1,4 +1,5 @@
 #include "controls/core/windowhelpers.h"
+#include "controls/tests/controlstesting.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
@@ -15,7 +16,7 @@ using namespace qx::ui;
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+using qx::controls::testing::kTabStopChild;
 
 // A form with two edits, shown and active, as a dialog would be.
 struct Form {
@@ -26,8 +27,8 @@ struct Form {
     Form()
     {
         window.setGeometry(100, 100, 300, 120);
-        nip = createWindow("Edit", "", child, 0, QRect(60, 20, 120, 22), &window, 1001);
-        other = createWindow("Edit", "", child, 0, QRect(60, 60, 120, 22), &window, 1002);
+        nip = createWindow("Edit", "", kTabStopChild, 0, QRect(60, 20, 120, 22), &window, 1001);
+        other = createWindow("Edit", "", kTabStopChild, 0, QRect(60, 60, 120, 22), &window, 1002);
         window.show();
         QApplication::setActiveWindow(&window);
         other->setFocus();

@@ -1,3 +1,4 @@
+#include "controls/tests/controlstesting.h"
 #include "controls/views/planner.h"
 #include "controls/views/plannercnt.h"
 #include "controls/views/plannerseldlg.h"
@@ -29,7 +30,7 @@ using namespace qx::ui;
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+using qx::controls::testing::kChild;
 
 CVelOleDateTime day(int y, int m, int d) { return CVelOleDateTime(y, m, d, 0, 0, 0); }
 
@@ -41,7 +42,7 @@ struct PlannerFixture {
 
     explicit PlannerFixture(int clientWidth = 7 * 40 + 1 + 45, int clientHeight = 6 * 30 + 1 + 20)
     {
-        window = CVelPlanner::CreateEx(0, nullptr, "", child, QRect(0, 0, 300, 200), &parent, 100);
+        window = CVelPlanner::CreateEx(0, nullptr, "", kChild, QRect(0, 0, 300, 200), &parent, 100);
         planner = fromLParam<CVelPlanner>(sendMessage(window, PLM_GETPLANNER));
         resizeClient(clientWidth, clientHeight);
         parent.resize(clientWidth + 40, clientHeight + 40);
@@ -78,7 +79,7 @@ std::vector<int> range(int first, int last)
 }
 
 // Records the commands that reach the main window.
-class CommandSink : public QWidget {
+class CommandAndSenderSink : public QWidget {
 public:
     std::vector<std::pair<WPARAM, LPARAM>> commands;
     bool event(QEvent* event) override
@@ -93,7 +94,7 @@ public:
 };
 
 struct MainWindowScope {
-    CommandSink sink;
+    CommandAndSenderSink sink;
     QWidget* previous = Application::instance()->mainWindow();
     MainWindowScope() { Application::instance()->setMainWindow(&sink); }
     ~MainWindowScope() { Application::instance()->setMainWindow(previous); }
@@ -342,7 +343,7 @@ TEST(CBasePlannerCnt, PlaceholderKeysAndDefaultAction)
 {
     MainWindowScope main;
     QWidget dialog;
-    QWidget* placeholder = createWindow("Static", "", child, 0, QRect(5, 5, 300, 200), &dialog, 300);
+    QWidget* placeholder = createWindow("Static", "", kChild, 0, QRect(5, 5, 300, 200), &dialog, 300);
     CBasePlannerCnt container;
     ASSERT_EQ(container.Init(placeholder), S_OK);
     EXPECT_EQ(dialogItem(&dialog, 300), container.GetHwnd());
