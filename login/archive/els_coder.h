@@ -138,9 +138,9 @@ public:
     // Decodes `Bits` bits in the tree of contexts numbered from `node` (as ElsEncoder::EncodeBits);
     // returns the node reached, whose low `Bits` bits are the value. The top `Branching` levels
     // branch on the bit, so that the processor runs on ahead of the comparison with its guess: that
-    // pays where the bit is easy to foresee (the flag, a length's, a literal's high bits under the
-    // previous byte). The levels below select without a branch, at the same cost whatever the bit:
-    // that pays where it is not (a distance's, a literal's low bits). The counts are constants so
+    // pays where the bit is easy to foresee (the flag, the high bits of a length and of a literal
+    // under the previous byte). The levels below select without a branch, at the same cost whatever
+    // the bit: that pays where it is not (a distance's, the low bits of a length and of a literal). The counts are constants so
     // that the loops unroll and every level has a branch of its own to predict. Always inlined, so
     // that the state stays in the caller's registers.
     template <int Bits, int Branching>
@@ -389,7 +389,7 @@ inline std::uint8_t DecodeLiteral(ElsDecoder& decoder, SymbolModel& model, std::
 }
 inline unsigned DecodeLengthCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return decoder.DecodeBits<9, 9>(model.length.data(), 1) - 512;
+    return decoder.DecodeBits<9, 5>(model.length.data(), 1) - 512;
 }
 inline unsigned DecodeDistanceCode(ElsDecoder& decoder, SymbolModel& model)
 {
