@@ -9,8 +9,10 @@
 //
 // Every measurement is the wall time of a whole job as a user waits for it: files read from and
 // written to disk (the page cache), the tools run as processes writing their output to a file.
-// Counters: bytes_per_second of uncompressed data, compressed_bytes, ratio_pct (compressed of input)
-// and ratio (input to compressed: the gzip-6 rows give the corpus's gzip ratio).
+// Counters: bytes_per_second of uncompressed data, compressed_bytes, ratio_pct (compressed of input),
+// ratio (input to compressed: the gzip-6 rows give the corpus's gzip ratio) and cpu_s, the processor
+// time of one job (all the archive's threads, or the tool's process): on a shared machine a job of
+// several threads gets more of it than a tool of one, so wall times alone flatter the archive.
 
 #include "office_dump.h"
 #include "sql_generator.h"
@@ -30,6 +32,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -145,8 +148,18 @@ std::uint64_t VolumesSize(const fs::path& folder)
     return total;
 }
 
-void Report(benchmark::State& state, const Input& input, std::uint64_t compressed)
+// Processor seconds (user and system) of this process's threads, or of its children that have ended.
+double CpuSeconds(int who)
 {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void Report(benchmark::State& state, const Input& input, std::uint64_t compressed, double cpuSeconds)
+{
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size));
     state.counters["compressed_bytes"] = static_cast<double>(compressed);
     state.counters["ratio_pct"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(input.size);
@@ -173,9 +186,10 @@ void ArchiveCompress(benchmark::State& state, const Input& input, int level)
 {
     const ArchiveParams params = Params(input, level);
     fs::create_directories(params.volumesFolder);
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     for (auto _ : state)
         qx::archive::CompressArchive(params);
-    Report(state, input, VolumesSize(params.volumesFolder));
+    Report(state, input, VolumesSize(params.volumesFolder), CpuSeconds(RUSAGE_SELF) - cpu);
 }
 
 // Takes the restored files and drops them: the restore's own cost, without the file system's.
@@ -197,9 +211,10 @@ void ArchiveDecompress(benchmark::State& state, const Input& input, qx::archive:
     params.sourceFolder = (input.folder / "odtworzone").string();
     fs::create_directories(params.sourceFolder);
     params.restoreInto = into;
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     for (auto _ : state)
         qx::archive::DecompressArchive(params);
-    Report(state, input, VolumesSize(params.volumesFolder));
+    Report(state, input, VolumesSize(params.volumesFolder), CpuSeconds(RUSAGE_SELF) - cpu);
 }
 
 struct Tool {
@@ -212,12 +227,13 @@ struct Tool {
 void ToolCompress(benchmark::State& state, const Input& input, const Tool& tool)
 {
     const fs::path packed = input.folder / (std::string("dane.") + tool.name);
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         auto arguments = tool.compress;
         arguments.push_back((input.folder / "zrodlo" / "dane").string());
         RunTool(arguments, packed);
     }
-    Report(state, input, fs::file_size(packed));
+    Report(state, input, fs::file_size(packed), CpuSeconds(RUSAGE_CHILDREN) - cpu);
 }
 
 void ToolDecompress(benchmark::State& state, const Input& input, const Tool& tool)
@@ -228,12 +244,13 @@ void ToolDecompress(benchmark::State& state, const Input& input, const Tool& too
         arguments.push_back((input.folder / "zrodlo" / "dane").string());
         RunTool(arguments, packed);
     }
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         auto arguments = tool.decompress;
         arguments.push_back(packed.string());
         RunTool(arguments, input.folder / (std::string("odtworzone.") + tool.name));
     }
-    Report(state, input, fs::file_size(packed));
+    Report(state, input, fs::file_size(packed), CpuSeconds(RUSAGE_CHILDREN) - cpu);
 }
 
 void Add(const Input& input, const std::string& name, auto function)

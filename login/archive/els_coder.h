@@ -138,12 +138,13 @@ public:
     // Decodes `Bits` bits in the tree of contexts numbered from `node` (as ElsEncoder::EncodeBits);
     // returns the node reached, whose low `Bits` bits are the value. The top `Branching` levels
     // branch on the bit, so that the processor runs on ahead of the comparison with its guess: that
-    // pays where the bit is easy to foresee (the flag, a literal's bits under the previous byte, a
-    // length's). The levels below select without a branch, at the same cost whatever the bit: that
-    // pays where it is not (a distance's). The counts are constants so that the loops unroll and
-    // every level has a branch of its own to predict.
+    // pays where the bit is easy to foresee (the flag, the high bits of a length and of a literal
+    // under the previous byte). The levels below select without a branch, at the same cost whatever
+    // the bit: that pays where it is not (a distance's, the low bits of a length and of a literal). The counts are constants so
+    // that the loops unroll and every level has a branch of its own to predict. Always inlined, so
+    // that the state stays in the caller's registers.
     template <int Bits, int Branching>
-    unsigned DecodeBits(std::uint8_t* states, unsigned node)
+    [[gnu::always_inline]] unsigned DecodeBits(std::uint8_t* states, unsigned node)
     {
         // A bit takes at most one coded byte: with Bits of them at hand, no level asks the source.
         if (end_ - next_ >= Bits) [[likely]]
@@ -164,7 +165,7 @@ private:
     };
 
     template <int Bits, int Branching>
-    unsigned DecodeInBlock(std::uint8_t* states, unsigned node)
+    [[gnu::always_inline]] unsigned DecodeInBlock(std::uint8_t* states, unsigned node)
     {
         std::uint32_t value = value_;
         std::int64_t j = j_;
@@ -189,31 +190,91 @@ private:
                 value = value << 8 | *next++;
             }
         }
-        // Both children's rungs and the next coded byte are fetched before the bit is known, so that
-        // only the threshold's load stands between one bit and the next. Where every level branched,
-        // node now lies past the tree, and no state of it may be read.
+        // Every outcome of a level is worked out before its bit is known: the value and j after a 0 and
+        // after a 1 (each with its byte boundary), both children's thresholds, and the rungs of the four
+        // grandchildren, which lie side by side. The bit then only selects, so that one level follows
+        // the last by a comparison and a selection. Where every level branched, node now lies past the
+        // tree, and no state of it may be read.
         if constexpr (Branching < Bits) {
             std::uint64_t rung = RungBits(states[node]);
+            std::uint32_t threshold = Allowable(j - static_cast<std::int64_t>(rung & 0xFFFF));
+            std::uint64_t child0 = 0;
+            std::uint64_t child1 = 0;
+            if constexpr (Branching + 1 < Bits) {
+                child0 = RungBits(states[2 * node]);
+                child1 = RungBits(states[2 * node + 1]);
+            }
 #pragma GCC unroll 16
             for (int k = Branching; k < Bits; ++k) {
-                std::uint64_t rung0 = 0;
-                std::uint64_t rung1 = 0;
-                if (k + 1 < Bits) {
-                    rung0 = RungBits(states[2 * node]);
-                    rung1 = RungBits(states[2 * node + 1]);
-                }
                 const std::uint32_t byte = *next;
-                const std::uint32_t threshold = Allowable(j - static_cast<std::int64_t>(rung & 0xFFFF));
-                const auto bit = static_cast<unsigned>(value >= threshold);
-                value -= threshold & (0u - bit);
-                j -= static_cast<std::int64_t>(rung >> (16 * bit) & 0xFFFF);
-                states[node] = static_cast<std::uint8_t>(rung >> (32 + 8 * bit));
-                node = node << 1 | bit;
-                rung = bit ? rung1 : rung0;
-                const auto boundary = static_cast<std::uint32_t>(j <= 0);
-                value = value << (8 * boundary) | (byte & (0u - boundary));
-                j += kJotsPerByte & -static_cast<std::int64_t>(boundary);
-                next += boundary;
+                Outcome zero{j - static_cast<std::int64_t>(rung & 0xFFFF), value, next};
+                Outcome one{j - static_cast<std::int64_t>(rung >> 16 & 0xFFFF), value - threshold, next};
+                CrossBoundary(zero, byte);
+                CrossBoundary(one, byte);
+                std::uint32_t threshold0 = 0;
+                std::uint32_t threshold1 = 0;
+                std::uint64_t grandchild0 = 0;
+                std::uint64_t grandchild1 = 0;
+                std::uint64_t grandchild2 = 0;
+                std::uint64_t grandchild3 = 0;
+                if (k + 1 < Bits) {
+                    threshold0 = Allowable(zero.j - static_cast<std::int64_t>(child0 & 0xFFFF));
+                    threshold1 = Allowable(one.j - static_cast<std::int64_t>(child1 & 0xFFFF));
+                }
+                if (k + 2 < Bits) {
+                    const std::uint8_t* four = &states[4 * node];
+                    grandchild0 = RungBits(four[0]);
+                    grandchild1 = RungBits(four[1]);
+                    grandchild2 = RungBits(four[2]);
+                    grandchild3 = RungBits(four[3]);
+                }
+                std::uint64_t nextState = rung >> 32 & 0xFF;
+                const std::uint64_t nextState1 = rung >> 40 & 0xFF;
+                unsigned child = 2 * node;
+                const unsigned child1Node = 2 * node + 1;
+#if defined(__x86_64__)
+                // Selections by cmov: a compiler may turn them into a branch on the bit, which a
+                // random bit defeats.
+                asm("cmpl %[threshold], %[value]\n\t"
+                    "cmovael %[value1], %k[value0]\n\t"
+                    "cmovaeq %[j1], %[j0]\n\t"
+                    "cmovaeq %[next1], %[next0]\n\t"
+                    "cmovael %[threshold1], %[threshold0]"
+                    : [value0] "+r"(zero.value), [j0] "+r"(zero.j), [next0] "+r"(zero.next), [threshold0] "+r"(threshold0)
+                    : [value] "r"(value), [threshold] "rm"(threshold), [value1] "rm"(one.value), [j1] "rm"(one.j),
+                      [next1] "rm"(one.next), [threshold1] "rm"(threshold1)
+                    : "cc");
+                asm("cmpl %[threshold], %[value]\n\t"
+                    "cmovaeq %[child1], %[child0]\n\t"
+                    "cmovaeq %[grandchild2], %[grandchild0]\n\t"
+                    "cmovaeq %[grandchild3], %[grandchild1]\n\t"
+                    "cmovaeq %[nextState1], %[nextState]\n\t"
+                    "cmovael %[child1Node], %[child]"
+                    : [child0] "+r"(child0), [grandchild0] "+r"(grandchild0), [grandchild1] "+r"(grandchild1),
+                      [nextState] "+r"(nextState), [child] "+r"(child)
+                    : [value] "r"(value), [threshold] "rm"(threshold), [child1] "rm"(child1), [grandchild2] "rm"(grandchild2),
+                      [grandchild3] "rm"(grandchild3), [nextState1] "rm"(nextState1), [child1Node] "rm"(child1Node)
+                    : "cc");
+#else
+                if (value >= threshold) {
+                    zero = one;
+                    threshold0 = threshold1;
+                    child0 = child1;
+                    grandchild0 = grandchild2;
+                    grandchild1 = grandchild3;
+                    nextState = nextState1;
+                    child = child1Node;
+                }
+#endif
+                states[node] = static_cast<std::uint8_t>(nextState);
+                node = child;
+                value = zero.value;
+                j = zero.j;
+                next = zero.next;
+                threshold = threshold0;
+                rung = child0;
+                child0 = grandchild0;
+                child1 = grandchild1;
             }
         }
         value_ = value;
@@ -241,6 +302,29 @@ private:
             }
         }
         return node;
+    }
+    // The decoder's state after one outcome of a level.
+    struct Outcome {
+        std::int64_t j;
+        std::uint32_t value;
+        const std::uint8_t* next;
+    };
+    // Where j has run out, the next coded byte enters the value; without a branch.
+    static void CrossBoundary(Outcome& outcome, std::uint32_t byte)
+    {
+        const Outcome crossed{outcome.j + kJotsPerByte, outcome.value << 8 | byte, outcome.next + 1};
+#if defined(__x86_64__)
+        asm("testq %[j], %[j]\n\t"
+            "cmovleq %[crossedJ], %[j]\n\t"
+            "cmovlel %[crossedValue], %k[value]\n\t"
+            "cmovleq %[crossedNext], %[next]"
+            : [j] "+r"(outcome.j), [value] "+r"(outcome.value), [next] "+r"(outcome.next)
+            : [crossedJ] "rm"(crossed.j), [crossedValue] "rm"(crossed.value), [crossedNext] "rm"(crossed.next)
+            : "cc");
+#else
+        if (outcome.j <= 0)
+            outcome = crossed;
+#endif
     }
     // A rung as one word: d0 in bits 0-15, d1 in 16-31, next0 in 32-39, next1 in 40-47.
     static std::uint64_t RungBits(std::uint8_t state)
@@ -301,11 +385,11 @@ inline void EncodeMatch(ElsEncoder& encoder, ElsEncoder::Registers& registers, S
 inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits<1, 1>(&model.flag, 0); }
 inline std::uint8_t DecodeLiteral(ElsDecoder& decoder, SymbolModel& model, std::uint8_t previous)
 {
-    return static_cast<std::uint8_t>(decoder.DecodeBits<8, 8>(model.literal.data(), 256u + previous));
+    return static_cast<std::uint8_t>(decoder.DecodeBits<8, 4>(model.literal.data(), 256u + previous));
 }
 inline unsigned DecodeLengthCode(ElsDecoder& decoder, SymbolModel& model)
 {
-    return decoder.DecodeBits<9, 9>(model.length.data(), 1) - 512;
+    return decoder.DecodeBits<9, 5>(model.length.data(), 1) - 512;
 }
 inline unsigned DecodeDistanceCode(ElsDecoder& decoder, SymbolModel& model)
 {
