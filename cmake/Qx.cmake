@@ -14,6 +14,19 @@ endif()
 
 set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# mold links in a fifth of ld.bfd's CPU; with over a hundred links that is minutes of a fresh build
+# on a small machine. Without it ld.bfd links. The unwinder's search table is where linkers differ:
+# some list the empty frame description GCC writes for an empty cold block after the real one at the
+# same address, hiding that code from the unwinder (exceptions through it abort); qx_unwind_tests
+# checks every linked file for it.
+option(QX_MOLD "Link with mold when it is installed" ON)
+if(QX_MOLD)
+  find_program(QX_MOLD_PROGRAM mold)
+  if(QX_MOLD_PROGRAM)
+    add_link_options(-fuse-ld=mold)
+  endif()
+endif()
+
 # Precompiled headers: four shared sets (standard headers; with Qt Widgets; with GoogleTest; with
 # both), each compiled once in an object library of its own and reused by every target that asks for
 # it, instead of once per target. A precompiled header holds only with the flags it was made with, so
