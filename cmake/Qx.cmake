@@ -17,13 +17,17 @@ set(QX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # mold links in a fifth of ld.bfd's CPU; with over a hundred links that is minutes of a fresh build
 # on a small machine. Without it ld.bfd links. The unwinder's search table is where linkers differ:
 # some list the empty frame description GCC writes for an empty cold block after the real one at the
-# same address, hiding that code from the unwinder (exceptions through it abort); qx_unwind_tests
-# checks every linked file for it.
+# same address, hiding that code from the unwinder (exceptions through it abort). Which of the two
+# mold lists first is an accident of its sort, so GCC does not split cold blocks off where mold links;
+# qx_unwind_tests checks every linked file for hidden code.
 option(QX_MOLD "Link with mold when it is installed" ON)
 if(QX_MOLD)
   find_program(QX_MOLD_PROGRAM mold)
   if(QX_MOLD_PROGRAM)
     add_link_options(-fuse-ld=mold)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-fno-reorder-blocks-and-partition)
+    endif()
   endif()
 endif()
 
