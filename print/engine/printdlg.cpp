@@ -2,6 +2,7 @@
 
 #include "platform/base/format.h"
 #include "platform/ui/messagebox.h"
+#include "print/engine/dialogcontrols.h"
 #include "print/engine/previewdlg.h"
 #include "print/engine/progressdlg.h"
 #include "print/engine/velcurrency.h"
@@ -25,8 +26,6 @@ using report::ov_string;
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr int kMaxCopies = 99;
 
 constexpr const char* kDialogErrors[] = {

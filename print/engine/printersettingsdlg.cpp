@@ -1,6 +1,7 @@
 #include "print/engine/printersettingsdlg.h"
 
 #include "platform/ui/messagebox.h"
+#include "print/engine/dialogcontrols.h"
 #include "print/engine/printdlg.h"
 #include "platform/ui/message.h"
 #include "platform/ui/updown.h"
@@ -15,9 +16,6 @@
 namespace qx::print {
 
 namespace {
-
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 
 ui::DialogTemplate SettingsTemplate()
 {

@@ -1,6 +1,7 @@
 #include "print/engine/progressdlg.h"
 
 #include "platform/base/format.h"
+#include "print/engine/dialogcontrols.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
@@ -11,8 +12,6 @@
 namespace qx::print {
 
 namespace {
-
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 ui::DialogTemplate ProgressTemplate()
 {

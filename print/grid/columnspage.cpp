@@ -1,5 +1,6 @@
 // The page "Kolumny": which columns print, their rows and places, widths, formats and fonts.
 
+#include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
 #include "print/grid/gridsettings.h"
 
@@ -17,8 +18,6 @@ namespace qx::print {
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr DWORD kNumber = kTab | WS_BORDER | ES_RIGHT;
 
 ui::DialogTemplate ColumnsTemplate()
@@ -66,11 +65,6 @@ ui::DialogTemplate ColumnsTemplate()
                 {"Static", "Wcięcie", 0, {140, 224, 55, 8}, kChild},
                 {"Edit", "", P::idIndent, {198, 222, 33, 14}, kNumber},
             }};
-}
-
-QLineEdit* Edit(const ui::Dialog& dialog, int id)
-{
-    return qobject_cast<QLineEdit*>(dialog.item(id));
 }
 
 } // namespace

@@ -23,11 +23,6 @@ ov_string Literal(const std::string& text)
     return ov_string(script::LiteralCellText(text).c_str());
 }
 
-std::uint32_t AlignBits(int align)
-{
-    return align == 2 ? rCell::kAlignRight : align == 1 ? rCell::kAlignCentre : 0;
-}
-
 // The declared type of a column's field.
 const char* FieldTypeText(int type)
 {
@@ -61,6 +56,11 @@ bool IsTableVariable(const rVariable& variable)
 
 CVelRpReportGridBase::CVelRpReportGridBase() = default;
 CVelRpReportGridBase::~CVelRpReportGridBase() = default;
+
+std::uint32_t CVelRpReportGridBase::AlignBits(int align)
+{
+    return align == 2 ? rCell::kAlignRight : align == 1 ? rCell::kAlignCentre : 0;
+}
 
 int CVelRpReportGridBase::Fail(const std::string& cause)
 {

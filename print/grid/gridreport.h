@@ -10,6 +10,7 @@
 #include "print/grid/gridprintparams.h"
 #include "print/grid/gridtable.h"
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -101,6 +102,8 @@ protected:
     int ModifySumGroupPrograms();
 
 private:
+    // The justification bits of a cell for a column's alignment (0 left, 1 centre, 2 right).
+    static std::uint32_t AlignBits(int align);
     int Fail(const std::string& cause);
     int RowOf(int position) const;
     bool NewRow(int position) const;

@@ -51,11 +51,6 @@ std::string Format(const char* pattern, int column)
     return out;
 }
 
-std::uint32_t AlignBits(int align)
-{
-    return align == 2 ? rCell::kAlignRight : align == 1 ? rCell::kAlignCentre : 0;
-}
-
 } // namespace
 
 int CVelRpReportGridBase::GetRecordGroupEndProgramLine(int c, std::string& line)

@@ -4,6 +4,7 @@
 #include "print/grid/gridsettings.h"
 
 #include "platform/ui/messagebox.h"
+#include "print/engine/dialogcontrols.h"
 #include "print/grid/datecombo.h"
 #include "print/grid/framelines.h"
 
@@ -21,8 +22,6 @@ namespace qx::print {
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
 constexpr DWORD kRadio = kTab | BS_AUTORADIOBUTTON;
 constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
@@ -31,11 +30,6 @@ constexpr DWORD kPage = WS_CHILD;
 QAbstractButton* Button(const ui::Dialog& dialog, int id)
 {
     return qobject_cast<QAbstractButton*>(dialog.item(id));
-}
-
-QLineEdit* Edit(const ui::Dialog& dialog, int id)
-{
-    return qobject_cast<QLineEdit*>(dialog.item(id));
 }
 
 void Check(const ui::Dialog& dialog, int id, int on)

@@ -3,9 +3,6 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "platform/com/variant.h"
-
-#include <string>
 
 namespace qx::entara {
 
@@ -14,12 +11,6 @@ inline void raiseFailure(HRESULT hr)
 {
     if (FAILED(hr))
         throw com::ComError(hr, com::takeErrorInfo());
-}
-
-// A value's text; NULL and empty are an empty text.
-inline std::string textOrEmpty(const com::Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
 
 } // namespace qx::entara

@@ -8,6 +8,7 @@
 #include "plugins/clients/common/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/common/variantvalues.h"
 
 #include <algorithm>
 #include <map>

@@ -4,6 +4,7 @@
 #include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/variantvalues.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,10 +16,6 @@ using com::Variant;
 
 namespace {
 
-std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
-
-std::string textOf(const Bstr& value) { return value.c_str() ? value.c_str() : ""; }
-
 constexpr const char* kCopiedFields[] = {"qkh_Id",          "qkh_Aktywny",      "qsb_Status",     "qkh_NazwaPelna",
                                          "qkh_Serwer",      "qkh_BazaPodmiotu", "qkh_FormaKsieg", "qkh_FormaKdrPl",
                                          "qgkh_Nazwa",      "qkh_IdGrupa",      "qkh_SQLUzytkownik", "qkh_SQLAutWindows"};
@@ -27,11 +24,6 @@ constexpr const char* kListFields[] = {"qkh_Id",         "qkh_Aktywny",      "qs
                                        "qkh_NazwaPelna", "WERSJA_BD",        "qkh_Serwer", "qkh_BazaPodmiotu",
                                        "DATA_ARCH",      "qkh_FormaKsieg",   "qkh_FormaKdrPl", "QUILLON",
                                        "qgkh_Nazwa"};
-
-bool isTrue(const Variant& value)
-{
-    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE;
-}
 
 // What the company database says of itself, into the row's four read fields.
 void readCompany(IFirmaQX& company, ado::Fields& to)
@@ -43,10 +35,10 @@ void readCompany(IFirmaQX& company, ado::Fields& to)
     com::check(company.get_DataArchiwum(&archived), &company, IFirmaQX::iid);
     com::check(company.get_Wersja(&version), &company, IFirmaQX::iid);
     com::check(company.get_BiuroRachunkowe(&office), &company, IFirmaQX::iid);
-    to["NAZWA_PODMIOTU"].setValue(Variant(textOf(name)));
+    to["NAZWA_PODMIOTU"].setValue(Variant(name.str()));
     if (archived.vt() == VT_DATE)
         to["DATA_ARCH"].setValue(archived);
-    to["WERSJA_BD"].setValue(Variant(textOf(version)));
+    to["WERSJA_BD"].setValue(Variant(version.str()));
     // 1, not -1: the column's image list knows the values 0 and 1.
     to["QUILLON"].setValue(Variant(std::int16_t(office != VARIANT_FALSE ? 1 : 0)));
 }
@@ -128,14 +120,15 @@ std::shared_ptr<ado::Recordset> buildDatabaseList(const std::shared_ptr<ado::Con
         auto& to = target->fields();
         for (const char* field : kCopiedFields)
             to[field].setValue(from[field].value());
-        const std::string database = textOf(from["qkh_BazaPodmiotu"].value());
+        const std::string database = textOrEmpty(from["qkh_BazaPodmiotu"].value());
         if (database.empty()) {
             target->update();
             continue;
         }
         try {
-            const DatabaseLogin login{textOf(from["qkh_Serwer"].value()), textOf(from["qkh_SQLUzytkownik"].value()),
-                                      decode(textOf(from["qkh_SQLHaslo"].value())),
+            const DatabaseLogin login{textOrEmpty(from["qkh_Serwer"].value()),
+                                      textOrEmpty(from["qkh_SQLUzytkownik"].value()),
+                                      decode(textOrEmpty(from["qkh_SQLHaslo"].value())),
                                       isTrue(from["qkh_SQLAutWindows"].value())};
             const auto company = admins.OpenAdminQX(login, database);
             readCompany(*company, to);

@@ -23,6 +23,7 @@
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/variantvalues.h"
 #include "plugins/clients/databases/multibackupdlg.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/services/menus.h"
@@ -42,7 +43,7 @@ using controls::kDefaultColor;
 
 namespace {
 
-constexpr UINT kCaptionId = 1150;
+constexpr UINT kDatabasesCaption = 1150;
 // The frame starts the restore program when a plug-in posts this to its main window.
 constexpr UINT WM_START_RESTORE = 0x80D4;
 
@@ -60,7 +61,7 @@ const LinkStatusItem kLinkStatusItems[] = {{"(dowolna)", kAnyLinkStatus},
                                            {"połączenie wadliwe", 1},
                                            {"niezgodne punkty czasowe", 2}};
 
-void registerTemplates()
+void registerDatabasesTemplates()
 {
     static const bool registered = [] {
         using controls::RegisterDialogTemplate;
@@ -86,7 +87,7 @@ void registerTemplates()
         RegisterDialogTemplate(
             TemplateKey(kBazyTitleTemplate),
             {"", {484, 22}, WS_CHILD, 8,
-             {{"vel_hyperlink", "Bazy danych", kCaptionId, {4, 3, 94, 14}, link},
+             {{"vel_hyperlink", "Bazy danych", kDatabasesCaption, {4, 3, 94, 14}, link},
               {"vel_hyperlink", "Archiwizacja zbiorcza", ID_ARCHIWIZACJA_ZBIORCZA, {100, 7, 76, 10}, link},
               {"vel_hyperlink", "Archiwizacja podmiotu", ID_ARCHIWIZACJA_PODMIOTU, {180, 7, 78, 10}, link},
               {"vel_hyperlink", "Dearchiwizacja zbiorcza", ID_DEARCHIWIZACJA_ZBIORCZA, {262, 7, 84, 10}, link},
@@ -144,13 +145,6 @@ std::vector<CVelColInfo> bazyColumns()
             required(textColumn(13, "qgkh_Nazwa", "Grupa", 60, true))};
 }
 
-std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
-
-bool isTrue(const Variant& value)
-{
-    return !value.isNull() && !value.isEmpty() && value.converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE;
-}
-
 std::string decodePassword(const std::string& stored)
 {
     if (stored.empty())
@@ -165,10 +159,10 @@ std::string decodePassword(const std::string& stored)
 // are not handed on.
 DatabaseLogin selectionLogin(ado::Fields& row)
 {
-    DatabaseLogin login{textOf(row["Server"].value()), {}, {}, isTrue(row["LoginSecure"].value())};
+    DatabaseLogin login{textOrEmpty(row["Server"].value()), {}, {}, isTrue(row["LoginSecure"].value())};
     if (!login.windowsAuth) {
-        login.user = textOf(row["SQLUser"].value());
-        login.password = decodePassword(textOf(row["SQLPass"].value()));
+        login.user = textOrEmpty(row["SQLUser"].value());
+        login.password = decodePassword(textOrEmpty(row["SQLPass"].value()));
     }
     return login;
 }
@@ -188,7 +182,7 @@ ComPtr<IFirmyQX> companiesOf(ado::Fields& row)
 
 CBazyFilterDlg::CBazyFilterDlg(IFlgInstance* instance) : CPodmiotyFilterDlg(instance, kBazyFilterTemplate)
 {
-    registerTemplates();
+    registerDatabasesTemplates();
     const CTRL_ID_TO_CMD modified{kCtlFilterLinkStatus, 1};
     AddCtrlIdForModified(modified);
 }
@@ -249,8 +243,8 @@ bool CBazyFilterDlg::SaveFilterCfg(IStream* stream)
 
 CBazyTitleWnd::CBazyTitleWnd() : CFlgTitleWnd(kBazyTitleTemplate, nullptr)
 {
-    registerTemplates();
-    m_nCaptionId = kCaptionId;
+    registerDatabasesTemplates();
+    m_nCaptionId = kDatabasesCaption;
     AddCommandLinks({ID_ARCHIWIZACJA_ZBIORCZA, ID_ARCHIWIZACJA_PODMIOTU, ID_DEARCHIWIZACJA_ZBIORCZA,
                      ID_DEARCHIWIZACJA_PODMIOTU, ID_KONWERSJA});
 }
@@ -533,7 +527,7 @@ void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry
     ComPtr<IFirmaQX> company;
     try {
         const auto companies = companiesOf(fields);
-        com::check(companies->Otworz(textOf(fields["DbName"].value()).c_str(), company.put()), companies.get(),
+        com::check(companies->Otworz(textOrEmpty(fields["DbName"].value()).c_str(), company.put()), companies.get(),
                    IFirmyQX::iid);
     } catch (const base::Error&) {
         controls::TipMsgBox(this, "Archiwizacja podmiotu", kUnreachableDatabase, MB_ICONERROR);
@@ -625,7 +619,7 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     ComPtr<IFirmyQX> companies;
     try {
         companies = companiesOf(fields);
-        hr = companies->Odtworz(textOf(fields["DbName"].value()).c_str());
+        hr = companies->Odtworz(textOrEmpty(fields["DbName"].value()).c_str());
     } catch (const base::Error& e) {
         hr = e.hr();
     }

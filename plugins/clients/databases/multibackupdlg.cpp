@@ -33,7 +33,7 @@ constexpr int IDC_OVERALL = 7009;
 constexpr int IDC_LIST = 1250;
 constexpr const char* kOk = "OK";
 
-void registerTemplate()
+void registerMultiBackupTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -114,7 +114,7 @@ private:
 
 CMultiBackupDlg::CMultiBackupDlg(QWidget* parent) : CFlgDialog(kTemplate, parent)
 {
-    registerTemplate();
+    registerMultiBackupTemplate();
     SetColorWindowBkgnd(IDC_BAND);
     m_pEvents = com::ComPtr<IDbBackupManEvents>(com::makeObject<Events>(*this).get());
     onCommand(IDC_ABORT, [this] { OnAbort(); });

@@ -3,6 +3,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/message.h"
 #include "plugins/clients/common/helpers.h"
 
 namespace qx::entara {
@@ -15,9 +16,7 @@ constexpr FLG_DATA_DEF kCommentDefinition[] = {
     {0, 0, 0, "Komentarz", "qkh_Komentarz", "qkk_Id", "", "*", "", 0, 0},
 };
 
-constexpr UINT EN_CHANGE = 0x0300;
-
-void registerTemplate()
+void registerCommentTemplate()
 {
     static const bool registered = [] {
         constexpr DWORD child = WS_CHILD | WS_VISIBLE;
@@ -96,7 +95,7 @@ int CCoKomentarz::DoModal(QWidget* parent)
 
 CKomentarzDlg::CKomentarzDlg(flg::CComFlgObject* record, QWidget* parent) : CFlgObjectDlg(record, kCommentDialog, parent)
 {
-    registerTemplate();
+    registerCommentTemplate();
     static const CTRL_ID_TO_CMD modifiers[] = {{kCommentText, EN_CHANGE}};
     SetCtrlIdsForModified(modifiers, 1);
     SetColorWindowBkgnd(kCommentPanel);

@@ -34,7 +34,7 @@ using controls::kDefaultColor;
 
 namespace {
 
-void registerTemplates()
+void registerPanelPageTemplates()
 {
     static const bool registered = [] {
         constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
@@ -142,7 +142,7 @@ constexpr LinkOperation kLinkOperations[] = {
 CKlientKomentarzeDlg::CKlientKomentarzeDlg(IFlgInstance* instance, QWidget* parent)
     : CFlgPropGridDlg(kCommentsTemplate, parent), m_pInstance(instance), m_nClient(kNoneId)
 {
-    registerTemplates();
+    registerPanelPageTemplates();
     m_strHelpTopic = "Komentarze";
     onCommand(ID_COMMENT_ADD, [this] { OnAdd(); });
     onCommand(ID_COMMENT_EDIT, [this] { OnEdit(); });
@@ -287,7 +287,7 @@ void CKlientKomentarzeDlg::OnDelete()
 CKlientLinkiDlg::CKlientLinkiDlg(IFlgInstance* instance, QWidget* parent)
     : CFlgDialog(kLinksTemplate, parent), m_pInstance(instance)
 {
-    registerTemplates();
+    registerPanelPageTemplates();
     SetColorWindowBkgnd(UINT(-1));
 }
 

@@ -17,6 +17,7 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/common/officeconnection.h"
+#include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/iatrybutstan.h"
@@ -67,12 +68,6 @@ void appendText(std::string& line, const std::string& text, const char* separato
     if (separator && (always || !line.empty()))
         line += separator;
     line += text;
-}
-
-bool readInt32(IStream* stream, std::int32_t& value)
-{
-    ULONG read = 0;
-    return SUCCEEDED(stream->Read(&value, sizeof value, &read)) && read == sizeof value;
 }
 
 } // namespace
@@ -259,8 +254,7 @@ bool CKlienciTitleWnd::SaveClientCfg(IStream* stream)
 {
     if (isCreated())
         SaveData();
-    const auto client = std::int32_t(m_nClient);
-    return SUCCEEDED(stream->Write(&client, sizeof client, nullptr));
+    return writeInt32(stream, std::int32_t(m_nClient));
 }
 
 CKlienciSvcView::CKlienciSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)

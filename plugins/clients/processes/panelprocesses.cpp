@@ -104,9 +104,10 @@ void registerPanelProcessesTemplate()
 constexpr std::uint16_t kStateCellControl = 2000;
 constexpr std::int32_t kStateColumn = 4;
 
-const controls::CVelListInfo kProcessesList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15, "Atrybuty",
-                                            controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1, "", 1};
-const controls::CVelTableInfo kProcessesTable{0, 0, 0, "ATR", nullptr, "qat_Id", nullptr, nullptr, 0, 0};
+const controls::CVelListInfo kPanelProcessesListInfo{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15, "Atrybuty",
+                                                     controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr,
+                                                     1, "", 1};
+const controls::CVelTableInfo kPanelProcessesTable{0, 0, 0, "ATR", nullptr, "qat_Id", nullptr, nullptr, 0, 0};
 
 const std::array<controls::CVelColInfo, 4>& processColumns()
 {
@@ -219,8 +220,8 @@ void CKlientAtrybutyDlg::SubclassControls()
     SetBold(kPanelProcessesCaption);
     m_pList = new controls::CEditCnt(this);
     const auto& columns = processColumns();
-    m_pList->SetConfig(&kProcessesList, columns.data(), int(columns.size()), &kProcessesTable, 1, m_pInstance.get(),
-                       "Tarvik.Panel.Procesy");
+    m_pList->SetConfig(&kPanelProcessesListInfo, columns.data(), int(columns.size()), &kPanelProcessesTable, 1,
+                       m_pInstance.get(), "Tarvik.Panel.Procesy");
     // After the configuration, which lets go of any grid attached before it.
     m_pGrid = new CAtrEditGrid(*this);
     m_pGrid->setParent(m_pList);

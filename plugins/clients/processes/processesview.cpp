@@ -38,12 +38,12 @@ using controls::kDefaultColor;
 
 namespace {
 
-constexpr UINT kCaptionId = 1150;
+constexpr UINT kProcessesCaption = 1150;
 constexpr UINT kRunLink = 1320;
 constexpr const char* kUnsetState = "0. (nieustalony)";
 
 // The template of the filter's line and of the title strip, registered once.
-void registerTemplates()
+void registerProcessesTemplates()
 {
     static const bool registered = [] {
         using controls::RegisterDialogTemplate;
@@ -61,7 +61,7 @@ void registerTemplates()
         constexpr DWORD titleLink = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
                                {"", {480, 22}, WS_CHILD, 8,
-                                {{"vel_hyperlink", "Procesy", kCaptionId, {4, 3, 90, 14}, titleLink},
+                                {{"vel_hyperlink", "Procesy", kProcessesCaption, {4, 3, 90, 14}, titleLink},
                                  {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {106, 6, 72, 9},
                                   titleLink},
                                  {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {183, 6, 57, 9}, titleLink},
@@ -81,8 +81,8 @@ CVelColInfo stateColumn(ClientStateColumn which, std::int32_t id)
     return column;
 }
 
-const controls::CVelListInfo kProcessesList{1,  1,  nullptr,    0,  1, 1, 1, 1, 1, 6, 1, 18, 18, 15,
-                                            "Atrybuty", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+const controls::CVelListInfo kProcessesViewList{1,  1,  nullptr,    0,  1, 1, 1, 1, 1, 6, 1, 18, 18, 15,
+                                                "Atrybuty", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
 
 const std::array<controls::CVelTableInfo, 1> kProcessesTables{{{0, 0, 0, "ATR", "", "qkh_Id", nullptr, nullptr, 0, 0}}};
 
@@ -135,7 +135,7 @@ CAtrybutyFilterDlg::CAtrybutyFilterDlg(QWidget* parent)
     : CFlgFilterDlg(kProcessesFilterTemplate, parent), m_nProcess(kAnyId), m_nLowerState(kAnyId),
       m_nUpperState(kAnyId)
 {
-    registerTemplates();
+    registerProcessesTemplates();
     for (UINT control : {UINT(kProcessCombo), UINT(kLowerStateCombo), UINT(kUpperStateCombo)})
         addHandler(control, control, ui::notifyCommandCode(controls::HLN_COMMAND), [this](ui::CommandMessage& m) {
             const auto* choice = reinterpret_cast<const controls::NMCHLSELECT*>(m.notify);
@@ -259,8 +259,8 @@ bool CAtrybutyFilterDlg::SaveFilterCfg(IStream* stream)
 
 CAtrybutyTitleWnd::CAtrybutyTitleWnd(QWidget* parent) : CFlgTitleWnd(kProcessesTitleTemplate, parent)
 {
-    registerTemplates();
-    m_nCaptionId = kCaptionId;
+    registerProcessesTemplates();
+    m_nCaptionId = kProcessesCaption;
     AddCommandLinks({ID_PROCESS_DICTIONARY, ID_DANE_KLIENTA});
 }
 
@@ -285,7 +285,7 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     m_strSection = "Tarvik.Procesy";
     m_strHelpTopic = "Procesy";
     static const std::vector<CVelColInfo> columns = processesColumns();
-    m_wndList.SetConfig(&kProcessesList, columns.data(), int(columns.size()), kProcessesTables.data(),
+    m_wndList.SetConfig(&kProcessesViewList, columns.data(), int(columns.size()), kProcessesTables.data(),
                         int(kProcessesTables.size()), instance, m_strSection.c_str());
     m_wndList.SetMainRecordset(m_pList);
     m_nUserRestriction = GetUserRestriction(instance);

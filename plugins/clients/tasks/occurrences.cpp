@@ -4,6 +4,7 @@
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/recordset.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/variantvalues.h"
 #include "plugins/clients/common/wholenumber.h"
 
 #include <algorithm>
@@ -18,18 +19,6 @@ namespace {
 bool wanted(long stateChoice, bool done)
 {
     return stateChoice == kAnyId || done == (stateChoice == 1);
-}
-
-OleDateTime dateOf(const Variant& value)
-{
-    if (value.vt() != VT_DATE)
-        return OleDateTime::null();
-    return OleDateTime(value.get<VT_DATE>());
-}
-
-std::string textOf(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
 
 Variant dateParameter(const OleDateTime& date)
@@ -127,17 +116,17 @@ std::vector<TaskRow> readTaskRows(const std::shared_ptr<ado::Connection>& connec
         auto& f = rows->fields();
         TaskRow row;
         row.taskId = std::int32_t(wholeNumber(f["qzd_Id"].value()).value_or(0));
-        row.title = textOf(f["qzd_Tytul"].value());
+        row.title = textOrEmpty(f["qzd_Tytul"].value());
         row.deadline = dateOf(f["qzd_TerminWykonania"].value());
         row.type = wholeNumber(f["qzd_Typ"].value()).value_or(-1);
         row.validFrom = dateOf(f["qzd_OkresOd"].value());
         row.validTo = dateOf(f["qzd_OkresDo"].value());
         row.clientId = std::int32_t(wholeNumber(f["qzk_IdKontrahent"].value()).value_or(kNoneId));
-        row.client = textOf(f["qkh_NazwaPelna"].value());
-        row.author = textOf(f["qzd_Tworca"].value());
-        row.performer = textOf(f["qzd_Wykonawca"].value());
-        row.process = textOf(f["qat_Nazwa"].value());
-        row.processState = textOf(f["qst_Nazwa"].value());
+        row.client = textOrEmpty(f["qkh_NazwaPelna"].value());
+        row.author = textOrEmpty(f["qzd_Tworca"].value());
+        row.performer = textOrEmpty(f["qzd_Wykonawca"].value());
+        row.process = textOrEmpty(f["qat_Nazwa"].value());
+        row.processState = textOrEmpty(f["qst_Nazwa"].value());
         tasks.push_back(std::move(row));
     }
     return tasks;

@@ -6,8 +6,10 @@
 #include "framework/plugin/object/propertydlg.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
+#include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/variantvalues.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/tasks/occurrences.h"
@@ -41,11 +43,7 @@ enum TaskControls : UINT {
     kPerformerBox = 1265,
 };
 
-constexpr UINT EN_CHANGE = 0x0300;
-constexpr UINT CBN_SELCHANGE = 1;
-constexpr UINT BN_CLICKED = 0;
-
-void registerTemplates()
+void registerTaskPageTemplates()
 {
     static const bool registered = [] {
         using controls::RegisterDialogTemplate;
@@ -114,11 +112,6 @@ void enableControl(QWidget* dialog, UINT id, bool enabled)
         control->setEnabled(enabled);
 }
 
-OleDateTime dateOf(const Variant& value)
-{
-    return value.vt() == VT_DATE ? OleDateTime(value.get<VT_DATE>()) : OleDateTime::null();
-}
-
 bool isZeroDay(const OleDateTime& date)
 {
     return !date.isValid() || OleDateTime(date.year(), date.month(), date.day()) == OleDateTime(1899, 12, 30);
@@ -128,7 +121,7 @@ bool isZeroDay(const OleDateTime& date)
 
 CZadaniePP1::CZadaniePP1(CCoZadanie* task) : CFlgObjectPropertyPage(task, kTaskPageGeneral), m_nType(kNoneId)
 {
-    registerTemplates();
+    registerTaskPageTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kContentEdit, EN_CHANGE}};
     SetCtrlIdsForModified(modifiers, 1);
     onControl(kTaskTypeControl, CBN_SELCHANGE, [this] { OnTypeChanged(); });
@@ -258,7 +251,7 @@ void CZadaniePP1::OnSaveData(CFlgDataExchange& dx)
 
 CZadaniePP2::CZadaniePP2(CCoZadanie* task) : CFlgObjectPropertyPage(task, kTaskPageClients), m_nProcess(kNoneId)
 {
-    registerTemplates();
+    registerTaskPageTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kTaskProcessControl, CBN_SELCHANGE}};
     SetCtrlIdsForModified(modifiers, 1);
     onControl(kTaskProcessControl, CBN_SELCHANGE, [this] {
@@ -373,7 +366,7 @@ void CZadaniePP2::OnSaveData(CFlgDataExchange& dx)
 CZadanieDlg::CZadanieDlg(CCoZadanie* task, QWidget* parent)
     : CFlgObjectPropertyDlg(task, kTaskDialog, parent, 0, kPagesPlace), m_page1(task), m_page2(task)
 {
-    registerTemplates();
+    registerTaskPageTemplates();
     m_strHelpTopic = "Zadania";
     static const CTRL_ID_TO_CMD modifiers[] = {{kTaskTitleControl, EN_CHANGE}};
     SetCtrlIdsForModified(modifiers, 1);

@@ -38,7 +38,7 @@ using controls::kDefaultColor;
 
 namespace {
 
-void registerTemplates()
+void registerTasksTemplates()
 {
     static const bool registered = [] {
         constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP | controls::HLS_MENUTEXT;
@@ -118,7 +118,7 @@ CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, Q
       m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(OfficeConnection(instance)),
       m_nUserRestriction(GetUserRestriction(instance))
 {
-    registerTemplates();
+    registerTasksTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kTasksPerformerCombo, controls::HLN_COMMAND},
                                                {kTasksClientCombo, controls::HLN_COMMAND},
                                                {kTasksStateCombo, controls::HLN_COMMAND}};

@@ -28,7 +28,7 @@ void registerStrip(UINT templateId, const char* caption, const std::array<Link, 
     controls::RegisterDialogTemplate(controls::TemplateKey(templateId), std::move(strip));
 }
 
-void registerTemplates()
+void registerTaskTitleTemplates()
 {
     static const bool registered = [] {
         registerStrip(kTasksTitleTemplate, "Zadania",
@@ -50,14 +50,14 @@ void registerTemplates()
 
 CZadaniaTitleWnd::CZadaniaTitleWnd() : CFlgTitleWnd(kTasksTitleTemplate, nullptr)
 {
-    registerTemplates();
+    registerTaskTitleTemplates();
     m_nCaptionId = kTaskTitleCaption;
     AddCommandLinks({ID_ZADANIE_DODAJ, ID_ZADANIE_POKAZ, ID_ZADANIE_POPRAW});
 }
 
 CZadaniaWzorceTitleWnd::CZadaniaWzorceTitleWnd() : CFlgTitleWnd(kTemplatesTitleTemplate, nullptr)
 {
-    registerTemplates();
+    registerTaskTitleTemplates();
     m_nCaptionId = kTaskTitleCaption;
 }
 

@@ -25,7 +25,7 @@ using controls::kDefaultColor;
 
 namespace {
 
-void registerTemplates()
+void registerTaskTemplatesViewTemplates()
 {
     static const bool registered = [] {
         controls::RegisterDialogTemplate(
@@ -82,7 +82,7 @@ long loggedInUser(IFlgInstance* instance)
 CZadaniaWzorceFilterDlg::CZadaniaWzorceFilterDlg(IFlgInstance* instance, QWidget* parent)
     : CFlgFilterDlg(kTemplatesFilterTemplate, parent), m_nPerformer(loggedInUser(instance)), m_pInstance(instance)
 {
-    registerTemplates();
+    registerTaskTemplatesViewTemplates();
     static const CTRL_ID_TO_CMD modifiers[] = {{kPerformerCombo, controls::HLN_COMMAND}};
     SetCtrlIdsForModified(modifiers, 1);
 }

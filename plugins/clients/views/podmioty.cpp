@@ -119,7 +119,7 @@ const LinkItem kProgramItems[] = {{"(dowolny program)", kAnyId},
 constexpr long kRightClientBulkAdd = 1006;
 constexpr long kRightTimePoints = 1008;
 
-void registerTemplates()
+void registerClientListTemplates()
 {
     static const bool registered = [] {
         constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
@@ -233,7 +233,7 @@ CPodmiotyFilterDlg::CPodmiotyFilterDlg(IFlgInstance* instance, UINT templateId)
     : CFlgFilterDlg(templateId, nullptr), m_filter{kAnyId, kAnyId, kAnyId, kAnyId, GetUserRestriction(instance)},
       m_pInstance(instance)
 {
-    registerTemplates();
+    registerClientListTemplates();
     static const CTRL_ID_TO_CMD kModified[] = {
         {kCtlFilterStatus, 1}, {kCtlFilterProgram, 1}, {kCtlFilterGroup, 1}, {kCtlFilterFeature, 1}};
     SetCtrlIdsForModified(kModified, static_cast<int>(std::size(kModified)));
@@ -342,7 +342,7 @@ bool CPodmiotyFilterDlg::SaveFilterCfg(IStream* stream)
 
 CPodmiotyTitleWnd::CPodmiotyTitleWnd() : CFlgTitleWnd(kDlgPodmiotyTitle, nullptr)
 {
-    registerTemplates();
+    registerClientListTemplates();
     m_nCaptionId = 1150;
     AddCommandLinks({ID_DANE_KLIENTA});
 }

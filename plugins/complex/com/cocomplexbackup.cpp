@@ -10,6 +10,7 @@
 #include "platform/com/variant.h"
 #include "plugins/complex/archive/passwordverifier.h"
 #include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/comtext.h"
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
@@ -17,11 +18,6 @@
 namespace qx::complex {
 
 namespace {
-
-std::string textOf(const char* text)
-{
-    return text ? text : "";
-}
 
 std::int32_t fieldId(ado::Recordset& rs, const char* name)
 {

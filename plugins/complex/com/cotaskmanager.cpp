@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/paths.h"
+#include "plugins/complex/com/comtext.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
 #include "plugins/complex/schedule/taskparameters.h"
 
@@ -10,11 +11,6 @@ namespace qx::complex {
 namespace {
 
 constexpr const char* kRunnerName = "rozadoruvevo";
-
-std::string textOf(const char* text)
-{
-    return text ? text : "";
-}
 
 } // namespace
 

@@ -10,13 +10,13 @@ namespace qx::complex {
 
 namespace {
 
-constexpr const char* kTemplate = "IDD_COMPLEX_ACCOUNT";
-constexpr int IDC_BAND = 7012;
-constexpr int IDC_ACCOUNT = 1216;
-constexpr int IDC_PASSWORD = 1217;
+constexpr const char* kAccountTemplate = "IDD_COMPLEX_ACCOUNT";
+constexpr int IDC_ACCOUNT_BAND = 7012;
+constexpr int IDC_ACCOUNT_NAME = 1216;
+constexpr int IDC_ACCOUNT_PASSWORD = 1217;
 constexpr int IDC_CONFIRMATION = 1010;
 
-void registerTemplate()
+void registerAccountTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -25,46 +25,46 @@ void registerTemplate()
         constexpr int none = 0xFFFF;
         constexpr DWORD edit = tab | WS_BORDER | ES_AUTOHSCROLL;
         controls::RegisterDialogTemplate(
-            kTemplate, {"Ustawianie informacji o koncie",
-                        {220, 86},
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                        8,
-                        {
-                            {"Static", "", IDC_BAND, {0, 0, 220, 60}, child},
-                            {"Static", "Uruchom jako:", none, {7, 9, 66, 8}, child},
-                            {"Edit", "", IDC_ACCOUNT, {76, 7, 137, 12}, edit},
-                            {"Static", "Hasło:", none, {7, 25, 66, 8}, child},
-                            {"Edit", "", IDC_PASSWORD, {76, 23, 137, 12}, edit | ES_PASSWORD},
-                            {"Static", "Potwierdź hasło:", none, {7, 41, 66, 8}, child},
-                            {"Edit", "", IDC_CONFIRMATION, {76, 39, 137, 12}, edit | ES_PASSWORD},
-                            {"Button", "OK", IDOK, {108, 66, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                            {"Button", "Anuluj", IDCANCEL, {163, 66, 50, 14}, tab},
-                        }});
+            kAccountTemplate, {"Ustawianie informacji o koncie",
+                               {220, 86},
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                               8,
+                               {
+                                   {"Static", "", IDC_ACCOUNT_BAND, {0, 0, 220, 60}, child},
+                                   {"Static", "Uruchom jako:", none, {7, 9, 66, 8}, child},
+                                   {"Edit", "", IDC_ACCOUNT_NAME, {76, 7, 137, 12}, edit},
+                                   {"Static", "Hasło:", none, {7, 25, 66, 8}, child},
+                                   {"Edit", "", IDC_ACCOUNT_PASSWORD, {76, 23, 137, 12}, edit | ES_PASSWORD},
+                                   {"Static", "Potwierdź hasło:", none, {7, 41, 66, 8}, child},
+                                   {"Edit", "", IDC_CONFIRMATION, {76, 39, 137, 12}, edit | ES_PASSWORD},
+                                   {"Button", "OK", IDOK, {108, 66, 50, 14}, tab | BS_DEFPUSHBUTTON},
+                                   {"Button", "Anuluj", IDCANCEL, {163, 66, 50, 14}, tab},
+                               }});
     });
 }
 
 } // namespace
 
 CUstawHasloDlg::CUstawHasloDlg(std::string account, QWidget* parent)
-    : CFlgDialog(kTemplate, parent), m_strAccount(std::move(account))
+    : CFlgDialog(kAccountTemplate, parent), m_strAccount(std::move(account))
 {
-    registerTemplate();
-    SetColorWindowBkgnd(IDC_BAND);
+    registerAccountTemplate();
+    SetColorWindowBkgnd(IDC_ACCOUNT_BAND);
 }
 
 bool CUstawHasloDlg::onInitDialog()
 {
     CFlgDialog::onInitDialog();
-    ui::setWindowText(item(IDC_ACCOUNT), m_strAccount);
-    if (QWidget* password = item(IDC_PASSWORD))
+    ui::setWindowText(item(IDC_ACCOUNT_NAME), m_strAccount);
+    if (QWidget* password = item(IDC_ACCOUNT_PASSWORD))
         password->setFocus();
     return false;
 }
 
 void CUstawHasloDlg::OnSaveData(controls::CFlgDataExchange&)
 {
-    m_strAccount = ui::windowText(item(IDC_ACCOUNT));
-    m_strPassword = ui::windowText(item(IDC_PASSWORD));
+    m_strAccount = ui::windowText(item(IDC_ACCOUNT_NAME));
+    m_strPassword = ui::windowText(item(IDC_ACCOUNT_PASSWORD));
     m_strConfirmation = ui::windowText(item(IDC_CONFIRMATION));
 }
 

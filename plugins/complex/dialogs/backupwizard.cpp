@@ -37,12 +37,12 @@ constexpr const char* kLocationTemplate = "IDD_COMPLEX_LOCATION";
 constexpr const char* kCompressionTemplate = "IDD_COMPLEX_COMPRESSION";
 constexpr const char* kSecurityTemplate = "IDD_COMPLEX_SECURITY";
 
-constexpr int IDC_ALL = 1234;
-constexpr int IDC_CHOSEN = 1235;
-constexpr int IDC_LIST = 1238;
+constexpr int IDC_DATABASES_ALL = 1234;
+constexpr int IDC_DATABASES_CHOSEN = 1235;
+constexpr int IDC_DATABASES_LIST = 1238;
 using namespace login::archivecontrols;
 
-void registerTemplates()
+void registerBackupTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -54,9 +54,10 @@ void registerTemplates()
             kDatabasesTemplate,
             {"", page, WS_CHILD, 8,
              {
-                 {"Button", "Wszystkie podmioty", IDC_ALL, {0, 2, 150, 10}, tab | WS_GROUP | BS_AUTORADIOBUTTON},
-                 {"Button", "Wybrane podmioty", IDC_CHOSEN, {0, 16, 150, 10}, tab | BS_AUTORADIOBUTTON},
-                 {"ListBox", "", IDC_LIST, {0, 30, 316, 134}, tab | WS_BORDER},
+                 {"Button", "Wszystkie podmioty", IDC_DATABASES_ALL, {0, 2, 150, 10},
+                  tab | WS_GROUP | BS_AUTORADIOBUTTON},
+                 {"Button", "Wybrane podmioty", IDC_DATABASES_CHOSEN, {0, 16, 150, 10}, tab | BS_AUTORADIOBUTTON},
+                 {"ListBox", "", IDC_DATABASES_LIST, {0, 30, 316, 134}, tab | WS_BORDER},
              }});
         controls::RegisterDialogTemplate(
             kLocationTemplate,
@@ -132,12 +133,12 @@ CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::
     : CComplexTaskPage(kDatabasesTemplate, std::move(title), std::move(info)), m_session(session),
       m_bWithOffice(withOfficeRow), m_detailColumns(std::move(detailColumns))
 {
-    registerTemplates();
-    onCommand(IDC_ALL, [this] {
+    registerBackupTemplates();
+    onCommand(IDC_DATABASES_ALL, [this] {
         if (m_selection)
             m_selection->ChooseAll();
     });
-    onCommand(IDC_CHOSEN, [this] {
+    onCommand(IDC_DATABASES_CHOSEN, [this] {
         if (m_selection)
             m_selection->ChooseSome();
     });
@@ -146,14 +147,14 @@ CComplexDatabasesPage::CComplexDatabasesPage(const WizardSession& session, std::
 bool CComplexDatabasesPage::onInitDialog()
 {
     CComplexTaskPage::onInitDialog();
-    m_selection = std::make_unique<DatabaseSelection>(this, IDC_LIST, m_bWithOffice, m_detailColumns);
+    m_selection = std::make_unique<DatabaseSelection>(this, IDC_DATABASES_LIST, m_bWithOffice, m_detailColumns);
     try {
         m_selection->Show(LoadList());
     } catch (const base::Error& e) {
         ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), Caption(),
                        MB_OK | MB_ICONSTOP);
     }
-    setChecked(item(IDC_ALL), true);
+    setChecked(item(IDC_DATABASES_ALL), true);
     return false;
 }
 
@@ -167,7 +168,7 @@ std::vector<ListedDatabase> CComplexDatabasesPage::LoadList()
 void CComplexDatabasesPage::AddFlexConstraints()
 {
     if (m_FlexPlugin)
-        m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+        m_FlexPlugin->AddFlexConstraint(IDC_DATABASES_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
 }
 
 bool CComplexDatabasesPage::Leave()
@@ -188,7 +189,7 @@ CComplexLocationPage::CComplexLocationPage(login::ArchiveSettings& settings, con
                        "roboczy i nazwę archiwum."),
       m_settings(settings), m_profile(profile)
 {
-    registerTemplates();
+    registerBackupTemplates();
     for (const int id : {IDC_NAME_DATABASE, IDC_NAME_DATED, IDC_NAME_TYPED})
         onCommand(id, [this] { ApplyNameRule(); });
 }
@@ -253,7 +254,7 @@ CComplexCompressionPage::CComplexCompressionPage(login::ArchiveSettings& setting
                        "wielkości plików, które zostaną utworzone w wyniku archiwizacji zbiorczej."),
       m_settings(settings), m_profile(profile)
 {
-    registerTemplates();
+    registerBackupTemplates();
     for (const int id : {IDC_COMPRESS, IDC_SIZE_LISTED, IDC_SIZE_TYPED})
         onCommand(id, [this] { UpdateControls(); });
 }
@@ -320,7 +321,7 @@ CComplexSecurityPage::CComplexSecurityPage(login::ArchiveSettings& settings, con
                        "W tym oknie kreatora należy wybrać sposób zabezpieczenia archiwum zbiorczego."),
       m_settings(settings), m_profile(profile)
 {
-    registerTemplates();
+    registerBackupTemplates();
     for (const int id : {IDC_PROTECT, IDC_PWD_USER, IDC_PWD_HEAD, IDC_PWD_TYPED})
         onCommand(id, [this] { UpdateControls(); });
 }

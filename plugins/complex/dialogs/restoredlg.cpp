@@ -36,26 +36,26 @@ namespace {
 
 constexpr const char* kRestoreTemplate = "IDD_COMPLEX_RESTORE";
 constexpr const char* kProgressTemplate = "IDD_COMPLEX_RESTORE_RUN";
-constexpr const char* kPasswordTemplate = "IDD_COMPLEX_PASSWORD";
+constexpr const char* kArchivePasswordTemplate = "IDD_COMPLEX_PASSWORD";
 constexpr const char* kSection = "Parametry";
-constexpr const char* kTitle = "Ridadadararide";
+constexpr const char* kLauncherTitle = "Ridadadararide";
 
 constexpr int IDC_ARCHIVE = 11068;
-constexpr int IDC_WORK_FOLDER = 1007;
+constexpr int IDC_RESTORE_WORK_FOLDER = 1007;
 constexpr int IDC_GRID = 1282;
-constexpr int IDC_BAND = 7012;
+constexpr int IDC_RESTORE_BAND = 7012;
 constexpr int IDC_ARCHIVE_NAME = 1277;
 constexpr int IDC_TASK_PROGRESS = 1251;
 constexpr int IDC_ABORT = 11046;
 constexpr int IDC_TOTAL_PROGRESS = 1241;
-constexpr int IDC_LIST = 1250;
+constexpr int IDC_PROGRESS_LIST = 1250;
 constexpr int IDC_PROGRESS_BAND = 1283;
-constexpr int IDC_PASSWORD = 1284;
+constexpr int IDC_ARCHIVE_PASSWORD = 1284;
 
 // The grid's columns, in order.
 enum Column { ColRestore, ColName, ColServer, ColUser, ColPassword, ColSecure, ColDatabase };
 
-void registerTemplates()
+void registerRestoreTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -69,11 +69,11 @@ void registerTemplates()
              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
              8,
              {
-                 {"Static", "", IDC_BAND, {0, 0, 440, 44}, child},
+                 {"Static", "", IDC_RESTORE_BAND, {0, 0, 440, 44}, child},
                  {"Static", "Plik archiwum:", none, {7, 9, 66, 8}, child},
                  {"vel_fileedit", "", IDC_ARCHIVE, {76, 7, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Static", "Folder roboczy:", none, {7, 27, 66, 8}, child},
-                 {"vel_folderedit", "", IDC_WORK_FOLDER, {76, 25, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+                 {"vel_folderedit", "", IDC_RESTORE_WORK_FOLDER, {76, 25, 357, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Static", "Podmioty znajdujące się w archiwum:", none, {7, 50, 200, 8}, child},
                  {"Static", "", IDC_GRID, {7, 60, 426, 132}, child},
                  {"Button", "OK", IDOK, {273, 200, 50, 14}, tab | BS_DEFPUSHBUTTON},
@@ -93,18 +93,19 @@ void registerTemplates()
                  {"msctls_progress32", "", IDC_TASK_PROGRESS, {7, 26, 190, 10}, child},
                  {"Button", "Przerwij", IDC_ABORT, {203, 24, 50, 14}, tab},
                  {"msctls_progress32", "", IDC_TOTAL_PROGRESS, {7, 50, 246, 10}, child},
-                 {"ListBox", "", IDC_LIST, {7, 66, 246, 97}, tab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
+                 {"ListBox", "", IDC_PROGRESS_LIST, {7, 66, 246, 97},
+                  tab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
              }});
         controls::RegisterDialogTemplate(
-            kPasswordTemplate,
+            kArchivePasswordTemplate,
             {"Wprowadzanie hasła",
              {200, 62},
              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
              8,
              {
-                 {"Static", "", IDC_BAND, {0, 0, 200, 36}, child},
+                 {"Static", "", IDC_RESTORE_BAND, {0, 0, 200, 36}, child},
                  {"Static", "Podaj hasło dostępu do archiwum:", none, {7, 7, 186, 8}, child},
-                 {"Edit", "", IDC_PASSWORD, {7, 18, 186, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
+                 {"Edit", "", IDC_ARCHIVE_PASSWORD, {7, 18, 186, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
                  {"Button", "OK", IDOK, {88, 42, 50, 14}, tab | BS_DEFPUSHBUTTON},
                  {"Button", "Anuluj", IDCANCEL, {143, 42, 50, 14}, tab},
              }});
@@ -162,15 +163,15 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-CDearchiwizacjaHasloDlg::CDearchiwizacjaHasloDlg(QWidget* parent) : CFlgDialog(kPasswordTemplate, parent)
+CDearchiwizacjaHasloDlg::CDearchiwizacjaHasloDlg(QWidget* parent) : CFlgDialog(kArchivePasswordTemplate, parent)
 {
-    registerTemplates();
-    SetColorWindowBkgnd(IDC_BAND);
+    registerRestoreTemplates();
+    SetColorWindowBkgnd(IDC_RESTORE_BAND);
 }
 
 void CDearchiwizacjaHasloDlg::OnSaveData(controls::CFlgDataExchange&)
 {
-    m_strPassword = ui::windowText(item(IDC_PASSWORD));
+    m_strPassword = ui::windowText(item(IDC_ARCHIVE_PASSWORD));
 }
 
 bool askArchivePassword(QWidget* parent, std::string& password)
@@ -199,7 +200,7 @@ bool serverAcceptsLogin(const DatabaseRow& row)
 CComplexRestoreDlg::CComplexRestoreDlg(IComplexBackup* backup, QWidget* parent)
     : CFlgDialog(kProgressTemplate, parent), m_pBackup(backup)
 {
-    registerTemplates();
+    registerRestoreTemplates();
     SetColorWindowBkgnd(IDC_PROGRESS_BAND);
     onCommand(IDC_ABORT, [this] { HandleCancel(); });
 }
@@ -214,7 +215,7 @@ bool CComplexRestoreDlg::onInitDialog()
 {
     CFlgDialog::onInitDialog();
     setWindowTitle("Dearchiwizacja zbiorcza");
-    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.SubclassDlgItem(IDC_PROGRESS_LIST, this);
     m_list.SetAutoScroll(true);
     for (const int id : {IDC_TASK_PROGRESS, IDC_TOTAL_PROGRESS})
         if (auto* bar = qobject_cast<QProgressBar*>(item(id)))
@@ -257,7 +258,7 @@ void CComplexRestoreDlg::AddFlexConstraints()
 {
     if (!m_FlexPlugin)
         return;
-    m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
 }
 
 void CComplexRestoreDlg::onDestroy()
@@ -302,8 +303,8 @@ void CComplexRestoreDlg::OnCompleted(const std::string& description)
 CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
     : CFlgDialog(kRestoreTemplate, parent), m_backup(backup), m_profile(complexProfile())
 {
-    registerTemplates();
-    SetColorWindowBkgnd(IDC_BAND);
+    registerRestoreTemplates();
+    SetColorWindowBkgnd(IDC_RESTORE_BAND);
     SetFlxProfileSection("Dearchiwizacja_zbiorcza");
     m_strHelpTopic = "Dearchiwizacja_zbiorcza";
     m_askPassword = [this](std::string& password) { return askArchivePassword(this, password); };
@@ -335,9 +336,9 @@ void CDearchiwizacjaDlg::AddFlexConstraints()
 {
     if (!m_FlexPlugin)
         return;
-    m_FlexPlugin->AddFlexConstraint(IDC_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_RESTORE_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_RESTORE_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_GRID, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     for (const int id : {IDOK, IDCANCEL, static_cast<int>(controls::ID_HELP)})
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
@@ -359,7 +360,7 @@ void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
     if (m_strWorkingFolder.empty())
         m_strWorkingFolder = base::temporaryFolder().string();
     ui::setWindowText(item(IDC_ARCHIVE), m_strArchivePath);
-    ui::setWindowText(item(IDC_WORK_FOLDER), m_strWorkingFolder);
+    ui::setWindowText(item(IDC_RESTORE_WORK_FOLDER), m_strWorkingFolder);
 }
 
 void CDearchiwizacjaDlg::LoadArchive()
@@ -371,7 +372,7 @@ void CDearchiwizacjaDlg::LoadArchive()
         std::error_code ignored;
         sound = SUCCEEDED(hr) || !std::filesystem::is_regular_file(m_strArchivePath, ignored);
         if (!sound)
-            ui::messageBox(this, "Uszkodzony plik archiwum!!!", kTitle, MB_OK | MB_ICONSTOP);
+            ui::messageBox(this, "Uszkodzony plik archiwum!!!", kLauncherTitle, MB_OK | MB_ICONSTOP);
     }
     if (QWidget* ok = item(IDOK))
         ok->setEnabled(sound);
@@ -509,9 +510,9 @@ void CDearchiwizacjaDlg::OnSaveData(controls::CFlgDataExchange& dx)
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(m_strArchivePath, ignored))
         dx.AddError(IDC_ARCHIVE, "Podany plik nie istnieje!");
-    m_strWorkingFolder = ui::windowText(item(IDC_WORK_FOLDER));
+    m_strWorkingFolder = ui::windowText(item(IDC_RESTORE_WORK_FOLDER));
     if (m_strWorkingFolder.empty())
-        dx.AddError(IDC_WORK_FOLDER, "Należy podać folder roboczy!");
+        dx.AddError(IDC_RESTORE_WORK_FOLDER, "Należy podać folder roboczy!");
     base::Profile stored(m_profile);
     stored.writeString(kSection, "Plik archiwum", m_strArchivePath);
     stored.writeString(kSection, "Folder roboczy", m_strWorkingFolder);
@@ -536,7 +537,7 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
             return hr;
     }
     if (!correct) {
-        controls::TipMsgBox(this, kTitle, "Podano niepoprawne hasło dostępu do archiwum", MB_ICONSTOP);
+        controls::TipMsgBox(this, kLauncherTitle, "Podano niepoprawne hasło dostępu do archiwum", MB_ICONSTOP);
         return E_FAIL;
     }
     CComplexRestoreDlg progress(&m_backup, nullptr);
@@ -552,7 +553,7 @@ HRESULT CDearchiwizacjaDlg::OnUpdate()
                            : "Dearchiwizacja nie powiodła się";
     if (!progress.Outcome().empty())
         text += "\n\n" + progress.Outcome();
-    controls::TipMsgBox(this, kTitle, text, MB_ICONSTOP);
+    controls::TipMsgBox(this, kLauncherTitle, text, MB_ICONSTOP);
     // A restore that did not start is no success: the dialog stays open.
     return result == IDCANCEL ? E_FAIL : static_cast<HRESULT>(result);
 }

@@ -27,19 +27,19 @@ using login::setChecked;
 
 namespace {
 
-constexpr const char* kTemplate = "IDD_COMPLEX_TASK_SETTINGS";
-constexpr const char* kTitle = "Zadanie";
+constexpr const char* kTaskTemplate = "IDD_COMPLEX_TASK_SETTINGS";
+constexpr const char* kTaskTitle = "Zadanie";
 constexpr const char* kScheduleTitle = "Harmonogram";
 constexpr const char* kAccountProblem = "Nie można pobrać informacji o koncie!";
 constexpr int IDC_ARCHIVE_FOLDER = 1277;
-constexpr int IDC_WORK_FOLDER = 1256;
+constexpr int IDC_TASK_WORK_FOLDER = 1256;
 constexpr int IDC_COMPRESS = 1058;
-constexpr int IDC_ALL = 1288;
+constexpr int IDC_TASK_ALL = 1288;
 constexpr int IDC_OVERWRITE = 1289;
 constexpr int IDC_ACTIVE = 1047;
-constexpr int IDC_LIST = 1238;
+constexpr int IDC_TASK_LIST = 1238;
 constexpr int IDC_ACCOUNT_LABEL = 1055;
-constexpr int IDC_ACCOUNT = 1216;
+constexpr int IDC_TASK_ACCOUNT = 1216;
 constexpr int IDC_SET_ACCOUNT = 1053;
 constexpr int IDC_PAGES = 1291;
 // The schedule page.
@@ -56,9 +56,10 @@ constexpr int IDC_FOLDER_LABEL = 1306;
 constexpr int IDC_WORK_LABEL = 1307;
 constexpr int IDC_LIST_LABEL = 1308;
 
-constexpr int kTaskPageIds[] = {IDC_FOLDER_LABEL, IDC_ARCHIVE_FOLDER, IDC_WORK_LABEL,  IDC_WORK_FOLDER, IDC_COMPRESS,
-                                IDC_OVERWRITE,    IDC_ACCOUNT_LABEL,  IDC_ACCOUNT,     IDC_SET_ACCOUNT, IDC_ALL,
-                                IDC_LIST_LABEL,   IDC_LIST,           IDC_ACTIVE};
+constexpr int kTaskPageIds[] = {IDC_FOLDER_LABEL,  IDC_ARCHIVE_FOLDER, IDC_WORK_LABEL,   IDC_TASK_WORK_FOLDER,
+                                IDC_COMPRESS,      IDC_OVERWRITE,      IDC_ACCOUNT_LABEL, IDC_TASK_ACCOUNT,
+                                IDC_SET_ACCOUNT,   IDC_TASK_ALL,       IDC_LIST_LABEL,    IDC_TASK_LIST,
+                                IDC_ACTIVE};
 constexpr int kSchedulePageIds[] = {IDC_KIND_LABEL,      IDC_KIND,      IDC_TIME_LABEL, IDC_TIME,
                                     IDC_DAYS_LABEL,      IDC_FIRST_DAY, IDC_FIRST_DAY + 1, IDC_FIRST_DAY + 2,
                                     IDC_FIRST_DAY + 3,   IDC_FIRST_DAY + 4, IDC_FIRST_DAY + 5, IDC_FIRST_DAY + 6,
@@ -93,7 +94,7 @@ std::string loginProblem(const DatabaseRow& login)
     }
 }
 
-void registerTemplate()
+void registerTaskTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -106,15 +107,15 @@ void registerTemplate()
             {"Static", "Folder archiwum:", IDC_FOLDER_LABEL, {7, top + 9, 66, 8}, child},
             {"vel_folderedit", "", IDC_ARCHIVE_FOLDER, {76, top + 7, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
             {"Static", "Folder roboczy:", IDC_WORK_LABEL, {7, top + 27, 66, 8}, child},
-            {"vel_folderedit", "", IDC_WORK_FOLDER, {76, top + 25, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
+            {"vel_folderedit", "", IDC_TASK_WORK_FOLDER, {76, top + 25, 217, 12}, tab | WS_BORDER | ES_AUTOHSCROLL},
             {"Button", "&Kompresuj archiwum", IDC_COMPRESS, {7, top + 50, 140, 10}, tab | BS_AUTOCHECKBOX},
             {"Button", "Nadpisuj stare archiwum", IDC_OVERWRITE, {7, top + 64, 140, 10}, tab | BS_AUTOCHECKBOX},
             {"Static", "&Uruchom jako:", IDC_ACCOUNT_LABEL, {7, top + 82, 66, 8}, child},
-            {"Edit", "", IDC_ACCOUNT, {76, top + 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
+            {"Edit", "", IDC_TASK_ACCOUNT, {76, top + 80, 140, 12}, tab | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
             {"Button", "Ustaw &hasło", IDC_SET_ACCOUNT, {222, top + 79, 71, 14}, tab},
-            {"Button", "Archiwizuj wszystkie podmioty", IDC_ALL, {7, top + 100, 200, 10}, tab | BS_AUTOCHECKBOX},
+            {"Button", "Archiwizuj wszystkie podmioty", IDC_TASK_ALL, {7, top + 100, 200, 10}, tab | BS_AUTOCHECKBOX},
             {"Static", "Podmioty:", IDC_LIST_LABEL, {7, top + 114, 60, 8}, child},
-            {"ListBox", "", IDC_LIST, {7, top + 124, 286, 102}, tab | WS_BORDER},
+            {"ListBox", "", IDC_TASK_LIST, {7, top + 124, 286, 102}, tab | WS_BORDER},
             {"Button", "Zadanie &aktywne (uruchamiane w podanym czasie)", IDC_ACTIVE, {7, top + 230, 286, 10},
              tab | BS_AUTOCHECKBOX},
 
@@ -134,22 +135,22 @@ void registerTemplate()
             {"Button", "OK", IDOK, {188, top + 248, 50, 14}, tab | BS_DEFPUSHBUTTON},
             {"Button", "Anuluj", IDCANCEL, {243, top + 248, 50, 14}, tab},
         });
-        controls::RegisterDialogTemplate(kTemplate, {kTitle,
-                                                     {300, top + 268},
-                                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
-                                                     8,
-                                                     std::move(items)});
+        controls::RegisterDialogTemplate(kTaskTemplate, {kTaskTitle,
+                                                         {300, top + 268},
+                                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
+                                                         8,
+                                                         std::move(items)});
     });
 }
 
 } // namespace
 
 CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidget* parent)
-    : CFlgDialog(kTemplate, parent), m_cron(cron), m_task(std::move(task)), m_session(std::move(session))
+    : CFlgDialog(kTaskTemplate, parent), m_cron(cron), m_task(std::move(task)), m_session(std::move(session))
 {
-    registerTemplate();
+    registerTaskTemplate();
     m_strHelpTopic = "Harmonogram_archiwizacji_zbiorczej";
-    onCommand(IDC_ALL, [this] { SwitchAll(); });
+    onCommand(IDC_TASK_ALL, [this] { SwitchAll(); });
     onCommand(IDC_SET_ACCOUNT, [this] { SetAccount(); });
     onControl(IDC_KIND, CBN_SELCHANGE, [this] { ShowScheduleState(); });
     onControl(IDC_TIME, EN_CHANGE, [this] { ShowScheduleState(); });
@@ -168,12 +169,12 @@ CTaskDlg::CTaskDlg(CronTable& cron, CronTask task, WizardSession session, QWidge
 
 bool CTaskDlg::onInitDialog()
 {
-    m_selection = std::make_unique<DatabaseSelection>(this, IDC_LIST, true);
+    m_selection = std::make_unique<DatabaseSelection>(this, IDC_TASK_LIST, true);
     if (auto* kinds = qobject_cast<QComboBox*>(item(IDC_KIND)))
         for (const char* name : kKindNames)
             kinds->addItem(QString::fromUtf8(name));
     if (auto* pages = qobject_cast<QTabBar*>(item(IDC_PAGES))) {
-        pages->addTab(QString::fromUtf8(kTitle));
+        pages->addTab(QString::fromUtf8(kTaskTitle));
         pages->addTab(QString::fromUtf8(kScheduleTitle));
         QObject::connect(pages, &QTabBar::currentChanged, this, [this](int page) { ShowPage(page); });
     }
@@ -188,10 +189,10 @@ void CTaskDlg::AddFlexConstraints()
     if (!m_FlexPlugin)
         return;
     m_FlexPlugin->AddFlexConstraint(IDC_ARCHIVE_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_ACCOUNT, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_TASK_WORK_FOLDER, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_TASK_ACCOUNT, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_SET_ACCOUNT, controls::FLX_SHIFTRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDC_TASK_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     m_FlexPlugin->AddFlexConstraint(IDC_ACTIVE, controls::FLX_HORIZONTALLYFIXED, controls::FLX_SHIFTDOWN);
     for (const int id : {IDOK, IDCANCEL})
         m_FlexPlugin->AddFlexConstraint(id, controls::FLX_SHIFTRIGHT, controls::FLX_SHIFTDOWN);
@@ -224,7 +225,7 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
         if (m_session.connection)
             m_selection->Show(listDatabases(*m_session.connection, &m_session.office, m_session.onlyUser));
     } catch (const base::Error& e) {
-        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), kTitle,
+        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), kTaskTitle,
                        MB_OK | MB_ICONSTOP);
     }
     if (!m_parameters.allDatabases) {
@@ -235,9 +236,9 @@ void CTaskDlg::OnLoadData(controls::CFlgDataExchange&)
         m_selection->Check(ids);
     }
     ui::setWindowText(item(IDC_ARCHIVE_FOLDER), m_parameters.archiveFolder);
-    ui::setWindowText(item(IDC_WORK_FOLDER), m_parameters.workingFolder);
+    ui::setWindowText(item(IDC_TASK_WORK_FOLDER), m_parameters.workingFolder);
     setChecked(item(IDC_COMPRESS), m_parameters.compress);
-    setChecked(item(IDC_ALL), m_parameters.allDatabases);
+    setChecked(item(IDC_TASK_ALL), m_parameters.allDatabases);
     setChecked(item(IDC_OVERWRITE), m_parameters.overwrite);
     setChecked(item(IDC_ACTIVE), m_task.enabled);
     ShowSchedule(m_task.schedule);
@@ -321,7 +322,7 @@ void CTaskDlg::TakeSessionLogin()
 
 void CTaskDlg::ShowAccount()
 {
-    ui::setWindowText(item(IDC_ACCOUNT), accountOf(m_login));
+    ui::setWindowText(item(IDC_TASK_ACCOUNT), accountOf(m_login));
 }
 
 CTaskDlg::AccountOutcome CTaskDlg::AskAccount(std::string& cause)
@@ -348,8 +349,8 @@ void CTaskDlg::ReportAccountProblem(const std::string& cause)
     std::string text = kAccountProblem;
     if (!cause.empty())
         text += "\n" + cause;
-    ui::messageBox(this, text, kTitle, MB_OK | MB_ICONSTOP);
-    if (QWidget* account = item(IDC_ACCOUNT))
+    ui::messageBox(this, text, kTaskTitle, MB_OK | MB_ICONSTOP);
+    if (QWidget* account = item(IDC_TASK_ACCOUNT))
         account->setFocus();
 }
 
@@ -364,7 +365,7 @@ bool CTaskDlg::SetAccount()
 
 void CTaskDlg::SwitchAll()
 {
-    if (checked(item(IDC_ALL)))
+    if (checked(item(IDC_TASK_ALL)))
         m_selection->ChooseAll();
     else
         m_selection->ChooseSome();
@@ -373,9 +374,9 @@ void CTaskDlg::SwitchAll()
 void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
 {
     m_parameters.archiveFolder = ui::windowText(item(IDC_ARCHIVE_FOLDER));
-    m_parameters.workingFolder = ui::windowText(item(IDC_WORK_FOLDER));
+    m_parameters.workingFolder = ui::windowText(item(IDC_TASK_WORK_FOLDER));
     m_parameters.compress = checked(item(IDC_COMPRESS));
-    m_parameters.allDatabases = checked(item(IDC_ALL));
+    m_parameters.allDatabases = checked(item(IDC_TASK_ALL));
     m_parameters.overwrite = checked(item(IDC_OVERWRITE));
     m_task.enabled = checked(item(IDC_ACTIVE));
     int wrongControl = 0;
@@ -388,11 +389,11 @@ void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
     if (m_parameters.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Musisz wybrać folder archiwum.");
     if (m_parameters.workingFolder.empty())
-        dx.AddError(IDC_WORK_FOLDER, "Musisz wybrać folder roboczy.");
+        dx.AddError(IDC_TASK_WORK_FOLDER, "Musisz wybrać folder roboczy.");
     std::string error;
     m_chosen = m_selection->Collect(error);
     if (!error.empty())
-        dx.AddError(IDC_LIST, error.c_str());
+        dx.AddError(IDC_TASK_LIST, error.c_str());
 }
 
 HRESULT CTaskDlg::OnUpdate()
@@ -423,11 +424,11 @@ HRESULT CTaskDlg::OnUpdate()
         writeTaskParameters(m_task.parameters, m_parameters);
         m_cron.Edit(m_task);
     } catch (const base::Error& e) {
-        ui::messageBox(this, std::string("Nie można zapisać zadania.\n") + e.what(), kTitle, MB_OK | MB_ICONSTOP);
+        ui::messageBox(this, std::string("Nie można zapisać zadania.\n") + e.what(), kTaskTitle, MB_OK | MB_ICONSTOP);
         return e.hr();
     }
     if (m_task.enabled && !cronDaemonRunning())
-        ui::messageBox(this, cronDaemonMissingMessage(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+        ui::messageBox(this, cronDaemonMissingMessage(), kTaskTitle, MB_OK | MB_ICONEXCLAMATION);
     return S_OK;
 }
 

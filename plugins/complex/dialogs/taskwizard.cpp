@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kFrameTemplate = "IDD_COMPLEX_TASK";
 constexpr const char* kRunTemplate = "IDD_COMPLEX_RUN";
-constexpr int IDC_BAND = 1283;
+constexpr int IDC_WIZARD_BAND = 1283;
 constexpr int IDC_TITLE = 1222;
 constexpr int IDC_INFO = 1150;
 constexpr int IDC_PAGE = 1300;
@@ -25,9 +25,9 @@ constexpr int IDC_NEXT = 12324;
 constexpr int IDC_FINISH = 12325;
 constexpr int IDC_PROGRESS = 1240;
 constexpr int IDC_PROGRESS2 = 1241;
-constexpr int IDC_LIST = 1250;
+constexpr int IDC_RUN_LIST = 1250;
 
-void registerTemplates()
+void registerWizardTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -39,7 +39,7 @@ void registerTemplates()
                              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME,
                              8,
                              {
-                                 {"Static", "", IDC_BAND, {0, 0, 330, 36}, child},
+                                 {"Static", "", IDC_WIZARD_BAND, {0, 0, 330, 36}, child},
                                  {"Static", "", IDC_TITLE, {10, 5, 310, 10}, child},
                                  {"Static", "", IDC_INFO, {18, 16, 302, 18}, child},
                                  {"Static", "", IDC_PAGE, {7, 40, 316, 164}, child},
@@ -57,7 +57,7 @@ void registerTemplates()
                                           {
                                               {"msctls_progress32", "", IDC_PROGRESS, {0, 0, 316, 10}, child},
                                               {"msctls_progress32", "", IDC_PROGRESS2, {0, 14, 316, 10}, child},
-                                              {"ListBox", "", IDC_LIST, {0, 30, 316, 134},
+                                              {"ListBox", "", IDC_RUN_LIST, {0, 30, 316, 134},
                                                tab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
                                           }});
     });
@@ -70,7 +70,7 @@ void registerTemplates()
 CComplexTaskPage::CComplexTaskPage(const char* templateName, std::string title, std::string info)
     : CFlgDialog(templateName, nullptr), m_strTitle(std::move(title)), m_strInfo(std::move(info))
 {
-    registerTemplates();
+    registerWizardTemplates();
 }
 
 void CComplexTaskPage::HandleOK()
@@ -109,7 +109,7 @@ CRunPage::CRunPage(std::string title, std::string info, std::string heading)
 bool CRunPage::onInitDialog()
 {
     CComplexTaskPage::onInitDialog();
-    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.SubclassDlgItem(IDC_RUN_LIST, this);
     m_list.SetAutoScroll(true);
     for (const int id : {IDC_PROGRESS, IDC_PROGRESS2})
         if (auto* bar = qobject_cast<QProgressBar*>(item(id))) {
@@ -125,7 +125,7 @@ void CRunPage::AddFlexConstraints()
         return;
     m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_PROGRESS2, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
-    m_FlexPlugin->AddFlexConstraint(IDC_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(IDC_RUN_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
 }
 
 void CRunPage::ShowDatabases(const std::vector<std::string>& names)
@@ -183,8 +183,8 @@ void CRunPage::OnFinished(HRESULT hr, const std::string& text)
 CComplexTaskDlg::CComplexTaskDlg(std::string caption, QWidget* parent)
     : CFlgDialog(kFrameTemplate, parent), m_strCaption(std::move(caption))
 {
-    registerTemplates();
-    SetColorWindowBkgnd(IDC_BAND);
+    registerWizardTemplates();
+    SetColorWindowBkgnd(IDC_WIZARD_BAND);
     onCommand(IDC_BACK, [this] { Back(); });
     onCommand(IDC_NEXT, [this] { Next(); });
     onCommand(IDC_FINISH, [this] { Finish(); });
@@ -235,7 +235,7 @@ void CComplexTaskDlg::AddFlexConstraints()
 {
     if (!m_FlexPlugin)
         return;
-    m_FlexPlugin->AddFlexConstraint(IDC_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    m_FlexPlugin->AddFlexConstraint(IDC_WIZARD_BAND, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_INFO, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
     m_FlexPlugin->AddFlexConstraint(IDC_PAGE, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
     for (const int id : {IDC_BACK, IDC_NEXT, IDC_FINISH, IDCANCEL, static_cast<int>(controls::ID_HELP)})

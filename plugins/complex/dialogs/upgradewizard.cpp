@@ -16,21 +16,21 @@ namespace qx::complex {
 
 namespace {
 
-constexpr const char* kPasswordTemplate = "IDD_COMPLEX_UPGRADE_PASSWORD";
-constexpr int IDC_PASSWORD = 1284;
+constexpr const char* kHeadPasswordTemplate = "IDD_COMPLEX_UPGRADE_PASSWORD";
+constexpr int IDC_HEAD_PASSWORD = 1284;
 constexpr const char* kCaption = "Konwersja";
 
-void registerTemplates()
+void registerUpgradeTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr DWORD child = WS_CHILD | WS_VISIBLE;
         controls::RegisterDialogTemplate(
-            kPasswordTemplate,
+            kHeadPasswordTemplate,
             {"", {316, 164}, WS_CHILD, 8,
              {
                  {"Static", "Hasło szefa:", 0xFFFF, {0, 4, 60, 8}, child},
-                 {"Edit", "", IDC_PASSWORD, {64, 2, 160, 12},
+                 {"Edit", "", IDC_HEAD_PASSWORD, {64, 2, 160, 12},
                   child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
              }});
     });
@@ -60,12 +60,12 @@ std::vector<ListedDatabase> CComplexUpgradeDatabasesPP::LoadList()
 // ---- password
 
 CComplexUpgradePasswordPP::CComplexUpgradePasswordPP(const WizardSession& session)
-    : CComplexTaskPage(kPasswordTemplate, "Konwersja - hasło szefa",
+    : CComplexTaskPage(kHeadPasswordTemplate, "Konwersja - hasło szefa",
                        "W tym oknie kreatora należy podać hasło szefa Quillona QX, ponieważ jest on jedyną osobą "
                        "upoważnioną do wykonywania konwersji podmiotu."),
       m_session(session)
 {
-    registerTemplates();
+    registerUpgradeTemplates();
 }
 
 HRESULT CComplexUpgradePasswordPP::CheckPassword(const std::string& password) const
@@ -85,13 +85,13 @@ HRESULT CComplexUpgradePasswordPP::CheckPassword(const std::string& password) co
 void CComplexUpgradePasswordPP::OnSaveData(controls::CFlgDataExchange& dx)
 {
     // The password is used for this check only and kept nowhere.
-    const HRESULT hr = CheckPassword(ui::windowText(item(IDC_PASSWORD)));
+    const HRESULT hr = CheckPassword(ui::windowText(item(IDC_HEAD_PASSWORD)));
     if (hr == S_OK)
         return;
     if (FAILED(hr))
-        dx.AddError(IDC_PASSWORD, ("Nie można sprawdzić hasła: " + failureText(hr)).c_str());
+        dx.AddError(IDC_HEAD_PASSWORD, ("Nie można sprawdzić hasła: " + failureText(hr)).c_str());
     else
-        dx.AddError(IDC_PASSWORD, "Niepoprawne hasło");
+        dx.AddError(IDC_HEAD_PASSWORD, "Niepoprawne hasło");
 }
 
 bool CComplexUpgradePasswordPP::Leave()

@@ -21,14 +21,6 @@ using namespace qx::report;
 
 namespace {
 
-std::vector<std::string> PagesPrinted(const RecordingDC& device)
-{
-    std::vector<std::string> pages;
-    for (const std::string& line : device.text)
-        pages.push_back(line.substr(line.find(": ") + 2, line.find(" @") - line.find(": ") - 2));
-    return pages;
-}
-
 // A report file of one page per row of table "T": "Strona {T.n} {extra}".
 std::filesystem::path ReportFile(const base::TempFile& file, const char* expression)
 {

@@ -70,14 +70,6 @@ void ThreePages(CVelRpReport& report)
     definition.cells.Insert(cell, -1);
 }
 
-std::vector<std::string> PagesPrinted(const RecordingDC& device)
-{
-    std::vector<std::string> pages;
-    for (const std::string& line : device.text)
-        pages.push_back(line.substr(line.find(": ") + 2, line.find(" @") - line.find(": ") - 2));
-    return pages;
-}
-
 TEST(VelRpReport, ANewReport)
 {
     CVelRpReport report;

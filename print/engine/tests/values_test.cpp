@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-CVelOleCurrency Amount(std::int64_t tenThousandths)
+CVelOleCurrency VelAmount(std::int64_t tenThousandths)
 {
     return com::Currency::fromTenThousandths(tenThousandths);
 }
@@ -84,16 +84,16 @@ TEST(CurrencyKernels, RoundsHalfAwayFromZeroToPlaces)
 
 TEST(VelOleCurrency, OperatorsAndRounding)
 {
-    EXPECT_EQ((Amount(10000) / Amount(30000)).tenThousandths(), 3333);
-    const com::Currency byZero = Amount(10000) / 0L;
+    EXPECT_EQ((VelAmount(10000) / VelAmount(30000)).tenThousandths(), 3333);
+    const com::Currency byZero = VelAmount(10000) / 0L;
     EXPECT_EQ(byZero.tenThousandths(), kMin);
     EXPECT_EQ(byZero.status(), com::ValueStatus::invalid);
 
-    CVelOleCurrency invalid = Amount(20000);
+    CVelOleCurrency invalid = VelAmount(20000);
     invalid.setStatus(com::ValueStatus::invalid);
-    EXPECT_FALSE((invalid * Amount(10000)).isValid()) << "an invalid operand spoils the product";
+    EXPECT_FALSE((invalid * VelAmount(10000)).isValid()) << "an invalid operand spoils the product";
 
-    CVelOleCurrency value = Amount(12345);
+    CVelOleCurrency value = VelAmount(12345);
     EXPECT_EQ(value.RoundVel(4), 0);
     EXPECT_EQ(value.tenThousandths(), 12345) << "four places keep all four decimals";
     EXPECT_EQ(value.RoundVel(-4), -1);
@@ -148,7 +148,7 @@ TEST(VelOleCurrency, TextOfAnAmount)
         {-5000000000, nullptr, false, 2, false, LOCALE_USER_DEFAULT, "-500000,00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CVelOleCurrency::FormatVel(Amount(c.value), c.symbol, c.show, c.decimals, c.round, 0, c.lcid), c.text)
+        EXPECT_EQ(CVelOleCurrency::FormatVel(VelAmount(c.value), c.symbol, c.show, c.decimals, c.round, 0, c.lcid), c.text)
             << c.value;
 }
 

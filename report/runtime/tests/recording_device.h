@@ -61,3 +61,12 @@ public:
 private:
     RecordingPaper m_paper;
 };
+
+// The text of every line drawn, without its page and place: with one line a page, the pages printed.
+inline std::vector<std::string> PagesPrinted(const RecordingDC& device)
+{
+    std::vector<std::string> pages;
+    for (const std::string& line : device.text)
+        pages.push_back(line.substr(line.find(": ") + 2, line.find(" @") - line.find(": ") - 2));
+    return pages;
+}
