@@ -18,7 +18,6 @@ namespace qx::controls {
 namespace {
 
 constexpr int VK_F2 = VK_F1 + 1;
-constexpr int VK_F3 = VK_F1 + 2;
 constexpr int VK_F4 = VK_F1 + 3;
 constexpr int VK_F6 = VK_F1 + 5;
 

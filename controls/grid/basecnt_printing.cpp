@@ -10,6 +10,7 @@
 #include "controls/grid/ttxexport.h"
 #include "platform/ado/command.h"
 #include "platform/base/paths.h"
+#include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QFileDialog>
 
@@ -17,7 +18,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT MB_ICONINFORMATION = 0x40;
 
 GridPrintEntry g_printEntry;
 

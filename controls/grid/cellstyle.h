@@ -81,4 +81,11 @@ struct CellStyle {
     }
 };
 
+// The style's user attribute; empty when it has none.
+inline std::string userAttributeText(const CellStyle& style, int id)
+{
+    const std::string* value = style.userAttribute(id);
+    return value ? *value : std::string();
+}
+
 } // namespace qx::controls

@@ -22,13 +22,6 @@ namespace qx::controls {
 namespace {
 
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
-constexpr int VK_F3 = VK_F1 + 2;
-
-QWidget* mainWindow()
-{
-    auto* app = qx::ui::Application::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 // The bars as the calendar answers for them, in stream order.
 constexpr UINT barQuestions[] = {PLM_ISDAYBAR, PLM_ISMONTHBAR, PLM_ISWEEKBAR, PLM_ISBUTTONBAR};
@@ -170,7 +163,7 @@ void CBasePlannerCnt::SetHelper(CFlgPlannerViewHelper* helper)
 
 void CBasePlannerCnt::DoDefaultAction()
 {
-    qx::ui::postMessage(mainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
+    qx::ui::postMessage(qx::ui::Application::currentMainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
 }
 
 void CBasePlannerCnt::SetViewAppendMenu(UINT menuId, int subMenu, UINT defaultItem)
@@ -251,7 +244,7 @@ void CBasePlannerCnt::OnMenuCommand(UINT command)
         OnPasekMiesiecy();
         return;
     default:
-        qx::ui::postMessage(mainWindow(), WM_COMMAND, command, 0);
+        qx::ui::postMessage(qx::ui::Application::currentMainWindow(), WM_COMMAND, command, 0);
     }
 }
 
@@ -269,11 +262,11 @@ bool CBasePlannerCnt::OnKeyDown(int virtualKey, Qt::KeyboardModifiers modifiers)
     if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
         return false;
     if (virtualKey == VK_F3) {
-        CmdNotifyWnd(window(), mainWindow(), ID_FLG_POKAZ);
+        CmdNotifyWnd(window(), qx::ui::Application::currentMainWindow(), ID_FLG_POKAZ);
         return true;
     }
     if (virtualKey == VK_RETURN) {
-        CmdNotifyWnd(window(), mainWindow(), ID_FLG_POPRAW);
+        CmdNotifyWnd(window(), qx::ui::Application::currentMainWindow(), ID_FLG_POPRAW);
         return true;
     }
     return false;

@@ -55,12 +55,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-QWidget* mainWindow()
-{
-    auto* app = qx::ui::Application::instance();
-    return app ? app->mainWindow() : nullptr;
-}
-
 long itemId(const QComboBox* list, int index)
 {
     return static_cast<long>(list->itemData(index).toLongLong());
@@ -106,7 +100,7 @@ int CVelHtmlToolWnd::CaptionHeight() const
 
 bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
 {
-    QWidget* owner = parent ? parent : mainWindow();
+    QWidget* owner = parent ? parent : qx::ui::Application::currentMainWindow();
     if (s_rcNext.isEmpty()) {
         QRect base = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
         const int dx = base.width() / 5;
