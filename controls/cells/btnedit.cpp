@@ -38,7 +38,7 @@ constexpr ButtonSpec buttonTable[] = {
     {3, CellIcon::combo, "Rozwiń", VK_DOWN, true, BTN_COMBO},
     {6, CellIcon::remove, "Usuń", VK_DELETE, false, BTN_DELETE},
     {4, CellIcon::edit, "Popraw", VK_F4, false, BTN_EDIT},
-    {5, CellIcon::show, "Pokaż", VK_F3, false, BTN_SHOW},
+    {5, CellIcon::show, "Pokaż", kShowKey, false, BTN_SHOW},
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "controls/core/errorinfo.h"
 
 #include "controls/core/errortexts.h"
+#include "controls/core/windowhelpers.h"
 #include "controls/views/balloonhelp.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
@@ -188,7 +188,7 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
     // A window that is gone stands for the main window's first pane; without one the balloon
     // points where the mouse is.
     if (!window)
-        window = qx::ui::dialogItem(qx::ui::Application::currentMainWindow(), firstPaneId);
+        window = qx::ui::dialogItem(ApplicationMainWindow(), firstPaneId);
     if (!window) {
         TipMsgBox(QCursor::pos(), title, text, flags);
         return;
@@ -200,7 +200,7 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
 
 void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags)
 {
-    CBalloonHelp::LaunchBalloon(title, text, point, nullptr, TipIconOf(flags), tipBalloonOptions, qx::ui::Application::currentMainWindow(), "",
+    CBalloonHelp::LaunchBalloon(title, text, point, nullptr, TipIconOf(flags), tipBalloonOptions, ApplicationMainWindow(), "",
                                 tipBalloonTimeoutMs, 1, 3);
 }
 

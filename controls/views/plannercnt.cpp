@@ -5,7 +5,6 @@
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/accelerator.h"
-#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -163,7 +162,7 @@ void CBasePlannerCnt::SetHelper(CFlgPlannerViewHelper* helper)
 
 void CBasePlannerCnt::DoDefaultAction()
 {
-    qx::ui::postMessage(qx::ui::Application::currentMainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
+    qx::ui::postMessage(ApplicationMainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
 }
 
 void CBasePlannerCnt::SetViewAppendMenu(UINT menuId, int subMenu, UINT defaultItem)
@@ -244,7 +243,7 @@ void CBasePlannerCnt::OnMenuCommand(UINT command)
         OnPasekMiesiecy();
         return;
     default:
-        qx::ui::postMessage(qx::ui::Application::currentMainWindow(), WM_COMMAND, command, 0);
+        qx::ui::postMessage(ApplicationMainWindow(), WM_COMMAND, command, 0);
     }
 }
 
@@ -261,12 +260,12 @@ bool CBasePlannerCnt::OnKeyDown(int virtualKey, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
         return false;
-    if (virtualKey == VK_F3) {
-        CmdNotifyWnd(window(), qx::ui::Application::currentMainWindow(), ID_FLG_POKAZ);
+    if (virtualKey == kShowKey) {
+        CmdNotifyWnd(window(), ApplicationMainWindow(), ID_FLG_POKAZ);
         return true;
     }
     if (virtualKey == VK_RETURN) {
-        CmdNotifyWnd(window(), qx::ui::Application::currentMainWindow(), ID_FLG_POPRAW);
+        CmdNotifyWnd(window(), ApplicationMainWindow(), ID_FLG_POPRAW);
         return true;
     }
     return false;

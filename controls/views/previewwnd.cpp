@@ -1,5 +1,6 @@
 #include "controls/views/previewwnd.h"
 
+#include "controls/core/windowhelpers.h"
 #include "controls/dialogs/fieldpersistence.h"
 #include "controls/views/framedraw.h"
 #include "controls/views/htmlctrl.h"
@@ -10,7 +11,6 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "platform/xml/stylesheet.h"
@@ -100,7 +100,7 @@ int CVelHtmlToolWnd::CaptionHeight() const
 
 bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
 {
-    QWidget* owner = parent ? parent : qx::ui::Application::currentMainWindow();
+    QWidget* owner = parent ? parent : ApplicationMainWindow();
     if (s_rcNext.isEmpty()) {
         QRect base = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
         const int dx = base.width() / 5;

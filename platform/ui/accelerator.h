@@ -34,7 +34,6 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
-constexpr int VK_F3 = 0x72;
 
 struct ACCEL {
     unsigned char fVirt = FVIRTKEY;

@@ -32,12 +32,6 @@ public:
     virtual int exitInstance() { return exitCode_; }
 
     QWidget* mainWindow() const { return mainWindow_; }
-    // The running application's main window; none without an application or before it has one.
-    static QWidget* currentMainWindow()
-    {
-        auto* app = instance();
-        return app ? app->mainWindow() : nullptr;
-    }
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
     // Starts idle processing again from count 0, as user input does.
