@@ -20,7 +20,6 @@ std::string rowText(qx::ado::Recordset& rs)
     return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
 
-
 } // namespace
 
 CVelAutoFill::CVelAutoFill() : CVelBtnEditWithList(m_listDropWnd), m_flgWnd(m_hEdit)

@@ -31,7 +31,6 @@ constexpr std::int32_t noMonth = static_cast<std::int32_t>(0x80000000);
 constexpr long kFirstCalendarYear = 1900;
 constexpr long lastYear = 2100;
 
-
 // The three templates; the month controls of the date dialog are hidden until its month form.
 void registerDateTemplates()
 {

@@ -17,8 +17,6 @@ namespace qx::controls {
 
 namespace {
 
-
-
 // The text as a LIKE pattern that matches it literally.
 std::string escapeLike(const std::string& text)
 {

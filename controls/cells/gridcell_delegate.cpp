@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kTextMargin = 3;
 
-Qt::Alignment cellAlignmentOf(const CellStyle& style)
-{
-    const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
-    return (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-}
-
 void paintText(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& text)
 {
     const QRect inner = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);

@@ -14,7 +14,6 @@ namespace qx::controls {
 
 namespace {
 
-
 struct HelpState {
     std::mutex mutex;
     std::string path;

@@ -18,7 +18,6 @@ namespace qx::controls {
 
 namespace {
 
-
 GridPrintEntry g_printEntry;
 
 // What a template's text parameter holds at most.

@@ -14,7 +14,6 @@ namespace qx::controls {
 
 namespace {
 
-
 qx::ui::DialogTemplate filterBarDialog()
 {
     // "Wybierz ponownie" needs the find bar's button width in the system's font.

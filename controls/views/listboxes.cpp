@@ -29,7 +29,6 @@ std::string withLineFeeds(std::string text)
     return text;
 }
 
-
 QRect fromEdges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
