@@ -12,15 +12,13 @@ namespace qx::controls {
 
 namespace {
 
-constexpr GUID comboGuid = qx::base::guid("{9E3B27C5-0D41-4C8A-B7F2-5A16E0C93D84}");
+constexpr GUID autofillComboGuid = qx::base::guid("{9E3B27C5-0D41-4C8A-B7F2-5A16E0C93D84}");
 
 std::string rowText(qx::ado::Recordset& rs)
 {
     const qx::com::Variant value = rs.fields().item(1L).value();
     return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
-
-QLineEdit* lineEdit(QWidget* window) { return qobject_cast<QLineEdit*>(window); }
 
 } // namespace
 
@@ -74,7 +72,7 @@ bool CVelAutoFill::Install(QWidget* edit)
 {
     if (!m_host || !edit)
         return false;
-    if (!CVelBtnEdit::Install(edit, m_guidAdd, m_guidList, GUID_NULL, m_bCombo ? comboGuid : GUID_NULL, GUID_NULL,
+    if (!CVelBtnEdit::Install(edit, m_guidAdd, m_guidList, GUID_NULL, m_bCombo ? autofillComboGuid : GUID_NULL, GUID_NULL,
                               GUID_NULL, GUID_NULL))
         return false;
     m_hEdit = edit;
@@ -150,7 +148,7 @@ void CVelAutoFill::FillComboFromList()
 
 void CVelAutoFill::AutoFillText(int start, const std::string& found)
 {
-    QLineEdit* edit = lineEdit(m_hEdit);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
     const QString text = QString::fromStdString(found);
     edit->setText(text);
     edit->setSelection(start, static_cast<int>(text.size()) - start);
@@ -159,7 +157,7 @@ void CVelAutoFill::AutoFillText(int start, const std::string& found)
 
 void CVelAutoFill::ProcessUserKey()
 {
-    QLineEdit* edit = lineEdit(m_hEdit);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
     const QString text = edit->text();
     if (text.isEmpty()) {
         m_listDropWnd.Hide();
@@ -294,7 +292,7 @@ void CVelAutoFill::OnBtnAdd()
 void CVelAutoFill::TakeChoice(const qx::com::Variant& id, const std::string& text)
 {
     m_bAutoFilled = false;
-    QLineEdit* edit = lineEdit(m_hEdit);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(m_hEdit);
     edit->setText(QString::fromStdString(text));
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
     if (m_pRecordset && !id.isNull() && !FilterList(static_cast<long>(id.converted(VT_I4).get<VT_I4>()))) {

@@ -18,7 +18,6 @@ namespace qx::controls {
 namespace {
 
 constexpr int VK_F2 = VK_F1 + 1;
-constexpr int VK_F3 = VK_F1 + 2;
 constexpr int VK_F4 = VK_F1 + 3;
 constexpr int VK_F6 = VK_F1 + 5;
 
@@ -39,7 +38,7 @@ constexpr ButtonSpec buttonTable[] = {
     {3, CellIcon::combo, "Rozwiń", VK_DOWN, true, BTN_COMBO},
     {6, CellIcon::remove, "Usuń", VK_DELETE, false, BTN_DELETE},
     {4, CellIcon::edit, "Popraw", VK_F4, false, BTN_EDIT},
-    {5, CellIcon::show, "Pokaż", VK_F3, false, BTN_SHOW},
+    {5, CellIcon::show, "Pokaż", kShowKey, false, BTN_SHOW},
 };
 
 } // namespace

@@ -30,7 +30,7 @@ struct KindSpec {
 };
 
 // By the kind's number.
-constexpr KindSpec kinds[] = {
+constexpr KindSpec buddyKinds[] = {
     {"vel_addbtn", "Dodaj", CellIcon::add, Qt::Key_Insert},
     {"vel_editbtn", "Popraw", CellIcon::edit, Qt::Key_F4},
     {"vel_listbtn", "Lista", CellIcon::list, Qt::Key_F2},
@@ -40,7 +40,7 @@ constexpr KindSpec kinds[] = {
 CVelBuddyBtn::Kind kindOf(const std::string& className)
 {
     for (int i = 0; i < 4; ++i)
-        if (QString::fromStdString(className).compare(QLatin1String(kinds[i].className), Qt::CaseInsensitive) == 0)
+        if (QString::fromStdString(className).compare(QLatin1String(buddyKinds[i].className), Qt::CaseInsensitive) == 0)
             return static_cast<CVelBuddyBtn::Kind>(i);
     return CVelBuddyBtn::addKind;
 }
@@ -68,7 +68,7 @@ bool CVelBuddyBtnKbd::windowProc(QEvent* event)
 CVelBuddyBtn::CVelBuddyBtn(const std::string& className)
     : CSubclassWnd(true), m_nKind(kindOf(className)), m_vContext(std::int32_t(0)), m_kbd(*this)
 {
-    const KindSpec& spec = kinds[m_nKind];
+    const KindSpec& spec = buddyKinds[m_nKind];
     m_bitmap = CellIconPixmap(spec.icon);
     m_strTip = spec.tip;
 }
@@ -235,7 +235,7 @@ void CVelBuddyBtn::Click()
 
 bool CVelBuddyBtn::OnShortcut(int qtKey)
 {
-    if (qtKey != kinds[m_nKind].key)
+    if (qtKey != buddyKinds[m_nKind].key)
         return false;
     RunAction();
     return true;

@@ -26,7 +26,7 @@ namespace {
 constexpr UINT firstMonthCommand = 30000;
 constexpr UINT gotoTodayCommand = 3;
 
-std::string isoDate(const com::OleDateTime& date) { return date.isValid() ? date.format("%Y-%m-%d") : std::string(); }
+std::string calendarIsoDate(const com::OleDateTime& date) { return date.isValid() ? date.format("%Y-%m-%d") : std::string(); }
 
 } // namespace
 
@@ -216,7 +216,7 @@ CalHitTestValue CVelCalendar::HitTest(QPoint p) const
     return CAL_HIT_NONE;
 }
 
-std::string CVelCalendar::GetCopyText() { return isoDate(m_model.SelectedDate()); }
+std::string CVelCalendar::GetCopyText() { return calendarIsoDate(m_model.SelectedDate()); }
 
 void CVelCalendar::PasteText(const std::string& text)
 {
@@ -299,11 +299,11 @@ bool CVelCalendar::OnMessage(qx::ui::MessageEvent& m)
     }
     case WM_GETTEXT:
         m.result = static_cast<LRESULT>(
-            qx::ui::copyTextToBuffer(isoDate(m_model.SelectedDate()), qx::ui::fromLParam<char>(m.lParam), m.wParam));
+            qx::ui::copyTextToBuffer(calendarIsoDate(m_model.SelectedDate()), qx::ui::fromLParam<char>(m.lParam), m.wParam));
         break;
     case WM_GETTEXTLENGTH:
         // Answered, so that copying is not cut to the length of the name given at creation.
-        m.result = static_cast<LRESULT>(isoDate(m_model.SelectedDate()).size());
+        m.result = static_cast<LRESULT>(calendarIsoDate(m_model.SelectedDate()).size());
         break;
     case MCM_GETCURSEL: {
         auto* time = qx::ui::fromLParam<SYSTEMTIME>(m.lParam);

@@ -16,7 +16,7 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT buttonCode = 1;
+constexpr UINT kCalculatorButton = 1;
 
 } // namespace
 
@@ -43,7 +43,7 @@ bool CVelCurrencyEdit::HookWindow(QWidget* window)
     if (!m_model.SetText(edit->text().toStdString()))
         m_model.SetValue({});
     if (HasCalculatorBtn())
-        m_button.StdInstall(edit, CellIconPixmap(CellIcon::calculator), buttonCode, "Pokaż kalkulator", 0, false,
+        m_button.StdInstall(edit, CellIconPixmap(CellIcon::calculator), kCalculatorButton, "Pokaż kalkulator", 0, false,
                             false, false);
     ShowValue();
     SetTextCaret(m_model.PointPosition());
@@ -213,7 +213,7 @@ bool CVelCurrencyEdit::OnMessage(qx::ui::MessageEvent& m)
         break;
     }
     case WM_COMMAND:
-        if (qx::ui::fromLParam<QWidget>(m.lParam) == GetHwnd() && HIWORD(m.wParam) == buttonCode) {
+        if (qx::ui::fromLParam<QWidget>(m.lParam) == GetHwnd() && HIWORD(m.wParam) == kCalculatorButton) {
             if (!IsReadOnlyWindow(GetHwnd()))
                 DropDownCalc(true);
         } else if (m.lParam != 0 || !OnClipboardCommand(LOWORD(m.wParam))) {

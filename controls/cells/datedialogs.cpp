@@ -3,6 +3,7 @@
 #include "controls/cells/dateprotocol.h"
 #include "controls/cells/datesteps.h"
 #include "controls/cells/datetokens.h"
+#include "controls/core/templatestyles.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/monthfill.h"
@@ -27,20 +28,17 @@ constexpr UINT IDC_YEAR = 3047;
 constexpr UINT IDC_SPIN = 3050;
 constexpr DWORD ES_NUMBER = 0x2000;
 constexpr std::int32_t noMonth = static_cast<std::int32_t>(0x80000000);
-constexpr long firstYear = 1900;
+constexpr long kFirstCalendarYear = 1900;
 constexpr long lastYear = 2100;
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
-constexpr DWORD tab = child | WS_TABSTOP;
-
 // The three templates; the month controls of the date dialog are hidden until its month form.
-void registerTemplates()
+void registerDateTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        const qx::ui::DialogItem strip{"Static", "", IDC_STRIP, {0, 0, 150, 10}, child};
-        const qx::ui::DialogItem ok{"Button", "OK", IDOK, {38, 50, 50, 14}, tab | BS_DEFPUSHBUTTON};
-        const qx::ui::DialogItem cancel{"Button", "Anuluj", IDCANCEL, {93, 50, 50, 14}, tab};
+        const qx::ui::DialogItem strip{"Static", "", IDC_STRIP, {0, 0, 150, 10}, kChild};
+        const qx::ui::DialogItem ok{"Button", "OK", IDOK, {38, 50, 50, 14}, kTab | BS_DEFPUSHBUTTON};
+        const qx::ui::DialogItem cancel{"Button", "Anuluj", IDCANCEL, {93, 50, 50, 14}, kTab};
         const DWORD combo = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
         RegisterDialogTemplate("IDD_DOWOLNA_DATA",
                                {"Data",
@@ -48,8 +46,8 @@ void registerTemplates()
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                 8,
                                 {strip,
-                                 {"Static", "&Data:", IDC_LABEL, {7, 23, 40, 8}, child},
-                                 {"vel_dateedit", "", IDC_DATE, {50, 21, 93, 13}, tab | WS_BORDER},
+                                 {"Static", "&Data:", IDC_LABEL, {7, 23, 40, 8}, kChild},
+                                 {"vel_dateedit", "", IDC_DATE, {50, 21, 93, 13}, kTab | WS_BORDER},
                                  {"ComboBox", "", IDC_MONTH, {50, 21, 55, 120}, combo},
                                  {"Edit", "", IDC_YEAR, {108, 21, 27, 13}, WS_CHILD | WS_TABSTOP | WS_BORDER | ES_NUMBER},
                                  {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, WS_CHILD},
@@ -61,10 +59,10 @@ void registerTemplates()
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                 8,
                                 {strip,
-                                 {"Static", "&Miesiąc:", IDC_LABEL, {7, 23, 40, 8}, child},
+                                 {"Static", "&Miesiąc:", IDC_LABEL, {7, 23, 40, 8}, kChild},
                                  {"ComboBox", "", IDC_MONTH, {50, 21, 55, 120}, combo | WS_VISIBLE},
-                                 {"Edit", "", IDC_YEAR, {108, 21, 27, 13}, tab | WS_BORDER | ES_NUMBER},
-                                 {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, child},
+                                 {"Edit", "", IDC_YEAR, {108, 21, 27, 13}, kTab | WS_BORDER | ES_NUMBER},
+                                 {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, kChild},
                                  ok,
                                  cancel}});
         RegisterDialogTemplate("IDD_DOWOLNY_OKRES",
@@ -72,13 +70,13 @@ void registerTemplates()
                                 {175, 86},
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                 8,
-                                {{"Static", "", IDC_STRIP, {0, 0, 175, 10}, child},
-                                 {"Static", "Data &początkowa:", IDC_LABEL, {7, 23, 80, 8}, child},
-                                 {"vel_dateedit", "", IDC_DATE, {90, 21, 78, 13}, tab | WS_BORDER},
-                                 {"Static", "Data &końcowa:", IDC_LABEL_TO, {7, 41, 80, 8}, child},
-                                 {"vel_dateedit", "", IDC_DATE_TO, {90, 39, 78, 13}, tab | WS_BORDER},
-                                 {"Button", "OK", IDOK, {63, 66, 50, 14}, tab | BS_DEFPUSHBUTTON},
-                                 {"Button", "Anuluj", IDCANCEL, {118, 66, 50, 14}, tab}}});
+                                {{"Static", "", IDC_STRIP, {0, 0, 175, 10}, kChild},
+                                 {"Static", "Data &początkowa:", IDC_LABEL, {7, 23, 80, 8}, kChild},
+                                 {"vel_dateedit", "", IDC_DATE, {90, 21, 78, 13}, kTab | WS_BORDER},
+                                 {"Static", "Data &końcowa:", IDC_LABEL_TO, {7, 41, 80, 8}, kChild},
+                                 {"vel_dateedit", "", IDC_DATE_TO, {90, 39, 78, 13}, kTab | WS_BORDER},
+                                 {"Button", "OK", IDOK, {63, 66, 50, 14}, kTab | BS_DEFPUSHBUTTON},
+                                 {"Button", "Anuluj", IDCANCEL, {118, 66, 50, 14}, kTab}}});
     });
 }
 
@@ -101,7 +99,7 @@ void sendRange(QWidget* edit, const DTSETRANGE& range)
 
 void fillMonthControls(CFlgDataExchange& dx, QWidget* dialog)
 {
-    qx::ui::sendMessage(qx::ui::dialogItem(dialog, IDC_SPIN), qx::ui::UDM_SETRANGE32, firstYear, lastYear);
+    qx::ui::sendMessage(qx::ui::dialogItem(dialog, IDC_SPIN), qx::ui::UDM_SETRANGE32, kFirstCalendarYear, lastYear);
     CB_Fill_Miesiac(dx, IDC_MONTH, 0);
 }
 
@@ -124,7 +122,7 @@ void applyHelpTopic(std::string& target, const char* topic)
 
 CDowolnaDataDlg::CDowolnaDataDlg(QWidget* parent, const char* helpTopic) : CFlgDialog("IDD_DOWOLNA_DATA", parent)
 {
-    registerTemplates();
+    registerDateTemplates();
     applyHelpTopic(m_strHelpTopic, helpTopic);
     SetColorWindowBkgnd(IDC_STRIP);
 }
@@ -180,7 +178,7 @@ void CDowolnaDataDlg::OnSaveData(CFlgDataExchange& dx)
         return;
     }
     m_date = com::OleDateTime(static_cast<int>(year), month, 1);
-    if (year < firstYear || year > lastYear)
+    if (year < kFirstCalendarYear || year > lastYear)
         dx.AddError(IDC_YEAR, "Data jest nieprawidłowa.");
 }
 
@@ -189,7 +187,7 @@ void CDowolnaDataDlg::OnSaveData(CFlgDataExchange& dx)
 CDowolnyMiesiacDlg::CDowolnyMiesiacDlg(QWidget* parent, const char* helpTopic)
     : CFlgDialog("IDD_DOWOLNY_MIESIAC", parent)
 {
-    registerTemplates();
+    registerDateTemplates();
     applyHelpTopic(m_strHelpTopic, helpTopic);
     SetColorWindowBkgnd(IDC_STRIP);
     const com::OleDateTime now = com::OleDateTime::now();
@@ -222,7 +220,7 @@ void CDowolnyMiesiacDlg::OnSaveData(CFlgDataExchange& dx)
 
 CDowolnyOkresDlg::CDowolnyOkresDlg(QWidget* parent, const char* helpTopic) : CFlgDialog("IDD_DOWOLNY_OKRES", parent)
 {
-    registerTemplates();
+    registerDateTemplates();
     applyHelpTopic(m_strHelpTopic, helpTopic);
     SetColorWindowBkgnd(IDC_STRIP);
 }

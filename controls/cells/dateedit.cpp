@@ -21,7 +21,7 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT buttonCode = 1;
+constexpr UINT kCalendarButton = 1;
 constexpr int calendarPopupId = 1;
 
 // The field's own meaning of a key; `other` when the edit handles it.
@@ -72,7 +72,7 @@ bool CVelDateEdit::HookWindow(QWidget* window)
     if (!m_model.SetText(edit->text().toStdString()))
         m_model.SetText("");
     if (HasCalendarBtn())
-        m_button.StdInstall(edit, CellIconPixmap(CellIcon::calendar), buttonCode, "Pokaż kalendarz", 0, false, false,
+        m_button.StdInstall(edit, CellIconPixmap(CellIcon::calendar), kCalendarButton, "Pokaż kalendarz", 0, false, false,
                             false);
     RefreshText();
     return result;
@@ -257,7 +257,7 @@ bool CVelDateEdit::OnMessage(qx::ui::MessageEvent& m)
         break;
     }
     case WM_COMMAND:
-        if (qx::ui::fromLParam<QWidget>(m.lParam) == GetHwnd() && HIWORD(m.wParam) == buttonCode) {
+        if (qx::ui::fromLParam<QWidget>(m.lParam) == GetHwnd() && HIWORD(m.wParam) == kCalendarButton) {
             if (!IsReadOnlyWindow(GetHwnd()))
                 DropDownCalendar(true);
         } else if (m.lParam != 0 || !OnClipboardCommand(LOWORD(m.wParam))) {

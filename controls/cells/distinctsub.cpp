@@ -1,6 +1,7 @@
 #include "controls/cells/distinctsub.h"
 
 #include "controls/cells/cellwindow.h"
+#include "controls/cells/sensesub.h"
 #include "controls/core/windowhelpers.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
@@ -15,10 +16,6 @@
 namespace qx::controls {
 
 namespace {
-
-constexpr UINT EN_IDCHANGED = 9;
-
-QLineEdit* lineEdit(QWidget* window) { return qobject_cast<QLineEdit*>(window); }
 
 // The text as a LIKE pattern that matches it literally.
 std::string escapeLike(const std::string& text)
@@ -66,7 +63,7 @@ std::string CVelDistStringSub::SearchParameter(const std::string& typed) const
 
 bool CVelDistStringSub::Locate(qx::com::Variant& id, qx::com::Variant& text)
 {
-    QLineEdit* edit = lineEdit(GetHwnd());
+    QLineEdit* edit = qobject_cast<QLineEdit*>(GetHwnd());
     const std::string typed = edit->text().toStdString();
     if (typed.empty() || !m_pConn)
         return false;
@@ -129,7 +126,7 @@ void CVelDistStringSub::OnSetFoundId(const qx::com::Variant& id)
     } else {
         OnSetId(id);
     }
-    lineEdit(GetHwnd())->selectAll();
+    qobject_cast<QLineEdit*>(GetHwnd())->selectAll();
 }
 
 void CVelDistStringSub::AfterChange(const std::string& beforeText, const std::string& afterText, bool deletion)
@@ -146,7 +143,7 @@ void CVelDistStringSub::AfterChange(const std::string& beforeText, const std::st
         return;
     }
     // The character matched the completed part: the completion stays, no new search.
-    QLineEdit* edit = lineEdit(GetHwnd());
+    QLineEdit* edit = qobject_cast<QLineEdit*>(GetHwnd());
     edit->setText(before);
     edit->setSelection(static_cast<int>(after.size()), static_cast<int>(before.size() - after.size()));
     edit->setModified(true);
@@ -154,7 +151,7 @@ void CVelDistStringSub::AfterChange(const std::string& beforeText, const std::st
 
 bool CVelDistStringSub::OnKeyDown(QKeyEvent* key)
 {
-    QLineEdit* edit = lineEdit(GetHwnd());
+    QLineEdit* edit = qobject_cast<QLineEdit*>(GetHwnd());
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         Commit();
         return true;

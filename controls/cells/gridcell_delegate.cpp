@@ -17,22 +17,10 @@ namespace {
 
 constexpr int kTextMargin = 3;
 
-std::string attribute(const CellStyle& style, int id)
-{
-    const std::string* value = style.userAttribute(id);
-    return value ? *value : std::string();
-}
-
-Qt::Alignment alignmentOf(const CellStyle& style)
-{
-    const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
-    return (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-}
-
 void paintText(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& text)
 {
     const QRect inner = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    painter.drawText(inner, static_cast<int>(alignmentOf(style)),
+    painter.drawText(inner, static_cast<int>(cellAlignmentOf(style)),
                      painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
 }
 
@@ -56,10 +44,10 @@ void paintImage(QPainter& painter, const QRect& rect, const CellStyle& style, co
 {
     if (value.isEmpty())
         return;
-    const QSize size(std::atoi(attribute(style, kAttrImageWidth).c_str()), std::atoi(attribute(style, kAttrImageHeight).c_str()));
+    const QSize size(std::atoi(userAttributeText(style, kAttrImageWidth).c_str()), std::atoi(userAttributeText(style, kAttrImageHeight).c_str()));
     const QPoint origin = ImageOrigin(rect, size, style.horizontalAlignment.value_or(vaLeft), true);
     const std::optional<int> index =
-        ConvertValueToBitmapIndex(ImageCellCode(value.toStdString()), attribute(style, kAttrImageCodes));
+        ConvertValueToBitmapIndex(ImageCellCode(value.toStdString()), userAttributeText(style, kAttrImageCodes));
     if (index && images && *index < static_cast<int>(images->size()))
         painter.drawPixmap(origin, (*images)[static_cast<std::size_t>(*index)]);
     else
@@ -71,8 +59,8 @@ void paintProgress(QPainter& painter, const QRect& rect, const CellStyle& style,
 {
     QStyleOptionProgressBar option;
     option.rect = rect.adjusted(1, 1, -1, -1);
-    option.minimum = std::atoi(attribute(style, kAttrProgressMin).c_str());
-    option.maximum = std::atoi(attribute(style, kAttrProgressMax).c_str());
+    option.minimum = std::atoi(userAttributeText(style, kAttrProgressMin).c_str());
+    option.maximum = std::atoi(userAttributeText(style, kAttrProgressMax).c_str());
     option.progress = std::clamp(value.toInt(), option.minimum, std::max(option.minimum, option.maximum));
     option.text = value.isEmpty() ? QString() : value;
     option.textVisible = !value.isEmpty();
@@ -108,17 +96,17 @@ QString CGridCellDelegate::ShownText(const CellStyle& style, const QString& valu
     switch (style.control.value_or(kCtrlStatic)) {
     case kCtrlCheckBox:
     case kCtrlCheckBoxEx: {
-        const std::optional<std::string> wording = CheckCellText(text, attribute(style, kAttrFieldFormat));
+        const std::optional<std::string> wording = CheckCellText(text, userAttributeText(style, kAttrFieldFormat));
         return wording ? QString::fromStdString(*wording) : QString();
     }
     case kCtrlImage: {
         const std::optional<std::string> description = ConvertValueToDescription(
-            ImageCellCode(text), attribute(style, kAttrImageCodes), attribute(style, kAttrFieldFormat));
+            ImageCellCode(text), userAttributeText(style, kAttrImageCodes), userAttributeText(style, kAttrFieldFormat));
         return description ? QString::fromStdString(*description) : value;
     }
     case kCtrlCurrencyEditBlind: {
         // The whole amount in the column's form, every digit behind a bullet.
-        const std::string whole = FitAmountText(text, attribute(style, kAttrFieldFormat), std::numeric_limits<int>::max(),
+        const std::string whole = FitAmountText(text, userAttributeText(style, kAttrFieldFormat), std::numeric_limits<int>::max(),
                                                 [](const std::string&) { return 0; });
         return QString::fromStdString(BlindAmountText(whole));
     }
@@ -142,7 +130,7 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
     case kCtrlCurrencyStatic:
     case kCtrlCurrencyEdit: {
         const QFontMetrics metrics = painter.fontMetrics();
-        const std::string fitted = FitAmountText(value.toStdString(), attribute(style, kAttrFieldFormat),
+        const std::string fitted = FitAmountText(value.toStdString(), userAttributeText(style, kAttrFieldFormat),
                                                  rect.width() - 2 * kTextMargin,
                                                  [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
         paintText(painter, rect, style, QString::fromStdString(fitted));
@@ -194,7 +182,7 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->setPen(ToQColor(style.textColour.value_or(0)));
     painter->setFont(font);
     QRect inner = layout.content.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    int alignment = static_cast<int>(alignmentOf(style));
+    int alignment = static_cast<int>(cellAlignmentOf(style));
     // A short caption of a narrow column gives up its margins rather than its letters for an ellipsis.
     if (captionWidth > inner.width() && captionWidth <= layout.content.width()) {
         inner = layout.content;

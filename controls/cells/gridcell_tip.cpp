@@ -10,7 +10,7 @@ namespace qx::controls {
 
 namespace {
 
-std::string trimmed(const std::string& text)
+std::string trimmedSpaces(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
@@ -28,7 +28,7 @@ std::optional<std::string> CellTipText(unsigned long row, const CVelColInfoCustI
         return column->strDefCaption.empty() ? std::nullopt : std::optional(column->strDefCaption);
     if (column->nCellType != vftImage)
         return std::nullopt;
-    const std::string text = trimmed(description);
+    const std::string text = trimmedSpaces(description);
     if (text.empty())
         return std::nullopt;
     return column->strDefCaption + ": " + text;

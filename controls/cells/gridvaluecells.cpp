@@ -22,12 +22,6 @@ namespace {
 
 constexpr DWORD kCellStyle = WS_CHILD | ES_AUTOHSCROLL;
 
-std::string attribute(const CellStyle& style, int id)
-{
-    const std::string* value = style.userAttribute(id);
-    return value ? *value : std::string();
-}
-
 // Keys that move to the next row or column of the grid instead of changing the field.
 bool isRowMove(const QKeyEvent& key)
 {
@@ -148,10 +142,10 @@ QWidget* CVelGXCurrEdit::Calculator() const
 void CVelGXCurrEdit::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
 {
     CValueCellControl::Init(row, column, style);
-    // The separators attribute is the thousands separator followed by the decimal separator.
-    const std::string separators = attribute(style, kAttrCurrencySeparators);
+    // The separators userAttributeText is the thousands separator followed by the decimal separator.
+    const std::string separators = userAttributeText(style, kAttrCurrencySeparators);
     decimalSeparator_ = separators.size() > 1 ? separators.substr(1) : std::string();
-    const std::string decimals = attribute(style, kAttrCurrencyDecimals);
+    const std::string decimals = userAttributeText(style, kAttrCurrencyDecimals);
     if (Edit())
         qx::ui::sendMessage(Edit(), WM_VEL_SETTINGS, static_cast<WPARAM>(decimals.empty() ? 2 : std::atoi(decimals.c_str())),
                             qx::ui::toLParam(""));

@@ -13,7 +13,7 @@
 namespace qx::controls {
 
 namespace {
-constexpr UINT buttonCode = 1;
+constexpr UINT kEditButton = 1;
 }
 
 CParamEditSubclass::CParamEditSubclass() : CSubclassWnd(true), m_btnEdit(false)
@@ -32,7 +32,7 @@ bool CParamEditSubclass::HookWindow(QWidget* window)
     qx::ui::setWindowStyle(edit, qx::ui::windowStyle(edit) | ES_RIGHT);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setReadOnly(true);
-    m_btnEdit.StdInstall(edit, CellIconPixmap(CellIcon::edit), buttonCode, "Popraw", VK_F1 + 3, false, false, false);
+    m_btnEdit.StdInstall(edit, CellIconPixmap(CellIcon::edit), kEditButton, "Popraw", VK_F1 + 3, false, false, false);
     return result;
 }
 
@@ -40,7 +40,7 @@ bool CParamEditSubclass::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event); m && m->message == WM_COMMAND) {
         QWidget* edit = GetHwnd();
-        if (edit->isEnabled() && qx::ui::fromLParam<QWidget>(m->lParam) == edit && HIWORD(m->wParam) == buttonCode) {
+        if (edit->isEnabled() && qx::ui::fromLParam<QWidget>(m->lParam) == edit && HIWORD(m->wParam) == kEditButton) {
             CmdNotifyWnd(edit, edit->parentWidget(), BN_CLICKED);
             m->handled = true;
             m->result = 0;

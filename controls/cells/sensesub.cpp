@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::int32_t noValue = static_cast<std::int32_t>(0x80000000);
 
-std::string fieldText(qx::ado::Recordset& rs, long index)
+std::string columnText(qx::ado::Recordset& rs, long index)
 {
     const qx::com::Variant value = rs.fields().item(index).value();
     return value.isNull() || value.isEmpty() ? std::string() : value.toText();
@@ -349,7 +349,7 @@ void CVelSenseSub::FillList()
     m_pSenseRs = qx::ado::recordsetOf(rows.get());
     if (m_pSenseRs) {
         for (; !m_pSenseRs->eof(); m_pSenseRs->moveNext()) {
-            const int index = m_listDropWnd.AddString(OneLine(fieldText(*m_pSenseRs, 2)));
+            const int index = m_listDropWnd.AddString(OneLine(columnText(*m_pSenseRs, 2)));
             if (index >= 0)
                 m_listDropWnd.GetListBox()->item(index)->setData(Qt::UserRole, static_cast<qlonglong>(fieldLong(*m_pSenseRs, 0)));
         }
@@ -365,7 +365,7 @@ void CVelSenseSub::Locate(int index, long id)
         if (m_listDropWnd.GetCount() > 1)
             rs->find("[" + rs->fields().item(0L).name() + "]=" + std::to_string(id), 0, qx::ado::adSearchForward);
         if (!rs->eof()) {
-            m_strText = fieldText(*rs, 1);
+            m_strText = columnText(*rs, 1);
             SetText(m_strText);
             SetIDInternal(rs->fields().item(0L).value());
             return;
@@ -466,7 +466,7 @@ long CVelSenseSub::ShowDictWnd(const qx::com::Variant& context, const char* filt
         qx::com::ComPtr<IDispatch> rows;
         qx::com::check(lookup->GetRecordset(rows.put()), lookup.get(), IFlgLookup::iid);
         if (auto rs = qx::ado::recordsetOf(rows.get())) {
-            m_strText = OneLine(fieldText(*rs, 1));
+            m_strText = OneLine(columnText(*rs, 1));
             SetText(m_strText);
             SetExtraData(rs->fields());
             SetIDInternal(rs->fields().item(0L).value());

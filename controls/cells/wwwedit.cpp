@@ -18,9 +18,9 @@ namespace qx::controls {
 
 namespace {
 
-constexpr GUID comboGuid = qx::base::guid("{6D2A4E41-3B7C-4F0E-9A5D-2C8B1E7F4A60}");
+constexpr GUID wwwComboGuid = qx::base::guid("{6D2A4E41-3B7C-4F0E-9A5D-2C8B1E7F4A60}");
 
-qx::base::Profile* profile() { return PldGetProcessState()->m_pProfile.get(); }
+qx::base::Profile* wwwProfile() { return PldGetProcessState()->m_pProfile.get(); }
 
 template <class Delegate>
 void actionEditProc(QWidget* window, CellIcon icon, const char* tip, bool activeWhenReadOnly)
@@ -70,7 +70,7 @@ bool CVelWWWEdit::HookWindow(QWidget* window)
     m_btnAction.StdInstall(window, m_bitmap, m_nCode, m_strTip.c_str(), VK_INSERT, false, false, false);
     if (!m_pDelegate || !m_pDelegate->HasHistory())
         return CSubclassWnd::HookWindow(window);
-    const bool result = Install(window, {}, {}, {}, comboGuid, {}, {}, {});
+    const bool result = Install(window, {}, {}, {}, wwwComboGuid, {}, {}, {});
     if (!m_listDropWnd.GetSafeHwnd())
         m_listDropWnd.Create(window, GetDropWndStyle(), DROP_WND_CTRLID);
     LoadHistory();
@@ -152,7 +152,7 @@ void CVelWWWEdit::Remember(const std::string& text)
 
 void CVelWWWEdit::LoadHistory()
 {
-    qx::base::Profile* store = profile();
+    qx::base::Profile* store = wwwProfile();
     if (!store)
         return;
     const std::string section = HistorySection();
@@ -167,7 +167,7 @@ void CVelWWWEdit::LoadHistory()
 
 void CVelWWWEdit::SaveHistory()
 {
-    qx::base::Profile* store = profile();
+    qx::base::Profile* store = wwwProfile();
     if (!store || !m_pDelegate || !m_pDelegate->HasHistory())
         return;
     Remember(qx::ui::windowText(GetHwnd()));

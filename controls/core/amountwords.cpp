@@ -77,7 +77,7 @@ std::string groupWords(int value, int group, const NumberWords& words, bool poli
 
 // The number that a piece of the text holds, read as the C library reads an integer (leading blanks,
 // then digits up to the first other character), except that a sign counts for nothing.
-int leadingNumber(std::string_view text)
+int leadingInt(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
@@ -109,7 +109,7 @@ std::array<int, groupCount> threeDigitGroups(std::string_view digits)
     std::array<int, groupCount> groups{};
     for (int g = 0; g < groupCount && !digits.empty(); ++g) {
         const std::size_t take = std::min<std::size_t>(3, digits.size());
-        groups[g] = leadingNumber(digits.substr(digits.size() - take));
+        groups[g] = leadingInt(digits.substr(digits.size() - take));
         digits.remove_suffix(take);
     }
     return groups;
@@ -138,7 +138,7 @@ std::string compose(std::string_view text, const char* currency, unsigned short 
     const std::size_t separator = fractionStart(text);
     const std::string_view fractionDigits =
         separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1, 2);
-    const int hundredths = leadingNumber(fractionDigits) * (fractionDigits.size() < 2 ? 10 : 1);
+    const int hundredths = leadingInt(fractionDigits) * (fractionDigits.size() < 2 ? 10 : 1);
 
     const bool polish = language == velLanguagePolish;
     const auto groups = threeDigitGroups(withoutGroupBlanks(text.substr(0, separator)));

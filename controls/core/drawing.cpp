@@ -19,8 +19,8 @@ namespace qx::controls {
 
 namespace {
 
-constexpr int SM_CXEDGE = 2;
-constexpr int SM_CXBORDER = 1;
+constexpr int kEdgeWidth = 2;
+constexpr int kBorderWidth = 1;
 
 void fillBand(QPainter& painter, const QRect& band, bool exclude)
 {
@@ -267,8 +267,8 @@ int GetHBorderWidth(const QWidget* window)
     if (!window)
         return 0;
     if (qx::ui::windowExStyle(window) & WS_EX_CLIENTEDGE)
-        return SM_CXEDGE;
-    return (qx::ui::windowStyle(window) & WS_BORDER) ? SM_CXBORDER : 0;
+        return kEdgeWidth;
+    return (qx::ui::windowStyle(window) & WS_BORDER) ? kBorderWidth : 0;
 }
 
 int GetVBorderWidth(const QWidget* window)

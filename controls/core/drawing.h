@@ -57,4 +57,8 @@ QV_EXPORT QFont CreatePointFont(const QFont& font, int tenthsOfPoint, const QWid
 QV_EXPORT int GetHBorderWidth(const QWidget* window);
 QV_EXPORT int GetVBorderWidth(const QWidget* window);
 
+// Windows' right and bottom edges of a rectangle: one past its last pixel.
+inline int rightOf(const QRect& r) { return r.x() + r.width(); }
+inline int bottomOf(const QRect& r) { return r.y() + r.height(); }
+
 } // namespace qx::controls

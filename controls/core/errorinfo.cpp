@@ -1,10 +1,10 @@
 #include "controls/core/errorinfo.h"
 
 #include "controls/core/errortexts.h"
+#include "controls/core/windowhelpers.h"
 #include "controls/views/balloonhelp.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
@@ -176,16 +176,10 @@ UINT TipIconOf(UINT flags)
 
 namespace {
 
-constexpr UINT balloonOptions = unCLOSE_ON_LBUTTON_UP | unCLOSE_ON_RBUTTON_UP | unCLOSE_ON_KEYPRESS |
+constexpr UINT tipBalloonOptions = unCLOSE_ON_LBUTTON_UP | unCLOSE_ON_RBUTTON_UP | unCLOSE_ON_KEYPRESS |
                                 unDISABLE_FADE | unCLOSE_ON_LBUTTON_DOWN | unCLOSE_ON_RBUTTON_DOWN;
-constexpr int balloonTimeoutMs = 10000;
+constexpr int tipBalloonTimeoutMs = 10000;
 constexpr int firstPaneId = 0xE900;
-
-QWidget* mainWindow()
-{
-    auto* app = qx::ui::Application::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 } // namespace
 
@@ -194,20 +188,20 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
     // A window that is gone stands for the main window's first pane; without one the balloon
     // points where the mouse is.
     if (!window)
-        window = qx::ui::dialogItem(mainWindow(), firstPaneId);
+        window = qx::ui::dialogItem(ApplicationMainWindow(), firstPaneId);
     if (!window) {
         TipMsgBox(QCursor::pos(), title, text, flags);
         return;
     }
     const QRect anchor = window->rect().adjusted(5, 5, -5, -5);
     CBalloonHelp::LaunchBalloon(title, text, window->mapToGlobal(anchor.topLeft()), window, TipIconOf(flags),
-                                balloonOptions, window, "", balloonTimeoutMs, 1, 3);
+                                tipBalloonOptions, window, "", tipBalloonTimeoutMs, 1, 3);
 }
 
 void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags)
 {
-    CBalloonHelp::LaunchBalloon(title, text, point, nullptr, TipIconOf(flags), balloonOptions, mainWindow(), "",
-                                balloonTimeoutMs, 1, 3);
+    CBalloonHelp::LaunchBalloon(title, text, point, nullptr, TipIconOf(flags), tipBalloonOptions, ApplicationMainWindow(), "",
+                                tipBalloonTimeoutMs, 1, 3);
 }
 
 } // namespace qx::controls

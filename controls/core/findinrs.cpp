@@ -6,7 +6,7 @@ namespace qx::controls {
 
 namespace {
 
-qx::ado::Field& fieldOf(qx::ado::Recordset& recordset, const com::Variant& field)
+qx::ado::Field& fieldByName(qx::ado::Recordset& recordset, const com::Variant& field)
 {
     if (field.vt() == VT_BSTR)
         return recordset.fields()[field.get<VT_BSTR>().str()];
@@ -16,7 +16,7 @@ qx::ado::Field& fieldOf(qx::ado::Recordset& recordset, const com::Variant& field
 // True when equal; throws E_INVALIDARG for values the exact comparison cannot judge.
 bool matches(qx::ado::Recordset& recordset, const com::Variant& field, const com::Variant& value)
 {
-    const auto equal = com::exactlyEqual(fieldOf(recordset, field).value(), value);
+    const auto equal = com::exactlyEqual(fieldByName(recordset, field).value(), value);
     if (!equal)
         throw com::ComError(E_INVALIDARG);
     return *equal;

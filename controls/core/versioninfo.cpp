@@ -47,7 +47,7 @@ std::string_view nextToken(std::string_view& text)
 }
 
 // Leading blanks, an optional sign and digits; anything else counts for nothing.
-long leadingNumber(std::string_view token)
+long versionFieldOf(std::string_view token)
 {
     const std::size_t start = std::min(token.find_first_not_of(" \t"), token.size());
     token.remove_prefix(start);
@@ -133,7 +133,7 @@ HRESULT SplitVersionString(std::string_view text, std::uint32_t& major, std::uin
         const std::string_view token = nextToken(text);
         if (token.empty())
             return E_FAIL;
-        *part = static_cast<std::uint32_t>(leadingNumber(token));
+        *part = static_cast<std::uint32_t>(versionFieldOf(token));
     }
     return S_OK;
 }
@@ -141,8 +141,8 @@ HRESULT SplitVersionString(std::string_view text, std::uint32_t& major, std::uin
 int VersionStringCompare(std::string_view a, std::string_view b, int parts)
 {
     for (int i = 0; i < std::min(parts, maxVersionParts); ++i) {
-        const long left = leadingNumber(nextToken(a));
-        const long right = leadingNumber(nextToken(b));
+        const long left = versionFieldOf(nextToken(a));
+        const long right = versionFieldOf(nextToken(b));
         if (left != right)
             return left < right ? -1 : 1;
     }

@@ -30,7 +30,7 @@ struct ThemeState {
     }
 };
 
-ThemeState& state()
+ThemeState& themeState()
 {
     static ThemeState s;
     return s;
@@ -40,7 +40,7 @@ ThemeState& state()
 
 void CVisualStylesXP::EnableTheming(bool enable)
 {
-    state().enabled = enable;
+    themeState().enabled = enable;
 }
 
 HTHEME CVisualStylesXP::OpenThemeData(QWidget* window, const std::string& classList)
@@ -104,12 +104,12 @@ bool CVisualStylesXP::IsThemePartDefined(HTHEME theme, int part, int)
 
 bool CVisualStylesXP::IsThemeActive()
 {
-    return state().enabled;
+    return themeState().enabled;
 }
 
 bool CVisualStylesXP::IsAppThemed()
 {
-    return state().enabled;
+    return themeState().enabled;
 }
 
 HRESULT CVisualStylesXP::SetWindowTheme(QWidget* window, const char*, const char* idList)
@@ -129,13 +129,13 @@ QColor CVisualStylesXP::GetThemeSysColor(HTHEME theme, int)
 
 std::uint32_t CVisualStylesXP::GetThemeAppProperties()
 {
-    return IsAppThemed() ? state().appProperties : 0;
+    return IsAppThemed() ? themeState().appProperties : 0;
 }
 
 void CVisualStylesXP::SetThemeAppProperties(std::uint32_t flags)
 {
     if (IsAppThemed())
-        state().appProperties = flags;
+        themeState().appProperties = flags;
 }
 
 bool CVisualStylesXP::IsWindowThemed(const QWidget* window)

@@ -1,6 +1,7 @@
 #include "controls/core/windowhelpers.h"
 
 #include "controls/views/infobtn.h"
+#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -145,6 +146,12 @@ void ShowInfoIcon(QWidget* window, const char* title, const char* text, UINT ico
 void HideInfoIcon(QWidget* window)
 {
     qx::ui::sendMessage(window, IFM_SHOW, 0, 0);
+}
+
+QWidget* ApplicationMainWindow()
+{
+    auto* app = qx::ui::Application::instance();
+    return app ? app->mainWindow() : nullptr;
 }
 
 } // namespace qx::controls

@@ -16,6 +16,12 @@ class QWidget;
 
 namespace qx::controls {
 
+// The key that shows the chosen record ("Pokaż"): F3.
+inline constexpr int kShowKey = 0x72;
+
+// The running application's main window; none without an application or before it has one.
+QV_EXPORT QWidget* ApplicationMainWindow();
+
 QV_EXPORT LRESULT NotifyWnd(QWidget* sender, QWidget* receiver, UINT code);
 // Fills the header of the caller's record (which begins with an NMHDR) and sends it.
 QV_EXPORT LRESULT NotifyWnd(QWidget* sender, QWidget* receiver, UINT code, NMHDR* header);

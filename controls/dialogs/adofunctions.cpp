@@ -26,7 +26,7 @@ void run(CommandPtr& command, const ConnectionPtr& connection)
     command->execute(nullptr, ado::adCmdText | ado::adExecuteNoRecords);
 }
 
-std::string textOf(const Variant& value)
+std::string textOrNullWord(const Variant& value)
 {
     if (value.isNull())
         return "NULL";
@@ -37,7 +37,7 @@ void dumpRow(ado::Recordset& recordset)
 {
     auto& fields = recordset.fields();
     for (long i = 0; i < fields.count(); ++i)
-        textOf(fields[i].value());
+        textOrNullWord(fields[i].value());
 }
 
 // Every row, ending on the first one, or only the current row.

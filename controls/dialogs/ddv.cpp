@@ -31,7 +31,7 @@ void checkRange(CFlgDataExchange& dx, int id, Int value, Int minimum, Int maximu
 
 // The field's current value as text; NULL is no text at all, so a nullable column left empty is
 // measured as empty instead of failing the whole save. Values without a text raise.
-std::string fieldText(const RecordsetPtr& recordset, std::string_view field)
+std::string namedFieldText(const RecordsetPtr& recordset, std::string_view field)
 {
     if (!recordset)
         throw com::ComError(E_POINTER);
@@ -124,7 +124,7 @@ int DSV_MaxChars(CFlgDataExchange& dx, int id, int maximum)
 
 int DSV_MaxChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int maximum)
 {
-    return DSV_MaxChars(dx, id, fieldText(recordset, field).c_str(), maximum);
+    return DSV_MaxChars(dx, id, namedFieldText(recordset, field).c_str(), maximum);
 }
 
 void DLV_MaxChars(CFlgDataExchange& dx, int id, int maximum)
@@ -160,7 +160,7 @@ void DV_MinCharsId(CFlgDataExchange& dx, int id, int minimum, UINT messageId)
 void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
                  const char* message)
 {
-    minChars(dx, id, fieldText(recordset, field), minimum, minCharsText(minimum, message));
+    minChars(dx, id, namedFieldText(recordset, field), minimum, minCharsText(minimum, message));
 }
 
 void DV_Required(CFlgDataExchange& dx, int id, const char* message)

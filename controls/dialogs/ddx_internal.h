@@ -1,7 +1,10 @@
 #pragma once
 // What the exchange functions share inside the library.
 
+#include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/dataexchange.h"
+#include "platform/ado/recordset.h"
+#include "platform/com/com_error.h"
 #include "platform/com/currency.h"
 
 #include <optional>
@@ -27,5 +30,13 @@ std::size_t CharCount(std::string_view text);
 std::optional<long long> ParseWholeNumber(std::string_view text, long long minimum, long long maximum);
 // The control's amount; nullopt after recording "Proszę wprowadzić kwotę.".
 std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id);
+
+// The named field of the recordset's current row; a missing recordset throws E_POINTER.
+inline ado::Field& fieldOf(const RecordsetPtr& recordset, std::string_view field)
+{
+    if (!recordset)
+        throw com::ComError(E_POINTER);
+    return recordset->fields()[field];
+}
 
 } // namespace qx::controls

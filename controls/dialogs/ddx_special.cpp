@@ -20,13 +20,6 @@ constexpr UINT WM_FLG_INFOBTNFLAGS = 0x8025;
 constexpr const char* analitykaMessage =
     "Analityka zawiera niedopuszczalne znaki (można użyć jedynie cyfr i dużych liter)";
 
-ado::Field& fieldOf(const RecordsetPtr& recordset, std::string_view field)
-{
-    if (!recordset)
-        throw com::ComError(E_POINTER);
-    return recordset->fields()[field];
-}
-
 // The completed code for the typed text; nullopt after recording the characters message. An
 // empty entry needs no completion.
 std::optional<std::string> completedCode(CFlgDataExchange& dx, int id, long objectId, const std::string& typed)

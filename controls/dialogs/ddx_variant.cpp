@@ -12,14 +12,7 @@ namespace qx::controls {
 
 namespace {
 
-ado::Field& fieldOf(const RecordsetPtr& recordset, std::string_view field)
-{
-    if (!recordset)
-        throw com::ComError(E_POINTER);
-    return recordset->fields()[field];
-}
-
-ado::Field& fieldOf(ado::Field* field)
+ado::Field& fieldAt(ado::Field* field)
 {
     if (!field)
         throw com::ComError(E_POINTER);
@@ -43,7 +36,7 @@ bool fitsField(CFlgDataExchange& dx, int id, const ado::Field& field)
     return !isCharacterField(field) || DSV_MaxChars(dx, id, static_cast<int>(field.definedSize())) != 0;
 }
 
-std::string textOf(const com::Variant& value)
+std::string textOrEmpty(const com::Variant& value)
 {
     return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
@@ -104,7 +97,7 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE t
         break;
     default:
         // Numbers of any type show in the user's locale, so no field keeps an earlier record's text.
-        SetControlText(dx, id, textOf(value));
+        SetControlText(dx, id, textOrEmpty(value));
     }
 }
 
@@ -239,7 +232,7 @@ void DSX_CBIdent(CFlgDataExchange& dx, int id, com::Variant& ident)
 
 void DLX_Text(CFlgDataExchange& dx, int id, ado::Field* field)
 {
-    ado::Field& f = fieldOf(field);
+    ado::Field& f = fieldAt(field);
     limitToField(dx, id, f);
     DLX_Text(dx, id, f.value(), VT_NULL);
 }
@@ -296,7 +289,7 @@ void loadFieldText(CFlgDataExchange& dx, int id, const RecordsetPtr& recordset, 
 {
     ado::Field& f = fieldOf(recordset, field);
     limitToField(dx, id, f);
-    const std::string text = textOf(f.value());
+    const std::string text = textOrEmpty(f.value());
     load(dx, id, text.c_str());
 }
 
@@ -328,7 +321,7 @@ void DLX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std
 
 void DSX_Text(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type)
 {
-    ado::Field& f = fieldOf(field);
+    ado::Field& f = fieldAt(field);
     if (!fitsField(dx, id, f))
         return;
     com::Variant value = f.value();

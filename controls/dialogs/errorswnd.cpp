@@ -1,5 +1,6 @@
 #include "controls/dialogs/errorswnd.h"
 
+#include "controls/dialogs/flgdialog.h"
 #include "controls/views/stock.h"
 #include "platform/ui/window.h"
 
@@ -11,8 +12,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT WM_FLG_DOCKERRORSWND = 0x8023;
-constexpr UINT WM_FLG_ERRORSELECTED = 0x8024;
 constexpr int moveEndDelayMs = 300;
 
 } // namespace

@@ -41,7 +41,7 @@ std::optional<std::int32_t> integerOf(const com::Variant& value)
     }
 }
 
-int fillCached(IFlgInstance* instance, long parameter, const DictionaryFiller& row, CFlgDataExchange& dx, int id,
+int fillOwnCached(IFlgInstance* instance, long parameter, const DictionaryFiller& row, CFlgDataExchange& dx, int id,
                std::initializer_list<com::Variant> args)
 {
     const FillerArgs arguments(args.begin(), args.size());
@@ -76,22 +76,22 @@ int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset)
 
 int CB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst)
 {
-    return fillCached(instance, 165, member("CB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
+    return fillOwnCached(instance, 165, member("CB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
 }
 
 int LB_FillPracownicyPodmiotuCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int firstNameFirst)
 {
-    return fillCached(instance, 165, member("LB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
+    return fillOwnCached(instance, 165, member("LB_FillPracownicyPodmiotuCache"), dx, id, {firstNameFirst});
 }
 
 int CB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny)
 {
-    return fillCached(instance, 159, member("CB_FillKategoriaCache"), dx, id, {addNone, addAny});
+    return fillOwnCached(instance, 159, member("CB_FillKategoriaCache"), dx, id, {addNone, addAny});
 }
 
 int LB_FillKategoriaCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, int addNone, int addAny)
 {
-    return fillCached(instance, 159, member("LB_FillKategoriaCache"), dx, id, {addNone, addAny});
+    return fillOwnCached(instance, 159, member("LB_FillKategoriaCache"), dx, id, {addNone, addAny});
 }
 
 // ---- contractors' employees

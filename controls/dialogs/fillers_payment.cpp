@@ -39,7 +39,7 @@ int fillDirect(const DictionaryFiller& row, const ConnectionPtr& connection, CFl
     return RunDictionaryFiller(row, connection, dx, id, args);
 }
 
-int fillCached(const DictionaryFiller& row, IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind,
+int fillPaymentCached(const DictionaryFiller& row, IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind,
                bool addUndefined)
 {
     const auto args = argumentsOf(kind, addUndefined);
@@ -82,12 +82,12 @@ int LB_FillFormyPlatnosci2(ConnectionPtr connection, CFlgDataExchange& dx, int i
 
 int CB_FillFormyPlatnosciCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind, int addUndefined)
 {
-    return fillCached(kComboForms, instance, dx, id, kind, addUndefined != 0);
+    return fillPaymentCached(kComboForms, instance, dx, id, kind, addUndefined != 0);
 }
 
 int LB_FillFormyPlatnosciCache(IFlgInstance* instance, CFlgDataExchange& dx, int id, long kind, int addUndefined)
 {
-    return fillCached(kListForms, instance, dx, id, kind, addUndefined != 0);
+    return fillPaymentCached(kListForms, instance, dx, id, kind, addUndefined != 0);
 }
 
 } // namespace qx::controls

@@ -51,12 +51,12 @@ constexpr const char* kCardPriceSql =
     "twp_WalutaCeny7, twp_WalutaCeny8,\ntwp_WalutaCeny9, twp_WalutaCeny10 FROM tw_Parametr";
 
 // A value as text; NULL and what has no text are empty.
-std::string textOf(const com::Variant& value)
+std::string priceTextOf(const com::Variant& value)
 {
     return value.isNull() || value.isEmpty() ? std::string() : value.toText();
 }
 
-std::string trimmed(const std::string& text)
+std::string trimmedBlanks(const std::string& text)
 {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -77,11 +77,11 @@ int fillCardPrices(ListKind kind, const ConnectionPtr& connection, CFlgDataExcha
             ListControl(dx.Control(id), kind).reset();
         const long slotCount = row->fields().count() / 2;
         for (long slot = 1; slot <= slotCount; ++slot) {
-            const std::string name = textOf(row->fields()[slot - 1].value());
+            const std::string name = priceTextOf(row->fields()[slot - 1].value());
             if (name.empty())
                 continue;
             // A price without a currency shows empty brackets.
-            const std::string currency = trimmed(textOf(row->fields()[slot - 1 + slotCount].value()));
+            const std::string currency = trimmedBlanks(priceTextOf(row->fields()[slot - 1 + slotCount].value()));
             add(kind, dx, id, base::format("%s [%s]", name.c_str(), currency.c_str()), static_cast<std::uint32_t>(slot));
         }
         return 1;
@@ -135,7 +135,7 @@ int CB_FillPolaWlasneKontrahentow(RecordsetPtr parameters, CFlgDataExchange& dx,
         std::string name;
         try {
             if (parameters && !parameters->eof())
-                name = textOf(parameters->fields()[base::format("khp_Nazwa%d", field)].value());
+                name = priceTextOf(parameters->fields()[base::format("khp_Nazwa%d", field)].value());
         } catch (...) {
             qWarning("Nie można odczytać nazwy pola własnego %d: %s", field,
                      qx::ui::describeException(std::current_exception()));

@@ -43,6 +43,8 @@ constexpr UINT WM_FLG_ERRORSELECTED = 0x8024;
 constexpr UINT WM_FLG_SETMODIFIED = 0x8028;
 constexpr UINT WM_FLG_SHOWINFOTIP = 0x802A;
 constexpr UINT WM_FLG_SETREADONLY = 0x8030;
+// The number of decimals of an amount field (wParam), sent by the dialogs that change it.
+constexpr UINT WM_VEL_SETDECIMALS = WM_APP + 3;
 
 struct FLG_ERROR_TIP {
     const char* caption;

@@ -1,6 +1,7 @@
 #include "controls/dialogs/helpplugin.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/dialogs/flgdialog.h"
 #include "platform/base/paths.h"
 #include "platform/ui/messagebox.h"
 
@@ -13,15 +14,13 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT WM_COMMANDHELP = 0x0365;
-
 struct HelpState {
     std::mutex mutex;
     std::string path;
     CVelHelpPlugin::Viewer viewer;
 };
 
-HelpState& state()
+HelpState& helpState()
 {
     static HelpState instance;
     return instance;
@@ -59,14 +58,14 @@ bool CVelHelpPlugin::windowProc(QEvent* event)
 
 void CVelHelpPlugin::SetHelpPath(const std::string& path)
 {
-    auto& s = state();
+    auto& s = helpState();
     const std::lock_guard lock(s.mutex);
     s.path = path;
 }
 
 const char* CVelHelpPlugin::GetHelpPath()
 {
-    return state().path.c_str();
+    return helpState().path.c_str();
 }
 
 std::filesystem::path CVelHelpPlugin::TopicPage(const std::string& helpFile, const std::string& topic)
@@ -79,7 +78,7 @@ std::filesystem::path CVelHelpPlugin::TopicPage(const std::string& helpFile, con
 
 void CVelHelpPlugin::SetViewer(Viewer viewer)
 {
-    auto& s = state();
+    auto& s = helpState();
     const std::lock_guard lock(s.mutex);
     s.viewer = std::move(viewer);
 }
@@ -100,7 +99,7 @@ bool CVelHelpPlugin::OnCommandHelp()
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
     Viewer viewer;
     {
-        auto& s = state();
+        auto& s = helpState();
         const std::lock_guard lock(s.mutex);
         viewer = s.viewer;
     }

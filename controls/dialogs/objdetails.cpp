@@ -25,7 +25,7 @@ namespace {
 constexpr int itemIndexRole = Qt::UserRole;
 constexpr long shownValueChars = 255;
 
-void registerTemplate()
+void registerDetailsTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -80,7 +80,7 @@ constexpr CVelColInfo kDetailsColumns[] = {detailsColumn("ID", "ID", 1), details
                                            detailsColumn("WARTOSC", "Wartość", 3)};
 constexpr CVelTableInfo kDetailsTable{0, 0, 0, "AKORD", "pd_Uzytkownik", "uz_Id", "", "", 0, 0};
 
-long numberOf(const com::Variant& value)
+long longNumberOf(const com::Variant& value)
 {
     return value.converted(VT_I4).get<VT_I4>();
 }
@@ -156,7 +156,7 @@ std::filesystem::path TemplateFileName(const std::filesystem::path& folder, cons
 CObjDetailsDlg::CObjDetailsDlg(com::ComPtr<IFlgInstance> instance, CTestRsSource* source, QWidget* parent)
     : CFlgDialog("IDD_OBJ_DETAILS", parent), m_pInstance(std::move(instance)), m_pSource(source)
 {
-    registerTemplate();
+    registerDetailsTemplate();
     SetColorWindowBkgnd(IDC_DETAILS_BAND);
     if (m_pInstance)
         SetSkin(m_pInstance.tryAs<IFlgSkin>());
@@ -264,7 +264,7 @@ void CObjDetailsDlg::PrzejdzRs(CSmartPtr<CRsNode> node, QTreeWidgetItem* parent)
         // A record whose first field is no number has no record number, so no item.
         if (value.isNull() || value.isEmpty())
             continue;
-        const long number = numberOf(value);
+        const long number = longNumberOf(value);
         m_NodeItems.push_back({node, number});
         QTreeWidgetItem* itemOfRow =
             AddItemToTree(base::format("%ld    %s", number, first.name().c_str()), m_NodeItems.size() - 1, parent);
@@ -298,10 +298,10 @@ void CObjDetailsDlg::WyswietlRs(IFlgDataSetup* setup, long definition, long pare
         const std::string text = value.isNull() ? "<NULL>" : value.toText();
         if (value.isNull() || value.isEmpty())
             continue;
-        m_ObjItems.push_back({definition, numberOf(value)});
+        m_ObjItems.push_back({definition, longNumberOf(value)});
         QTreeWidgetItem* row = AddItemToTree(base::format("%s->%s ", first.name().c_str(), text.c_str()),
                                              m_ObjItems.size() - 1, parent);
-        Wyswietl(setup, definition, numberOf(rows->fields()[record->szKey].value()), row);
+        Wyswietl(setup, definition, longNumberOf(rows->fields()[record->szKey].value()), row);
     }
 }
 

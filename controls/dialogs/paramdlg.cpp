@@ -19,15 +19,14 @@ namespace qx::controls {
 
 namespace {
 
-constexpr int firstYear = 2000;
-constexpr UINT WM_VEL_SETDECIMALS = WM_APP + 3;
+constexpr int kFirstParamYear = 2000;
 
 std::int32_t operatorOf(const com::Variant& value, std::int32_t fallback)
 {
     return value.vt() == VT_I4 ? value.get<VT_I4>() : fallback;
 }
 
-com::OleDateTime dateOf(const com::Variant& value)
+com::OleDateTime paramDateOf(const com::Variant& value)
 {
     return value.vt() == VT_DATE ? com::OleDateTime(value.get<VT_DATE>()) : com::OleDateTime::null();
 }
@@ -143,15 +142,15 @@ void CParamDlg_Date::SubclassControls()
 void CParamDlg_Date::LoadParamData(const std::string&, const com::Variant& value1, const com::Variant& value2,
                                    const com::Variant& value3, const int&)
 {
-    m_dtFrom = dateOf(value1);
-    m_dtTo = dateOf(value2);
+    m_dtFrom = paramDateOf(value1);
+    m_dtTo = paramDateOf(value2);
     m_nOp = operatorOf(value3, OP_ANY);
 }
 
 void CParamDlg_Date::OnLoadData(CFlgDataExchange& dx)
 {
     CB_ResetContent(dx, IDC_PARAM_YEAR);
-    for (int year = firstYear; year <= LastYear(); ++year)
+    for (int year = kFirstParamYear; year <= LastYear(); ++year)
         CB_Add(dx, IDC_PARAM_YEAR, std::to_string(year).c_str(), static_cast<std::uint32_t>(year));
     CB_ResetContent(dx, IDC_PARAM_MONTH);
     for (int month = 1; month <= 12; ++month)
@@ -215,7 +214,7 @@ void CParamDlg_Date::OnSaveData(CFlgDataExchange& dx)
                 dx.AddError(IDC_PARAM_MONTH, "Wybierz miesiąc.");
         }
         DSX_CBIdent(dx, IDC_PARAM_YEAR, year);
-        if (year < firstYear || year > LastYear())
+        if (year < kFirstParamYear || year > LastYear())
             dx.AddError(IDC_PARAM_YEAR, "Wybierz rok.");
         if (dx.GetCount() > 0)
             break;

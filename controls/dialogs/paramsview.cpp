@@ -72,12 +72,12 @@ std::string inList(const std::string& text)
     return out;
 }
 
-std::string textOf(const com::Variant& value)
+std::string bstrTextOf(const com::Variant& value)
 {
     return value.vt() == VT_BSTR ? value.get<VT_BSTR>().str() : std::string();
 }
 
-std::int32_t longOf(const com::Variant& value)
+std::int32_t i4Of(const com::Variant& value)
 {
     return value.vt() == VT_I4 ? value.get<VT_I4>() : 0;
 }
@@ -96,8 +96,8 @@ std::string range(const std::string& column, const std::string& fromOp, const st
 std::string textCondition(const ZEST_PARAMS2& row)
 {
     const std::string& column = row.m_strColumn;
-    const std::string value = textOf(row.m_vValue1);
-    switch (longOf(row.m_vValue2)) {
+    const std::string value = bstrTextOf(row.m_vValue1);
+    switch (i4Of(row.m_vValue2)) {
     case OP_EQUAL:
         return compare(column, "=", "'" + SqlOkString(value) + "'");
     case OP_IN:
@@ -117,7 +117,7 @@ std::string amountCondition(const ZEST_PARAMS2& row)
         return {};
     const std::string& column = row.m_strColumn;
     const std::string from = SqlOkCurrency(row.m_vValue1.get<VT_CY>().cy());
-    switch (longOf(row.m_vValue3)) {
+    switch (i4Of(row.m_vValue3)) {
     case OP_EQUAL: return compare(column, "=", from);
     case OP_LESS: return compare(column, "<", from);
     case OP_LESS_EQUAL: return compare(column, "<=", from);
@@ -141,7 +141,7 @@ std::string dateCondition(const ZEST_PARAMS2& row)
     const com::OleDateTime first(row.m_vValue1.get<VT_DATE>());
     const auto day = [](const com::OleDateTime& date) { return SqlOkDate(date); };
     const auto nextDay = [](const com::OleDateTime& date) { return SqlOkDate(date + com::OleDateTimeSpan(1)); };
-    const std::int32_t op = longOf(row.m_vValue3);
+    const std::int32_t op = i4Of(row.m_vValue3);
     switch (op) {
     case OP_EQUAL:
     case OP_TODAY: return range(column, ">=", day(first), "<", nextDay(first));
@@ -171,14 +171,14 @@ std::string rowCondition(const ZEST_PARAMS2& row)
         return dateCondition(row);
     case ZP_LIST_TEXT:
     case ZP_DB_TEXT:
-        return compare(row.m_strColumn, "=", "'" + SqlOkString(textOf(row.m_vValue1)) + "'");
+        return compare(row.m_strColumn, "=", "'" + SqlOkString(bstrTextOf(row.m_vValue1)) + "'");
     case ZP_LIST_INDEX:
     case ZP_LIST_IDENT:
     case ZP_DB_IDENT:
     case ZP_INSTYNKT:
         if (row.m_nOptions == OP_NONE)
             return {};
-        return compare(row.m_strColumn, "=", std::to_string(longOf(row.m_vValue1)));
+        return compare(row.m_strColumn, "=", std::to_string(i4Of(row.m_vValue1)));
     default:
         return {};
     }

@@ -15,7 +15,6 @@ namespace qx::controls {
 namespace {
 
 constexpr UINT IDC_PW_BAND = 3020;
-constexpr UINT WM_VEL_SETDECIMALS = WM_APP + 3;
 
 struct Kind {
     const char* name;
@@ -25,19 +24,19 @@ struct Kind {
     int editWidth;
 };
 
-constexpr Kind kinds[] = {
+constexpr Kind ownFieldKinds[] = {
     {"IDD_PW_DATA", 3052, 3021, "vel_dateedit", 60},
     {"IDD_PW_KWOTA", 3053, 16648, "Vel_curredit", 80},
     {"IDD_PW_TEKST", 3054, 3055, "Edit", 123},
     {"IDD_PW_LICZBA", 3056, 3049, "Vel_curredit", 80},
 };
 
-void registerTemplates()
+void registerOwnFieldTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr DWORD child = WS_CHILD | WS_VISIBLE;
-        for (const Kind& kind : kinds)
+        for (const Kind& kind : ownFieldKinds)
             RegisterDialogTemplate(
                 kind.name, qx::ui::DialogTemplate{"Pole własne",
                                                   {200, 60},
@@ -58,7 +57,7 @@ CPoleWlasneDlg::CPoleWlasneDlg(const char* templateName, UINT labelId, UINT edit
     : CFlgDialog(templateName, parent), m_nLabelID(labelId), m_nEditID(editId),
       m_strLabel("&" + std::string(label ? label : "") + ":")
 {
-    registerTemplates();
+    registerOwnFieldTemplates();
     SetColorWindowBkgnd(IDC_PW_BAND);
 }
 

@@ -20,14 +20,14 @@ namespace qx::controls {
 
 namespace {
 
-struct Command {
+struct ToolCommand {
     UINT id;
     const char* tip;
     bool checkable;
 };
 
 // The tool bar in its order; 0 stands for a separator.
-constexpr Command commands[] = {
+constexpr ToolCommand commands[] = {
     {ID_RE_CUT, "Wytnij", false},
     {ID_RE_COPY, "Kopiuj", false},
     {ID_RE_PASTE, "Wklej", false},
@@ -183,7 +183,7 @@ void CRichEditDlg::SubclassControls()
     m_ToolBar->setIconSize(QSize(16, 15));
     m_ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     qx::ui::setControlId(m_ToolBar, 0xE800);
-    for (const Command& command : commands) {
+    for (const ToolCommand& command : commands) {
         if (command.id == 0) {
             m_ToolBar->addSeparator();
             continue;

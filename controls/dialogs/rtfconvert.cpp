@@ -19,7 +19,7 @@ namespace {
 constexpr int defaultHalfPoints = 24;
 constexpr const char* defaultFont = "Times New Roman";
 
-enum class ListKind { none, bullet, number };
+enum class RtfListKind { none, bullet, number };
 
 struct GroupState {
     bool bold = false;
@@ -32,7 +32,7 @@ struct GroupState {
     bool fontTable = false; // inside \fonttbl
     bool listDefinition = false;
     Qt::Alignment alignment = Qt::AlignLeft;
-    ListKind list = ListKind::none;
+    RtfListKind list = RtfListKind::none;
 };
 
 // Named characters of RTF.
@@ -59,9 +59,9 @@ bool isSkippedDestination(const std::string& word)
     return false;
 }
 
-class Reader {
+class RtfReader {
 public:
-    Reader(std::string_view rtf, QTextDocument& document) : rtf_(rtf), document_(document), cursor_(&document) {}
+    RtfReader(std::string_view rtf, QTextDocument& document) : rtf_(rtf), document_(document), cursor_(&document) {}
 
     void read()
     {
@@ -119,7 +119,7 @@ private:
         if (stack_.size() > 1) {
             // Paragraph properties set inside a group stay with the paragraph.
             const Qt::Alignment alignment = state().alignment;
-            const ListKind list = state().list;
+            const RtfListKind list = state().list;
             const bool wasListDefinition = state().listDefinition;
             stack_.pop_back();
             if (wasListDefinition || !state().skip) {
@@ -221,7 +221,7 @@ private:
             paragraph();
         } else if (word == "pard") {
             state().alignment = Qt::AlignLeft;
-            state().list = ListKind::none;
+            state().list = RtfListKind::none;
         } else if (word == "plain") {
             flush();
             const GroupState keep = state();
@@ -252,10 +252,10 @@ private:
                                 : word == "qj" ? Qt::AlignJustify
                                                : Qt::AlignLeft;
         } else if (word == "pnlvlblt") {
-            state().list = ListKind::bullet;
+            state().list = RtfListKind::bullet;
         } else if (word == "pnlvlbody" || word == "pndec") {
-            if (state().list != ListKind::bullet)
-                state().list = ListKind::number;
+            if (state().list != RtfListKind::bullet)
+                state().list = RtfListKind::number;
         } else if (word == "uc") {
             state().unicodeSkip = param;
         } else if (word == "u") {
@@ -342,15 +342,15 @@ private:
         QTextBlockFormat block = cursor_.blockFormat();
         block.setAlignment(state().alignment);
         cursor_.setBlockFormat(block);
-        const ListKind kind = state().list;
-        if (kind == ListKind::none) {
+        const RtfListKind kind = state().list;
+        if (kind == RtfListKind::none) {
             if (QTextList* list = cursor_.currentList())
                 list->remove(cursor_.block());
             currentList_ = nullptr;
             return;
         }
         const QTextListFormat::Style style =
-            kind == ListKind::bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+            kind == RtfListKind::bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
         if (currentList_ && currentList_->format().style() == style) {
             currentList_->add(cursor_.block());
         } else {
@@ -444,7 +444,7 @@ void RtfToDocument(std::string_view rtf, QTextDocument& document)
         document.setPlainText(QString::fromStdString(std::string(rtf)));
         return;
     }
-    Reader(rtf, document).read();
+    RtfReader(rtf, document).read();
 }
 
 std::string DocumentToRtf(const QTextDocument& document)

@@ -1,5 +1,6 @@
 #include "controls/dialogs/testdialogs.h"
 
+#include "controls/core/templatestyles.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/listcontrol.h"
 #include "platform/ui/window.h"
@@ -14,36 +15,35 @@ namespace qx::controls {
 
 namespace {
 
-constexpr DWORD child = WS_CHILD | WS_VISIBLE;
-constexpr DWORD popup = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD lines = child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+constexpr DWORD kTestPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD lines = kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
 
-void registerTemplates()
+void registerTestTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterDialogTemplate("IDD_TEST_OUTPUT",
                                qx::ui::DialogTemplate{"Wyniki testów",
                                                       {276, 161},
-                                                      popup | DS_MODALFRAME,
+                                                      kTestPopup | DS_MODALFRAME,
                                                       8,
-                                                      {{"Static", "", IDC_TEST_FRAME, {0, 0, 7, 134}, child},
+                                                      {{"Static", "", IDC_TEST_FRAME, {0, 0, 7, 134}, kChild},
                                                        {"ListBox", "", IDC_TEST_LINES, {7, 7, 262, 112}, lines},
-                                                       {"msctls_progress32", "", IDC_TEST_PROGRESS, {7, 121, 262, 8}, child},
-                                                       {"Button", "GO!", IDC_TEST_GO, {7, 139, 50, 14}, child | WS_TABSTOP},
+                                                       {"msctls_progress32", "", IDC_TEST_PROGRESS, {7, 121, 262, 8}, kChild},
+                                                       {"Button", "GO!", IDC_TEST_GO, {7, 139, 50, 14}, kChild | WS_TABSTOP},
                                                        {"Button", "Szczegóły", IDC_TEST_DETAILS, {60, 139, 50, 14},
-                                                        child | WS_TABSTOP},
+                                                        kChild | WS_TABSTOP},
                                                        {"Button", "Zamknij", IDOK, {219, 139, 50, 14},
-                                                        child | WS_TABSTOP | BS_DEFPUSHBUTTON}}});
+                                                        kChild | WS_TABSTOP | BS_DEFPUSHBUTTON}}});
         RegisterDialogTemplate("IDD_FLG_TEST_OUTPUT",
                                qx::ui::DialogTemplate{"Wyniki testów",
                                                       {272, 198},
-                                                      popup | WS_THICKFRAME,
+                                                      kTestPopup | WS_THICKFRAME,
                                                       8,
-                                                      {{"Static", "", IDC_TEST_FRAME, {0, 0, 7, 174}, child},
+                                                      {{"Static", "", IDC_TEST_FRAME, {0, 0, 7, 174}, kChild},
                                                        {"ListBox", "", IDC_TEST_DETAILS_LINES, {7, 7, 258, 159}, lines},
                                                        {"Button", "Zamknij", IDOK, {215, 177, 50, 14},
-                                                        child | WS_TABSTOP | BS_DEFPUSHBUTTON}}});
+                                                        kChild | WS_TABSTOP | BS_DEFPUSHBUTTON}}});
     });
 }
 
@@ -53,7 +53,7 @@ void registerTemplates()
 
 CDlgDetails::CDlgDetails(const CObjTestErrorList* errors) : CFlgDialog("IDD_FLG_TEST_OUTPUT", nullptr), m_pList(errors)
 {
-    registerTemplates();
+    registerTestTemplates();
     SetColorWindowBkgnd(IDC_TEST_FRAME);
     m_bSizeGrip = true;
 }
@@ -89,7 +89,7 @@ void CDlgObjTestDetails::ShowDetails()
 
 CDlgTestQueue::CDlgTestQueue(QWidget* parent) : CFlgDialog("IDD_TEST_OUTPUT", parent)
 {
-    registerTemplates();
+    registerTestTemplates();
     SetColorWindowBkgnd(IDC_TEST_FRAME);
     onCommand(IDC_TEST_GO, [this] { OnStartTests(); });
     onCommand(ID_START_TESTS, [this] { OnStartTests(); });

@@ -10,6 +10,7 @@
 #include "platform/ado/error.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QApplication>
@@ -21,7 +22,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONHAND = 0x10;
 
 void updateAll(QMenu& menu, ui::CommandTarget& target)

@@ -10,14 +10,13 @@
 #include "controls/grid/ttxexport.h"
 #include "platform/ado/command.h"
 #include "platform/base/paths.h"
+#include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QFileDialog>
 
 namespace qx::controls {
 
 namespace {
-
-constexpr UINT MB_ICONINFORMATION = 0x40;
 
 GridPrintEntry g_printEntry;
 

@@ -27,11 +27,6 @@ constexpr int kMinimumRowHeight = 12;
 constexpr int kMinimumRowHeaderWidth = 6;
 constexpr const char* kDefaultFont = "Arial,10,0,0,0,0";
 
-COLORREF system(int index)
-{
-    return ToColorRef(GetSysColor(index));
-}
-
 } // namespace
 
 CBaseGrid::CBaseGrid(QWidget* parent)
@@ -237,10 +232,10 @@ void CBaseGrid::buildColumns(const RecordsetPtr& rs)
         if (rs && column.field >= 0)
             field = &rs->fields().item(column.field);
         if (FAILED(CustomizeColumn(static_cast<ROWCOL>(c) + 1, column.style, column.headerStyle, field))) {
-            ApplyColumnStyle(column.style, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor, system(COLOR_WINDOWTEXT),
-                             system(COLOR_WINDOW));
+            ApplyColumnStyle(column.style, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor, GetSysColorRef(COLOR_WINDOWTEXT),
+                             GetSysColorRef(COLOR_WINDOW));
             ApplyColumnStyle(column.headerStyle, kDefaultFont, "", vaLeft, kDefaultColor, kDefaultColor,
-                             system(COLOR_WINDOWTEXT), system(COLOR_BTNFACE));
+                             GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_BTNFACE));
         }
         setColumnHidden(static_cast<int>(c), column.hidden);
     }
@@ -260,9 +255,9 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
     }
     shown.caption = cfg->GetColCaption(*record);
     ApplyColumnStyle(columnStyle, kDefaultFont, record->strRowFont, record->nRowAlign, record->clrRowText,
-                     record->clrRowBack, system(COLOR_WINDOWTEXT), system(COLOR_WINDOW));
+                     record->clrRowBack, GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_WINDOW));
     ApplyColumnStyle(headerStyle, kDefaultFont, record->strHeaderFont, record->nHeaderAlign, record->clrHeaderText,
-                     record->clrHeaderBack, system(COLOR_WINDOWTEXT), system(COLOR_BTNFACE));
+                     record->clrHeaderBack, GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_BTNFACE));
     if (!record->strFormat.empty())
         columnStyle.userAttributes[kAttrFieldFormat] = record->strFormat;
     switch (record->nCellType) {

@@ -4,6 +4,7 @@
 
 #include "controls/grid/basegrid.h"
 
+#include "controls/cells/dictionaryops.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/positionguards.h"
@@ -60,11 +61,6 @@ std::optional<com::Currency> summable(const com::Variant& value)
     default: return std::nullopt;
     }
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

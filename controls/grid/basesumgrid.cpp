@@ -18,7 +18,7 @@ namespace qx::controls {
 
 namespace {
 
-constexpr const char* kDefaultFont = "Arial,10,0,0,0,0";
+constexpr const char* kDefaultSumFont = "Arial,10,0,0,0,0";
 
 } // namespace
 
@@ -78,7 +78,7 @@ HRESULT CBaseSumGrid::CustomizeColumn(ROWCOL column, CellStyle& style)
     CVelColInfoCustImpl* record = data ? data->ColumnRecord(column) : nullptr;
     if (!record)
         return E_FAIL;
-    ApplyColumnStyle(style, kDefaultFont, record->strSumFont, record->nSumAlign, record->clrSumText, record->clrSumBack,
+    ApplyColumnStyle(style, kDefaultSumFont, record->strSumFont, record->nSumAlign, record->clrSumText, record->clrSumBack,
                      ToColorRef(GetSysColor(COLOR_WINDOWTEXT)), ToColorRef(GetSysColor(COLOR_WINDOW)));
     if (!record->strFormat.empty())
         style.userAttributes[kAttrFieldFormat] = record->strFormat;

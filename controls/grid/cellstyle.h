@@ -6,6 +6,8 @@
 
 #include "controls/grid/gridinfo.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -80,5 +82,20 @@ struct CellStyle {
         return found == userAttributes.end() ? nullptr : &found->second;
     }
 };
+
+// The style's user attribute; empty when it has none.
+inline std::string userAttributeText(const CellStyle& style, int id)
+{
+    const std::string* value = style.userAttribute(id);
+    return value ? *value : std::string();
+}
+
+// The style's horizontal alignment (left when it has none), centred vertically.
+inline Qt::Alignment cellAlignmentOf(const CellStyle& style)
+{
+    const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
+    const Qt::Alignment horizontal = align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    return horizontal | Qt::AlignVCenter;
+}
 
 } // namespace qx::controls

@@ -22,7 +22,7 @@ constexpr std::array<TruthWord, 6> kTruthWords{{
     {"TRUE", true}, {"FALSE", false}, {"Tak", true}, {"Nie", false}, {"1", true}, {"0", false},
 }};
 
-std::optional<com::Variant> numberOf(std::string_view text, VARTYPE target, const char* kind, std::string& why)
+std::optional<com::Variant> parsedNumber(std::string_view text, VARTYPE target, const char* kind, std::string& why)
 {
     com::Variant value{std::string(text)};
     const HRESULT hr = value.changeType(target, 0, com::userLocale());
@@ -67,18 +67,18 @@ std::optional<com::Variant> CellTextToValue(std::string_view text, ado::DataType
     if (text.empty())
         return com::Variant::null();
     switch (type) {
-    case ado::adTinyInt: return numberOf(text, VT_I1, "liczbą całkowitą", why);
-    case ado::adUnsignedTinyInt: return numberOf(text, VT_UI1, "liczbą całkowitą", why);
-    case ado::adSmallInt: return numberOf(text, VT_I2, "liczbą całkowitą", why);
-    case ado::adUnsignedSmallInt: return numberOf(text, VT_UI2, "liczbą całkowitą", why);
-    case ado::adInteger: return numberOf(text, VT_I4, "liczbą całkowitą", why);
-    case ado::adUnsignedInt: return numberOf(text, VT_UI4, "liczbą całkowitą", why);
-    case ado::adBigInt: return numberOf(text, VT_I8, "liczbą całkowitą", why);
-    case ado::adUnsignedBigInt: return numberOf(text, VT_UI8, "liczbą całkowitą", why);
-    case ado::adSingle: return numberOf(text, VT_R4, "liczbą", why);
-    case ado::adDouble: return numberOf(text, VT_R8, "liczbą", why);
+    case ado::adTinyInt: return parsedNumber(text, VT_I1, "liczbą całkowitą", why);
+    case ado::adUnsignedTinyInt: return parsedNumber(text, VT_UI1, "liczbą całkowitą", why);
+    case ado::adSmallInt: return parsedNumber(text, VT_I2, "liczbą całkowitą", why);
+    case ado::adUnsignedSmallInt: return parsedNumber(text, VT_UI2, "liczbą całkowitą", why);
+    case ado::adInteger: return parsedNumber(text, VT_I4, "liczbą całkowitą", why);
+    case ado::adUnsignedInt: return parsedNumber(text, VT_UI4, "liczbą całkowitą", why);
+    case ado::adBigInt: return parsedNumber(text, VT_I8, "liczbą całkowitą", why);
+    case ado::adUnsignedBigInt: return parsedNumber(text, VT_UI8, "liczbą całkowitą", why);
+    case ado::adSingle: return parsedNumber(text, VT_R4, "liczbą", why);
+    case ado::adDouble: return parsedNumber(text, VT_R8, "liczbą", why);
     case ado::adDecimal:
-    case ado::adNumeric: return numberOf(text, VT_DECIMAL, "liczbą", why);
+    case ado::adNumeric: return parsedNumber(text, VT_DECIMAL, "liczbą", why);
     case ado::adCurrency: {
         const com::Currency amount = com::Currency::parse(text, com::userLocale());
         if (amount.isValid())

@@ -16,7 +16,7 @@ bool isOpen(const RecordsetPtr& rs) { return rs && (rs->state() & ado::adStateOp
 // Runs a query step; a database failure answers false, its cause kept as the thread's error
 // information.
 template <class Body>
-bool quietly(Body&& body)
+bool succeedsQuietly(Body&& body)
 {
     bool result = false;
     com::guarded([&] { result = body(); });
@@ -62,7 +62,7 @@ void CCBRecordsetDataSrc::Init(std::uint32_t row, std::uint32_t column)
         return;
     if (!recordset_)
         recordset_ = ado::Recordset::create();
-    quietly([&] {
+    succeedsQuietly([&] {
         if (isOpen(recordset_) && sql != lastSql_)
             recordset_->close();
         if (!isOpen(recordset_)) {
@@ -93,12 +93,12 @@ ado::Recordset* CCBRecordsetDataSrc::findRow(long field, std::string_view op, co
 
 bool CCBRecordsetDataSrc::Reset(std::uint32_t, std::uint32_t)
 {
-    return quietly([&] { return firstRow() != nullptr; });
+    return succeedsQuietly([&] { return firstRow() != nullptr; });
 }
 
 bool CCBRecordsetDataSrc::Next(std::int32_t& key, std::string& text)
 {
-    return quietly([&] {
+    return succeedsQuietly([&] {
         if (!isOpen(recordset_) || recordset_->eof())
             return false;
         if (!readKey(*recordset_, key) || !readText(*recordset_, text))
@@ -110,7 +110,7 @@ bool CCBRecordsetDataSrc::Next(std::int32_t& key, std::string& text)
 
 bool CCBRecordsetDataSrc::Text(std::int32_t key, std::string& text)
 {
-    return quietly([&] {
+    return succeedsQuietly([&] {
         ado::Recordset* rs = findRow(kKeyField, "=", std::to_string(key));
         return rs && readText(*rs, text);
     });
@@ -118,7 +118,7 @@ bool CCBRecordsetDataSrc::Text(std::int32_t key, std::string& text)
 
 bool CCBRecordsetDataSrc::Exist(const char* text, std::int32_t& key)
 {
-    return quietly([&] {
+    return succeedsQuietly([&] {
         ado::Recordset* rs = findRow(kTextField, "=", "'" + DoubleQuoteString(text) + "'");
         if (!rs)
             return false;
@@ -129,7 +129,7 @@ bool CCBRecordsetDataSrc::Exist(const char* text, std::int32_t& key)
 
 bool CCBRecordsetDataSrc::Find(const char* prefix, std::int32_t& key, std::string& text)
 {
-    return quietly([&] {
+    return succeedsQuietly([&] {
         ado::Recordset* rs = findRow(kTextField, ">=", "'" + DoubleQuoteString(prefix) + "'");
         if (!rs)
             return false;

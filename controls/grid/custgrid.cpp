@@ -38,11 +38,6 @@ constexpr const char* kTextSample = "Przykładowy tekst...";
 // The sample amounts, in ten-thousandths: 123.0012, 324989234.1000, 41.0123, 3145.9231.
 constexpr std::array<std::int64_t, 4> kSampleAmounts{1'230'012, 3'249'892'341'000, 410'123, 31'459'231};
 
-COLORREF system(int index)
-{
-    return ToColorRef(GetSysColor(index));
-}
-
 std::string amountText(std::int64_t tenThousandths)
 {
     return CLocaleInfo::GetTheLocaleInfo().CurrencyToDispText(com::Currency::fromTenThousandths(tenThousandths), 4, "", 0);
@@ -153,13 +148,13 @@ public:
         }
         PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()));
         painter->save();
-        painter->setPen(ToQColor(system(label ? COLOR_BTNSHADOW : COLOR_3DLIGHT)));
+        painter->setPen(ToQColor(GetSysColorRef(label ? COLOR_BTNSHADOW : COLOR_3DLIGHT)));
         if (label || grid_.drawsLines(false))
             painter->drawLine(rect.topRight(), rect.bottomRight());
         if (label || grid_.drawsLines(true))
             painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         if (index == grid_.currentIndex()) {
-            painter->setPen(QPen(ToQColor(system(COLOR_HIGHLIGHT)), 2));
+            painter->setPen(QPen(ToQColor(GetSysColorRef(COLOR_HIGHLIGHT)), 2));
             painter->drawRect(rect.adjusted(1, 1, -1, -1));
         }
         painter->restore();
@@ -170,11 +165,11 @@ private:
                              const QString& value)
     {
         painter.save();
-        painter.fillRect(rect, ToQColor(style.interior.value_or(system(COLOR_BTNFACE))));
-        painter.setPen(ToQColor(system(COLOR_3DHILIGHT)));
+        painter.fillRect(rect, ToQColor(style.interior.value_or(GetSysColorRef(COLOR_BTNFACE))));
+        painter.setPen(ToQColor(GetSysColorRef(COLOR_3DHILIGHT)));
         painter.drawLine(rect.topLeft(), rect.topRight());
         painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(ToQColor(style.textColour.value_or(system(COLOR_BTNTEXT))));
+        painter.setPen(ToQColor(style.textColour.value_or(GetSysColorRef(COLOR_BTNTEXT))));
         painter.setFont(CellQFont(style, painter.font()));
         const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
         const int flags = (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
@@ -237,7 +232,7 @@ void CCustGrid::Init()
 void CCustGrid::labelStyle(int row, int column)
 {
     ApplyColumnStyle(styles_[{row, column}], kDefaultFontText, "", vaCenter, kDefaultColor, kDefaultColor,
-                     system(COLOR_WINDOWTEXT), system(COLOR_WINDOW));
+                     GetSysColorRef(COLOR_WINDOWTEXT), GetSysColorRef(COLOR_WINDOW));
 }
 
 void CCustGrid::BuildLabels()
@@ -455,9 +450,9 @@ CellStyle CCustGrid::CellStyleAt(int row, int column) const
     const ListColours colours = m_pCnt ? m_pCnt->GetListColours() : DefaultListColours();
     CellColours place;
     if (!isEnabled())
-        place = {system(COLOR_BTNFACE), ResolveListColour(colours, lcDisabledText)};
+        place = {GetSysColorRef(COLOR_BTNFACE), ResolveListColour(colours, lcDisabledText)};
     else if (row == 0 || column == 0)
-        place = {system(COLOR_WINDOW), system(COLOR_WINDOWTEXT)};
+        place = {GetSysColorRef(COLOR_WINDOW), GetSysColorRef(COLOR_WINDOWTEXT)};
     else if (row == 1)
         place = HeaderCellColours(colours, true, nullptr);
     else if (section(row) == kSectionSummary)

@@ -1,6 +1,7 @@
 #include "controls/grid/filterdlg.h"
 
 #include "controls/core/sqlliterals.h"
+#include "controls/core/templatestyles.h"
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/grid/gridcommands.h"
 #include "platform/ui/message.h"
@@ -12,10 +13,6 @@
 namespace qx::controls {
 
 namespace {
-
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr DWORD kDropDown = 0x0002;
 
 qx::ui::DialogTemplate filterBarDialog()
 {

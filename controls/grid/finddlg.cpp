@@ -1,6 +1,7 @@
 #include "controls/grid/finddlg.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/core/templatestyles.h"
 #include "controls/grid/basecustgridcfg.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ado/command.h"
@@ -19,9 +20,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
-constexpr DWORD kDropDown = 0x0002;
 constexpr int kScrollPage = 5;
 constexpr const char* kEndMessage = "Przeszukiwanie listy zostało zakończone.";
 constexpr const char* kNothingMessage = "Przeszukiwanie listy zostało zakończone.\nSzukany element nie został znaleziony";

@@ -141,9 +141,9 @@ private:
 };
 
 // Reads until the value ends early; from then on every read gives zero and empty, and ok() is false.
-class Reader {
+class BlobReader {
 public:
-    explicit Reader(BlobBytes bytes) : bytes_(bytes) {}
+    explicit BlobReader(BlobBytes bytes) : bytes_(bytes) {}
 
     bool ok() const { return ok_; }
     std::size_t remaining() const { return bytes_.size() - pos_; }
@@ -221,7 +221,7 @@ com::ByteArray encodeRecords(std::span<const Record> records, Walk walk)
 template <class Record, class Walk>
 std::optional<std::vector<Record>> decodeRecords(BlobBytes bytes, std::size_t minSize, Walk walk)
 {
-    Reader reader(bytes);
+    BlobReader reader(bytes);
     std::vector<Record> records(reader.count(minSize));
     for (Record& record : records)
         walk(reader, record);
@@ -260,7 +260,7 @@ com::ByteArray EncodeColumnOrder(std::span<const int> order)
 
 std::optional<CVelListInfoImpl> DecodeListInfo(BlobBytes bytes)
 {
-    Reader reader(bytes);
+    BlobReader reader(bytes);
     CVelListInfoImpl list;
     listFields(reader, list);
     if (!reader.ok())
@@ -271,18 +271,18 @@ std::optional<CVelListInfoImpl> DecodeListInfo(BlobBytes bytes)
 std::optional<std::vector<CVelColInfoCustImpl>> DecodeColumns(BlobBytes bytes)
 {
     return decodeRecords<CVelColInfoCustImpl>(bytes, kMinColumnSize,
-                                              [](Reader& r, CVelColInfoCustImpl& c) { columnFields(r, c); });
+                                              [](BlobReader& r, CVelColInfoCustImpl& c) { columnFields(r, c); });
 }
 
 std::optional<std::vector<CVelTableInfoImpl>> DecodeTables(BlobBytes bytes)
 {
     return decodeRecords<CVelTableInfoImpl>(bytes, kMinTableSize,
-                                            [](Reader& r, CVelTableInfoImpl& t) { tableFields(r, t); });
+                                            [](BlobReader& r, CVelTableInfoImpl& t) { tableFields(r, t); });
 }
 
 std::optional<std::vector<int>> DecodeColumnOrder(BlobBytes bytes)
 {
-    return decodeRecords<int>(bytes, kIntegerSize, [](Reader& r, int& index) {
+    return decodeRecords<int>(bytes, kIntegerSize, [](BlobReader& r, int& index) {
         std::int32_t value = 0;
         r.integer(value);
         index = value;

@@ -1,5 +1,6 @@
 #include "controls/grid/gridcfgdlg.h"
 
+#include "controls/core/templatestyles.h"
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
@@ -31,12 +32,10 @@ namespace qx::controls {
 
 namespace {
 
-constexpr const char* kTemplate = "IDD_DLG_GRID_CFG";
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
+constexpr const char* kGridCfgTemplate = "IDD_DLG_GRID_CFG";
 constexpr DWORD kDropList = kTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
-constexpr std::array<const char*, 5> kSumFunctions{"(brak)", "Suma", "Średnia", "Minimum", "Maksimum"};
+constexpr std::array<const char*, 5> kSumFunctionNames{"(brak)", "Suma", "Średnia", "Minimum", "Maksimum"};
 constexpr std::array<UINT, 6> kButtonIds{IDC_CFG_ALIGNLEFT, IDC_CFG_ALIGNCENTER, IDC_CFG_ALIGNRIGHT,
                                          IDC_CFG_BOLD,      IDC_CFG_ITALIC,      IDC_CFG_UNDERLINE};
 
@@ -178,9 +177,9 @@ ColumnControlStates ColumnControlsEnabled(std::int32_t cellType, int section, bo
     return states;
 }
 
-CGridCfgDlg::CGridCfgDlg(CBaseCnt* container, QWidget* parent) : CFlgDialog(kTemplate, parent), m_pCnt(container)
+CGridCfgDlg::CGridCfgDlg(CBaseCnt* container, QWidget* parent) : CFlgDialog(kGridCfgTemplate, parent), m_pCnt(container)
 {
-    RegisterDialogTemplate(kTemplate, gridCfgDialog());
+    RegisterDialogTemplate(kGridCfgTemplate, gridCfgDialog());
     for (auto& button : m_buttons)
         button = std::make_unique<CBmpButton>();
     m_strHelpTopic = "Parametry_listy";
@@ -375,7 +374,7 @@ void CGridCfgDlg::FillLists()
     if (auto* functions = qobject_cast<QComboBox*>(item(IDC_CFG_SUMFUNCTION))) {
         const QSignalBlocker quiet(functions);
         functions->clear();
-        for (const char* name : kSumFunctions)
+        for (const char* name : kSumFunctionNames)
             functions->addItem(QString::fromUtf8(name));
     }
     if (QWidget* spin = item(IDC_CFG_FROZENSPIN))

@@ -17,7 +17,7 @@ struct SumFunction {
     bool zeroWhenEmpty; // numeric for every column type: an empty list sums to 0, not NULL
 };
 
-constexpr std::array<SumFunction, 5> kSumFunctions{{
+constexpr std::array<SumFunction, 5> kSqlSumFunctions{{
     {"", false},
     {"SUM", true},
     {"AVG", true},
@@ -89,7 +89,7 @@ HRESULT CMapCustGridCfg::MakeCalcFieldsList(std::string& fields)
             appendItem(fields, " NULL AS " + alias + "_" + (column.bExpression ? "UserDef" : column.strDBField));
             continue;
         }
-        const SumFunction& function = kSumFunctions[static_cast<std::size_t>(column.nSumFunction)];
+        const SumFunction& function = kSqlSumFunctions[static_cast<std::size_t>(column.nSumFunction)];
         std::string value = std::string(function.name) + "(" + alias + "." + column.strDBField + ")";
         // An amount's sum is an amount again, as the column's own values are.
         if (column.nCellType == vftAmount)

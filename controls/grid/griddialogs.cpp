@@ -1,6 +1,7 @@
 #include "controls/grid/griddialogs.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/core/templatestyles.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basecustgridcfg.h"
@@ -25,8 +26,6 @@ namespace qx::controls {
 namespace {
 
 constexpr const char* kHelpTopic = "Operacje_zwiazane_z_lista";
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kTab = kChild | WS_TABSTOP;
 
 qx::ui::DialogTemplate columnsDialog()
 {

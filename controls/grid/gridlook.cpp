@@ -9,25 +9,20 @@ namespace qx::controls {
 
 namespace {
 
-COLORREF system(int index)
-{
-    return ToColorRef(GetSysColor(index));
-}
-
 COLORREF defaultOf(ListColour which)
 {
     switch (which) {
     case lcHeaderBack:
-    case lcSumDisabledBack: return system(COLOR_BTNFACE);
-    case lcOddBack: return BlendColor(system(COLOR_WINDOW), system(COLOR_BTNFACE), 20);
+    case lcSumDisabledBack: return GetSysColorRef(COLOR_BTNFACE);
+    case lcOddBack: return BlendColor(GetSysColorRef(COLOR_WINDOW), GetSysColorRef(COLOR_BTNFACE), 20);
     case lcEvenBack:
     case lcPlainBack:
-    case lcSumBack: return system(COLOR_WINDOW);
-    case lcSelectionBack: return system(COLOR_HIGHLIGHT);
-    case lcSelectionText: return system(COLOR_HIGHLIGHTTEXT);
+    case lcSumBack: return GetSysColorRef(COLOR_WINDOW);
+    case lcSelectionBack: return GetSysColorRef(COLOR_HIGHLIGHT);
+    case lcSelectionText: return GetSysColorRef(COLOR_HIGHLIGHTTEXT);
     case lcSumDisabledText:
-    case lcDisabledText: return system(COLOR_GRAYTEXT);
-    default: return system(COLOR_WINDOWTEXT);
+    case lcDisabledText: return GetSysColorRef(COLOR_GRAYTEXT);
+    default: return GetSysColorRef(COLOR_WINDOWTEXT);
     }
 }
 
@@ -47,7 +42,7 @@ CellColours DataCellColours(const ListColours& colours, bool shadowMode, long ro
                             bool gridEnabled, const CVelColInfoCustImpl* column)
 {
     if (!containerEnabled || !gridEnabled)
-        return {system(COLOR_WINDOW), ResolveListColour(colours, lcDisabledText)};
+        return {GetSysColorRef(COLOR_WINDOW), ResolveListColour(colours, lcDisabledText)};
     const bool odd = row % 2 != 0;
     CellColours result = shadowMode ? CellColours{ResolveListColour(colours, odd ? lcOddBack : lcEvenBack),
                                                   ResolveListColour(colours, odd ? lcOddText : lcEvenText)}
@@ -64,7 +59,7 @@ CellColours DataCellColours(const ListColours& colours, bool shadowMode, long ro
 CellColours HeaderCellColours(const ListColours& colours, bool gridEnabled, const CVelColInfoCustImpl* column)
 {
     if (!gridEnabled)
-        return {system(COLOR_WINDOW), ResolveListColour(colours, lcDisabledText)};
+        return {GetSysColorRef(COLOR_WINDOW), ResolveListColour(colours, lcDisabledText)};
     CellColours result{ResolveListColour(colours, lcHeaderBack), ResolveListColour(colours, lcHeaderText)};
     if (column) {
         result.interior = either(column->clrHeaderBack, result.interior);

@@ -9,13 +9,6 @@ namespace {
 // A few screens of rows; beyond that the texts are read again.
 constexpr std::size_t kKeptRows = 512;
 
-Qt::Alignment alignmentOf(const CellStyle& style)
-{
-    const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
-    const Qt::Alignment horizontal = align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-    return horizontal | Qt::AlignVCenter;
-}
-
 } // namespace
 
 CGridModel::CGridModel(TextOf textOf, QObject* parent) : QAbstractTableModel(parent), textOf_(std::move(textOf)) {}
@@ -103,7 +96,7 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     switch (role) {
     case Qt::DisplayRole: return rowTexts(index.row())[static_cast<std::size_t>(index.column())];
-    case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(columns_[static_cast<std::size_t>(index.column())].style));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(cellAlignmentOf(columns_[static_cast<std::size_t>(index.column())].style));
     default: return {};
     }
 }
@@ -118,7 +111,7 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
     const GridColumn& column = columns_[static_cast<std::size_t>(section)];
     switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(column.caption);
-    case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(column.headerStyle));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(cellAlignmentOf(column.headerStyle));
     default: return {};
     }
 }

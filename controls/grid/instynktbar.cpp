@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::size_t kHistoryLimit = 1024;
 
-base::Profile* profile()
+base::Profile* instynktProfile()
 {
     return PldGetProcessState()->m_pProfile.get();
 }
@@ -164,7 +164,7 @@ bool CGridInstynktBar::onInitDialog()
     const bool result = CFlgDialog::onInitDialog();
     if (auto* picture = qobject_cast<QLabel*>(item(IDC_BAR_PICTURE)))
         picture->setPixmap(style()->standardPixmap(m_picture).scaled(16, 16));
-    const base::Profile* settings = profile();
+    const base::Profile* settings = instynktProfile();
     const int stored = settings ? settings->readInt(ProfileSection(), "Kryterium", m_nSelected) : m_nSelected;
     m_menu = std::make_unique<QMenu>();
     m_nSelected = 1;
@@ -185,7 +185,7 @@ bool CGridInstynktBar::onInitDialog()
 void CGridInstynktBar::OnLoadData(CFlgDataExchange&)
 {
     auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT));
-    const base::Profile* settings = profile();
+    const base::Profile* settings = instynktProfile();
     if (!combo || !settings)
         return;
     const std::string history = settings->readString(ProfileSection(), m_strHistoryEntry);
@@ -204,7 +204,7 @@ void CGridInstynktBar::OnLoadData(CFlgDataExchange&)
 void CGridInstynktBar::OnSaveData(CFlgDataExchange&)
 {
     const auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT));
-    base::Profile* settings = profile();
+    base::Profile* settings = instynktProfile();
     if (!combo || !settings || combo->count() == 0)
         return;
     std::string history;
@@ -227,7 +227,7 @@ void CGridInstynktBar::SelectCriterion(int caption)
     m_nSelected = caption;
     if (QWidget* link = item(IDC_BAR_CRITERION))
         ui::setWindowText(link, CriterionText());
-    if (base::Profile* settings = profile())
+    if (base::Profile* settings = instynktProfile())
         settings->writeInt(ProfileSection(), "Kryterium", caption);
     UpdateIdle(ComboText());
 }

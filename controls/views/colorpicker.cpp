@@ -1,5 +1,6 @@
 #include "controls/views/colorpicker.h"
 
+#include "controls/cells/cellwindow.h"
 #include "controls/core/ctlcolor.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/core/visualstyles.h"
@@ -25,7 +26,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr int kPopupId = 1;
 constexpr UINT kTrackTimer = 1;
 constexpr int kTrackMs = 10;

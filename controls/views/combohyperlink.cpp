@@ -3,6 +3,7 @@
 #include "controls/core/windowhelpers.h"
 #include "controls/views/framedraw.h"
 #include "controls/views/infobtn.h"
+#include "controls/views/menuxp.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/standardprocedure.h"
 #include "platform/ui/window.h"
@@ -19,8 +20,6 @@ namespace qx::controls {
 namespace {
 
 constexpr int kDropExtra = 54;
-constexpr int kSeparatorHeight = 3;
-constexpr int kBand = 20;
 constexpr int kTextLeft = 28;
 
 QListWidgetItem* newItem(const char* text)
@@ -370,14 +369,14 @@ void CVelComboHyperlink::MeasureListItem(MEASUREITEMSTRUCT& item)
 {
     QListWidget* list = List();
     if (!list || item.itemID < 0 || item.itemID >= list->count()) {
-        item.itemHeight = kSeparatorHeight;
+        item.itemHeight = kMenuSeparatorHeight;
         return;
     }
     const QListWidgetItem* entry = list->item(item.itemID);
     const QString text = entry->text();
     const qlonglong data = entry->data(Qt::UserRole).toLongLong();
     if (data == 0 || text.isEmpty()) {
-        item.itemHeight = kSeparatorHeight;
+        item.itemHeight = kMenuSeparatorHeight;
         return;
     }
     const QFontMetrics metrics(list->font());
@@ -404,8 +403,8 @@ void CVelComboHyperlink::DrawListItem(const DRAWITEMSTRUCT& item)
         p.setBrush(BlendColor(window, highlight, 20));
         DrawRectangle(p, r);
     } else {
-        p.fillRect(QRect(r.x(), r.y(), kBand, r.height()), BlendColor(GetSysColor(COLOR_3DFACE), window, 20));
-        p.fillRect(QRect(r.x() + kBand, r.y(), r.width() - kBand, r.height()), BlendColor(window, GetSysColor(COLOR_MENU), 20));
+        p.fillRect(QRect(r.x(), r.y(), kMenuIconBand, r.height()), BlendColor(GetSysColor(COLOR_3DFACE), window, 20));
+        p.fillRect(QRect(r.x() + kMenuIconBand, r.y(), r.width() - kMenuIconBand, r.height()), BlendColor(window, GetSysColor(COLOR_MENU), 20));
         if (separator) {
             p.setPen(BlendColor(GetSysColor(COLOR_3DFACE), window, 20));
             const int y = r.y() + r.height() / 2;

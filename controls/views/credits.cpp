@@ -23,7 +23,7 @@ constexpr int kBandLength = 18;
 constexpr int kBandGlyphs = 14;
 const QColor kGreen(0, 255, 0);
 
-void registerTemplates()
+void registerCreditsTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -306,7 +306,7 @@ void CMatrixCtrl::timerEvent(QTimerEvent* event)
 }
 
 CMatrixDlg::CMatrixDlg(const char* text, QPixmap picture, QWidget* parent)
-    : CFlgDialog((registerTemplates(), "IDD_CREDITS"), parent), m_strText(text ? text : ""), m_picture(std::move(picture))
+    : CFlgDialog((registerCreditsTemplates(), "IDD_CREDITS"), parent), m_strText(text ? text : ""), m_picture(std::move(picture))
 {
 }
 
@@ -472,7 +472,7 @@ bool CStarWarsCtrl::windowProc(QEvent* event)
 }
 
 CStarsDlg::CStarsDlg(const char* text, int crawlStep, int starSpeed, QWidget* parent)
-    : CFlgDialog((registerTemplates(), "IDD_CREDITS2"), parent)
+    : CFlgDialog((registerCreditsTemplates(), "IDD_CREDITS2"), parent)
 {
     m_ctrl.SetCrawlStep(crawlStep);
     m_ctrl.SetStarSpeed(starSpeed);

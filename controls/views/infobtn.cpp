@@ -19,8 +19,8 @@ namespace qx::controls {
 
 namespace {
 
-constexpr UINT balloonOptions = unCLOSE_ON_KEYPRESS | unDISABLE_FADE;
-constexpr int balloonTimeoutMs = 10000;
+constexpr UINT infoBalloonOptions = unCLOSE_ON_KEYPRESS | unDISABLE_FADE;
+constexpr int infoBalloonTimeoutMs = 10000;
 constexpr int kIconSize = 10;
 
 constexpr std::array<const char*, 3> kindBitmaps{":/qvpallido/IDB_INFO_BTN_ERROR", ":/qvpallido/IDB_INFO_BTN_WARNING",
@@ -29,8 +29,8 @@ constexpr std::array<const char*, 3> kindBitmaps{":/qvpallido/IDB_INFO_BTN_ERROR
 QWidget* launch(const std::string& caption, const std::string& message, QPoint anchor, QWidget* control, int icon,
                 QWidget* parent)
 {
-    return CBalloonHelp::LaunchBalloon(caption, message, anchor, control, static_cast<UINT>(icon), balloonOptions,
-                                       parent, "", balloonTimeoutMs, 1, BQ_BOTTOMLEFT);
+    return CBalloonHelp::LaunchBalloon(caption, message, anchor, control, static_cast<UINT>(icon), infoBalloonOptions,
+                                       parent, "", infoBalloonTimeoutMs, 1, BQ_BOTTOMLEFT);
 }
 
 // Opens a balloon at the anchor, or moves the one still open there.

@@ -29,16 +29,6 @@ std::string withLineFeeds(std::string text)
     return text;
 }
 
-// Windows' right and bottom edges: one past the last pixel.
-int rightOf(const QRect& r)
-{
-    return r.x() + r.width();
-}
-int bottomOf(const QRect& r)
-{
-    return r.y() + r.height();
-}
-
 QRect fromEdges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));

@@ -23,8 +23,6 @@ constexpr char kOwnerDrawn[] = "qxMenuXP";
 constexpr char kItemData[] = "qxMenuXPData";
 constexpr char kMenuWidth[] = "qxMenuXPWidth";
 constexpr char kOwner[] = "qxMenuXPOwner";
-constexpr int kSeparatorHeight = 3;
-constexpr int kBand = 20;
 constexpr int kLabelLeft = 28;
 constexpr int kShortcutGap = 10;
 
@@ -122,7 +120,7 @@ public:
             return QProxyStyle::sizeFromContents(type, option, size, widget);
         const int width = widget->property(kMenuWidth).toInt();
         if (item->menuItemType == QStyleOptionMenuItem::Separator)
-            return QSize(width, kSeparatorHeight);
+            return QSize(width, kMenuSeparatorHeight);
         return QSize(width, itemHeight(menuFont(false)));
     }
 
@@ -164,8 +162,8 @@ private:
             p.setBrush(disabled ? blend(COLOR_WINDOW, COLOR_MENU) : blend(COLOR_WINDOW, COLOR_HIGHLIGHT));
             p.drawRect(r.adjusted(0, 0, -1, -1));
         } else {
-            p.fillRect(QRect(r.left(), r.top(), kBand, r.height()), blend(COLOR_BTNFACE, COLOR_WINDOW));
-            p.fillRect(QRect(r.left() + kBand, r.top(), r.width() - kBand, r.height()), blend(COLOR_WINDOW, COLOR_MENU));
+            p.fillRect(QRect(r.left(), r.top(), kMenuIconBand, r.height()), blend(COLOR_BTNFACE, COLOR_WINDOW));
+            p.fillRect(QRect(r.left() + kMenuIconBand, r.top(), r.width() - kMenuIconBand, r.height()), blend(COLOR_WINDOW, COLOR_MENU));
         }
         if (item.menuItemType == QStyleOptionMenuItem::Separator) {
             p.setPen(blend(COLOR_BTNFACE, COLOR_WINDOW));
@@ -288,7 +286,7 @@ void CMenuXP::SetWinXPStyle(QMenu* popup, QWidget* owner)
     const int height = itemHeight(menuFont(false));
     for (int position = 0; position < actions.size(); ++position)
         actions[position]->setProperty(
-            kItemData, MenuXPItemData(actions[position]->isSeparator() ? kSeparatorHeight : height, width, position));
+            kItemData, MenuXPItemData(actions[position]->isSeparator() ? kMenuSeparatorHeight : height, width, position));
     popup->setProperty(kOwnerDrawn, true);
     popup->setProperty(kMenuWidth, width);
     popup->setProperty(kOwner, QVariant::fromValue(static_cast<void*>(this)));

@@ -18,6 +18,10 @@ class QWidget;
 
 namespace qx::controls {
 
+// The menu look's measures: a separator's height and the band its icons sit in.
+inline constexpr int kMenuSeparatorHeight = 3;
+inline constexpr int kMenuIconBand = 20;
+
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SYSMENU = 0x2000;
 constexpr UINT MNC_IGNORE = 0;

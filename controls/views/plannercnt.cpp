@@ -5,7 +5,6 @@
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/accelerator.h"
-#include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -22,13 +21,6 @@ namespace qx::controls {
 namespace {
 
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
-constexpr int VK_F3 = VK_F1 + 2;
-
-QWidget* mainWindow()
-{
-    auto* app = qx::ui::Application::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 // The bars as the calendar answers for them, in stream order.
 constexpr UINT barQuestions[] = {PLM_ISDAYBAR, PLM_ISMONTHBAR, PLM_ISWEEKBAR, PLM_ISBUTTONBAR};
@@ -170,7 +162,7 @@ void CBasePlannerCnt::SetHelper(CFlgPlannerViewHelper* helper)
 
 void CBasePlannerCnt::DoDefaultAction()
 {
-    qx::ui::postMessage(mainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
+    qx::ui::postMessage(ApplicationMainWindow(), WM_COMMAND, static_cast<WPARAM>(m_nDefaultAction), 0);
 }
 
 void CBasePlannerCnt::SetViewAppendMenu(UINT menuId, int subMenu, UINT defaultItem)
@@ -251,7 +243,7 @@ void CBasePlannerCnt::OnMenuCommand(UINT command)
         OnPasekMiesiecy();
         return;
     default:
-        qx::ui::postMessage(mainWindow(), WM_COMMAND, command, 0);
+        qx::ui::postMessage(ApplicationMainWindow(), WM_COMMAND, command, 0);
     }
 }
 
@@ -268,12 +260,12 @@ bool CBasePlannerCnt::OnKeyDown(int virtualKey, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
         return false;
-    if (virtualKey == VK_F3) {
-        CmdNotifyWnd(window(), mainWindow(), ID_FLG_POKAZ);
+    if (virtualKey == kShowKey) {
+        CmdNotifyWnd(window(), ApplicationMainWindow(), ID_FLG_POKAZ);
         return true;
     }
     if (virtualKey == VK_RETURN) {
-        CmdNotifyWnd(window(), mainWindow(), ID_FLG_POPRAW);
+        CmdNotifyWnd(window(), ApplicationMainWindow(), ID_FLG_POPRAW);
         return true;
     }
     return false;

@@ -11,9 +11,9 @@ namespace qx::controls {
 
 namespace {
 
-constexpr const char* kTemplate = "IDD_PLANNER_SEL";
+constexpr const char* kPlannerSelTemplate = "IDD_PLANNER_SEL";
 
-void registerTemplate()
+void registerPlannerSelTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -21,7 +21,7 @@ void registerTemplate()
         constexpr DWORD button = child | WS_TABSTOP;
         using Dlg = CVelPlannerSelectionDlg;
         RegisterDialogTemplate(
-            kTemplate,
+            kPlannerSelTemplate,
             qx::ui::DialogTemplate{"Modyfikacja zaznaczenia",
                                    {216, 46},
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
@@ -57,7 +57,7 @@ void ApplySelectionAction(CSelection& selection, int action, const CVelOleDateTi
 }
 
 CVelPlannerSelectionDlg::CVelPlannerSelectionDlg(const CVelOleDateTime& from, const CVelOleDateTime& to, QWidget* parent)
-    : CFlgDialog((registerTemplate(), kTemplate), parent), m_dtFrom(from), m_dtTo(to)
+    : CFlgDialog((registerPlannerSelTemplate(), kPlannerSelTemplate), parent), m_dtFrom(from), m_dtTo(to)
 {
     SetColorWindowBkgnd(IDC_PANEL);
     onCommand(IDC_REPLACE, [this] { Choose(PSA_REPLACE); });

@@ -1,5 +1,6 @@
 #include "controls/views/previewwnd.h"
 
+#include "controls/core/windowhelpers.h"
 #include "controls/dialogs/fieldpersistence.h"
 #include "controls/views/framedraw.h"
 #include "controls/views/htmlctrl.h"
@@ -10,7 +11,6 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "platform/xml/stylesheet.h"
@@ -53,12 +53,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
         return false;
     return std::equal(prefix.begin(), prefix.end(), text.begin(),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-QWidget* mainWindow()
-{
-    auto* app = qx::ui::Application::instance();
-    return app ? app->mainWindow() : nullptr;
 }
 
 long itemId(const QComboBox* list, int index)
@@ -106,7 +100,7 @@ int CVelHtmlToolWnd::CaptionHeight() const
 
 bool CVelHtmlToolWnd::Create(DWORD style, QWidget* parent)
 {
-    QWidget* owner = parent ? parent : mainWindow();
+    QWidget* owner = parent ? parent : ApplicationMainWindow();
     if (s_rcNext.isEmpty()) {
         QRect base = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
         const int dx = base.width() / 5;

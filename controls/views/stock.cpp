@@ -16,7 +16,7 @@ constexpr int kBlend = -1;  // entry 17: the window colour with 20 % of the face
 constexpr int kRed = -2;    // entry 7: red whatever the scheme
 
 // The system colour behind each entry of the table.
-constexpr std::array<int, VEL_COLOR_COUNT> colorSources{
+constexpr std::array<int, VEL_COLOR_COUNT> stockColorSources{
     COLOR_WINDOW,  COLOR_BTNFACE, COLOR_WINDOW,  COLOR_WINDOW,   COLOR_BTNFACE,   COLOR_SCROLLBAR, COLOR_BTNFACE,
     kRed,          COLOR_WINDOW,  COLOR_WINDOW,  COLOR_BTNTEXT,  COLOR_BTNTEXT,   COLOR_3DLIGHT,   COLOR_BTNTEXT,
     COLOR_HIGHLIGHT, COLOR_BTNTEXT, COLOR_BTNSHADOW, kBlend,     COLOR_WINDOWTEXT, COLOR_BTNTEXT,  COLOR_BTNTEXT};
@@ -65,7 +65,7 @@ public:
     void loadColors()
     {
         for (int i = 0; i < VEL_COLOR_COUNT; ++i) {
-            colors[i] = colorOf(colorSources[i]);
+            colors[i] = colorOf(stockColorSources[i]);
             brushes[i] = QBrush(colors[i]);
             pens[i] = QPen(colors[i], 1);
         }

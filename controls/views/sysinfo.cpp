@@ -18,7 +18,7 @@ struct ColorSource {
 };
 
 // Which palette entry stands for each system colour.
-constexpr std::array<ColorSource, 26> colorSources{{
+constexpr std::array<ColorSource, 26> sysColorSources{{
     {COLOR_SCROLLBAR, QPalette::Active, QPalette::Button},
     {COLOR_BACKGROUND, QPalette::Active, QPalette::Dark},
     {COLOR_ACTIVECAPTION, QPalette::Active, QPalette::Highlight},
@@ -70,7 +70,7 @@ int channel(int a, int b, int p)
 QColor GetSysColor(int index)
 {
     const QPalette palette = QApplication::palette();
-    for (const ColorSource& source : colorSources)
+    for (const ColorSource& source : sysColorSources)
         if (source.index == index)
             return palette.color(source.group, source.role);
     return QColor(0, 0, 0);

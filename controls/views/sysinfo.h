@@ -62,6 +62,7 @@ enum SysColor : int {
 // The colour standing for the system colour in the application's current palette; black for a
 // number no table row names.
 QV_EXPORT QColor GetSysColor(int index);
+inline COLORREF GetSysColorRef(int index) { return ToColorRef(GetSysColor(index)); }
 
 enum SysMetric : int {
     SM_CXSCREEN = 0,

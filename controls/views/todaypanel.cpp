@@ -15,14 +15,6 @@ namespace {
 
 constexpr int kToggle = 15;
 
-int bottomOf(const QRect& r)
-{
-    return r.y() + r.height();
-}
-int rightOf(const QRect& r)
-{
-    return r.x() + r.width();
-}
 QRect edges(int l, int t, int r, int b)
 {
     return QRect(l, t, std::max(0, r - l), std::max(0, b - t));
