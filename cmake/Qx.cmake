@@ -84,17 +84,15 @@ function(qx_pch target qt)
   target_precompile_headers(${target} REUSE_FROM ${set})
 endfunction()
 
-# FILE_BY_FILE (qx_library, qx_test) keeps a target out of the unity build (QX_UNITY): its sources
-# declare helpers, constants or control numbers of the same name in their anonymous namespaces, which
-# clash once the sources share one translation unit. Give such names a more specific name, or share
-# one definition where they mean the same, then drop the keyword.
+# Every target compiles in unity batches (QX_UNITY), so file-local helpers, constants and control
+# numbers of one target need names of their own: in a batch two anonymous namespaces are one, and two
+# same-named helpers with different parameters quietly become overloads of each other.
 
-# qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT] [HIDDEN]
-#            [FILE_BY_FILE])
+# qx_library(<name> STATIC|SHARED|MODULE|INTERFACE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [QT] [HIDDEN])
 # Headers are included as "<module folder>/<file>.h" from the source root. HIDDEN exports only what
 # the library marks for export.
 function(qx_library name kind)
-  cmake_parse_arguments(ARG "QT;HIDDEN;FILE_BY_FILE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;HIDDEN" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   # A module whose sources are all headers so far is an interface library until its first .cpp lands.
   if(kind STREQUAL "INTERFACE" OR (NOT ARG_SOURCES AND kind STREQUAL "STATIC"))
     add_library(${name} INTERFACE)
@@ -106,9 +104,6 @@ function(qx_library name kind)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  if(ARG_FILE_BY_FILE)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  endif()
   if(ARG_HIDDEN)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     # clang refuses a precompiled header made with another default visibility.
@@ -188,15 +183,12 @@ add_library(qx_isolated_home OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/platfor
 target_compile_options(qx_isolated_home PRIVATE ${QX_WARNINGS})
 qx_pch(qx_isolated_home FALSE)
 
-# qx_test(<name> SOURCES ... [DEPS ...] [QT] [FILE_BY_FILE] [LABELS ...] [FIXTURES ...] [LOCKS ...])
+# qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...] [LOCKS ...])
 # One executable per module's tests; CTest runs the executables side by side, except those that
 # share one of LOCKS.
 function(qx_test name)
-  cmake_parse_arguments(ARG "QT;FILE_BY_FILE" "" "SOURCES;DEPS;LABELS;FIXTURES;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_FILE_BY_FILE)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  endif()
   target_link_libraries(${name} PRIVATE qx_isolated_home ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   target_compile_options(${name} PRIVATE ${QX_WARNINGS} ${QX_TEST_OPTIMIZATION})

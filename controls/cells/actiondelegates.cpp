@@ -11,7 +11,7 @@ namespace qx::controls {
 
 namespace {
 
-bool startsWithNoCase(const std::string& text, const std::string& prefix)
+bool startsWithTextNoCase(const std::string& text, const std::string& prefix)
 {
     return QString::fromStdString(text).startsWith(QString::fromStdString(prefix), Qt::CaseInsensitive);
 }
@@ -40,7 +40,7 @@ std::string WebTarget(const std::string& text)
 
 std::string MailTarget(const std::string& text)
 {
-    return startsWithNoCase(text, "mailto:") ? text : "mailto:" + text;
+    return startsWithTextNoCase(text, "mailto:") ? text : "mailto:" + text;
 }
 
 std::string DefaultExtensionOf(const std::string& filter)

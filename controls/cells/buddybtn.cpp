@@ -45,7 +45,7 @@ CVelBuddyBtn::Kind kindOf(const std::string& className)
     return CVelBuddyBtn::addKind;
 }
 
-ListControl boxOf(QWidget* buddy, CVelBuddyBtn::BuddyType type)
+ListControl buddyListOf(QWidget* buddy, CVelBuddyBtn::BuddyType type)
 {
     return ListControl(buddy, type == CVelBuddyBtn::comboBuddy ? ListKind::combo : ListKind::list);
 }
@@ -279,7 +279,7 @@ void CVelBuddyBtn::FillBuddy(const std::string& caption, const qx::com::Variant&
     if (!m_hBuddy)
         return;
     if (m_nBuddyType == comboBuddy || m_nBuddyType == listBuddy) {
-        ListControl box = boxOf(m_hBuddy, m_nBuddyType);
+        ListControl box = buddyListOf(m_hBuddy, m_nBuddyType);
         const int index = box.addString(caption);
         if (index != -1) {
             box.setItemData(index, static_cast<std::uint32_t>(key.converted(VT_I4).get<VT_I4>()));
@@ -294,7 +294,7 @@ bool CVelBuddyBtn::SelectedId(int& row, std::int32_t& id) const
 {
     if (m_nBuddyType != comboBuddy && m_nBuddyType != listBuddy)
         return false;
-    const ListControl box = boxOf(m_hBuddy, m_nBuddyType);
+    const ListControl box = buddyListOf(m_hBuddy, m_nBuddyType);
     row = box.currentIndex();
     if (row < 0)
         return false;
@@ -313,7 +313,7 @@ void CVelBuddyBtn::RemoveSelected(int row)
 void CVelBuddyBtn::ReplaceSelected(int row, const std::string& caption, std::int32_t id)
 {
     RemoveSelected(row);
-    ListControl box = boxOf(m_hBuddy, m_nBuddyType);
+    ListControl box = buddyListOf(m_hBuddy, m_nBuddyType);
     const int index = box.addString(caption);
     if (index != -1) {
         box.setItemData(index, static_cast<std::uint32_t>(id));

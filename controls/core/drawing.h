@@ -42,6 +42,13 @@ QV_EXPORT void DrawComboArrow(QPainter& painter, const QRect& rect, const QWidge
 // Writes the text in justified lines from the rectangle's top; on return the top is the first
 // free line position.
 QV_EXPORT void DrawJustifiedTextRaw(QPainter& painter, const std::string& text, QRect& rect);
+// The text with each CR LF made a lone line feed, as the justified writer breaks lines.
+inline std::string withLineFeeds(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
 
 // How far the accents of Polish capitals (Ś, Ż, Ć) rise above the ascent the font declares: a pixel
 // at the usual sizes. A line laid out by ascent() and height() alone cuts them off at its top, so

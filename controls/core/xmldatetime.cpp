@@ -42,7 +42,7 @@ long localOffsetAt(const com::CivilDateTime& c)
     return local.tm_gmtoff;
 }
 
-std::string isoDate(const com::CivilDateTime& c) { return base::format("%04d-%02d-%02d", c.year, c.month, c.day); }
+std::string isoCivilDate(const com::CivilDateTime& c) { return base::format("%04d-%02d-%02d", c.year, c.month, c.day); }
 
 } // namespace
 
@@ -65,13 +65,13 @@ std::string FormatDateTimeXML(const com::OleDateTime& date)
         return {};
     const long offset = localOffsetAt(*c);
     const long minutes = std::labs(offset) / 60;
-    return isoDate(*c) + base::format("T00:00:00%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return isoCivilDate(*c) + base::format("T00:00:00%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 std::string FormatShortDateTimeXML(const com::OleDateTime& date)
 {
     const auto c = date.civil();
-    return c ? isoDate(*c) : std::string();
+    return c ? isoCivilDate(*c) : std::string();
 }
 
 } // namespace qx::controls

@@ -18,7 +18,7 @@ struct CfgColumns {
     const char* data;
 };
 
-CfgColumns columnsOf(CfgTable table)
+CfgColumns cfgColumnsOf(CfgTable table)
 {
     if (table == CfgTable::view)
         return {"SELECT vwcg_Section, vwcg_User, vwcg_Data FROM vw__Konfiguracja WHERE vwcg_Section = ? AND vwcg_User = ?",
@@ -34,7 +34,7 @@ std::shared_ptr<ado::Recordset> openRecord(const std::shared_ptr<ado::Connection
         throw com::ComError(E_POINTER);
     auto command = ado::Command::create();
     command->setActiveConnection(connection);
-    command->setCommandText(columnsOf(table).select);
+    command->setCommandText(cfgColumnsOf(table).select);
     command->parameters().append(ado::Command::createParameter("section", ado::adVarChar, ado::adParamInput, 0, section));
     command->parameters().append(ado::Command::createParameter("user", ado::adInteger, ado::adParamInput, 4, user));
     auto rows = ado::Recordset::create();
@@ -59,7 +59,7 @@ std::optional<CfgRecord> ReadCfgRecord(const std::shared_ptr<ado::Connection>& c
     CfgRecord record;
     record.version = defaultVersion;
     com::ComPtr<IStream> stream;
-    if (StreamFromRs(stream, &rows->fields()[columnsOf(table).data]) == S_OK) {
+    if (StreamFromRs(stream, &rows->fields()[cfgColumnsOf(table).data]) == S_OK) {
         std::array<std::uint8_t, 4> bytes{};
         ULONG read = 0;
         com::check(stream->Read(bytes.data(), 4, &read));
@@ -75,7 +75,7 @@ std::optional<CfgRecord> ReadCfgRecord(const std::shared_ptr<ado::Connection>& c
 void WriteCfgRecord(const std::shared_ptr<ado::Connection>& connection, CfgTable table, const std::string& section,
                     std::int32_t user, IStream* stream)
 {
-    const CfgColumns columns = columnsOf(table);
+    const CfgColumns columns = cfgColumnsOf(table);
     auto rows = openRecord(connection, table, section, user, true);
     if (rows->bof() && rows->eof()) {
         rows->addNew();

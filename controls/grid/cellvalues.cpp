@@ -33,7 +33,7 @@ std::optional<com::Variant> parsedNumber(std::string_view text, VARTYPE target, 
     return std::nullopt;
 }
 
-std::optional<com::Variant> dateOf(std::string_view text, std::string& why)
+std::optional<com::Variant> dateFromText(std::string_view text, std::string& why)
 {
     com::OleDateTime date;
     if (date.parseDateTime(text, 0, com::userLocale()) || date.parseDateTime(text, 0, com::Locale::invariant()))
@@ -89,7 +89,7 @@ std::optional<com::Variant> CellTextToValue(std::string_view text, ado::DataType
     case ado::adDate:
     case ado::adDBDate:
     case ado::adDBTime:
-    case ado::adDBTimeStamp: return dateOf(text, why);
+    case ado::adDBTimeStamp: return dateFromText(text, why);
     case ado::adBoolean: return truthOf(text, why);
     case ado::adChar:
     case ado::adWChar:

@@ -42,7 +42,7 @@ constexpr std::array<FormatEntry, 9> kCurrencyFormats{{
     {"9*999*999#3333+", "4+"},
 }};
 
-void fill(QComboBox* combo, std::span<const FormatEntry> table)
+void fillFormats(QComboBox* combo, std::span<const FormatEntry> table)
 {
     if (combo)
         for (const FormatEntry& entry : table)
@@ -99,8 +99,8 @@ std::string CurrencyPatternText(const char* pattern, const std::string& thousand
     return text;
 }
 
-void FillBoolFormatsComboBox(QComboBox* combo) { fill(combo, kBoolFormats); }
-void FillDateFormatsComboBox(QComboBox* combo) { fill(combo, kDateFormats); }
+void FillBoolFormatsComboBox(QComboBox* combo) { fillFormats(combo, kBoolFormats); }
+void FillDateFormatsComboBox(QComboBox* combo) { fillFormats(combo, kDateFormats); }
 
 void FillCurrencyFormatsComboBox(QComboBox* combo)
 {

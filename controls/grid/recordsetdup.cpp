@@ -43,7 +43,7 @@ void copyFields(ado::Recordset& source, ado::Recordset& target)
     }
 }
 
-void copyRows(ado::Recordset& source, ado::Recordset& target)
+void duplicateRows(ado::Recordset& source, ado::Recordset& target)
 {
     if (!(target.state() & ado::adStateOpen))
         target.open();
@@ -82,7 +82,7 @@ void DupcliacateRecordset(const RecordsetPtr& source, RecordsetPtr& target, int 
     std::optional<AllRows> allRows;
     if (wholeSource)
         allRows.emplace(*source);
-    copyRows(*source, *target);
+    duplicateRows(*source, *target);
 }
 
 } // namespace qx::controls

@@ -22,19 +22,12 @@ const LBLINES LINES_PLAIN{0, 0, 0, 0, 0, 28, 0, 2, 10, 4, 0, 0, 0, 28};
 
 namespace {
 
-std::string withLineFeeds(std::string text)
-{
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.erase(at, 1);
-    return text;
-}
-
 QRect fromEdges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
-void fill(QPainter& p, const QRegion& area, const QBrush& brush)
+void fillRegion(QPainter& p, const QRegion& area, const QBrush& brush)
 {
     p.save();
     p.setClipRegion(area);
@@ -208,8 +201,8 @@ void COwnerListBox::FinishItem(QPainter& p, const QRect& item, const QRegion& re
                                bool focusRing) const
 {
     const QRect r = item.adjusted(1, 1, -1, -1);
-    fill(p, remaining & QRegion(r), background);
-    fill(p, QRegion(item) - QRegion(r), focusRing ? GetSysColor(COLOR_HIGHLIGHT) : background);
+    fillRegion(p, remaining & QRegion(r), background);
+    fillRegion(p, QRegion(item) - QRegion(r), focusRing ? GetSysColor(COLOR_HIGHLIGHT) : background);
 }
 
 bool COwnerListBox::windowProc(QEvent* event)
@@ -387,7 +380,7 @@ void CZestListBox::DrawItem(QPainter& p, const QRect& item, int index, bool sele
             DrawTransparent(p, m_bmpImages2, cell.x(), cell.y(), cell.width(), cell.height(), m_cell.width() * info.nImage, 0);
         remaining -= QRegion(cell);
         const QRect ring = cell.adjusted(-1, -1, 1, 1);
-        fill(p, (QRegion(ring) - QRegion(cell)) & remaining, BlendColor(background, QColor(0, 0, 0), 50));
+        fillRegion(p, (QRegion(ring) - QRegion(cell)) & remaining, BlendColor(background, QColor(0, 0, 0), 50));
         remaining -= QRegion(ring);
     }
     p.save();

@@ -47,7 +47,7 @@ std::string sectionFor(int number)
     return buffer;
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
+bool startsWithAsciiNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
         return false;
@@ -67,7 +67,7 @@ std::optional<std::string> PreviewLinkArgument(const char* address)
     const std::string_view text = address ? address : "";
     constexpr std::string_view scheme = "vqx://";
     constexpr std::string_view word = "podglad";
-    if (!startsWithNoCase(text, scheme) || !startsWithNoCase(text.substr(scheme.size()), word))
+    if (!startsWithAsciiNoCase(text, scheme) || !startsWithAsciiNoCase(text.substr(scheme.size()), word))
         return std::nullopt;
     const std::size_t rest = scheme.size() + word.size() + 6;
     return std::string(rest < text.size() ? text.substr(rest) : std::string_view());

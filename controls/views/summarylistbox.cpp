@@ -25,13 +25,6 @@ constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr int kFreeLines = 7;
 constexpr int kBodyLine = 5;
 
-std::string summaryWithLineFeeds(std::string text)
-{
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.erase(at, 1);
-    return text;
-}
-
 CSummaryListBox::PrintDialogFunction& printDialog()
 {
     static CSummaryListBox::PrintDialogFunction function = [](QPrinter& printer) {
@@ -183,7 +176,7 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         const QRect valueArea = value;
         p.save();
         p.setClipRect(valueArea);
-        DrawJustifiedTextRaw(p, summaryWithLineFeeds(info.strValue), value);
+        DrawJustifiedTextRaw(p, withLineFeeds(info.strValue), value);
         p.restore();
         const int valueRight = valueArea.x() + valueArea.width();
         rule(p, labelLeft, valueRight * 3 / 4, textBottom, QColor(226, 238, 250));
@@ -265,7 +258,7 @@ std::string CSummaryListBox::PageHeader(const std::string& title, int page, int 
 std::string CSummaryListBox::GetItemString(int index) const
 {
     const SLB_ITEM_INFO& info = m_aItems[index];
-    return summaryWithLineFeeds(info.bItem ? info.strText + " " + info.strValue : info.strText);
+    return withLineFeeds(info.bItem ? info.strText + " " + info.strValue : info.strText);
 }
 
 int CSummaryListBox::SetLinesTotal()
