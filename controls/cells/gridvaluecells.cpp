@@ -142,7 +142,7 @@ QWidget* CVelGXCurrEdit::Calculator() const
 void CVelGXCurrEdit::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
 {
     CValueCellControl::Init(row, column, style);
-    // The separators userAttributeText is the thousands separator followed by the decimal separator.
+    // The separators attribute is the thousands separator followed by the decimal separator.
     const std::string separators = userAttributeText(style, kAttrCurrencySeparators);
     decimalSeparator_ = separators.size() > 1 ? separators.substr(1) : std::string();
     const std::string decimals = userAttributeText(style, kAttrCurrencyDecimals);

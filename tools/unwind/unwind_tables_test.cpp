@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,7 @@ constexpr uint8_t kDataRelative = 0x30;
 
 struct Section {
     uint64_t address = 0;
+    uint64_t offset = 0;  // in the file
     std::string bytes;
 };
 
@@ -83,21 +86,42 @@ public:
         uint64_t size = 0;
     };
 
+    // Reads `size` bytes of a file from `offset`.
+    using Reader = std::function<std::string(uint64_t offset, uint64_t size)>;
+
     // Nothing when the file has no search table (not a linked ELF program or library).
     static std::optional<UnwindTables> read(const fs::path& path)
     {
         std::ifstream file(path, std::ios::binary);
-        auto loaded = [&](uint64_t offset, uint64_t size) {
+        return read([&](uint64_t offset, uint64_t size) {
             std::string bytes(size, '\0');
+            file.clear();
             file.seekg(std::streamoff(offset));
             if (!file.read(bytes.data(), std::streamsize(size)))
                 throw std::runtime_error("cannot read " + path.string());
             return bytes;
-        };
-        std::string header(64, '\0');
-        file.read(header.data(), std::streamsize(header.size()));
-        if (!file || header.compare(0, 4, "\x7f" "ELF") != 0 || header[4] != 2)
+        });
+    }
+    static std::optional<UnwindTables> read(const Reader& loaded)
+    {
+        std::string header;
+        try {
+            header = loaded(0, 64);
+        } catch (const std::runtime_error&) {
+            return std::nullopt;  // shorter than an ELF header
+        }
+        if (header.compare(0, 4, "\x7f" "ELF") != 0 || header[4] != 2)
             return std::nullopt;
+        std::optional<Section> frames = section(loaded, header, ".eh_frame");
+        std::optional<Section> search = section(loaded, header, ".eh_frame_hdr");
+        if (!frames || !search)
+            return std::nullopt;
+        return UnwindTables(std::move(*frames), std::move(*search));
+    }
+
+    // The named section of the ELF file whose header is `header`: its address, file offset and bytes.
+    static std::optional<Section> section(const Reader& loaded, const std::string& header, std::string_view wanted)
+    {
         const auto sectionsAt = readAt<uint64_t>(header, 0x28);
         const auto entrySize = readAt<uint16_t>(header, 0x3a);
         const auto count = readAt<uint16_t>(header, 0x3c);
@@ -105,17 +129,23 @@ public:
         const std::string headers = loaded(sectionsAt, uint64_t(entrySize) * count);
         auto field = [&](int index, uint64_t at) { return readAt<uint64_t>(headers, uint64_t(index) * entrySize + at); };
         const std::string names = loaded(field(namesIndex, 0x18), field(namesIndex, 0x20));
-        std::optional<Section> frames, search;
         for (int index = 0; index < count; ++index) {
             const std::string_view name(names.c_str() + readAt<uint32_t>(headers, uint64_t(index) * entrySize));
-            if (name == ".eh_frame")
-                frames = Section{field(index, 0x10), loaded(field(index, 0x18), field(index, 0x20))};
-            else if (name == ".eh_frame_hdr")
-                search = Section{field(index, 0x10), loaded(field(index, 0x18), field(index, 0x20))};
+            if (name == wanted)
+                return Section{field(index, 0x10), field(index, 0x18), loaded(field(index, 0x18), field(index, 0x20))};
         }
-        if (!frames || !search)
-            return std::nullopt;
-        return UnwindTables(std::move(*frames), std::move(*search));
+        return std::nullopt;
+    }
+
+    // The descriptions whose first or last byte of code the unwinder cannot find.
+    std::vector<Range> hiddenCode() const
+    {
+        std::vector<Range> hidden;
+        for (const Range& range : descriptions()) {
+            if (!lookup(range.begin) || !lookup(range.begin + range.size - 1))
+                hidden.push_back(range);
+        }
+        return hidden;
     }
 
     // Every description in .eh_frame that covers code.
@@ -270,13 +300,49 @@ TEST(UnwindTables, TheUnwinderFindsEveryFunctionOfEveryLinkedFile)
         if (!tables)
             continue;
         ++checked;
-        for (const auto& range : tables->descriptions()) {
-            EXPECT_TRUE(tables->lookup(range.begin) && tables->lookup(range.begin + range.size - 1))
-                << path.string() << ": the unwinder finds no description for the " << range.size
-                << " bytes of code at 0x" << std::hex << range.begin;
+        for (const auto& range : tables->hiddenCode()) {
+            ADD_FAILURE() << path.string() << ": the unwinder finds no description for the " << range.size
+                          << " bytes of code at 0x" << std::hex << range.begin;
         }
     }
     EXPECT_GT(checked, 0) << "no linked program found under " << binaryDir;
+}
+
+// The check itself: this program with one entry of its search table led to the description before
+// it, as a shadowing entry leads the unwinder, must show that function's code as hidden.
+TEST(UnwindTables, AFunctionWhoseEntryLeadsElsewhereIsHidden)
+{
+    std::ifstream file("/proc/self/exe", std::ios::binary);
+    std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const UnwindTables::Reader fromImage = [&](uint64_t offset, uint64_t size) {
+        if (offset > image.size() || image.size() - offset < size)
+            throw std::runtime_error("read past the end of the file");
+        return image.substr(offset, size);
+    };
+    const auto intact = UnwindTables::read(fromImage);
+    ASSERT_TRUE(intact);
+    ASSERT_TRUE(intact->hiddenCode().empty());
+
+    const std::optional<Section> search = UnwindTables::section(fromImage, image.substr(0, 64), ".eh_frame_hdr");
+    ASSERT_TRUE(search);
+    // The table as linkers write it: 4-byte entries relative to the section (DW_EH_PE_datarel |
+    // DW_EH_PE_sdata4), after the version, three encodings and two 4-byte pointers.
+    ASSERT_EQ(uint8_t(search->bytes[1]) & 0x0f, 0x0b);
+    ASSERT_EQ(uint8_t(search->bytes[2]), 0x03);
+    ASSERT_EQ(uint8_t(search->bytes[3]), 0x3b);
+    const uint64_t table = search->offset + 12;
+    const uint64_t count = readAt<uint32_t>(search->bytes, 8);
+    ASSERT_GT(count, 2u);
+    const uint64_t middle = count / 2;
+    const uint64_t entry = table + middle * 8;
+    const auto begin = uint64_t(search->address + readAt<int32_t>(image, entry));
+    image.replace(entry + 4, 4, image.substr(entry - 4, 4));  // the description of the entry before
+
+    const auto patched = UnwindTables::read(fromImage);
+    ASSERT_TRUE(patched);
+    const std::vector<UnwindTables::Range> hidden = patched->hiddenCode();
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].begin, begin);
 }
 
 } // namespace
