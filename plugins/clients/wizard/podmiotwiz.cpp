@@ -46,7 +46,7 @@ constexpr std::string_view kForbidden = "\\/:*?\"<>|";
 // The company's name becomes the client's short name, which holds no more characters.
 constexpr int kCompanyNameLength = 128;
 
-ui::DialogItem label(const char* text, QRect place) { return {"Static", text, kStatic, place, kChild}; }
+ui::DialogItem wizardLabel(const char* text, QRect place) { return {"Static", text, kStatic, place, kChild}; }
 
 void registerTemplates()
 {
@@ -64,25 +64,25 @@ void registerTemplates()
         RegisterDialogTemplate(
             TemplateKey(kDlgWizSerwer),
             WizardPageTemplate("Dodawanie nowego klienta - serwer baz danych",
-                               {label("Serwer:", {44, top + 12, 60, 8}),
+                               {wizardLabel("Serwer:", {44, top + 12, 60, 8}),
                                 {"ComboBox", "", IDC_SERWER, {110, top + 10, 200, 100},
                                  kTab | CBS_DROPDOWN | WS_VSCROLL},
                                 {"Button", "Włącz &autentykację systemu", IDC_AUT_WINDOWS, {110, top + 28, 200, 10},
                                  kTab | BS_AUTOCHECKBOX},
-                                label("Użytkownik:", {44, top + 46, 60, 8}),
+                                wizardLabel("Użytkownik:", {44, top + 46, 60, 8}),
                                 {"Edit", "", IDC_UZYTKOWNIK, {110, top + 44, 200, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
-                                label("Hasło:", {44, top + 62, 60, 8}),
+                                wizardLabel("Hasło:", {44, top + 62, 60, 8}),
                                 {"Edit", "", IDC_HASLO, {110, top + 60, 200, 12},
                                  kTab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD}}));
         RegisterDialogTemplate(
             TemplateKey(kDlgWizDane),
             WizardPageTemplate("Dodawanie nowego klienta - dane klienta",
-                               {label("Nazwa podmiotu:", {44, top + 12, 64, 8}),
+                               {wizardLabel("Nazwa podmiotu:", {44, top + 12, 64, 8}),
                                 {"Edit", "", IDC_NAZWA, {110, top + 10, 200, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
-                                label("Typ księgowości:", {44, top + 28, 64, 8}),
+                                wizardLabel("Typ księgowości:", {44, top + 28, 64, 8}),
                                 {"ComboBox", "", IDC_KSIEGOWOSC, {110, top + 26, 200, 80},
                                  kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-                                label("Typ kadr-płac:", {44, top + 44, 64, 8}),
+                                wizardLabel("Typ kadr-płac:", {44, top + 44, 64, 8}),
                                 {"ComboBox", "", IDC_KADRY, {110, top + 42, 200, 80}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
                                 {"Button", kShowDialog, IDC_POKAZ_OKNO, {110, top + 62, 200, 10}, kTab | BS_AUTOCHECKBOX}}));
         RegisterDialogTemplate(
