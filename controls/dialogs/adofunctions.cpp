@@ -23,7 +23,7 @@ CommandPtr textCommand(std::string_view sql)
 void run(CommandPtr& command, const ConnectionPtr& connection)
 {
     utCmdPutRefActiveConnection(command, connection);
-    command->execute(nullptr, ado::adCmdText | ado::adExecuteNoRecords);
+    command->execute(nullptr, static_cast<long>(ado::adCmdText) | ado::adExecuteNoRecords);
 }
 
 std::string textOrNullWord(const Variant& value)

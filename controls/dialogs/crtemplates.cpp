@@ -26,21 +26,19 @@ constexpr CVelListInfo kTemplatesList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 3, 1, 18,
 
 constexpr CVelColInfo templatesColumn(const char* field, const char* caption, bool shown, std::int32_t align)
 {
-    return CVelColInfo{.bForceInSQL = 1,
-                       .nColOption1 = shown ? 1 : 0,
-                       .bAllowShow = shown ? 1 : 0,
-                       .bAllowSort = shown ? 1 : 0,
-                       .szField = field,
-                       .szCaption = caption,
-                       .nWidth = shown ? 140 : 0,
-                       .nHeaderAlign = align,
-                       .bVisible = shown ? 1 : 0,
-                       .clrCellBack = kDefaultColor,
-                       .clrCellText = kDefaultColor,
-                       .clrHeaderBack = kDefaultColor,
-                       .clrHeaderText = kDefaultColor,
-                       .clrSumBack = kDefaultColor,
-                       .clrSumText = kDefaultColor};
+    CVelColInfo column{};
+    column.bForceInSQL = 1;
+    column.nColOption1 = shown ? 1 : 0;
+    column.bAllowShow = shown ? 1 : 0;
+    column.bAllowSort = shown ? 1 : 0;
+    column.szField = field;
+    column.szCaption = caption;
+    column.nWidth = shown ? 140 : 0;
+    column.nHeaderAlign = align;
+    column.bVisible = shown ? 1 : 0;
+    column.clrCellBack = column.clrCellText = column.clrHeaderBack = column.clrHeaderText = column.clrSumBack =
+        column.clrSumText = kDefaultColor;
+    return column;
 }
 
 constexpr CVelColInfo kTemplatesColumns[] = {templatesColumn("wzw_Id", "Id wzorca", false, vaLeft),

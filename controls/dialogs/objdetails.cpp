@@ -58,22 +58,20 @@ constexpr CVelListInfo kDetailsList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 0, 1, 18, 1
 constexpr CVelColInfo detailsColumn(const char* field, const char* caption, std::int32_t id)
 {
     const bool shown = id > 1;
-    return CVelColInfo{.bForceInSQL = shown ? 0 : 1,
-                       .bAllowShow = shown ? 1 : 0,
-                       .bAllowSort = 1,
-                       .nColOption3 = shown ? 0 : 4,
-                       .szField = field,
-                       .szCaption = caption,
-                       .nWidth = shown ? 100 : 0,
-                       .nHeaderAlign = vaCenter,
-                       .bVisible = shown ? 1 : 0,
-                       .clrCellBack = kDefaultColor,
-                       .clrCellText = kDefaultColor,
-                       .clrHeaderBack = kDefaultColor,
-                       .clrHeaderText = kDefaultColor,
-                       .clrSumBack = kDefaultColor,
-                       .clrSumText = kDefaultColor,
-                       .nColumnID = id};
+    CVelColInfo column{};
+    column.bForceInSQL = shown ? 0 : 1;
+    column.bAllowShow = shown ? 1 : 0;
+    column.bAllowSort = 1;
+    column.nColOption3 = shown ? 0 : 4;
+    column.szField = field;
+    column.szCaption = caption;
+    column.nWidth = shown ? 100 : 0;
+    column.nHeaderAlign = vaCenter;
+    column.bVisible = shown ? 1 : 0;
+    column.nColumnID = id;
+    column.clrCellBack = column.clrCellText = column.clrHeaderBack = column.clrHeaderText = column.clrSumBack =
+        column.clrSumText = kDefaultColor;
+    return column;
 }
 
 constexpr CVelColInfo kDetailsColumns[] = {detailsColumn("ID", "ID", 1), detailsColumn("NAZWA", "Nazwa", 2),

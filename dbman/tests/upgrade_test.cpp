@@ -418,8 +418,9 @@ TEST_P(UpgradeKilled, TheNextRunBringsTheUserObjectsBackAndNoCopyPassesForTheDat
     EXPECT_THAT(log->substr(log->rfind(std::string(72, '='))), HasSubstr("Odtworzono obiekty użytkownika\n"));
     const auto script = base::readFileIfExists(logs_.path() / (name_ + ".sql"));
     ASSERT_TRUE(script);
-    if (c.keptLeft != "-")
+    if (c.keptLeft != "-") {
         EXPECT_LT(script->find("brutto(n numeric)"), script->find("\"Kwoty brutto\"")) << *script;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -82,8 +82,9 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
         QWidget* view = frame.ViewPane();
         ASSERT_NE(view, nullptr);
         for (const auto& [name, rect] : taken)
-            if (std::string(name) != "qx::frame::CRtServiceBar" || !(frame.ModuleBar().Mode() & qx::frame::CRtServiceBar::kAutoHide))
+            if (std::string(name) != "qx::frame::CRtServiceBar" || !(frame.ModuleBar().Mode() & qx::frame::CRtServiceBar::kAutoHide)) {
                 EXPECT_FALSE(view->geometry().intersects(rect)) << when << ": the view area and " << name;
+            }
         EXPECT_EQ(frame.StatusBar().geometry().bottom(), frame.height() - 1) << when;
         EXPECT_EQ(view->geometry().right(), frame.width() - 1) << when;
     };

@@ -268,11 +268,11 @@ std::optional<long> Recordset::startIndex(const com::Variant& start)
         return std::nullopt;
     const double number = bookmarkNumber(start);
     ensureView();
-    if (number == adBookmarkCurrent)
+    if (number == static_cast<double>(adBookmarkCurrent))
         return std::nullopt;
-    if (number == adBookmarkFirst)
+    if (number == static_cast<double>(adBookmarkFirst))
         return 0;
-    if (number == adBookmarkLast)
+    if (number == static_cast<double>(adBookmarkLast))
         return static_cast<long>(view_.size()) - 1;
     return bookmarkIndex(number);
 }

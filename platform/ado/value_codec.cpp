@@ -283,7 +283,7 @@ VARTYPE variantTypeOf(DataTypeEnum type)
     if (type == adVariant)
         return VT_VARIANT;
     const auto* entry = entryOf(type);
-    return entry ? entry->vt : VT_BSTR;
+    return entry ? entry->vt : static_cast<VARTYPE>(VT_BSTR);
 }
 
 Oid serverTypeOf(DataTypeEnum type)

@@ -173,12 +173,14 @@ void CReportGenerator::Run()
             RunSection(section, repeated);
             // Groups marked repeated just before a table print again on its later pages.
             repeated.clear();
-            if (section.table.empty())
-                for (int g : section.groups)
+            if (section.table.empty()) {
+                for (int g : section.groups) {
                     if (m_report.groups.Element(g).flags & groupRepeated)
                         repeated.push_back(g);
                     else
                         repeated.clear();
+                }
+            }
         }
         FinishPage();
     } catch (const Stop&) {

@@ -130,7 +130,7 @@ TEST(StartupSettings, AFileTheUserNamedMustLoad)
 {
     const auto damaged = configurationFile("<?xml version=\"1.0\"?><cfg><startup>");
     const auto foreign = configurationFile("<?xml version=\"1.0\"?><cfg><raporty/></cfg>"); // no start-up node
-    for (const std::string path :
+    for (const std::string& path :
          {std::string("/nonexistent/quillon.xml"), damaged.path().string(), foreign.path().string()}) {
         SCOPED_TRACE(path);
         CRtInfo session = earlierSession();

@@ -53,8 +53,9 @@ TEST(RecordsetValues, EachTypeReadsAsItsVariantAndWritesBack)
 
     rs->moveNext();
     for (const auto& c : cases)
-        if (std::string_view(c.field) != "id")
+        if (std::string_view(c.field) != "id") {
             EXPECT_TRUE(f[c.field].value().isNull()) << c.field;
+        }
 
     // Writing every value back unchanged and re-reading gives the same values.
     rs->moveFirst();

@@ -360,7 +360,7 @@ TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
     command->parameters().append(Command::createParameter("min", adCurrency, adParamInput, 8, Variant(2)));
     command->parameters().append(Command::createParameter("out", adInteger, adParamOutput, 4));
     command->parameters().append(Command::createParameter("PARAM2", adVarChar, adParamOutput, 50));
-    command->execute(nullptr, adCmdText | adExecuteNoRecords);
+    command->execute(nullptr, static_cast<long>(adCmdText) | adExecuteNoRecords);
     EXPECT_EQ(command->parameters().item("OUT").value.get<VT_I4>(), 3);
     EXPECT_EQ(command->parameters().item(2).value.get<VT_BSTR>().str(), "Klient 5");
 
@@ -385,7 +385,7 @@ TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
     procedure->parameters().append(Command::createParameter("nazwa", adVarChar, adParamInput, 50, Variant("t")));
     procedure->parameters().append(Command::createParameter("liczba", adInteger, adParamInput, 4, Variant(3)));
     procedure->parameters().append(Command::createParameter("wynik", adInteger, adParamOutput, 4, Variant(0)));
-    procedure->execute(nullptr, adCmdStoredProc | adExecuteNoRecords);
+    procedure->execute(nullptr, static_cast<long>(adCmdStoredProc) | adExecuteNoRecords);
     EXPECT_EQ(procedure->parameters().item("wynik").value.get<VT_I4>(), 300);
 }
 

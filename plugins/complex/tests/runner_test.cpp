@@ -228,8 +228,9 @@ TEST_F(BackupRunner, ARunKilledAtAnyStepLeavesNoHalfArchiveAndItsLeftoversGoWith
             locker->rollbackTrans();
         // The copying of the last step may end before the kill lands: then the archive is whole.
         EXPECT_TRUE(killed || !point.dumpWaits);
-        if (fs::exists(archive()))
+        if (fs::exists(archive())) {
             EXPECT_EQ(databasesIn(archive()), 2u) << "an archive under its name is whole";
+        }
 
         ASSERT_EQ(run({"-fp", file.string()}), 0) << runnerLog();
         EXPECT_EQ(databasesIn(archive()), 2u);

@@ -180,7 +180,7 @@ TEST_F(InterpreterTest, CellExpressionsPrintTextAndTheLastValue)
     const auto text = [](const ov_variant& v) {
         if (v.GetType() == ov_variant::vtDate) {
             const ov_date d = static_cast<ov_date>(v);
-            char buffer[16];
+            char buffer[40];
             std::snprintf(buffer, sizeof buffer, "%04d.%02d.%02d", d.GetYear(), d.GetMonth() + 1, d.GetDay());
             return std::string(buffer);
         }

@@ -29,11 +29,11 @@ public:
     qx::report::ov_variant GetFieldValue(qx::report::ov_string name) override
     {
         if (Code() != 0)
-            return {};
+            return qx::report::ov_variant();
         auto found = m_rows[static_cast<std::size_t>(m_row)].find(std::string(name.View()));
         return found == m_rows[static_cast<std::size_t>(m_row)].end() ? qx::report::ov_variant() : found->second;
     }
-    qx::report::ov_variant GetFieldNoValue(int) override { return {}; }
+    qx::report::ov_variant GetFieldNoValue(int) override { return qx::report::ov_variant(); }
     int GoTop() override { m_row = 0; return Code(); }
     int Seek(qx::report::variant_array* keys, int) override
     {
