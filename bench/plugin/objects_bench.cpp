@@ -309,7 +309,7 @@ void BM_ObjectStatementsBareLibpq(benchmark::State& state)
     prepare(lock, "lock", "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
                           " RETURNING obl_Klucz, pg_try_advisory_lock(" + space + ", obl_Klucz) AS zajety");
     prepare(lock, "unlock", "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
-                            " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $5)");
+                            " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $4)");
     const std::string lockType = std::to_string(qx::flg::testing::kOrderLockType);
     const auto text = [](const char* sql) { return Step{sql, {}, false}; };
     bool unlockUnanswered = false;
@@ -348,7 +348,7 @@ void BM_ObjectStatementsBareLibpq(benchmark::State& state)
                 PQclear(expect(PQexec(data, "COMMIT"), PGRES_COMMAND_OK));
             if (waiting == Waiting::WithoutLock)
                 continue;
-            send(lock, {{"unlock", {key, "0", lockType, lockKey, lockKey}}});
+            send(lock, {{"unlock", {key, "0", lockType, lockKey}}});
             unlockUnanswered = waiting == Waiting::Overlapped;
             if (!unlockUnanswered)
                 receive(lock);

@@ -433,8 +433,9 @@ std::string CComFlgObject::TextTooLong()
             for (long i = 0; i < rows->fields().count(); ++i) {
                 const qx::ado::Field& field = rows->fields()[i];
                 const long bound = textBound(field);
+                if (bound <= 0) continue;
                 const Variant value = field.value();
-                if (bound <= 0 || value.vt() != VT_BSTR) continue;
+                if (value.vt() != VT_BSTR) continue;
                 const long length = characterCount(value.get<VT_BSTR>().view());
                 if (length > bound)
                     return qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",

@@ -1,9 +1,7 @@
 #include "framework/plugin/service/recordlock.h"
 
-#include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/error.h"
-#include "platform/ado/recordset.h"
 #include "platform/base/format.h"
 #include "platform/base/machine.h"
 #include "platform/com/com_error.h"
@@ -12,8 +10,6 @@
 #include <thread>
 
 namespace qx::flg {
-
-using qx::com::Variant;
 
 namespace {
 
@@ -27,7 +23,7 @@ constexpr std::chrono::milliseconds kRetryPause{10};
 
 // A row whose advisory lock no session of this database holds was left by a session that ended.
 const std::string kRemoveStaleRow =
-    "DELETE FROM vel_blokada b WHERE obid = ? AND obextra = ? AND obtype = ? AND NOT EXISTS ("
+    "DELETE FROM vel_blokada b WHERE obid = $1 AND obextra = $2 AND obtype = $3 AND NOT EXISTS ("
     "SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2"
     " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
     " AND l.classid = " + std::to_string(kRecordLockSpace) + "::oid AND l.objid = b.obl_Klucz::oid)";
@@ -35,28 +31,31 @@ const std::string kRemoveStaleRow =
 // The advisory lock is taken by the statement that inserts the row, so the row is never visible to
 // another session without it.
 const std::string kInsertRow =
-    "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES (?, ?, ?, ?, ?)"
+    "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
     " RETURNING obl_Klucz, pg_try_advisory_lock(" + std::to_string(kRecordLockSpace) + ", obl_Klucz) AS zajety";
 
 // The row goes and the session lets go of its key in one statement (a data-changing WITH always runs).
-const std::string kDeleteRow = "WITH d AS (DELETE FROM vel_blokada WHERE obid = ? AND obextra = ? AND obtype = ?"
-                               " AND obl_Klucz = ?) SELECT pg_advisory_unlock(" +
-                               std::to_string(kRecordLockSpace) + ", ?)";
-const std::string kHolder = "SELECT workstation, username FROM vel_blokada WHERE obid = ? AND obextra = ? AND obtype = ?";
+const std::string kDeleteRow = "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
+                               " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" +
+                               std::to_string(kRecordLockSpace) + ", $4)";
+const std::string kHolder =
+    "SELECT workstation, username FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3";
 
-std::vector<Variant> triple(long obid, long obextra, long obtype)
+std::vector<qx::ado::BoundValue> triple(long obid, long obextra, long obtype)
 {
-    return {static_cast<std::int32_t>(obid), static_cast<std::int32_t>(obextra), static_cast<std::int32_t>(obtype)};
+    return {{0, std::to_string(obid)}, {0, std::to_string(obextra)}, {0, std::to_string(obtype)}};
 }
 
-// The lock's statements run at every Edit and EndEdit: the connection keeps them prepared.
-std::shared_ptr<qx::ado::Command> lockCommand(std::shared_ptr<qx::ado::Connection> connection, const std::string& sql,
-                                              const std::vector<Variant>& inputs)
+// The lock's statements run at every Edit and EndEdit: the connection keeps them prepared, and their
+// few values are read straight from the server's answer. A refusal is raised as the server's error.
+qx::ado::PgResultPtr runLockStatement(qx::ado::Connection& connection, const std::string& sql,
+                                      std::vector<qx::ado::BoundValue> values)
 {
-    auto command = boundCommand(std::move(connection), sql, inputs);
-    command->setPrepared(true);
-    return command;
+    auto results = connection.runPipeline({{sql, std::move(values), true}});
+    return std::move(results.front());
 }
+
+std::string textAt(const PGresult* result, int column) { return PQgetvalue(result, 0, column); }
 
 bool isConflict(const qx::ado::DbException& e)
 {
@@ -122,13 +121,13 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
 bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
 {
     auto values = triple(obid, obextra, obtype);
-    values.emplace_back(m_strWorkstation);
-    values.emplace_back(m_strUsername);
+    values.push_back({0, m_strWorkstation});
+    values.push_back({0, m_strUsername});
     try {
-        const auto row = lockCommand(m_pConnection, kInsertRow, values)->execute();
-        m_nRowKey = row->fields()["obl_Klucz"].value().converted(VT_I4).get<VT_I4>();
+        const auto row = runLockStatement(*m_pConnection, kInsertRow, std::move(values));
+        m_nRowKey = static_cast<std::int32_t>(std::stol(textAt(row.get(), 0)));
         m_bLocked = true;
-        if (row->fields()["zajety"].value().converted(VT_BOOL).get<VT_BOOL>() == 0) {
+        if (textAt(row.get(), 1) != "t") {
             // Another session still holds the key of a row that no longer exists (the key numbers
             // went round): the row would look stale to everyone, so it is given up.
             Unlock();
@@ -142,23 +141,22 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
 
 long CFlgRecordLock::RemoveStaleRow(long obid, long obextra, long obtype)
 {
-    long removed = 0;
     try {
-        lockCommand(m_pConnection, kRemoveStaleRow, triple(obid, obextra, obtype))->execute(&removed);
+        const auto result = runLockStatement(*m_pConnection, kRemoveStaleRow, triple(obid, obextra, obtype));
+        return std::stol(PQcmdTuples(result.get()));
     } catch (const qx::ado::DbException& e) {
         if (!isConflict(e)) throw;
     }
-    return removed;
+    return 0;
 }
 
 std::optional<std::string> CFlgRecordLock::Holder(long obid, long obextra, long obtype)
 {
-    const auto holder = lockCommand(m_pConnection, kHolder, triple(obid, obextra, obtype))->execute();
-    if (holder->eof()) return std::nullopt;
+    const auto holder = runLockStatement(*m_pConnection, kHolder, triple(obid, obextra, obtype));
+    if (PQntuples(holder.get()) == 0) return std::nullopt;
     return qx::base::format("Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
                             "użytkownika „%s” na stanowisku „%s”.",
-                            holder->fields()["username"].value().toText().c_str(),
-                            holder->fields()["workstation"].value().toText().c_str());
+                            textAt(holder.get(), 1).c_str(), textAt(holder.get(), 0).c_str());
 }
 
 HRESULT CFlgRecordLock::Conflict(const std::string& message)
@@ -172,9 +170,8 @@ HRESULT CFlgRecordLock::Unlock()
     if (!m_bLocked) return S_OK;
     return qx::com::guarded([&] {
         auto values = triple(m_nObId, m_nObExtra, m_nObType);
-        values.emplace_back(m_nRowKey);
-        values.emplace_back(m_nRowKey);
-        lockCommand(m_pConnection, kDeleteRow, values)->execute();
+        values.push_back({0, std::to_string(m_nRowKey)});
+        runLockStatement(*m_pConnection, kDeleteRow, std::move(values));
         m_bLocked = false;
     });
 }

@@ -169,6 +169,21 @@ TEST_F(ObjectTest, LockLeftByASessionThatEndedIsTakenOver)
     EXPECT_EQ(lockRows().find("padnięta"), std::string::npos);
 }
 
+// The key numbers went round while a session still holds the key the new row draws: that row would
+// look stale to everyone, so the lock gives it up and holds the object under the next key.
+TEST_F(ObjectTest, LockWhoseKeyIsStillHeldElsewhereTakesTheNextKey)
+{
+    db.office.database.exec("ALTER TABLE vel_blokada ALTER obl_Klucz RESTART WITH 500");
+    const auto elsewhere = db.office.connect();
+    elsewhere->execute("SELECT pg_advisory_lock(" + std::to_string(kRecordLockSpace) + ", 500)");
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    EXPECT_EQ(lock.LockOnConnection(db.office.connect(), "ws", "ala", 5, 7, 0), S_OK);
+    EXPECT_TRUE(lock.IsLocked());
+    EXPECT_EQ(db.rows("vel_blokada", "obid").rfind("7|0|5|ws|ala|501|", 0), 0u) << db.rows("vel_blokada", "obid");
+    EXPECT_EQ(lock.Unlock(), S_OK);
+    EXPECT_EQ(count("vel_blokada"), "0");
+}
+
 TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
 {
     auto connection = db.office.connect();
