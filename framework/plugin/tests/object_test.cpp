@@ -126,17 +126,17 @@ TEST_F(ObjectTest, StatesFollowTheLifeCycleAndTheLockIsHeldExactlyWhileEdited)
 TEST_F(ObjectTest, SecondWorkstationIsRefusedWithTheHolderNamed)
 {
     db.storeOrder();
-    // An apostrophe in a user name is a name like any other, not a conflict.
-    const auto elsewhere = lockElsewhere(1, "O'Brien");
+    // A name with an apostrophe and Polish letters is stored and named back as it is, not a conflict.
+    const auto elsewhere = lockElsewhere(1, "Żaneta O'Brien");
     auto order = newOrder();
     ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
     EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), FLG_E_LOCKED);
     const std::string message = errorDescription();
-    EXPECT_NE(message.find("„O'Brien”"), std::string::npos) << message;
+    EXPECT_NE(message.find("„Żaneta O'Brien”"), std::string::npos) << message;
     EXPECT_NE(message.find("stanowisko2"), std::string::npos) << message;
     EXPECT_EQ(state(*order), 3);
     EXPECT_EQ(locked(*order), 0);
-    EXPECT_EQ(lockRows().rfind("1|0|9001|stanowisko2|O'Brien|", 0), 0u) << lockRows();
+    EXPECT_EQ(lockRows().rfind("1|0|9001|stanowisko2|Żaneta O'Brien|", 0), 0u) << lockRows();
 
     // Once the first workstation lets go, the second edits.
     ASSERT_EQ(elsewhere->Unlock(), S_OK);
@@ -181,6 +181,28 @@ TEST_F(ObjectTest, LockWhoseKeyIsStillHeldElsewhereTakesTheNextKey)
     EXPECT_TRUE(lock.IsLocked());
     EXPECT_EQ(db.rows("vel_blokada", "obid").rfind("7|0|5|ws|ala|501|", 0), 0u) << db.rows("vel_blokada", "obid");
     EXPECT_EQ(lock.Unlock(), S_OK);
+    EXPECT_EQ(count("vel_blokada"), "0");
+}
+
+// A database failure other than a refusal reaches the caller with the server's own code: a lock keeps
+// its first message, and an unlock that fails keeps the lock held, so that it can still be let go.
+TEST_F(ObjectTest, FailuresOfLockAndUnlockReachTheCallerAndAFailedUnlockKeepsTheLock)
+{
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    ASSERT_EQ(lock.LockOnConnection(db.office.connect(), "ws", "ala", 5, 7, 0), S_OK);
+    db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
+    EXPECT_EQ(lock.Unlock(), qx::ado::hr::kNoTable);
+    EXPECT_NE(errorDescription().find("vel_blokada"), std::string::npos);
+    EXPECT_TRUE(lock.IsLocked());
+
+    CFlgRecordLock other(FLG_E_LOCKED);
+    EXPECT_EQ(other.LockOnConnection(db.office.connect(), "ws2", "ola", 5, 8, 0), qx::ado::hr::kNoTable);
+    EXPECT_EQ(other.GetMessage(), "Nie można zablokować obiektu.");
+    EXPECT_FALSE(other.IsLocked());
+
+    db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
+    EXPECT_EQ(lock.Unlock(), S_OK);
+    EXPECT_FALSE(lock.IsLocked());
     EXPECT_EQ(count("vel_blokada"), "0");
 }
 
