@@ -123,20 +123,22 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
     auto values = triple(obid, obextra, obtype);
     values.push_back({0, m_strWorkstation});
     values.push_back({0, m_strUsername});
+    qx::ado::PgResultPtr row;
     try {
-        const auto row = runLockStatement(*m_pConnection, kInsertRow, std::move(values));
-        m_nRowKey = static_cast<std::int32_t>(std::stol(textAt(row.get(), 0)));
-        m_bLocked = true;
-        if (textAt(row.get(), 1) != "t") {
-            // Another session still holds the key of a row that no longer exists (the key numbers
-            // went round): the row would look stale to everyone, so it is given up.
-            Unlock();
-        }
-        return true;
+        row = runLockStatement(*m_pConnection, kInsertRow, std::move(values));
     } catch (const qx::ado::DbException& e) {
         if (!isConflict(e)) throw;
         return false;
     }
+    m_nRowKey = static_cast<std::int32_t>(std::stol(textAt(row.get(), 0)));
+    m_bLocked = true;
+    if (textAt(row.get(), 1) != "t") {
+        // Another session still holds the key of a row that no longer exists (the key numbers went
+        // round): the row would look stale to everyone, so it is given up; when that fails, so does
+        // the lock, since the object is not held under a key of this session's.
+        DeleteRow();
+    }
+    return true;
 }
 
 long CFlgRecordLock::RemoveStaleRow(long obid, long obextra, long obtype)
@@ -168,12 +170,15 @@ HRESULT CFlgRecordLock::Conflict(const std::string& message)
 HRESULT CFlgRecordLock::Unlock()
 {
     if (!m_bLocked) return S_OK;
-    return qx::com::guarded([&] {
-        auto values = triple(m_nObId, m_nObExtra, m_nObType);
-        values.push_back({0, std::to_string(m_nRowKey)});
-        runLockStatement(*m_pConnection, kDeleteRow, std::move(values));
-        m_bLocked = false;
-    });
+    return qx::com::guarded([&] { DeleteRow(); });
+}
+
+void CFlgRecordLock::DeleteRow()
+{
+    auto values = triple(m_nObId, m_nObExtra, m_nObType);
+    values.push_back({0, std::to_string(m_nRowKey)});
+    runLockStatement(*m_pConnection, kDeleteRow, std::move(values));
+    m_bLocked = false;
 }
 
 } // namespace qx::flg

@@ -48,6 +48,8 @@ private:
     long RemoveStaleRow(long obid, long obextra, long obtype);
     // The message naming who holds the object's row; none when no row is there (any more).
     std::optional<std::string> Holder(long obid, long obextra, long obtype);
+    // Deletes the row this lock holds and lets go of its key; a database failure is thrown.
+    void DeleteRow();
     // The conflict code with its message.
     HRESULT Conflict(const std::string& message);
 

@@ -184,6 +184,21 @@ TEST_F(ObjectTest, LockWhoseKeyIsStillHeldElsewhereTakesTheNextKey)
     EXPECT_EQ(count("vel_blokada"), "0");
 }
 
+// The row under a key held elsewhere must be given up; when that fails, so does the lock.
+TEST_F(ObjectTest, LockWhoseRowUnderAKeyHeldElsewhereCannotBeGivenUpFails)
+{
+    db.office.database.exec("ALTER TABLE vel_blokada ALTER obl_Klucz RESTART WITH 500");
+    db.office.database.exec("CREATE FUNCTION zostaw() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$BEGIN RAISE EXCEPTION 'wiersz zostaje'; END$$");
+    db.office.database.exec("CREATE TRIGGER zostaw BEFORE DELETE ON vel_blokada FOR EACH ROW EXECUTE FUNCTION zostaw()");
+    const auto elsewhere = db.office.connect();
+    elsewhere->execute("SELECT pg_advisory_lock(" + std::to_string(kRecordLockSpace) + ", 500)");
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    EXPECT_TRUE(FAILED(lock.LockOnConnection(db.office.connect(), "ws", "ala", 5, 7, 0)));
+    EXPECT_NE(errorDescription().find("wiersz zostaje"), std::string::npos) << errorDescription();
+    EXPECT_FALSE(lock.IsLocked());
+}
+
 // A database failure other than a refusal reaches the caller with the server's own code: a lock keeps
 // its first message, and an unlock that fails keeps the lock held, so that it can still be let go.
 TEST_F(ObjectTest, FailuresOfLockAndUnlockReachTheCallerAndAFailedUnlockKeepsTheLock)
