@@ -83,6 +83,7 @@ void LzCompressor::SetLevel(int level)
 std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
                                       std::uint32_t beat, std::uint32_t& matchPosition) const
 {
+    static_assert(kMaxMatch + 31 < kSlack, "a match is measured 32 bytes a round, within the window's slack");
     std::uint32_t best = beat;
     if (available < kMinMatch || best >= available)
         return best;
