@@ -1,5 +1,6 @@
 #include "login/archive/els_coder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx::archive {
@@ -78,6 +79,33 @@ std::array<std::uint32_t, 2 * kJotsPerByte + 1> MakeAllowable()
 } // namespace
 
 const std::array<std::uint32_t, 2 * kJotsPerByte + 1> kAllowable = MakeAllowable();
+
+namespace {
+
+std::array<std::uint32_t, kEncoderAllowableSize> MakeEncoderAllowable()
+{
+    std::array<std::uint32_t, kEncoderAllowableSize> table{};
+    std::copy(kAllowable.begin(), kAllowable.end(), table.begin() + kEncoderAllowableZeros);
+    return table;
+}
+
+std::array<std::uint64_t, 2 * kLadder.size()> MakeEncoderSteps()
+{
+    std::array<std::uint64_t, 2 * kLadder.size()> steps{};
+    for (std::size_t state = 0; state < kLadder.size(); ++state) {
+        const Rung& rung = kLadder[state];
+        for (unsigned bit = 0; bit < 2; ++bit) {
+            const std::uint64_t offset = bit ? kEncoderAllowableZeros + kJotsPerByte - rung.jots[0] : 0;
+            steps[2 * state + bit] = rung.jots[bit] | std::uint64_t{rung.next[bit]} << 16 | offset << 32;
+        }
+    }
+    return steps;
+}
+
+} // namespace
+
+const std::array<std::uint32_t, kEncoderAllowableSize> kEncoderAllowable = MakeEncoderAllowable();
+const std::array<std::uint64_t, 2 * kLadder.size()> kEncoderSteps = MakeEncoderSteps();
 
 std::uint32_t FinalValue(int j)
 {

@@ -53,6 +53,15 @@ extern const std::array<std::uint32_t, 2 * kJotsPerByte + 1> kAllowable;
 // allowable(j) for j = -754..754: 256 * 2^(8j/754) rounded for j >= 0, a 256th of allowable(j + 754)
 // rounded up below 0, and 65536 at 754.
 inline std::uint32_t Allowable(int j) { return kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
+// The encoder's tables, which spare it a mask and a second rung lookup per bit. kEncoderAllowable is
+// kAllowable behind kEncoderAllowableZeros zeros. kEncoderSteps[2 * rung + bit] holds the jots the bit
+// spends (bits 0-15), the rung after it (16-23) and, from bit 32, the offset that j is added to for
+// the index into kEncoderAllowable of what the bit adds to M: allowable(j - d0) for a 1, one of the
+// zeros for a 0 (j lies in 1..754 before every bit).
+inline constexpr std::size_t kEncoderAllowableZeros = kJotsPerByte + 1;
+inline constexpr std::size_t kEncoderAllowableSize = kEncoderAllowableZeros + 2 * kJotsPerByte + 1;
+extern const std::array<std::uint32_t, kEncoderAllowableSize> kEncoderAllowable;
+extern const std::array<std::uint64_t, 2 * 255> kEncoderSteps;
 // The flush value: floor((j - 1) * W / 754), W = allowable(j) or 65536 when j = 754.
 std::uint32_t FinalValue(int j);
 } // namespace detail
@@ -82,15 +91,15 @@ public:
     void EncodeBits(Registers& registers, std::uint8_t* states, unsigned node, unsigned value)
     {
         std::uint32_t low = registers.low;
-        int j = registers.j;
+        std::int64_t j = registers.j;  // 64 bits: it indexes a table without a widening
 #pragma GCC unroll 16
         for (int k = Bits - 1; k >= 0; --k) {
             const unsigned bit = value >> k & 1;
             std::uint8_t& state = states[node];
-            const Rung& rung = kLadder[state];
-            low += detail::Allowable(j - rung.jots[0]) & (0u - bit);
-            j -= rung.jots[bit];
-            state = rung.next[bit];
+            const std::uint64_t step = detail::kEncoderSteps[2 * state + bit];
+            low += detail::kEncoderAllowable[static_cast<std::size_t>(j + static_cast<std::int64_t>(step >> 32))];
+            j -= static_cast<std::int64_t>(step & 0xFFFF);
+            state = static_cast<std::uint8_t>(step >> 16);
             node = node << 1 | bit;
             if (j <= 0) {
                 j += kJotsPerByte;
@@ -98,7 +107,7 @@ public:
             }
         }
         registers.low = low;
-        registers.j = j;
+        registers.j = static_cast<int>(j);
     }
     void Flush();
 

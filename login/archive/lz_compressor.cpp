@@ -1,31 +1,49 @@
 #include "login/archive/lz_compressor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qx::archive {
 
 namespace {
 
+// How far a and b agree, at most limit. Both may be read up to 31 bytes past the limit. Most matches
+// are shorter than 32 bytes: they end in the first round, so that where they end costs no mispredicted
+// branch.
 std::uint32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t limit)
 {
     std::uint32_t length = 0;
-    while (length + 8 <= limit) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + length, 8);
-        std::memcpy(&y, b + length, 8);
-        if (x != y)
-            return length + static_cast<std::uint32_t>(__builtin_ctzll(x ^ y) / 8);
-        length += 8;
+    for (;;) {
+#if defined(__SSE2__)
+        const auto equal = [&](std::uint32_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        };
+        const std::uint32_t differ = ~(equal(length) | equal(length + 16) << 16);
+#else
+        std::uint32_t differ = 0;
+        for (std::uint32_t k = 0; k < 32; ++k)
+            differ |= static_cast<std::uint32_t>(a[length + k] != b[length + k]) << k;
+#endif
+        if (differ != 0) {
+            length += static_cast<std::uint32_t>(std::countr_zero(differ));
+            break;
+        }
+        length += 32;
+        if (length >= limit)
+            break;
     }
-    while (length < limit && a[length] == b[length])
-        ++length;
-    return length;
+    return std::min(length, limit);
 }
 
-std::uint16_t Load16(const std::uint8_t* bytes)
+std::uint64_t Load64(const std::uint8_t* bytes)
 {
-    std::uint16_t value;
+    std::uint64_t value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
 }
@@ -65,6 +83,7 @@ void LzCompressor::SetLevel(int level)
 std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
                                       std::uint32_t beat, std::uint32_t& matchPosition) const
 {
+    static_assert(kMaxMatch + 31 < kSlack, "a match is measured 32 bytes a round, within the window's slack");
     std::uint32_t best = beat;
     if (available < kMinMatch || best >= available)
         return best;
@@ -74,10 +93,18 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     std::uint32_t lastAge = (position - oldest) & kWindowMask;
     unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
     // Only a candidate that agrees with the current bytes up to the one just past the best match so
-    // far can beat it: the last two of them are compared at once. Few candidates pass, so the walk
-    // runs straight through a group and measures a match out of its way.
-    const std::uint8_t* probe = window + best - 1;
-    std::uint16_t target = Load16(current + best - 1);
+    // far can beat it: up to eight of them, that one the last, are compared at once. Few candidates
+    // pass, and few of those fail to beat it, so the walk runs straight through a group and measures
+    // a match out of its way.
+    std::uint32_t probeStart = 0;
+    std::uint64_t probeMask = 0;
+    std::uint64_t target = 0;
+    const auto aim = [&] {
+        probeStart = best < 7 ? 0 : best - 7;
+        probeMask = ~std::uint64_t{0} >> (8 * (7 - (best - probeStart)));
+        target = Load64(current + probeStart) & probeMask;
+    };
+    aim();
     bool ended = false;
     const auto visit = [&](std::uint32_t candidate) {
         const std::uint32_t age = (candidate - oldest) & kWindowMask;
@@ -86,15 +113,14 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
             return;
         }
         lastAge = age;
-        if (Load16(probe + candidate) != target) [[likely]]
+        if ((Load64(window + candidate + probeStart) & probeMask) != target) [[likely]]
             return;
         const std::uint32_t length = MatchLength(window + candidate, current, available);
         if (length > best) {
             best = length;
             matchPosition = candidate;
             ended = length == available;
-            probe = window + best - 1;
-            target = Load16(current + best - 1);
+            aim();
         }
     };
     // Links are fetched a group ahead of their use: a chain jumps all over the table.
@@ -102,7 +128,7 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     while (chain >= kLinks) {
         const auto last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
         __builtin_prefetch(&links_[last]);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int k = 0; k < kLinks; ++k) {
             visit(static_cast<std::uint32_t>(links >> (16 * k)) & 0xFFFF);
             if (ended)

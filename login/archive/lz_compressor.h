@@ -99,8 +99,8 @@ private:
     // links would.
     // They lie in 16-bit lanes, the next in the lowest, so that a position's links are the next
     // one's shifted by a lane.
-    static constexpr int kLinks = 4;
-    using ChainLinks = std::uint64_t;
+    static constexpr int kLinks = 8;
+    using ChainLinks = unsigned __int128;
     // Enters the next count positions into their chains. Within a run of one byte every position
     // has the hash of the one before, whose head and links are then still at hand: a run is not
     // held up by reading back what it has just stored.
@@ -116,7 +116,7 @@ private:
             const bool sameHash = cursor.hash == lastHash;
             const std::uint16_t first = sameHash ? lastPosition : head_[cursor.hash];
             const ChainLinks following = sameHash ? lastLinks : links_[first];
-            const ChainLinks links = following << 16 | first;
+            const ChainLinks links = following << 16 | ChainLinks{first};
             links_[cursor.position] = links;
             head_[cursor.hash] = static_cast<std::uint16_t>(cursor.position);
             lastHash = cursor.hash;

@@ -48,6 +48,15 @@ void ReadInto(InputReader& input, std::vector<std::uint8_t>& bytes, std::size_t 
     bytes.resize(had + input.Read(bytes.data() + had, size - had));
 }
 
+// The parse reads one byte at most of its steps, where a call of memcpy costs more than the copy.
+void CopyStep(std::uint8_t* into, const std::uint8_t* from, std::size_t count)
+{
+    if (count == 1)
+        *into = *from;
+    else
+        std::memcpy(into, from, count);
+}
+
 // The owner of a parse on the caller's thread, over bytes already read and then the rest of the input.
 // The parse asks for a few bytes at every step: they come from a block read ahead, not each through a
 // call of the input.
@@ -66,7 +75,7 @@ public:
         for (;;) {
             const std::size_t n = std::min(count - copied, read_.size() - used_);
             if (n > 0)
-                std::memcpy(into + copied, read_.data() + used_, n);
+                CopyStep(into + copied, read_.data() + used_, n);
             used_ += n;
             copied += n;
             if (copied == count || ended_)
@@ -112,7 +121,7 @@ public:
     {
         const auto index = static_cast<std::size_t>(offset_ - segment_.first);
         const std::size_t n = std::min(count, segment_.bytes.size() - index);
-        std::memcpy(into, segment_.bytes.data() + index, n);
+        CopyStep(into, segment_.bytes.data() + index, n);
         offset_ += n;
         return n;
     }
