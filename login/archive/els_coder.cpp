@@ -1,5 +1,6 @@
 #include "login/archive/els_coder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx::archive {
@@ -78,6 +79,26 @@ std::array<std::uint32_t, 2 * kJotsPerByte + 1> MakeAllowable()
 } // namespace
 
 const std::array<std::uint32_t, 2 * kJotsPerByte + 1> kAllowable = MakeAllowable();
+
+namespace {
+
+DecoderTable MakeDecoderTable()
+{
+    DecoderTable table{};
+    for (std::size_t state = 0; state < kLadder.size(); ++state) {
+        const Rung& rung = kLadder[state];
+        table.jots0[state] = rung.jots[0];
+        table.jots1[state] = rung.jots[1];
+        table.next0[state] = rung.next[0];
+        table.next1[state] = rung.next[1];
+    }
+    std::copy(kAllowable.begin(), kAllowable.end(), table.allowable);
+    return table;
+}
+
+} // namespace
+
+const DecoderTable kDecoderTable = MakeDecoderTable();
 
 std::uint32_t FinalValue(int j)
 {
