@@ -22,6 +22,25 @@ KeystreamAhead::~KeystreamAhead()
     WipeSecret(std::span(ring_.get(), kBlocks * kBlockSize));
 }
 
+namespace {
+
+// A word at a time: the keystream and the data may overlap as far as the compiler knows.
+void Xor(std::uint8_t* into, const std::uint8_t* key, std::size_t count)
+{
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        std::uint64_t word, keyWord;
+        std::memcpy(&word, into + k, sizeof word);
+        std::memcpy(&keyWord, key + k, sizeof keyWord);
+        word ^= keyWord;
+        std::memcpy(into + k, &word, sizeof word);
+    }
+    for (; k < count; ++k)
+        into[k] ^= key[k];
+}
+
+} // namespace
+
 void KeystreamAhead::Apply(std::uint64_t offset, std::span<std::uint8_t> bytes)
 {
     if (bytes.empty())
@@ -46,10 +65,7 @@ void KeystreamAhead::Apply(std::uint64_t offset, std::span<std::uint8_t> bytes)
     for (std::uint64_t block = first; block <= last; ++block) {
         const std::uint64_t begin = std::max(offset, block * kBlockSize);
         const std::uint64_t end = std::min(offset + bytes.size(), (block + 1) * kBlockSize);
-        const std::uint8_t* key = Slot(block) + (begin - block * kBlockSize);
-        std::uint8_t* into = bytes.data() + (begin - offset);
-        for (std::uint64_t k = 0; k < end - begin; ++k)
-            into[k] ^= key[k];
+        Xor(bytes.data() + (begin - offset), Slot(block) + (begin - block * kBlockSize), end - begin);
     }
 }
 
