@@ -241,8 +241,8 @@ private:
                 std::uint32_t nextState;  // the rung after the bit in its low byte
                 std::memcpy(&nextState, &table.next0[state], sizeof nextState);
 #if defined(__x86_64__)
-                using Word [[gnu::may_alias]] = std::uint32_t;
-                const Word& nextState1 = *reinterpret_cast<const Word*>(&table.next1[state]);
+                // The four bytes from next1[state] as the cmov's 32-bit memory operand.
+                const auto& nextState1 = *reinterpret_cast<const std::uint8_t(*)[4]>(&table.next1[state]);
                 // Selections by cmov: a compiler may turn them into a branch on the bit, which a
                 // random bit defeats. The subtraction's borrow is the inverted bit.
                 std::uint32_t value1 = value;
