@@ -246,7 +246,6 @@ private:
                 // Selections by cmov: a compiler may turn them into a branch on the bit, which a
                 // random bit defeats. The subtraction's borrow is the inverted bit.
                 std::uint32_t value1 = value;
-                const std::size_t parent = node;
                 asm("subl %[threshold], %[value1]\n\t"
                     "cmovael %[value1], %[value]\n\t"
                     "cmovaeq %[j1], %[j0]\n\t"
@@ -262,7 +261,7 @@ private:
                     : [threshold] "rm"(threshold), [j1] "rm"(j1), [threshold1] "rm"(threshold1), [child1] "rm"(child1),
                       [nextState1] "m"(nextState1), [upper] "rm"(upperGrandchildren)
                     : "cc");
-                states[parent] = static_cast<std::uint8_t>(nextState);
+                states[node >> 1] = static_cast<std::uint8_t>(nextState);  // the level's own node, now the parent
 #else
                 const bool bit = value >= threshold;
                 states[node] = bit ? table.next1[state] : static_cast<std::uint8_t>(nextState);
