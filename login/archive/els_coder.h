@@ -207,9 +207,10 @@ private:
         }
         // Both outcomes of a level are worked out before its bit is known: j after a 0 and after a 1
         // (each with its byte boundary) and, from them, both children's thresholds; the states of the
-        // four grandchildren, which lie side by side, come in one load. The bit then only selects, so
-        // that one level follows the last by a subtraction and a selection. Where every level
-        // branched, node now lies past the tree, and no state of it may be read.
+        // four grandchildren lie side by side, and the bit picks one pair of them. The bit then only
+        // selects, so that one level follows the last by a subtraction and a selection; the value
+        // takes its byte boundary once, after it. Where every level branched, node now lies past the
+        // tree, and no state of it may be read.
         if constexpr (Branching < Bits) {
             std::uint64_t state = states[node];
             std::uint32_t threshold = table.Threshold(j - table.jots0[state]);
@@ -221,7 +222,6 @@ private:
             }
 #pragma GCC unroll 16
             for (int k = Branching; k < Bits; ++k) {
-                // Both pairs of grandchildren; the bit selects one.
                 std::uint32_t grandchildren = 0;
                 std::uint16_t upperGrandchildren = 0;
                 if (k + 2 < Bits) {
