@@ -22,7 +22,6 @@ void CDekompresjaDecompressThread::Run()
         ReadText();  // the folder the files came from; a restore always names its own target
         std::uint64_t announced = 0;
         for (;;) {
-            job_.cipher.Restart();
             FileRecord& slot = job_.records.ProducerAcquire();
             job_.CheckStop();
             if (!ReadRecord(slot))
@@ -76,8 +75,15 @@ std::span<const std::uint8_t> CDekompresjaDecompressThread::Deciphered::Block()
     const std::size_t count = std::min(blockSize_, owner_.size_ - owner_.position_);
     blockSize_ = std::min(2 * blockSize_, kBlockSize);
     std::memcpy(block_.data(), owner_.piece_ + owner_.position_, count);
-    owner_.job_.cipher.Apply(std::span(block_.data(), count));
+    owner_.keystream_.Apply(offset_, std::span(block_.data(), count));
     return {block_.data(), count};
+}
+
+std::uint8_t CDekompresjaDecompressThread::Deciphered::Next()
+{
+    std::uint8_t byte = owner_.Next();
+    owner_.keystream_.Apply(offset_++, std::span(&byte, 1));
+    return byte;
 }
 
 std::string CDekompresjaDecompressThread::ReadText()

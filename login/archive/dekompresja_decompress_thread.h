@@ -3,6 +3,7 @@
 // data (deciphered on the way) into the output queue's buffers.
 
 #include "login/archive/decompression_job.h"
+#include "login/archive/keystream_ahead.h"
 #include "login/archive/stream_coder.h"
 
 #include <array>
@@ -12,7 +13,7 @@ namespace qx::archive {
 
 class CDekompresjaDecompressThread : private ByteSource {
 public:
-    explicit CDekompresjaDecompressThread(DecompressionJob& job) : job_(job), deciphered_(*this) {}
+    explicit CDekompresjaDecompressThread(DecompressionJob& job) : job_(job), keystream_(job.cipher), deciphered_(*this) {}
     void Run();
 
 private:
@@ -32,20 +33,30 @@ private:
     class Deciphered : public ByteSource {
     public:
         explicit Deciphered(CDekompresjaDecompressThread& owner) : owner_(owner) {}
-        void StartFile() { blockSize_ = kFirstBlockSize; }
-        std::uint8_t Next() override { return owner_.job_.cipher.ApplyOne(owner_.Next()); }
+        void StartFile()
+        {
+            blockSize_ = kFirstBlockSize;
+            offset_ = 0;
+        }
+        std::uint8_t Next() override;
         std::span<const std::uint8_t> Block() override;
-        void Used(std::size_t count) override { owner_.position_ += count; }
+        void Used(std::size_t count) override
+        {
+            owner_.position_ += count;
+            offset_ += count;
+        }
 
     private:
         static constexpr std::size_t kFirstBlockSize = 256;
-        static constexpr std::size_t kBlockSize = 16384;
+        static constexpr std::size_t kBlockSize = KeystreamAhead::kBlockSize;
         CDekompresjaDecompressThread& owner_;
         std::size_t blockSize_ = kFirstBlockSize;
+        std::uint64_t offset_ = 0;  // of the piece's position in the file's coded data
         std::array<std::uint8_t, kBlockSize> block_;
     };
 
     DecompressionJob& job_;
+    KeystreamAhead keystream_;
     Deciphered deciphered_;
     StreamDecompressor decompressor_;
     const std::uint8_t* piece_ = nullptr;

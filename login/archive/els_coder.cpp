@@ -102,10 +102,25 @@ std::array<std::uint64_t, 2 * kLadder.size()> MakeEncoderSteps()
     return steps;
 }
 
+DecoderTable MakeDecoderTable()
+{
+    DecoderTable table{};
+    for (std::size_t state = 0; state < kLadder.size(); ++state) {
+        const Rung& rung = kLadder[state];
+        table.jots0[state] = rung.jots[0];
+        table.jots1[state] = rung.jots[1];
+        table.next0[state] = rung.next[0];
+        table.next1[state] = rung.next[1];
+    }
+    std::copy(kAllowable.begin(), kAllowable.end(), table.allowable);
+    return table;
+}
+
 } // namespace
 
 const std::array<std::uint32_t, kEncoderAllowableSize> kEncoderAllowable = MakeEncoderAllowable();
 const std::array<std::uint64_t, 2 * kLadder.size()> kEncoderSteps = MakeEncoderSteps();
+const DecoderTable kDecoderTable = MakeDecoderTable();
 
 std::uint32_t FinalValue(int j)
 {

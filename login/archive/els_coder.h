@@ -30,7 +30,8 @@ struct alignas(8) Rung {
     std::uint8_t next[2];   // the rung after a 0, after a 1
 };
 
-static_assert(sizeof(Rung) == 8 && std::endian::native == std::endian::little, "the decoder reads a rung as one word");
+static_assert(sizeof(Rung) == 8);
+static_assert(std::endian::native == std::endian::little, "the decoder takes bytes side by side as one word");
 
 extern const std::array<Rung, 255> kLadder;
 
@@ -64,6 +65,18 @@ extern const std::array<std::uint32_t, kEncoderAllowableSize> kEncoderAllowable;
 extern const std::array<std::uint64_t, 2 * 255> kEncoderSteps;
 // The flush value: floor((j - 1) * W / 754), W = allowable(j) or 65536 when j = 754.
 std::uint32_t FinalValue(int j);
+// The ladder and allowable() as the decoder reads them: in one table, so that one register reaches
+// all of it, with the jots as 64-bit words, so that they are subtracted straight from memory.
+struct DecoderTable {
+    std::int64_t jots0[256];
+    std::int64_t jots1[256];
+    std::uint8_t next0[256 + 3];  // read as 32-bit words
+    std::uint8_t next1[256 + 3];
+    std::uint32_t allowable[2 * kJotsPerByte + 1];
+
+    std::uint32_t Threshold(std::int64_t j) const { return allowable[j + kJotsPerByte]; }
+};
+extern const DecoderTable kDecoderTable;
 } // namespace detail
 
 class ElsEncoder {
@@ -174,24 +187,26 @@ private:
     };
 
     template <int Bits, int Branching>
-    [[gnu::always_inline]] unsigned DecodeInBlock(std::uint8_t* states, unsigned node)
+    [[gnu::always_inline]] unsigned DecodeInBlock(std::uint8_t* states, unsigned treeNode)
     {
+        std::size_t node = treeNode;  // a 64-bit index scales within the load
         std::uint32_t value = value_;
         std::int64_t j = j_;
         const std::uint8_t* next = next_;
+        const detail::DecoderTable& table = detail::kDecoderTable;
 #pragma GCC unroll 16
         for (int k = 0; k < Branching; ++k) {
             std::uint8_t& state = states[node];
-            const Rung& rung = kLadder[state];
-            const std::uint32_t threshold = Allowable(j - rung.jots[0]);
+            const std::size_t rung = state;
+            const std::uint32_t threshold = table.Threshold(j - table.jots0[rung]);
             if (value < threshold) {
-                j -= rung.jots[0];
-                state = rung.next[0];
+                j -= table.jots0[rung];
+                state = table.next0[rung];
                 node <<= 1;
             } else {
                 value -= threshold;
-                j -= rung.jots[1];
-                state = rung.next[1];
+                j -= table.jots1[rung];
+                state = table.next1[rung];
                 node = node << 1 | 1;
             }
             if (j <= 0) {
@@ -199,111 +214,116 @@ private:
                 value = value << 8 | *next++;
             }
         }
-        // Every outcome of a level is worked out before its bit is known: the value and j after a 0 and
-        // after a 1 (each with its byte boundary), both children's thresholds, and the rungs of the four
-        // grandchildren, which lie side by side. The bit then only selects, so that one level follows
-        // the last by a comparison and a selection. Where every level branched, node now lies past the
+        // Both outcomes of a level are worked out before its bit is known: j after a 0 and after a 1
+        // (each with its byte boundary) and, from them, both children's thresholds; the states of the
+        // four grandchildren lie side by side, and the bit picks one pair of them. The bit then only
+        // selects, so that one level follows the last by a subtraction and a selection; the value
+        // takes its byte boundary once, after it. Where every level branched, node now lies past the
         // tree, and no state of it may be read.
         if constexpr (Branching < Bits) {
-            std::uint64_t rung = RungBits(states[node]);
-            std::uint32_t threshold = Allowable(j - static_cast<std::int64_t>(rung & 0xFFFF));
+            std::uint64_t state = states[node];
+            std::uint32_t threshold = table.Threshold(j - table.jots0[state]);
             std::uint64_t child0 = 0;
             std::uint64_t child1 = 0;
             if constexpr (Branching + 1 < Bits) {
-                child0 = RungBits(states[2 * node]);
-                child1 = RungBits(states[2 * node + 1]);
+                child0 = states[2 * node];
+                child1 = states[2 * node + 1];
             }
 #pragma GCC unroll 16
             for (int k = Branching; k < Bits; ++k) {
-                const std::uint32_t byte = *next;
-                Outcome zero{j - static_cast<std::int64_t>(rung & 0xFFFF), value, next};
-                Outcome one{j - static_cast<std::int64_t>(rung >> 16 & 0xFFFF), value - threshold, next};
-                CrossBoundary(zero, byte);
-                CrossBoundary(one, byte);
+                std::uint32_t grandchildren = 0;
+                std::uint16_t upperGrandchildren = 0;
+                if (k + 2 < Bits) {
+                    std::uint16_t lower;
+                    std::memcpy(&lower, &states[4 * node], sizeof lower);
+                    grandchildren = lower;
+                    std::memcpy(&upperGrandchildren, &states[4 * node + 2], sizeof upperGrandchildren);
+                }
+                std::int64_t j0 = WithBoundary(j, table.jots0[state]);
+                const std::int64_t j1 = WithBoundary(j, table.jots1[state]);
                 std::uint32_t threshold0 = 0;
                 std::uint32_t threshold1 = 0;
-                std::uint64_t grandchild0 = 0;
-                std::uint64_t grandchild1 = 0;
-                std::uint64_t grandchild2 = 0;
-                std::uint64_t grandchild3 = 0;
                 if (k + 1 < Bits) {
-                    threshold0 = Allowable(zero.j - static_cast<std::int64_t>(child0 & 0xFFFF));
-                    threshold1 = Allowable(one.j - static_cast<std::int64_t>(child1 & 0xFFFF));
+                    threshold0 = table.Threshold(j0 - table.jots0[child0]);
+                    threshold1 = table.Threshold(j1 - table.jots0[child1]);
                 }
-                if (k + 2 < Bits) {
-                    const std::uint8_t* four = &states[4 * node];
-                    grandchild0 = RungBits(four[0]);
-                    grandchild1 = RungBits(four[1]);
-                    grandchild2 = RungBits(four[2]);
-                    grandchild3 = RungBits(four[3]);
-                }
-                std::uint64_t nextState = rung >> 32 & 0xFF;
-                const std::uint64_t nextState1 = rung >> 40 & 0xFF;
-                unsigned child = 2 * node;
-                const unsigned child1Node = 2 * node + 1;
+                std::uint32_t nextState;  // the rung after the bit in its low byte
+                std::memcpy(&nextState, &table.next0[state], sizeof nextState);
 #if defined(__x86_64__)
+                // The four bytes from next1[state] as the cmov's 32-bit memory operand.
+                const auto& nextState1 = *reinterpret_cast<const std::uint8_t(*)[4]>(&table.next1[state]);
                 // Selections by cmov: a compiler may turn them into a branch on the bit, which a
-                // random bit defeats.
-                asm("cmpl %[threshold], %[value]\n\t"
-                    "cmovael %[value1], %k[value0]\n\t"
+                // random bit defeats. The subtraction's borrow is the inverted bit.
+                std::uint32_t value1 = value;
+                asm("subl %[threshold], %[value1]\n\t"
+                    "cmovael %[value1], %[value]\n\t"
                     "cmovaeq %[j1], %[j0]\n\t"
-                    "cmovaeq %[next1], %[next0]\n\t"
-                    "cmovael %[threshold1], %[threshold0]"
-                    : [value0] "+r"(zero.value), [j0] "+r"(zero.j), [next0] "+r"(zero.next), [threshold0] "+r"(threshold0)
-                    : [value] "r"(value), [threshold] "rm"(threshold), [value1] "rm"(one.value), [j1] "rm"(one.j),
-                      [next1] "rm"(one.next), [threshold1] "rm"(threshold1)
-                    : "cc");
-                asm("cmpl %[threshold], %[value]\n\t"
+                    "cmovael %[threshold1], %[threshold0]\n\t"
                     "cmovaeq %[child1], %[child0]\n\t"
-                    "cmovaeq %[grandchild2], %[grandchild0]\n\t"
-                    "cmovaeq %[grandchild3], %[grandchild1]\n\t"
-                    "cmovaeq %[nextState1], %[nextState]\n\t"
-                    "cmovael %[child1Node], %[child]"
-                    : [child0] "+r"(child0), [grandchild0] "+r"(grandchild0), [grandchild1] "+r"(grandchild1),
-                      [nextState] "+r"(nextState), [child] "+r"(child)
-                    : [value] "r"(value), [threshold] "rm"(threshold), [child1] "rm"(child1), [grandchild2] "rm"(grandchild2),
-                      [grandchild3] "rm"(grandchild3), [nextState1] "rm"(nextState1), [child1Node] "rm"(child1Node)
+                    "cmovael %[nextState1], %[nextState]\n\t"
+                    "cmovaew %[upper], %w[grandchildren]\n\t"
+                    "leaq (%[node],%[node]), %[node]\n\t"
+                    "sbbq $-1, %[node]"
+                    : [value1] "+r"(value1), [value] "+r"(value), [j0] "+r"(j0), [threshold0] "+r"(threshold0),
+                      [child0] "+r"(child0), [nextState] "+r"(nextState), [grandchildren] "+r"(grandchildren),
+                      [node] "+r"(node)
+                    : [threshold] "rm"(threshold), [j1] "rm"(j1), [threshold1] "rm"(threshold1), [child1] "rm"(child1),
+                      [nextState1] "m"(nextState1), [upper] "rm"(upperGrandchildren)
                     : "cc");
+                states[node >> 1] = static_cast<std::uint8_t>(nextState);  // the level's own node, now the parent
 #else
-                if (value >= threshold) {
-                    zero = one;
+                const bool bit = value >= threshold;
+                states[node] = bit ? table.next1[state] : static_cast<std::uint8_t>(nextState);
+                node = node << 1 | bit;
+                if (bit) {
+                    value -= threshold;
+                    j0 = j1;
                     threshold0 = threshold1;
                     child0 = child1;
-                    grandchild0 = grandchild2;
-                    grandchild1 = grandchild3;
-                    nextState = nextState1;
-                    child = child1Node;
+                    grandchildren = upperGrandchildren;
                 }
 #endif
-                states[node] = static_cast<std::uint8_t>(nextState);
-                node = child;
-                value = zero.value;
-                j = zero.j;
-                next = zero.next;
+                // A boundary was crossed where j grew: without one it only falls.
+                const std::uint32_t shifted = value << 8 | *next;
+#if defined(__x86_64__)
+                asm("cmpq %[j0], %[j]\n\t"
+                    "cmovbl %[shifted], %[value]\n\t"
+                    "adcq $0, %[next]"
+                    : [value] "+r"(value), [next] "+r"(next)
+                    : [j] "r"(j), [j0] "r"(j0), [shifted] "rm"(shifted)
+                    : "cc");
+#else
+                if (j0 > j) {
+                    value = shifted;
+                    ++next;
+                }
+#endif
+                j = j0;
                 threshold = threshold0;
-                rung = child0;
-                child0 = grandchild0;
-                child1 = grandchild1;
+                state = child0;
+                child0 = grandchildren & 0xFF;
+                child1 = grandchildren >> 8 & 0xFF;
             }
         }
         value_ = value;
         j_ = j;
         next_ = next;
-        return node;
+        return static_cast<unsigned>(node);
     }
     // Near the end of the source's block, or with a source that has none: byte by byte.
     template <int Bits>
     unsigned DecodeAcrossBlocks(std::uint8_t* states, unsigned node)
     {
+        const detail::DecoderTable& table = detail::kDecoderTable;
         for (int k = 0; k < Bits; ++k) {
             std::uint8_t& state = states[node];
-            const Rung& rung = kLadder[state];
-            const std::uint32_t threshold = Allowable(j_ - rung.jots[0]);
+            const std::size_t rung = state;
+            const std::uint32_t threshold = table.Threshold(j_ - table.jots0[rung]);
             const unsigned bit = value_ >= threshold;
             if (bit)
                 value_ -= threshold;
-            j_ -= rung.jots[bit];
-            state = rung.next[bit];
+            j_ -= bit ? table.jots1[rung] : table.jots0[rung];
+            state = bit ? table.next1[rung] : table.next0[rung];
             node = node << 1 | bit;
             if (j_ <= 0) {
                 j_ += kJotsPerByte;
@@ -312,38 +332,25 @@ private:
         }
         return node;
     }
-    // The decoder's state after one outcome of a level.
-    struct Outcome {
-        std::int64_t j;
-        std::uint32_t value;
-        const std::uint8_t* next;
-    };
-    // Where j has run out, the next coded byte enters the value; without a branch.
-    static void CrossBoundary(Outcome& outcome, std::uint32_t byte)
+    // j after a bit that spends jots: where it has run out, the next coded byte enters the value, and j
+    // gains a byte's worth of them. Without a branch.
+    static std::int64_t WithBoundary(std::int64_t j, const std::int64_t& jots)
     {
-        const Outcome crossed{outcome.j + kJotsPerByte, outcome.value << 8 | byte, outcome.next + 1};
 #if defined(__x86_64__)
-        asm("testq %[j], %[j]\n\t"
-            "cmovleq %[crossedJ], %[j]\n\t"
-            "cmovlel %[crossedValue], %k[value]\n\t"
-            "cmovleq %[crossedNext], %[next]"
-            : [j] "+r"(outcome.j), [value] "+r"(outcome.value), [next] "+r"(outcome.next)
-            : [crossedJ] "rm"(crossed.j), [crossedValue] "rm"(crossed.value), [crossedNext] "rm"(crossed.next)
+        std::int64_t crossed;
+        asm("subq %[jots], %[j]\n\t"
+            "leaq %c[perByte](%[j]), %[crossed]\n\t"
+            "cmovleq %[crossed], %[j]"
+            : [j] "+r"(j), [crossed] "=&r"(crossed)
+            : [jots] "rm"(jots), [perByte] "i"(kJotsPerByte)
             : "cc");
 #else
-        if (outcome.j <= 0)
-            outcome = crossed;
+        j -= jots;
+        if (j <= 0)
+            j += kJotsPerByte;
 #endif
+        return j;
     }
-    // A rung as one word: d0 in bits 0-15, d1 in 16-31, next0 in 32-39, next1 in 40-47.
-    static std::uint64_t RungBits(std::uint8_t state)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &kLadder[state], sizeof bits);
-        return bits;
-    }
-    // A 64-bit index folds the table's offset into the load.
-    static std::uint32_t Allowable(std::int64_t j) { return detail::kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
     std::uint8_t NextByte()
     {
         if (next_ != end_) [[likely]]

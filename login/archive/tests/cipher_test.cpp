@@ -1,11 +1,13 @@
 // The keystream cipher and the password verifier.
 
 #include "login/archive/archive_cipher.h"
+#include "login/archive/keystream_ahead.h"
 
 #include "platform/base/hresult.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,34 @@ std::vector<std::uint8_t> Encipher(ArchiveCipher& cipher, std::string_view text)
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     cipher.Apply(bytes);
     return bytes;
+}
+
+// Read as the restore reads it: blocks from 256 bytes doubling to a keystream block, each file from
+// its start, the last block of a file used only in part, so that the next file's blocks overlap it.
+TEST(KeystreamAhead, EveryFileGetsTheCipherKeystreamFromItsStart)
+{
+    constexpr std::size_t kBlock = KeystreamAhead::kBlockSize;
+    ArchiveCipher reference;
+    reference.Key("klucz");
+    std::vector<std::uint8_t> keystream(41 * kBlock);
+    reference.Apply(keystream);
+
+    ArchiveCipher cipher;
+    cipher.Key("klucz");
+    KeystreamAhead ahead(cipher);
+    // Small after small keeps the ring's first lap; a file past the ring's length laps it, and the
+    // next file starts the keystream over.
+    for (const std::size_t used : {100ul, 3000ul, 20 * kBlock + 5000, 7ul, 3 * kBlock, 40 * kBlock + 1, 10ul}) {
+        SCOPED_TRACE(used);
+        std::size_t offset = 0;
+        for (std::size_t size = 256; offset < used; size = std::min(2 * size, kBlock)) {
+            std::vector<std::uint8_t> bytes(size);
+            ahead.Apply(offset, bytes);
+            ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), keystream.begin() + static_cast<std::ptrdiff_t>(offset)))
+                << "at " << offset;
+            offset += std::min(size, used - offset);
+        }
+    }
 }
 
 TEST(ArchiveCipher, WithConstantZeroItIsPlainRc4)

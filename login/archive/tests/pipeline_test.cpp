@@ -34,6 +34,8 @@ std::vector<RoundTrip> RoundTrips()
         {"folders and several files",
          {{"a/b/c.txt", Text(3000, 7)}, {"a/d.txt", {}}, {"e.txt", Text(65536, 8)}}, 0, 2},
         {"many volumes", {{"wiele.bin", Noise(20000, 9)}}, 8, 7},
+        {"keystream past its ring, then the next file's from its start",
+         {{"duży.bin", Noise(600000, 10)}, {"mały.bin", Noise(1000, 11)}}, 0, 2},
     };
 }
 
