@@ -11,6 +11,7 @@
 #include "controls/grid/cellcontrol.h"
 #include "controls/grid/comboboxdatasrc.h"
 #include "platform/ui/message.h"
+#include "platform/ui/styles.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
@@ -21,9 +22,7 @@
 
 namespace qx::controls {
 
-// Combo-box styles a registrant creates a cell with.
-constexpr DWORD CBS_DROPDOWN = 0x0002;
-constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+// A combo-box style a registrant may add to CBS_DROPDOWN or CBS_DROPDOWNLIST (platform/ui/styles.h).
 constexpr DWORD CBS_HASSTRINGS = 0x0200;
 
 class QV_EXPORT CBaseVelGridComboBox : public CGridCellControl {

@@ -21,7 +21,7 @@ qx::ui::DialogTemplate filterBarDialog()
     dialog.items = {
         {"Static", "", IDC_BAR_PICTURE, {1, 1, 15, 13}, kChild},
         {"vel_hyperlink", "według instynktu dla towarów", IDC_BAR_CRITERION, {18, 14, 237, 8}, kTab},
-        {"ComboBox", "", IDC_BAR_TEXT, {18, 1, 90, 100}, kTab | WS_VSCROLL | kDropDown | CBS_SORT},
+        {"ComboBox", "", IDC_BAR_TEXT, {18, 1, 90, 100}, kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT},
         {"Button", "Wybierz teraz", IDC_BAR_APPLY, {111, 1, 66, 12}, kTab | BS_DEFPUSHBUTTON | WS_DISABLED},
         {"Button", "&Wyczyść", IDC_BAR_CLEAR, {179, 1, 40, 12}, kTab | WS_DISABLED},
         {"Button", "Zamknij", IDCANCEL, {220, 1, 35, 12}, kTab},

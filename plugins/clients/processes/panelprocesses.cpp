@@ -173,7 +173,7 @@ void CAtrEditGrid::RegisterUserControls()
 {
     CEditGrid::RegisterUserControls();
     auto states = std::make_unique<controls::CDataSrcVelGridComboBox>(&m_states);
-    states->Create(WS_VSCROLL | controls::CBS_HASSTRINGS | controls::CBS_DROPDOWNLIST, 0);
+    states->Create(WS_VSCROLL | controls::CBS_HASSTRINGS | CBS_DROPDOWNLIST, 0);
     RegisterControl(kStateCellControl, std::move(states));
 }
 
