@@ -293,6 +293,36 @@ TEST(Abort, WaitingForAVolumeEndsWhenAborted)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// Aborted while the decoder and its keystream thread are deep in a file that follows one past the
+// keystream's ring: the restore ends at once and takes back what it wrote.
+TEST(Abort, RestoreStopsMidStreamAndLeavesNoFiles)
+{
+    ArchiveFolder folder;
+    WriteFile(folder.Source() + "a.bin", Noise(600'000, 1));
+    WriteFile(folder.Source() + "b.bak", Text(20'000'000, 2));
+    ArchiveParams params = folder.CompressParams();
+    params.password = "tajne hasło";
+    CompressArchive(params);
+    ArchiveParams restore = folder.DecompressParams();
+    restore.password = params.password;
+    JobControl control;
+    bool asked = false;
+    HRESULT result = S_OK;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        DecompressArchive(restore, [&](int percent) {
+            if (percent >= 10 && !asked)
+                asked = control.Abort();
+        }, std::chrono::milliseconds(1), &control);
+    } catch (const qx::base::Error& error) {
+        result = error.hr();
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(result, E_ABORT);
+    EXPECT_TRUE(FilesBelow(folder.Target()).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 // A stage that fails in the middle of a large file, while the compression stage's workers are busy
 // with it, ends the whole job with its own reason and leaves no volume.
 TEST(StageFailures, EndTheWholeJobMidStream)
