@@ -4,6 +4,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
+#include <gtest/gtest.h>
 
 namespace qx::controls::testing {
 
@@ -38,7 +39,7 @@ Host::Host()
     window.resize(400, 300);
     log.HookWindow(&window);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << "the cells' host window was never shown";
 }
 
 Host::~Host() { log.HookWindow(nullptr); }
