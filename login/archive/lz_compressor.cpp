@@ -83,37 +83,49 @@ void LzCompressor::SetLevel(int level)
 std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
                                       std::uint32_t beat, std::uint32_t& matchPosition) const
 {
+    if (available < kMinMatch || beat >= available)
+        return beat;
+    const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
+    // Nearly always the valid span does not run across the end of the window: then an index below
+    // the oldest gives an age past every valid one without wrapping it into the window's range.
+    if (oldest <= position)
+        return Search<~std::uint32_t{0}>(position, available, oldest, wrapped, beat, matchPosition);
+    return Search<kWindowMask>(position, available, oldest, wrapped, beat, matchPosition);
+}
+
+template <std::uint32_t kAgeMask>
+std::uint32_t LzCompressor::Search(std::uint32_t position, std::uint32_t available, std::uint32_t oldest, bool wrapped,
+                                   std::uint32_t beat, std::uint32_t& matchPosition) const
+{
     static_assert(kMaxMatch + 31 < kSlack, "a match is measured 32 bytes a round, within the window's slack");
     std::uint32_t best = beat;
-    if (available < kMinMatch || best >= available)
-        return best;
     const std::uint8_t* window = window_;
     const std::uint8_t* current = window + position;
-    const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
     std::uint32_t lastAge = (position - oldest) & kWindowMask;
     unsigned chain = wrapped ? chainLimitAfter_ : chainLimitFirst_;
     // Only a candidate that agrees with the current bytes up to the one just past the best match so
     // far can beat it: up to eight of them, that one the last, are compared at once. Few candidates
     // pass, and few of those fail to beat it, so the walk runs straight through a group and measures
     // a match out of its way.
-    std::uint32_t probeStart = 0;
+    const std::uint8_t* probe = window;
     std::uint64_t probeMask = 0;
     std::uint64_t target = 0;
     const auto aim = [&] {
-        probeStart = best < 7 ? 0 : best - 7;
+        const std::uint32_t probeStart = best < 7 ? 0 : best - 7;
+        probe = window + probeStart;
         probeMask = ~std::uint64_t{0} >> (8 * (7 - (best - probeStart)));
         target = Load64(current + probeStart) & probeMask;
     };
     aim();
     bool ended = false;
     const auto visit = [&](std::uint32_t candidate) {
-        const std::uint32_t age = (candidate - oldest) & kWindowMask;
+        const std::uint32_t age = (candidate - oldest) & kAgeMask;
         if (age >= lastAge) {
             ended = true;
             return;
         }
         lastAge = age;
-        if ((Load64(window + candidate + probeStart) & probeMask) != target) [[likely]]
+        if ((Load64(probe + candidate) & probeMask) != target) [[likely]]
             return;
         const std::uint32_t length = MatchLength(window + candidate, current, available);
         if (length > best) {
@@ -126,11 +138,19 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     // Links are fetched a group ahead of their use: a chain jumps all over the table.
     ChainLinks links = links_[position];
     while (chain >= kLinks) {
-        const auto last = static_cast<std::uint32_t>(links >> (16 * (kLinks - 1)));
+        auto low = static_cast<std::uint64_t>(links);
+        auto high = static_cast<std::uint64_t>(links >> 64);
+        const auto last = static_cast<std::uint32_t>(high >> 48);
         __builtin_prefetch(&links_[last]);
-#pragma GCC unroll 8
-        for (int k = 0; k < kLinks; ++k) {
-            visit(static_cast<std::uint32_t>(links >> (16 * k)) & 0xFFFF);
+#pragma GCC unroll 4
+        for (int k = 0; k < kLinks / 2; ++k, low >>= 16) {
+            visit(static_cast<std::uint32_t>(low & 0xFFFF));
+            if (ended)
+                return best;
+        }
+#pragma GCC unroll 4
+        for (int k = 0; k < kLinks / 2; ++k, high >>= 16) {
+            visit(static_cast<std::uint32_t>(high & 0xFFFF));
             if (ended)
                 return best;
         }

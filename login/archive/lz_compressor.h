@@ -91,6 +91,10 @@ private:
     // when there is none.
     std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped, std::uint32_t beat,
                             std::uint32_t& matchPosition) const;
+    // FindMatch's walk; kAgeMask wraps a candidate's distance from the oldest byte into the window.
+    template <std::uint32_t kAgeMask>
+    std::uint32_t Search(std::uint32_t position, std::uint32_t available, std::uint32_t oldest, bool wrapped,
+                         std::uint32_t beat, std::uint32_t& matchPosition) const;
 
     // The next kLinks positions of a position's hash chain, taken when it is inserted: one load yields
     // several candidates, so the walk is not held up by one dependent load per candidate. A copied

@@ -59,17 +59,39 @@ void CopyStep(std::uint8_t* into, const std::uint8_t* from, std::size_t count)
 
 // The owner of a parse on the caller's thread, over bytes already read and then the rest of the input.
 // The parse asks for a few bytes at every step: they come from a block read ahead, not each through a
-// call of the input.
+// call of the input, and the step that finds them there goes through no call at all.
 class StreamingOwner {
 public:
     StreamingOwner(std::vector<std::uint8_t>& read, InputReader& input, SymbolSink& sink)
-        : read_(read), input_(input), sink_(sink)
+        : read_(read), input_(input), sink_(sink), symbols_(kSymbolBlock)
     {
-        symbols_.reserve(kSymbolBlock);
     }
     void EmitLiteral(std::uint8_t byte, std::uint8_t previous) { Emit(symbol::Literal(byte, previous)); }
     void EmitMatch(unsigned lengthCode, unsigned distanceCode) { Emit(symbol::Match(lengthCode, distanceCode)); }
     std::size_t ReadInput(std::uint8_t* into, std::size_t count)
+    {
+        if (count <= read_.size() - used_) [[likely]] {
+            CopyStep(into, read_.data() + used_, count);
+            used_ += count;
+            return count;
+        }
+        return ReadAcross(into, count);
+    }
+    void Flush()
+    {
+        sink_.Take(std::span(symbols_).first(emitted_));
+        emitted_ = 0;
+    }
+
+private:
+    void Emit(std::uint32_t word)
+    {
+        symbols_[emitted_++] = word;
+        if (emitted_ == kSymbolBlock) [[unlikely]]
+            Flush();
+    }
+    // Past the end of the block read ahead.
+    std::size_t ReadAcross(std::uint8_t* into, std::size_t count)
     {
         std::size_t copied = 0;
         for (;;) {
@@ -86,19 +108,6 @@ public:
             ended_ = read_.size() < kReadAhead;
         }
     }
-    void Flush()
-    {
-        sink_.Take(symbols_);
-        symbols_.clear();
-    }
-
-private:
-    void Emit(std::uint32_t word)
-    {
-        symbols_.push_back(word);
-        if (symbols_.size() == kSymbolBlock)
-            Flush();
-    }
 
     std::vector<std::uint8_t>& read_;
     std::size_t used_ = 0;
@@ -106,6 +115,7 @@ private:
     InputReader& input_;
     SymbolSink& sink_;
     std::vector<std::uint32_t> symbols_;
+    std::size_t emitted_ = 0;
 };
 
 } // namespace
