@@ -51,7 +51,7 @@ std::uint64_t Load64(const std::uint8_t* bytes)
 } // namespace
 
 LzCompressor::LzCompressor()
-    : tables_(MakeTable<Tables>()), window_(tables_->window), head_(tables_->head), links_(tables_->links)
+    : tables_(MakeTable<Tables>()), window_(tables_->window), chains_(tables_->chains), links_(tables_->links)
 {
     SetLevel(0);
 }

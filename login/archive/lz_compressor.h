@@ -112,20 +112,15 @@ private:
     {
         const std::uint8_t* window = window_;
         std::uint32_t lastHash = UINT32_MAX;
-        std::uint16_t lastPosition = 0;
-        ChainLinks lastLinks = 0;
+        ChainLinks lastChain = 0;
         for (std::uint32_t k = 0; k < count; ++k) {
             cursor.position = (cursor.position + 1) & kWindowMask;
             cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
-            const bool sameHash = cursor.hash == lastHash;
-            const std::uint16_t first = sameHash ? lastPosition : head_[cursor.hash];
-            const ChainLinks following = sameHash ? lastLinks : links_[first];
-            const ChainLinks links = following << 16 | ChainLinks{first};
+            const ChainLinks links = cursor.hash == lastHash ? lastChain : chains_[cursor.hash];
             links_[cursor.position] = links;
-            head_[cursor.hash] = static_cast<std::uint16_t>(cursor.position);
+            lastChain = links << 16 | ChainLinks{cursor.position};
+            chains_[cursor.hash] = lastChain;
             lastHash = cursor.hash;
-            lastPosition = static_cast<std::uint16_t>(cursor.position);
-            lastLinks = links;
         }
     }
 
@@ -133,12 +128,12 @@ private:
     // stale entries cost time, never correctness.
     struct Tables {
         ChainLinks links[kWindowSize];
-        std::uint16_t head[kWindowSize];
+        ChainLinks chains[kWindowSize];  // per hash: the links its next position takes
         std::uint8_t window[kWindowSize + kSlack];
     };
     TableMemory<Tables> tables_;
     std::uint8_t* window_;
-    std::uint16_t* head_;
+    ChainLinks* chains_;
     ChainLinks* links_;
     unsigned chainLimitFirst_ = 0;  // until the window first wraps
     unsigned chainLimitAfter_ = 0;
@@ -155,7 +150,8 @@ bool LzCompressor::Begin(Owner& owner)
     if (n == 0)
         return false;
     cursor_.hash = ((window[0] << 6 ^ window[1]) << 6 ^ window[2]) & kWindowMask;
-    head_[cursor_.hash] = 0;
+    links_[0] = chains_[cursor_.hash];
+    chains_[cursor_.hash] = chains_[cursor_.hash] << 16;
     window[kWindowSize - 1] = 0;
     owner.EmitLiteral(window[0], 0);
     cursor_.next = 1;
