@@ -51,7 +51,8 @@ std::uint64_t Load64(const std::uint8_t* bytes)
 } // namespace
 
 LzCompressor::LzCompressor()
-    : tables_(MakeTable<Tables>()), window_(tables_->window), chains_(tables_->chains), links_(tables_->links)
+    : tables_(MakeTable<Tables>()), windowMemory_(std::make_unique<std::uint8_t[]>(kWindowSize + kSlack)),
+      window_(windowMemory_.get()), chains_(tables_->chains), links_(tables_->links)
 {
     SetLevel(0);
 }

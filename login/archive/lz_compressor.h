@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace qx::archive {
 
@@ -126,12 +127,14 @@ private:
 
     // Heads and links survive from file to file: every candidate is checked against the window, so
     // stale entries cost time, never correctness.
+    // The two tables fill one large page; the window, read mostly near the current position, lies
+    // apart in ordinary memory.
     struct Tables {
         ChainLinks links[kWindowSize];
         ChainLinks chains[kWindowSize];  // per hash: the links its next position takes
-        std::uint8_t window[kWindowSize + kSlack];
     };
     TableMemory<Tables> tables_;
+    std::unique_ptr<std::uint8_t[]> windowMemory_;
     std::uint8_t* window_;
     ChainLinks* chains_;
     ChainLinks* links_;
