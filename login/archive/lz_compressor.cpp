@@ -81,7 +81,7 @@ void LzCompressor::SetLevel(int level)
 
 // Candidates are valid while they lie, cyclically, between the oldest byte still in the window and
 // the current position, each older than the one before.
-std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped,
+std::uint32_t LzCompressor::FindMatch(std::uint32_t position, ChainLinks links, std::uint32_t available, bool wrapped,
                                       std::uint32_t beat, std::uint32_t& matchPosition) const
 {
     if (available < kMinMatch || beat >= available)
@@ -90,12 +90,12 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, std::uint32_t avai
     // Nearly always the valid span does not run across the end of the window: then an index below
     // the oldest gives an age past every valid one without wrapping it into the window's range.
     if (oldest <= position)
-        return Search<~std::uint32_t{0}>(position, available, oldest, wrapped, beat, matchPosition);
-    return Search<kWindowMask>(position, available, oldest, wrapped, beat, matchPosition);
+        return Search<~std::uint32_t{0}>(position, links, available, oldest, wrapped, beat, matchPosition);
+    return Search<kWindowMask>(position, links, available, oldest, wrapped, beat, matchPosition);
 }
 
 template <std::uint32_t kAgeMask>
-std::uint32_t LzCompressor::Search(std::uint32_t position, std::uint32_t available, std::uint32_t oldest, bool wrapped,
+std::uint32_t LzCompressor::Search(std::uint32_t position, ChainLinks links, std::uint32_t available, std::uint32_t oldest, bool wrapped,
                                    std::uint32_t beat, std::uint32_t& matchPosition) const
 {
     static_assert(kMaxMatch + 31 < kSlack, "a match is measured 32 bytes a round, within the window's slack");
@@ -137,7 +137,6 @@ std::uint32_t LzCompressor::Search(std::uint32_t position, std::uint32_t availab
         }
     };
     // Links are fetched a group ahead of their use: a chain jumps all over the table.
-    ChainLinks links = links_[position];
     while (chain >= kLinks) {
         auto low = static_cast<std::uint64_t>(links);
         auto high = static_cast<std::uint64_t>(links >> 64);

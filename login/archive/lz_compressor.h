@@ -82,21 +82,6 @@ private:
         std::uint32_t pendingPosition = 0;
     };
 
-    // Moves to the next visit, entering every position on the way.
-    void Advance(Cursor& cursor);
-    // Puts bytes read at a file offset where a parse puts them: in the window, and for every lap after
-    // the first the bytes at its start also in the slack, which the wrap copies back.
-    void Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count);
-    static constexpr std::uint32_t kEnterChunk = 4096;
-    // The longest match longer than `beat` among the chain's candidates, the newest of equals; `beat`
-    // when there is none.
-    std::uint32_t FindMatch(std::uint32_t position, std::uint32_t available, bool wrapped, std::uint32_t beat,
-                            std::uint32_t& matchPosition) const;
-    // FindMatch's walk; kAgeMask wraps a candidate's distance from the oldest byte into the window.
-    template <std::uint32_t kAgeMask>
-    std::uint32_t Search(std::uint32_t position, std::uint32_t available, std::uint32_t oldest, bool wrapped,
-                         std::uint32_t beat, std::uint32_t& matchPosition) const;
-
     // The next kLinks positions of a position's hash chain, taken when it is inserted: one load yields
     // several candidates, so the walk is not held up by one dependent load per candidate. A copied
     // link can only go out of date when its slot was reused by a newer position, and that position
@@ -106,23 +91,42 @@ private:
     // one's shifted by a lane.
     static constexpr int kLinks = 8;
     using ChainLinks = unsigned __int128;
+    // Moves to the next visit, entering every position on the way; returns the links of the one it
+    // moves to.
+    ChainLinks Advance(Cursor& cursor);
+    // Puts bytes read at a file offset where a parse puts them: in the window, and for every lap after
+    // the first the bytes at its start also in the slack, which the wrap copies back.
+    void Place(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count);
+    static constexpr std::uint32_t kEnterChunk = 4096;
+    // The longest match longer than `beat` among the chain's candidates, the newest of equals; `beat`
+    // when there is none.
+    std::uint32_t FindMatch(std::uint32_t position, ChainLinks links, std::uint32_t available, bool wrapped, std::uint32_t beat,
+                            std::uint32_t& matchPosition) const;
+    // FindMatch's walk; kAgeMask wraps a candidate's distance from the oldest byte into the window.
+    template <std::uint32_t kAgeMask>
+    std::uint32_t Search(std::uint32_t position, ChainLinks links, std::uint32_t available, std::uint32_t oldest, bool wrapped,
+                         std::uint32_t beat, std::uint32_t& matchPosition) const;
+
     // Enters the next count positions into their chains. Within a run of one byte every position
     // has the hash of the one before, whose head and links are then still at hand: a run is not
     // held up by reading back what it has just stored.
-    void EnterPositions(Cursor& cursor, std::uint32_t count)
+    // Returns the links of the last.
+    ChainLinks EnterPositions(Cursor& cursor, std::uint32_t count)
     {
         const std::uint8_t* window = window_;
         std::uint32_t lastHash = UINT32_MAX;
         ChainLinks lastChain = 0;
+        ChainLinks links = 0;
         for (std::uint32_t k = 0; k < count; ++k) {
             cursor.position = (cursor.position + 1) & kWindowMask;
             cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
-            const ChainLinks links = cursor.hash == lastHash ? lastChain : chains_[cursor.hash];
+            links = cursor.hash == lastHash ? lastChain : chains_[cursor.hash];
             links_[cursor.position] = links;
             lastChain = links << 16 | ChainLinks{cursor.position};
             chains_[cursor.hash] = lastChain;
             lastHash = cursor.hash;
         }
+        return links;
     }
 
     // Heads and links survive from file to file: every candidate is checked against the window, so
@@ -177,7 +181,7 @@ void LzCompressor::Resume(Owner& owner, std::uint64_t offset)
     cursor_.wrapped = offset + cursor_.available > kWindowSize;
 }
 
-inline void LzCompressor::Advance(Cursor& cursor)
+inline LzCompressor::ChainLinks LzCompressor::Advance(Cursor& cursor)
 {
     std::uint8_t* window = window_;
     const std::uint32_t end = cursor.position + cursor.step + cursor.available;
@@ -185,7 +189,7 @@ inline void LzCompressor::Advance(Cursor& cursor)
         cursor.wrapped = true;
         std::memcpy(window, window + kWindowSize, end - kWindowSize);
     }
-    EnterPositions(cursor, cursor.step);
+    return EnterPositions(cursor, cursor.step);
 }
 
 template <class Owner>
@@ -196,12 +200,14 @@ void LzCompressor::Parse(Owner& owner, std::uint64_t until)
     while (c.available != 0 && c.next < until) {
         if constexpr (requires { owner.Visit(c.next, c.pending); })
             owner.Visit(c.next, c.pending);
-        Advance(c);
+        const ChainLinks links = Advance(c);
         const std::uint32_t position = c.position;
+        // Whatever the step, the next position is entered next: its chain is fetched during the search.
+        __builtin_prefetch(&chains_[((c.hash << 6) ^ window[position + 3]) & kWindowMask]);
 
         std::uint32_t matchPosition = 0;
         // With a match pending, only a longer one changes the parse.
-        std::uint32_t best = FindMatch(position, c.available, c.wrapped, c.pending ? c.pendingLength : kMinMatch - 1, matchPosition);
+        std::uint32_t best = FindMatch(position, links, c.available, c.wrapped, c.pending ? c.pendingLength : kMinMatch - 1, matchPosition);
         if (best == kMinMatch && ((position - matchPosition) & kWindowMask) > kMaxMatch)
             best = kMinMatch - 1;
 
