@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qx::archive {
 
@@ -115,6 +118,19 @@ private:
     {
         const std::uint8_t* window = window_;
         std::uint32_t lastHash = UINT32_MAX;
+#if defined(__SSE2__)
+        __m128i lastChain = _mm_setzero_si128();
+        for (std::uint32_t k = 0; k < count; ++k) {
+            cursor.position = (cursor.position + 1) & kWindowMask;
+            cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
+            const __m128i links = cursor.hash == lastHash ? lastChain : _mm_load_si128(reinterpret_cast<const __m128i*>(&chains_[cursor.hash]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&links_[cursor.position]), links);
+            lastChain = _mm_insert_epi16(_mm_slli_si128(links, 2), static_cast<int>(cursor.position), 0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(&chains_[cursor.hash]), lastChain);
+            lastHash = cursor.hash;
+        }
+        return links_[cursor.position];
+#else
         ChainLinks lastChain = 0;
         ChainLinks links = 0;
         for (std::uint32_t k = 0; k < count; ++k) {
@@ -127,6 +143,7 @@ private:
             lastHash = cursor.hash;
         }
         return links;
+#endif
     }
 
     // Heads and links survive from file to file: every candidate is checked against the window, so
