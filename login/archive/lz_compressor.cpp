@@ -87,8 +87,8 @@ std::uint32_t LzCompressor::FindMatch(std::uint32_t position, ChainLinks links, 
     if (available < kMinMatch || beat >= available)
         return beat;
     const std::uint32_t oldest = wrapped ? (position + available) & kWindowMask : 0;
-    // Nearly always the valid span does not run across the end of the window: then an index below
-    // the oldest gives an age past every valid one without wrapping it into the window's range.
+    // Until the window wraps (all of most files), and while the valid span does not run across the
+    // window's end, an index below the oldest gives an age past every valid one without a mask.
     if (oldest <= position)
         return Search<~std::uint32_t{0}>(position, links, available, oldest, wrapped, beat, matchPosition);
     return Search<kWindowMask>(position, links, available, oldest, wrapped, beat, matchPosition);

@@ -91,7 +91,8 @@ private:
     // fails the age test before anything after it is used, so the walk visits what a walk of single
     // links would.
     // They lie in 16-bit lanes, the next in the lowest, so that a position's links are the next
-    // one's shifted by a lane.
+    // one's shifted by a lane. Each hash keeps the links its next position takes, so that entering a
+    // position costs one load, not the head's and then the head's links.
     static constexpr int kLinks = 8;
     using ChainLinks = unsigned __int128;
     // Moves to the next visit, entering every position on the way; returns the links of the one it
@@ -110,10 +111,9 @@ private:
     std::uint32_t Search(std::uint32_t position, ChainLinks links, std::uint32_t available, std::uint32_t oldest, bool wrapped,
                          std::uint32_t beat, std::uint32_t& matchPosition) const;
 
-    // Enters the next count positions into their chains. Within a run of one byte every position
-    // has the hash of the one before, whose head and links are then still at hand: a run is not
-    // held up by reading back what it has just stored.
-    // Returns the links of the last.
+    // Enters the next count positions into their chains and returns the links of the last. Within a
+    // run of one byte every position has the hash of the one before, whose links are then still at
+    // hand: a run is not held up by reading back what it has just stored.
     ChainLinks EnterPositions(Cursor& cursor, std::uint32_t count)
     {
         const std::uint8_t* window = window_;
@@ -146,10 +146,8 @@ private:
 #endif
     }
 
-    // Heads and links survive from file to file: every candidate is checked against the window, so
-    // stale entries cost time, never correctness.
-    // The two tables fill one large page; the window, read mostly near the current position, lies
-    // apart in ordinary memory.
+    // The tables survive from file to file: every candidate is checked against the window, so stale
+    // entries cost time, never correctness. They fill one large page; the window lies apart.
     struct Tables {
         ChainLinks links[kWindowSize];
         ChainLinks chains[kWindowSize];  // per hash: the links its next position takes
