@@ -116,33 +116,42 @@ private:
     // hand: a run is not held up by reading back what it has just stored.
     ChainLinks EnterPositions(Cursor& cursor, std::uint32_t count)
     {
+        // In locals: the stores below could otherwise be taken to change them.
         const std::uint8_t* window = window_;
+        ChainLinks* const chains = chains_;
+        ChainLinks* const links = links_;
+        std::uint32_t position = cursor.position;
+        std::uint32_t hash = cursor.hash;
         std::uint32_t lastHash = UINT32_MAX;
 #if defined(__SSE2__)
         __m128i lastChain = _mm_setzero_si128();
         for (std::uint32_t k = 0; k < count; ++k) {
-            cursor.position = (cursor.position + 1) & kWindowMask;
-            cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
-            const __m128i links = cursor.hash == lastHash ? lastChain : _mm_load_si128(reinterpret_cast<const __m128i*>(&chains_[cursor.hash]));
-            _mm_store_si128(reinterpret_cast<__m128i*>(&links_[cursor.position]), links);
-            lastChain = _mm_insert_epi16(_mm_slli_si128(links, 2), static_cast<int>(cursor.position), 0);
-            _mm_store_si128(reinterpret_cast<__m128i*>(&chains_[cursor.hash]), lastChain);
-            lastHash = cursor.hash;
+            position = (position + 1) & kWindowMask;
+            hash = ((hash << 6) ^ window[position + 2]) & kWindowMask;
+            const __m128i entered = hash == lastHash ? lastChain : _mm_load_si128(reinterpret_cast<const __m128i*>(&chains[hash]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&links[position]), entered);
+            lastChain = _mm_insert_epi16(_mm_slli_si128(entered, 2), static_cast<int>(position), 0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(&chains[hash]), lastChain);
+            lastHash = hash;
         }
-        return links_[cursor.position];
+        cursor.position = position;
+        cursor.hash = hash;
+        return links[position];
 #else
         ChainLinks lastChain = 0;
-        ChainLinks links = 0;
+        ChainLinks entered = 0;
         for (std::uint32_t k = 0; k < count; ++k) {
-            cursor.position = (cursor.position + 1) & kWindowMask;
-            cursor.hash = ((cursor.hash << 6) ^ window[cursor.position + 2]) & kWindowMask;
-            links = cursor.hash == lastHash ? lastChain : chains_[cursor.hash];
-            links_[cursor.position] = links;
-            lastChain = links << 16 | ChainLinks{cursor.position};
-            chains_[cursor.hash] = lastChain;
-            lastHash = cursor.hash;
+            position = (position + 1) & kWindowMask;
+            hash = ((hash << 6) ^ window[position + 2]) & kWindowMask;
+            entered = hash == lastHash ? lastChain : chains[hash];
+            links[position] = entered;
+            lastChain = entered << 16 | ChainLinks{position};
+            chains[hash] = lastChain;
+            lastHash = hash;
         }
-        return links;
+        cursor.position = position;
+        cursor.hash = hash;
+        return entered;
 #endif
     }
 
