@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace qx::archive {
@@ -129,9 +130,9 @@ public:
     void Flush(Registers registers, CodedBytes& output);
 
     // Codes the low `Bits` bits of value, the highest first, each in the context of its node of a tree
-    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1). A constant count unrolls.
-    // A byte boundary costs no branch: what it does is selected, since where it falls is hard to
-    // foresee. At most kMaxBitsBetweenEmits bits lie between two Emits.
+    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1). A byte boundary costs no
+    // branch: what it does is selected, since where it falls is hard to foresee. At most
+    // kMaxBitsBetweenEmits bits lie between two Emits.
     template <int Bits>
     [[gnu::always_inline]] static void EncodeBits(Registers& registers, std::uint8_t* states, std::size_t node, unsigned value)
     {
@@ -139,37 +140,7 @@ public:
         std::uint64_t low = registers.low;
         std::int64_t j = registers.j;  // 64 bits: it indexes a table without a widening
         std::uint64_t pending = registers.pending;
-        const detail::EncoderTable& table = detail::kEncoderTable;
-#pragma GCC unroll 16
-        for (int k = Bits - 1; k >= 0; --k) {
-            const std::size_t bit = value >> k & 1;
-            std::uint8_t& state = states[node];
-            const std::size_t step = 2 * std::size_t{state} + bit;
-            low += table.adds[step][j];
-            state = table.next[step];
-            node = 2 * node + bit;
-#if defined(__x86_64__)
-            // Where j runs out: j gains a byte's worth of jots, low and pending shift by a byte.
-            std::uint64_t shift;
-            std::int64_t refilled;
-            asm("subq %[jots], %[j]\n\t"
-                "setle %%cl\n\t"
-                "leaq %c[perByte](%[j]), %[refilled]\n\t"
-                "cmovleq %[refilled], %[j]\n\t"
-                "shlb $3, %%cl\n\t"
-                "shlq %%cl, %[low]\n\t"
-                "addb %%cl, %b[pending]"
-                : [j] "+r"(j), [low] "+r"(low), [pending] "+r"(pending), "=&c"(shift), [refilled] "=&r"(refilled)
-                : [jots] "m"(table.jots[step]), [perByte] "i"(kJotsPerByte)
-                : "cc");
-#else
-            j -= table.jots[step];
-            const std::uint64_t shift = j <= 0 ? 8 : 0;
-            j += j <= 0 ? kJotsPerByte : 0;
-            low <<= shift;
-            pending += shift;
-#endif
-        }
+        EncodeBitsInTurn<Bits>(std::make_integer_sequence<int, Bits>{}, low, j, pending, states, node, value);
         registers.low = low;
         registers.j = j;
         registers.pending = pending;
@@ -195,6 +166,65 @@ public:
     }
 
 private:
+    // Each bit's place a constant, also unoptimised: the assembly takes it as an immediate.
+    template <int Bits, int... Higher>
+    [[gnu::always_inline]] static void EncodeBitsInTurn(std::integer_sequence<int, Higher...>, std::uint64_t& low,
+                                                        std::int64_t& j, std::uint64_t& pending, std::uint8_t* states,
+                                                        std::size_t& node, unsigned value)
+    {
+        (EncodeBit<Bits - 1 - Higher>(low, j, pending, states, node, value), ...);
+    }
+    // Codes bit `Place` of value in the context states[node] and moves node to the bit's child.
+    template <int Place>
+    [[gnu::always_inline]] static void EncodeBit(std::uint64_t& low, std::int64_t& j, std::uint64_t& pending,
+                                                 std::uint8_t* states, std::size_t& node, unsigned value)
+    {
+        const detail::EncoderTable& table = detail::kEncoderTable;
+#if defined(__x86_64__)
+        // One block, so that the bit is taken by bt into the carry flag and added in by adc, both into
+        // the table index (2 * rung + bit) and into the node. Where j runs out: j gains a byte's worth
+        // of jots, low and pending shift by a byte, all by selection.
+        std::uint64_t step;
+        std::uint64_t scratch;
+        std::uint64_t shift;
+        std::int64_t refilled;
+        asm("movzbl (%[states],%[node]), %k[step]\n\t"
+            "btl %[place], %[value]\n\t"
+            "adcq %[step], %[step]\n\t"
+            "movq %c[adds](%[table],%[step],8), %[scratch]\n\t"
+            "movl (%[scratch],%[j],4), %k[scratch]\n\t"
+            "addq %[scratch], %[low]\n\t"
+            "movzbl %c[next](%[table],%[step]), %k[scratch]\n\t"
+            "movb %b[scratch], (%[states],%[node])\n\t"
+            "btl %[place], %[value]\n\t"
+            "adcq %[node], %[node]\n\t"
+            "subq %c[jots](%[table],%[step],8), %[j]\n\t"
+            "setle %%cl\n\t"
+            "leaq %c[perByte](%[j]), %[refilled]\n\t"
+            "cmovleq %[refilled], %[j]\n\t"
+            "shlb $3, %%cl\n\t"
+            "shlq %%cl, %[low]\n\t"
+            "addb %%cl, %b[pending]"
+            : [j] "+r"(j), [low] "+r"(low), [pending] "+r"(pending), [node] "+r"(node), [step] "=&r"(step),
+              [scratch] "=&r"(scratch), "=&c"(shift), [refilled] "=&r"(refilled)
+            : [states] "r"(states), [value] "r"(value), [place] "i"(Place), [table] "r"(&table),
+              [adds] "i"(offsetof(detail::EncoderTable, adds)), [next] "i"(offsetof(detail::EncoderTable, next)),
+              [jots] "i"(offsetof(detail::EncoderTable, jots)), [perByte] "i"(kJotsPerByte)
+            : "cc", "memory");
+#else
+        const std::size_t bit = value >> Place & 1;
+        std::uint8_t& state = states[node];
+        const std::size_t step = 2 * std::size_t{state} + bit;
+        low += table.adds[step][j];
+        state = table.next[step];
+        node = 2 * node + bit;
+        j -= table.jots[step];
+        const std::uint64_t shift = j <= 0 ? 8 : 0;
+        j += j <= 0 ? kJotsPerByte : 0;
+        low <<= shift;
+        pending += shift;
+#endif
+    }
     static std::uint64_t ToBigEndian(std::uint64_t word) { return __builtin_bswap64(word); }
     // A carry that went past a 0xFF byte: it turned to 0x00 and the carry goes on into the byte before.
     static void CarryOn(std::uint8_t* byte);
