@@ -89,17 +89,19 @@ std::array<std::uint32_t, kEncoderAllowableSize> MakeEncoderAllowable()
     return table;
 }
 
-std::array<std::uint64_t, 2 * kLadder.size()> MakeEncoderSteps()
+EncoderTable MakeEncoderTable(const std::array<std::uint32_t, kEncoderAllowableSize>& allowable)
 {
-    std::array<std::uint64_t, 2 * kLadder.size()> steps{};
+    EncoderTable table{};
     for (std::size_t state = 0; state < kLadder.size(); ++state) {
         const Rung& rung = kLadder[state];
         for (unsigned bit = 0; bit < 2; ++bit) {
-            const std::uint64_t offset = bit ? kEncoderAllowableZeros + kJotsPerByte - rung.jots[0] : 0;
-            steps[2 * state + bit] = rung.jots[bit] | std::uint64_t{rung.next[bit]} << 16 | offset << 32;
+            const std::size_t offset = bit ? kEncoderAllowableZeros + kJotsPerByte - rung.jots[0] : 0;
+            table.adds[2 * state + bit] = allowable.data() + offset;
+            table.jots[2 * state + bit] = rung.jots[bit];
+            table.next[2 * state + bit] = rung.next[bit];
         }
     }
-    return steps;
+    return table;
 }
 
 DecoderTable MakeDecoderTable()
@@ -119,7 +121,7 @@ DecoderTable MakeDecoderTable()
 } // namespace
 
 const std::array<std::uint32_t, kEncoderAllowableSize> kEncoderAllowable = MakeEncoderAllowable();
-const std::array<std::uint64_t, 2 * kLadder.size()> kEncoderSteps = MakeEncoderSteps();
+const EncoderTable kEncoderTable = MakeEncoderTable(kEncoderAllowable);
 const DecoderTable kDecoderTable = MakeDecoderTable();
 
 std::uint32_t FinalValue(int j)
@@ -130,40 +132,62 @@ std::uint32_t FinalValue(int j)
 
 } // namespace detail
 
-void ElsEncoder::Start(std::vector<std::uint8_t>& output)
+std::uint8_t* CodedBytes::Prepare(std::size_t count)
 {
-    output_ = &output;
+    if (count > capacity_) {
+        data_.reset(new std::uint8_t[count + 1]);
+        capacity_ = count;
+    }
+    data_[0] = 0;
+    size_ = 0;
+    return data_.get() + 1;
+}
+
+void ElsEncoder::Start()
+{
     low_ = 0;
     j_ = kJotsPerByte;
-    hasHeldByte_ = false;
-    heldByte_ = 0;
-    heldFFs_ = 0;
+    held_.clear();
 }
 
-// top is the byte that leaves the open places, with a carry into the held bytes above bit 7.
-void ElsEncoder::ShiftOut(std::uint32_t top)
+ElsEncoder::Registers ElsEncoder::Hold(CodedBytes& output, std::size_t bits)
 {
-    if (top == 0xFF) {
-        ++heldFFs_;
-        return;
-    }
-    const auto carry = static_cast<std::uint8_t>(top >> 8);
-    if (hasHeldByte_)
-        output_->push_back(static_cast<std::uint8_t>(heldByte_ + carry));
-    for (; heldFFs_ > 0; --heldFFs_)
-        output_->push_back(static_cast<std::uint8_t>(0xFF + carry));
-    heldByte_ = static_cast<std::uint8_t>(top);
-    hasHeldByte_ = true;
+    // A byte for every bit and two for the flush, and a word for the last Emit's store.
+    std::uint8_t* const bytes = output.Prepare(held_.size() + bits + 2 + sizeof(std::uint64_t));
+    std::copy(held_.begin(), held_.end(), bytes);
+    return {low_, j_, 0, bytes + held_.size()};
 }
 
-void ElsEncoder::Flush()
+void ElsEncoder::Release(Registers registers, CodedBytes& output)
 {
-    low_ += detail::FinalValue(j_);
-    ShiftOut(low_ >> 8);
-    low_ = (low_ & 0xFF) << 8;
-    ShiftOut(low_ >> 8);
-    ShiftOut(0);  // settles the last byte; the 0 itself is not part of M
-    hasHeldByte_ = false;
+    low_ = registers.low;
+    j_ = registers.j;
+    const std::uint8_t* const begin = output.data_.get() + 1;
+    const std::uint8_t* const end = registers.next;
+    const std::uint8_t* settledEnd = end;
+    while (settledEnd != begin && settledEnd[-1] == 0xFF)
+        --settledEnd;
+    if (settledEnd != begin)
+        --settledEnd;
+    held_.assign(settledEnd, end);
+    output.size_ = static_cast<std::size_t>(settledEnd - begin);
+}
+
+void ElsEncoder::Flush(Registers registers, CodedBytes& output)
+{
+    // The final value fills the open places, which then leave them; the bytes end where M does.
+    registers.low = (registers.low + detail::FinalValue(static_cast<int>(registers.j))) << 16;
+    registers.pending = 16;
+    Emit(registers);
+    output.size_ = static_cast<std::size_t>(registers.next - (output.data_.get() + 1));
+    Start();
+}
+
+void ElsEncoder::CarryOn(std::uint8_t* byte)
+{
+    for (; *byte == 0xFF; --byte)
+        *byte = 0;
+    ++*byte;
 }
 
 void ElsDecoder::Start(ByteSource& source)

@@ -4,15 +4,18 @@
 //
 // What the encoder sends is by definition the big-endian form of one number M: M starts at 0 with two
 // byte places, every coded 1 adds allowable(j - d0) to it, every byte boundary multiplies it by 256,
-// and the flush adds its final value. The carry into bytes already settled is handled by holding back
-// the last settled byte and the run of 0xFF bytes after it.
+// and the flush adds its final value. A carry into bytes already written is added to them where they
+// lie; the last byte that is not 0xFF and the run of 0xFF bytes after it are held back from a block's
+// output until no carry can reach them.
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace qx::archive {
@@ -54,15 +57,19 @@ extern const std::array<std::uint32_t, 2 * kJotsPerByte + 1> kAllowable;
 // allowable(j) for j = -754..754: 256 * 2^(8j/754) rounded for j >= 0, a 256th of allowable(j + 754)
 // rounded up below 0, and 65536 at 754.
 inline std::uint32_t Allowable(int j) { return kAllowable[static_cast<std::size_t>(j + kJotsPerByte)]; }
-// The encoder's tables, which spare it a mask and a second rung lookup per bit. kEncoderAllowable is
-// kAllowable behind kEncoderAllowableZeros zeros. kEncoderSteps[2 * rung + bit] holds the jots the bit
-// spends (bits 0-15), the rung after it (16-23) and, from bit 32, the offset that j is added to for
-// the index into kEncoderAllowable of what the bit adds to M: allowable(j - d0) for a 1, one of the
-// zeros for a 0 (j lies in 1..754 before every bit).
+// The encoder's table, indexed by 2 * rung + bit, so that a bit costs no mask, shift or second rung
+// lookup: adds points into kEncoderAllowable where index j (1..754 before every bit) gives what the bit
+// adds to M, allowable(j - d0) for a 1 and one of the zeros in front of kAllowable for a 0; then the
+// jots the bit spends and the rung after it.
 inline constexpr std::size_t kEncoderAllowableZeros = kJotsPerByte + 1;
 inline constexpr std::size_t kEncoderAllowableSize = kEncoderAllowableZeros + 2 * kJotsPerByte + 1;
 extern const std::array<std::uint32_t, kEncoderAllowableSize> kEncoderAllowable;
-extern const std::array<std::uint64_t, 2 * 255> kEncoderSteps;
+struct EncoderTable {
+    const std::uint32_t* adds[2 * 255];
+    std::int64_t jots[2 * 255];  // 64 bits, so that they are subtracted straight from memory
+    std::uint8_t next[2 * 255];
+};
+extern const EncoderTable kEncoderTable;
 // The flush value: floor((j - 1) * W / 754), W = allowable(j) or 65536 when j = 754.
 std::uint32_t FinalValue(int j);
 // The ladder and allowable() as the decoder reads them: in one table, so that one register reaches
@@ -79,76 +86,152 @@ struct DecoderTable {
 extern const DecoderTable kDecoderTable;
 } // namespace detail
 
-class ElsEncoder {
+// The bytes of one block of coded symbols, written through a pointer into room made beforehand.
+class CodedBytes {
 public:
-    // A new file; its coded bytes are appended to output.
-    void Start(std::vector<std::uint8_t>& output);
-    // Later bytes of the same file go to another buffer; bytes held back for a carry follow them.
-    void SetOutput(std::vector<std::uint8_t>& output) { output_ = &output; }
-    // The two registers of the coder, which a coding loop holds in a local from one symbol to the
-    // next: kept in the object, they would be stored and loaded again around every symbol, since a
-    // context stored (a byte, which may alias anything) could change them.
-    struct Registers {
-        std::uint32_t low;
-        int j;
-    };
-    Registers Hold() const { return {low_, j_}; }
-    void Release(Registers registers)
-    {
-        low_ = registers.low;
-        j_ = registers.j;
-    }
-    // Codes the low `Bits` bits of value, the highest first, each in the context of its node of a tree
-    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1). A constant count unrolls.
-    template <int Bits>
-    void EncodeBits(Registers& registers, std::uint8_t* states, unsigned node, unsigned value)
-    {
-        std::uint32_t low = registers.low;
-        std::int64_t j = registers.j;  // 64 bits: it indexes a table without a widening
-#pragma GCC unroll 16
-        for (int k = Bits - 1; k >= 0; --k) {
-            const unsigned bit = value >> k & 1;
-            std::uint8_t& state = states[node];
-            const std::uint64_t step = detail::kEncoderSteps[2 * state + bit];
-            low += detail::kEncoderAllowable[static_cast<std::size_t>(j + static_cast<std::int64_t>(step >> 32))];
-            j -= static_cast<std::int64_t>(step & 0xFFFF);
-            state = static_cast<std::uint8_t>(step >> 16);
-            node = node << 1 | bit;
-            if (j <= 0) {
-                j += kJotsPerByte;
-                low = ByteBoundary(low);
-            }
-        }
-        registers.low = low;
-        registers.j = static_cast<int>(j);
-    }
-    void Flush();
+    std::span<const std::uint8_t> Bytes() const { return {data_.get() + 1, size_}; }
 
 private:
-    // M gains a byte place: the top byte of the open places leaves them, and the new low is returned.
-    // A byte is sent once no carry can reach it any more; 0xFF bytes wait, since a carry would turn
-    // them into 0x00.
-    std::uint32_t ByteBoundary(std::uint32_t low)
-    {
-        const std::uint32_t top = low >> 8;
-        if (top == 0xFF) {
-            ++heldFFs_;
-        } else if (heldFFs_ == 0 && hasHeldByte_) {
-            output_->push_back(static_cast<std::uint8_t>(heldByte_ + (top >> 8)));
-            heldByte_ = static_cast<std::uint8_t>(top);
-        } else {
-            ShiftOut(top);
-        }
-        return (low & 0xFF) << 8;
-    }
-    void ShiftOut(std::uint32_t top);
+    friend class ElsEncoder;
+    // Room for count bytes, not cleared; the byte in front of them takes a carry that no byte is there
+    // to take.
+    std::uint8_t* Prepare(std::size_t count);
 
-    std::vector<std::uint8_t>* output_ = nullptr;
-    std::uint32_t low_ = 0;  // the two open byte places of M, with the carry above them
-    int j_ = kJotsPerByte;
-    bool hasHeldByte_ = false;
-    std::uint8_t heldByte_ = 0;
-    std::uint64_t heldFFs_ = 0;
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t capacity_ = 0;  // past the byte in front
+    std::size_t size_ = 0;
+};
+
+class ElsEncoder {
+public:
+    // The coder's state, which a coding loop holds in locals from one symbol to the next: kept in the
+    // object, it would be stored and loaded again around every symbol, since a context stored (a byte,
+    // which may alias anything) could change it. low holds M's two open byte places in its low 16
+    // bits and the places that left them since the last Emit above, pending / 8 of them, with the
+    // carry into the bytes written before them on top; next is where the first of those goes.
+    struct Registers {
+        std::uint64_t low;
+        std::int64_t j;
+        std::uint64_t pending;
+        std::uint8_t* next;
+    };
+    // Every bit ends at most one byte place (no rung spends a byte's worth of jots), and between two
+    // Emits low has room for kMaxBitsBetweenEmits of them.
+    static constexpr int kMaxBitsBetweenEmits = 5;
+
+    // A new file.
+    void Start();
+    // Codes a block of at most `bits` bits into output; the bytes of the last block that a carry
+    // could still reach come first.
+    Registers Hold(CodedBytes& output, std::size_t bits);
+    // After the block's last symbol: output keeps the bytes no carry can reach; the rest are held.
+    void Release(Registers registers, CodedBytes& output);
+    // After the file's last symbol, in place of Release: output keeps every byte.
+    void Flush(Registers registers, CodedBytes& output);
+
+    // Codes the low `Bits` bits of value, the highest first, each in the context of its node of a tree
+    // whose nodes are numbered from `node` (children of n: 2n and 2n + 1). A byte boundary costs no
+    // branch: what it does is selected, since where it falls is hard to foresee. At most
+    // kMaxBitsBetweenEmits bits lie between two Emits.
+    template <int Bits>
+    [[gnu::always_inline]] static void EncodeBits(Registers& registers, std::uint8_t* states, std::size_t node, unsigned value)
+    {
+        static_assert(Bits <= kMaxBitsBetweenEmits);
+        std::uint64_t low = registers.low;
+        std::int64_t j = registers.j;  // 64 bits: it indexes a table without a widening
+        std::uint64_t pending = registers.pending;
+        EncodeBitsInTurn<Bits>(std::make_integer_sequence<int, Bits>{}, low, j, pending, states, node, value);
+        registers.low = low;
+        registers.j = j;
+        registers.pending = pending;
+    }
+    // Writes the byte places that left the open ones since the last Emit, and adds their carry to the
+    // bytes before them.
+    [[gnu::always_inline]] static void Emit(Registers& registers)
+    {
+        const std::uint64_t low = registers.low;
+        const std::uint64_t pending = registers.pending;
+        // One word; the bytes past the pending ones are overwritten by the next Emit.
+        const std::uint64_t bytes = ToBigEndian(low << (48 - pending));
+        std::memcpy(registers.next, &bytes, sizeof bytes);
+        const auto carry = static_cast<std::uint8_t>(low >> (16 + pending));
+        std::uint8_t& last = registers.next[-1];
+        const std::uint8_t before = last;
+        last = static_cast<std::uint8_t>(before + carry);
+        if (last < before) [[unlikely]]
+            CarryOn(&last - 1);
+        registers.next += pending / 8;
+        registers.low = low & 0xFFFF;
+        registers.pending = 0;
+    }
+
+private:
+    // Each bit's place a constant, also unoptimised: the assembly takes it as an immediate.
+    template <int Bits, int... Higher>
+    [[gnu::always_inline]] static void EncodeBitsInTurn(std::integer_sequence<int, Higher...>, std::uint64_t& low,
+                                                        std::int64_t& j, std::uint64_t& pending, std::uint8_t* states,
+                                                        std::size_t& node, unsigned value)
+    {
+        (EncodeBit<Bits - 1 - Higher>(low, j, pending, states, node, value), ...);
+    }
+    // Codes bit `Place` of value in the context states[node] and moves node to the bit's child.
+    template <int Place>
+    [[gnu::always_inline]] static void EncodeBit(std::uint64_t& low, std::int64_t& j, std::uint64_t& pending,
+                                                 std::uint8_t* states, std::size_t& node, unsigned value)
+    {
+        const detail::EncoderTable& table = detail::kEncoderTable;
+#if defined(__x86_64__)
+        // One block, so that the bit is taken by bt into the carry flag and added in by adc, both into
+        // the table index (2 * rung + bit) and into the node. Where j runs out: j gains a byte's worth
+        // of jots, low and pending shift by a byte, all by selection.
+        std::uint64_t step;
+        std::uint64_t scratch;
+        std::uint64_t shift;
+        std::int64_t refilled;
+        asm("movzbl (%[states],%[node]), %k[step]\n\t"
+            "btl %[place], %[value]\n\t"
+            "adcq %[step], %[step]\n\t"
+            "movq %c[adds](%[table],%[step],8), %[scratch]\n\t"
+            "movl (%[scratch],%[j],4), %k[scratch]\n\t"
+            "addq %[scratch], %[low]\n\t"
+            "movzbl %c[next](%[table],%[step]), %k[scratch]\n\t"
+            "movb %b[scratch], (%[states],%[node])\n\t"
+            "btl %[place], %[value]\n\t"
+            "adcq %[node], %[node]\n\t"
+            "subq %c[jots](%[table],%[step],8), %[j]\n\t"
+            "setle %%cl\n\t"
+            "leaq %c[perByte](%[j]), %[refilled]\n\t"
+            "cmovleq %[refilled], %[j]\n\t"
+            "shlb $3, %%cl\n\t"
+            "shlq %%cl, %[low]\n\t"
+            "addb %%cl, %b[pending]"
+            : [j] "+r"(j), [low] "+r"(low), [pending] "+r"(pending), [node] "+r"(node), [step] "=&r"(step),
+              [scratch] "=&r"(scratch), "=&c"(shift), [refilled] "=&r"(refilled)
+            : [states] "r"(states), [value] "r"(value), [place] "i"(Place), [table] "r"(&table),
+              [adds] "i"(offsetof(detail::EncoderTable, adds)), [next] "i"(offsetof(detail::EncoderTable, next)),
+              [jots] "i"(offsetof(detail::EncoderTable, jots)), [perByte] "i"(kJotsPerByte)
+            : "cc", "memory");
+#else
+        const std::size_t bit = value >> Place & 1;
+        std::uint8_t& state = states[node];
+        const std::size_t step = 2 * std::size_t{state} + bit;
+        low += table.adds[step][j];
+        state = table.next[step];
+        node = 2 * node + bit;
+        j -= table.jots[step];
+        const std::uint64_t shift = j <= 0 ? 8 : 0;
+        j += j <= 0 ? kJotsPerByte : 0;
+        low <<= shift;
+        pending += shift;
+#endif
+    }
+    static std::uint64_t ToBigEndian(std::uint64_t word) { return __builtin_bswap64(word); }
+    // A carry that went past a 0xFF byte: it turned to 0x00 and the carry goes on into the byte before.
+    static void CarryOn(std::uint8_t* byte);
+
+    std::uint64_t low_ = 0;
+    std::int64_t j_ = kJotsPerByte;
+    std::vector<std::uint8_t> held_;  // the last bytes written, which a carry may still reach
 };
 
 // Copyable, so that a decoding loop can hold the whole state in a local, which the compiler keeps in
@@ -383,19 +466,35 @@ struct SymbolModel {
     void Reset();
 };
 
-// Literals and matches as bits in their contexts.
-inline void EncodeLiteral(ElsEncoder& encoder, ElsEncoder::Registers& registers, SymbolModel& model, std::uint8_t byte,
-                          std::uint8_t previous)
+// Literals and matches as bits in their contexts, with an Emit after at most every
+// ElsEncoder::kMaxBitsBetweenEmits bits.
+inline constexpr std::size_t kMaxBitsPerSymbol = 1 + 9 + 16;
+
+[[gnu::always_inline]] inline void EncodeLiteral(ElsEncoder::Registers& registers, SymbolModel& model, std::uint8_t byte, std::uint8_t previous)
 {
-    encoder.EncodeBits<1>(registers, &model.flag, 0, 0);
-    encoder.EncodeBits<8>(registers, model.literal.data(), 256u + previous, byte);
+    const std::size_t tree = 256u + previous;
+    ElsEncoder::EncodeBits<1>(registers, &model.flag, 0, 0);
+    ElsEncoder::EncodeBits<4>(registers, model.literal.data(), tree, byte >> 4);
+    ElsEncoder::Emit(registers);
+    ElsEncoder::EncodeBits<4>(registers, model.literal.data(), tree << 4 | byte >> 4, byte & 15);
+    ElsEncoder::Emit(registers);
 }
-inline void EncodeMatch(ElsEncoder& encoder, ElsEncoder::Registers& registers, SymbolModel& model, unsigned lengthCode,
-                        unsigned distanceCode)
+[[gnu::always_inline]] inline void EncodeMatch(ElsEncoder::Registers& registers, SymbolModel& model, unsigned lengthCode, unsigned distanceCode)
 {
-    encoder.EncodeBits<1>(registers, &model.flag, 0, 1);
-    encoder.EncodeBits<9>(registers, model.length.data(), 1, lengthCode);
-    encoder.EncodeBits<16>(registers, model.distance.data(), 1, distanceCode);
+    ElsEncoder::EncodeBits<1>(registers, &model.flag, 0, 1);
+    ElsEncoder::EncodeBits<4>(registers, model.length.data(), 1, lengthCode >> 5);
+    ElsEncoder::Emit(registers);
+    ElsEncoder::EncodeBits<5>(registers, model.length.data(), 1u << 4 | lengthCode >> 5, lengthCode & 31);
+    ElsEncoder::Emit(registers);
+    std::size_t node = 1;
+#pragma GCC unroll 3
+    for (int shift = 11; shift >= 1; shift -= 5) {
+        ElsEncoder::EncodeBits<5>(registers, model.distance.data(), node, distanceCode >> shift & 31);
+        ElsEncoder::Emit(registers);
+        node = node << 5 | (distanceCode >> shift & 31);
+    }
+    ElsEncoder::EncodeBits<1>(registers, model.distance.data(), node, distanceCode & 1);
+    ElsEncoder::Emit(registers);
 }
 
 inline unsigned DecodeFlag(ElsDecoder& decoder, SymbolModel& model) { return decoder.DecodeBits<1, 1>(&model.flag, 0); }

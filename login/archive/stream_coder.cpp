@@ -71,7 +71,7 @@ void StreamCompressor::CollectOldest(bool forward)
     --inFlight_;
     block.symbols.clear();
     if (forward)
-        output_->Write(block.coded);
+        output_->Write(block.coded.Bytes());
 }
 
 void StreamCompressor::RunCoder()
@@ -81,23 +81,22 @@ void StreamCompressor::RunCoder()
         SymbolBlock& block = blocks_[index];
         if (block.exit)
             return;
-        block.coded.clear();
         if (block.firstOfFile) {
             model_->Reset();
-            encoder_.Start(block.coded);
+            encoder_.Start();
         }
-        encoder_.SetOutput(block.coded);
         SymbolModel& model = *model_;
-        ElsEncoder::Registers registers = encoder_.Hold();
+        ElsEncoder::Registers registers = encoder_.Hold(block.coded, block.symbols.size() * kMaxBitsPerSymbol);
         for (const std::uint32_t word : block.symbols) {
             if (word & symbol::kMatch)
-                EncodeMatch(encoder_, registers, model, word >> 16 & 0x1FF, word & 0xFFFF);
+                EncodeMatch(registers, model, word >> 16 & 0x1FF, word & 0xFFFF);
             else
-                EncodeLiteral(encoder_, registers, model, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8));
+                EncodeLiteral(registers, model, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8));
         }
-        encoder_.Release(registers);
         if (block.lastOfFile)
-            encoder_.Flush();
+            encoder_.Flush(registers, block.coded);
+        else
+            encoder_.Release(registers, block.coded);
         fromCoder_.release();
     }
 }

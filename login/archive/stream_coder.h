@@ -54,7 +54,7 @@ public:
 private:
     struct SymbolBlock {
         std::vector<std::uint32_t> symbols;
-        std::vector<std::uint8_t> coded;
+        CodedBytes coded;
         bool firstOfFile = false;
         bool lastOfFile = false;
         bool exit = false;

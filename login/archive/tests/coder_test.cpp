@@ -127,6 +127,71 @@ TEST(StreamCoder, SmallFilesCodeToTheirFixedBytes)
     }
 }
 
+// The coder writes a block's bytes as they leave and adds a carry to the bytes before it, holding back
+// those a carry can still change (the last that is not 0xFF and the 0xFF run after it). Symbols of even
+// odds make such carries and runs often; the bytes must not depend on how the symbols were blocked.
+TEST(StreamCoder, CodedBytesAreAlikeWhateverTheBlocksOfSymbols)
+{
+    struct Symbol {
+        bool match;
+        unsigned first;   // the length code, or the byte
+        unsigned second;  // the distance code, or the previous byte
+    };
+    std::mt19937 random(5);
+    std::vector<Symbol> symbols(100000);
+    for (auto& s : symbols) {
+        s.match = random() % 2 == 1;
+        s.first = static_cast<unsigned>(random() % (s.match ? 512 : 256));
+        s.second = static_cast<unsigned>(random() % (s.match ? 65536 : 256));
+    }
+    const auto code = [&symbols](std::size_t blockSize) {
+        auto model = std::make_unique<SymbolModel>();
+        model->Reset();
+        ElsEncoder encoder;
+        encoder.Start();
+        CodedBytes block;
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t at = 0; at < symbols.size(); at += blockSize) {
+            const std::size_t end = std::min(symbols.size(), at + blockSize);
+            ElsEncoder::Registers registers = encoder.Hold(block, (end - at) * kMaxBitsPerSymbol);
+            for (std::size_t k = at; k < end; ++k) {
+                const Symbol& s = symbols[k];
+                if (s.match)
+                    EncodeMatch(registers, *model, s.first, s.second);
+                else
+                    EncodeLiteral(registers, *model, static_cast<std::uint8_t>(s.first), static_cast<std::uint8_t>(s.second));
+            }
+            if (end == symbols.size())
+                encoder.Flush(registers, block);
+            else
+                encoder.Release(registers, block);
+            bytes.insert(bytes.end(), block.Bytes().begin(), block.Bytes().end());
+        }
+        return bytes;
+    };
+    const std::vector<std::uint8_t> whole = code(symbols.size());
+    for (std::size_t blockSize : {1, 2, 3, 7})
+        EXPECT_EQ(code(blockSize), whole) << "blocks of " << blockSize << " symbols";
+
+    MemorySource source(whole);
+    ElsDecoder decoder;
+    decoder.Start(source);
+    auto model = std::make_unique<SymbolModel>();
+    model->Reset();
+    for (const Symbol& s : symbols) {
+        ASSERT_EQ(DecodeFlag(decoder, *model), s.match ? 1u : 0u);
+        if (s.match) {
+            ASSERT_EQ(DecodeLengthCode(decoder, *model), s.first);
+            ASSERT_EQ(DecodeDistanceCode(decoder, *model), s.second);
+        } else {
+            ASSERT_EQ(DecodeLiteral(decoder, *model, static_cast<std::uint8_t>(s.second)), s.first);
+        }
+    }
+    EXPECT_TRUE(decoder.EndCheck());
+    decoder.Finish();
+    EXPECT_EQ(source.Consumed(), whole.size());
+}
+
 std::vector<std::uint8_t> TextLike(std::size_t size, unsigned seed)
 {
     static const char* words[] = {"INSERT ", "INTO ", "klient ", "VALUES ", "('Kowalski', ", "'Łódź', ",
