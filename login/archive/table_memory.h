@@ -1,5 +1,5 @@
 #pragma once
-// Memory for the tables a coder reads at random all over (hash chains, window, contexts). In pages of
+// Memory for the tables a coder reads at random all over (hash chains, contexts). In pages of
 // the usual 4 KiB such a table spans more pages than the processor keeps translations for, and
 // nearly every access then looks one up; in one large page it needs a single translation.
 
