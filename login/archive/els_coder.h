@@ -121,8 +121,8 @@ public:
 
     // A new file.
     void Start();
-    // Codes a block of at most `bits` bits into output; the bytes of the last block that a carry
-    // could still reach come first.
+    // Makes room in output for a block of at most `bits` coded bits and hands over the registers that
+    // code it; the bytes of the last block that a carry could still reach come first.
     Registers Hold(CodedBytes& output, std::size_t bits);
     // After the block's last symbol: output keeps the bytes no carry can reach; the rest are held.
     void Release(Registers registers, CodedBytes& output);
