@@ -558,6 +558,12 @@ void CBaseGrid::scrollContentsBy(int dx, int dy)
 {
     WindowT<QTableView>::scrollContentsBy(dx, dy);
     applyFrozenOffset();
+    // The view moves the pixels it had, the frozen columns' among them, by the heading's change of
+    // offset, which is not what moved under them: both are painted again whole.
+    if (dx != 0 && frozen_.Active()) {
+        viewport()->update();
+        horizontalHeader()->viewport()->update();
+    }
     if (dx != 0 && m_pCnt && m_pCnt->Sum())
         m_pCnt->Sum()->SyncWithGrid();
 }
@@ -579,6 +585,7 @@ void CBaseGrid::applyFrozenOffset()
     if (const int offset = frozen_.WantedOffset(); horizontalHeader()->offset() != offset) {
         horizontalHeader()->setOffset(offset);
         viewport()->update();
+        horizontalHeader()->viewport()->update();
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -496,6 +497,48 @@ TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
     grid().SetCurrentCell(1, 2);
     EXPECT_EQ(bar.value(), 0);
     EXPECT_EQ(grid().columnViewportPosition(1), frozen);
+}
+
+// What the window shows of `widget` (the pixels it was last given, scrolled ones too) and what a
+// full painting of it would show now.
+QImage OnScreen(QWidget& widget)
+{
+    QWidget& window = *widget.window();
+    const QRect area(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    return window.screen()->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+}
+QImage Painted(QWidget& widget)
+{
+    return widget.grab().toImage();
+}
+
+// Scrolled sideways and back, the frozen columns and their headings are painted once, at their
+// place, over what scrolled under them, and the column after them shows again.
+TEST_F(GridKit, FrozenColumnsRepaintAsTheListScrollsBothWays)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    for (CVelColInfo& column : columns)
+        column.bVisible = column.bAllowShow;
+    openWith(columns);
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    cfg.SetFrozenColCount(1);
+    list_->ApplyConfiguration(cfg, 0);
+    list_->resize(400, 300);
+    QCoreApplication::processEvents();
+    QScrollBar& bar = *grid().horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 1) << "the list is wider than its window";
+    ASSERT_TRUE(grid().FrozenColumns().Active());
+    QWidget& cells = *grid().viewport();
+    QWidget& headings = *grid().horizontalHeader()->viewport();
+
+    for (const int value : {1, bar.maximum(), 0, bar.maximum(), 1, 0}) {
+        bar.setValue(value);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(OnScreen(headings) == Painted(headings)) << "headings at scroll value " << value;
+        EXPECT_TRUE(OnScreen(cells) == Painted(cells)) << "cells at scroll value " << value;
+    }
+    EXPECT_EQ(grid().columnViewportPosition(1), grid().FrozenColumns().Width()) << "back at the start";
 }
 
 TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
