@@ -11,8 +11,7 @@
 #include "platform/ado/command.h"
 #include "platform/base/paths.h"
 #include "platform/ui/messagebox.h"
-
-#include <QtWidgets/QFileDialog>
+#include "platform/ui/savefiledialog.h"
 
 namespace qx::controls {
 
@@ -168,13 +167,9 @@ BOOL CBaseCnt::AddCRTemplate()
 
 BOOL CBaseCnt::ExportCRDefs()
 {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("ttx"));
-    dialog.setNameFilters({QStringLiteral("Field Definition File (*.ttx)"), QStringLiteral("All Files (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return TRUE;
-    return ExportCRDefs(dialog.selectedFiles().front().toStdString());
+    const QString file = ui::chooseSaveFile(this, QString(), QString(),
+                                            QStringLiteral("Field Definition File (*.ttx);;All Files (*)"));
+    return file.isEmpty() ? TRUE : ExportCRDefs(file.toStdString());
 }
 
 BOOL CBaseCnt::ExportCRDefs(const std::string& file)

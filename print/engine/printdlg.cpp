@@ -7,13 +7,13 @@
 #include "print/engine/progressdlg.h"
 #include "print/engine/velcurrency.h"
 #include "platform/ui/message.h"
+#include "platform/ui/savefiledialog.h"
 #include "platform/ui/updown.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -375,11 +375,11 @@ void CVelRpPrintDlg::OnVelRpPlikChanged()
 void CVelRpPrintDlg::OnVelRpPlikWybierz()
 {
     auto* file = qobject_cast<QLineEdit*>(item(idFile));
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wydruk"), file ? file->text() : QString(),
-                                                        QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    const QString chosen = ui::chooseSaveFile(this, QStringLiteral("Zapisz wydruk"), file ? file->text() : QString(),
+                                              QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
     if (chosen.isEmpty() || !file)
         return;
-    file->setText(chosen.endsWith(QLatin1String(".txt")) || chosen.contains('.') ? chosen : chosen + ".txt");
+    file->setText(chosen);
     OnVelRpPlikChanged();
 }
 

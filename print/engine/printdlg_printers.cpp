@@ -1,9 +1,9 @@
 #include "platform/base/error.h"
 #include "print/engine/printdlg.h"
 
+#include "platform/ui/savefiledialog.h"
 #include "print/engine/printersettingsdlg.h"
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 
 #include <algorithm>
 
@@ -76,8 +76,8 @@ std::unique_ptr<report::CDC> CVelRpPrintDlg::CreatePrinterDC(const std::string& 
 {
     if (printer == kPdfPrinter) {
         if (m_strPdfFile.empty() && isCreated())
-            m_strPdfFile = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wydruk jako PDF"), QString(),
-                                                        QStringLiteral("Dokumenty PDF (*.pdf)"))
+            m_strPdfFile = ui::chooseSaveFile(this, QStringLiteral("Zapisz wydruk jako PDF"), QString(),
+                                              QStringLiteral("Dokumenty PDF (*.pdf)"))
                                .toStdString();
         if (m_strPdfFile.empty()) {
             m_strDlgErrorMsgExt = "Nie wybrano pliku PDF.\r\n";

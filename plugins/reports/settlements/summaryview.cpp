@@ -5,10 +5,9 @@
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/savefiledialog.h"
 #include "platform/ui/window.h"
 #include "plugins/reports/settlements/summaryprint.h"
-
-#include <QtWidgets/QFileDialog>
 
 namespace qx::vantel {
 
@@ -220,9 +219,8 @@ void CZestGridView::ExportCommand()
 {
     if (!EnsureCurrent())
         return;
-    const QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Eksport zestawienia"),
-                                                      QString::fromStdString(GetTitle(0) + ".csv"),
-                                                      QString::fromUtf8("Pliki CSV (*.csv)"));
+    const QString file = ui::chooseSaveFile(this, QString::fromUtf8("Eksport zestawienia"),
+                                            QString::fromStdString(GetTitle(0) + ".csv"), QString::fromUtf8("Pliki CSV (*.csv)"));
     if (!file.isEmpty())
         Export(file.toStdString());
 }

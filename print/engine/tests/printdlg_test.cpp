@@ -5,8 +5,15 @@
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
 
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +391,39 @@ TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)
     dialog.DoPrint();
     EXPECT_EQ(dialog.GetError(), 0);
     EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
+}
+
+// The PDF entry asks where to save; a name typed without its extension is saved with ".pdf".
+TEST_F(PrintDialogTest, APdfNamedWithoutItsExtensionGetsIt)
+{
+    class Dialog : public CVelRpPrintDlg {
+    protected:
+        void ShowError(const std::string& text) override { ADD_FAILURE() << text; }
+    };
+    ReportFile(file, "Strona {T.n}");
+    Dialog dialog;
+    dialog.ClearFlags(CVelRpPrintDlg::flagProgress);
+    dialog.SetRpFileName(file.path().c_str());
+    report.SetRowSource("T", new Rows, 0);
+    dialog.SetRpReport(&report);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
+    QTemporaryDir folder;
+    const QString typed = folder.filePath("lista");
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files)
+            return;
+        asked = true;
+        files->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+        files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
+    });
+    dialog.DoPrint();
+    ASSERT_TRUE(asked) << "no file dialog";
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_EQ(base::readFileIfExists(folder.filePath("lista.pdf").toStdString()).value_or("").substr(0, 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(typed.toStdString()));
 }
 
 TEST_F(PrintDialogTest, AFileTargetIsATextPrintout)
