@@ -669,9 +669,11 @@ void CVelColorPicker::OpenPopup()
 {
     QWidget* w = window();
     if (!m_hPopup) {
+        // A window of the picker's own (its tool window): a modal dialog lets the mouse reach its
+        // windows, no others.
         m_hPopup = qx::ui::createWindow("vel_colorpopup", "", WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER,
                                         WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, QRect(0, 0, 100, 100),
-                                        nullptr, kPopupId);
+                                        w, kPopupId);
         if (!m_hPopup)
             return;
         // The palette's object is needed now, before Qt would polish it.

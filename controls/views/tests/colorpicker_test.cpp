@@ -4,6 +4,7 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -177,4 +178,24 @@ TEST(CVelColorPicker, OneTooltipOverTheDropButton)
     EXPECT_EQ(CVelTooltip::TextOf(form.picker, 0), "Rozwiń");
     EXPECT_EQ(CVelTooltip::RectOf(form.picker, 0), form.object()->DropButtonRect());
     EXPECT_EQ(form.object()->DropButtonRect().right(), 179);
+}
+
+// In a modal dialog (the list's settings are one) the palette takes the mouse as the rest of the
+// dialog does: a click reaches it through the window system, not only when sent to it.
+TEST(CVelColorPicker, ThePaletteOfAModalDialogTakesClicks)
+{
+    PickerForm form;
+    form.owner.setWindowModality(Qt::ApplicationModal);
+    form.owner.hide();
+    form.owner.show();
+    QCoreApplication::processEvents();
+    QTest::keyClick(form.picker, Qt::Key_F4);
+    ASSERT_TRUE(form.object()->IsPopupVisible());
+    QWindow* palette = form.object()->Popup()->windowHandle();
+    ASSERT_NE(palette, nullptr);
+    QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, form.palette()->CellAt(17).rect.center() + QPoint(1, 1));
+    ASSERT_FALSE(form.owner.notices.empty()) << "the click never reached the palette";
+    EXPECT_EQ(form.owner.notices.front().code, CPN_SELCHANGE);
+    EXPECT_EQ(form.object()->Color(), RGB(255, 0, 0));
+    EXPECT_FALSE(form.object()->IsPopupVisible());
 }
