@@ -144,6 +144,7 @@ void CMapCustGridCfg::InitColumnInfo(CVelColInfoCustImpl& target, const CVelColI
         column->nTableID,
         column->nColumnID,
         column->nVersion == 0 ? gridVersion_ : column->nVersion,
+        RecordText(column->szPrintText),
     };
     // A choice list is read line by line, each line ended.
     const bool choice = target.nCellType == vftChoice || target.nCellType == vftChoiceList;

@@ -389,6 +389,26 @@ TEST(GridPrintout, PicturesPrintAsTheirWords)
         EXPECT_TRUE(Printed(dialog.text, word)) << word << ::testing::PrintToString(dialog.text);
 }
 
+// A column of pictures, narrow on the screen, is printed as wide as its words and its heading
+// need, so they print whole; a column of text keeps its width.
+TEST(GridPrintout, NarrowColumnsOfPicturesHoldTheirWords)
+{
+    std::vector<FakeColumn> columns{{"Nazwa", 70, 0}, {"BD", 4, 1}, {"K", 4, 1}, {"Forma", 4, 1}};
+    columns[1].words = {{1, "OK"}, {2, "X"}, {3, "!"}};
+    columns[2].words = {{1, "-"}, {2, "R"}, {3, "H"}};
+    columns[3].words = {{1, "KPiR"}, {2, "Ryczałt"}, {3, "Księga handlowa"}};
+    auto grid = std::make_shared<FakeGrid>(columns, ClientRows(3));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    const auto& printed = report->m_Params.m_aColInfo;
+    EXPECT_EQ(printed[1].m_nWidth, 70);
+    EXPECT_GE(printed[2].m_nWidth, 6) << "\"OK\" and \"BD\" with a margin each side";
+    EXPECT_LE(printed[2].m_nWidth, 9);
+    EXPECT_LT(printed[3].m_nWidth, printed[2].m_nWidth) << "one letter takes less";
+    EXPECT_GE(printed[4].m_nWidth, 20) << "\"Księga handlowa\"";
+}
+
 // What the grid kit's cells print: the words of their pictures and marks.
 TEST(GridPrintout, CellsPrintWhatTheScreenShows)
 {
