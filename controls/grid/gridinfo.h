@@ -184,7 +184,7 @@ struct QV_EXPORT CVelColInfoCustImpl {
     std::int32_t nTableID = 0;
     std::int32_t nColumnID = 0;
     std::int32_t nVersion = 0;
-    std::string strPrintText;
+    std::string strPrintText = {};
 
     bool operator==(const CVelColInfoCustImpl&) const = default;
     // Shown in the grid: the user may show it and it is visible.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <regex>
 
 using namespace qx;
@@ -407,6 +409,23 @@ TEST(GridPrintout, NarrowColumnsOfPicturesHoldTheirWords)
     EXPECT_LE(printed[2].m_nWidth, 9);
     EXPECT_LT(printed[3].m_nWidth, printed[2].m_nWidth) << "one letter takes less";
     EXPECT_GE(printed[4].m_nWidth, 20) << "\"Księga handlowa\"";
+
+    // Fitted to a paper narrower than the list, the text gives up the room, not the words.
+    report->m_Params.m_aColInfo[1].m_nWidth = 250;
+    report->m_Params.m_nFitTo = 1;
+    report->m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0};
+    const std::vector<int> wanted{printed[2].m_nWidth, printed[3].m_nWidth, printed[4].m_nWidth};
+    base::TempFile file(".hdr");
+    RecordingGridDlg dialog;
+    dialog.SetRpFileName(GridTemplateFile(file.path().string() + ".brak").string().c_str());
+    dialog.SetRpReport(report.get());
+    dialog.DoPrint();
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    ASSERT_EQ(report->m_aPrintOrder, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ((std::vector<int>{report->m_aColWidth[2], report->m_aColWidth[3], report->m_aColWidth[4]}), wanted);
+    EXPECT_LT(report->m_aColWidth[1], 250);
+    EXPECT_EQ(std::accumulate(report->m_aColWidth.begin(), report->m_aColWidth.end(), 0), MulDiv(report->m_nPrintableWidth, 1, 100))
+        << "the paper's width, whole";
 }
 
 // What the grid kit's cells print: the words of their pictures and marks.
