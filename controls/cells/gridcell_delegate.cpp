@@ -3,12 +3,15 @@
 #include "controls/cells/gridcell_texts.h"
 #include "controls/views/sysinfo.h"
 
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionProgressBar>
 
+#include <cmath>
 #include <limits>
 
 namespace qx::controls {
@@ -172,8 +175,7 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     const CellStyle style = styleOf_(logicalIndex);
     const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     const QFont font = CellQFont(style, this->font());
-    const int captionWidth = QFontMetrics(font).horizontalAdvance(caption);
-    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex), captionWidth + 2 * kTextMargin);
+    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex), HeadingCaptionWidth(font, caption));
     painter->save();
     painter->fillRect(rect, ToQColor(style.interior.value_or(ToColorRef(GetSysColor(COLOR_BTNFACE)))));
     painter->setPen(ToQColor(ToColorRef(GetSysColor(COLOR_BTNSHADOW))));
@@ -181,16 +183,46 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->setPen(ToQColor(style.textColour.value_or(0)));
     painter->setFont(font);
-    QRect inner = layout.content.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    int alignment = static_cast<int>(cellAlignmentOf(style));
-    // A short caption of a narrow column gives up its margins rather than its letters for an ellipsis.
-    if (captionWidth > inner.width() && captionWidth <= layout.content.width()) {
-        inner = layout.content;
-        alignment = (alignment & ~static_cast<int>(Qt::AlignHorizontal_Mask)) | Qt::AlignHCenter;
-    }
-    painter->drawText(inner, alignment, painter->fontMetrics().elidedText(caption, Qt::ElideRight, inner.width()));
+    PaintHeadingCaption(*painter, layout.content, cellAlignmentOf(style), caption);
     PaintSortMark(*painter, layout.triangle, sortOf_(logicalIndex), layout.inset);
     painter->restore();
+}
+
+int HeadingCaptionWidth(const QFont& font, const QString& caption)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(caption))) + 2 * kTextMargin;
+}
+
+HeadingCaption FitHeadingCaption(const QFont& font, const QString& caption, int width)
+{
+    HeadingCaption fitted{font, caption};
+    const qreal inner = width - 2 * kTextMargin;
+    qreal needed = QFontMetricsF(font).horizontalAdvance(caption);
+    if (needed <= inner)
+        return fitted;
+    // An ellipsis in place of "BD" would say nothing at all.
+    const bool abbreviation = caption.size() <= 3 && !caption.contains(' ');
+    const int size = QFontInfo(font).pixelSize();
+    for (int smaller = size - 1; abbreviation && needed > width && 5 * smaller >= 3 * size; --smaller) {
+        fitted.font.setPixelSize(smaller);
+        needed = QFontMetricsF(fitted.font).horizontalAdvance(caption);
+    }
+    fitted.withoutMargins = abbreviation || needed <= width;
+    fitted.text = QFontMetricsF(fitted.font).elidedText(caption, Qt::ElideRight, fitted.withoutMargins ? width : inner);
+    return fitted;
+}
+
+void PaintHeadingCaption(QPainter& painter, const QRect& content, Qt::Alignment alignment, const QString& caption)
+{
+    const HeadingCaption fitted = FitHeadingCaption(painter.font(), caption, content.width());
+    painter.save();
+    painter.setClipRect(content, Qt::IntersectClip);
+    painter.setFont(fitted.font);
+    if (fitted.withoutMargins)
+        painter.drawText(content, static_cast<int>((alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignHCenter), fitted.text);
+    else
+        painter.drawText(content.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(alignment), fitted.text);
+    painter.restore();
 }
 
 void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset)

@@ -69,6 +69,21 @@ private:
     StyleOf styleOf_;
 };
 
+// The width a heading's caption takes in `font` with its margins, in whole pixels rounded up, as it
+// is drawn (LayOutHeader's `captionWidth`).
+QV_EXPORT int HeadingCaptionWidth(const QFont& font, const QString& caption);
+// How a heading's caption goes into a cell `width` wide. A caption wider than its margins allow
+// gives them up and is centred; a short one (a narrow column's abbreviation) then gives up to
+// two fifths of its size, before any caption is cut with an ellipsis.
+struct HeadingCaption {
+    QFont font;
+    QString text;
+    bool withoutMargins = false;
+};
+QV_EXPORT HeadingCaption FitHeadingCaption(const QFont& font, const QString& caption, int width);
+// The caption in `content` (LayOutHeader) in the painter's font, fitted so, and never beyond it.
+QV_EXPORT void PaintHeadingCaption(QPainter& painter, const QRect& content, Qt::Alignment alignment, const QString& caption);
+
 // The sort mark of a heading in its place (LayOutHeader); nothing for an empty place or no sort.
 QV_EXPORT void PaintSortMark(QPainter& painter, const QRect& place, SortState state, int inset = 2);
 

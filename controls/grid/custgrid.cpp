@@ -137,13 +137,18 @@ public:
         const QRect rect = option.rect;
         const bool label = index.row() == 0 || index.column() == 0;
         // The label row and the headings are the list's header cells: the sort column's carry its mark.
+        const QFont font = CellQFont(style, painter->font());
         const HeaderLayout heading =
-            LayOutHeader(rect, index.row() == 0 || style.control == kCtrlHeader ? grid_.HeadingSortState(index.column()) : kSortNone);
+            LayOutHeader(rect, index.row() == 0 || style.control == kCtrlHeader ? grid_.HeadingSortState(index.column()) : kSortNone,
+                         HeadingCaptionWidth(font, value));
         if (style.control == kCtrlHeader) {
-            paintHeading(*painter, rect, heading.content, style, value);
+            paintHeading(*painter, rect, heading.content, style, font, value);
         } else {
             const std::string* list = style.userAttribute(kAttrImageList);
-            PaintCell(*painter, rect, style, value, false,
+            // A label under the sort mark keeps clear of it.
+            if (heading.content != rect)
+                painter->fillRect(rect, ToQColor(style.interior.value_or(0xFFFFFF)));
+            PaintCell(*painter, heading.content, style, value, false,
                       list && !list->empty() ? grid_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
         }
         PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()));
@@ -162,7 +167,7 @@ public:
 
 private:
     static void paintHeading(QPainter& painter, const QRect& rect, const QRect& content, const CellStyle& style,
-                             const QString& value)
+                             const QFont& font, const QString& value)
     {
         painter.save();
         painter.fillRect(rect, ToQColor(style.interior.value_or(GetSysColorRef(COLOR_BTNFACE))));
@@ -170,12 +175,11 @@ private:
         painter.drawLine(rect.topLeft(), rect.topRight());
         painter.drawLine(rect.topLeft(), rect.bottomLeft());
         painter.setPen(ToQColor(style.textColour.value_or(GetSysColorRef(COLOR_BTNTEXT))));
-        painter.setFont(CellQFont(style, painter.font()));
+        painter.setFont(font);
         const VelAlign align = style.horizontalAlignment.value_or(vaLeft);
-        const int flags = (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
-                          Qt::AlignVCenter;
-        const QRect inner = content.adjusted(3, 0, -3, 0);
-        painter.drawText(inner, flags, painter.fontMetrics().elidedText(value, Qt::ElideRight, inner.width()));
+        PaintHeadingCaption(painter, content,
+                            (align == vaRight ? Qt::AlignRight : align == vaCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                            value);
         painter.restore();
     }
 

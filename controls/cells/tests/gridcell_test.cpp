@@ -1,6 +1,7 @@
 // What the grid cells show and where they draw: amounts fitted to a column, masked amounts,
 // minutes, truth wordings, image codes, the sort mark, images in their cells and tips on the screen.
 
+#include "controls/cells/gridcell_delegate.h"
 #include "controls/cells/gridcell_geometry.h"
 #include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcell_tip.h"
@@ -92,11 +93,11 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(sorted.triangle, QRect(168, 10, 10, 10)) << "10 × 10, 2 pixels before the edge, centred";
     EXPECT_EQ(sorted.content, QRect(100, 0, 66, 30)) << "the caption ends 14 pixels before the edge";
     EXPECT_TRUE(LayOutHeader(QRect(100, 0, 80, 30), kSortNone).triangle.isEmpty());
-    // A picture column's "BD" would be cut to a sliver beside the mark: it keeps its cell and a small
-    // mark sits above it.
+    // A picture column's "BD" would be cut to a sliver beside the mark: it keeps its cell's width
+    // under a small mark at the top.
     const HeaderLayout narrow = LayOutHeader(QRect(100, 0, 18, 20), kSortAscending, 14);
-    EXPECT_EQ(narrow.content, QRect(100, 0, 18, 20));
     EXPECT_EQ(narrow.triangle, QRect(105, 1, 7, 4));
+    EXPECT_EQ(narrow.content, QRect(100, 5, 18, 15)) << "the caption keeps clear of the mark";
     EXPECT_EQ(SortTriangle(narrow.triangle, kSortAscending, narrow.inset).c, QPoint(108, 1));
     EXPECT_EQ(LayOutHeader(QRect(100, 0, 80, 30), kSortAscending, 66).content.width(), 66) << "a caption that fits";
     const Triangle up = SortTriangle(QRect(168, 10, 10, 10), kSortAscending);
@@ -111,6 +112,37 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(CellTipRect(QPoint(10, 10), QSize(50, 14), screen), QRect(10, 10, 56, 16));
     EXPECT_EQ(CellTipRect(QPoint(980, 790), QSize(50, 14), screen), QRect(944, 784, 56, 16)) << "kept on the screen";
     EXPECT_EQ(CellTipRect(QPoint(0, 0), QSize(2000, 14), screen).left(), 0) << "never off its left edge";
+}
+
+// A heading's caption in a narrow column gives up its margins first, then, for an abbreviation
+// such as "BD", some of its size; only then is it cut with an ellipsis.
+TEST(GridCells, NarrowHeadingsKeepTheirAbbreviations)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    const int whole = HeadingCaptionWidth(font, "BD");
+    const int bare = whole - 6;
+    const struct {
+        const char* caption;
+        int width;
+        const char* text;
+        bool withoutMargins;
+        bool smaller;
+    } cases[] = {
+        {"BD", whole, "BD", false, false},
+        {"BD", whole - 1, "BD", true, false},
+        {"BD", bare, "BD", true, false},
+        {"BD", bare - 3, "BD", true, true},
+        {"Klient", 30, "K…", false, false},
+    };
+    for (const auto& c : cases) {
+        const HeadingCaption fitted = FitHeadingCaption(font, QString::fromUtf8(c.caption), c.width);
+        EXPECT_EQ(fitted.text.toStdString(), c.text) << c.caption << " in " << c.width;
+        EXPECT_EQ(fitted.withoutMargins, c.withoutMargins) << c.caption << " in " << c.width;
+        EXPECT_EQ(fitted.font.pixelSize() < 13, c.smaller) << c.caption << " in " << c.width;
+        EXPECT_GE(fitted.font.pixelSize(), 8) << "never below three fifths";
+    }
+    EXPECT_NE(FitHeadingCaption(font, "BD", 4).text, "BD") << "too narrow even when smaller: cut";
 }
 
 } // namespace
