@@ -601,9 +601,13 @@ bool CVelColorPicker::windowProc(QEvent* event)
     case QEvent::MouseButtonPress: {
         const bool handled = CSubclassWnd::windowProc(event);
         window()->setFocus(Qt::MouseFocusReason);
-        if (!QWidget::mouseGrabber() && window()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            OpenPopup();
-        return handled;
+        if (QWidget::mouseGrabber() || !window()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return handled;
+        // The press that opens the palette ends here: passed on to the dialog, it would reach the
+        // palette's mouse hook as a press outside the palette and close it at once.
+        OpenPopup();
+        event->accept();
+        return true;
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

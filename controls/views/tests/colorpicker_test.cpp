@@ -180,8 +180,8 @@ TEST(CVelColorPicker, OneTooltipOverTheDropButton)
     EXPECT_EQ(form.object()->DropButtonRect().right(), 179);
 }
 
-// In a modal dialog (the list's settings are one) the palette takes the mouse as the rest of the
-// dialog does: a click reaches it through the window system, not only when sent to it.
+// In a modal dialog (the list's settings are one) the palette is opened and taken by the mouse as
+// the rest of the dialog is: clicks come through the window system, not sent to the widgets.
 TEST(CVelColorPicker, ThePaletteOfAModalDialogTakesClicks)
 {
     PickerForm form;
@@ -189,8 +189,8 @@ TEST(CVelColorPicker, ThePaletteOfAModalDialogTakesClicks)
     form.owner.hide();
     form.owner.show();
     QCoreApplication::processEvents();
-    QTest::keyClick(form.picker, Qt::Key_F4);
-    ASSERT_TRUE(form.object()->IsPopupVisible());
+    QTest::mouseClick(form.owner.windowHandle(), Qt::LeftButton, Qt::NoModifier, form.picker->geometry().center());
+    ASSERT_TRUE(form.object()->IsPopupVisible()) << "the click on the picker opens the palette and leaves it open";
     QWindow* palette = form.object()->Popup()->windowHandle();
     ASSERT_NE(palette, nullptr);
     QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, form.palette()->CellAt(17).rect.center() + QPoint(1, 1));
