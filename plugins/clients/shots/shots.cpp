@@ -161,6 +161,9 @@ int main(int argc, char** argv)
             QScrollBar& bar = *grid.horizontalScrollBar();
             bar.setValue(bar.maximum());
             session.shoot(frame, QString("podmioty_zamrozone_look%1.png").arg(look));
+            // And back to the start: the frozen columns once, "Miejscowość" right after them.
+            bar.setValue(0);
+            session.shoot(frame, QString("podmioty_zamrozone_powrot_look%1.png").arg(look));
             cfg.SetFrozenColCount(0);
             cfg.SetAutoStretchColumns(1);
             view->m_wndList.ApplyConfiguration(cfg, 0);
