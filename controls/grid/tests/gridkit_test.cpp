@@ -134,6 +134,21 @@ protected:
         }
         return *list_;
     }
+    // Every column shown, so that more than one passes under the frozen title, the title frozen and
+    // the list `width` wide, narrower than its columns, which no longer stretch.
+    void openFrozen(int width)
+    {
+        std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+        for (CVelColInfo& column : columns)
+            column.bVisible = column.bAllowShow;
+        openWith(columns);
+        CBaseCustGridCfg& cfg = *list_->GetCfg();
+        cfg.SetAutoStretchColumns(0);
+        cfg.SetFrozenColCount(1);
+        list_->ApplyConfiguration(cfg, 0);
+        list_->resize(width, 300);
+        QCoreApplication::processEvents();
+    }
     CBaseGrid& grid() { return *list_->Grid(); }
     QString text(int row, int column) { return grid().Model().index(row - 1, column - 1).data().toString(); }
     long currentId()
@@ -457,17 +472,7 @@ TEST_F(GridKit, SortingTogglesAndKeepsTheRecord)
 // are hit, laid out and sorted as themselves, and the last column can still be scrolled to whole.
 TEST_F(GridKit, FrozenColumnsStayWhileTheRestScrollSideways)
 {
-    // Every column shown, so that more than one passes under the frozen title.
-    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
-    for (CVelColInfo& column : columns)
-        column.bVisible = column.bAllowShow;
-    openWith(columns);
-    CBaseCustGridCfg& cfg = *list_->GetCfg();
-    cfg.SetAutoStretchColumns(0);
-    cfg.SetFrozenColCount(1);
-    list_->ApplyConfiguration(cfg, 0);
-    list_->resize(330, 300); // narrower than the columns, which no longer stretch
-    QCoreApplication::processEvents();
+    openFrozen(330);
     ASSERT_EQ(grid().FrozenColumns().Count(), 1);
     QScrollBar& bar = *grid().horizontalScrollBar();
     ASSERT_GT(bar.maximum(), 0) << "the list is wider than its window";
@@ -516,16 +521,7 @@ QImage Painted(QWidget& widget)
 // place, over what scrolled under them, and the column after them shows again.
 TEST_F(GridKit, FrozenColumnsRepaintAsTheListScrollsBothWays)
 {
-    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
-    for (CVelColInfo& column : columns)
-        column.bVisible = column.bAllowShow;
-    openWith(columns);
-    CBaseCustGridCfg& cfg = *list_->GetCfg();
-    cfg.SetAutoStretchColumns(0);
-    cfg.SetFrozenColCount(1);
-    list_->ApplyConfiguration(cfg, 0);
-    list_->resize(400, 300);
-    QCoreApplication::processEvents();
+    openFrozen(400);
     QScrollBar& bar = *grid().horizontalScrollBar();
     ASSERT_GT(bar.maximum(), 1) << "the list is wider than its window";
     ASSERT_TRUE(grid().FrozenColumns().Active());

@@ -373,6 +373,8 @@ TEST_F(PrintDialogTest, DamagedDefinitionsAndMissingPrinters)
     }
 }
 
+// The PDF entry writes the file it is given; without one it asks where, and a name typed without
+// its extension is saved with ".pdf".
 TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)
 {
     class Dialog : public CVelRpPrintDlg {
@@ -391,21 +393,8 @@ TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)
     dialog.DoPrint();
     EXPECT_EQ(dialog.GetError(), 0);
     EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
-}
 
-// The PDF entry asks where to save; a name typed without its extension is saved with ".pdf".
-TEST_F(PrintDialogTest, APdfNamedWithoutItsExtensionGetsIt)
-{
-    class Dialog : public CVelRpPrintDlg {
-    protected:
-        void ShowError(const std::string& text) override { ADD_FAILURE() << text; }
-    };
-    ReportFile(file, "Strona {T.n}");
-    Dialog dialog;
-    dialog.ClearFlags(CVelRpPrintDlg::flagProgress);
-    dialog.SetRpFileName(file.path().c_str());
-    report.SetRowSource("T", new Rows, 0);
-    dialog.SetRpReport(&report);
+    dialog.SetPdfFile("");
     ASSERT_TRUE(dialog.create(nullptr));
     dialog.SetPrinter(CVelRpPrintDlg::kPdfPrinter);
     QTemporaryDir folder;

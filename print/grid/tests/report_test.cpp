@@ -317,6 +317,17 @@ protected:
     void ShowError(const std::string& message) override { ADD_FAILURE() << message; }
 };
 
+// Prints the report through the built-in template on the recording printer, with room for its
+// lines.
+void PrintRecorded(CVelRpReportGridBase& report, RecordingGridDlg& dialog)
+{
+    report.m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0};
+    base::TempFile file(".hdr");
+    dialog.SetRpFileName(GridTemplateFile(file.path().string() + ".brak").string().c_str());
+    dialog.SetRpReport(&report);
+    dialog.DoPrint();
+}
+
 bool Printed(const std::vector<std::string>& lines, const std::string& text)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(": " + text + " @") != std::string::npos; });
@@ -380,12 +391,8 @@ TEST(GridPrintout, PicturesPrintAsTheirWords)
     auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->m_Params.m_aColInfo[2].m_nDataType, ado::adVarChar) << "printed as text, never summed";
-    report->m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0};
-    base::TempFile file(".hdr");
     RecordingGridDlg dialog;
-    dialog.SetRpFileName(GridTemplateFile(file.path().string() + ".brak").string().c_str());
-    dialog.SetRpReport(report.get());
-    dialog.DoPrint();
+    PrintRecorded(*report, dialog);
     ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
     for (const char* word : {"KPiR", "Ryczałt", "Księga handlowa"})
         EXPECT_TRUE(Printed(dialog.text, word)) << word << ::testing::PrintToString(dialog.text);
@@ -413,13 +420,9 @@ TEST(GridPrintout, NarrowColumnsOfPicturesHoldTheirWords)
     // Fitted to a paper narrower than the list, the text gives up the room, not the words.
     report->m_Params.m_aColInfo[1].m_nWidth = 250;
     report->m_Params.m_nFitTo = 1;
-    report->m_Params.m_aRowInfo[0] = {6, 6, 6, 0, 0};
     const std::vector<int> wanted{printed[2].m_nWidth, printed[3].m_nWidth, printed[4].m_nWidth};
-    base::TempFile file(".hdr");
     RecordingGridDlg dialog;
-    dialog.SetRpFileName(GridTemplateFile(file.path().string() + ".brak").string().c_str());
-    dialog.SetRpReport(report.get());
-    dialog.DoPrint();
+    PrintRecorded(*report, dialog);
     ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
     ASSERT_EQ(report->m_aPrintOrder, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ((std::vector<int>{report->m_aColWidth[2], report->m_aColWidth[3], report->m_aColWidth[4]}), wanted);
