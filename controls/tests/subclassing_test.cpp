@@ -7,7 +7,13 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QStringListModel>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -110,6 +116,25 @@ TEST(AutomaticSubclassing, OneHookPerThread)
     ASSERT_NE(hook, nullptr);
     CHookSupp::InstallUIHook();
     EXPECT_EQ(state->m_hCbtHook, hook);
+}
+
+// While an edit's completion list is open the keys go to the list, which hands them to the edit
+// (as the file dialog's name field does).
+TEST(AutomaticSubclassing, KeysTypedOverACompletionListReachTheEdit)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* completer = new QCompleter(new QStringListModel({"lista", "listopad", "luty"}, edit), edit);
+    edit->setCompleter(completer);
+    window.show();
+    edit->setFocus();
+    QTest::keyClicks(edit, "l");
+    QAbstractItemView* list = completer->popup();
+    ASSERT_TRUE(list->isVisible()) << "the completion list is shown";
+    QTest::keyClicks(list, "is");
+    EXPECT_EQ(edit->text(), "lis");
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST(ProcessAndThreadState, OneProcessObjectAndOneObjectPerThread)

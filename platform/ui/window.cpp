@@ -76,6 +76,13 @@ bool isComboDropDown(const QWidget* widget)
     return parent && qstrcmp(parent->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
 }
 
+// An edit's completion list: a list view that is a popup of its own. It is no list box: a list
+// box's chain would take the keys typed over it before its completer hands them to the edit.
+bool isCompletionList(const QWidget* widget)
+{
+    return widget->isWindow() && widget->windowType() == Qt::Popup;
+}
+
 // Window-class names compare without regard to case, as Windows compares them.
 using ClassRegistry = std::map<std::string, WindowClassInfo, qx::base::NoCaseLess>;
 ClassRegistry& classRegistry();
@@ -91,6 +98,8 @@ std::string windowClass(const QWidget* widget)
         return explicitClass.toString().toStdString();
     if (widget->inherits("QListView") && isComboDropDown(widget))
         return "ComboLBox";
+    if (widget->inherits("QListView") && isCompletionList(widget))
+        return {};
     for (const auto& entry : qtClassNames)
         if (widget->inherits(entry.qtClass))
             return entry.windowClass;
