@@ -65,6 +65,18 @@ bool endsWithConstraintCheck(const std::vector<Connection::Statement>& statement
     return false;
 }
 
+// Reads what is left up to the end of the pipeline and leaves pipeline mode.
+void endPipeline(PGconn* conn)
+{
+    while (PGresult* raw = PQgetResult(conn)) {
+        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn);
+}
+
 struct ParamArrays {
     std::vector<Oid> types;
     std::vector<const char*> values;
@@ -557,13 +569,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     }
     if (!syncSent)
         PQpipelineSync(conn);
-    while (PGresult* raw = PQgetResult(conn)) {
-        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
-        PQclear(raw);
-        if (synced)
-            break;
-    }
-    PQexitPipelineMode(conn);
+    endPipeline(conn);
     if (failure)
         raise(std::move(*failure));
     constraintsChecked_ = endsWithConstraintCheck(statements);
@@ -614,13 +620,7 @@ PgResultPtr Connection::readDetachedAnswer()
     while (PGresult* extra = PQgetResult(conn))
         PQclear(extra);
     // The statement's implicit transaction ends at the end of the pipeline.
-    while (PGresult* raw = PQgetResult(conn)) {
-        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
-        PQclear(raw);
-        if (synced)
-            break;
-    }
-    PQexitPipelineMode(conn);
+    endPipeline(conn);
     return result;
 }
 
