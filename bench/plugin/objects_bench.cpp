@@ -8,8 +8,9 @@
 // record lock) through bare libpq: the floor below which no work on the client's side can take it.
 //
 // One iteration is one order (the time is per order; ×1 000 the time of the 1 000 orders), the orders
-// taken in turn, so that a repetition runs thousands of them. BM_SideBySide times the object's road,
-// bare libpq and the object's statements order by order in turn, for ratios that hold on a busy machine.
+// taken in turn, each repetition two passes over them. BM_SideBySide times the object's road, bare
+// libpq and the object's statements order by order in turn (one pass), for ratios that hold on a busy
+// machine.
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -64,8 +66,11 @@ public:
         connection->executeNoRecords(R"(
             INSERT INTO qt_Zlecenie (qzl_Id, qzl_Nazwa) SELECT i, 'Zlecenie ' || i FROM generate_series(1, 1000) i;
             INSERT INTO qt_Pozycja SELECT 2 * i + k, i, 'Pozycja ' || k FROM generate_series(1, 1000) i,
-                                                                            generate_series(0, 1) k;
-            ANALYZE)");
+                                                                            generate_series(0, 1) k)");
+        // The new database's upkeep (vacuum, statistics, the first checkpoint) done before anything is
+        // timed, not in the middle of whichever benchmark comes first.
+        connection->executeNoRecords("VACUUM ANALYZE");
+        connection->executeNoRecords("CHECKPOINT");
         app = std::make_unique<qx::app::CRtWinApp>(argc_, argv_);
         app->m_pInfo = std::make_unique<qx::app::CRtInfo>();
         app->m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
@@ -133,9 +138,19 @@ void countObjects(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Thousands of orders a repetition; the first ones (statements prepared, caches filled) are not timed.
-constexpr double kMinTime = 2.0;
-constexpr double kWarmUpTime = 0.3;
+// Every repetition saves the same orders, twice each: a count estimated from a time would hang on
+// the load of the machine at the moment of the estimate, and a busy moment leaves every repetition short.
+constexpr benchmark::IterationCount kOrdersPerRepetition = 2 * kOrders;
+
+// The first orders of a road prepare its statements and fill the caches on both sides: one pass over
+// them goes before its first timed repetition.
+void warmUp(bool& warm, const std::function<void()>& saveOne)
+{
+    if (warm) return;
+    for (int i = 0; i < kOrders; ++i)
+        saveOne();
+    warm = true;
+}
 
 void check(HRESULT hr)
 {
@@ -168,11 +183,13 @@ void saveRecordObject(Orders& orders)
 void BM_RecordObjects(benchmark::State& state)
 {
     static Orders orders;
+    static bool warm = false;
+    warmUp(warm, [&] { saveRecordObject(orders); });
     for (auto _ : state)
         saveRecordObject(orders);
     countObjects(state);
 }
-BENCHMARK(BM_RecordObjects)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kMinTime)->MinWarmUpTime(kWarmUpTime);
+BENCHMARK(BM_RecordObjects)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrdersPerRepetition);
 
 void BM_HandWrittenSql(benchmark::State& state)
 {
@@ -187,7 +204,7 @@ void BM_HandWrittenSql(benchmark::State& state)
         return rows ? command->execute() : command->execute(nullptr, adExecuteNoRecords);
     };
     static Orders orders;
-    for (auto _ : state) {
+    const auto save = [&] {
         orders.next();
         const Variant id(orders.id());
         connection->beginTrans();
@@ -197,10 +214,14 @@ void BM_HandWrittenSql(benchmark::State& state)
         run("UPDATE qt_Zlecenie SET qzl_Nazwa = ? WHERE qzl_Id = ?", {Variant(orders.name()), id}, false);
         run("UPDATE qt_Pozycja SET qpo_Opis = ? WHERE qpo_Id = ?", {Variant(orders.description()), first}, false);
         connection->commitTrans();
-    }
+    };
+    static bool warm = false;
+    warmUp(warm, save);
+    for (auto _ : state)
+        save();
     countObjects(state);
 }
-BENCHMARK(BM_HandWrittenSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kMinTime)->MinWarmUpTime(kWarmUpTime);
+BENCHMARK(BM_HandWrittenSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrdersPerRepetition);
 
 PGresult* expect(PGresult* result, ExecStatusType wanted)
 {
@@ -277,11 +298,13 @@ private:
 void BM_BareLibpq(benchmark::State& state)
 {
     static BareOrders bare;
+    static bool warm = false;
+    warmUp(warm, [&] { bare.save(); });
     for (auto _ : state)
         bare.save();
     countObjects(state);
 }
-BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kMinTime)->MinWarmUpTime(kWarmUpTime);
+BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrdersPerRepetition);
 
 // One statement of a pipeline: a prepared statement by its name with its values, or a text as it stands.
 struct Step {
@@ -438,6 +461,8 @@ ObjectStatements& objectStatements(Waiting waiting)
 void BM_ObjectStatementsBareLibpq(benchmark::State& state)
 {
     ObjectStatements& statements = objectStatements(static_cast<Waiting>(state.range(0)));
+    static std::map<std::int64_t, bool> warm;
+    warmUp(warm[state.range(0)], [&] { statements.save(); });
     for (auto _ : state)
         statements.save();
     countObjects(state);
@@ -450,8 +475,7 @@ BENCHMARK(BM_ObjectStatementsBareLibpq)
     ->Arg(static_cast<std::int64_t>(Waiting::UnlockAhead))
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
-    ->MinTime(kMinTime)
-    ->MinWarmUpTime(kWarmUpTime);
+    ->Iterations(kOrdersPerRepetition);
 
 // The object's road, bare libpq and the object's own statements, order by order in turn, each timed on
 // its own: on a shared machine whose load comes and goes by the second, benchmarks run one after the
@@ -461,6 +485,12 @@ void BM_SideBySide(benchmark::State& state)
     static Orders objects;
     static BareOrders bare;
     ObjectStatements& statements = objectStatements(Waiting::AsTheObject);
+    static bool warm = false;
+    warmUp(warm, [&] {
+        saveRecordObject(objects);
+        bare.save();
+        statements.save();
+    });
     using Clock = std::chrono::steady_clock;
     Clock::duration object{}, byHand{}, same{};
     for (auto _ : state) {
@@ -484,7 +514,7 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["object/bare"] = std::chrono::duration<double>(object) / std::chrono::duration<double>(byHand);
     state.counters["object/statements"] = std::chrono::duration<double>(object) / std::chrono::duration<double>(same);
 }
-BENCHMARK(BM_SideBySide)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kMinTime)->MinWarmUpTime(kWarmUpTime);
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrders);
 
 } // namespace
 
