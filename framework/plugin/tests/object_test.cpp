@@ -286,7 +286,9 @@ TEST_F(ObjectTest, LockAndReleaseWaitOutAMomentOfTheTablesUpkeep)
     CFlgRecordLock lock(FLG_E_LOCKED);
     for (int round = 0; round < 2; ++round) { // the second release is only sent
         ASSERT_EQ(lock.LockOnConnection(connection, "ws", "ala", kOrderLockType, 2, 0), S_OK);
-        if (round == 0) ASSERT_EQ(lock.Unlock(), S_OK);
+        if (round == 0) {
+            ASSERT_EQ(lock.Unlock(), S_OK);
+        }
     }
     holdTheTable([&] {
         hr = lock.Unlock();
