@@ -113,7 +113,7 @@ public:
     void sendDetached(const Statement& statement, DetachedAnswer answered);
     // Reads the answer of a statement sent detached, when one is still to come.
     void collectDetached();
-    PGconn* handle() const;
+    PGconn* handle() const; // libpq's own: a statement sent detached is collected first (collectDetached)
     // The database's case-insensitive text type, 0 when it has none (looked up once per database).
     Oid citextType();
 
