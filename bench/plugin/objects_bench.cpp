@@ -6,6 +6,11 @@
 // own commands, and bare libpq with statements prepared once, as a program written by hand would.
 // A third reference sends the object's own statements on its own two connections (its data and its
 // record lock) through bare libpq: the floor below which no work on the client's side can take it.
+//
+// One iteration is one order (the time is per order; ×1 000 the time of the 1 000 orders), the orders
+// taken in turn, each repetition two passes over them. BM_SideBySide times the object's road, bare
+// libpq and the object's statements order by order in turn (one pass), for ratios that hold on a busy
+// machine.
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -24,7 +29,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -58,8 +66,11 @@ public:
         connection->executeNoRecords(R"(
             INSERT INTO qt_Zlecenie (qzl_Id, qzl_Nazwa) SELECT i, 'Zlecenie ' || i FROM generate_series(1, 1000) i;
             INSERT INTO qt_Pozycja SELECT 2 * i + k, i, 'Pozycja ' || k FROM generate_series(1, 1000) i,
-                                                                            generate_series(0, 1) k;
-            ANALYZE)");
+                                                                            generate_series(0, 1) k)");
+        // The new database's upkeep (vacuum, statistics, the first checkpoint) done before anything is
+        // timed, not in the middle of whichever benchmark comes first.
+        connection->executeNoRecords("VACUUM ANALYZE");
+        connection->executeNoRecords("CHECKPOINT");
         app = std::make_unique<qx::app::CRtWinApp>(argc_, argv_);
         app->m_pInfo = std::make_unique<qx::app::CRtInfo>();
         app->m_pDataFactory = std::make_unique<qx::app::CRtDataFactory>();
@@ -103,45 +114,86 @@ BenchHost& host()
 // is no change, and the object's save would skip it while the hand-written UPDATE still runs.
 int passes = 0;
 
+// The orders of one benchmark, one at a time, each pass over them with a round number of its own.
+class Orders {
+public:
+    void next()
+    {
+        if (id_ == kOrders) id_ = 0;
+        if (++id_ == 1) round_ = ++passes;
+    }
+    std::int32_t id() const { return id_; }
+    std::string key() const { return std::to_string(id_); }
+    std::string name() const { return "Zlecenie " + key() + "/" + std::to_string(round_); }
+    std::string description() const { return "Pozycja /" + std::to_string(round_); }
+
+private:
+    std::int32_t id_ = 0;
+    int round_ = 0;
+};
+
+void countObjects(benchmark::State& state)
+{
+    state.counters["objects/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Every repetition saves the same orders, twice each: a count estimated from a time would hang on
+// the load of the machine at the moment of the estimate, and a busy moment leaves every repetition short.
+constexpr benchmark::IterationCount kOrdersPerRepetition = 2 * kOrders;
+
+// The first orders of a road prepare its statements and fill the caches on both sides: one pass over
+// them goes before its first timed repetition.
+void warmUp(bool& warm, const std::function<void()>& saveOne)
+{
+    if (warm) return;
+    for (int i = 0; i < kOrders; ++i)
+        saveOne();
+    warm = true;
+}
+
 void check(HRESULT hr)
 {
     if (FAILED(hr)) throw qx::base::Error(hr, "Krok obiektu danych nie powiódł się.");
 }
 
+// The object's road for the next order.
+void saveRecordObject(Orders& orders)
+{
+    static IUnknown* const factory = host().app->Instance();
+    orders.next();
+    auto item = ComPtr<IFlgItem>::create("QxTest.Zlecenie");
+    check(item->Load(factory, Variant(orders.id())));
+    check(item->Edit());
+    const auto set = item.as<IFlgDataSet>();
+    ComPtr<IDispatch> handle;
+    check(set->GetRecordset(qx::flg::testing::kOrder, handle.put()));
+    auto master = recordsetOf(handle.get());
+    master->fields()["qzl_Nazwa"].setValue(orders.name());
+    master->update();
+    check(set->GetRecordset(qx::flg::testing::kItems, handle.put()));
+    auto items = recordsetOf(handle.get());
+    items->moveFirst();
+    items->fields()["qpo_Opis"].setValue(orders.description());
+    items->update();
+    check(item->Save());
+    check(item->EndEdit());
+}
+
 void BM_RecordObjects(benchmark::State& state)
 {
-    auto& h = host();
-    IUnknown* factory = h.app->Instance();
-    for (auto _ : state) {
-        const int round = ++passes;
-        for (std::int32_t id = 1; id <= kOrders; ++id) {
-            auto item = ComPtr<IFlgItem>::create("QxTest.Zlecenie");
-            check(item->Load(factory, Variant(id)));
-            check(item->Edit());
-            const auto set = item.as<IFlgDataSet>();
-            ComPtr<IDispatch> handle;
-            check(set->GetRecordset(qx::flg::testing::kOrder, handle.put()));
-            auto master = recordsetOf(handle.get());
-            master->fields()["qzl_Nazwa"].setValue("Zlecenie " + std::to_string(id) + "/" + std::to_string(round));
-            master->update();
-            check(set->GetRecordset(qx::flg::testing::kItems, handle.put()));
-            auto items = recordsetOf(handle.get());
-            items->moveFirst();
-            items->fields()["qpo_Opis"].setValue("Pozycja /" + std::to_string(round));
-            items->update();
-            check(item->Save());
-            check(item->EndEdit());
-        }
-    }
-    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOrders,
-                                                     benchmark::Counter::kIsRate);
+    static Orders orders;
+    static bool warm = false;
+    warmUp(warm, [&] { saveRecordObject(orders); });
+    for (auto _ : state)
+        saveRecordObject(orders);
+    countObjects(state);
 }
-BENCHMARK(BM_RecordObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordObjects)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrdersPerRepetition);
 
 void BM_HandWrittenSql(benchmark::State& state)
 {
-    auto& h = host();
-    const auto connection = h.open();
+    static const auto connection = host().open();
     const auto run = [&](const char* sql, std::vector<Variant> values, bool rows) {
         auto command = Command::create();
         command->setActiveConnection(connection);
@@ -151,24 +203,25 @@ void BM_HandWrittenSql(benchmark::State& state)
                                                                    values[i]));
         return rows ? command->execute() : command->execute(nullptr, adExecuteNoRecords);
     };
-    for (auto _ : state) {
-        const int round = ++passes;
-        for (std::int32_t id = 1; id <= kOrders; ++id) {
-            connection->beginTrans();
-            run("SELECT * FROM qt_Zlecenie WHERE qzl_Id = ?", {Variant(id)}, true);
-            const auto items = run("SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = ? ORDER BY qpo_Id", {Variant(id)}, true);
-            const Variant first = items->fields()["qpo_Id"].value();
-            run("UPDATE qt_Zlecenie SET qzl_Nazwa = ? WHERE qzl_Id = ?",
-                {Variant("Zlecenie " + std::to_string(id) + "/" + std::to_string(round)), Variant(id)}, false);
-            run("UPDATE qt_Pozycja SET qpo_Opis = ? WHERE qpo_Id = ?",
-                {Variant("Pozycja /" + std::to_string(round)), first}, false);
-            connection->commitTrans();
-        }
-    }
-    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOrders,
-                                                     benchmark::Counter::kIsRate);
+    static Orders orders;
+    const auto save = [&] {
+        orders.next();
+        const Variant id(orders.id());
+        connection->beginTrans();
+        run("SELECT * FROM qt_Zlecenie WHERE qzl_Id = ?", {id}, true);
+        const auto items = run("SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = ? ORDER BY qpo_Id", {id}, true);
+        const Variant first = items->fields()["qpo_Id"].value();
+        run("UPDATE qt_Zlecenie SET qzl_Nazwa = ? WHERE qzl_Id = ?", {Variant(orders.name()), id}, false);
+        run("UPDATE qt_Pozycja SET qpo_Opis = ? WHERE qpo_Id = ?", {Variant(orders.description()), first}, false);
+        connection->commitTrans();
+    };
+    static bool warm = false;
+    warmUp(warm, save);
+    for (auto _ : state)
+        save();
+    countObjects(state);
 }
-BENCHMARK(BM_HandWrittenSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandWrittenSql)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrdersPerRepetition);
 
 PGresult* expect(PGresult* result, ExecStatusType wanted)
 {
@@ -202,39 +255,56 @@ void prepare(PGconn* conn, const char* name, const std::string& sql)
     PQclear(expect(PQprepare(conn, name, sql.c_str(), 0, nullptr), PGRES_COMMAND_OK));
 }
 
+// Bare libpq as a program written by hand would save an order: statements prepared once, one
+// transaction, no record lock.
+class BareOrders {
+public:
+    BareOrders() : owner_(openBare())
+    {
+        prepare(conn(), "order", "SELECT * FROM qt_Zlecenie WHERE qzl_Id = $1");
+        prepare(conn(), "items", "SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = $1 ORDER BY qpo_Id");
+        prepare(conn(), "rename", "UPDATE qt_Zlecenie SET qzl_Nazwa = $1 WHERE qzl_Id = $2");
+        prepare(conn(), "describe", "UPDATE qt_Pozycja SET qpo_Opis = $1 WHERE qpo_Id = $2");
+    }
+    void save()
+    {
+        orders_.next();
+        const std::string key = orders_.key();
+        const std::string name = orders_.name();
+        const std::string description = orders_.description();
+        PQclear(expect(PQexec(conn(), "BEGIN"), PGRES_COMMAND_OK));
+        PQclear(run("order", {key.c_str()}, PGRES_TUPLES_OK));
+        PGresult* items = run("items", {key.c_str()}, PGRES_TUPLES_OK);
+        const std::string first = PQgetvalue(items, 0, PQfnumber(items, "qpo_id"));
+        PQclear(items);
+        PQclear(run("rename", {name.c_str(), key.c_str()}, PGRES_COMMAND_OK));
+        PQclear(run("describe", {description.c_str(), first.c_str()}, PGRES_COMMAND_OK));
+        PQclear(expect(PQexec(conn(), "COMMIT"), PGRES_COMMAND_OK));
+    }
+
+private:
+    PGconn* conn() const { return owner_.get(); }
+    PGresult* run(const char* name, std::initializer_list<const char*> values, ExecStatusType wanted)
+    {
+        const std::vector<const char*> params(values);
+        return expect(PQexecPrepared(conn(), name, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0),
+                      wanted);
+    }
+
+    BareConnection owner_;
+    Orders orders_;
+};
+
 void BM_BareLibpq(benchmark::State& state)
 {
-    const BareConnection owner = openBare();
-    PGconn* conn = owner.get();
-    prepare(conn, "order", "SELECT * FROM qt_Zlecenie WHERE qzl_Id = $1");
-    prepare(conn, "items", "SELECT * FROM qt_Pozycja WHERE qpo_IdZlecenie = $1 ORDER BY qpo_Id");
-    prepare(conn, "rename", "UPDATE qt_Zlecenie SET qzl_Nazwa = $1 WHERE qzl_Id = $2");
-    prepare(conn, "describe", "UPDATE qt_Pozycja SET qpo_Opis = $1 WHERE qpo_Id = $2");
-    const auto run = [&](const char* name, std::initializer_list<const char*> values, ExecStatusType wanted) {
-        const std::vector<const char*> params(values);
-        return expect(PQexecPrepared(conn, name, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0),
-                      wanted);
-    };
-    for (auto _ : state) {
-        const int round = ++passes;
-        const std::string description = "Pozycja /" + std::to_string(round);
-        for (std::int32_t id = 1; id <= kOrders; ++id) {
-            const std::string key = std::to_string(id);
-            const std::string name = "Zlecenie " + key + "/" + std::to_string(round);
-            PQclear(expect(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
-            PQclear(run("order", {key.c_str()}, PGRES_TUPLES_OK));
-            PGresult* items = run("items", {key.c_str()}, PGRES_TUPLES_OK);
-            const std::string first = PQgetvalue(items, 0, PQfnumber(items, "qpo_id"));
-            PQclear(items);
-            PQclear(run("rename", {name.c_str(), key.c_str()}, PGRES_COMMAND_OK));
-            PQclear(run("describe", {description.c_str(), first.c_str()}, PGRES_COMMAND_OK));
-            PQclear(expect(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
-        }
-    }
-    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOrders,
-                                                     benchmark::Counter::kIsRate);
+    static BareOrders bare;
+    static bool warm = false;
+    warmUp(warm, [&] { bare.save(); });
+    for (auto _ : state)
+        bare.save();
+    countObjects(state);
 }
-BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrdersPerRepetition);
 
 // One statement of a pipeline: a prepared statement by its name with its values, or a text as it stands.
 struct Step {
@@ -291,81 +361,160 @@ enum class Waiting : std::int64_t {
     AsTheObject,   // each answer before the next step, as the object's calls need them
     Overlapped,    // the lock sent with the load, the commit in the save's pipeline, the unlock not awaited
     WithoutLock,   // the data connection's steps alone
+    UnlockAhead,   // as the object, but the unlock's answer read only before the next lock
 };
+
+// Exactly the object's statements, on two bare connections of their own (its data and its record
+// lock), prepared once.
+class ObjectStatements {
+public:
+    explicit ObjectStatements(Waiting waiting) : waiting_(waiting), dataOwner_(openBare()), lockOwner_(openBare())
+    {
+        prepare(data(), "order", "SELECT * FROM qt_Zlecenie WHERE (qzl_Id = $1)");
+        prepare(data(), "items", "SELECT * FROM qt_Pozycja WHERE (qpo_IdZlecenie = $1)");
+        prepare(data(), "address",
+                "SELECT * FROM qt_Adres WHERE (qad_Id IN (SELECT qzl_IdAdres FROM qt_Zlecenie WHERE qzl_Id = $1))");
+        prepare(data(), "rename",
+                "UPDATE public.qt_zlecenie SET qzl_nazwa = $1 WHERE qzl_id = $2 AND qzl_nazwa IS NOT DISTINCT FROM $3");
+        prepare(data(), "describe",
+                "UPDATE public.qt_pozycja SET qpo_opis = $1 WHERE qpo_id = $2 AND qpo_opis IS NOT DISTINCT FROM $3");
+        const std::string space = std::to_string(qx::flg::kRecordLockSpace);
+        prepare(lock(), "lock",
+                "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
+                " RETURNING obl_Klucz, pg_try_advisory_lock(" + space + ", obl_Klucz) AS zajety");
+        prepare(lock(), "unlock",
+                "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
+                " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $4)");
+    }
+
+    void save()
+    {
+        orders_.next();
+        const std::string key = orders_.key();
+        const Step lockRow{"lock", {key, "0", lockType_, "stanowisko", "uzytkownik"}};
+        const auto text = [](const char* sql) { return Step{sql, {}, false}; };
+        send(data(), {{"order", {key}}, {"items", {key}}, {"address", {key}}});
+        if (waiting_ == Waiting::Overlapped) {
+            answerUnlock();
+            send(lock(), {lockRow});
+        }
+        const auto loaded = receive(data());
+        std::string lockKey;
+        if (waiting_ == Waiting::AsTheObject || waiting_ == Waiting::UnlockAhead) {
+            answerUnlock();
+            send(lock(), {lockRow});
+        }
+        if (waiting_ != Waiting::WithoutLock)
+            lockKey = valueOf(receive(lock()).front(), "obl_klucz");
+        std::vector<Step> save{text("BEGIN"),
+                               text("SAVEPOINT qx_level_2"),
+                               text("SET CONSTRAINTS ALL DEFERRED"),
+                               text("SAVEPOINT qx_level_3"),
+                               {"rename", {orders_.name(), key, valueOf(loaded[0], "qzl_nazwa")}},
+                               {"describe", {orders_.description(), valueOf(loaded[1], "qpo_id"),
+                                             valueOf(loaded[1], "qpo_opis")}},
+                               text("SET CONSTRAINTS ALL IMMEDIATE"),
+                               text("SET CONSTRAINTS ALL DEFERRED"),
+                               text("RELEASE SAVEPOINT qx_level_3")};
+        if (waiting_ == Waiting::Overlapped)
+            save.push_back(text("COMMIT"));
+        send(data(), save);
+        receive(data());
+        if (waiting_ != Waiting::Overlapped)
+            PQclear(expect(PQexec(data(), "COMMIT"), PGRES_COMMAND_OK));
+        if (waiting_ == Waiting::WithoutLock)
+            return;
+        send(lock(), {{"unlock", {key, "0", lockType_, lockKey}}});
+        unlockUnanswered_ = waiting_ == Waiting::Overlapped || waiting_ == Waiting::UnlockAhead;
+        if (!unlockUnanswered_)
+            receive(lock());
+    }
+
+private:
+    PGconn* data() const { return dataOwner_.get(); }
+    PGconn* lock() const { return lockOwner_.get(); }
+    void answerUnlock()
+    {
+        if (unlockUnanswered_)
+            receive(lock());
+        unlockUnanswered_ = false;
+    }
+
+    Waiting waiting_;
+    BareConnection dataOwner_;
+    BareConnection lockOwner_;
+    // A lock type of its own: a release not awaited (the object's, or another waiting's) may leave
+    // its row a moment longer.
+    const std::string lockType_ =
+        std::to_string(qx::flg::testing::kOrderLockType + 1 + static_cast<std::int64_t>(waiting_));
+    bool unlockUnanswered_ = false;
+    Orders orders_;
+};
+
+ObjectStatements& objectStatements(Waiting waiting)
+{
+    host();
+    static std::map<Waiting, ObjectStatements> sides;
+    return sides.try_emplace(waiting, waiting).first->second;
+}
 
 void BM_ObjectStatementsBareLibpq(benchmark::State& state)
 {
-    const auto waiting = static_cast<Waiting>(state.range(0));
-    const BareConnection dataOwner = openBare();
-    const BareConnection lockOwner = openBare();
-    PGconn* data = dataOwner.get();
-    PGconn* lock = lockOwner.get();
-    prepare(data, "order", "SELECT * FROM qt_Zlecenie WHERE (qzl_Id = $1)");
-    prepare(data, "items", "SELECT * FROM qt_Pozycja WHERE (qpo_IdZlecenie = $1)");
-    prepare(data, "address", "SELECT * FROM qt_Adres WHERE (qad_Id IN (SELECT qzl_IdAdres FROM qt_Zlecenie WHERE qzl_Id = $1))");
-    prepare(data, "rename", "UPDATE public.qt_zlecenie SET qzl_nazwa = $1 WHERE qzl_id = $2 AND qzl_nazwa IS NOT DISTINCT FROM $3");
-    prepare(data, "describe", "UPDATE public.qt_pozycja SET qpo_opis = $1 WHERE qpo_id = $2 AND qpo_opis IS NOT DISTINCT FROM $3");
-    const std::string space = std::to_string(qx::flg::kRecordLockSpace);
-    prepare(lock, "lock", "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
-                          " RETURNING obl_Klucz, pg_try_advisory_lock(" + space + ", obl_Klucz) AS zajety");
-    prepare(lock, "unlock", "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
-                            " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $4)");
-    const std::string lockType = std::to_string(qx::flg::testing::kOrderLockType);
-    const auto text = [](const char* sql) { return Step{sql, {}, false}; };
-    bool unlockUnanswered = false;
-    for (auto _ : state) {
-        const int round = ++passes;
-        for (std::int32_t id = 1; id <= kOrders; ++id) {
-            const std::string key = std::to_string(id);
-            const Step lockRow{"lock", {key, "0", lockType, "stanowisko", "uzytkownik"}};
-            if (unlockUnanswered)
-                receive(lock);
-            send(data, {{"order", {key}}, {"items", {key}}, {"address", {key}}});
-            if (waiting == Waiting::Overlapped)
-                send(lock, {lockRow});
-            const auto loaded = receive(data);
-            std::string lockKey;
-            if (waiting == Waiting::AsTheObject)
-                send(lock, {lockRow});
-            if (waiting != Waiting::WithoutLock)
-                lockKey = valueOf(receive(lock).front(), "obl_klucz");
-            std::vector<Step> save{text("BEGIN"),
-                                   text("SAVEPOINT qx_level_2"),
-                                   text("SET CONSTRAINTS ALL DEFERRED"),
-                                   text("SAVEPOINT qx_level_3"),
-                                   {"rename", {"Zlecenie " + key + "/" + std::to_string(round), key,
-                                               valueOf(loaded[0], "qzl_nazwa")}},
-                                   {"describe", {"Pozycja /" + std::to_string(round), valueOf(loaded[1], "qpo_id"),
-                                                 valueOf(loaded[1], "qpo_opis")}},
-                                   text("SET CONSTRAINTS ALL IMMEDIATE"),
-                                   text("SET CONSTRAINTS ALL DEFERRED"),
-                                   text("RELEASE SAVEPOINT qx_level_3")};
-            if (waiting == Waiting::Overlapped)
-                save.push_back(text("COMMIT"));
-            send(data, save);
-            receive(data);
-            if (waiting != Waiting::Overlapped)
-                PQclear(expect(PQexec(data, "COMMIT"), PGRES_COMMAND_OK));
-            if (waiting == Waiting::WithoutLock)
-                continue;
-            send(lock, {{"unlock", {key, "0", lockType, lockKey}}});
-            unlockUnanswered = waiting == Waiting::Overlapped;
-            if (!unlockUnanswered)
-                receive(lock);
-        }
-    }
-    if (unlockUnanswered)
-        receive(lock);
-    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kOrders,
-                                                     benchmark::Counter::kIsRate);
+    ObjectStatements& statements = objectStatements(static_cast<Waiting>(state.range(0)));
+    static std::map<std::int64_t, bool> warm;
+    warmUp(warm[state.range(0)], [&] { statements.save(); });
+    for (auto _ : state)
+        statements.save();
+    countObjects(state);
 }
 BENCHMARK(BM_ObjectStatementsBareLibpq)
     ->ArgName("waiting")
     ->Arg(static_cast<std::int64_t>(Waiting::AsTheObject))
     ->Arg(static_cast<std::int64_t>(Waiting::Overlapped))
     ->Arg(static_cast<std::int64_t>(Waiting::WithoutLock))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Arg(static_cast<std::int64_t>(Waiting::UnlockAhead))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(kOrdersPerRepetition);
+
+// The object's road, bare libpq and the object's own statements, order by order in turn, each timed on
+// its own: on a shared machine whose load comes and goes by the second, benchmarks run one after the
+// other meet different loads, while these three meet the same one, and their ratios hold.
+void BM_SideBySide(benchmark::State& state)
+{
+    static Orders objects;
+    static BareOrders bare;
+    ObjectStatements& statements = objectStatements(Waiting::AsTheObject);
+    static bool warm = false;
+    warmUp(warm, [&] {
+        saveRecordObject(objects);
+        bare.save();
+        statements.save();
+    });
+    using Clock = std::chrono::steady_clock;
+    Clock::duration object{}, byHand{}, same{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        saveRecordObject(objects);
+        const auto objectDone = Clock::now();
+        bare.save();
+        const auto bareDone = Clock::now();
+        statements.save();
+        object += objectDone - start;
+        byHand += bareDone - objectDone;
+        same += Clock::now() - bareDone;
+    }
+    const auto micros = [&](Clock::duration total) {
+        return benchmark::Counter(std::chrono::duration<double, std::micro>(total).count(),
+                                  benchmark::Counter::kAvgIterations);
+    };
+    state.counters["object_us"] = micros(object);
+    state.counters["bare_us"] = micros(byHand);
+    state.counters["statements_us"] = micros(same);
+    state.counters["object/bare"] = std::chrono::duration<double>(object) / std::chrono::duration<double>(byHand);
+    state.counters["object/statements"] = std::chrono::duration<double>(object) / std::chrono::duration<double>(same);
+}
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrders);
 
 } // namespace
 

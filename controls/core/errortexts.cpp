@@ -22,7 +22,7 @@ constexpr ErrorText velTexts[] = {
     {0x80040F17, "Baza danych pochodzi z wersji testowej programu.%1"},
     {0x80040F18, "Wersja bazy danych jest nowsza niż wersja programu.%1"},
     {0x80040F19, "Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX."},
-    {0x80040F1A, "Nie można odczytać danych obiektu.%1"},
+    {0x80040F1A, "Dane obiektu zostały w międzyczasie zmienione lub usunięte przez innego użytkownika.%1"},
     {0x80040F1B, "Nie można zapisać danych obiektu.%1"},
     {0x80040F1C, "Nie można usunąć obiektu, gdyż jest on używany.%1"},
     {0x80040F1D, "Obiekt został usunięty przez innego użytkownika.%1"},

@@ -65,6 +65,18 @@ bool endsWithConstraintCheck(const std::vector<Connection::Statement>& statement
     return false;
 }
 
+// Reads what is left up to the end of the pipeline and leaves pipeline mode.
+void endPipeline(PGconn* conn)
+{
+    while (PGresult* raw = PQgetResult(conn)) {
+        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn);
+}
+
 struct ParamArrays {
     std::vector<Oid> types;
     std::vector<const char*> values;
@@ -175,7 +187,13 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
 
 std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connection>(new Connection()); }
 
-Connection::~Connection() { forgetCatalog(*this); }
+Connection::~Connection()
+{
+    // The session's last step is done before it ends, though nobody is left to hear how it went.
+    if (detached_ && conn_)
+        readDetachedAnswer();
+    forgetCatalog(*this);
+}
 
 void Connection::setConnectionString(std::string_view text)
 {
@@ -257,6 +275,7 @@ void Connection::close()
 {
     if (!conn_)
         fail(ErrorClass::ObjectClosed);
+    collectDetached();
     conn_.reset();
     transactionLevel_ = 0;
     pending_.clear();
@@ -268,6 +287,12 @@ void Connection::requireOpen() const
 {
     if (!conn_)
         fail(ErrorClass::ObjectClosed);
+}
+
+void Connection::ready()
+{
+    requireOpen();
+    collectDetached();
 }
 
 PGconn* Connection::handle() const
@@ -328,8 +353,7 @@ void Connection::applyCommandTimeout()
 
 PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>& params, bool binary, bool prepared)
 {
-    requireOpen();
-    errors_.clear();
+    ready();
     applyCommandTimeout();
     Statement statement{std::string(sql), params, prepared};
     const std::string* name = prepared ? preparedName(statement) : nullptr;
@@ -372,7 +396,7 @@ std::vector<Connection::Statement> Connection::deferredConstraintCheck()
 
 void Connection::checkDeferredConstraints()
 {
-    requireOpen();
+    ready();
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     if (constraintsChecked_ && pending_.empty())
@@ -383,8 +407,7 @@ void Connection::checkDeferredConstraints()
 
 std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
 {
-    requireOpen();
-    errors_.clear();
+    ready();
     applyCommandTimeout();
     // The server reads a whole text before it runs any of it: pending steps in front of text it
     // cannot read would not run either, so they go on their own.
@@ -424,8 +447,7 @@ std::vector<PgResultPtr> Connection::batch(const std::string& text)
 
 std::vector<PgResultPtr> Connection::runPipeline(const std::vector<Statement>& statements)
 {
-    requireOpen();
-    errors_.clear();
+    ready();
     applyCommandTimeout();
     return pipeline(statements, false);
 }
@@ -547,13 +569,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     }
     if (!syncSent)
         PQpipelineSync(conn);
-    while (PGresult* raw = PQgetResult(conn)) {
-        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
-        PQclear(raw);
-        if (synced)
-            break;
-    }
-    PQexitPipelineMode(conn);
+    endPipeline(conn);
     if (failure)
         raise(std::move(*failure));
     constraintsChecked_ = endsWithConstraintCheck(statements);
@@ -561,9 +577,77 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     return results;
 }
 
+void Connection::sendDetached(const Statement& statement, DetachedAnswer answered)
+{
+    ready();
+    applyCommandTimeout();
+    const std::string* name = statement.prepared ? preparedName(statement) : nullptr;
+    // What cannot go alone (a statement to prepare first, steps of a transaction) goes as usual.
+    if (transactionLevel_ > 0 || !pending_.empty() || (statement.prepared && !name) ||
+        PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
+        std::optional<Error> failure;
+        try {
+            pipeline({statement}, false);
+        } catch (const DbException& e) {
+            failure = e.error();
+        }
+        answered(failure);
+        return;
+    }
+    PGconn* conn = conn_.get();
+    const ParamArrays arrays(statement.params);
+    const bool sent = PQenterPipelineMode(conn) &&
+                      (name ? PQsendQueryPrepared(conn, name->c_str(), arrays.count(), arrays.values.data(), nullptr,
+                                                  nullptr, 0)
+                            : PQsendQueryParams(conn, statement.sql.c_str(), arrays.count(), arrays.types.data(),
+                                                arrays.values.data(), nullptr, nullptr, 0)) &&
+                      PQpipelineSync(conn);
+    if (!sent || PQflush(conn) != 0) {
+        while (PGresult* raw = PQgetResult(conn))
+            PQclear(raw);
+        PQexitPipelineMode(conn);
+        checkResult(nullptr);
+    }
+    constraintsChecked_ = false;
+    detached_ = Detached{statement, std::move(answered)};
+}
+
+PgResultPtr Connection::readDetachedAnswer()
+{
+    detached_.reset();
+    PGconn* conn = conn_.get();
+    PgResultPtr result(PQgetResult(conn));
+    while (PGresult* extra = PQgetResult(conn))
+        PQclear(extra);
+    // The statement's implicit transaction ends at the end of the pipeline.
+    endPipeline(conn);
+    return result;
+}
+
+void Connection::collectDetached()
+{
+    if (!detached_)
+        return;
+    Detached waiting = std::move(*detached_);
+    const PgResultPtr result = readDetachedAnswer();
+    std::optional<Error> failure;
+    try {
+        if (stalePreparedStatement(result.get())) {
+            // Prepared anew and run again: the failed run changed nothing.
+            prepared_.erase(preparedKey(waiting.statement));
+            pipeline({waiting.statement}, false);
+        } else {
+            checkResult(result.get());
+        }
+    } catch (const DbException& e) {
+        failure = e.error();
+    }
+    waiting.answered(failure);
+}
+
 long Connection::executeNoRecords(std::string_view sql)
 {
-    requireOpen();
+    ready();
     if (const auto statement = parseSessionStatement(sql)) {
         if (const auto* use = std::get_if<UseDatabase>(&*statement)) {
             useDatabase(use->name);
@@ -650,7 +734,6 @@ bool Connection::canDefer(PGTransactionStatusType expected) const
 void Connection::deferOrRun(std::string sql, long opensLevel)
 {
     if (canDefer(transactionLevel_ == 0 ? PQTRANS_IDLE : PQTRANS_INTRANS)) {
-        errors_.clear();
         pending_.push_back({std::move(sql), opensLevel});
     } else {
         runBatch(sql);
@@ -674,7 +757,7 @@ std::vector<Connection::PendingStep>::iterator Connection::pendingStart(long lev
 
 long Connection::beginTrans()
 {
-    requireOpen();
+    ready();
     const long level = transactionLevel_ + 1;
     deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
     transactionLevel_ = level;
@@ -683,7 +766,7 @@ long Connection::beginTrans()
 
 void Connection::deferConstraints()
 {
-    requireOpen();
+    ready();
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     deferOrRun(kDeferConstraints, 0);
@@ -693,13 +776,12 @@ void Connection::commitTrans()
 {
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    requireOpen();
+    ready();
     const long level = transactionLevel_--; // a failed commit has ended the transaction too
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         // Nothing was sent since the level began. What followed its start (deferred constraints)
         // belongs to the enclosing level now; an empty transaction leaves nothing to keep.
-        errors_.clear();
         if (level == 1)
             pending_.clear();
         else
@@ -718,11 +800,10 @@ void Connection::rollbackTrans()
 {
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    requireOpen();
+    ready();
     const long level = transactionLevel_--; // a lost connection has rolled back already
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
-        errors_.clear();
         pending_.erase(start, pending_.end()); // nothing of the level reached the server
         return;
     }

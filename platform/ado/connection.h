@@ -8,6 +8,7 @@
 #include "platform/ado/error.h"
 #include "platform/ado/pg_handles.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,7 +77,9 @@ public:
     // The server process of this session (the original's @@spid).
     int serverProcessId() const;
 
-    // The errors of the last failed operation.
+    // The errors of the last failed operation. Operations that succeed leave them (so that a caller
+    // still reads them after the layer's own clean-up, a rollback or a read again); the next failure
+    // replaces them.
     const std::vector<Error>& errors() const { return errors_; }
     void clearErrors() { errors_.clear(); }
 
@@ -100,7 +103,17 @@ public:
     std::vector<PgResultPtr> runPipeline(const std::vector<Statement>& statements);
     // Several statements in the simple protocol; every result, in order.
     std::vector<PgResultPtr> runBatch(std::string_view sql);
-    PGconn* handle() const;
+    // One statement sent without waiting for its answer, for a step its caller need not wait for
+    // (a record lock let go). The answer is read before anything else reaches the server on this
+    // connection, or by collectDetached, and handed to `answered`: the failure, or none. Inside a
+    // transaction, or for a statement still to be prepared, it runs at once and is answered before
+    // the call returns. A failure to send is raised. A connection that ends first waits for the
+    // answer and hands it to no one.
+    using DetachedAnswer = std::function<void(const std::optional<Error>& failure)>;
+    void sendDetached(const Statement& statement, DetachedAnswer answered);
+    // Reads the answer of a statement sent detached, when one is still to come.
+    void collectDetached();
+    PGconn* handle() const; // libpq's own: a statement sent detached is collected first (collectDetached)
     // The database's case-insensitive text type, 0 when it has none (looked up once per database).
     Oid citextType();
 
@@ -109,6 +122,11 @@ private:
     struct PendingStep {
         std::string sql;
         long opensLevel = 0;
+    };
+    // A statement sent detached whose answer is still to be read.
+    struct Detached {
+        Statement statement;
+        DetachedAnswer answered;
     };
 
     Connection() = default;
@@ -120,6 +138,8 @@ private:
     void checkResult(const PGresult* result);
     [[noreturn]] void raise(Error error);
     void requireOpen() const;
+    // Open, with the answer of a statement sent detached read.
+    void ready();
     // Whether the server is in the state in which the pending steps (and one more) cannot fail.
     bool canDefer(PGTransactionStatusType expected) const;
     void deferOrRun(std::string sql, long opensLevel);
@@ -131,6 +151,8 @@ private:
     // The server's name of a prepared statement, empty when it has none yet.
     const std::string* preparedName(const Statement& statement) const;
     void forgetPrepared();
+    // The answer of the statement sent detached, read to the end of its pipeline.
+    PgResultPtr readDetachedAnswer();
 
     ConnectionString descriptor_;
     PgConnPtr conn_;
@@ -147,6 +169,7 @@ private:
     long nextPrepared_ = 0;
     // Nothing was sent since the deferred foreign keys were last checked and passed.
     bool constraintsChecked_ = false;
+    std::optional<Detached> detached_;
 };
 
 } // namespace qx::ado

@@ -184,6 +184,7 @@ void nameObjects(Error& error, const ServerObjects& objects)
         std::string_view column = objects.column;
         if (column.empty())
             column = columnOfConstraint(objects.table, objects.constraint);
+        error.field = std::string(column);
         if (!column.empty())
             error.description = base::formatMessage(sentence.withColumn, {column, objects.table});
         else if (sentence.withConstraint && !objects.constraint.empty())
@@ -241,6 +242,8 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
             break;
         }
         nameObjects(error, objects);
+        error.table = std::string(objects.table);
+        error.constraint = std::string(objects.constraint);
     }
     error.sqlState = std::string(sqlState);
     error.source = "PostgreSQL";

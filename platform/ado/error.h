@@ -73,6 +73,12 @@ struct Error {
     std::string sqlState;
     long nativeError = 0;
     long position = 0; // of the failure in the statement's text, in characters from 1; 0 when unknown
+    // What the server names of a refused rule (as the catalog spells it), so that a caller can tell
+    // its user which field: the table, the field (named by the server, or by the constraint's default
+    // name) and the constraint or unique index. Empty where it names none.
+    std::string table;
+    std::string field;
+    std::string constraint;
 };
 
 class DbException : public qx::base::Error {

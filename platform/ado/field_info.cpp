@@ -224,4 +224,26 @@ std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connec
     return fields;
 }
 
+std::vector<std::string> uniqueIndexColumns(Connection& connection, std::string_view table, std::string_view index)
+{
+    // An expression's columns are the index's dependencies on its table.
+    static constexpr const char* kIndexColumnsSql = R"(
+SELECT a.attname
+  FROM pg_index i
+  JOIN pg_class ic ON ic.oid = i.indexrelid
+  JOIN pg_class t ON t.oid = i.indrelid
+  JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+ WHERE ic.relname = $1 AND t.relname = $2 AND i.indisunique AND pg_table_is_visible(t.oid)
+   AND (a.attnum = ANY(i.indkey)
+        OR EXISTS (SELECT 1 FROM pg_depend d
+                    WHERE d.classid = 'pg_class'::regclass AND d.objid = i.indexrelid
+                      AND d.refclassid = 'pg_class'::regclass AND d.refobjid = t.oid AND d.refobjsubid = a.attnum))
+ ORDER BY a.attnum)";
+    const auto result = connection.run(kIndexColumnsSql, {BoundValue{0, std::string(index)}, BoundValue{0, std::string(table)}}, false);
+    std::vector<std::string> columns;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        columns.emplace_back(PQgetvalue(result.get(), row, 0));
+    return columns;
+}
+
 } // namespace qx::ado

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qx::ado {
@@ -42,5 +43,10 @@ void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long c
 // The fields of a query's result, with their table columns looked up in the catalog: one query for
 // the result's tables that the connection has not described since its catalog last changed.
 std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection);
+
+// The columns of a table's unique index (as the catalog spells them, in the table's order): those its
+// keys read, directly or in expressions. Empty when the table has no such unique index. Asks the
+// server, so not inside a transaction the refusal spoilt.
+std::vector<std::string> uniqueIndexColumns(Connection& connection, std::string_view table, std::string_view index);
 
 } // namespace qx::ado

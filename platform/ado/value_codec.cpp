@@ -1,6 +1,7 @@
 #include "platform/ado/value_codec.h"
 
 #include "platform/ado/error.h"
+#include "platform/base/utf8.h"
 #include "platform/com/numeric.h"
 
 #include <array>
@@ -400,6 +401,9 @@ BoundValue encodeValue(const FieldInfo& field, const Variant& value)
         // The server's text cannot hold NUL, and a parameter would end at it, losing the rest.
         if (text.find('\0') != std::string::npos)
             conversionFailure(field, "tekst zawiera znak NUL.");
+        // Bytes that are no UTF-8 would be refused by the server in its own words, naming no field.
+        if (!base::isValidUtf8(text))
+            conversionFailure(field, "tekst zawiera bajty spoza kodowania UTF-8.");
         if (field.type == adGUID && text.size() == 38 && text.front() == '{' && text.back() == '}')
             text = text.substr(1, 36);
         bound.text = std::move(text);

@@ -4,7 +4,9 @@
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
 #include "platform/ado/com_objects.h"
+#include "platform/ado/field_info.h"
 #include "platform/base/format.h"
+#include "platform/base/utf8.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
 
@@ -390,13 +392,22 @@ HRESULT CComFlgObject::EndEdit()
 HRESULT CComFlgObject::Save()
 {
     return qx::com::guarded([&]() -> HRESULT {
+        // A user without the right to add or to change the record is told which right he lacks, also
+        // when the record was never put under editing.
+        if (m_pDataFactory)
+            if (const HRESULT hr = CheckItemRight(nullptr, m_nState == FLG_STATE_NEW ? m_nRightAdd : m_nRightEdit);
+                FAILED(hr))
+                return hr;
         // Checked here, before anything is written, so that every caller gets the field named.
         if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
-            if (const std::string tooLong = TextTooLong(); !tooLong.empty())
-                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + tooLong});
+            if (const std::string refused = TextRefused(); !refused.empty())
+                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused});
+        // The errors the save leaves on the connection are then this save's.
+        const auto main = DefaultConnection();
+        if (main) main->clearErrors();
         std::shared_ptr<qx::ado::Connection> connection;
         if (m_lUseTransaction) {
-            connection = DefaultConnection();
+            connection = main;
             try {
                 if (!connection) return FLG_E_BEGINTRANS;
                 connection->beginTrans();
@@ -422,8 +433,9 @@ HRESULT CComFlgObject::Save()
         else if (state == FLG_STATE_EDITED)
             hr = m_pDataFactory->UpdateData(this);
         if (FAILED(hr)) {
-            const std::string cause = takeCause();
+            std::string cause = takeCause();
             rollback();
+            if (std::string fields = FieldsRefused(main.get()); !fields.empty()) cause = std::move(fields);
             OnSaveFailed();
             if (!cause.empty()) qx::com::reportError(hr, cause);
             return ReportComError(hr, "Błąd zapisu do bazy danych.");
@@ -443,6 +455,31 @@ HRESULT CComFlgObject::Save()
         if (state == FLG_STATE_NEW) m_nState = FLG_STATE_LOADED;
         return hr;
     });
+}
+
+std::string CComFlgObject::FieldsRefused(qx::ado::Connection* connection)
+{
+    if (!connection || connection->errors().empty()) return {};
+    const qx::ado::Error refusal = connection->errors().back();
+    if (refusal.errorClass != qx::ado::ErrorClass::UniqueViolation) return {};
+    std::vector<std::string> columns;
+    if (!refusal.field.empty()) {
+        columns.push_back(refusal.field);
+    } else if (!refusal.constraint.empty()) {
+        try {
+            columns = qx::ado::uniqueIndexColumns(*connection, refusal.table, refusal.constraint);
+        } catch (const qx::base::Error&) {
+            return {}; // the server's own description stays
+        }
+    }
+    if (columns.empty()) return {};
+    std::string labels;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        labels += (i == 0 ? "" : i + 1 == columns.size() ? " i " : ", ") + qx::base::inQuotes(FieldLabel(columns[i].c_str()));
+    return qx::base::formatMessage(columns.size() == 1
+                                       ? "Taki rekord już istnieje: wartość pola %1 musi być niepowtarzalna."
+                                       : "Taki rekord już istnieje: zestaw wartości pól %1 musi być niepowtarzalny.",
+                                   {labels});
 }
 
 HRESULT CComFlgObject::Validate()
@@ -749,6 +786,8 @@ HRESULT CComFlgObject::CheckName(const char* field, long dialogId, long controlI
             message = missing;
         else if (std::any_of(name.begin(), name.end(), isControl))
             message = "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator).";
+        else if (!qx::base::isValidUtf8(name))
+            message = "Nazwa zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).";
         else
             return S_OK;
         AddError(dialogId, controlId, message, code);

@@ -164,7 +164,8 @@ public:
     HRESULT CheckRequiredText(const char* field, long dialogId, long controlId, const std::string& message,
                               long definition, HRESULT code);
     // The one rule of names: `missing` when the name is empty or only blanks; a name with a control
-    // character (NUL, tab, line break) is refused too. The error is recorded like CheckRequiredText's.
+    // character (NUL, tab, line break) or bytes that are no UTF-8 is refused too. The error is
+    // recorded like CheckRequiredText's.
     HRESULT CheckName(const char* field, long dialogId, long controlId, const std::string& missing, long definition,
                       HRESULT code);
 
@@ -203,9 +204,12 @@ private:
     HRESULT CheckItemRight(IUnknown* factory, long right);
     // A failed database step reported under the record's code with its cause.
     HRESULT ReportComError(HRESULT hr, const std::string& text, bool deleting = false);
-    // The first text of the working rows longer than its column allows, as a message; empty when
-    // every text fits.
-    std::string TextTooLong();
+    // The first text of the working rows the database would refuse (bytes that are no UTF-8, or more
+    // characters than its column allows), as a message naming its field; empty when every text fits.
+    std::string TextRefused();
+    // A refused uniqueness of the record's fields, told with their labels; empty for any other
+    // failure. Read from the errors the failed save left on the connection.
+    std::string FieldsRefused(qx::ado::Connection* connection);
     bool LocksRecords() const { return m_nLockType != -1 && m_lLockWhileEditing != 0; }
     HRESULT TakeLock();
     // Holds the lock for a delete that was not started from the edited state.

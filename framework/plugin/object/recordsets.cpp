@@ -9,6 +9,7 @@
 #include "platform/ado/identifier.h"
 #include "platform/base/format.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 #include "platform/com/com_error.h"
 
 #include <algorithm>
@@ -420,7 +421,7 @@ HRESULT CComFlgObject::SetAttribute(long definition, const char* name, const Var
 
 std::string CComFlgObject::FieldLabel(const char* column) { return column; }
 
-std::string CComFlgObject::TextTooLong()
+std::string CComFlgObject::TextRefused()
 {
     for (long index = 0; index < m_nDefinitions; ++index) {
         const auto& working = m_current[static_cast<std::size_t>(index)];
@@ -432,15 +433,19 @@ std::string CComFlgObject::TextTooLong()
         for (; !rows->eof(); rows->moveNext())
             for (long i = 0; i < rows->fields().count(); ++i) {
                 const qx::ado::Field& field = rows->fields()[i];
-                const long bound = textBound(field);
-                if (bound <= 0) continue;
                 const Variant value = field.value();
                 if (value.vt() != VT_BSTR) continue;
-                const long length = characterCount(value.get<VT_BSTR>().view());
+                const std::string_view text = value.get<VT_BSTR>().view();
+                const auto label = [&] { return qx::base::inQuotes(FieldLabel(field.name().c_str())); };
+                if (!qx::base::isValidUtf8(text))
+                    return qx::base::formatMessage(
+                        "Tekst w polu %1 zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).", {label()});
+                const long bound = textBound(field);
+                if (bound <= 0) continue;
+                const long length = characterCount(text);
                 if (length > bound)
                     return qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
-                                                   {qx::base::inQuotes(FieldLabel(field.name().c_str())), length,
-                                                    bound});
+                                                   {label(), length, bound});
             }
     }
     return {};

@@ -7,6 +7,7 @@
 #include "platform/com/com_error.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace qx::flg {
@@ -20,6 +21,9 @@ const std::string kReleasedMeanwhile =
 // Tries of a lock whose holder let go before it could be named, and the pause that grows between them.
 constexpr int kLockAttempts = 5;
 constexpr std::chrono::milliseconds kRetryPause{10};
+// The table's upkeep (a vacuum giving back its empty pages) holds it for moments longer than the lock
+// connection waits for a lock; a look-up or a release waits such a moment out, up to about a second.
+constexpr int kUpkeepAttempts = 100;
 
 // A row whose advisory lock no session of this database holds was left by a session that ended.
 const std::string kRemoveStaleRow =
@@ -81,6 +85,7 @@ HRESULT CFlgRecordLock::Lock(IFlgDataFactory* factory, long obtype, long obid, l
         const auto login = qx::com::ComPtr<IFlgDataFactory>(factory).as<IFlgLoginInfo>();
         qx::com::Bstr user;
         qx::com::check(login->get_UserName(&user));
+        m_pErrorRepository = qx::com::ComPtr<IFlgDataFactory>(factory).tryAs<IFlgErrorRepository>();
         return LockOnConnection(std::move(connection), qx::base::computerName(), user.str(), obtype, obid, obextra);
     });
 }
@@ -88,6 +93,9 @@ HRESULT CFlgRecordLock::Lock(IFlgDataFactory* factory, long obtype, long obid, l
 HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> connection, const std::string& workstation,
                                          const std::string& username, long obtype, long obid, long obextra)
 {
+    // A release still on its way is answered first: one that failed left the row held.
+    if (m_pRelease && m_pConnection) m_pConnection->collectDetached();
+    TakeFailedRelease();
     if (m_bLocked) return S_OK;
     if (!connection) return E_POINTER;
     m_pConnection = std::move(connection);
@@ -154,7 +162,16 @@ long CFlgRecordLock::RemoveStaleRow(long obid, long obextra, long obtype)
 
 std::optional<std::string> CFlgRecordLock::Holder(long obid, long obextra, long obtype)
 {
-    const auto holder = runLockStatement(*m_pConnection, kHolder, triple(obid, obextra, obtype));
+    qx::ado::PgResultPtr holder;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            holder = runLockStatement(*m_pConnection, kHolder, triple(obid, obextra, obtype));
+            break;
+        } catch (const qx::ado::DbException& e) {
+            if (e.errorClass() != qx::ado::ErrorClass::LockTimeout || attempt == kUpkeepAttempts) throw;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
     if (PQntuples(holder.get()) == 0) return std::nullopt;
     return qx::base::format("Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
                             "użytkownika „%s” na stanowisku „%s”.",
@@ -169,16 +186,70 @@ HRESULT CFlgRecordLock::Conflict(const std::string& message)
 
 HRESULT CFlgRecordLock::Unlock()
 {
+    // After a release that failed the row goes as the caller waits, so that a failure again is his.
+    if (m_pRelease && m_pRelease->failure) {
+        TakeFailedRelease();
+        return qx::com::guarded([&] { DeleteRow(); });
+    }
     if (!m_bLocked) return S_OK;
-    return qx::com::guarded([&] { DeleteRow(); });
+    return qx::com::guarded([&] { SendRelease(); });
+}
+
+void CFlgRecordLock::TakeFailedRelease()
+{
+    if (!m_pRelease || !m_pRelease->failure) return;
+    m_pRelease.reset();
+    m_bLocked = true;
+}
+
+std::vector<qx::ado::BoundValue> CFlgRecordLock::RowValues() const
+{
+    auto values = triple(m_nObId, m_nObExtra, m_nObType);
+    values.push_back({0, std::to_string(m_nRowKey)});
+    return values;
 }
 
 void CFlgRecordLock::DeleteRow()
 {
-    auto values = triple(m_nObId, m_nObExtra, m_nObType);
-    values.push_back({0, std::to_string(m_nRowKey)});
-    runLockStatement(*m_pConnection, kDeleteRow, std::move(values));
+    runLockStatement(*m_pConnection, kDeleteRow, RowValues());
     m_bLocked = false;
+}
+
+void CFlgRecordLock::SendRelease()
+{
+    const qx::ado::Connection::Statement release{kDeleteRow, RowValues(), true};
+    auto outcome = std::make_shared<Release>();
+    // The answer may come after this lock is gone: it holds only what outlives the lock.
+    m_pConnection->sendDetached(
+        release, [outcome = std::weak_ptr<Release>(outcome), connection = std::weak_ptr<qx::ado::Connection>(m_pConnection),
+                  release, errors = m_pErrorRepository](const std::optional<qx::ado::Error>& failure) {
+            std::optional<qx::ado::Error> last = failure;
+            const auto again = connection.lock();
+            for (int attempt = 1; last && again && last->errorClass == qx::ado::ErrorClass::LockTimeout &&
+                                  attempt < kUpkeepAttempts;
+                 ++attempt) {
+                std::this_thread::sleep_for(kRetryPause);
+                try {
+                    runLockStatement(*again, release.sql, release.params);
+                    last.reset();
+                } catch (const qx::ado::DbException& e) {
+                    last = e.error();
+                }
+            }
+            if (!last) return;
+            if (const auto held = outcome.lock()) {
+                held->failure = last;
+                return;
+            }
+            const std::string text = "Nie można zwolnić blokady obiektu: obiekt pozostaje zablokowany dla innych "
+                                     "stanowisk do zakończenia pracy programu.";
+            if (errors)
+                errors->AddError(text.c_str(), last->number, GUID_NULL, last->description.c_str());
+            else
+                std::cerr << "qx: " << text << ' ' << last->description << '\n';
+        });
+    m_bLocked = false;
+    m_pRelease = std::move(outcome);
 }
 
 } // namespace qx::flg

@@ -6,8 +6,15 @@
 // The connection that inserts the row holds a session advisory lock on the row's own key for as long
 // as the row lives, so a row left by a session that ended (a crash) is recognised as stale and
 // removed by the next workstation that wants the object.
+//
+// Letting go does not wait for the server: the row's delete is sent and its answer read at the next
+// use of the connection (the next lock, at the latest). A delete the table's upkeep held up is sent
+// again then; one that still fails leaves the row held: the lock, while it exists, holds it again and
+// its next Unlock deletes it as it waits, answering the failure; a lock already gone reports it to
+// the host's error window and log.
 
 #include "interfaces/data.h"
+#include "interfaces/host.h"
 #include "platform/ado/connection.h"
 
 #include <memory>
@@ -35,10 +42,12 @@ public:
     // and asking to try again; any other failure its own HRESULT (with error information).
     HRESULT LockOnConnection(std::shared_ptr<qx::ado::Connection> connection, const std::string& workstation,
                              const std::string& username, long obtype, long obid, long obextra);
-    // Deletes the row this lock holds; S_OK when it holds none. A failure keeps the lock held.
+    // Lets go of the row this lock holds (see above); S_OK when it holds none. A failure to send, or
+    // of a delete after one that failed, keeps the lock held.
     HRESULT Unlock();
 
-    bool IsLocked() const { return m_bLocked; }
+    // True while this lock holds its row: from a lock to the release, and again when the release failed.
+    bool IsLocked() const { return m_bLocked || (m_pRelease && m_pRelease->failure); }
     const std::string& GetMessage() const { return m_strMessage; }
 
 private:
@@ -48,10 +57,22 @@ private:
     long RemoveStaleRow(long obid, long obextra, long obtype);
     // The message naming who holds the object's row; none when no row is there (any more).
     std::optional<std::string> Holder(long obid, long obextra, long obtype);
-    // Deletes the row this lock holds and lets go of its key; a database failure is thrown.
+    // The row's triple and key, for its delete.
+    std::vector<qx::ado::BoundValue> RowValues() const;
+    // Deletes the row this lock holds and lets go of its key, waiting for the server; a database
+    // failure is thrown.
     void DeleteRow();
+    // The same delete sent without waiting (see above).
+    void SendRelease();
+    // A release answered as failed: the row is held again.
+    void TakeFailedRelease();
     // The conflict code with its message.
     HRESULT Conflict(const std::string& message);
+
+    // What the server answered to the release sent last, shared with the answer's reader.
+    struct Release {
+        std::optional<qx::ado::Error> failure;
+    };
 
     std::shared_ptr<qx::ado::Connection> m_pConnection;
     long m_nObType = 0;
@@ -61,6 +82,9 @@ private:
     std::string m_strWorkstation;
     std::string m_strUsername;
     bool m_bLocked = false;
+    std::shared_ptr<Release> m_pRelease;
+    // Where a release that failed after its lock was gone is reported; none outside the program.
+    qx::com::ComPtr<IFlgErrorRepository> m_pErrorRepository;
     std::string m_strMessage;
     HRESULT m_hrConflict;
 };

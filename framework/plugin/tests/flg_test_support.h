@@ -64,6 +64,14 @@ struct FlgHost {
     // The host pointer services and objects receive.
     IUnknown* factory() { return app.Instance(); }
     void denyRight(long right) { app.m_pInfo->m_mapUnavailableRights[right] = "Prawo testowe"; }
+    // A record lock let go is sent without waiting: once its answer is read, its row is gone for
+    // everyone else too.
+    void settleLocks()
+    {
+        qx::com::ComPtr<IDispatch> handle;
+        if (app.m_pDataFactory->GetConnection(1, handle.put()) == S_OK)
+            if (const auto connection = qx::ado::connectionOf(handle.get())) connection->collectDetached();
+    }
 
     int argc = 1;
     char name[8] = "qx_test";

@@ -3,6 +3,8 @@
 
 #include "flg_test_support.h"
 
+#include "framework/app/repositories.h"
+#include "platform/base/tempfile.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
 
@@ -70,7 +72,11 @@ protected:
         master->fields()["qzl_Nazwa"].setValue(name);
         master->update();
     }
-    std::string lockRows() const { return db.rows("vel_blokada", "obid"); }
+    std::string lockRows()
+    {
+        db.host.settleLocks();
+        return db.rows("vel_blokada", "obid");
+    }
     std::string count(const std::string& table) const
     {
         const auto rows = db.office.connect()->execute("SELECT count(*) FROM " + table);
@@ -200,12 +206,21 @@ TEST_F(ObjectTest, LockWhoseRowUnderAKeyHeldElsewhereCannotBeGivenUpFails)
 }
 
 // A database failure other than a refusal reaches the caller with the server's own code: a lock keeps
-// its first message, and an unlock that fails keeps the lock held, so that it can still be let go.
+// its first message. A release is only sent, and its refusal read at the next use of the connection:
+// the lock then holds its row again, and its next Unlock deletes it waiting, its failure the caller's.
 TEST_F(ObjectTest, FailuresOfLockAndUnlockReachTheCallerAndAFailedUnlockKeepsTheLock)
 {
+    const auto connection = db.office.connect();
     CFlgRecordLock lock(FLG_E_LOCKED);
-    ASSERT_EQ(lock.LockOnConnection(db.office.connect(), "ws", "ala", 5, 7, 0), S_OK);
+    // The first release prepares its statement and so waits for its answer; the next are only sent.
+    ASSERT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, 7, 0), S_OK);
+    ASSERT_EQ(lock.Unlock(), S_OK);
+    ASSERT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, 7, 0), S_OK);
     db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
+    EXPECT_EQ(lock.Unlock(), S_OK);
+    EXPECT_FALSE(lock.IsLocked());
+    connection->collectDetached();
+    EXPECT_TRUE(lock.IsLocked());
     EXPECT_EQ(lock.Unlock(), qx::ado::hr::kNoTable);
     EXPECT_NE(errorDescription().find("vel_blokada"), std::string::npos);
     EXPECT_TRUE(lock.IsLocked());
@@ -217,8 +232,71 @@ TEST_F(ObjectTest, FailuresOfLockAndUnlockReachTheCallerAndAFailedUnlockKeepsThe
 
     db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
     EXPECT_EQ(lock.Unlock(), S_OK);
+    connection->collectDetached();
     EXPECT_FALSE(lock.IsLocked());
     EXPECT_EQ(count("vel_blokada"), "0");
+}
+
+// A release whose lock is gone by the time it is refused is told in the host's error window and log:
+// the object stays locked for the other workstations.
+TEST_F(ObjectTest, ReleaseRefusedAfterItsObjectWentIsReported)
+{
+    db.storeOrder();
+    const qx::base::TempFile log("Err.log");
+    db.host.app.m_pErrorRepository = std::make_unique<qx::app::CRtErrorRepository>(log.path(), "qx_test");
+    for (const bool refused : {false, true}) {
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+        if (refused) db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+    }
+    db.host.settleLocks();
+    const std::string entry = db.host.app.m_pErrorRepository->LatestEntry();
+    EXPECT_EQ(entry.rfind("Nie można zwolnić blokady obiektu", 0), 0u) << entry;
+    EXPECT_NE(entry.find("vel_blokada"), std::string::npos) << entry;
+    db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
+    EXPECT_EQ(count("vel_blokada"), "1");
+}
+
+// The table's upkeep (a vacuum giving back its empty pages) takes it whole for moments longer than the
+// lock connection waits for a lock: a refusal still names the holder, and a release still goes through.
+TEST_F(ObjectTest, LockAndReleaseWaitOutAMomentOfTheTablesUpkeep)
+{
+    const auto connection = db.office.connect();
+    connection->executeNoRecords("SET LOCK_TIMEOUT 0");
+    const auto upkeep = db.office.connect();
+    const auto holdTheTable = [&](const std::function<void()>& meanwhile) {
+        upkeep->beginTrans();
+        upkeep->executeNoRecords("LOCK TABLE vel_blokada IN ACCESS EXCLUSIVE MODE");
+        std::thread done([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            upkeep->commitTrans();
+        });
+        meanwhile();
+        done.join();
+    };
+    const auto elsewhere = lockElsewhere(1, "jan");
+    CFlgRecordLock refused(FLG_E_LOCKED);
+    HRESULT hr = S_OK;
+    holdTheTable([&] { hr = refused.LockOnConnection(connection, "ws", "ala", kOrderLockType, 1, 0); });
+    EXPECT_EQ(hr, FLG_E_LOCKED);
+    EXPECT_NE(refused.GetMessage().find("„jan”"), std::string::npos) << refused.GetMessage();
+
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    for (int round = 0; round < 2; ++round) { // the second release is only sent
+        ASSERT_EQ(lock.LockOnConnection(connection, "ws", "ala", kOrderLockType, 2, 0), S_OK);
+        if (round == 0) {
+            ASSERT_EQ(lock.Unlock(), S_OK);
+        }
+    }
+    holdTheTable([&] {
+        hr = lock.Unlock();
+        connection->collectDetached();
+    });
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(db.rows("vel_blokada", "obid").find("|ala|"), std::string::npos) << db.rows("vel_blokada", "obid");
 }
 
 TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
@@ -233,6 +311,7 @@ TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
     CFlgRecordLock second(FLG_E_LOCKED);
     EXPECT_EQ(second.LockOnConnection(connection, "ws", "ala", 5, 7, 0), FLG_E_LOCKED);
     EXPECT_EQ(lock.Unlock(), S_OK);
+    connection->collectDetached();
     EXPECT_EQ(count("vel_blokada"), "0");
 }
 
@@ -263,6 +342,7 @@ TEST_F(ObjectTest, RefusalsUnderContentionNameTheHolderOrAskToTryAgain)
                     failures.push_back(lock.GetMessage());
                 }
             }
+            connection->collectDetached();
         });
     for (auto& workstation : workstations) workstation.join();
     EXPECT_TRUE(failures.empty()) << failures.front();
@@ -384,6 +464,22 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
     }
 }
 
+TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+    // Another program, one that takes no record lock, changes the row meanwhile.
+    db.office.database.exec("UPDATE qt_Zlecenie SET qzl_Nazwa = 'Zmienione gdzie indziej' WHERE qzl_Id = 1");
+    setName(*order, "Moje zmiany");
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), static_cast<HRESULT>(0x80040F1Au));
+    const std::string message = errorDescription();
+    EXPECT_EQ(message.rfind("Dane obiektu zostały w międzyczasie zmienione lub usunięte przez innego użytkownika.", 0), 0u)
+        << message;
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zmienione gdzie indziej|40|12,5|1|\n");
+}
+
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its
 // cause and leave the record as it was before the attempt.
 TEST_F(ObjectTest, ReferenceRefusedAtTheEndOfTheSaveNamesItsCauseAndTheNextSaveGoesThrough)
@@ -452,6 +548,9 @@ TEST_F(ObjectTest, RefusedRightStopsTheStepWithTheHostsMessage)
     order->SetRights(1001, 1002, 1003, 1004, 0);
     ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
     EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), E_ACCESSDENIED);
+    EXPECT_NE(errorDescription().find("Prawo testowe"), std::string::npos);
+    // A save without Edit names the right the user lacks, not data that is wrong.
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), E_ACCESSDENIED);
     EXPECT_NE(errorDescription().find("Prawo testowe"), std::string::npos);
     order->SetCheckRights(0);
     EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);

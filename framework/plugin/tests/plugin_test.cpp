@@ -58,6 +58,7 @@ TEST_F(PluginTest, RecordGoesThroughItsWholeLifeInsideThePlugin)
 
     ASSERT_EQ(edited->Delete(db.host.factory(), key), S_OK);
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "");
+    db.host.settleLocks();
     EXPECT_EQ(db.rows("vel_blokada", "obid"), "");
     ASSERT_EQ(db.host.app.notifications.size(), 3u);
     EXPECT_EQ(db.host.app.notifications[2].kind, 3);

@@ -1,11 +1,15 @@
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/field_info.h"
 #include "platform/ado/testing/failure.h"
 #include "platform/ado/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace qx::ado {
 namespace {
@@ -149,6 +153,76 @@ TEST(Connection, ServerFailuresKeepTheirClass)
     EXPECT_EQ(failureClass([&] { connection->executeNoRecords("UPDATE t SET name = 'y' WHERE id = 1"); }),
               ErrorClass::LockTimeout);
     locker->rollbackTrans();
+}
+
+// A refused unique index is named with its table, and its columns are read from the catalog once the
+// transaction it spoilt is over; the failure's errors stay through the statements that go through
+// after it, until the next failure replaces them.
+TEST(Connection, RefusedUniquenessStaysNamedUntilTheNextFailure)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, name citext, server text, base text, note text);"
+                                 "CREATE UNIQUE INDEX t_nazwa ON t (name);"
+                                 "CREATE UNIQUE INDEX t_baza ON t (upper(server), upper(base)) WHERE base <> '';"
+                                 "CREATE INDEX t_uwaga ON t (note);"
+                                 "INSERT INTO t VALUES (1, 'Ala', 'S', 'b', '')");
+    connection->beginTrans();
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("INSERT INTO t VALUES (2, 'ALA', 'x', 'y', '')"); }),
+              ErrorClass::UniqueViolation);
+    connection->rollbackTrans();
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t"), 1);
+    ASSERT_EQ(connection->errors().size(), 1u);
+    const Error refusal = connection->errors()[0];
+    EXPECT_EQ(refusal.table, "t");
+    EXPECT_EQ(refusal.constraint, "t_nazwa");
+    EXPECT_EQ(refusal.field, "");
+    using Columns = std::vector<std::string>;
+    EXPECT_EQ(uniqueIndexColumns(*connection, "t", "t_nazwa"), Columns{"name"});
+    EXPECT_EQ(uniqueIndexColumns(*connection, "t", "t_baza"), (Columns{"server", "base"}));
+    EXPECT_EQ(uniqueIndexColumns(*connection, "t", "t_pkey"), Columns{"id"});
+    EXPECT_EQ(uniqueIndexColumns(*connection, "t", "t_uwaga"), Columns{});
+    EXPECT_EQ(uniqueIndexColumns(*connection, "t", "nie_ma"), Columns{});
+
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELEC 1"); }), ErrorClass::Syntax);
+    ASSERT_EQ(connection->errors().size(), 1u);
+    EXPECT_EQ(connection->errors()[0].sqlState, "42601");
+    connection->clearErrors();
+    EXPECT_TRUE(connection->errors().empty());
+}
+
+// A step its caller need not wait for is only sent: its answer is read at the next use of the
+// connection and handed to the caller's handler; what cannot go alone runs at once, and a connection
+// that ends finishes it first.
+TEST(Connection, DetachedStatementIsAnsweredAtTheNextUse)
+{
+    TestDatabase db;
+    auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY)");
+    std::vector<std::string> answers;
+    const auto note = [&](const std::optional<Error>& failure) { answers.push_back(failure ? failure->sqlState : "ok"); };
+    const auto insert = [](const char* id) {
+        return Connection::Statement{"INSERT INTO t VALUES ($1)", {{0, std::string(id)}}, true};
+    };
+    connection->sendDetached(insert("1"), note); // still to be prepared
+    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+    connection->sendDetached(insert("1"), note);
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM t"), 1);
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok", "23505"}));
+
+    connection->beginTrans();
+    connection->sendDetached(insert("2"), note);
+    EXPECT_EQ(answers.size(), 3u);
+    connection->rollbackTrans();
+    connection->collectDetached(); // nothing to read
+    EXPECT_EQ(answers.size(), 3u);
+
+    connection->sendDetached(insert("3"), note);
+    connection.reset();
+    EXPECT_EQ(answers.size(), 3u);
+    const auto ids = db.connect()->run("SELECT string_agg(id::text, ',' ORDER BY id) FROM t", {}, false);
+    EXPECT_STREQ(PQgetvalue(ids.get(), 0, 0), "1,3");
 }
 
 TEST(Connection, TransactionsNestAndRollBack)

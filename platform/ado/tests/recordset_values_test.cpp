@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qx::ado {
 namespace {
 
@@ -80,25 +82,50 @@ TEST(RecordsetValues, EachTypeReadsAsItsVariantAndWritesBack)
     EXPECT_EQ(check->fields()["by"].value().get<VT_ARRAY | VT_UI1>(), (com::ByteArray{1, 2, 3}));
 }
 
-TEST(RecordsetValues, TextWithANulCharacterIsRefusedRatherThanCut)
+// Text the server cannot hold is refused before it is sent, naming the field in Polish: a NUL would
+// cut the value, and bytes that are no UTF-8 would come back as the server's own English words.
+TEST(RecordsetValues, TextTheServerCannotHoldIsRefusedBeforeItIsSent)
 {
     testing::TestDatabase db;
     const auto connection = db.connect();
     connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, tx text); INSERT INTO t VALUES (1, 'stary')");
-    const Variant cut(std::string("przed\0po", 9));
+    struct Case {
+        std::string text;
+        std::string why;
+    };
+    const Case cases[] = {
+        {std::string("przed\0po", 9), "tekst zawiera znak NUL."},
+        {"Kowalski\xff", "tekst zawiera bajty spoza kodowania UTF-8."},
+        {"\x80zacz\xc4\x99ty", "tekst zawiera bajty spoza kodowania UTF-8."},
+        {"uci\xc4", "tekst zawiera bajty spoza kodowania UTF-8."},
+        {"za d\xc0\xaf\xc5ugi", "tekst zawiera bajty spoza kodowania UTF-8."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Variant bad(c.text);
+        const auto refusal = [&](const std::function<void()>& step) {
+            try {
+                step();
+            } catch (const DbException& e) {
+                EXPECT_EQ(e.errorClass(), ErrorClass::DataConversion);
+                return std::string(e.what());
+            }
+            return std::string("przyjęty");
+        };
+        auto command = Command::create();
+        command->setActiveConnection(connection);
+        command->setCommandText("SELECT ?::text");
+        command->parameters().append(Command::createParameter("tx", adVarChar, adParamInput, 0, bad));
+        EXPECT_EQ(refusal([&] { command->execute(); }),
+                  "Nie można przekształcić wartości do typu pola. Pole „tx”: " + c.why);
 
-    auto command = Command::create();
-    command->setActiveConnection(connection);
-    command->setCommandText("SELECT ?::text");
-    command->parameters().append(Command::createParameter("tx", adVarChar, adParamInput, 0, cut));
-    EXPECT_EQ(testing::failureClass([&] { command->execute(); }), ErrorClass::DataConversion);
-
-    auto rs = Recordset::create();
-    rs->setCursorLocation(adUseClient);
-    rs->open("SELECT * FROM t", connection, adOpenStatic, adLockBatchOptimistic);
-    rs->fields()["tx"].setValue(cut);
-    rs->update();
-    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::DataConversion);
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->open("SELECT * FROM t", connection, adOpenStatic, adLockBatchOptimistic);
+        rs->fields()["tx"].setValue(bad);
+        rs->update();
+        EXPECT_EQ(refusal([&] { rs->updateBatch(); }), "Nie można przekształcić wartości do typu pola. Pole „tx”: " + c.why);
+    }
     EXPECT_EQ(connection->execute("SELECT tx FROM t")->fields()[0L].value().toText(), "stary");
 }
 

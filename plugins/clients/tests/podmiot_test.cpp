@@ -231,6 +231,10 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
          "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
         {"qkh_Panstwo", std::string(51, 'P'),
          "Dane obiektu są niepoprawne. Tekst w polu „Państwo” jest za długi (liczba znaków: 51, najwyżej: 50)."},
+        {"qkh_Nazwa", "Zapisany\xff", "Nazwa zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
+        {"qkh_Panstwo", "Polsk\xc4",
+         "Dane obiektu są niepoprawne. Tekst w polu „Państwo” zawiera nieprawidłowe znaki (bajty spoza kodowania "
+         "UTF-8)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column + std::string(" = ") + c.value.substr(0, 40));
@@ -253,6 +257,25 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
         client->EndEdit();
         EXPECT_EQ(row(), stored);
     }
+}
+
+// The duplicate check passed by (two users adding the same company database at once): the database
+// refuses the second client, naming the fields as the dialog shows them, in Polish.
+TEST_F(PodmiotTest, DuplicateTheCheckMissedIsRefusedNamingTheFields)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+            "(7, 'Stary', 'SERWER', 'Firma')");
+    auto twin = newClient("Nowy", "firma");
+    twin->ClientRow()->fields()["qkh_Serwer"].setValue(Variant("serwer"));
+    EXPECT_EQ(twin->Save(), static_cast<HRESULT>(0x80040F1Bu));
+    const auto info = com::takeErrorInfo();
+    Bstr why;
+    if (info)
+        info->GetDescription(&why);
+    EXPECT_EQ(std::string(why.c_str() ? why.c_str() : ""),
+              "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Taki rekord już istnieje: zestaw "
+              "wartości pól „Serwer” i „Baza danych” musi być niepowtarzalny.");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "1");
 }
 
 // An empty number (the company database may have none), a Polish one in any accepted form, and a
@@ -288,6 +311,7 @@ TEST_F(PodmiotTest, ClientNamedInTheOperationLogIsKept)
     auto named = com::makeObject<ScriptedPodmiot>();
     EXPECT_EQ(named->Delete(db.host.factory(), Variant(std::int32_t{5})), E_CLIENT_IN_LOG);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_OsobaKontakt WHERE qpk_IdKontrahent = 5"), "1");
+    db.host.settleLocks();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the lock went with the refusal";
     auto unnamed = com::makeObject<ScriptedPodmiot>();
     EXPECT_EQ(unnamed->Delete(db.host.factory(), Variant(std::int32_t{6})), S_OK);

@@ -131,6 +131,7 @@ TEST_F(PodmiotyViewTest, MarkingActiveSavesOnlyAChange)
     EXPECT_EQ(db.host.app.notifications.size(), sent) << "an active client is not saved again";
     view->SetClientActive(false);
     EXPECT_EQ(db.scalar("SELECT qkh_Aktywny FROM qkh__Kontrahent WHERE qkh_Id = 2"), db.scalar("SELECT false"));
+    db.host.settleLocks();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0");
 }
 
@@ -152,6 +153,7 @@ TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyData
     EXPECT_EQ(db.scalar("SELECT qkh_Nazwa || '|' || qkh_NazwaPelna || '|' || qkh_NIP || '|' || qkh_FormaKsieg || '|' || "
                         "qkh_FormaKdrPl FROM qkh__Kontrahent WHERE qkh_Id = 3"),
               "Młyn Żytni|Młyn Żytni|526-025-09-95|3|2");
+    db.host.settleLocks();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the record's lock is released";
     db.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
 }

@@ -51,6 +51,7 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
         {std::string("Stali\0klienci", 13),
          "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
         {std::string(128, 'g'), "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” jest za długi (liczba znaków: 128, najwyżej: 50)."},
+        {"Stali\xff klienci", "Nazwa zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
         {"STALI KLIENCI", "Grupa o podanej nazwie już istnieje."},
         {"ąKACJA", "Grupa o podanej nazwie już istnieje."},
         {"Klienci O'Briena", ""},
@@ -58,6 +59,23 @@ TEST_F(NameDictionaryTest, NameIsRequiredAndUniqueWithoutRegardToCase)
     };
     for (const Case& c : cases) EXPECT_EQ(saveNewGroup(c.name), c.errors) << c.name.value_or("(null)");
     EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "4");
+}
+
+// Two users adding the same name at once both find it free: the database refuses the second, and the
+// refusal names the field as the dialog shows it, in Polish.
+TEST_F(NameDictionaryTest, DuplicateTheCheckMissedIsRefusedNamingTheField)
+{
+    db.exec("INSERT INTO qsl_GrupaKh VALUES (1, 'Stali klienci');");
+    auto group = qx::com::makeObject<CCoQvSlGrupyKh>();
+    ASSERT_EQ(group->New(db.factory(), Variant()), S_OK);
+    SetColumn(*group, 0, "qgkh_Nazwa", Variant("STALI KLIENCI"));
+    EXPECT_EQ(group->Save(), static_cast<HRESULT>(0x80040F1Bu));
+    const auto info = qx::com::takeErrorInfo();
+    qx::com::Bstr why;
+    if (info) info->GetDescription(&why);
+    EXPECT_EQ(why.str(), "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Taki rekord już istnieje: "
+                         "wartość pola „Nazwa” musi być niepowtarzalna.");
+    EXPECT_EQ(db.value("SELECT count(*) FROM qsl_GrupaKh"), "1");
 }
 
 TEST_F(NameDictionaryTest, SavingAnEntryUnderItsOwnNameIsNoDuplicate)
