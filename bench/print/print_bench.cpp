@@ -2,8 +2,7 @@
 // written to a PDF file; beside it the floor: the same query and the same text written with
 // QPdfWriter directly. The report road should stay within three times the floor.
 
-#include "platform/ado/local_server.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 
@@ -12,8 +11,6 @@
 #include <QtGui/QPdfWriter>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,35 +26,24 @@ constexpr int kRowHeight = 520;
 constexpr int kRowsPerPage = 51; // (29700 - 2000 - 800) / 520
 constexpr const char* kQuery = "SELECT lp, nazwa, kwota, data FROM pozycje ORDER BY lp";
 
+// The cluster, its table and a folder for the files, for the whole run; the connection goes before
+// the cluster.
 class BenchDatabase {
+    ado::testing::ThrowawayCluster cluster_{"bench-print"};
+
 public:
     BenchDatabase()
-        : server_(ado::testing::throwawayClusterLocation("/tmp/qx-print-bench-" + std::to_string(getpid())))
     {
-        server_.ensureRunning();
-        ado::LocalServer::replaceCurrent(server_.location());
-        auto admin = ado::Connection::create();
-        admin->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
-        admin->executeNoRecords("CREATE DATABASE bench");
-        connection = ado::Connection::create();
-        connection->open("Data Source=(local);Initial Catalog=bench;Trusted_Connection=Yes;");
+        cluster_.connect("postgres")->executeNoRecords("CREATE DATABASE bench");
+        connection = cluster_.connect("bench");
         connection->executeNoRecords("CREATE TABLE pozycje (lp integer, nazwa text, kwota numeric(19,4), data date)");
         connection->executeNoRecords(
             "INSERT INTO pozycje SELECT i, 'Pozycja zestawienia nr ' || i || ' — usługa księgowa', i * 12.3456,"
             " DATE '2024-01-01' + i % 365 FROM generate_series(1, 1000) AS i");
     }
-    ~BenchDatabase()
-    {
-        connection.reset();
-        server_.destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(server_.location().socketDir, ignored);
-    }
 
     std::shared_ptr<ado::Connection> connection;
-
-private:
-    ado::LocalServer server_;
+    const std::filesystem::path& files() const { return cluster_.files(); }
 };
 
 BenchDatabase& Database()
@@ -76,7 +62,7 @@ std::shared_ptr<ado::Recordset> Query()
 
 std::filesystem::path Output(const char* name)
 {
-    return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".pdf");
+    return Database().files() / (std::string(name) + ".pdf");
 }
 
 void AddCell(CReport& report, int group, const char* expression, std::int32_t width, bool first, bool right = false)
