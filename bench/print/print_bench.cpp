@@ -1,6 +1,6 @@
 // A report of 1 000 rows on 20 pages, read from a table on a private cluster, generated and
-// written to a PDF file; beside it the floor: the same query and the same text written with
-// QPdfWriter directly. The report road should stay within three times the floor.
+// written to a PDF file; beside it the floor: the same query and the same table (the texts and the
+// frame of every cell) written with QPdfWriter directly.
 
 #include "platform/ado/testing/throwaway_cluster.h"
 #include "print/engine/velrpreport.h"
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 using namespace qx;
 using namespace qx::report;
@@ -24,6 +25,8 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kRowHeight = 520;
 constexpr int kRowsPerPage = 51; // (29700 - 2000 - 800) / 520
+// The columns' edges on the page, as the report places its cells.
+constexpr std::pair<double, double> kColumns[] = {{1000, 2500}, {2500, 12500}, {12500, 16500}, {16500, 20000}};
 constexpr const char* kQuery = "SELECT lp, nazwa, kwota, data FROM pozycje ORDER BY lp";
 
 // The cluster, its table and a folder for the files, for the whole run; the connection goes before
@@ -127,7 +130,7 @@ void BM_ReportToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: the query, and the texts of every row written where the report would put them.
+// The floor: the query, and the texts and cell frames of every row drawn where the report puts them.
 void BM_QueryAndPdfWriter(benchmark::State& state)
 {
     const std::filesystem::path pdf = Output("qx-print-bench-floor");
@@ -143,6 +146,7 @@ void BM_QueryAndPdfWriter(benchmark::State& state)
         QFont font("Arial");
         font.setPixelSize(319);
         painter.setFont(font);
+        painter.setPen(QPen(Qt::black, 10, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         int row = 0, page = 1;
         const auto header = [&] {
             painter.drawText(QPointF(1000, 1000 + 300), QString("Zestawienie pozycji — strona %1").arg(page));
@@ -154,7 +158,14 @@ void BM_QueryAndPdfWriter(benchmark::State& state)
                 ++page;
                 header();
             }
-            const double y = 1800 + (row % kRowsPerPage) * kRowHeight + 300;
+            const double top = 1800 + (row % kRowsPerPage) * kRowHeight;
+            for (const auto& [left, right] : kColumns) {
+                const double bottom = top + kRowHeight;
+                const QLineF frame[] = {{left, top, right, top}, {right, top, right, bottom},
+                                        {left, bottom, right, bottom}, {left, top, left, bottom}};
+                painter.drawLines(frame, 4);
+            }
+            const double y = top + 300;
             auto& fields = rows->fields();
             painter.drawText(QPointF(1000, y), QString::fromStdString(fields[0L].value().toText()));
             painter.drawText(QPointF(2500, y), QString::fromStdString(fields[1L].value().toText()));
