@@ -4,12 +4,11 @@
 // as one bare set-based UPDATE, and the memory the rows take.
 
 #include "platform/ado/recordset.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,19 +23,15 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kBatchRows = 10000;
 
-// One throw-away cluster and database for the whole run.
+// One throw-away cluster and database for the whole run; the connection goes before the cluster.
 class BenchDatabase {
+    testing::ThrowawayCluster cluster_{"bench-ado"};
+
 public:
     BenchDatabase()
-        : server_(testing::throwawayClusterLocation("/tmp/qx-bench-cluster-" + std::to_string(getpid())))
     {
-        server_.ensureRunning();
-        LocalServer::replaceCurrent(server_.location());
-        auto admin = Connection::create();
-        admin->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
-        admin->executeNoRecords("CREATE DATABASE bench");
-        connection = Connection::create();
-        connection->open("Data Source=(local);Initial Catalog=bench;Trusted_Connection=Yes;");
+        cluster_.connect("postgres")->executeNoRecords("CREATE DATABASE bench");
+        connection = cluster_.connect("bench");
         connection->setCommandTimeout(0);
         connection->executeNoRecords(R"(
             CREATE TABLE wide (id int PRIMARY KEY, qty int NOT NULL, big int8, price float8, amount numeric(19,4),
@@ -47,16 +42,7 @@ public:
                                FROM generate_series(1, 100000) i;
             ANALYZE wide)");
     }
-    ~BenchDatabase()
-    {
-        connection.reset();
-        testing::removeThrowawayCluster(server_.location());
-    }
-
     std::shared_ptr<Connection> connection;
-
-private:
-    LocalServer server_;
 };
 
 BenchDatabase& database()

@@ -4,15 +4,13 @@
 // beside the same databases dumped by pg_dump -Fc one after another, on a private cluster of the
 // run. Throughput counts the databases' size per second.
 
-#include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/copy.h"
 #include "plugins/complex/backup/complexbackup.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,15 +38,8 @@ public:
 // The cluster, the office and the clients' databases and a folder for the files, for the whole run.
 class BenchServer {
 public:
-    BenchServer()
-        : server_(ado::testing::throwawayClusterLocation("/tmp/qx-bench-complex-" + std::to_string(getpid()))),
-          files_(fs::temp_directory_path() / ("qx-bench-complex-files-" + std::to_string(getpid())))
+    BenchServer() : cluster_("bench-complex"), connection_(cluster_.connect("postgres"))
     {
-        server_.ensureRunning();
-        ado::LocalServer::replaceCurrent(server_.location());
-        fs::create_directories(files_);
-        connection_ = ado::Connection::create();
-        connection_->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
         const long clients = setting("QX_BENCH_COMPLEX_CLIENTS", 20);
         const long rows = setting("QX_BENCH_COMPLEX_MB", 20) * 1024 * 1024 / 160;
         for (long i = 0; i <= clients; ++i) {
@@ -71,24 +62,14 @@ public:
                                  "Podmiot " + std::to_string(i), true});
         }
     }
-    ~BenchServer()
-    {
-        connection_.reset();
-        server_.destroy();
-        std::error_code ignored;
-        fs::remove_all(server_.location().socketDir, ignored);
-        fs::remove_all(files_, ignored);
-    }
-
     ado::Connection& connection() { return *connection_; }
-    const fs::path& files() const { return files_; }
+    const fs::path& files() const { return cluster_.files(); }
     std::vector<complex::DatabaseRow> databases;
     long long bytes = 0;
 
 private:
-    ado::LocalServer server_;
+    ado::testing::ThrowawayCluster cluster_;
     std::shared_ptr<ado::Connection> connection_;
-    fs::path files_;
 };
 
 BenchServer& server()

@@ -5,12 +5,10 @@
 #include "dbman/core/results.h"
 #include "dbman/objects/creator.h"
 #include "dbman/objects/validator.h"
-#include "platform/ado/local_server.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 #include "platform/dbsrv/catalog.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -28,27 +26,13 @@ public:
     long messageBox(const std::string&, long) override { return dbman::kIdNo; }
 };
 
+// The connection goes before the cluster it is open on.
 class BenchServer {
+    ado::testing::ThrowawayCluster cluster_{"bench-dbman"};
+
 public:
-    BenchServer() : server_(ado::testing::throwawayClusterLocation("/tmp/qx-bench-dbman-" + std::to_string(getpid())))
-    {
-        server_.ensureRunning();
-        ado::LocalServer::replaceCurrent(server_.location());
-        connection = ado::Connection::create();
-        connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
-    }
-    ~BenchServer()
-    {
-        connection.reset();
-        server_.destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(server_.location().socketDir, ignored);
-    }
-
-    std::shared_ptr<ado::Connection> connection;
-
-private:
-    ado::LocalServer server_;
+    std::shared_ptr<ado::Connection> connection = cluster_.connect("postgres");
+    const std::filesystem::path& files() const { return cluster_.files(); }
 };
 
 BenchServer& server()
@@ -100,7 +84,7 @@ void BM_UpgradeOverThreeVersions(benchmark::State& state)
 {
     const dbman::VersionedSchema first({kScripts[0]}, {kVersions[0]});
     const dbman::VersionedSchema current(kScripts, kVersions);
-    const auto logs = std::filesystem::temp_directory_path() / ("qx-bench-dbman-log-" + std::to_string(getpid()));
+    const auto logs = server().files() / "dzienniki";
     Silent events;
     int n = 0;
     for (auto _ : state) {
@@ -128,7 +112,6 @@ void BM_UpgradeOverThreeVersions(benchmark::State& state)
         drop(name);
         state.ResumeTiming();
     }
-    std::filesystem::remove_all(logs);
 }
 BENCHMARK(BM_UpgradeOverThreeVersions)->Unit(benchmark::kMillisecond)->Iterations(5);
 

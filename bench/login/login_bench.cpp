@@ -5,16 +5,14 @@
 #include "bench/corpus/office_database.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
-#include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 #include "platform/base/process.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/copy.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +32,8 @@ public:
     void ProcessCompleted() override {}
 };
 
+const login::ServerLogin kLocal{"(local)", "", "", true};
+
 long targetMegabytes()
 {
     const char* text = std::getenv("QX_BENCH_LOGIN_MB");
@@ -41,32 +41,19 @@ long targetMegabytes()
     return megabytes > 0 ? megabytes : 200;
 }
 
-// The cluster, the generated database and a folder for the files, for the whole run.
+// The cluster, the generated database and a folder for the files, for the whole run; the cluster
+// and the folder go however the run ends.
 class BenchServer {
 public:
-    BenchServer()
-        : server_(ado::testing::throwawayClusterLocation("/tmp/qx-bench-login-" + std::to_string(getpid()))),
-          files_(fs::temp_directory_path() / ("qx-bench-login-files-" + std::to_string(getpid())))
+    BenchServer() : cluster_("bench-login")
     {
-        server_.ensureRunning();
-        ado::LocalServer::replaceCurrent(server_.location());
-        fs::create_directories(files_);
-        connection = ado::Connection::create();
-        connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
+        connection = cluster_.connect("postgres");
         dbsrv::createDatabase(*connection, kSource);
         auto company = open(kSource);
         company->setCommandTimeout(0);  // the rows take long on a busy machine
         // The books of a company, as varied as real ones (bench/corpus).
         bench::FillOfficeDatabase(*company, static_cast<std::size_t>(targetMegabytes()) * 1024 * 1024);
         bytes = std::stoll(company->execute("SELECT pg_database_size(current_database())")->fields()[0].value().toText());
-    }
-    ~BenchServer()
-    {
-        connection.reset();
-        server_.destroy();
-        std::error_code ignored;
-        fs::remove_all(server_.location().socketDir, ignored);
-        login::RemoveFolderTree(files_);
     }
 
     static std::shared_ptr<ado::Connection> open(const std::string& database)
@@ -91,13 +78,39 @@ public:
             dbsrv::dropDatabase(*connection, name);
     }
 
+    // What the restores read, written once by the first restore that needs it, apart from the
+    // files the backups time: a restore runs whichever case came before it.
+    const fs::path& archiveToRestore()
+    {
+        if (archive_.empty()) {
+            const fs::path folder = files() / "do-odtworzenia";
+            fs::create_directories(folder);
+            Silent events;
+            login::DbBackupManager manager(events, {});
+            manager.PutWorkingFolder(files().string());
+            manager.BackupArchive(kLocal, kSource, (folder / "biuro").string(), "hasło");
+            archive_ = folder / "biuro.iar";
+        }
+        return archive_;
+    }
+    const fs::path& dumpToRestore()
+    {
+        if (dump_.empty()) {
+            const fs::path file = files() / "do-odtworzenia.dump";
+            dbsrv::dumpDatabase(*connection, kSource, file);
+            dump_ = file;
+        }
+        return dump_;
+    }
+
     std::shared_ptr<ado::Connection> connection;
     long long bytes = 0;
-    const fs::path& files() const { return files_; }
+    const fs::path& files() const { return cluster_.files(); }
 
 private:
-    ado::LocalServer server_;
-    fs::path files_;
+    ado::testing::ThrowawayCluster cluster_;
+    fs::path archive_;
+    fs::path dump_;
 };
 
 BenchServer& server()
@@ -122,8 +135,6 @@ void report(benchmark::State& state, const fs::path& output)
         state.counters["out_MB"] = static_cast<double>(size) / 1048576.0;
     }
 }
-
-const login::ServerLogin kLocal{"(local)", "", "", true};
 
 void BM_BackupIntoArchive(benchmark::State& state)
 {
@@ -166,7 +177,7 @@ void BM_PgDumpPipedToGzip(benchmark::State& state)
 
 void BM_RestoreFromArchive(benchmark::State& state)
 {
-    const fs::path folder = server().files() / "archiwum";
+    const fs::path archive = server().archiveToRestore();
     Silent events;
     int n = 0;
     for (auto _ : state) {
@@ -175,7 +186,7 @@ void BM_RestoreFromArchive(benchmark::State& state)
         state.ResumeTiming();
         login::DbBackupManager manager(events, {});
         manager.PutWorkingFolder(server().files().string());
-        manager.RestoreArchive(kLocal, target, (folder / "biuro.iar").string(), "hasło");
+        manager.RestoreArchive(kLocal, target, archive.string(), "hasło");
         state.PauseTiming();
         server().drop(target);
         state.ResumeTiming();
@@ -187,7 +198,7 @@ void BM_RestoreFromArchive(benchmark::State& state)
 // template0 with the Polish collation, inside the time measured on both sides.
 void BM_PgRestoreCustom(benchmark::State& state)
 {
-    const fs::path file = server().files() / "biuro.dump";
+    const fs::path file = server().dumpToRestore();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -203,7 +214,6 @@ void BM_PgRestoreCustom(benchmark::State& state)
     report(state, {});
 }
 
-// Each backup is followed by the restore of what it wrote.
 BENCHMARK(BM_BackupIntoArchive)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PgDumpCustom)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PgDumpPipedToGzip)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();

@@ -1,9 +1,8 @@
 // A report of 1 000 rows on 20 pages, read from a table on a private cluster, generated and
-// written to a PDF file; beside it the floor: the same query and the same text written with
-// QPdfWriter directly. The report road should stay within three times the floor.
+// written to a PDF file; beside it the floor: the same query and the same table (the texts and the
+// frame of every cell) written with QPdfWriter directly.
 
-#include "platform/ado/local_server.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 
@@ -13,11 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 using namespace qx;
 using namespace qx::report;
@@ -27,37 +25,28 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kRowHeight = 520;
 constexpr int kRowsPerPage = 51; // (29700 - 2000 - 800) / 520
+// The columns' edges on the page, as the report places its cells.
+constexpr std::pair<double, double> kColumns[] = {{1000, 2500}, {2500, 12500}, {12500, 16500}, {16500, 20000}};
 constexpr const char* kQuery = "SELECT lp, nazwa, kwota, data FROM pozycje ORDER BY lp";
 
+// The cluster, its table and a folder for the files, for the whole run; the connection goes before
+// the cluster.
 class BenchDatabase {
+    ado::testing::ThrowawayCluster cluster_{"bench-print"};
+
 public:
     BenchDatabase()
-        : server_(ado::testing::throwawayClusterLocation("/tmp/qx-print-bench-" + std::to_string(getpid())))
     {
-        server_.ensureRunning();
-        ado::LocalServer::replaceCurrent(server_.location());
-        auto admin = ado::Connection::create();
-        admin->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
-        admin->executeNoRecords("CREATE DATABASE bench");
-        connection = ado::Connection::create();
-        connection->open("Data Source=(local);Initial Catalog=bench;Trusted_Connection=Yes;");
+        cluster_.connect("postgres")->executeNoRecords("CREATE DATABASE bench");
+        connection = cluster_.connect("bench");
         connection->executeNoRecords("CREATE TABLE pozycje (lp integer, nazwa text, kwota numeric(19,4), data date)");
         connection->executeNoRecords(
             "INSERT INTO pozycje SELECT i, 'Pozycja zestawienia nr ' || i || ' — usługa księgowa', i * 12.3456,"
             " DATE '2024-01-01' + i % 365 FROM generate_series(1, 1000) AS i");
     }
-    ~BenchDatabase()
-    {
-        connection.reset();
-        server_.destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(server_.location().socketDir, ignored);
-    }
 
     std::shared_ptr<ado::Connection> connection;
-
-private:
-    ado::LocalServer server_;
+    const std::filesystem::path& files() const { return cluster_.files(); }
 };
 
 BenchDatabase& Database()
@@ -76,7 +65,7 @@ std::shared_ptr<ado::Recordset> Query()
 
 std::filesystem::path Output(const char* name)
 {
-    return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".pdf");
+    return Database().files() / (std::string(name) + ".pdf");
 }
 
 void AddCell(CReport& report, int group, const char* expression, std::int32_t width, bool first, bool right = false)
@@ -141,7 +130,7 @@ void BM_ReportToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: the query, and the texts of every row written where the report would put them.
+// The floor: the query, and the texts and cell frames of every row drawn where the report puts them.
 void BM_QueryAndPdfWriter(benchmark::State& state)
 {
     const std::filesystem::path pdf = Output("qx-print-bench-floor");
@@ -157,6 +146,7 @@ void BM_QueryAndPdfWriter(benchmark::State& state)
         QFont font("Arial");
         font.setPixelSize(319);
         painter.setFont(font);
+        painter.setPen(QPen(Qt::black, 10, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         int row = 0, page = 1;
         const auto header = [&] {
             painter.drawText(QPointF(1000, 1000 + 300), QString("Zestawienie pozycji — strona %1").arg(page));
@@ -168,7 +158,14 @@ void BM_QueryAndPdfWriter(benchmark::State& state)
                 ++page;
                 header();
             }
-            const double y = 1800 + (row % kRowsPerPage) * kRowHeight + 300;
+            const double top = 1800 + (row % kRowsPerPage) * kRowHeight;
+            for (const auto& [left, right] : kColumns) {
+                const double bottom = top + kRowHeight;
+                const QLineF frame[] = {{left, top, right, top}, {right, top, right, bottom},
+                                        {left, bottom, right, bottom}, {left, top, left, bottom}};
+                painter.drawLines(frame, 4);
+            }
+            const double y = top + 300;
             auto& fields = rows->fields();
             painter.drawText(QPointF(1000, y), QString::fromStdString(fields[0L].value().toText()));
             painter.drawText(QPointF(2500, y), QString::fromStdString(fields[1L].value().toText()));

@@ -1,5 +1,5 @@
-// Building report definitions in memory (1 000, 4 000 and 16 000 sections: the time per section
-// must stay flat), their load and save for a report of 1 000 sections (groups), each with four
+// Building report definitions in memory (1 000, 4 000, 16 000 and 64 000 sections: the time per
+// section must stay flat), their load and save for a report of 1 000 sections (groups), each with four
 // cells, in memory and through a file, and a memory file of 1 000 named sections searched out of
 // order.
 
@@ -46,12 +46,12 @@ void BuildInMemory(benchmark::State& state)
     const auto sections = static_cast<int>(state.range(0));
     for (auto _ : state) {
         CReport report = LargeReport(sections);
-        benchmark::DoNotOptimize(report.cells.GetMemory());
+        benchmark::DoNotOptimize(report);
     }
     state.counters["time_per_section"] = benchmark::Counter(static_cast<double>(state.iterations()) * sections,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BuildInMemory)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BuildInMemory)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SaveToMemory(benchmark::State& state)
 {

@@ -1,14 +1,19 @@
 #pragma once
 // The dynamic arrays of the report engine: elements addressed from a first index fixed when the
-// array is made (0 or 1), storage grown geometrically in whole steps of elements, so that building an
-// array one element at a time costs linear time. Elements are copied and moved
-// through their own constructors, never as raw bytes, so arrays of owning elements (strings,
-// cells, variants) never share what an element owns.
+// array is made (0 or 1), kept in blocks of a fixed number of elements (about 16 KB). A full block
+// stays where it is and the next element starts a new one, so that appending writes each element
+// about once however long the array grows: a report of thousands of sections does not move all its
+// cells (hundreds of bytes each) again and again through memory, nor ask the system for ever larger
+// blocks. Elements are copied and moved through their own constructors, never as raw bytes, so
+// arrays of owning elements (strings, cells, variants) never share what an element owns.
 
 #include "report/core/ov_string.h"
 #include "report/core/scrivel_export.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace qx::report {
@@ -20,34 +25,35 @@ namespace qx::report {
 template <class T, int DefaultFirst = 0>
 class ov_array {
 public:
-    explicit ov_array(int step = 8, int first = DefaultFirst, int count = 0)
-        : m_step(std::max(step, 1)), m_first(first)
-    {
-        SetElementsNo(count);
-    }
+    explicit ov_array(int first = DefaultFirst, int count = 0) : m_first(first) { SetElementsNo(count); }
 
     void SetElementsNo(int n)
     {
         if (n < 0)
             ThrowBadArraySize(n);
         if (n == 0) {
-            m_items.clear();
-            m_items.shrink_to_fit();
+            m_blocks.clear();
+            m_blocks.shrink_to_fit();
+            m_count = 0;
             return;
         }
-        Reserve(n);
-        m_items.resize(static_cast<std::size_t>(n));
+        while (m_count > n) {
+            m_blocks.back().pop_back();
+            if (m_blocks.back().empty())
+                m_blocks.pop_back();
+            --m_count;
+        }
+        while (m_count < n)
+            Append(T());
     }
 
-    int GetElementsNo() const { return static_cast<int>(m_items.size()); }
+    int GetElementsNo() const { return m_count; }
     int GetFirstIndex() const { return m_first; }
-    int GetLastIndex() const { return m_first + GetElementsNo() - 1; }
-    T* GetMemory() { return m_items.capacity() ? m_items.data() : nullptr; }
-    const T* GetMemory() const { return m_items.capacity() ? m_items.data() : nullptr; }
+    int GetLastIndex() const { return m_first + m_count - 1; }
 
     T Get(int index) const { return Element(index); }
-    T& Element(int index) { return m_items[Slot(index)]; }
-    const T& Element(int index) const { return m_items[Slot(index)]; }
+    T& Element(int index) { return At(Slot(index)); }
+    const T& Element(int index) const { return At(Slot(index)); }
     T operator[](int index) const { return Element(index); }
     T& operator[](int index) { return Element(index); }
 
@@ -56,10 +62,10 @@ public:
         const int r = index - m_first;
         if (r < 0)
             ThrowBadArrayIndex(index);
-        const T copy(element); // the element may be one of ours, and the block may move
-        if (r >= GetElementsNo())
+        const T copy(element); // the element may be one of ours, which growing the first block moves
+        if (r >= m_count)
             SetElementsNo(r + 1);
-        m_items[r] = copy;
+        At(static_cast<std::size_t>(r)) = copy;
     }
 
     // Returns the new last index, not the position of the inserted element.
@@ -67,29 +73,30 @@ public:
     {
         position = std::max(position, -1);
         const int r = position - m_first;
-        const T copy(element); // the element may be one of ours, and the block may move
-        if (position == -1 || r < 0 || r == GetElementsNo()) {
-            Reserve(GetElementsNo() + 1);
-            m_items.push_back(copy);
-        } else if (r < GetElementsNo()) {
+        if (position == -1 || r < 0 || r == m_count) {
+            Append(element);
+        } else if (r < m_count) {
+            const T copy(element); // the element may be one of ours, which the splice moves
             Splice(r, 0, &copy, &copy + 1);
         } else {
+            const T copy(element); // as in Set
             SetElementsNo(r + 1);
-            m_items[r] = copy;
+            At(static_cast<std::size_t>(r)) = copy;
         }
         return GetLastIndex();
     }
 
     int Insert(const ov_array& other, int position)
     {
-        const std::vector<T> items(other.m_items); // other may be this array
+        const std::vector<T> items = other.Items(); // other may be this array
         const int r = position - m_first;
-        if (position == -1 || r < 0 || r <= GetElementsNo()) {
-            const int at = position == -1 || r < 0 ? GetElementsNo() : r;
+        if (position == -1 || r < 0 || r <= m_count) {
+            const int at = position == -1 || r < 0 ? m_count : r;
             Splice(at, 0, items.data(), items.data() + items.size());
         } else {
             SetElementsNo(r + static_cast<int>(items.size()));
-            std::copy(items.begin(), items.end(), m_items.begin() + r);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                At(static_cast<std::size_t>(r) + i) = items[i];
         }
         return GetLastIndex();
     }
@@ -101,16 +108,17 @@ public:
     {
         if (&other == this)
             return;
-        SetElementsNo(other.GetElementsNo());
-        std::copy(other.m_items.begin(), other.m_items.end(), m_items.begin());
+        SetElementsNo(other.m_count);
+        for (int i = 0; i < m_count; ++i)
+            At(static_cast<std::size_t>(i)) = other.At(static_cast<std::size_t>(i));
     }
 
     void Delete(int position, int n)
     {
         const int r = position - m_first;
-        if (r < 0 || r >= GetElementsNo())
+        if (r < 0 || r >= m_count)
             return;
-        n = std::min(n, GetElementsNo() - r);
+        n = std::min(n, m_count - r);
         if (n >= 1)
             Splice(r, n, static_cast<const T*>(nullptr), static_cast<const T*>(nullptr));
     }
@@ -118,47 +126,73 @@ public:
     void DeleteAll() { SetElementsNo(0); }
 
 private:
+    // About 16 KB a block, a power of two elements: small enough to come from the heap, whose memory
+    // is used again, large enough that the blocks are few.
+    static constexpr std::size_t kBlock = std::bit_floor(std::max<std::size_t>(8, 16384 / sizeof(T)));
+    static constexpr std::size_t kFirstBlock = std::min<std::size_t>(kBlock, 8);
+
     std::size_t Slot(int index) const
     {
         const int r = index - m_first;
-        if (r < 0 || r >= GetElementsNo())
+        if (r < 0 || r >= m_count)
             ThrowBadArrayIndex(index);
         return static_cast<std::size_t>(r);
     }
 
-    // The first block is exact; later ones at least half as large again as the last (whole steps),
-    // so that every element is moved a bounded number of times however long the array grows.
-    void Reserve(int n) { m_items.reserve(Capacity(n)); }
+    T& At(std::size_t slot) { return m_blocks[slot / kBlock][slot % kBlock]; }
+    const T& At(std::size_t slot) const { return m_blocks[slot / kBlock][slot % kBlock]; }
+
+    // The first block grows as a small array does, up to a whole block; every later one is made
+    // whole at once, so that filling it never moves its elements. The value may be one of ours.
+    template <class U>
+    static void AppendTo(std::vector<std::vector<T>>& blocks, U&& value)
+    {
+        if (blocks.empty() || blocks.back().size() == kBlock)
+            blocks.emplace_back().reserve(blocks.size() == 1 ? kFirstBlock : kBlock);
+        std::vector<T>& block = blocks.back();
+        if (block.size() == block.capacity()) {
+            T copy(std::forward<U>(value)); // before the block moves what it may refer to
+            block.reserve(std::min(kBlock, 2 * block.capacity()));
+            block.push_back(std::move(copy));
+            return;
+        }
+        block.push_back(std::forward<U>(value));
+    }
+
+    template <class U>
+    void Append(U&& value)
+    {
+        AppendTo(m_blocks, std::forward<U>(value));
+        ++m_count;
+    }
+
+    std::vector<T> Items() const
+    {
+        std::vector<T> items;
+        items.reserve(static_cast<std::size_t>(m_count));
+        for (const std::vector<T>& block : m_blocks)
+            items.insert(items.end(), block.begin(), block.end());
+        return items;
+    }
 
     // Replaces `removed` elements at slot r by copies of [first, last). Elements move by
-    // construction into a new block: an assignment could convert them (a fixed variant does).
+    // construction into new blocks: an assignment could convert them (a fixed variant does).
     void Splice(int r, int removed, const T* first, const T* last)
     {
-        const int count = GetElementsNo() - removed + static_cast<int>(last - first);
-        std::vector<T> items;
-        items.reserve(std::max(m_items.capacity(), Capacity(count)));
+        std::vector<std::vector<T>> blocks;
+        blocks.reserve(m_blocks.size() + static_cast<std::size_t>(last - first) / kBlock + 1);
         for (int i = 0; i < r; ++i)
-            items.push_back(std::move(m_items[i]));
-        items.insert(items.end(), first, last);
-        for (int i = r + removed; i < GetElementsNo(); ++i)
-            items.push_back(std::move(m_items[i]));
-        m_items.swap(items);
+            AppendTo(blocks, std::move(At(static_cast<std::size_t>(i))));
+        for (const T* item = first; item != last; ++item)
+            AppendTo(blocks, *item);
+        for (int i = r + removed; i < m_count; ++i)
+            AppendTo(blocks, std::move(At(static_cast<std::size_t>(i))));
+        m_blocks.swap(blocks);
+        m_count += static_cast<int>(last - first) - removed;
     }
 
-    std::size_t Capacity(int n) const
-    {
-        const auto wanted = static_cast<std::size_t>(n);
-        if (wanted <= m_items.capacity())
-            return m_items.capacity();
-        if (m_items.capacity() == 0)
-            return wanted;
-        const std::size_t step = static_cast<std::size_t>(m_step);
-        const std::size_t grown = std::max(wanted, m_items.capacity() + m_items.capacity() / 2);
-        return (grown / step + 1) * step;
-    }
-
-    std::vector<T> m_items;
-    int m_step;
+    std::vector<std::vector<T>> m_blocks; // every block full but the last, which is not empty
+    int m_count = 0;
     int m_first;
 };
 

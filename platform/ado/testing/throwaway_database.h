@@ -1,10 +1,9 @@
 #pragma once
 // A database on a cluster of its own for a program that runs outside the test run (a benchmark, a
-// screenshot program): the cluster is made in a folder of the process's own, the database created
-// on it, and both removed when the object goes. "(local)" points at the cluster meanwhile.
+// screenshot program): the database is created on a ThrowawayCluster and goes with it.
 
 #include "platform/ado/connection.h"
-#include "platform/ado/local_server.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 
 #include <memory>
 #include <string>
@@ -13,16 +12,13 @@ namespace qx::ado::testing {
 
 class ThrowawayDatabase {
 public:
-    // `name` names the folder (/tmp/qx-<name>-<pid>) and the database.
+    // `name` names the cluster's folder (/tmp/qx-<name>-<pid>) and the database.
     explicit ThrowawayDatabase(const std::string& name);
-    ~ThrowawayDatabase();
-    ThrowawayDatabase(const ThrowawayDatabase&) = delete;
-    ThrowawayDatabase& operator=(const ThrowawayDatabase&) = delete;
 
-    std::shared_ptr<Connection> connect() const;
+    std::shared_ptr<Connection> connect() const { return cluster_.connect(name_); }
 
 private:
-    LocalServer server_;
+    ThrowawayCluster cluster_;
     std::string name_;
 };
 

@@ -10,7 +10,7 @@
 #include "framework/app/info.h"
 #include "framework/app/winapp.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/testing/test_database.h"
+#include "platform/ado/testing/throwaway_cluster.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
@@ -27,9 +27,6 @@
 #include "plugins/dictionaries/records/slowniki.h"
 #include "plugins/dictionaries/service/administracjasvc.h"
 #include "sql/schema.h"
-
-#include <filesystem>
-#include <unistd.h>
 
 using namespace qx::dellora;
 using qx::com::Variant;
@@ -64,22 +61,11 @@ INSERT INTO pd_Identyfikator VALUES ('qsl_AtrybutStan', 100), ('qtel__Ewid', 100
 class ShotDatabase {
 public:
     ShotDatabase()
-        : server_(qx::ado::testing::throwawayClusterLocation("/tmp/qx-shots-dellora-" + std::to_string(getpid())))
     {
-        server_.ensureRunning();
-        qx::ado::LocalServer::replaceCurrent(server_.location());
-        auto admin = qx::ado::Connection::create();
-        admin->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
-        admin->executeNoRecords("CREATE DATABASE shots");
+        cluster_.connect("postgres")->executeNoRecords("CREATE DATABASE shots");
         auto connection = open();
         qx::sql::applyScripts(*connection, qx::sql::officeScripts());
         connection->executeNoRecords(kFixture);
-    }
-    ~ShotDatabase()
-    {
-        server_.destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(server_.location().socketDir, ignored);
     }
     static std::shared_ptr<qx::ado::Connection> open()
     {
@@ -89,7 +75,7 @@ public:
     }
 
 private:
-    qx::ado::LocalServer server_;
+    qx::ado::testing::ThrowawayCluster cluster_{"shots-dellora"};
 };
 
 struct Shooter {

@@ -22,7 +22,7 @@ std::vector<std::int32_t> Values(const long_array& a)
 
 long_array Of(std::initializer_list<std::int32_t> values, int first = 0)
 {
-    long_array a(8, first);
+    long_array a(first);
     for (std::int32_t v : values)
         a.Insert(v, -1);
     return a;
@@ -33,15 +33,14 @@ long_array Of(std::initializer_list<std::int32_t> values, int first = 0)
 TEST(TypedArrays, NewArrays)
 {
     const string_array strings;
-    EXPECT_EQ(strings.GetMemory(), nullptr);
     EXPECT_EQ(strings.GetLastIndex(), -1);
     var_array variables;
     EXPECT_EQ(variables.GetLastIndex(), 0);
     EXPECT_EQ(variables.Insert(rVariable(), -1), 1);
     EXPECT_EQ(dbInfo_array().GetFirstIndex(), 1);
     EXPECT_EQ(rrec_array().GetFirstIndex(), 1);
-    EXPECT_EQ(cell_array(8, 0, 2).Get(1).GetWidth(), 2000); // new cells carry the cell defaults
-    EXPECT_EQ(variant_array(8, 0, 1).Get(0).GetType(), ov_variant::vtEmpty);
+    EXPECT_EQ(cell_array(0, 2).Get(1).GetWidth(), 2000); // new cells carry the cell defaults
+    EXPECT_EQ(variant_array(0, 1).Get(0).GetType(), ov_variant::vtEmpty);
 }
 
 TEST(TypedArrays, InsertSetDelete)
@@ -60,7 +59,7 @@ TEST(TypedArrays, InsertSetDelete)
     a.Delete(0, 2);
     EXPECT_EQ(Values(a), (std::vector<std::int32_t>{2, 3, 0, 0, 7, 5}));
     a.DeleteAll();
-    EXPECT_EQ(a.GetMemory(), nullptr);
+    EXPECT_EQ(a.GetElementsNo(), 0);
 
     long_array oneBased = Of({1, 2}, 1);
     EXPECT_EQ(oneBased.Insert(Of({8, 9}), 2), 4);
@@ -69,24 +68,34 @@ TEST(TypedArrays, InsertSetDelete)
     EXPECT_EQ(oneBased.GetElementsNo(), 8);
 }
 
-// Appending one element at a time must not move the whole block every few elements: a report of
-// thousands of sections would take quadratic time to build.
-TEST(TypedArrays, AppendingMovesTheBlockRarely)
+// Appending one element at a time must not move the elements already there every few elements: a
+// report of thousands of sections, hundreds of bytes a cell, would go through memory again and
+// again to build. Beyond the first block, an element stays where it was put.
+TEST(TypedArrays, AppendingLeavesTheElementsWhereTheyAre)
 {
-    for (const int step : {1, 8}) {
-        long_array a(step);
-        int moves = 0;
-        const std::int32_t* block = nullptr;
-        for (std::int32_t v = 0; v < 100000; ++v) {
-            a.Insert(v, -1);
-            if (a.GetMemory() != block) {
-                ++moves;
-                block = a.GetMemory();
-            }
-        }
-        EXPECT_LE(moves, 40) << "step " << step;
-        EXPECT_EQ(a.Get(99999), 99999);
+    cell_array cells;
+    std::vector<const CXTextCell*> placed;
+    for (int i = 0; i < 5000; ++i) {
+        cells.Insert(CXTextCell(i), -1);
+        placed.push_back(&cells.Element(i));
     }
+    int moved = 0;
+    for (int i = 0; i < 5000; ++i)
+        moved += &cells.Element(i) != placed[static_cast<std::size_t>(i)];
+    EXPECT_LT(moved, 64);
+    EXPECT_EQ(cells.Get(4999).GetGroupId(), 4999);
+
+    // Appending an element of the array itself, whichever block holds it.
+    long_array values;
+    for (std::int32_t v = 0; v < 10000; ++v)
+        values.Insert(v == 0 ? 7 : values.Element(values.GetLastIndex()) + 1, -1);
+    EXPECT_EQ(values.Get(9999), 10006);
+    for (int i = 0; i < 20; ++i)
+        values.Insert(values.Element(i % 3), -1);
+    EXPECT_EQ(values.Get(10019), 8);
+    long_array small = Of({5});
+    small.Set(small.Element(0), 20); // past the end: the block under the element grows
+    EXPECT_EQ(small.Get(20), 5);
 }
 
 TEST(TypedArrays, BadIndexesAreEngineErrors)
@@ -124,7 +133,7 @@ TEST(TypedArrays, CopiesOwnTheirElements)
     EXPECT_EQ(std::string(inserted[0].GetExpr().View()), "abc");
 
     long_array zeroBased = Of({4, 5});
-    long_array oneBased(8, 1);
+    long_array oneBased(1);
     oneBased.CopyElements(zeroBased);
     EXPECT_EQ(oneBased.GetFirstIndex(), 1);
     EXPECT_EQ(oneBased.Get(2), 5);
