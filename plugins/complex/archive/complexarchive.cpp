@@ -568,6 +568,14 @@ fs::path carFile(const fs::path& base)
     return base.string() + ".car";
 }
 
+// A replacement killed among its renames left the new archive whole in its hidden folder, the
+// older head gone: it takes its place before the archive is read or written again.
+void finishInterruptedReplacements(const fs::path& archiveFile)
+{
+    const fs::path folder = archiveFile.parent_path();
+    base::removeAbandonedWorkFolders(folder.empty() ? fs::path(".") : folder, kStagingPrefix);
+}
+
 class Unpacker {
 public:
     Unpacker(EntryInput& input, const fs::path& folder, bool compressed, const ArchiveControl& control)
@@ -736,7 +744,7 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
     // no archive under the name, and an older one there stays until the new one replaces it. What
     // fails is told by the name the user chose.
     const fs::path folder = base.parent_path();
-    base::removeAbandonedWorkFolders(folder, kStagingPrefix);
+    finishInterruptedReplacements(base);
     const base::WorkFolder staging(folder, kStagingPrefix);
     const fs::path staged = staging.path() / base.filename();
     File main(carFile(staged), "wb", carFile(base));
@@ -781,12 +789,14 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
 
 ArchiveHead readArchiveHead(const fs::path& file)
 {
+    finishInterruptedReplacements(file);
     File input(file, "rb");
     return parseHead(input).head;
 }
 
 ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& folder, const ArchiveControl& control)
 {
+    finishInterruptedReplacements(base);
     File main(carFile(base), "rb");
     const ParsedMain parsed = parseMain(main);
     EntryInput input(std::move(main), parsed, base, control);

@@ -19,11 +19,78 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
+
+// Every change of a name in a folder (a rename, a link, a removal) passes here; a process that sets
+// `nameChangesBeforeKill` to n is killed right after its n-th, so that a loop over n stops a run in
+// every state it passes through on the disk (between two changes the names stay as they are).
+namespace {
+std::atomic<int> nameChangesBeforeKill{0};
+
+template <class Function>
+Function realFunction(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+int afterNameChange(int result)
+{
+    if (result == 0 && nameChangesBeforeKill.load() > 0 && --nameChangesBeforeKill == 0)
+        ::raise(SIGKILL);
+    return result;
+}
+} // namespace
+
+extern "C" {
+int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*, const char*)>("rename");
+    return afterNameChange(real(from, to));
+}
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    static const auto real = realFunction<int (*)(int, const char*, int, const char*)>("renameat");
+    return afterNameChange(real(fromFolder, from, toFolder, to));
+}
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    static const auto real = realFunction<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return afterNameChange(real(fromFolder, from, toFolder, to, flags));
+}
+int link(const char* from, const char* to) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*, const char*)>("link");
+    return afterNameChange(real(from, to));
+}
+int unlink(const char* name) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*)>("unlink");
+    return afterNameChange(real(name));
+}
+int unlinkat(int folder, const char* name, int flags) noexcept
+{
+    static const auto real = realFunction<int (*)(int, const char*, int)>("unlinkat");
+    return afterNameChange(real(folder, name, flags));
+}
+int remove(const char* name) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*)>("remove");
+    return afterNameChange(real(name));
+}
+int rmdir(const char* name) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*)>("rmdir");
+    return afterNameChange(real(name));
+}
+}
 
 namespace qx::complex {
 namespace {
@@ -672,6 +739,126 @@ TEST(ComplexArchive, AWriterKilledAtAnyMomentLeavesTheOlderArchiveOrTheNewOneWho
     writeBoth();
     for (const auto& entry : fs::directory_iterator(folder / "out/archiwa"))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".qx-zapis-")) << entry.path();
+}
+
+// A replacement killed at each change of a name on its way, in every pairing of an archive in parts
+// and one in a single file: right after the kill the chosen name holds the older archive whole or the
+// new one whole, or nothing while the new one waits whole aside. The program's next reading of the
+// archive (as its next writing) finishes that one, also when the reading is itself killed at any of
+// its steps, and leaves nothing aside; no kill ends with neither archive.
+TEST(ComplexArchive, AReplacementKilledAtAnyStepLeavesTheOlderOrTheNewArchiveWhole)
+{
+    const struct {
+        const char* name;
+        std::uint32_t olderSectors, newerSectors;
+        std::size_t newerSize;
+    } cases[] = {
+        {"parts over more parts", 1, 1, 1500},
+        {"parts over fewer parts", 1, 2, 500},
+        {"one file over parts", 1, 0, 500},
+        {"parts over one file", 0, 1, 500},
+        {"one file over one file", 0, 0, 500},
+    };
+    enum Found { older, newer, neither };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const fs::path archives = folder / "out";
+        const fs::path base = archives / "zbiorcze";
+        const auto databases = [&](const std::string& name, std::size_t size) {
+            std::pair<ArchiveHead, std::vector<EntryGroup>> made;
+            for (std::int32_t id : {kOfficeGroupId, 3, 4}) {
+                made.second.push_back({id, {folder / ("in/" + name + std::to_string(id))}});
+                writeAll(made.second.back().files[0], pattern(size, unsigned(size + std::size_t(id + 2))));
+                if (id > 0)
+                    made.first.list.push_back({id, "(local)", "", "baza_" + std::to_string(id), name, true});
+            }
+            return made;
+        };
+        const auto [olderHead, olderGroups] = databases("starsze", 700);
+        const auto [newerHead, newerGroups] = databases("nowsze", c.newerSize);
+        const auto writeOlder = [&] {
+            fs::remove_all(archives);
+            fs::create_directories(archives);
+            writeComplexArchive(base, olderHead, olderGroups, c.olderSectors);
+        };
+        writeOlder();
+        const auto olderRead = readByTheLayout(base).groups;
+        writeComplexArchive(base, newerHead, newerGroups, c.newerSectors);
+        const auto newerRead = readByTheLayout(base).groups;
+        ASSERT_NE(olderRead, newerRead);
+        const auto found = [&] {
+            try {
+                const auto groups = readByTheLayout(base).groups;
+                return groups == olderRead ? older : groups == newerRead ? newer : neither;
+            } catch (const std::exception&) {
+                return neither;
+            }
+        };
+        // True when the child ran to its end, false when it was killed.
+        const auto runKilledAt = [](int nameChange, const std::function<void()>& work) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                nameChangesBeforeKill = nameChange;
+                try {
+                    work();
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+            return WIFEXITED(status);
+        };
+        const auto writeNewer = [&] { writeComplexArchive(base, newerHead, newerGroups, c.newerSectors); };
+        // The program's next look at the archive: a restore's or a listing's reading of its head.
+        const auto nextReading = [&] { readArchiveHead(base.string() + ".car"); };
+        const auto nothingAside = [&] {
+            for (const auto& entry : fs::directory_iterator(archives))
+                if (entry.path().filename().string().starts_with(".qx-zapis-"))
+                    return false;
+            return true;
+        };
+
+        std::map<Found, int> afterKill, afterReading;
+        int kills = 0, readingsKilled = 0;
+        for (int step = 1;; ++step) {
+            writeOlder();
+            if (runKilledAt(step, writeNewer)) {
+                EXPECT_EQ(found(), newer);
+                break;
+            }
+            ++kills;
+            const Found left = found();
+            ++afterKill[left];
+            if (left == neither) {
+                // The reading that finishes it killed at each of its own steps, and the next one after.
+                for (int readingStep = 1;; ++readingStep) {
+                    writeOlder();
+                    runKilledAt(step, writeNewer);
+                    if (runKilledAt(readingStep, nextReading))
+                        break;
+                    ++readingsKilled;
+                    nextReading();
+                    EXPECT_NE(found(), neither) << "kill " << step << ", reading killed at " << readingStep;
+                    EXPECT_TRUE(nothingAside());
+                }
+                writeOlder();
+                runKilledAt(step, writeNewer);
+            }
+            nextReading();
+            const Found read = found();
+            ++afterReading[read];
+            EXPECT_NE(read, neither) << "kill at name change " << step;
+            EXPECT_TRUE(nothingAside()) << "kill at name change " << step;
+        }
+        std::printf("%s: %d kills; right after them older %d, new %d, neither %d; after the next reading older %d, "
+                    "new %d, neither %d; %d readings killed while finishing\n",
+                    c.name, kills, afterKill[older], afterKill[newer], afterKill[neither], afterReading[older],
+                    afterReading[newer], afterReading[neither], readingsKilled);
+    }
 }
 
 TEST(ComplexArchive, EntryNumbersAndPartNames)
