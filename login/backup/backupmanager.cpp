@@ -201,6 +201,8 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
 {
     SetArchive(archivePath, password);
     replaceConfirmed_ = false;
+    // An archive whose replacement was killed takes its place first, so that it is asked about.
+    RemoveAbandonedWork(archiveFolder_, kArchiveStagingPrefix);
     std::error_code ignored;
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
@@ -215,7 +217,6 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
         throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
                                                   " nie istnieje lub nie można w nim zapisywać.");
-    RemoveAbandonedWork(archiveFolder_, kArchiveStagingPrefix);
 }
 
 void DbBackupManager::RunBackup(const std::function<void()>& work)
@@ -361,6 +362,8 @@ void DbBackupManager::Compress(bool compress)
 fs::path DbBackupManager::StartRestoreFrom(const std::string& archivePath, const std::string& password)
 {
     SetArchive(archivePath, password);
+    // An archive whose replacement was killed among its renames takes its place before it is read.
+    RemoveAbandonedWork(archiveFolder_, kArchiveStagingPrefix);
     restoreFile_.clear();
     const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
     RemoveFolderTree(target);
