@@ -313,27 +313,6 @@ QWidget* createEdit(QWidget* parent, DWORD style)
     return edit;
 }
 
-// The radio buttons of the group that holds the button: its siblings from the last control with
-// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
-std::vector<QRadioButton*> radioGroupOf(QWidget* button)
-{
-    std::vector<QRadioButton*> group;
-    const auto siblings = childWindows(button->parentWidget());
-    auto self = std::find(siblings.begin(), siblings.end(), button);
-    if (self == siblings.end())
-        return group;
-    auto first = self;
-    while (first != siblings.begin() && !(windowStyle(*first) & WS_GROUP))
-        --first;
-    for (auto it = first; it != siblings.end(); ++it) {
-        if (it != first && (windowStyle(*it) & WS_GROUP))
-            break;
-        if (auto* radio = qobject_cast<QRadioButton*>(*it))
-            group.push_back(radio);
-    }
-    return group;
-}
-
 // Radio buttons are exclusive within their group, not among all buttons of their parent as Qt
 // makes them; an automatic one checks itself when clicked and unchecks the rest of its group.
 QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
@@ -511,5 +490,26 @@ ClassRegistry& classRegistry()
 }
 
 } // namespace
+
+// The radio buttons of the group that holds the button: its siblings from the last control with
+// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
+std::vector<QRadioButton*> radioGroupOf(QWidget* button)
+{
+    std::vector<QRadioButton*> group;
+    const auto siblings = childWindows(button->parentWidget());
+    auto self = std::find(siblings.begin(), siblings.end(), button);
+    if (self == siblings.end())
+        return group;
+    auto first = self;
+    while (first != siblings.begin() && !(windowStyle(*first) & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && (windowStyle(*it) & WS_GROUP))
+            break;
+        if (auto* radio = qobject_cast<QRadioButton*>(*it))
+            group.push_back(radio);
+    }
+    return group;
+}
 
 } // namespace qx::ui

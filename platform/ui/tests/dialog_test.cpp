@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,86 @@ TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
     EXPECT_TRUE(dialog.item(11)->hasFocus());
     QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(dialog.item(12)->hasFocus());
+}
+
+// A page of a wizard: its controls under the sheet's buttons; its initialisation may put the focus
+// on a control of its own choice.
+class WizardPage : public Dialog {
+public:
+    WizardPage(std::vector<DialogItem> controls, int ownFocus = 0)
+        : Dialog(DialogTemplate{"", {200, 80}, WS_CHILD, 8, std::move(controls)}), ownFocus_(ownFocus)
+    {
+    }
+
+protected:
+    bool onInitDialog() override
+    {
+        if (!ownFocus_)
+            return true;
+        item(ownFocus_)->setFocus();
+        return false;
+    }
+
+private:
+    int ownFocus_;
+};
+
+TEST(Dialogs, APageThatOpensInAWizardTakesTheKeyboardOnItsFirstControl)
+{
+    constexpr DWORD shown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD field = shown | WS_BORDER;
+    Dialog sheet(DialogTemplate{"Dodawanie nowego klienta",
+                                {220, 120},
+                                WS_POPUP | WS_CAPTION,
+                                8,
+                                {{"Button", "&Dalej >", 12324, {100, 100, 50, 14}, shown | BS_DEFPUSHBUTTON},
+                                 {"Button", "Anuluj", IDCANCEL, {160, 100, 50, 14}, shown}}});
+    bool cancelled = false;
+    sheet.onCommand(IDCANCEL, [&cancelled] { cancelled = true; });
+    sheet.create(nullptr);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    sheet.item(12324)->setFocus();
+
+    const auto open = [&sheet](WizardPage& page) {
+        page.create(&sheet);
+        page.show();
+        page.focusAsOpenedPage();
+        return controlId(QApplication::focusWidget());
+    };
+    // Past a label, a hidden and a disabled field, to the chosen option of a group.
+    WizardPage options({{"Static", "Rodzaj:", 1, {5, 5, 40, 8}},
+                        {"Edit", "", 2, {50, 5, 100, 12}, field & ~WS_VISIBLE},
+                        {"Edit", "", 3, {50, 20, 100, 12}, field | WS_DISABLED},
+                        {"Button", "Nowy", 4, {50, 35, 100, 10}, shown | WS_GROUP | BS_AUTORADIOBUTTON},
+                        {"Button", "Istniejący", 5, {50, 47, 100, 10}, shown | BS_AUTORADIOBUTTON},
+                        {"Edit", "", 6, {50, 60, 100, 12}, field}});
+    options.create(&sheet);
+    static_cast<QRadioButton*>(options.item(5))->setChecked(true);
+    options.show();
+    options.focusAsOpenedPage();
+    EXPECT_EQ(controlId(QApplication::focusWidget()), 5);
+    options.hide();
+
+    // The name field takes what the user types; a space is a space, not "Anuluj".
+    WizardPage data({{"Static", "&Nazwa:", 1, {5, 5, 40, 8}}, {"Edit", "", 2, {50, 5, 100, 12}, field},
+                     {"Edit", "", 3, {50, 20, 100, 12}, field}});
+    ASSERT_EQ(open(data), 2);
+    QTest::keyClicks(QApplication::focusWidget(), "Biuro Nowak");
+    EXPECT_EQ(windowText(data.item(2)), "Biuro Nowak");
+    EXPECT_FALSE(cancelled);
+    // Opened again with the focus left in it by chance, the page starts from its first control.
+    data.hide();
+    data.item(3)->setFocus();
+    data.show();
+    data.focusAsOpenedPage();
+    EXPECT_EQ(controlId(QApplication::focusWidget()), 2);
+    data.hide();
+
+    // A page that chose its control itself keeps that choice.
+    WizardPage password({{"Edit", "", 2, {50, 5, 100, 12}, field}, {"Edit", "", 3, {50, 20, 100, 12}, field}}, 3);
+    EXPECT_EQ(open(password), 3);
 }
 
 TEST(MessageBoxes, ResultComesFromTheClickedButton)
