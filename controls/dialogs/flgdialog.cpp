@@ -310,8 +310,7 @@ void CFlgDialog::HandleCancel()
     if (m_bDisableCancel)
         return;
     if (!m_bReadOnly && m_bModified) {
-        const std::string caption = QApplication::applicationDisplayName().toStdString();
-        switch (qx::ui::messageBox(this, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", caption,
+        switch (qx::ui::messageBox(this, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", qx::ui::programTitle(),
                                    MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDCANCEL:
             return;

@@ -260,6 +260,31 @@ TEST(MessageBoxes, ResultComesFromTheClickedButton)
               IDNO);
 }
 
+TEST(MessageBoxes, AQuestionWithoutAnIconOfItsOwnShowsTheQuestionMark)
+{
+    const struct {
+        UINT type;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {MB_YESNO, QMessageBox::Question},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, QMessageBox::Question},
+        {MB_YESNO | MB_ICONEXCLAMATION, QMessageBox::Warning},
+        {MB_OK, QMessageBox::NoIcon},
+        {MB_OKCANCEL | MB_ICONHAND, QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->icon();
+            box->done(0);
+        });
+        messageBox(nullptr, "Czy kontynuować?", "Bazy danych", c.type);
+        EXPECT_EQ(shown, c.icon) << std::hex << c.type;
+    }
+}
+
 // Esc and the close box answer Cancel where there is one, else No: a question always closes.
 TEST(MessageBoxes, EscapeAndTheCloseBoxAnswerCancelElseNo)
 {
