@@ -20,6 +20,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <fstream>
 
 #include <unistd.h>
@@ -548,6 +549,17 @@ TEST(FlgDialog, HelpOpensTheTopicsPageOrSaysThereIsNone)
     EXPECT_EQ(balloons.back()->Content(), "Pomoc do tego okna nie jest zainstalowana (brak strony „Zadania.htm”).");
     EXPECT_TRUE(button->rect().adjusted(-1, -1, 1, 1).contains(button->mapFromGlobal(balloons.back()->Anchor())));
     for (CBalloonHelp* balloon : balloons) balloon->close();
+    // F1 in a field asks as the button does.
+    QWidget* field = missing.item(ID_EDIT);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F1);
+    const auto asked = CBalloonHelp::OpenBalloons();
+    const auto atField = std::find_if(asked.begin(), asked.end(), [field](CBalloonHelp* balloon) {
+        return field->rect().adjusted(-1, -1, 1, 1).contains(field->mapFromGlobal(balloon->Anchor()));
+    });
+    ASSERT_NE(atField, asked.end()) << "no balloon at the field";
+    EXPECT_EQ((*atField)->Content(), "Pomoc do tego okna nie jest zainstalowana (brak strony „Zadania.htm”).");
+    for (CBalloonHelp* balloon : asked) balloon->close();
     missing.DestroyWindow();
     CVelHelpPlugin::SetViewer({});
     CVelHelpPlugin::SetHelpPath({});
