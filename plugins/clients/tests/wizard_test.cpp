@@ -208,12 +208,18 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOve
     EXPECT_NE(shown.front().find(Upper(unnamed) + ": Proszę podać nazwę."), std::string::npos) << shown.front();
 }
 
-// A single-mode wizard on the office's own server, brought to the page of a new company's data.
-void OpenNewCompanyPage(CPodmiotWizDlg& wizard)
+// The wizard's window, on the office's own server.
+void OpenOnTheLocalServer(CPodmiotWizDlg& wizard)
 {
     wizard.m_data.m_strServer = "(local)";
     wizard.m_data.m_bWindowsAuth = true;
     ASSERT_TRUE(wizard.CreateModeless());
+}
+
+// A single-mode wizard on the office's own server, brought to the page of a new company's data.
+void OpenNewCompanyPage(CPodmiotWizDlg& wizard)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
     wizard.Next();
     wizard.Next();
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
@@ -256,9 +262,7 @@ TEST_F(WizardTest, EachPageTakesTheKeyboardAsItOpens)
     auto client = com::makeObject<ScriptedPodmiot>();
     ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
     CPodmiotWizDlg wizard(client.get(), nullptr);
-    wizard.m_data.m_strServer = "(local)";
-    wizard.m_data.m_bWindowsAuth = true;
-    ASSERT_TRUE(wizard.CreateModeless());
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
     wizard.show();
     QApplication::setActiveWindow(&wizard);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
