@@ -132,6 +132,44 @@ TEST(Dialogs, RadioButtonsAreExclusiveWithinTheirGroup)
     EXPECT_TRUE(checked(22));
 }
 
+// The arrow keys walk a group of option buttons round, choosing each one they reach and skipping
+// the disabled; they never leave the group.
+TEST(Dialogs, ArrowKeysChooseTheNextOptionOfTheGroup)
+{
+    constexpr DWORD radio = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    Dialog dialog(DialogTemplate{"Dodawanie nowego klienta",
+                                 {160, 80},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Button", "Nowy klient", 11, {7, 7, 80, 10}, radio | WS_GROUP},
+                                  {"Button", "Istniejący klient", 12, {7, 19, 80, 10}, radio},
+                                  {"Button", "Wyłączony", 13, {7, 31, 80, 10}, radio | WS_DISABLED},
+                                  {"Edit", "", 14, {7, 45, 80, 12}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP}}});
+    std::vector<int> clicked;
+    for (int id : {11, 12, 13})
+        dialog.onCommand(id, [&clicked, id] { clicked.push_back(id); });
+    dialog.create(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto checked = [&](int id) { return static_cast<QAbstractButton*>(dialog.item(id))->isChecked(); };
+    static_cast<QAbstractButton*>(dialog.item(11))->setChecked(true);
+    dialog.item(11)->setFocus();
+
+    const struct {
+        Qt::Key key;
+        int reached;
+    } steps[] = {{Qt::Key_Down, 12}, {Qt::Key_Down, 11}, {Qt::Key_Up, 12}, {Qt::Key_Left, 11}, {Qt::Key_Right, 12}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(controlId(QApplication::focusWidget()), step.reached) << step.key;
+        EXPECT_TRUE(checked(step.reached)) << step.key;
+        EXPECT_FALSE(checked(step.reached == 11 ? 12 : 11)) << step.key;
+    }
+    EXPECT_EQ(clicked, (std::vector<int>{12, 11, 12, 11, 12})) << "each choice reaches the dialog as a click";
+    EXPECT_FALSE(checked(13));
+}
+
 TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
 {
     constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
