@@ -279,7 +279,7 @@ void CVelCalculator::DrawButton(QPainter& p, int index, bool pressed)
     const int shift = pressed ? 1 : 0;
     p.setPen(enabled ? w->palette().color(QPalette::ButtonText) : w->palette().color(QPalette::Disabled, QPalette::Text));
     p.drawText(r.translated(4 + shift, 2 + shift), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               QString::fromUtf8(b.caption));
+               QString::fromStdString(CalcButtonCaption(b)));
 }
 
 int CVelCalculator::HitButton(QPoint point) const

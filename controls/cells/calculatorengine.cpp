@@ -49,6 +49,11 @@ const CalcButton* FindCalcButton(int code)
     return it == keypad.end() ? nullptr : &*it;
 }
 
+std::string CalcButtonCaption(const CalcButton& button)
+{
+    return button.code == '.' ? std::string(1, decimalCharacter()) : std::string(button.caption);
+}
+
 void CalculatorEngine::SetSettings(int decimals, const std::string& suffix)
 {
     m_nDecimals = std::clamp(decimals, 0, 4);

@@ -30,6 +30,9 @@ struct CalcButton {
 QV_EXPORT const std::array<CalcButton, 21>& CalculatorKeypad();
 // The key of a command code; null for none.
 QV_EXPORT const CalcButton* FindCalcButton(int code);
+// What a key shows: its caption, and for the decimal key the decimal character the value is
+// written with, so the key reads as the display does.
+QV_EXPORT std::string CalcButtonCaption(const CalcButton& button);
 
 class QV_EXPORT CalculatorEngine {
 public:

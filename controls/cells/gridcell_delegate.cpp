@@ -120,6 +120,15 @@ QString CGridCellDelegate::ShownText(const CellStyle& style, const QString& valu
     }
 }
 
+QString CGridCellDelegate::CopiedText(const CellStyle& style, const QString& value)
+{
+    switch (style.control.value_or(kCtrlStatic)) {
+    case kCtrlTimeStatic:
+    case kCtrlTimeDaysStatic: return value;
+    default: return ShownText(style, value);
+    }
+}
+
 void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                                   bool selected, const std::vector<QPixmap>* images, const QWidget* widget)
 {

@@ -45,6 +45,9 @@ public:
     // The text a cell shows for its value: the wording of a check box, the description of an image,
     // a blind amount masked, clock or working-day forms of minutes; the value itself otherwise.
     static QString ShownText(const CellStyle& style, const QString& value);
+    // The text a cell gives the clipboard: what it shows, except that minutes go as the number of
+    // minutes a spreadsheet can count with, not as a clock or working days.
+    static QString CopiedText(const CellStyle& style, const QString& value);
     // Paints one cell of `style` showing `value` in `rect` (also used by the sum row).
     static void PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                           bool selected, const std::vector<QPixmap>* images, const QWidget* widget);

@@ -110,7 +110,7 @@ std::string MinutesAsWorkDays(std::string_view value)
     else if (hours != 0)
         std::snprintf(buffer, sizeof buffer, "%s%ldd %ldg", sign, days, hours);
     else
-        std::snprintf(buffer, sizeof buffer, "%s%ldd", sign, days);
+        std::snprintf(buffer, sizeof buffer, "%s%ld", sign, days);
     return buffer;
 }
 

@@ -28,7 +28,8 @@ QV_EXPORT std::string BlindAmountText(std::string_view text);
 // Minutes as hours and minutes, "01:15" (hours go on past 24; a negative span gets one minus in
 // front). Empty for an empty text; a text that is no number counts as 0.
 QV_EXPORT std::string MinutesAsClock(std::string_view value);
-// Minutes as working days of 8 hours, hours and minutes: "1d 1g 15m", "1d 1g", "2d".
+// Minutes as working days of 8 hours, hours and minutes: "1d 1g 15m", "1d 1g"; whole days as the
+// number alone, "2".
 QV_EXPORT std::string MinutesAsWorkDays(std::string_view value);
 
 // A check cell's text: the first line of the column's format ("Tak\nNie") when the value is set

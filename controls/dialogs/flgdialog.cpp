@@ -24,8 +24,6 @@ namespace qx::controls {
 
 namespace {
 
-constexpr const char* helpFile = "Pomoc\\VelmoraQX.chm";
-
 struct ReporterSlot {
     std::mutex mutex;
     CFlgDialog::FailureReporter reporter;
@@ -218,7 +216,7 @@ bool CFlgDialog::onInitDialog()
             m_nBandBottom = marker->frameGeometry().height();
         }
     if (!m_strHelpTopic.empty())
-        (new CVelHelpPlugin)->Init(this, helpFile, m_strHelpTopic);
+        (new CVelHelpPlugin)->Init(this, kProgramHelpFile, m_strHelpTopic);
     else
         for (const UINT id : {static_cast<UINT>(IDHELP), ID_HELP})
             if (QWidget* button = item(static_cast<int>(id)))
@@ -310,8 +308,7 @@ void CFlgDialog::HandleCancel()
     if (m_bDisableCancel)
         return;
     if (!m_bReadOnly && m_bModified) {
-        const std::string caption = QApplication::applicationDisplayName().toStdString();
-        switch (qx::ui::messageBox(this, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", caption,
+        switch (qx::ui::messageBox(this, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", qx::ui::programTitle(),
                                    MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDCANCEL:
             return;
@@ -351,6 +348,12 @@ bool CFlgDialog::preTranslateMessage(QEvent* event)
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (CanShowErrorsWnd() && key->key() == Qt::Key_R && mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
         ToggleErrorsWnd();
+        return true;
+    }
+    // F1 asks for the window's help as its "Pomoc" button does; a dialog placed inside another
+    // window leaves the key to that window.
+    if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier && isWindow()) {
+        HandleHelpCommand();
         return true;
     }
     // Escape in a multi-line edit closes the dialog, which the edit would otherwise keep.

@@ -15,6 +15,9 @@
 
 namespace qx::controls {
 
+// The program's help file, which every window's topic belongs to.
+inline constexpr const char* kProgramHelpFile = "Pomoc\\VelmoraQX.chm";
+
 class QV_EXPORT CVelHelpPlugin : public CSubclassWnd {
 public:
     CVelHelpPlugin() : CSubclassWnd(true) {}

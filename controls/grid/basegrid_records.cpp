@@ -483,7 +483,7 @@ QString CBaseGrid::ClipboardText(bool selectedOnly)
         QStringList cells;
         for (int c = 0; c < model_->columnCount(); ++c)
             if (!isColumnHidden(c))
-                cells << CGridCellDelegate::ShownText(CellStyleAt(row, c), model_->index(row, c).data().toString());
+                cells << CGridCellDelegate::CopiedText(CellStyleAt(row, c), model_->index(row, c).data().toString());
         text += cells.join('\t') + "\r\n";
     }
     return text;

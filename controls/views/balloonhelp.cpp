@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -82,12 +83,27 @@ public:
             const Qt::MouseButton which = static_cast<QMouseEvent*>(event)->button();
             button = which == Qt::LeftButton || which == Qt::RightButton;
         }
-        if (key || button)
-            closeAll();
-        return false;
+        if (!key && !button)
+            return false;
+        // Escape in the control a balloon speaks of closes the balloon and goes no further: the
+        // window under it stays open.
+        const bool escapeTaken = key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                                 static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && speaksOfFocus();
+        closeAll();
+        return escapeTaken;
     }
 
 private:
+    bool speaksOfFocus()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        std::lock_guard guard(lock_);
+        return focus && std::any_of(closeList_.begin(), closeList_.end(), [focus](const QPointer<QWidget>& balloon) {
+                   const auto* help = dynamic_cast<const CBalloonHelp*>(balloon.data());
+                   return help && !help->IsClosing() && help->FocusWindow() == focus;
+               });
+    }
+
     void closeAll()
     {
         std::vector<QPointer<QWidget>> closing;

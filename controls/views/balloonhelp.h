@@ -3,7 +3,8 @@
 // point on the screen, with an optional icon, a bold title, a close button and a text that wraps
 // at half the screen's width. It fades in and out where the desktop allows, closes after its
 // timeout, on a click, a key press anywhere in the program or a mouse movement as its options say,
-// and never takes the focus. LaunchBalloon makes one that deletes itself when it closes.
+// and never takes the focus; Escape pressed in the control a balloon speaks of closes only the
+// balloon. LaunchBalloon makes one that deletes itself when it closes.
 
 #include "controls/core/export.h"
 #include "controls/views/iconids.h"
@@ -102,6 +103,8 @@ public:
     BALLOON_QUADRANT Quadrant() const;
     int Opacity() const { return m_nAlpha; }
     bool IsClosing() const { return m_bClosing; }
+    // The window that gets the focus back after a click on the balloon: the control it speaks of.
+    QWidget* FocusWindow() const { return m_focusWindow; }
     bool HasIcon() const { return !m_icon.isNull(); }
     // The system icon last set by number; 0 for none.
     UINT IconId() const { return m_nIconId; }

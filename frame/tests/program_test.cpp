@@ -3,6 +3,7 @@
 // whatever page they show), opens a service from the module bar and closes cleanly.
 
 #include "frame/app/quillonapp.h"
+#include "frame/config/commandids.h"
 #include "frame/config/frameconfig.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/window/rtframewnd.h"
@@ -13,6 +14,7 @@
 #include "interfaces/login.h"
 #include "platform/ado/com_objects.h"
 #include "platform/dbsrv/testing/server_fixture.h"
+#include "platform/ui/commandupdate.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
@@ -69,6 +71,22 @@ private:
     QTimer timer_;
 };
 
+// Whether the main window offers the command (its menu item and key).
+bool offered(qx::frame::CRtFrameWnd& frame, UINT id)
+{
+    struct Probe : qx::ui::CommandUpdate {
+        bool on = false;
+        void enable(bool enabled) override
+        {
+            CommandUpdate::enable(enabled);
+            on = enabled;
+        }
+    } probe;
+    probe.id = id;
+    probe.doUpdate(static_cast<qx::ui::CommandTarget&>(frame), true);
+    return probe.on;
+}
+
 TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
 {
     qx::ado::testing::useTestCluster();
@@ -113,6 +131,7 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     EXPECT_EQ(program.m_pInfo->m_nUserId, 1) << "the head user";
     ASSERT_TRUE(program.m_pDataFactory->MainConnection());
     EXPECT_EQ(program.m_pDataFactory->MainConnection()->defaultDatabase(), office);
+    EXPECT_TRUE(offered(*frame, qx::frame::ID_DECLARATIONS_TAX)) << "the bulk operations, once logged in";
 
     QTreeWidget& tree = frame->ModuleBar().Tree();
     ASSERT_EQ(tree.topLevelItemCount(), 1);
@@ -156,6 +175,10 @@ TEST(Program, GivingUpTheLoginEndsTheProgram)
     ASSERT_TRUE(program.InitInstance());
     auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
     ASSERT_NE(frame, nullptr);
+    // Nothing to work on before the log-in: the bulk operations, which would open on no office, stay off.
+    for (UINT id : {qx::frame::ID_DECLARATIONS_TAX, qx::frame::ID_DECLARATIONS_ZUS, qx::frame::ID_LEDGER_PRINTOUT,
+                    qx::frame::ID_PARAMETERS_DICTIONARIES})
+        EXPECT_FALSE(offered(*frame, id)) << id;
     // The login's "Anuluj" (control 1003) pressed as soon as it can be.
     constexpr int kGiveUpButton = 1003;
     {

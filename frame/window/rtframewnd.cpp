@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kModuleSection = "Pasek modułów";
 constexpr const char* kExpansionEntry = "Rozwiniecie";
-constexpr const char* kHelpFile = "Pomoc\\VelmoraQX.chm";
 constexpr HRESULT E_RELOGIN_FAILED = static_cast<HRESULT>(0x8004131B);
 
 // The frame's own panes: the date and the program user.
@@ -127,7 +126,8 @@ std::vector<CRtOutlineBar*> CRtFrameWnd::Bars() const
 bool CRtFrameWnd::OnCreate()
 {
     auto& app = *CRtFrameApp::GetFrameApp();
-    if (!app.m_strGeneralSection.empty()) (new qx::controls::CVelHelpPlugin)->Init(this, kHelpFile, app.m_strGeneralSection);
+    if (!app.m_strGeneralSection.empty())
+        (new qx::controls::CVelHelpPlugin)->Init(this, qx::controls::kProgramHelpFile, app.m_strGeneralSection);
     // The bars take their strips in this order.
     m_pToolBar = new CRtToolBar;
     m_pToolBar->CreateBar(this, AFX_IDW_TOOLBAR);

@@ -280,6 +280,8 @@ void CStkFrameWnd::ReportFireError(const std::string& fallback)
 
 bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixedPlace)
 {
+    // No class names no service; the class registry is not asked about it.
+    if (clsid == GUID_NULL) return false;
     WaitCursor wait;
     try {
         CRtService* current = Queue().GetCurrent();
@@ -357,25 +359,27 @@ bool CStkFrameWnd::SwitchTo(CRtService* record, CRtService* previous, bool fixed
     }
 }
 
+bool CStkFrameWnd::NodeNamesClass(const CRtCfgNode& node)
+{
+    if (node.m_clsid != GUID_NULL) return true;
+    // An item whose component is not installed, or a group that names none: say which.
+    const std::string text = node.m_strProgId.empty() ? "Pozycja „" + node.m_strLabel + "” nie wskazuje modułu."
+                                                      : "Moduł „" + node.m_strProgId + "” nie jest zainstalowany.";
+    App().Instance()->ShowTip(programName().c_str(), text.c_str(), ViewPane() ? ViewPane() : this);
+    return false;
+}
+
 void CStkFrameWnd::RunNode(UINT id)
 {
     const CRtCfgNode* node = App().GetFrameConfig().GetNode(id);
-    if (!node) return;
-    if (node->m_clsid == GUID_NULL) {
-        // An item whose service is not installed: say which.
-        const std::string text = node->m_strProgId.empty()
-                                     ? "Pozycja „" + node->m_strLabel + "” nie wskazuje modułu."
-                                     : "Moduł „" + node->m_strProgId + "” nie jest zainstalowany.";
-        App().Instance()->ShowTip(programName().c_str(), text.c_str(), ViewPane() ? ViewPane() : this);
-        return;
-    }
+    if (!node || !NodeNamesClass(*node)) return;
     FireService(node->m_clsid, node->m_varParams, false);
 }
 
 void CStkFrameWnd::RunAddNode(UINT id)
 {
     const CRtCfgNode* node = App().GetFrameConfig().GetNode(id);
-    if (!node) return;
+    if (!node || !NodeNamesClass(*node)) return;
     WaitCursor wait;
     try {
         const auto item = CreateComponent<IFlgItem>(node->m_clsid);

@@ -19,6 +19,10 @@
 
 #include <memory>
 
+namespace qx::flg {
+class CRtCfgNode;
+}
+
 namespace qx::frame {
 
 class CRtFrameApp;
@@ -100,6 +104,8 @@ protected:
     CRtFrameApp& App() const;
     CRtServiceQueue& Queue() const;
     void ReportFireError(const std::string& fallback);
+    // True when the node names a component's class; otherwise tells the user so.
+    bool NodeNamesClass(const qx::flg::CRtCfgNode& node);
     // Whether a login is in progress (the login slot holds a record).
     bool InLogin() { return LoginSlot() != nullptr; }
 

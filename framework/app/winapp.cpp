@@ -54,6 +54,7 @@ BOOL CRtWinApp::InitOle()
 BOOL CRtWinApp::InitInstance()
 {
     if (!InitOle()) return FALSE;
+    qx::ui::setProgramTitle(m_strProgramName);
     m_pDataFactory = CreateDataFactory();
     if (!m_pDataFactory) return FALSE;
     m_pDataFactory->SetHostInstance(&m_xInstance);

@@ -138,6 +138,7 @@ void CLoginManDlg::ShowPage(CFlgDialog& page)
     ui::setWindowExStyle(&page, ui::windowExStyle(&page) | WS_EX_CONTROLPARENT);
     page.show();
     page.raise();
+    page.focusAsOpenedPage();
     m_pCurrent = &page;
 }
 

@@ -11,6 +11,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 namespace qx::ui {
 
@@ -32,6 +33,23 @@ void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<
                 break;
             }
     }
+}
+
+bool takesTabFocus(const QWidget* control, const QWidget* window)
+{
+    return (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(window);
+}
+
+// Of an option button not chosen, the chosen one of its group, as Tab reaches a group of them.
+QWidget* chosenOptionOf(QWidget* control)
+{
+    auto* option = qobject_cast<QRadioButton*>(control);
+    if (!option || option->isChecked())
+        return control;
+    for (QRadioButton* other : radioGroupOf(option))
+        if (other->isChecked() && takesTabFocus(other, option->window()))
+            return other;
+    return control;
 }
 
 } // namespace
@@ -90,7 +108,23 @@ bool Dialog::createWindow()
     ending_ = false;
     // The creation hooks attach their behaviours now, before the dialog initialises itself.
     ensurePolished();
-    return onInitDialog();
+    const bool defaultFocus = onInitDialog();
+    initPlacedFocus_ = !defaultFocus;
+    return defaultFocus;
+}
+
+void Dialog::focusAsOpenedPage()
+{
+    QWidget* top = window();
+    if (QWidget* focused = top->focusWidget();
+        initPlacedFocus_ && focused && isAncestorOf(focused) && takesTabFocus(focused, top))
+        return;
+    // The focus chain runs through the whole window; the page's controls come in it in tab order.
+    for (QWidget* control = nextInFocusChain(); control && control != this; control = control->nextInFocusChain())
+        if (isAncestorOf(control) && takesTabFocus(control, top)) {
+            chosenOptionOf(control)->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void Dialog::destroyControls()
@@ -134,7 +168,13 @@ int Dialog::doModal()
     }
     inModalLoop_ = false;
     popModalDialog(this);
+    const bool hadKeyboard = !QApplication::activeWindow() || QApplication::activeWindow() == this;
     hide();
+    // The owner takes the keyboard back, as Windows hands it to the owner of an ended dialog: after
+    // a message box over this dialog, the window manager was asked to focus this dialog a moment ago
+    // and, finding it gone, may leave no window active.
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; hadKeyboard && owner && owner->isVisible())
+        owner->activateWindow();
     destroyWindow();
     return result;
 }

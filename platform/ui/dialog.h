@@ -56,6 +56,14 @@ public:
 
     // Ends a modal run with the result, or hides a modeless dialog.
     virtual void endDialog(int result);
+
+    // This dialog, a page that has just opened inside a wizard, takes the focus as a property
+    // sheet's page does: when its onInitDialog put the focus on a control of its own (and answered
+    // false), that control keeps it; otherwise the page's first control in tab order that is shown
+    // and enabled gets it, the chosen one of a group of option buttons. Typing then goes into the
+    // page, and Enter still reaches the wizard's default button. A page without such a control
+    // leaves the focus where it is.
+    void focusAsOpenedPage();
     int modalResult() const { return result(); }
 
     QWidget* item(int id) const;
@@ -83,6 +91,7 @@ private:
 
     DialogTemplate template_;
     bool created_ = false;
+    bool initPlacedFocus_ = false;
     bool inModalLoop_ = false;
     bool ending_ = false;
 };

@@ -35,6 +35,10 @@ const std::vector<ButtonText>& buttonsOf(UINT type)
 
 QMessageBox::Icon iconOf(UINT type)
 {
+    // A box that asks Yes or No shows the question mark even when its caller named no icon.
+    const UINT kind = type & MB_TYPEMASK;
+    if (!(type & MB_ICONMASK) && (kind == MB_YESNO || kind == MB_YESNOCANCEL))
+        return QMessageBox::Question;
     switch (type & MB_ICONMASK) {
     case MB_ICONHAND:
         return QMessageBox::Critical;
@@ -48,7 +52,24 @@ QMessageBox::Icon iconOf(UINT type)
     return QMessageBox::NoIcon;
 }
 
+std::string& programTitleStore()
+{
+    static std::string title;
+    return title;
+}
+
 } // namespace
+
+void setProgramTitle(const std::string& title)
+{
+    programTitleStore() = title;
+}
+
+std::string programTitle()
+{
+    const std::string& title = programTitleStore();
+    return title.empty() ? QCoreApplication::applicationName().toStdString() : title;
+}
 
 int messageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type)
 {

@@ -43,7 +43,13 @@ namespace qx::ui {
 // Shows the message modally over the owner (or the active window) and returns the button
 // chosen. Escape and the close box answer IDCANCEL where a Cancel button exists, else IDNO where No
 // does (a question can always be closed), IDOK for a lone OK button, and do nothing otherwise. An
-// empty caption becomes "Błąd", as Windows titles an untitled box "Error".
+// empty caption becomes "Błąd", as Windows titles an untitled box "Error". A Yes/No question
+// without an icon of its own shows the question mark.
 int messageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT type);
+
+// The program's title, which the questions the window framework asks for the program carry as
+// their caption. Set once at start-up; until then the application's name.
+void setProgramTitle(const std::string& title);
+std::string programTitle();
 
 } // namespace qx::ui

@@ -5,6 +5,7 @@
 #include "platform/base/textcase.h"
 #include "platform/ui/updown.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -322,32 +323,51 @@ QWidget* createEdit(QWidget* parent, DWORD style)
     return edit;
 }
 
-// The radio buttons of the group that holds the button: its siblings from the last control with
-// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
-std::vector<QRadioButton*> radioGroupOf(QWidget* button)
-{
-    std::vector<QRadioButton*> group;
-    const auto siblings = childWindows(button->parentWidget());
-    auto self = std::find(siblings.begin(), siblings.end(), button);
-    if (self == siblings.end())
-        return group;
-    auto first = self;
-    while (first != siblings.begin() && !(windowStyle(*first) & WS_GROUP))
-        --first;
-    for (auto it = first; it != siblings.end(); ++it) {
-        if (it != first && (windowStyle(*it) & WS_GROUP))
-            break;
-        if (auto* radio = qobject_cast<QRadioButton*>(*it))
-            group.push_back(radio);
+// An option button that the arrow keys leave for the next or the previous shown and enabled button
+// of its group, choosing it as a click does, as in a Windows dialog: Down and Right go on, Up and
+// Left go back, round the group.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right ? 1
+                         : event->key() == Qt::Key_Up || event->key() == Qt::Key_Left  ? -1
+                                                                                         : 0;
+        if (step != 0 && !(event->modifiers() & ~Qt::KeypadModifier))
+            if (QRadioButton* next = neighbour(step)) {
+                next->setFocus(Qt::TabFocusReason);
+                next->click();
+                return;
+            }
+        QRadioButton::keyPressEvent(event);
     }
-    return group;
-}
+
+private:
+    QRadioButton* neighbour(int step)
+    {
+        const auto group = radioGroupOf(this);
+        const auto self = std::find(group.begin(), group.end(), this);
+        if (self == group.end())
+            return nullptr;
+        const auto count = static_cast<std::ptrdiff_t>(group.size());
+        const std::ptrdiff_t at = self - group.begin();
+        for (std::ptrdiff_t i = 1; i < count; ++i) {
+            QRadioButton* other = group[static_cast<std::size_t>(((at + step * i) % count + count) % count)];
+            if (other->isEnabled() && other->isVisibleTo(window()))
+                return other;
+        }
+        return nullptr;
+    }
+};
 
 // Radio buttons are exclusive within their group, not among all buttons of their parent as Qt
 // makes them; an automatic one checks itself when clicked and unchecks the rest of its group.
 QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
 {
-    auto* radio = new QRadioButton(parent);
+    auto* radio = new OptionButton(parent);
     radio->setAutoExclusive(false);
     if (automatic)
         QObject::connect(radio, &QAbstractButton::clicked, radio, [radio] {
@@ -520,5 +540,26 @@ ClassRegistry& classRegistry()
 }
 
 } // namespace
+
+// The radio buttons of the group that holds the button: its siblings from the last control with
+// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
+std::vector<QRadioButton*> radioGroupOf(QWidget* button)
+{
+    std::vector<QRadioButton*> group;
+    const auto siblings = childWindows(button->parentWidget());
+    auto self = std::find(siblings.begin(), siblings.end(), button);
+    if (self == siblings.end())
+        return group;
+    auto first = self;
+    while (first != siblings.begin() && !(windowStyle(*first) & WS_GROUP))
+        --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && (windowStyle(*it) & WS_GROUP))
+            break;
+        if (auto* radio = qobject_cast<QRadioButton*>(*it))
+            group.push_back(radio);
+    }
+    return group;
+}
 
 } // namespace qx::ui

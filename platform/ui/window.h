@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QRadioButton;
+
 namespace qx::ui {
 
 // The window-class name: the one given at creation, else the standard class that the Qt widget
@@ -59,6 +61,10 @@ const WindowClassInfo* findWindowClass(const std::string& name);
 // and WM_NOTIFY as their Windows counterparts do. Null for an unknown class.
 QWidget* createWindow(const std::string& className, const std::string& text, DWORD style, DWORD exStyle,
                       const QRect& rect, QWidget* parent, int id);
+
+// The radio buttons of the group that holds the button: its siblings from the last control with
+// WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
+std::vector<QRadioButton*> radioGroupOf(QWidget* button);
 
 // Window text of a standard control (edit, button, static, combo's edit part) or the title.
 std::string windowText(const QWidget* widget);

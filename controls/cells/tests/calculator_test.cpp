@@ -142,6 +142,15 @@ TEST(Calculator, KeySequences)
     }
 }
 
+TEST(Calculator, TheDecimalKeyReadsAsTheDisplaysDecimalCharacter)
+{
+    const CalcButton* decimal = FindCalcButton('.');
+    ASSERT_NE(decimal, nullptr);
+    EXPECT_EQ(CalcButtonCaption(*decimal), ",");
+    EXPECT_EQ(CalcButtonCaption(*FindCalcButton('7')), "7");
+    EXPECT_EQ(CalcButtonCaption(*FindCalcButton(CALC_SIGN)), "+/-");
+}
+
 TEST(Calculator, OperatorPendingAndNotifications)
 {
     CalculatorEngine calc;

@@ -57,8 +57,8 @@ TEST(GridCells, MinutesAsClockAndAsWorkingDays)
     for (const auto& [minutes, shown] : clock)
         EXPECT_EQ(MinutesAsClock(minutes), shown) << minutes;
     const std::vector<std::pair<const char*, const char*>> days{
-        {"555", "1d 1g 15m"}, {"540", "1d 1g"}, {"960", "2d"}, {"480", "1d"}, {"481", "1d 0g 1m"},
-        {"60", "0d 1g"}, {"-481", "-1d 0g 1m"}, {"0", "0d"}};
+        {"555", "1d 1g 15m"}, {"540", "1d 1g"}, {"960", "2"}, {"480", "1"}, {"481", "1d 0g 1m"},
+        {"60", "0d 1g"}, {"-481", "-1d 0g 1m"}, {"-960", "-2"}, {"0", "0"}, {"", ""}};
     for (const auto& [minutes, shown] : days)
         EXPECT_EQ(MinutesAsWorkDays(minutes), shown) << minutes;
 }

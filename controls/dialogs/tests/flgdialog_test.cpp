@@ -20,6 +20,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <fstream>
 
 #include <unistd.h>
@@ -159,12 +160,14 @@ int runModal(CFlgDialog& dialog, std::function<void(CFlgDialog&)> act)
     return dialog.DoModal();
 }
 
-// Answers the next message box with the button of the id.
-void answerNextMessageBox(int id)
+// Answers the next message box with the button of the id; its caption into `caption` when given.
+void answerNextMessageBox(int id, std::string* caption = nullptr)
 {
-    QTimer::singleShot(0, [id] {
+    QTimer::singleShot(0, [id, caption] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
+        if (caption)
+            *caption = box->windowTitle().toStdString();
         for (QAbstractButton* button : box->buttons())
             if (qx::ui::controlId(button) == id)
                 button->click();
@@ -244,20 +247,26 @@ TEST(FlgDialog, CancelAsksOnlyAboutChangesTheUserMade)
         {"changed, No", true, IDNO, IDCANCEL, 1},
         {"changed, Yes", true, IDYES, IDOK, 0},
     };
+    qx::ui::setProgramTitle("Quillon QX");
     for (const Case& c : cases) {
         TestDialog dialog;
         dialog.AddCtrlIdForModified({ID_EDIT, EN_CHANGE});
-        const int result = runModal(dialog, [&c](CFlgDialog& d) {
+        std::string caption;
+        const int result = runModal(dialog, [&c, &caption](CFlgDialog& d) {
             if (c.modify)
                 static_cast<QLineEdit*>(d.item(ID_EDIT))->insert("x");
             EXPECT_EQ(d.IsModified(), c.modify);
             if (c.answer)
-                answerNextMessageBox(c.answer);
+                answerNextMessageBox(c.answer, &caption);
             click(d.item(IDCANCEL));
         });
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(dialog.undos, c.undos) << c.name;
+        if (c.answer) {
+            EXPECT_EQ(caption, "Quillon QX") << "the question bears the program's title: " << c.name;
+        }
     }
+    qx::ui::setProgramTitle({});
 }
 
 TEST(FlgDialog, YesWithInvalidDataKeepsTheDialogOpen)
@@ -540,6 +549,17 @@ TEST(FlgDialog, HelpOpensTheTopicsPageOrSaysThereIsNone)
     EXPECT_EQ(balloons.back()->Content(), "Pomoc do tego okna nie jest zainstalowana (brak strony „Zadania.htm”).");
     EXPECT_TRUE(button->rect().adjusted(-1, -1, 1, 1).contains(button->mapFromGlobal(balloons.back()->Anchor())));
     for (CBalloonHelp* balloon : balloons) balloon->close();
+    // F1 in a field asks as the button does.
+    QWidget* field = missing.item(ID_EDIT);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F1);
+    const auto asked = CBalloonHelp::OpenBalloons();
+    const auto atField = std::find_if(asked.begin(), asked.end(), [field](CBalloonHelp* balloon) {
+        return field->rect().adjusted(-1, -1, 1, 1).contains(field->mapFromGlobal(balloon->Anchor()));
+    });
+    ASSERT_NE(atField, asked.end()) << "no balloon at the field";
+    EXPECT_EQ((*atField)->Content(), "Pomoc do tego okna nie jest zainstalowana (brak strony „Zadania.htm”).");
+    for (CBalloonHelp* balloon : asked) balloon->close();
     missing.DestroyWindow();
     CVelHelpPlugin::SetViewer({});
     CVelHelpPlugin::SetHelpPath({});

@@ -1,6 +1,6 @@
 // The amount and date cells of an edit grid over a real table: the amount field with its
-// calculator, the date field with its spin and calendar, no context menu in any edit cell, and the
-// blind amount cell's masked display.
+// calculator, the date field with its spin and calendar, no context menu in any edit cell, the
+// blind amount cell's masked display, and what time cells show and copy.
 
 #include "controls/cells/currencyedit.h"
 #include "controls/cells/dateedit.h"
@@ -220,6 +220,31 @@ TEST_F(ValueCells, TheBlindAmountCellIsEditedAsAnAmountAndShownMasked)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CGridCellDelegate::ShownText(blind, QString::fromUtf8(c.value)).toStdString(), c.shown) << c.value;
+}
+
+TEST(GridCellTexts, TimeCellsShowClockOrWorkingDaysAndCopyTheirMinutes)
+{
+    CellStyle clock;
+    clock.control = kCtrlTimeStatic;
+    CellStyle days;
+    days.control = kCtrlTimeDaysStatic;
+    CellStyle check;
+    check.control = kCtrlCheckBox;
+    check.userAttributes[kAttrFieldFormat] = "Tak\nNie";
+    const struct {
+        const CellStyle& style;
+        const char* value;
+        const char* shown;
+        const char* copied;
+    } cases[] = {
+        {clock, "75", "01:15", "75"},  {clock, "-90", "-01:30", "-90"}, {days, "960", "2", "960"},
+        {days, "555", "1d 1g 15m", "555"}, {days, "", "", ""},          {check, "1", "Tak", "Tak"},
+    };
+    for (const auto& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        EXPECT_EQ(CGridCellDelegate::ShownText(c.style, value).toStdString(), c.shown) << c.value;
+        EXPECT_EQ(CGridCellDelegate::CopiedText(c.style, value).toStdString(), c.copied) << c.value;
+    }
 }
 
 } // namespace

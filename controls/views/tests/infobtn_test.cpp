@@ -6,7 +6,9 @@
 #include "platform/ui/window.h"
 
 #include <QtTest/QTest>
+#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,35 @@ TEST(InformationIcon, ClickOnTheIconFocusesTheControlWithTheIconsBalloonOnly)
     int flag = 0;
     sendMessage(form.nip, IFM_SWAPFLAGS, reinterpret_cast<WPARAM>(&flag));
     EXPECT_EQ(flag, 1) << "the balloon-on-focus flag is back";
+}
+
+// Esc in the control closes the balloon that speaks of it and nothing else: the dialog stays open
+// until the next Esc.
+TEST(InformationIcon, EscapeInTheControlClosesItsBalloonAndNotTheDialog)
+{
+    QDialog dialog;
+    dialog.setGeometry(100, 100, 300, 120);
+    QWidget* nip = createWindow("Edit", "", kTabStopChild, 0, QRect(60, 20, 120, 22), &dialog, 1001);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    nip->setFocus();
+    QCoreApplication::processEvents();
+    INFOICONTEXT text{"Uwaga", "Nieprawidłowy NIP", 32513};
+    sendMessage(nip, IFM_SETTEXT, 0, toLParam(&text));
+    sendMessage(nip, IFM_SHOW, 1, 0);
+    auto* info = FindSubclass<CInfoBtnImpl>(nip);
+    QTest::mouseClick(info->FrameWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    settle();
+    QPointer<QWidget> balloon = FindSubclass<CInfoFrameImpl>(info->FrameWindow())->Balloon();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(nip->hasFocus());
+
+    QTest::keyClick(nip, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(!balloon || !balloon->isVisible()) << "the balloon closes";
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays";
+    QTest::keyClick(nip, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "without a balloon Esc is the dialog's";
 }
 
 TEST(InformationIcon, HidingOrDestroyingTheControlTakesTheIconAway)

@@ -1,8 +1,8 @@
 // The whole program as a user meets it: the real main window on an office database with clients,
 // a process, a task and a company database, and every command of every menu, the tool bar and the
-// shown view invoked once in every service of the module bar. Each window a command opens must close
-// with Esc as a user would close it; the program must still be alive afterwards, and no error box may
-// appear except where a command is meant to show one.
+// shown view invoked once in every service of the module bar, and the view's keys pressed on its
+// list. Each window a command opens must close with Esc as a user would close it; the program must
+// still be alive afterwards, and no error box may appear except where a command is meant to show one.
 
 #include "frame/app/quillonapp.h"
 #include "frame/config/commandids.h"
@@ -472,6 +472,16 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
             const std::string where = module.toStdString() + ": " + command.where.toStdString() + " (" +
                                       std::to_string(command.id) + ")";
             ASSERT_TRUE(attempt(where, [&] { runCommand(command.id); })) << "the main window went away after " << where;
+        }
+        // The view's own keys on its first row, as a user presses them in the list.
+        for (const auto& [key, name] : {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_F3, "F3"},
+                                        std::pair{Qt::Key_Insert, "Insert"}, std::pair{Qt::Key_Delete, "Delete"}}) {
+            backInModule();
+            const std::string where = module.toStdString() + ": klawisz " + name + " na liście";
+            ASSERT_TRUE(attempt(where, [&] {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : walk.frame, key);
+            })) << "the main window went away after " << where;
         }
         backInModule();
         // Lists whose items open something, as the dictionaries of the administration do.

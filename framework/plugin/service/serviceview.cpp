@@ -33,8 +33,6 @@ struct IDictionaryViewer : IUnknown {
     virtual HRESULT ShowDictionary(long number) = 0;
 };
 constexpr const char* kSqlSummaryProgId = "Zestawienia.ZestawienieSql.1";
-// The program's help file, whose topics the views name.
-constexpr const char* kHelpFile = "Pomoc\\VelmoraQX.chm";
 
 // Rights by the host's kind (1, 2, 4, 8, 16, 32, 64); 0 for a host of no kind.
 constexpr long kParamObjectRights[7] = {1427, 1428, 1429, 1430, 0, 1440, 1451};
@@ -148,7 +146,8 @@ void CFlgServiceView::DestroyView()
 
 bool CFlgServiceView::OnCreate()
 {
-    if (!m_strHelpTopic.empty()) (new qx::controls::CVelHelpPlugin)->Init(this, kHelpFile, m_strHelpTopic);
+    if (!m_strHelpTopic.empty())
+        (new qx::controls::CVelHelpPlugin)->Init(this, qx::controls::kProgramHelpFile, m_strHelpTopic);
     LoadContextSettings();
     if (!LoadViewSettings()) return false;
     if (!CreateBars()) return false;

@@ -7,6 +7,7 @@
 #include "controls/grid/gridinfo.h"
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/gridview.h"
+#include "platform/com/error_info.h"
 
 #include <QtGui/QKeyEvent>
 
@@ -167,6 +168,23 @@ TEST_F(GridViewTest, TheViewsKeysOnTheListActOnTheCurrentRow)
     MSG message{view->m_wndList.Grid(), &f3};
     EXPECT_EQ(service->PreTranslateMessage(&message), S_OK);
     EXPECT_EQ(CountedOrder::shown, std::vector<std::string>{"Beta"});
+}
+
+// A list that edits nothing, as the databases' list: its keys and the commands of its links find no
+// record class, do nothing and never ask the class registry for a null class.
+TEST_F(GridViewTest, CommandsWithoutARecordClassDoNothing)
+{
+    view->m_aItem[0].clsid = GUID_NULL;
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F3, Qt::Key_Delete, Qt::Key_Insert}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        MSG message{view->m_wndList.Grid(), &press};
+        EXPECT_EQ(service->PreTranslateMessage(&message), S_OK) << std::hex << key;
+        EXPECT_FALSE(qx::com::takeErrorInfo()) << std::hex << key;
+    }
+    for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_EDIT + 1, ID_OBJECT_SHOW, ID_OBJECT_PRINT, ID_OBJECT_ADDCOPY})
+        EXPECT_NO_THROW(qx::ui::sendMessage(view, WM_COMMAND, command, 0)) << command;
+    EXPECT_EQ(CountedOrder::created, 0);
 }
 
 } // namespace

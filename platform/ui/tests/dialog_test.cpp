@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,44 @@ TEST(Dialogs, RadioButtonsAreExclusiveWithinTheirGroup)
     EXPECT_TRUE(checked(22));
 }
 
+// The arrow keys walk a group of option buttons round, choosing each one they reach and skipping
+// the disabled; they never leave the group.
+TEST(Dialogs, ArrowKeysChooseTheNextOptionOfTheGroup)
+{
+    constexpr DWORD radio = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    Dialog dialog(DialogTemplate{"Dodawanie nowego klienta",
+                                 {160, 80},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Button", "Nowy klient", 11, {7, 7, 80, 10}, radio | WS_GROUP},
+                                  {"Button", "Istniejący klient", 12, {7, 19, 80, 10}, radio},
+                                  {"Button", "Wyłączony", 13, {7, 31, 80, 10}, radio | WS_DISABLED},
+                                  {"Edit", "", 14, {7, 45, 80, 12}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP}}});
+    std::vector<int> clicked;
+    for (int id : {11, 12, 13})
+        dialog.onCommand(id, [&clicked, id] { clicked.push_back(id); });
+    dialog.create(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto checked = [&](int id) { return static_cast<QAbstractButton*>(dialog.item(id))->isChecked(); };
+    static_cast<QAbstractButton*>(dialog.item(11))->setChecked(true);
+    dialog.item(11)->setFocus();
+
+    const struct {
+        Qt::Key key;
+        int reached;
+    } steps[] = {{Qt::Key_Down, 12}, {Qt::Key_Down, 11}, {Qt::Key_Up, 12}, {Qt::Key_Left, 11}, {Qt::Key_Right, 12}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(controlId(QApplication::focusWidget()), step.reached) << step.key;
+        EXPECT_TRUE(checked(step.reached)) << step.key;
+        EXPECT_FALSE(checked(step.reached == 11 ? 12 : 11)) << step.key;
+    }
+    EXPECT_EQ(clicked, (std::vector<int>{12, 11, 12, 11, 12})) << "each choice reaches the dialog as a click";
+    EXPECT_FALSE(checked(13));
+}
+
 TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
 {
     constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
@@ -162,6 +201,86 @@ TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
     EXPECT_TRUE(dialog.item(12)->hasFocus());
 }
 
+// A page of a wizard: its controls under the sheet's buttons; its initialisation may put the focus
+// on a control of its own choice.
+class WizardPage : public Dialog {
+public:
+    WizardPage(std::vector<DialogItem> controls, int ownFocus = 0)
+        : Dialog(DialogTemplate{"", {200, 80}, WS_CHILD, 8, std::move(controls)}), ownFocus_(ownFocus)
+    {
+    }
+
+protected:
+    bool onInitDialog() override
+    {
+        if (!ownFocus_)
+            return true;
+        item(ownFocus_)->setFocus();
+        return false;
+    }
+
+private:
+    int ownFocus_;
+};
+
+TEST(Dialogs, APageThatOpensInAWizardTakesTheKeyboardOnItsFirstControl)
+{
+    constexpr DWORD shown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD field = shown | WS_BORDER;
+    Dialog sheet(DialogTemplate{"Dodawanie nowego klienta",
+                                {220, 120},
+                                WS_POPUP | WS_CAPTION,
+                                8,
+                                {{"Button", "&Dalej >", 12324, {100, 100, 50, 14}, shown | BS_DEFPUSHBUTTON},
+                                 {"Button", "Anuluj", IDCANCEL, {160, 100, 50, 14}, shown}}});
+    bool cancelled = false;
+    sheet.onCommand(IDCANCEL, [&cancelled] { cancelled = true; });
+    sheet.create(nullptr);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    sheet.item(12324)->setFocus();
+
+    const auto open = [&sheet](WizardPage& page) {
+        page.create(&sheet);
+        page.show();
+        page.focusAsOpenedPage();
+        return controlId(QApplication::focusWidget());
+    };
+    // Past a label, a hidden and a disabled field, to the chosen option of a group.
+    WizardPage options({{"Static", "Rodzaj:", 1, {5, 5, 40, 8}},
+                        {"Edit", "", 2, {50, 5, 100, 12}, field & ~WS_VISIBLE},
+                        {"Edit", "", 3, {50, 20, 100, 12}, field | WS_DISABLED},
+                        {"Button", "Nowy", 4, {50, 35, 100, 10}, shown | WS_GROUP | BS_AUTORADIOBUTTON},
+                        {"Button", "Istniejący", 5, {50, 47, 100, 10}, shown | BS_AUTORADIOBUTTON},
+                        {"Edit", "", 6, {50, 60, 100, 12}, field}});
+    options.create(&sheet);
+    static_cast<QRadioButton*>(options.item(5))->setChecked(true);
+    options.show();
+    options.focusAsOpenedPage();
+    EXPECT_EQ(controlId(QApplication::focusWidget()), 5);
+    options.hide();
+
+    // The name field takes what the user types; a space is a space, not "Anuluj".
+    WizardPage data({{"Static", "&Nazwa:", 1, {5, 5, 40, 8}}, {"Edit", "", 2, {50, 5, 100, 12}, field},
+                     {"Edit", "", 3, {50, 20, 100, 12}, field}});
+    ASSERT_EQ(open(data), 2);
+    QTest::keyClicks(QApplication::focusWidget(), "Biuro Nowak");
+    EXPECT_EQ(windowText(data.item(2)), "Biuro Nowak");
+    EXPECT_FALSE(cancelled);
+    // Opened again with the focus left in it by chance, the page starts from its first control.
+    data.hide();
+    data.item(3)->setFocus();
+    data.show();
+    data.focusAsOpenedPage();
+    EXPECT_EQ(controlId(QApplication::focusWidget()), 2);
+    data.hide();
+
+    // A page that chose its control itself keeps that choice.
+    WizardPage password({{"Edit", "", 2, {50, 5, 100, 12}, field}, {"Edit", "", 3, {50, 20, 100, 12}, field}}, 3);
+    EXPECT_EQ(open(password), 3);
+}
+
 TEST(MessageBoxes, ResultComesFromTheClickedButton)
 {
     QTimer::singleShot(0, [] {
@@ -177,6 +296,31 @@ TEST(MessageBoxes, ResultComesFromTheClickedButton)
     EXPECT_EQ(messageBox(nullptr, "Dane zostały zmienione. Czy zapisać wykonane zmiany?", "Klient",
                          MB_YESNOCANCEL | MB_ICONQUESTION),
               IDNO);
+}
+
+TEST(MessageBoxes, AQuestionWithoutAnIconOfItsOwnShowsTheQuestionMark)
+{
+    const struct {
+        UINT type;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {MB_YESNO, QMessageBox::Question},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, QMessageBox::Question},
+        {MB_YESNO | MB_ICONEXCLAMATION, QMessageBox::Warning},
+        {MB_OK, QMessageBox::NoIcon},
+        {MB_OKCANCEL | MB_ICONHAND, QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->icon();
+            box->done(0);
+        });
+        messageBox(nullptr, "Czy kontynuować?", "Bazy danych", c.type);
+        EXPECT_EQ(shown, c.icon) << std::hex << c.type;
+    }
 }
 
 // Esc and the close box answer Cancel where there is one, else No: a question always closes.

@@ -2,6 +2,8 @@
 
 #include "plugins/clients/bulk/operationlog.h"
 
+#include "controls/dialogs/flgdialog.h"
+#include "controls/dialogs/helpplugin.h"
 #include "controls/grid/choicecnt.h"
 #include "controls/views/textitemdelegate.h"
 #include "framework/plugin/service/flgutil.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -853,6 +856,17 @@ const char* wizardTitle(WizardKind kind)
     }
 }
 
+// The topic of the program's help each wizard opens.
+const char* wizardHelpTopic(WizardKind kind)
+{
+    switch (kind) {
+    case WizardKind::taxes: return "Deklaracje_skarbowe";
+    case WizardKind::zus: return "Deklaracje_ZUS";
+    case WizardKind::ledger: return "Wydruk_KPiR";
+    default: return "Parametry_i_slowniki";
+    }
+}
+
 } // namespace
 
 CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* parent)
@@ -865,6 +879,11 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
     setButtonText(QWizard::NextButton, "&Dalej >");
     setButtonText(QWizard::CancelButton, "Anuluj");
     setButtonText(QWizard::FinishButton, "W&ykonaj");
+    // "Pomoc" and F1 open the wizard's topic, as in every window of the program.
+    setOption(QWizard::HaveHelpButton);
+    setButtonText(QWizard::HelpButton, "Pomoc");
+    (new controls::CVelHelpPlugin)->Init(this, controls::kProgramHelpFile, wizardHelpTopic(kind));
+    connect(this, &QWizard::helpRequested, this, [this] { AskForHelp(); });
     if (kind == WizardKind::zus) {
         m_engine->m_nOperacja = kRowZus;
         m_engine->m_nDozwoloneProgramy = static_cast<long>(declarationType(kRowZus)->clientKinds);
@@ -930,6 +949,20 @@ void CAkcjaWizard::RunEnded()
 {
     if (std::exchange(m_bCloseAfterRun, false))
         QWizard::reject();
+}
+
+void CAkcjaWizard::AskForHelp()
+{
+    qx::ui::sendMessage(this, controls::WM_COMMANDHELP);
+}
+
+void CAkcjaWizard::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        AskForHelp();
+        return;
+    }
+    QWizard::keyPressEvent(event);
 }
 
 void CAkcjaWizard::SetCloseButtons()

@@ -37,8 +37,13 @@ public:
     void reject() override;
     void RunEnded();
 
+protected:
+    // F1 asks for the wizard's help.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void UpdateButtons(int page);
+    void AskForHelp();
 
     WizardKind m_kind;
     std::unique_ptr<CAkcja> m_engine;

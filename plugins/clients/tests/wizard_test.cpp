@@ -14,6 +14,7 @@
 #include "sim/companydb/companydb.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -207,12 +208,18 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOve
     EXPECT_NE(shown.front().find(Upper(unnamed) + ": Proszę podać nazwę."), std::string::npos) << shown.front();
 }
 
-// A single-mode wizard on the office's own server, brought to the page of a new company's data.
-void OpenNewCompanyPage(CPodmiotWizDlg& wizard)
+// The wizard's window, on the office's own server.
+void OpenOnTheLocalServer(CPodmiotWizDlg& wizard)
 {
     wizard.m_data.m_strServer = "(local)";
     wizard.m_data.m_bWindowsAuth = true;
     ASSERT_TRUE(wizard.CreateModeless());
+}
+
+// A single-mode wizard on the office's own server, brought to the page of a new company's data.
+void OpenNewCompanyPage(CPodmiotWizDlg& wizard)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
     wizard.Next();
     wizard.Next();
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
@@ -246,6 +253,41 @@ TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
         EXPECT_EQ(errors->front().strMessage.substr(0, std::string(test.message).size()), test.message) << test.name;
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+}
+
+// The road a user types without a click: Enter from page to page up to the new company's data,
+// whose name field takes the name typed wherever the focus is; a space typed there is no "Anuluj".
+TEST_F(WizardTest, EachPageTakesTheKeyboardAsItOpens)
+{
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+    CPodmiotWizDlg wizard(client.get(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    const auto focusIn = [](const QWidget& page) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && page.isAncestorOf(focus);
+    };
+    EXPECT_TRUE(focusIn(wizard.m_start)) << "the first page";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    EXPECT_TRUE(focusIn(wizard.m_serwer));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane) << (shown.empty() ? "" : shown.front());
+    QTest::keyClicks(QApplication::focusWidget(), "Biuro Nowak");
+    EXPECT_EQ(ui::windowText(ui::findDescendant(&wizard.m_dane, 1160)), "Biuro Nowak");
+    EXPECT_TRUE(wizard.isVisible()) << "the space went to the name";
+
+    // Back and on again: the page opened again takes the keyboard again.
+    wizard.Back();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    EXPECT_TRUE(focusIn(wizard.m_serwer));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
+    EXPECT_EQ(ui::controlId(QApplication::focusWidget()), 1160);
+    wizard.DestroyWindow();
 }
 
 TEST_F(WizardTest, TheCompanysNameTakesNoMoreThanAClientsShortName)

@@ -173,6 +173,7 @@ bool CQvPropertySheet::SetActivePage(int index)
     if (old && old != page)
         old->hide();
     page->show();
+    page->focusAsOpenedPage();
     m_current = index;
     return true;
 }

@@ -258,8 +258,8 @@ void CComplexTaskDlg::ShowPage(int index)
     if (page == m_pRun)
         m_pRun->ShowDatabases(DatabaseNames());
     page->show();
-    page->setFocus();
     UpdateButtons();
+    page->focusAsOpenedPage();
 }
 
 void CComplexTaskDlg::UpdateButtons()

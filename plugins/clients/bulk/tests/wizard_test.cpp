@@ -8,10 +8,13 @@
 
 #include <QtCore/QTemporaryDir>
 #include "controls/core/state.h"
+#include "controls/dialogs/helpplugin.h"
 #include "controls/grid/choicecnt.h"
 #include "platform/base/profile.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -313,6 +316,42 @@ TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
     EXPECT_EQ(ledger.geometry(), left);
     CAkcjaWizard taxes(WizardKind::taxes, db.host.instance());
     EXPECT_NE(taxes.geometry(), left) << "each wizard keeps its own";
+}
+
+// Each wizard as the keyboard meets it: its page holds the focus as it opens, and F1 or "Pomoc" opens
+// the wizard's own topic of the program's help.
+TEST_F(WizardTest, EachWizardTakesTheKeyboardOnItsPageAndAnswersF1WithItsTopic)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("qx-bulk-help-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Pomoc" / "VelmoraQX");
+    controls::CVelHelpPlugin::SetHelpPath(folder.string());
+    std::vector<std::string> opened;
+    controls::CVelHelpPlugin::SetViewer([&](const QUrl& page) {
+        opened.push_back(page.fileName().toStdString());
+        return true;
+    });
+    const std::pair<WizardKind, const char*> kinds[] = {{WizardKind::taxes, "Deklaracje_skarbowe.htm"},
+                                                        {WizardKind::zus, "Deklaracje_ZUS.htm"},
+                                                        {WizardKind::ledger, "Wydruk_KPiR.htm"},
+                                                        {WizardKind::parameters, "Parametry_i_slowniki.htm"}};
+    for (const auto& [kind, topic] : kinds) {
+        std::ofstream(folder / "Pomoc" / "VelmoraQX" / topic) << "<html></html>";
+        CAkcjaWizard wizard(kind, db.host.instance());
+        wizard.show();
+        QApplication::setActiveWindow(&wizard);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard)) << topic;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << topic;
+        EXPECT_TRUE(wizard.currentPage()->isAncestorOf(focus)) << topic;
+        opened.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        wizard.button(QWizard::HelpButton)->click();
+        EXPECT_EQ(opened, (std::vector<std::string>{topic, topic})) << topic;
+        EXPECT_EQ(wizard.button(QWizard::HelpButton)->text(), "Pomoc");
+    }
+    controls::CVelHelpPlugin::SetViewer({});
+    controls::CVelHelpPlugin::SetHelpPath({});
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
