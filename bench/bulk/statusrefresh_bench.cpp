@@ -24,14 +24,20 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace qx;
 
@@ -96,10 +102,46 @@ Office& office()
     return instance;
 }
 
-void count(benchmark::State& state)
+// Processor seconds of the server's connections that have ended (the postmaster's children, counted
+// when it reaps them) and of this process with all its threads. On a shared machine the wall time of
+// a pass swings with the load; the work each side makes the server and itself do does not.
+struct CpuSeconds {
+    double server = 0;
+    double own = 0;
+
+    static CpuSeconds now()
+    {
+        CpuSeconds seconds;
+        std::ifstream pidFile(ado::LocalServer::current().dataDir / "postmaster.pid");
+        long postmaster = 0;
+        pidFile >> postmaster;
+        std::ifstream stat("/proc/" + std::to_string(postmaster) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the command name, which is in parentheses and may hold spaces: the
+        // children's user and system times are the 14th and 15th of them.
+        std::istringstream fields(line.substr(std::min(line.size(), line.rfind(')') + 1)));
+        std::string field;
+        double childTicks = 0;
+        for (int k = 1; k <= 15 && fields >> field; ++k)
+            if (k >= 14)
+                childTicks += std::strtod(field.c_str(), nullptr);
+        seconds.server = childTicks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto of = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; };
+        seconds.own = of(usage.ru_utime) + of(usage.ru_stime);
+        return seconds;
+    }
+};
+
+void count(benchmark::State& state, const CpuSeconds& start)
 {
+    const CpuSeconds end = CpuSeconds::now();
     state.counters["clients"] = kClients;
     state.counters["clients/s"] = benchmark::Counter(double(kClients), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["server_cpu_s"] = benchmark::Counter(end.server - start.server, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_s"] = benchmark::Counter(end.own - start.own, benchmark::Counter::kAvgIterations);
 }
 
 // Half the statuses change each pass, so that the office writes are part of every pass on both
@@ -116,12 +158,13 @@ void BM_StatusRefresh(benchmark::State& state)
     auto& fixture = office();
     fixture.freshClientDatabases();
     const auto parallel = static_cast<unsigned>(state.range(0));
+    const CpuSeconds start = CpuSeconds::now();
     for (auto _ : state) {
         const auto readings = entara::ReadTimePoints(fixture.links, parallel);
         changeHalfTheStatuses(state, *fixture.connection);
         benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
     }
-    count(state);
+    count(state, start);
 }
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -197,6 +240,7 @@ void BM_BareConnections(benchmark::State& state)
     const std::string socketFolder = location.socketDir.string();
     const std::string port = std::to_string(location.port);
     const auto parallel = static_cast<unsigned>(state.range(0));
+    const CpuSeconds start = CpuSeconds::now();
     for (auto _ : state) {
         std::vector<std::string> timePoints(fixture.links.size());
         std::atomic<std::size_t> next{0};
@@ -213,7 +257,7 @@ void BM_BareConnections(benchmark::State& state)
         changeHalfTheStatuses(state, *fixture.connection);
         writeStatusesBare(fixture.connection->handle(), fixture.links, timePoints);
     }
-    count(state);
+    count(state, start);
 }
 
 // One pass per repetition: a pass takes seconds, and each needs its fresh databases. Enough of them
