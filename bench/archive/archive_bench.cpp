@@ -13,6 +13,9 @@
 // ratio (input to compressed: the gzip-6 rows give the corpus's gzip ratio) and cpu_s, the processor
 // time of one job (all the archive's threads, or the tool's process): on a shared machine a job of
 // several threads gets more of it than a tool of one, so wall times alone flatter the archive.
+// Each job runs three times; every repetition is reported (its repetition_index in the JSON) beside
+// the mean and median, so that a ratio can be formed from the k-th repetitions of two jobs as well as
+// from the medians.
 
 #include "office_dump.h"
 #include "sql_generator.h"
@@ -259,8 +262,7 @@ void Add(const Input& input, const std::string& name, auto function)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+        ->Repetitions(3);
 }
 
 void Register(const Input& input)

@@ -1,8 +1,9 @@
 // The status refresh of 200 clients' company databases on the local server: each client's time
 // point read through a connection of its own, the statuses written in the office, with one
 // connection at a time against eight at once. On a private cluster of the run. Beside it the same
-// reads over bare libpq connections (log-in, one SELECT, log-out): what the server itself allows,
-// so that the refresh's own cost and its scaling can be told apart from the server's.
+// work over bare libpq connections (log-in, one SELECT, log-out for each client; the stored statuses
+// read and the changed ones written in the office): what the server itself allows, so that the
+// refresh's own cost and its scaling can be told apart from the server's.
 //
 // Every pass of either side starts on client databases made afresh from one model (the first
 // log-in to a database costs the server more than later ones), and the passes of the two sides run
@@ -15,6 +16,7 @@
 #include "platform/com/class_registry.h"
 #include "plugins/clients/bulk/statusrefresh.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/interfaces.h"
 #include "sim/admin/admin.h"
 #include "sim/companydb/companydb.h"
 #include "sql/schema.h"
@@ -22,12 +24,20 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace qx;
 
@@ -92,10 +102,55 @@ Office& office()
     return instance;
 }
 
-void count(benchmark::State& state)
+// Processor seconds of the server's connections that have ended (the postmaster's children, counted
+// when it reaps them) and of this process with all its threads. On a shared machine the wall time of
+// a pass swings with the load; the work each side makes the server and itself do does not.
+struct CpuSeconds {
+    double server = 0;
+    double own = 0;
+
+    static CpuSeconds now()
+    {
+        CpuSeconds seconds;
+        std::ifstream pidFile(ado::LocalServer::current().dataDir / "postmaster.pid");
+        long postmaster = 0;
+        pidFile >> postmaster;
+        std::ifstream stat("/proc/" + std::to_string(postmaster) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the command name, which is in parentheses and may hold spaces: the
+        // children's user and system times are the 14th and 15th of them.
+        std::istringstream fields(line.substr(std::min(line.size(), line.rfind(')') + 1)));
+        std::string field;
+        double childTicks = 0;
+        for (int k = 1; k <= 15 && fields >> field; ++k)
+            if (k >= 14)
+                childTicks += std::strtod(field.c_str(), nullptr);
+        seconds.server = childTicks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto of = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; };
+        seconds.own = of(usage.ru_utime) + of(usage.ru_stime);
+        return seconds;
+    }
+};
+
+void count(benchmark::State& state, const CpuSeconds& start)
 {
+    const CpuSeconds end = CpuSeconds::now();
     state.counters["clients"] = kClients;
     state.counters["clients/s"] = benchmark::Counter(double(kClients), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["server_cpu_s"] = benchmark::Counter(end.server - start.server, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_s"] = benchmark::Counter(end.own - start.own, benchmark::Counter::kAvgIterations);
+}
+
+// Half the statuses change each pass, so that the office writes are part of every pass on both
+// sides; making them change is not.
+void changeHalfTheStatuses(benchmark::State& state, ado::Connection& office)
+{
+    state.PauseTiming();
+    office.executeNoRecords("DELETE FROM qkh_StatusBD WHERE qsb_IdKontrahent % 2 = 0");
+    state.ResumeTiming();
 }
 
 void BM_StatusRefresh(benchmark::State& state)
@@ -103,29 +158,78 @@ void BM_StatusRefresh(benchmark::State& state)
     auto& fixture = office();
     fixture.freshClientDatabases();
     const auto parallel = static_cast<unsigned>(state.range(0));
+    const CpuSeconds start = CpuSeconds::now();
     for (auto _ : state) {
         const auto readings = entara::ReadTimePoints(fixture.links, parallel);
-        // Half the statuses change each pass, so the office writes are part of every pass; making
-        // them change is not.
-        state.PauseTiming();
-        fixture.connection->executeNoRecords("DELETE FROM qkh_StatusBD WHERE qsb_IdKontrahent % 2 = 0");
-        state.ResumeTiming();
+        changeHalfTheStatuses(state, *fixture.connection);
         benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
     }
-    count(state);
+    count(state, start);
 }
 
-void readBare(const std::string& socketFolder, const std::string& port, const std::string& database)
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result exec(PGconn* conn, const char* sql, ExecStatusType expected)
+{
+    Result result(PQexec(conn, sql), &PQclear);
+    if (PQresultStatus(result.get()) != expected)
+        throw std::runtime_error(PQresultErrorMessage(result.get()));
+    return result;
+}
+
+// The time point of one client's database, as the server writes it out.
+std::string readBare(const std::string& socketFolder, const std::string& port, const std::string& database)
 {
     const char* keys[] = {"host", "port", "dbname", nullptr};
     const char* values[] = {socketFolder.c_str(), port.c_str(), database.c_str(), nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw std::runtime_error(PQerrorMessage(conn.get()));
-    std::unique_ptr<PGresult, decltype(&PQclear)> rows(PQexec(conn.get(), "SELECT pc_Czas FROM pd_PunktCzasowy"),
-                                                       &PQclear);
-    if (PQresultStatus(rows.get()) != PGRES_TUPLES_OK || PQntuples(rows.get()) != 1)
-        throw std::runtime_error(PQresultErrorMessage(rows.get()));
+    const Result rows = exec(conn.get(), "SELECT pc_Czas FROM pd_PunktCzasowy", PGRES_TUPLES_OK);
+    if (PQntuples(rows.get()) != 1)
+        throw std::runtime_error("no time point in " + database);
+    return PQgetvalue(rows.get(), 0, 0);
+}
+
+// The office's side as the refresh does it, over bare libpq: the stored statuses read, each
+// client's time point compared with the office's copy, and the statuses that changed written in one
+// statement, the refresh's own.
+void writeStatusesBare(PGconn* office, const std::vector<entara::ClientLinkRow>& clients,
+                       const std::vector<std::string>& timePoints)
+{
+    struct Stored {
+        long status;
+        std::string time;
+    };
+    std::map<std::int32_t, Stored> stored;
+    const Result rows = exec(office, "SELECT qsb_IdKontrahent,qsb_Status,qsb_Czas FROM qkh_StatusBD", PGRES_TUPLES_OK);
+    for (int row = 0; row < PQntuples(rows.get()); ++row)
+        stored[std::atoi(PQgetvalue(rows.get(), row, 0))] = {std::atol(PQgetvalue(rows.get(), row, 1)),
+                                                              PQgetvalue(rows.get(), row, 2)};
+    std::string ids;
+    std::string statuses;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const auto known = stored.find(clients[i].id);
+        const long status = known != stored.end() && known->second.time == timePoints[i] ? entara::kStatusAgrees
+                                                                                          : entara::kStatusDiffers;
+        if (known != stored.end() && status == known->second.status)
+            continue;
+        ids += (ids.empty() ? "" : ",") + std::to_string(clients[i].id);
+        statuses += (statuses.empty() ? "" : ",") + std::to_string(status);
+    }
+    if (ids.empty())
+        return;
+    const std::string idArray = "{" + ids + "}";
+    const std::string statusArray = "{" + statuses + "}";
+    const char* values[] = {idArray.c_str(), statusArray.c_str()};
+    const Result written(PQexecParams(office,
+                                      "INSERT INTO qkh_StatusBD (qsb_IdKontrahent,qsb_Status) "
+                                      "SELECT * FROM unnest($1::integer[],$2::integer[]) "
+                                      "ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET qsb_Status=EXCLUDED.qsb_Status",
+                                      2, nullptr, values, nullptr, nullptr, 0),
+                         &PQclear);
+    if (PQresultStatus(written.get()) != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQresultErrorMessage(written.get()));
 }
 
 void BM_BareConnections(benchmark::State& state)
@@ -136,23 +240,31 @@ void BM_BareConnections(benchmark::State& state)
     const std::string socketFolder = location.socketDir.string();
     const std::string port = std::to_string(location.port);
     const auto parallel = static_cast<unsigned>(state.range(0));
+    const CpuSeconds start = CpuSeconds::now();
     for (auto _ : state) {
+        std::vector<std::string> timePoints(fixture.links.size());
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             for (std::size_t i; (i = next.fetch_add(1)) < fixture.links.size();)
-                readBare(socketFolder, port, fixture.links[i].link.database);
+                timePoints[i] = readBare(socketFolder, port, fixture.links[i].link.database);
         };
-        std::vector<std::jthread> workers;
-        for (unsigned t = 1; t < parallel; ++t)
-            workers.emplace_back(work);
-        work();
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned t = 1; t < parallel; ++t)
+                workers.emplace_back(work);
+            work();
+        }
+        changeHalfTheStatuses(state, *fixture.connection);
+        writeStatusesBare(fixture.connection->handle(), fixture.links, timePoints);
     }
-    count(state);
+    count(state, start);
 }
 
-// One pass per repetition: a pass takes seconds, and each needs its fresh databases.
-BENCHMARK(BM_StatusRefresh)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_BareConnections)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+// One pass per repetition: a pass takes seconds, and each needs its fresh databases. Enough of them
+// for a median that holds on a busy machine.
+constexpr int kPasses = 9;
+BENCHMARK(BM_StatusRefresh)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kPasses)->UseRealTime();
+BENCHMARK(BM_BareConnections)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kPasses)->UseRealTime();
 
 } // namespace
 

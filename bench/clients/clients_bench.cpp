@@ -1,6 +1,6 @@
 // The client list of an office with 10 000 clients (each with a group, two features and a basic
-// contact): the view opened to its first painted screen, against the bare query of the same rows in
-// a bare table view; a page scrolled; the filter changed and the list read again.
+// contact): the view opened to its first painted screen, against the list's own statement run over
+// bare libpq into a bare table view; a page scrolled; the filter changed and the list read again.
 
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
@@ -14,6 +14,9 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
+
+#include <stdexcept>
+#include <string>
 
 using namespace qx::entara;
 
@@ -121,15 +124,29 @@ private:
     PGresult* result_;
 };
 
-// The same rows with the same joins as the list reads them.
+// The statement the list runs (its columns, joins, conditions and order), taken once from an open
+// list, so that the bare side asks the server for exactly the same work.
+const std::string& listStatement()
+{
+    static const std::string sql = [] {
+        OpenList list;
+        std::string text;
+        if (FAILED(list.view->m_wndList.GetCfg()->MakeSQL(text, false)))
+            throw std::runtime_error("the client list builds no statement");
+        return text;
+    }();
+    return sql;
+}
+
 PGresult* bareQuery()
 {
-    return PQexec(office().connection->handle(),
-                  "SELECT PD.qkh_Id, PD.qkh_Aktywny, PD.qkh_FormaKsieg, PD.qkh_FormaKdrPl, Status.qsb_Status, "
-                  "PD.qkh_NazwaPelna, PD.qkh_Miejscowosc, PD.qkh_Adres, Osoba.qpk_Nazwisko, Osoba.qpk_TelefonPodst "
-                  "FROM qkh__Kontrahent AS PD LEFT JOIN qkh_StatusBD AS Status ON Status.qsb_IdKontrahent = PD.qkh_Id "
-                  "LEFT JOIN qkh_OsobaKontakt AS Osoba ON Osoba.qpk_Id = PD.qkh_IdOsobaKontakt "
-                  "LEFT JOIN qsl_GrupaKh AS Gr ON Gr.qgkh_Id = PD.qkh_IdGrupa ORDER BY PD.qkh_NazwaPelna");
+    PGresult* result = PQexec(office().connection->handle(), listStatement().c_str());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const std::string message = PQresultErrorMessage(result);
+        PQclear(result);
+        throw std::runtime_error(message);
+    }
+    return result;
 }
 
 void BM_ClientListFirstScreen(benchmark::State& state)
@@ -145,6 +162,7 @@ BENCHMARK(BM_ClientListFirstScreen)->Unit(benchmark::kMillisecond);
 void BM_BareViewFirstScreen(benchmark::State& state)
 {
     office();
+    listStatement();
     for (auto _ : state) {
         QTableView view;
         BareModel model(bareQuery());
