@@ -1,5 +1,6 @@
 #include "plugins/dictionaries/dialogs/rightslist.h"
 
+#include "controls/views/textitemdelegate.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QHeaderView>
@@ -22,6 +23,10 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     table->setHorizontalHeaderLabels(headings);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
+    // Rows as high as their text (Polish capitals with their accents), as in the program's other
+    // lists: a page shows most of the rights.
+    table->setItemDelegate(new qx::controls::CTextItemDelegate(table));
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -48,6 +53,12 @@ void CRightsList::SetRows(const std::shared_ptr<qx::ado::Recordset>& rows)
     Fill();
 }
 
+void CRightsList::SetReadOnly(bool readOnly)
+{
+    m_bReadOnly = readOnly;
+    Fill();
+}
+
 void CRightsList::Fill()
 {
     if (!m_pTable) return;
@@ -66,6 +77,7 @@ void CRightsList::Fill()
             if (column == 0) {
                 item->setData(Qt::UserRole, id);
                 if (m_bCheckable) item->setCheckState(m_checked.contains(id) ? Qt::Checked : Qt::Unchecked);
+                if (m_bReadOnly) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
             }
             m_pTable->setItem(row, static_cast<int>(column), item);
         }
@@ -80,6 +92,12 @@ void CRightsList::SetChecked(std::int32_t id, bool checked)
         m_checked.insert(id);
     else
         m_checked.erase(id);
+    Fill();
+}
+
+void CRightsList::CheckAll()
+{
+    m_checked.insert(m_shown.begin(), m_shown.end());
     Fill();
 }
 

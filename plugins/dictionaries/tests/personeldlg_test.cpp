@@ -1,0 +1,128 @@
+// The user dialog as the head of the office uses it: a new user is offered every right of both
+// lists, a copy starts with the rights of the user copied, and the rights of a user only shown can
+// be read by scrolling but not changed.
+
+#include "dellora_test_support.h"
+
+#include "controls/core/hooksupp.h"
+#include "plugins/dictionaries/dialogs/personeldlg.h"
+#include "platform/com/class_registry.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace qx::dellora::testing {
+namespace {
+
+using qx::com::Variant;
+
+// The row of a right in a rights list.
+QTableWidgetItem* rightItem(CRightsList& list, std::int32_t right)
+{
+    QTableWidget* table = list.Window();
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0)->data(Qt::UserRole).toInt() == right) return table->item(row, 0);
+    return nullptr;
+}
+
+class UserDialog : public ::testing::Test {
+protected:
+    UserDialog()
+    {
+        controls::CHookSupp::InitCtrlsDll();
+        controls::CHookSupp::InitVelControls();
+        controls::CHookSupp::InitSubclass();
+        controls::CHookSupp::InstallUIHook();
+        // User 2 Jan Kowalski holds 1200 and 1401 and the sibling right 7.
+        db.exec("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator) VALUES"
+                " (2, 'Jan', 'Kowalski', 'JK');"
+                "INSERT INTO qpd_UprawnienieQX VALUES (7, 16, 'Kadry', 'Dodawanie pracownika'),"
+                " (8, 2, 'Księgowość', 'Zamknięcie miesiąca');"
+                "INSERT INTO qpd_UzytkUpraw VALUES (50, 2, 1200), (51, 2, 1401);"
+                "INSERT INTO qpd_UzytkUprawQX VALUES (60, 2, 7);"
+                "INSERT INTO pd_Identyfikator VALUES ('qpd_Uzytkownik', 100), ('qpd_UzytkUpraw', 100),"
+                " ('qpd_UzytkUprawQX', 100);");
+    }
+    ~UserDialog() override { controls::CHookSupp::RemoveUIHook(); }
+
+    // The rights of the dictionary the user with that identifier lacks, and his sibling rights.
+    std::string rightsOf(const std::string& identifier) const
+    {
+        const std::string user = "(SELECT quz_Id FROM qpd_Uzytkownik WHERE quz_Identyfikator = '" + identifier + "')";
+        return db.value("SELECT coalesce(string_agg(qupr_Id::text, ',' ORDER BY qupr_Id), '-') FROM qpd_Uprawnienie "
+                        "WHERE qupr_Id NOT IN (SELECT quup_IdUprawnienie FROM qpd_UzytkUpraw WHERE quup_IdUzytkownik = " +
+                        user + ")") +
+               " / " +
+               db.value("SELECT coalesce(string_agg(quug_IdUprawnienie::text, ',' ORDER BY quug_IdUprawnienie), '-') "
+                        "FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik = " + user);
+    }
+
+    OfficeFixture db;
+    qx::com::ClassRegistration registration = qx::com::registerClass<CCoQvSlPersonel>();
+};
+
+TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
+    EXPECT_EQ(std::to_string(program.Checked().size()), db.value("SELECT count(*) FROM qpd_Uprawnienie"));
+    EXPECT_EQ(program.Checked().size(), static_cast<std::size_t>(program.RowCount()));
+
+    // The head takes the tax declarations away; the sibling programs' page he never opens.
+    QTableWidgetItem* taxes = rightItem(program, 1401);
+    ASSERT_NE(taxes, nullptr);
+    taxes->setCheckState(Qt::Unchecked);
+    qx::ui::setWindowText(dialog.item(kCtlNazwisko), "Wiśniewska");
+    qx::ui::setWindowText(dialog.item(kCtlIdentyfikator), "EW");
+    ASSERT_TRUE(dialog.HandleApply());
+    dialog.DestroyWindow();
+    EXPECT_EQ(rightsOf("EW"), "1401 / 7,8");
+}
+
+TEST_F(UserDialog, ACopyStartsWithTheRightsOfTheUserCopied)
+{
+    auto copy = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(copy->NewCopy(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(copy.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    EXPECT_EQ(dialog.RightsPage(kUprawnienia).List().Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    dialog.DestroyWindow();
+}
+
+TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QApplication::processEvents();
+    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
+    QTableWidget* table = program.Window();
+    ASSERT_TRUE(table->isEnabled());
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "more rights than the list shows";
+
+    const QPoint middle = table->viewport()->rect().center();
+    QWheelEvent wheel(middle, table->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table->viewport(), &wheel);
+    EXPECT_GT(table->verticalScrollBar()->value(), 0) << "the wheel scrolls the list";
+
+    table->setFocus();
+    table->setCurrentItem(rightItem(program, 1200));
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
+    EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    dialog.DestroyWindow();
+}
+
+} // namespace
+} // namespace qx::dellora::testing
