@@ -34,6 +34,11 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     placeholder->hide();
     placeholder->deleteLater();
     table->show();
+    // A whole row is the right: the current cell keeps to the ticks, so Space ticks whichever
+    // column the row was clicked in.
+    QObject::connect(table, &QTableWidget::currentCellChanged, table, [table](int row, int column) {
+        if (row >= 0 && column > 0) table->setCurrentCell(row, 0);
+    });
     QObject::connect(table, &QTableWidget::itemChanged, table, [this](QTableWidgetItem* item) {
         if (item->column() != 0 || !m_bCheckable) return;
         const auto id = item->data(Qt::UserRole).value<std::int32_t>();

@@ -76,10 +76,13 @@ TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
     EXPECT_EQ(std::to_string(program.Checked().size()), db.value("SELECT count(*) FROM qpd_Uprawnienie"));
     EXPECT_EQ(program.Checked().size(), static_cast<std::size_t>(program.RowCount()));
 
-    // The head takes the tax declarations away; the sibling programs' page he never opens.
+    // The head takes the tax declarations away, the keyboard on the right's name; the sibling
+    // programs' page he never opens.
     QTableWidgetItem* taxes = rightItem(program, 1401);
     ASSERT_NE(taxes, nullptr);
-    taxes->setCheckState(Qt::Unchecked);
+    program.Window()->setFocus();
+    program.Window()->setCurrentCell(taxes->row(), 1);
+    QTest::keyClick(program.Window(), Qt::Key_Space);
     qx::ui::setWindowText(dialog.item(kCtlNazwisko), "Wiśniewska");
     qx::ui::setWindowText(dialog.item(kCtlIdentyfikator), "EW");
     ASSERT_TRUE(dialog.HandleApply());
