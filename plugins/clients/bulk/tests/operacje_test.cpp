@@ -8,12 +8,8 @@
 #include "platform/ado/com_objects.h"
 #include "plugins/clients/bulk/operacje.h"
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QWizard>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace qx::entara::testing {
 namespace {
@@ -21,16 +17,11 @@ namespace {
 // Runs `action`; answers the title of the wizard it opened (cancelled at once), or nothing.
 std::string wizardOpenedBy(const std::function<void()>& action)
 {
-    QString title;
-    QTimer::singleShot(0, [&title] {
-        if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
-            title = wizard->windowTitle();
-            wizard->reject();
-        }
+    return modalShownBy<QWizard>(action, [](QWizard& wizard) {
+        const QString title = wizard.windowTitle();
+        wizard.reject();
+        return title;
     });
-    action();
-    QApplication::processEvents(); // the check runs now when nothing opened
-    return title.toStdString();
 }
 
 class BulkRights : public ::testing::Test {
