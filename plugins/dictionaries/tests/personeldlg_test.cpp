@@ -12,6 +12,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ QTableWidgetItem* rightItem(CRightsList& list, std::int32_t right)
     for (int row = 0; row < table->rowCount(); ++row)
         if (table->item(row, 0)->data(Qt::UserRole).toInt() == right) return table->item(row, 0);
     return nullptr;
+}
+
+// Types the text into the widget key by key, Polish letters too.
+void type(QWidget* widget, const char* text)
+{
+    for (const QChar letter : QString::fromUtf8(text))
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
 }
 
 class UserDialog : public ::testing::Test {
@@ -125,6 +133,47 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
     EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
     dialog.DestroyWindow();
+}
+
+// Leaving the surname fills an empty identifier with the initials as typed; the identifier, once
+// the focus is put there, has its text selected to be typed over.
+TEST_F(UserDialog, LeavingTheSurnameFillsAnEmptyIdentifierWithTheInitials)
+{
+    struct Case {
+        const char* firstName;
+        const char* surname;
+        const char* typedBefore;
+        const char* identifier;
+    };
+    const Case cases[] = {
+        {"ewa", "Świątek", "", "eŚ"},
+        {"", "Nowak", "", "N"},
+        {"Ewa", "Nowak", "wn", "wn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surname + std::string(" ") + c.typedBefore);
+        auto user = qx::com::makeObject<CCoQvSlPersonel>();
+        ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+        CSlPersonelDlg dialog(user.get(), nullptr);
+        ASSERT_TRUE(dialog.CreateModeless());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* surname = dialog.item(kCtlNazwisko);
+        auto* identifier = qobject_cast<QLineEdit*>(dialog.item(kCtlIdentyfikator));
+        ASSERT_NE(identifier, nullptr);
+        type(identifier, c.typedBefore);
+        dialog.item(kCtlImie)->setFocus(Qt::TabFocusReason);
+        type(dialog.item(kCtlImie), c.firstName);
+        surname->setFocus(Qt::TabFocusReason);
+        type(surname, c.surname);
+        dialog.item(kCtlImie)->setFocus(Qt::BacktabFocusReason);
+        EXPECT_EQ(identifier->text().toStdString(), c.identifier);
+
+        identifier->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(identifier->selectedText().toStdString(), c.identifier);
+        dialog.DestroyWindow();
+    }
 }
 
 } // namespace
