@@ -88,8 +88,8 @@ void CSlPersonelRightsPage::SubclassControls()
         for (const ProgramFilter& program : kPrograms)
             if (auto* box = qobject_cast<QAbstractButton*>(item(program.control))) box->setChecked(true);
         m_list.CreateInPlaceOf(this, kIdLista,
-                               {{"Modul", "Grupa"}, {"Nazwa", "Nazwa"}, {"DRV", "Drv"}, {"TMR", "Tamm"}, {"BRS", "Brisl"},
-                                {"KLV", "Klv"}, {"SLV", "Solv"}, {"NMX", "Nmt"}},
+                               {{"Modul", "Grupa"}, {"Nazwa", "Nazwa"}, {"DRV", "Drv", true}, {"TMR", "Tamm", true},
+                                {"BRS", "Brisl", true}, {"KLV", "Klv", true}, {"SLV", "Solv", true}, {"NMX", "Nmt", true}},
                                checkable);
     }
     Requery();

@@ -78,7 +78,13 @@ void CRightsList::Fill()
         m_shown.push_back(id);
         for (std::size_t column = 0; column < m_columns.size(); ++column) {
             const auto value = m_rows->fields()[m_columns[column].field].value();
-            auto* item = new QTableWidgetItem(QString::fromStdString(value.isNull() ? std::string() : value.toText()));
+            auto* item = new QTableWidgetItem();
+            if (m_columns[column].tickImage) {
+                item->setData(Qt::CheckStateRole, !value.isNull() && value.toText() != "0" ? Qt::Checked : Qt::Unchecked);
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            } else if (!value.isNull()) {
+                item->setText(QString::fromStdString(value.toText()));
+            }
             if (column == 0) {
                 item->setData(Qt::UserRole, id);
                 if (m_bCheckable) item->setCheckState(m_checked.contains(id) ? Qt::Checked : Qt::Unchecked);

@@ -20,6 +20,8 @@ public:
     struct Column {
         std::string field;
         std::string heading;
+        // A 0/1 field shown as a tick image that cannot be clicked, not as a number.
+        bool tickImage = false;
     };
 
     // Takes the place of the placeholder; false without it. The first field of the rows is the

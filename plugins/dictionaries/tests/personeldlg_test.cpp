@@ -135,6 +135,40 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     dialog.DestroyWindow();
 }
 
+// The sibling programs' rights show the programs each belongs to as ticks, not as 0 and 1: Kadry
+// (7) belongs to Solvane QX alone, Zamknięcie miesiąca (8) to Tammer QX alone.
+TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.m_wndTab.SelectPage(1);
+    CRightsList& sibling = dialog.RightsPage(kUprawnieniaQX).List();
+    QTableWidget* table = sibling.Window();
+    ASSERT_NE(table, nullptr);
+    const auto column = [table](const char* heading) {
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->horizontalHeaderItem(c)->text() == heading) return c;
+        return -1;
+    };
+    struct Case {
+        std::int32_t right;
+        const char* heading;
+        Qt::CheckState shown;
+    };
+    for (const Case& c : {Case{7, "Solv", Qt::Checked}, Case{7, "Tamm", Qt::Unchecked}, Case{8, "Tamm", Qt::Checked},
+                          Case{8, "Drv", Qt::Unchecked}}) {
+        SCOPED_TRACE(std::to_string(c.right) + " " + c.heading);
+        const QTableWidgetItem* item = table->item(rightItem(sibling, c.right)->row(), column(c.heading));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), "");
+        EXPECT_EQ(item->data(Qt::CheckStateRole).toInt(), c.shown);
+        EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable) << "a program tick is not the user's to change";
+    }
+    dialog.DestroyWindow();
+}
+
 // Leaving the surname fills an empty identifier with the initials as typed; the identifier, once
 // the focus is put there, has its text selected to be typed over.
 TEST_F(UserDialog, LeavingTheSurnameFillsAnEmptyIdentifierWithTheInitials)
