@@ -30,6 +30,8 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leads on to the dialog's next control; the arrows walk the rights.
+    table->setTabKeyNavigation(false);
     qx::ui::setControlId(table, placeholderId);
     placeholder->hide();
     placeholder->deleteLater();

@@ -135,6 +135,29 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     dialog.DestroyWindow();
 }
 
+// Tab and Shift+Tab lead out of a rights list to the dialog's other controls, as out of any list:
+// the list does not walk its own cells with them.
+TEST_F(UserDialog, TabLeavesTheRightsList)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTableWidget* table = dialog.RightsPage(kUprawnienia).List().Window();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        table->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_TRUE(QApplication::focusWidget() && dialog.isAncestorOf(QApplication::focusWidget()));
+    }
+    dialog.DestroyWindow();
+}
+
 // The sibling programs' rights show the programs each belongs to as ticks, not as 0 and 1: Kadry
 // (7) belongs to Solvane QX alone, Zamknięcie miesiąca (8) to Tammer QX alone.
 TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
