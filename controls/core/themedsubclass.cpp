@@ -4,13 +4,16 @@
 #include "controls/core/drawing.h"
 #include "controls/core/visualstyles.h"
 #include "controls/views/stock.h"
+#include "controls/views/sysinfo.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
 #include <QtWidgets/QWidget>
 
 namespace qx::controls {
@@ -206,6 +209,51 @@ void CHeaderSubclass::SetVisualStyle(VEL_VISUAL_STYLE style)
     SetStyle(GetStyle() & ~HDS_BUTTONS);
     if (auto* header = qobject_cast<QHeaderView*>(window()))
         header->setSectionsClickable(false);
+}
+
+// ---- CScrollbarSubclass
+
+bool CScrollbarSubclass::windowProc(QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return CSubclassWnd::windowProc(event);
+    const bool handled = CSubclassWnd::windowProc(event);
+    if (!CVisualStylesXP::IsAppThemed())
+        DrawFlatThumb();
+    return handled;
+}
+
+void CScrollbarSubclass::DrawFlatThumb()
+{
+    auto* bar = qobject_cast<QScrollBar*>(window());
+    if (!bar)
+        return;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QStyle* style = bar->style();
+    const QRect track = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QPainter p(bar);
+    p.fillRect(track, CVelStock::GetColorBrush(VEL_COLOR_SCROLLBAR));
+    // A bar that cannot scroll shows no thumb.
+    if (!bar->isEnabled() || bar->maximum() <= bar->minimum() || thumb.isEmpty())
+        return;
+    const QColor face = CVelStock::GetColor(VEL_COLOR_BTNFACE);
+    const QColor shadow = CVelStock::GetColor(VEL_COLOR_SHADOW);
+    p.fillRect(thumb, BlendColor(face, shadow, bar->isSliderDown() ? 80 : 50));
+    p.setPen(shadow);
+    p.drawRect(thumb.adjusted(0, 0, -1, -1));
 }
 
 // ---- CDefBorderVSSubclass, CVelBorderVSSubclass

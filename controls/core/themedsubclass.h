@@ -69,8 +69,18 @@ class QV_EXPORT CIpAddressSubclass : public CSubclassWnd {};
 class QV_EXPORT CProgressbarSubclass : public CSubclassWnd {};
 class QV_EXPORT CHotkeySubclass : public CSubclassWnd {};
 class QV_EXPORT CTrackbarSubclass : public CSubclassWnd {};
-class QV_EXPORT CScrollbarSubclass : public CSubclassWnd {};
 class QV_EXPORT CToolbarSubclass : public CSubclassWnd {};
+
+// Without theming the thumb is drawn in a grey darker than its track, framed in the shadow colour:
+// the Qt style's thumb is lighter than the track, so a long one reads as the empty track and the
+// rest of the track as a thumb at the other end.
+class QV_EXPORT CScrollbarSubclass : public CSubclassWnd {
+public:
+    bool windowProc(QEvent* event) override;
+
+private:
+    void DrawFlatThumb();
+};
 class QV_EXPORT CRebarSubclass : public CSubclassWnd {};
 class QV_EXPORT CStatusbarSubclass : public CSubclassWnd {};
 

@@ -8,12 +8,14 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QStringListModel>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -165,4 +167,26 @@ TEST(VisualStyles, DialogStyleReachesItsControlsButNotChildDialogs)
     EXPECT_EQ(visualStyle(header), 1) << "the list view passes it to its header";
     EXPECT_EQ(CHookSupp::GetVisualStyle(&inner), 0);
     EXPECT_EQ(CHookSupp::GetVisualStyle(inner.item(2001)), 0);
+}
+
+// A list at its top whose thumb covers most of the track, and the same list at its end: the thumb
+// is the darker part of the track, where the list is, so it cannot be read as the empty track.
+TEST(ThemedScrollBars, TheThumbIsDarkerThanTheTrackWhereverItStands)
+{
+    QWidget window;
+    auto* bar = new QScrollBar(Qt::Vertical, &window);
+    bar->setGeometry(0, 0, 16, 240);
+    bar->setRange(0, 4);
+    bar->setPageStep(7);
+    window.show();
+    const auto lightness = [bar](double share) {
+        const QImage picture = bar->grab().toImage();
+        return picture.pixelColor(picture.width() / 2, static_cast<int>(picture.height() * share)).lightness();
+    };
+    for (const int value : {0, 4}) {
+        bar->setValue(value);
+        const double thumb = value == 0 ? 0.3 : 0.7;
+        const double track = value == 0 ? 0.85 : 0.15;
+        EXPECT_LT(lightness(thumb), lightness(track)) << "value " << value;
+    }
 }

@@ -1,6 +1,7 @@
 #include "dbman/core/properties.h"
 #include "dbman/core/results.h"
 #include "dbman/objects/creator.h"
+#include "dbman/objects/proginfo.h"
 #include "dbman/objects/validator.h"
 #include "fixture.h"
 #include "platform/ado/connection_string.h"
@@ -469,6 +470,59 @@ TEST_F(KilledUpgrade, ObjectsThatCannotComeBackAreReportedOnceAndKeptUntilTheyCa
     EXPECT_EQ(validator.validate(name_, "velqvpdm"), "Firma Nowak");
     EXPECT_TRUE(userViewWorks()) << "once it can, it comes back";
     EXPECT_EQ(keptCount(), "-");
+}
+
+// An office made before the rights of the lists, the clients and the bulk operations were in its
+// dictionary gets them on its next upgrade; its users keep what they could do, and each new right
+// now has a box the head can untick.
+TEST(OfficeUpgrade, TheRightsTheProgramChecksComeWithTheirUsersGrants)
+{
+    const std::string added = "204_uprawnienia_programu.sql";
+    std::vector<sql::SchemaScript> previous;
+    for (const auto& script : officeSchema().scripts())
+        if (script.name != added)
+            previous.push_back(script);
+    ASSERT_EQ(previous.size() + 1, officeSchema().scripts().size());
+    const VersionedSchema before(previous, officeSchema().versions());
+
+    auto server = serverConnection();
+    const std::string name = uniqueName("Biuro");
+    DropAtEnd drop{{name, name + "-kopia"}};
+    RecordingEvents events;
+    DbCreator creator(events, before, {});
+    creator.takeConnection(server);
+    creator.create({name, "Biuro Nowak", "velqvpdm", "true", "nazwa", "1.0.0", "1.0"});
+    dbsrv::useDatabase(*server, name);
+    connectTo(name)->executeNoRecords(
+        "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Identyfikator) VALUES (2, 'Nowak', 'an'), (3, 'Lis', 'ol');"
+        "INSERT INTO qpd_UzytkUpraw VALUES (1, 2, 1200);"
+        "INSERT INTO pd_Identyfikator VALUES ('qpd_UzytkUpraw', 1);");
+    const auto missing = [&](long user) {
+        return scalar(*connectTo(name), "SELECT string_agg(qupr_Id::text, ',' ORDER BY qupr_Id) FROM (" +
+                                            permissionsSql(user) + ") r");
+    };
+    const std::string missingBefore[] = {missing(2), missing(3)};
+    dbsrv::terminateSessions(*server, name);
+
+    DbValidator validator(events);
+    validator.takeConnection(server);
+    TempFolder logs;
+    validator.setLogFolder(logs.path());
+    std::string errorText;
+    ASSERT_EQ(validator.updateDb({"(local)", "", "", true, name, "Biuro Nowak", "1.0"}, errorText), S_OK) << errorText;
+
+    const auto office = connectTo(name);
+    EXPECT_EQ(scalar(*office, "SELECT qupr_Modul || ': ' || qupr_Nazwa FROM qpd_Uprawnienie WHERE qupr_Id = 1401"),
+              "Operacje zbiorcze: Naliczanie deklaracji skarbowych");
+    EXPECT_EQ(scalar(*office, "SELECT count(*) FROM qpd_Uprawnienie WHERE qupr_Id IN (101, 1404)"), "2");
+    EXPECT_EQ(missing(2), missingBefore[0]) << "he lost nothing he could do";
+    EXPECT_EQ(missing(3), missingBefore[1]);
+    EXPECT_EQ(scalar(*office, "SELECT count(*) FROM qpd_UzytkUpraw WHERE quup_IdUzytkownik = 1"), "0")
+        << "the head holds every right by being the head";
+    EXPECT_EQ(scalar(*office, "SELECT ((SELECT idn_Ostatni FROM pd_Identyfikator WHERE idn_Nazwa = 'qpd_UzytkUpraw') = "
+                              "max(quup_Id))::text FROM qpd_UzytkUpraw"),
+              "true")
+        << "the next grant the head gives takes a key of its own";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/base/textcase.h"
 #include "platform/ui/updown.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -303,15 +304,38 @@ void notifyParent(QWidget* control, UINT code)
     guarded(control, [&] { sendMessage(parent, WM_NOTIFY, header.idFrom, toLParam(&header)); });
 }
 
+// An edit tells its parent when it gets and loses the keyboard focus, after its own handling, as
+// an edit control does (EN_SETFOCUS, EN_KILLFOCUS). A pop-up that takes the keys for a while (a
+// menu, a drop-down list) leaves the focus where it was, so it is not told.
+template <class Edit>
+class FocusNotifyingEdit final : public Edit {
+public:
+    using Edit::Edit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Edit::focusInEvent(event);
+        if (event->reason() != Qt::PopupFocusReason)
+            notifyParentCommand(this, EN_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Edit::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason)
+            notifyParentCommand(this, EN_KILLFOCUS);
+    }
+};
+
 QWidget* createEdit(QWidget* parent, DWORD style)
 {
     if (style & ES_MULTILINE) {
-        auto* edit = new QPlainTextEdit(parent);
+        auto* edit = new FocusNotifyingEdit<QPlainTextEdit>(parent);
         edit->setReadOnly(style & ES_READONLY);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
         return edit;
     }
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new FocusNotifyingEdit<QLineEdit>(parent);
     edit->setReadOnly(style & ES_READONLY);
     if (style & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);
@@ -381,7 +405,7 @@ QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
 
 QWidget* createRichEdit(QWidget* parent, DWORD style)
 {
-    auto* edit = new QTextEdit(parent);
+    auto* edit = new FocusNotifyingEdit<QTextEdit>(parent);
     edit->setAcceptRichText(true);
     edit->setReadOnly(style & ES_READONLY);
     QObject::connect(edit, &QTextEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });

@@ -85,6 +85,7 @@ TEST(ButtonEdit, ButtonsByGuidTellTheParent)
     ASSERT_TRUE(buttons->Install(edit, someGuid, someGuid, {}, {}, {}, {}, {}));
     EXPECT_EQ(static_cast<QLineEdit*>(edit)->textMargins().right(), 36);
     edit->setFocus();
+    host.log.clear(); // the edit telling of its focus
     QTest::keyClick(edit, Qt::Key_F2);
     QTest::keyClick(edit, Qt::Key_Insert);
     EXPECT_EQ(host.log.codes(WM_COMMAND), (std::vector<UINT>{BTN_LIST, BTN_ADD}));
@@ -116,6 +117,7 @@ TEST(ButtonEdit, ComboButtonSwitchesTheListAndDrawsItsItems)
     for (const char* name : {"Kraków", "Gdańsk", "Łódź"})
         listEdit.drop.AddString(name);
     edit->setFocus();
+    host.log.clear(); // the edit telling of its focus
     QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(listEdit.drop.IsWindowVisible());
     QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
@@ -158,7 +160,7 @@ TEST(ParamEdit, ButtonTellsTheParentAsAClick)
     qx::ui::sendMessage(edit, WM_COMMAND, MAKEWPARAM(703, 1), qx::ui::toLParam(&host.window)); // from another window
     edit->setEnabled(false);
     qx::ui::sendMessage(edit, WM_COMMAND, MAKEWPARAM(703, 1), qx::ui::toLParam(edit));
-    EXPECT_TRUE(host.log.notices.empty());
+    EXPECT_EQ(host.log.codes(WM_COMMAND), std::vector<UINT>{EN_KILLFOCUS}) << "only the focus it lost on disabling";
 }
 
 TEST(BackgroundPanel, LiesBelowTheControlsAndTakesNoInput)

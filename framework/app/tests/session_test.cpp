@@ -2,6 +2,7 @@
 #include "framework/app/info.h"
 #include "framework/app/parts.h"
 #include "framework/app/rights.h"
+#include "framework/app/tests/test_support.h"
 #include "platform/ado/com_objects.h"
 
 #include <gtest/gtest.h>
@@ -89,28 +90,6 @@ std::shared_ptr<qx::ado::Recordset> rightsRows(const std::vector<std::pair<int, 
     return rights;
 }
 
-class RecordingProgress : public CRtProgress {
-public:
-    HRESULT Start() override { return S_OK; }
-    HRESULT Stop() override { return S_OK; }
-    HRESULT Init(const char*, short, short) override { return S_OK; }
-    HRESULT SetPos(std::uint32_t) override { return S_OK; }
-    HRESULT Clear() override { return S_OK; }
-    HRESULT AddText(const char*) override { return S_OK; }
-    HRESULT Update() override { return S_OK; }
-    HRESULT FirstIdleNotification() override { return S_OK; }
-    HRESULT SecondIdleNotification() override { return S_OK; }
-    HRESULT ShowTip(const char* title, const char* text, QWidget*) override
-    {
-        tips.emplace_back(title, text);
-        return E_FAIL;
-    }
-    HRESULT ShowTipAt(const char*, const char*, long, long) override { return S_OK; }
-    void SetText(const char*) override {}
-
-    std::vector<std::pair<std::string, std::string>> tips;
-};
-
 TEST(Rights, UnavailableRightsComeFromTheLogin)
 {
     CRtInfo session;
@@ -136,7 +115,8 @@ TEST(Rights, RefusalIsShownAsATipTitledRights)
     CRtInfo session;
     session.m_strUserName = "anna";
     session.LoadRights(qx::ado::wrapRecordset(rightsRows({{7, "Usuwanie"}})).get());
-    RecordingProgress progress;
+    testing::RecordingProgress progress;
+    progress.tipAnswer = E_FAIL;
     EXPECT_EQ(ShowRightDenied(session, &progress, 7, nullptr), S_OK) << "whatever the tip answers";
     EXPECT_EQ(ShowRightDenied(session, &progress, 8, nullptr), S_OK);
     EXPECT_EQ(ShowRightDenied(session, nullptr, 7, nullptr), S_OK);

@@ -3,6 +3,7 @@
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
+#include "framework/app/parts.h"
 #include "framework/app/winapp.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/tempfile.h"
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qx::app::testing {
 
@@ -31,6 +34,30 @@ inline std::string startupConfiguration(std::string_view children)
     return "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<cfg><startup>" + std::string(children) +
            "</startup></cfg>\n";
 }
+
+// A progress window that only writes down the tips it is asked to show, answering them `tipAnswer`.
+class RecordingProgress : public CRtProgress {
+public:
+    HRESULT Start() override { return S_OK; }
+    HRESULT Stop() override { return S_OK; }
+    HRESULT Init(const char*, short, short) override { return S_OK; }
+    HRESULT SetPos(std::uint32_t) override { return S_OK; }
+    HRESULT Clear() override { return S_OK; }
+    HRESULT AddText(const char*) override { return S_OK; }
+    HRESULT Update() override { return S_OK; }
+    HRESULT FirstIdleNotification() override { return S_OK; }
+    HRESULT SecondIdleNotification() override { return S_OK; }
+    HRESULT ShowTip(const char* title, const char* text, QWidget*) override
+    {
+        tips.emplace_back(title, text);
+        return tipAnswer;
+    }
+    HRESULT ShowTipAt(const char*, const char*, long, long) override { return S_OK; }
+    void SetText(const char*) override {}
+
+    std::vector<std::pair<std::string, std::string>> tips; // title, text
+    HRESULT tipAnswer = S_OK;
+};
 
 // An application object for one test, not started: a session and a data factory working for it.
 struct TestHost {

@@ -3,7 +3,9 @@
 #include "platform/ui/window.h"
 #include "platform/ui/windowbase.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -106,4 +108,41 @@ TEST(Messages, CommandNotificationReachesTheParent)
     ASSERT_EQ(parent.seen.size(), 2u);
     EXPECT_EQ(parent.seen[0], std::make_pair(1, int(BN_CLICKED)));
     EXPECT_EQ(parent.seen[1], std::make_pair(1001, int(EN_CHANGE)));
+}
+
+// Getting and losing the focus, as a dialog learns of it: the one that loses it first, each once,
+// from a line and a multi-line edit alike; a menu that pops up over an edit takes no focus from it.
+TEST(Messages, EditsTellTheirParentWhenTheyGetAndLoseTheFocus)
+{
+    struct Parent : WindowT<QWidget> {
+        std::vector<std::pair<int, int>> seen;
+        bool onCmdMsg(CommandMessage& m) override
+        {
+            if (m.code == int(EN_SETFOCUS) || m.code == int(EN_KILLFOCUS))
+                seen.push_back({int(m.id), m.code});
+            return true;
+        }
+    } parent;
+    QWidget* name = createWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, QRect(0, 0, 80, 20), &parent, 1001);
+    QWidget* notes = createWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, 0,
+                                  QRect(0, 30, 80, 40), &parent, 1002);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    name->setFocus(Qt::TabFocusReason);
+    parent.seen.clear();
+
+    notes->setFocus(Qt::MouseFocusReason);
+    // What Qt tells the focused widget while a menu is up.
+    for (const QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent popup(type, Qt::PopupFocusReason);
+        QApplication::sendEvent(notes, &popup);
+    }
+    name->setFocus(Qt::BacktabFocusReason);
+
+    const std::vector<std::pair<int, int>> expected = {{1001, int(EN_KILLFOCUS)},
+                                                       {1002, int(EN_SETFOCUS)},
+                                                       {1002, int(EN_KILLFOCUS)},
+                                                       {1001, int(EN_SETFOCUS)}};
+    EXPECT_EQ(parent.seen, expected);
 }

@@ -60,6 +60,8 @@ CSlPersonelRightsPage::CSlPersonelRightsPage(CCoQvSlPersonel* user, long which)
       m_nWhich(which)
 {
     for (const ProgramFilter& program : kPrograms) onCommand(program.control, [this] { Requery(); });
+    // The rights of a user only shown are read by scrolling the list: it keeps its ticks itself.
+    AddCtrlNoDisable(kIdLista);
 }
 
 std::string CSlPersonelRightsPage::GetCaption()
@@ -79,14 +81,15 @@ void CSlPersonelRightsPage::SubclassControls()
 {
     // The head of the office holds every right: his list only shows them.
     const bool checkable = !m_pUser->IsHeadUser();
+    m_list.SetReadOnly(m_bReadOnly);
     if (m_nWhich == kUprawnienia) {
         m_list.CreateInPlaceOf(this, kIdLista, {{"qupr_Modul", "Grupa"}, {"qupr_Nazwa", "Nazwa"}}, checkable);
     } else {
         for (const ProgramFilter& program : kPrograms)
             if (auto* box = qobject_cast<QAbstractButton*>(item(program.control))) box->setChecked(true);
         m_list.CreateInPlaceOf(this, kIdLista,
-                               {{"Modul", "Grupa"}, {"Nazwa", "Nazwa"}, {"DRV", "Drv"}, {"TMR", "Tamm"}, {"BRS", "Brisl"},
-                                {"KLV", "Klv"}, {"SLV", "Solv"}, {"NMX", "Nmt"}},
+                               {{"Modul", "Grupa"}, {"Nazwa", "Nazwa"}, {"DRV", "Drv", true}, {"TMR", "Tamm", true},
+                                {"BRS", "Brisl", true}, {"KLV", "Klv", true}, {"SLV", "Solv", true}, {"NMX", "Nmt", true}},
                                checkable);
     }
     Requery();
@@ -118,7 +121,12 @@ void CSlPersonelRightsPage::Requery()
 
 void CSlPersonelRightsPage::OnLoadData(ctl::CFlgDataExchange&)
 {
-    if (m_pUser->IsHeadUser() || m_pUser->State() == qx::flg::FLG_STATE_NEW) return;
+    if (m_pUser->IsHeadUser()) return;
+    // A new user is offered every right; the head unticks what he withholds.
+    if (m_pUser->IsFreshUser()) {
+        m_list.CheckAll();
+        return;
+    }
     const char* column = m_nWhich == kUprawnienia ? "quup_IdUprawnienie" : "quug_IdUprawnienie";
     const auto rows = m_pUser->Rows(m_nWhich)->clone(qx::ado::adLockReadOnly);
     for (; !rows->eof(); rows->moveNext()) {
@@ -167,6 +175,14 @@ bool CSlPersonelDlg::onInitDialog()
     if (m_pUser->IsHeadUser())
         if (QWidget* active = item(kCtlAktywny)) active->setEnabled(false);
     return true;
+}
+
+bool CSlPersonelDlg::HandleApply()
+{
+    // OK grants a new user what both his lists offer, the page he never looked at too.
+    if (m_pUser->IsFreshUser())
+        for (int page = 0; page < m_wndTab.GetPageCount(); ++page) m_wndTab.CreatePageAt(page);
+    return CFlgObjectPropertyDlg::HandleApply();
 }
 
 void CSlPersonelDlg::OnLoadData(ctl::CFlgDataExchange& dx)

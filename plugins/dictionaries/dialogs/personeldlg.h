@@ -39,6 +39,8 @@ public:
     ~CSlPersonelDlg() override;
     void ChangePassword();
     CSlPersonelRightsPage& RightsPage(long which);
+    // OK: the dialog and its pages into the user, then his save.
+    bool HandleApply() override;
 
 protected:
     bool onInitDialog() override;

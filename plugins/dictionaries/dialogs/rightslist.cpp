@@ -1,5 +1,6 @@
 #include "plugins/dictionaries/dialogs/rightslist.h"
 
+#include "controls/views/textitemdelegate.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QHeaderView>
@@ -22,13 +23,24 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     table->setHorizontalHeaderLabels(headings);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
+    // Rows as high as their text (Polish capitals with their accents), as in the program's other
+    // lists: a page shows most of the rights.
+    table->setItemDelegate(new qx::controls::CTextItemDelegate(table));
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leads on to the dialog's next control; the arrows walk the rights.
+    table->setTabKeyNavigation(false);
     qx::ui::setControlId(table, placeholderId);
     placeholder->hide();
     placeholder->deleteLater();
     table->show();
+    // A whole row is the right: the current cell keeps to the ticks, so Space ticks whichever
+    // column the row was clicked in.
+    QObject::connect(table, &QTableWidget::currentCellChanged, table, [table](int row, int column) {
+        if (row >= 0 && column > 0) table->setCurrentCell(row, 0);
+    });
     QObject::connect(table, &QTableWidget::itemChanged, table, [this](QTableWidgetItem* item) {
         if (item->column() != 0 || !m_bCheckable) return;
         const auto id = item->data(Qt::UserRole).value<std::int32_t>();
@@ -48,6 +60,12 @@ void CRightsList::SetRows(const std::shared_ptr<qx::ado::Recordset>& rows)
     Fill();
 }
 
+void CRightsList::SetReadOnly(bool readOnly)
+{
+    m_bReadOnly = readOnly;
+    Fill();
+}
+
 void CRightsList::Fill()
 {
     if (!m_pTable) return;
@@ -62,10 +80,17 @@ void CRightsList::Fill()
         m_shown.push_back(id);
         for (std::size_t column = 0; column < m_columns.size(); ++column) {
             const auto value = m_rows->fields()[m_columns[column].field].value();
-            auto* item = new QTableWidgetItem(QString::fromStdString(value.isNull() ? std::string() : value.toText()));
+            auto* item = new QTableWidgetItem();
+            if (m_columns[column].tickImage) {
+                item->setData(Qt::CheckStateRole, !value.isNull() && value.toText() != "0" ? Qt::Checked : Qt::Unchecked);
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            } else if (!value.isNull()) {
+                item->setText(QString::fromStdString(value.toText()));
+            }
             if (column == 0) {
                 item->setData(Qt::UserRole, id);
                 if (m_bCheckable) item->setCheckState(m_checked.contains(id) ? Qt::Checked : Qt::Unchecked);
+                if (m_bReadOnly) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
             }
             m_pTable->setItem(row, static_cast<int>(column), item);
         }
@@ -80,6 +105,12 @@ void CRightsList::SetChecked(std::int32_t id, bool checked)
         m_checked.insert(id);
     else
         m_checked.erase(id);
+    Fill();
+}
+
+void CRightsList::CheckAll()
+{
+    m_checked.insert(m_shown.begin(), m_shown.end());
     Fill();
 }
 

@@ -20,14 +20,20 @@ public:
     struct Column {
         std::string field;
         std::string heading;
+        // A 0/1 field shown as a tick image that cannot be clicked, not as a number.
+        bool tickImage = false;
     };
 
     // Takes the place of the placeholder; false without it. The first field of the rows is the
     // right's identifier.
     bool CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vector<Column> columns, bool checkable);
     void SetRows(const std::shared_ptr<qx::ado::Recordset>& rows);
+    // A list of a record only shown keeps its ticks as they are; it still scrolls.
+    void SetReadOnly(bool readOnly);
 
     void SetChecked(std::int32_t id, bool checked);
+    // Ticks every right shown.
+    void CheckAll();
     // The ticked identifiers, in the order of the rows, then those not shown.
     std::vector<std::int32_t> Checked() const;
     bool IsChecked(std::int32_t id) const { return m_checked.contains(id); }
@@ -42,6 +48,7 @@ private:
     std::vector<std::int32_t> m_shown;
     std::set<std::int32_t> m_checked;
     bool m_bCheckable = true;
+    bool m_bReadOnly = false;
 };
 
 } // namespace qx::dellora

@@ -107,11 +107,13 @@ HRESULT CCoQvSlPersonel::CanDelete()
 
 HRESULT CCoQvSlPersonel::OnNew(const Variant&)
 {
+    m_bCopy = false;
     return qx::com::guarded([&] { SetColumn(*this, kPersonel, "quz_Status", Variant(true)); });
 }
 
 HRESULT CCoQvSlPersonel::OnNewCopy(const Variant&)
 {
+    m_bCopy = true;
     return qx::com::guarded([&] { SetColumn(*this, kPersonel, "quz_Haslo", Variant(std::string())); });
 }
 
@@ -236,13 +238,9 @@ HRESULT CCoQvSlPersonel::SetPassword(const std::string& newPassword, const std::
                 return qx::com::reportError(E_ACCESSDENIED, "Podane dotychczasowe hasło nie jest poprawne.",
                                             IFlgItem::iid, clsid);
         }
-        std::string scrambled;
-        if (!newPassword.empty()) {
-            qx::com::Bstr encoded;
-            qx::com::check(coder->Encode(newPassword.c_str(), &encoded));
-            scrambled = encoded.str();
-        }
-        SetColumn(*this, kPersonel, "quz_Haslo", Variant(scrambled));
+        qx::com::Bstr encoded;
+        qx::com::check(coder->Encode(newPassword.c_str(), &encoded));
+        SetColumn(*this, kPersonel, "quz_Haslo", Variant(encoded.str()));
         return S_OK;
     });
 }

@@ -38,11 +38,14 @@ public:
     // S_OK with the right's row current; S_FALSE no rows; E_FAIL no row of that right.
     HRESULT RightsLocate(const qx::com::Variant& right, long which);
 
-    // Stores the new password scrambled (an empty one as no password). The head user changing his
-    // own password must give the old one.
+    // Stores the new password as the scrambler encodes it (the empty one as the empty text: no
+    // password). The head user changing his own password must give the old one.
     HRESULT SetPassword(const std::string& newPassword, const std::string& oldPassword);
 
     bool IsHeadUser();
+    // A new user not copied from another: he is offered every right, where a copy starts with the
+    // rights of the user he was copied from.
+    bool IsFreshUser() const { return State() == qx::flg::FLG_STATE_NEW && !m_bCopy; }
     // Whether the logged-in user may change this user's password without the old one.
     bool NeedsOldPassword();
 
@@ -58,6 +61,7 @@ private:
     HRESULT RequireHeadUser(IUnknown* host);
     void PruneRights(long which);
     bool m_bCleared[3] = {false, false, false};
+    bool m_bCopy = false;
 };
 
 } // namespace qx::dellora

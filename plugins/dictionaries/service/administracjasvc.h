@@ -28,6 +28,8 @@ public:
 
 protected:
     bool CreateBars() override;
+    // Enter, which a view's keys make "edit the chosen item", opens it.
+    void OnObjectEdit(UINT) override { OpenSelected(); }
 
 private:
     void OpenCompanyData(const char* progId, long key);

@@ -39,6 +39,8 @@ public:
 
 protected:
     bool CreateBars() override;
+    // Enter, which a view's keys make "edit the chosen item", opens it.
+    void OnObjectEdit(UINT) override { OpenSelected(); }
 
 private:
     CZestawieniaTitleWnd m_wndTitle;

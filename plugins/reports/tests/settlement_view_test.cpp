@@ -10,6 +10,7 @@
 #include "plugins/reports/settlements/summaryprint.h"
 #include "plugins/reports/tests/settlement_fixture.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,13 @@ TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
     list->setCurrentRow(-1);
     view.OpenSelected();
     EXPECT_EQ(frame->fired.size(), 1u);
+
+    // Enter opens the chosen one as a double click does.
+    list->setCurrentRow(1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(view.preTranslateMessage(&enter));
+    ASSERT_EQ(frame->fired.size(), 2u);
+    EXPECT_EQ(frame->fired[1].clsid, kRozliczeniaKlientaSvc.clsid);
     service->Destroy();
 }
 

@@ -9,10 +9,29 @@
 #include "sim/companydb/companydb.h"
 #include "sim/programs/programs.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace qx::entara::testing {
+
+// Runs `action`; the modal window of that class it opened is handed to `answer`, which reads it and
+// closes it; answers what was read, or nothing when no such window opened.
+template <class Modal>
+std::string modalShownBy(const std::function<void()>& action, const std::function<QString(Modal&)>& answer)
+{
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget()))
+            seen = answer(*modal);
+    });
+    action();
+    QApplication::processEvents(); // the check runs now when nothing opened
+    return seen.toStdString();
+}
 
 class BulkDatabase : public ClientDatabase {
 public:

@@ -36,16 +36,11 @@ namespace {
 // Runs `action`; answers the text of the message box it showed (closed at once), or nothing.
 std::string messageShownBy(const std::function<void()>& action)
 {
-    QString text;
-    QTimer::singleShot(0, [&text] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
+    return modalShownBy<QMessageBox>(action, [](QMessageBox& box) {
+        const QString text = box.text();
+        box.accept();
+        return text;
     });
-    action();
-    QApplication::processEvents(); // the check runs now when no box was shown
-    return text.toStdString();
 }
 
 void choose(QComboBox* combo, const QVariant& data)

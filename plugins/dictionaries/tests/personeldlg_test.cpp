@@ -1,0 +1,237 @@
+// The user dialog as the head of the office uses it: a new user is offered every right of both
+// lists, a copy starts with the rights of the user copied, and the rights of a user only shown can
+// be read by scrolling but not changed.
+
+#include "dellora_test_support.h"
+
+#include "controls/core/hooksupp.h"
+#include "plugins/dictionaries/dialogs/personeldlg.h"
+#include "platform/com/class_registry.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace qx::dellora::testing {
+namespace {
+
+using qx::com::Variant;
+
+// The row of a right in a rights list.
+QTableWidgetItem* rightItem(CRightsList& list, std::int32_t right)
+{
+    QTableWidget* table = list.Window();
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0)->data(Qt::UserRole).toInt() == right) return table->item(row, 0);
+    return nullptr;
+}
+
+// Types the text into the widget key by key, Polish letters too.
+void type(QWidget* widget, const char* text)
+{
+    for (const QChar letter : QString::fromUtf8(text))
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+}
+
+class UserDialog : public ::testing::Test {
+protected:
+    UserDialog()
+    {
+        controls::CHookSupp::InitCtrlsDll();
+        controls::CHookSupp::InitVelControls();
+        controls::CHookSupp::InitSubclass();
+        controls::CHookSupp::InstallUIHook();
+        // User 2 Jan Kowalski holds 1200 and 1401 and the sibling right 7.
+        db.exec("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator) VALUES"
+                " (2, 'Jan', 'Kowalski', 'JK');"
+                "INSERT INTO qpd_UprawnienieQX VALUES (7, 16, 'Kadry', 'Dodawanie pracownika'),"
+                " (8, 2, 'Księgowość', 'Zamknięcie miesiąca');"
+                "INSERT INTO qpd_UzytkUpraw VALUES (50, 2, 1200), (51, 2, 1401);"
+                "INSERT INTO qpd_UzytkUprawQX VALUES (60, 2, 7);"
+                "INSERT INTO pd_Identyfikator VALUES ('qpd_Uzytkownik', 100), ('qpd_UzytkUpraw', 100),"
+                " ('qpd_UzytkUprawQX', 100);");
+    }
+    ~UserDialog() override { controls::CHookSupp::RemoveUIHook(); }
+
+    // The rights of the dictionary the user with that identifier lacks, and his sibling rights.
+    std::string rightsOf(const std::string& identifier) const
+    {
+        const std::string user = "(SELECT quz_Id FROM qpd_Uzytkownik WHERE quz_Identyfikator = '" + identifier + "')";
+        return db.value("SELECT coalesce(string_agg(qupr_Id::text, ',' ORDER BY qupr_Id), '-') FROM qpd_Uprawnienie "
+                        "WHERE qupr_Id NOT IN (SELECT quup_IdUprawnienie FROM qpd_UzytkUpraw WHERE quup_IdUzytkownik = " +
+                        user + ")") +
+               " / " +
+               db.value("SELECT coalesce(string_agg(quug_IdUprawnienie::text, ',' ORDER BY quug_IdUprawnienie), '-') "
+                        "FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik = " + user);
+    }
+
+    OfficeFixture db;
+    qx::com::ClassRegistration registration = qx::com::registerClass<CCoQvSlPersonel>();
+};
+
+TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
+    EXPECT_EQ(std::to_string(program.Checked().size()), db.value("SELECT count(*) FROM qpd_Uprawnienie"));
+    EXPECT_EQ(program.Checked().size(), static_cast<std::size_t>(program.RowCount()));
+
+    // The head takes the tax declarations away, the keyboard on the right's name; the sibling
+    // programs' page he never opens.
+    QTableWidgetItem* taxes = rightItem(program, 1401);
+    ASSERT_NE(taxes, nullptr);
+    program.Window()->setFocus();
+    program.Window()->setCurrentCell(taxes->row(), 1);
+    QTest::keyClick(program.Window(), Qt::Key_Space);
+    qx::ui::setWindowText(dialog.item(kCtlNazwisko), "Wiśniewska");
+    qx::ui::setWindowText(dialog.item(kCtlIdentyfikator), "EW");
+    ASSERT_TRUE(dialog.HandleApply());
+    dialog.DestroyWindow();
+    EXPECT_EQ(rightsOf("EW"), "1401 / 7,8");
+}
+
+TEST_F(UserDialog, ACopyStartsWithTheRightsOfTheUserCopied)
+{
+    auto copy = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(copy->NewCopy(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(copy.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    EXPECT_EQ(dialog.RightsPage(kUprawnienia).List().Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    dialog.DestroyWindow();
+}
+
+TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QApplication::processEvents();
+    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
+    QTableWidget* table = program.Window();
+    ASSERT_TRUE(table->isEnabled());
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "more rights than the list shows";
+
+    const QPoint middle = table->viewport()->rect().center();
+    QWheelEvent wheel(middle, table->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table->viewport(), &wheel);
+    EXPECT_GT(table->verticalScrollBar()->value(), 0) << "the wheel scrolls the list";
+
+    table->setFocus();
+    table->setCurrentItem(rightItem(program, 1200));
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
+    EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    dialog.DestroyWindow();
+}
+
+// Tab and Shift+Tab lead out of a rights list to the dialog's other controls, as out of any list:
+// the list does not walk its own cells with them.
+TEST_F(UserDialog, TabLeavesTheRightsList)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTableWidget* table = dialog.RightsPage(kUprawnienia).List().Window();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        table->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_TRUE(QApplication::focusWidget() && dialog.isAncestorOf(QApplication::focusWidget()));
+    }
+    dialog.DestroyWindow();
+}
+
+// The sibling programs' rights show the programs each belongs to as ticks, not as 0 and 1: Kadry
+// (7) belongs to Solvane QX alone, Zamknięcie miesiąca (8) to Tammer QX alone.
+TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.m_wndTab.SelectPage(1);
+    CRightsList& sibling = dialog.RightsPage(kUprawnieniaQX).List();
+    QTableWidget* table = sibling.Window();
+    ASSERT_NE(table, nullptr);
+    const auto column = [table](const char* heading) {
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->horizontalHeaderItem(c)->text() == heading) return c;
+        return -1;
+    };
+    struct Case {
+        std::int32_t right;
+        const char* heading;
+        Qt::CheckState shown;
+    };
+    for (const Case& c : {Case{7, "Solv", Qt::Checked}, Case{7, "Tamm", Qt::Unchecked}, Case{8, "Tamm", Qt::Checked},
+                          Case{8, "Drv", Qt::Unchecked}}) {
+        SCOPED_TRACE(std::to_string(c.right) + " " + c.heading);
+        const QTableWidgetItem* item = table->item(rightItem(sibling, c.right)->row(), column(c.heading));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), "");
+        EXPECT_EQ(item->data(Qt::CheckStateRole).toInt(), c.shown);
+        EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable) << "a program tick is not the user's to change";
+    }
+    dialog.DestroyWindow();
+}
+
+// Leaving the surname fills an empty identifier with the initials as typed; the identifier, once
+// the focus is put there, has its text selected to be typed over.
+TEST_F(UserDialog, LeavingTheSurnameFillsAnEmptyIdentifierWithTheInitials)
+{
+    struct Case {
+        const char* firstName;
+        const char* surname;
+        const char* typedBefore;
+        const char* identifier;
+    };
+    const Case cases[] = {
+        {"ewa", "Świątek", "", "eŚ"},
+        {"", "Nowak", "", "N"},
+        {"Ewa", "Nowak", "wn", "wn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surname + std::string(" ") + c.typedBefore);
+        auto user = qx::com::makeObject<CCoQvSlPersonel>();
+        ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+        CSlPersonelDlg dialog(user.get(), nullptr);
+        ASSERT_TRUE(dialog.CreateModeless());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* surname = dialog.item(kCtlNazwisko);
+        auto* identifier = qobject_cast<QLineEdit*>(dialog.item(kCtlIdentyfikator));
+        ASSERT_NE(identifier, nullptr);
+        type(identifier, c.typedBefore);
+        dialog.item(kCtlImie)->setFocus(Qt::TabFocusReason);
+        type(dialog.item(kCtlImie), c.firstName);
+        surname->setFocus(Qt::TabFocusReason);
+        type(surname, c.surname);
+        dialog.item(kCtlImie)->setFocus(Qt::BacktabFocusReason);
+        EXPECT_EQ(identifier->text().toStdString(), c.identifier);
+
+        identifier->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(identifier->selectedText().toStdString(), c.identifier);
+        dialog.DestroyWindow();
+    }
+}
+
+} // namespace
+} // namespace qx::dellora::testing
