@@ -61,6 +61,17 @@ qx::ado::PgResultPtr runLockStatement(qx::ado::Connection& connection, const std
 
 std::string textAt(const PGresult* result, int column) { return PQgetvalue(result, 0, column); }
 
+// A release that failed when no caller was left to answer: the row stays, with this session's key.
+void reportUnreleased(const qx::com::ComPtr<IFlgErrorRepository>& errors, const qx::ado::Error& failure)
+{
+    const std::string text = "Nie można zwolnić blokady obiektu: obiekt pozostaje zablokowany dla innych "
+                             "stanowisk do zakończenia pracy programu.";
+    if (errors)
+        errors->AddError(text.c_str(), failure.number, GUID_NULL, failure.description.c_str());
+    else
+        std::cerr << "qx: " << text << ' ' << failure.description << '\n';
+}
+
 bool isConflict(const qx::ado::DbException& e)
 {
     // A row another session is inserting right now makes the insert wait, which "do not wait"
@@ -72,7 +83,22 @@ bool isConflict(const qx::ado::DbException& e)
 
 CFlgRecordLock::CFlgRecordLock(HRESULT conflictCode) : m_strMessage(kNotLocked), m_hrConflict(conflictCode) {}
 
-CFlgRecordLock::~CFlgRecordLock() { Unlock(); }
+CFlgRecordLock::~CFlgRecordLock()
+{
+    if (!m_pRelease || !m_pRelease->failure) {
+        Unlock();
+        return;
+    }
+    // The failed release was answered to no caller: a failure again is the program's to report.
+    TakeFailedRelease();
+    qx::com::guarded([&] {
+        try {
+            DeleteRow();
+        } catch (const qx::ado::DbException& e) {
+            reportUnreleased(m_pErrorRepository, e.error());
+        }
+    });
+}
 
 HRESULT CFlgRecordLock::Lock(IFlgDataFactory* factory, long obtype, long obid, long obextra)
 {
@@ -93,9 +119,11 @@ HRESULT CFlgRecordLock::Lock(IFlgDataFactory* factory, long obtype, long obid, l
 HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> connection, const std::string& workstation,
                                          const std::string& username, long obtype, long obid, long obextra)
 {
-    // A release still on its way is answered first: one that failed left the row held.
+    // A release still on its way is answered first: one that failed left the row held, and that row
+    // goes now, as the caller waits, so that it never passes for the lock asked for.
     if (m_pRelease && m_pConnection) m_pConnection->collectDetached();
-    TakeFailedRelease();
+    if (m_pRelease && m_pRelease->failure)
+        if (const HRESULT hr = Unlock(); FAILED(hr)) return hr;
     if (m_bLocked) return S_OK;
     if (!connection) return E_POINTER;
     m_pConnection = std::move(connection);
@@ -237,16 +265,10 @@ void CFlgRecordLock::SendRelease()
                 }
             }
             if (!last) return;
-            if (const auto held = outcome.lock()) {
+            if (const auto held = outcome.lock())
                 held->failure = last;
-                return;
-            }
-            const std::string text = "Nie można zwolnić blokady obiektu: obiekt pozostaje zablokowany dla innych "
-                                     "stanowisk do zakończenia pracy programu.";
-            if (errors)
-                errors->AddError(text.c_str(), last->number, GUID_NULL, last->description.c_str());
             else
-                std::cerr << "qx: " << text << ' ' << last->description << '\n';
+                reportUnreleased(errors, *last);
         });
     m_bLocked = false;
     m_pRelease = std::move(outcome);

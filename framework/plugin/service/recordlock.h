@@ -10,8 +10,9 @@
 // Letting go does not wait for the server: the row's delete is sent and its answer read at the next
 // use of the connection (the next lock, at the latest). A delete the table's upkeep held up is sent
 // again then; one that still fails leaves the row held: the lock, while it exists, holds it again and
-// its next Unlock deletes it as it waits, answering the failure; a lock already gone reports it to
-// the host's error window and log.
+// its next Unlock or Lock deletes it as the caller waits, answering a failure again (a Lock of another
+// object never passes over it); a lock that ends holding it, or one already gone, reports a failure
+// to the host's error window and log.
 
 #include "interfaces/data.h"
 #include "interfaces/host.h"

@@ -299,6 +299,49 @@ TEST_F(ObjectTest, LockAndReleaseWaitOutAMomentOfTheTablesUpkeep)
     EXPECT_EQ(db.rows("vel_blokada", "obid").find("|ala|"), std::string::npos) << db.rows("vel_blokada", "obid");
 }
 
+// A refused release answered while its lock lives leaves the row held. The next lock, of another
+// object, lets that row go first: it must not pass for the new object's lock. A lock that ends still
+// holding such a row, and fails to let go of it again, says so in the host's error window and log.
+TEST_F(ObjectTest, RowOfARefusedReleaseGoesBeforeTheNextLockOrIsReportedWhenTheLockEnds)
+{
+    const auto connection = db.office.connect();
+    const auto refuseRelease = [&](CFlgRecordLock& lock, long obid) {
+        ASSERT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, obid, 0), S_OK);
+        ASSERT_EQ(lock.Unlock(), S_OK); // prepares the release: the next one is only sent
+        ASSERT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, obid, 0), S_OK);
+        db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
+        ASSERT_EQ(lock.Unlock(), S_OK);
+        connection->collectDetached();
+    };
+    CFlgRecordLock lock(FLG_E_LOCKED);
+    refuseRelease(lock, 7);
+    db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
+    EXPECT_EQ(lock.LockOnConnection(connection, "ws", "ala", 5, 8, 0), S_OK);
+    EXPECT_EQ(db.office.rows("vel_blokada", "obid").substr(0, 2), "8|") << db.office.rows("vel_blokada", "obid");
+    EXPECT_EQ(count("vel_blokada"), "1");
+    CFlgRecordLock elsewhere(FLG_E_LOCKED);
+    EXPECT_EQ(elsewhere.LockOnConnection(db.office.connect(), "ws2", "jan", 5, 8, 0), FLG_E_LOCKED);
+    ASSERT_EQ(lock.Unlock(), S_OK);
+
+    db.storeOrder();
+    const qx::base::TempFile log("Err.log");
+    db.host.app.m_pErrorRepository = std::make_unique<qx::app::CRtErrorRepository>(log.path(), "qx_test");
+    {
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        for (int round = 0; round < 2; ++round) { // the first release prepares its statement
+            ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+            if (round == 1) db.office.database.exec("ALTER TABLE vel_blokada RENAME TO blokady_gdzie_indziej");
+            ASSERT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+        }
+        db.host.settleLocks(); // the refusal is answered while the order still lives
+    }
+    const std::string entry = db.host.app.m_pErrorRepository->LatestEntry();
+    EXPECT_EQ(entry.rfind("Nie można zwolnić blokady obiektu", 0), 0u) << entry;
+    EXPECT_NE(entry.find("vel_blokada"), std::string::npos) << entry;
+    db.office.database.exec("ALTER TABLE blokady_gdzie_indziej RENAME TO vel_blokada");
+}
+
 TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
 {
     auto connection = db.office.connect();

@@ -225,6 +225,23 @@ TEST(Connection, DetachedStatementIsAnsweredAtTheNextUse)
     EXPECT_STREQ(PQgetvalue(ids.get(), 0, 0), "1,3");
 }
 
+// A session that ends with a statement sent detached: its sender hears of the failure, and the next
+// statement fails as a lost connection, not with the detached one's answer or a protocol complaint.
+TEST(Connection, DetachedStatementOfASessionThatEndedIsAnsweredAsFailed)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    std::vector<std::string> answers;
+    connection->sendDetached({"SELECT pg_sleep(0.3)", {}, false}, [&](const std::optional<Error>& failure) {
+        answers.push_back(failure ? "failed" : "ok");
+    });
+    db.connect()->executeNoRecords("SELECT pg_terminate_backend(" + std::to_string(connection->serverProcessId()) +
+                                   ")");
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed"});
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
+}
+
 TEST(Connection, TransactionsNestAndRollBack)
 {
     TestDatabase db;
