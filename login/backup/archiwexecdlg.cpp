@@ -1,5 +1,6 @@
 #include "login/backup/archiwexecdlg.h"
 
+#include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "interfaces/login.h"
@@ -297,6 +298,7 @@ CArchiwExecDlg::CArchiwExecDlg(Mode mode, QWidget* parent)
       m_location(*this, m_settings), m_compression(*this, m_settings), m_protection(*this, m_settings)
 {
     registerTemplates();
+    m_strHelpTopic = kLayoutSection;
     for (CFlgPropertyPage* page : {static_cast<CFlgPropertyPage*>(&m_location), static_cast<CFlgPropertyPage*>(&m_compression),
                                    static_cast<CFlgPropertyPage*>(&m_protection)})
         page->SetErrorsArray(&m_DefErrors);
@@ -389,10 +391,15 @@ HRESULT CArchiwExecDlg::OnUpdate()
 {
     if (m_mode == Mode::Parameters)
         return S_OK;
+    m_strFailure.clear();
     if (Execute() == IDOK)
         return S_OK;
+    const std::string text =
+        "Podmiot nie został zarchiwizowany" + (m_strFailure.empty() ? std::string() : "\n" + m_strFailure);
     if (const auto instance = m_pInstance.tryAs<IFlgInstance>())
-        instance->ShowTip("Błąd", "Podmiot nie został zarchiwizowany", this);
+        instance->ShowTip("Błąd", text.c_str(), this);
+    else
+        controls::TipMsgBox(this, "Błąd", text, MB_ICONERROR);
     return E_FAIL;
 }
 
@@ -444,7 +451,9 @@ int CArchiwExecDlg::Execute()
     progress.m_nMaxSectors = m_settings.compress ? m_settings.sectors : 0;
     progress.m_strPassword = password;
     progress.SetConnection(m_login, m_strDatabase, m_strCompany);
-    return progress.DoModal();
+    const int result = progress.DoModal();
+    m_strFailure = progress.Failure();
+    return result;
 }
 
 } // namespace qx::login
