@@ -1,6 +1,5 @@
 #include "login/backup/archiwexecdlg.h"
 
-#include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "interfaces/login.h"
@@ -394,12 +393,7 @@ HRESULT CArchiwExecDlg::OnUpdate()
     m_strFailure.clear();
     if (Execute() == IDOK)
         return S_OK;
-    const std::string text =
-        "Podmiot nie został zarchiwizowany" + (m_strFailure.empty() ? std::string() : "\n" + m_strFailure);
-    if (const auto instance = m_pInstance.tryAs<IFlgInstance>())
-        instance->ShowTip("Błąd", text.c_str(), this);
-    else
-        controls::TipMsgBox(this, "Błąd", text, MB_ICONERROR);
+    ShowJobFailure(this, m_pInstance.get(), "Podmiot nie został zarchiwizowany", m_strFailure);
     return E_FAIL;
 }
 

@@ -1,5 +1,6 @@
 #include "login/backup/backupdlg.h"
 
+#include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/backup/archivecontrols.h"
@@ -211,6 +212,15 @@ int CArchiveJobDlg::modalResultForException(std::exception_ptr error)
     } catch (...) {
         return E_FAIL;
     }
+}
+
+void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause)
+{
+    const std::string text = heading + (cause.empty() ? std::string() : "\n" + cause);
+    if (const auto host = com::ComPtr<IUnknown>(instance).tryAs<IFlgInstance>())
+        host->ShowTip("Błąd", text.c_str(), dialog);
+    else
+        controls::TipMsgBox(dialog, "Błąd", text, MB_ICONERROR);
 }
 
 // ---- the backup

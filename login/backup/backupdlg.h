@@ -99,4 +99,8 @@ protected:
     int Work() override;
 };
 
+// A job that failed, told at `dialog` under `heading` with the manager's words for the cause: as the
+// host's tip when there is a host, else as the control library's balloon.
+void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause);
+
 } // namespace qx::login

@@ -1,7 +1,6 @@
 #include "login/backup/dearchiwexecdlg.h"
 
 #include "controls/cells/wwwedit.h"
-#include "controls/core/errorinfo.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/archive/volume_files.h"
 #include "login/backup/archivecontrols.h"
@@ -28,6 +27,7 @@ namespace {
 
 constexpr const char* kRestoreTemplate = "IDD_OSTREL_DEARCHIWIZACJA";
 constexpr const char* kRestoreCaption = "Dearchiwizacja";
+constexpr const char* kNotRestored = "Baza danych nie została odtworzona";
 constexpr const char* kArchiveFilter = "Archiwa (*.iar)|*.iar|Wszystkie pliki (*.*)|*.*";
 
 using namespace archivecontrols;
@@ -161,7 +161,7 @@ HRESULT CDearchiwExecDlg::OnUpdate()
     try {
         exists = DbBackupManager::DatabaseExists(m_login, m_strDatabase);
     } catch (const base::Error& e) {
-        ShowFailure(e.what());
+        ShowJobFailure(this, m_pInstance.get(), kNotRestored, e.what());
         return e.hr();
     }
     if (exists && !m_askYesNo("Baza danych " + base::inQuotes(m_strDatabase) + " zostanie zastąpiona bazą danych z "
@@ -171,17 +171,8 @@ HRESULT CDearchiwExecDlg::OnUpdate()
     m_strFailure.clear();
     if (Execute(exists) == IDOK)
         return S_OK;
-    ShowFailure(m_strFailure);
+    ShowJobFailure(this, m_pInstance.get(), kNotRestored, m_strFailure);
     return E_FAIL;
-}
-
-void CDearchiwExecDlg::ShowFailure(const std::string& cause)
-{
-    const std::string text = "Baza danych nie została odtworzona" + (cause.empty() ? std::string() : "\n" + cause);
-    if (const auto instance = m_pInstance.tryAs<IFlgInstance>())
-        instance->ShowTip("Błąd", text.c_str(), this);
-    else
-        controls::TipMsgBox(this, "Błąd", text, MB_ICONERROR);
 }
 
 int CDearchiwExecDlg::Execute(bool replace)

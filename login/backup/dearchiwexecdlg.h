@@ -47,8 +47,6 @@ protected:
     void HandleCancel() override { EndDialog(IDCANCEL); }
 
 private:
-    void ShowFailure(const std::string& text);
-
     com::ComPtr<IUnknown> m_pInstance;
     com::ComPtr<IDbBackupMan> m_pManager;
     std::filesystem::path m_profile;
