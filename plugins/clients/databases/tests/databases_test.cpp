@@ -2,6 +2,7 @@
 // what each client's own database says of itself, the filter's link status, and the backup, restore
 // and schedule commands with their log entries.
 
+#include "interfaces/office.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/com/class_registry.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -293,6 +295,28 @@ TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEn
     view_->RefreshData();
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
     EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|1|OK|\n");
+}
+
+// The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:
+// the clients selected stay selected, so that the next command hits them again.
+TEST_F(DatabasesView, TheSelectedClientsStaySelectedWhenTheListIsRebuilt)
+{
+    const std::function<void()> rebuilds[] = {
+        [&] { view_->OnFrameEvent(CLSID_CoRaport, 1, com::Variant(std::int32_t(1))); },
+        [&] { view_->RefreshData(); },
+    };
+    for (const std::vector<long>& chosen : {std::vector<long>{3}, std::vector<long>{2, 3}})
+        for (const auto& rebuild : rebuilds) {
+            view_->m_wndList.SelectRowsFromIDs(chosen);
+            rebuild();
+            std::vector<long> selected;
+            view_->m_wndList.GetSelectedRowIDs(selected);
+            std::ranges::sort(selected);
+            EXPECT_EQ(selected, chosen);
+            com::Variant current;
+            ASSERT_TRUE(view_->m_wndList.Grid()->GetID(current));
+            EXPECT_EQ(current.converted(VT_I4).get<VT_I4>(), chosen.front()) << "the current row is a chosen one";
+        }
 }
 
 TEST_F(DatabasesView, AClientWhoseDatabaseIsOutOfReachIsLoggedAsFailedAndOneWithoutADatabaseNotAtAll)
