@@ -94,7 +94,7 @@ fs::path CDearchiwExecDlg::NewestArchive(const fs::path& folder, const std::stri
     std::error_code error;
     for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string stem = it->path().stem().string();
-        if (!archive::IsArchivePath(it->path().string()) || (stem != database && !stem.starts_with(database + "_")))
+        if (!archive::IsArchivePath(it->path().string()) || !NamesArchiveOf(stem, database))
             continue;
         const fs::file_time_type written = it->last_write_time(error);
         if (!error && (newest.empty() || written > newestTime)) {

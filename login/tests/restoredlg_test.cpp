@@ -78,7 +78,10 @@ TEST_F(RestoreDialog, OffersTheNewestArchiveOfTheDatabaseInTheFolderTheBackupsRe
     };
     olderThan(archive("firma"), 30);
     olderThan(archive("firma_202601011200"), 20);
-    olderThan(archive("firmanowa"), 10); // another database's
+    // Other databases' archives, newer.
+    olderThan(archive("firmanowa"), 10);
+    olderThan(archive("firma_2"), 5);
+    olderThan(archive("firma_2_202601011200"), 5);
     archive("inna");
     EXPECT_EQ(CDearchiwExecDlg::NewestArchive(folder_, "firma"), folder_ / "firma_202601011200.iar");
     EXPECT_EQ(CDearchiwExecDlg::NewestArchive(folder_, "brak"), fs::path());
