@@ -369,8 +369,23 @@ void CArchiwExecDlg::SelectPage(int index)
         next->Create(this);
         if (QWidget* area = item(IDC_PAGE_AREA))
             next->setGeometry(area->geometry());
+        // The keyboard goes from the tabs through the page's controls, not past them to the buttons.
+        QWidget* previous = tabs;
+        for (QWidget* control : ui::childWindows(next))
+            if (previous && control->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(previous, control);
+                previous = control;
+            }
     }
     next->show();
+    // The sheet opens with its first value to type or choose at hand, not on the tabs, where a
+    // typed space would press nothing and the next Tab would reach OK.
+    if (m_current == -1)
+        for (QWidget* control : ui::childWindows(next))
+            if (!control->isHidden() && control->isEnabled() && control->focusPolicy() & Qt::TabFocus) {
+                control->setFocus();
+                break;
+            }
     m_current = index;
     if (tabs && tabs->currentIndex() != index) {
         const QSignalBlocker quiet(tabs);

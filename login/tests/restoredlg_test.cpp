@@ -11,7 +11,10 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,39 @@ TEST(ArchiveDialogs, BothPointToTheirHelp)
         });
         dialog->DoModal();
     }
+}
+
+// Typed as a user types: the sheet opens on the archive's folder, and Tab from the tabs goes into
+// the page, not past it to OK, where a typed space would start the archive.
+TEST(ArchiveDialogs, TheSheetOpensOnTheFolderAndTabGoesFromTheTabsIntoThePage)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(testing::profileFile());
+    const auto control = [&](int id) -> QWidget* {
+        for (QWidget* child : sheet.findChildren<QWidget*>())
+            if (ui::controlId(child) == id)
+                return child;
+        return nullptr;
+    };
+    const auto holds = [](QWidget* owner) {
+        QWidget* focus = QApplication::focusWidget();
+        return owner && focus && (focus == owner || owner->isAncestorOf(focus));
+    };
+    bool openedOnFolder = false, tabbedIntoPage = false;
+    QTimer::singleShot(0, &sheet, [&] {
+        sheet.activateWindow();
+        QApplication::setActiveWindow(&sheet);
+        openedOnFolder = holds(control(IDC_ARCHIVE_FOLDER));
+        QWidget* tabs = sheet.findChild<QTabBar*>();
+        tabs->setFocus();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &tab);
+        tabbedIntoPage = holds(control(IDC_ARCHIVE_FOLDER));
+        sheet.EndDialog(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(openedOnFolder);
+    EXPECT_TRUE(tabbedIntoPage);
 }
 
 } // namespace
