@@ -24,7 +24,8 @@ struct IDbBackupMan : IUnknown {
     virtual HRESULT Backup(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
                            const char* pdmName, long loginSecure, const char* archivePath,
                            const char* archivePassword) = 0;
-    // The archive parameters and the backup of one database with its progress dialog.
+    // The archive parameters and the backup of one database with its progress dialog; S_FALSE when
+    // the user gave up.
     virtual HRESULT BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
                              long loginSecure, const char* dbName, const char* pdmName) = 0;
     // The archive parameters only, for the backup of many databases.
@@ -35,6 +36,8 @@ struct IDbBackupMan : IUnknown {
     // Restores the dump of the last Decompress into the database (empty: the name it was dumped from).
     virtual HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
                             const char* pdmName, long loginSecure) = 0;
+    // The choice of the archive and the restore of one database from it with its progress dialog,
+    // asking before the database is replaced; S_FALSE when the user gave up.
     virtual HRESULT RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
                               long loginSecure, const char* dbName, const char* pdmName) = 0;
     // Packs the dump of the last Backup into archive volumes, or moves the plain dump beside them.

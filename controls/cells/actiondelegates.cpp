@@ -94,7 +94,9 @@ std::string CMailDelegate::Execute(QWidget* edit, const std::string& text)
 
 std::string CFolderDelegate::Execute(QWidget* edit, const std::string& text)
 {
-    const QString folder = QFileDialog::getExistingDirectory(edit ? edit->window() : nullptr, QStringLiteral("Wybierz folder"));
+    // The choice starts at the folder the edit shows.
+    const QString folder = QFileDialog::getExistingDirectory(edit ? edit->window() : nullptr,
+                                                             QStringLiteral("Wybierz folder"), QString::fromStdString(text));
     return folder.isEmpty() ? text : folder.toStdString();
 }
 

@@ -1,11 +1,15 @@
 #include "login/archive/volume_files.h"
 
+#include "login/archive/archive_cipher.h"
+#include "login/archive/archive_text.h"
 #include "login/archive/sector.h"
 
 #include "platform/base/textcase.h"
 
+#include <algorithm>
 #include <array>
 #include <dirent.h>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
@@ -54,6 +58,30 @@ bool IsVolumeOfArchive(CVelFile& file, std::string_view archiveName, const Archi
         return false;
     const ArchiveHeader found = ArchiveHeader::FromSector(sector);
     return found.IsArchiveHeader() && ArchiveHeader::SameArchive(found, header);
+}
+
+std::optional<ArchiveMessage> FirstVolumeRefusal(const std::string& path, std::string_view password)
+{
+    std::array<std::uint8_t, kSectorSize> sector{};
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(sector.data()), static_cast<std::streamsize>(sector.size()));
+    const ArchiveHeader header = ArchiveHeader::FromSector(sector);
+    if (file.gcount() != static_cast<std::streamsize>(sector.size()) || !CheckSector(sector) ||
+        !header.IsArchiveHeader() || header.VolumeNumber() != 1)
+        return ArchiveMessage::NotAnArchive;
+    if (!header.VersionKnown())
+        return ArchiveMessage::UnknownVersion;
+    if (!header.SubversionKnown())
+        return ArchiveMessage::UnknownSubversion;
+    if (!header.HasPassword())
+        return std::nullopt;
+    const std::optional<std::string> bytes = PasswordBytes(password);
+    if (!bytes || password.empty())
+        return ArchiveMessage::WrongPassword;
+    const auto verifier = PasswordVerifier(*bytes);
+    if (!std::equal(verifier.begin(), verifier.end(), header.Verifier().begin()))
+        return ArchiveMessage::WrongPassword;
+    return std::nullopt;
 }
 
 } // namespace qx::archive

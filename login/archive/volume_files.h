@@ -3,6 +3,7 @@
 // archive from any other file.
 
 #include "login/archive/archive_header.h"
+#include "login/archive/archive_messages.h"
 #include "login/archive/vel_file.h"
 
 #include <optional>
@@ -22,5 +23,10 @@ std::optional<std::string> FindVolume(const std::string& folder, const std::stri
 // with a volume extension (any case), and its first sector is sound and carries the same archive's
 // header. Reads the first sector and leaves the file positioned at its start.
 bool IsVolumeOfArchive(CVelFile& file, std::string_view archiveName, const ArchiveHeader& header);
+
+// Why the first volume at `path` would be refused with the password (UTF-8, empty for none) before
+// anything is unpacked: not an archive's first volume, a version not known, a wrong password;
+// nullopt when it opens.
+std::optional<ArchiveMessage> FirstVolumeRefusal(const std::string& path, std::string_view password);
 
 } // namespace qx::archive

@@ -1,7 +1,7 @@
 #pragma once
-// The controls of the archive settings' pages (location, compression, protection) by id, and their
-// limits: the single-database archive sheet and the complex backup wizard show the same settings
-// with the same controls.
+// The controls of the archive settings' pages (location, compression, protection) and of the
+// restore of one database by id, and their limits: the single-database archive sheet and the
+// complex backup wizard show the same settings with the same controls.
 
 namespace qx::login::archivecontrols {
 
@@ -27,6 +27,12 @@ inline constexpr int IDC_PWD_USER = 11043;
 inline constexpr int IDC_PWD_HEAD = 11044;
 inline constexpr int IDC_PWD_TYPED = 11045;
 inline constexpr int IDC_PASSWORD = 11000;
+// Restore of one database ("Folder roboczy" is IDC_WORK_FOLDER)
+inline constexpr int IDC_RESTORED_DATABASE = 11062;
+inline constexpr int IDC_ARCHIVE_FILE = 11068;
+inline constexpr int IDC_ARCHIVE_PASSWORD = 11063;
+// The progress of a backup or restore
+inline constexpr int IDC_ABORT = 11046;
 
 // The largest part size that can be typed, in megabytes, and the longest archive password.
 inline constexpr int kMaxMegabytes = 32767;

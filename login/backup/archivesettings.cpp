@@ -3,6 +3,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx::login {
@@ -119,6 +120,16 @@ std::string ArchiveName(const ArchiveSettings& settings, std::string_view databa
     default:
         return {};
     }
+}
+
+bool NamesArchiveOf(std::string_view name, std::string_view database)
+{
+    if (!name.starts_with(database))
+        return false;
+    const std::string_view rest = name.substr(database.size());
+    constexpr std::size_t kTimeDigits = 12; // "%Y%m%d%H%M"
+    return rest.empty() || (rest.size() == 1 + kTimeDigits && rest[0] == '_' &&
+                            std::ranges::all_of(rest.substr(1), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 std::string ArchiveNameProblem(std::string_view name)

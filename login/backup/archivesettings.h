@@ -50,6 +50,9 @@ void SaveProtectionSettings(const std::filesystem::path& profile, const ArchiveS
 // The archive's base name for the database: its name, its name with "_" and the time to the
 // minute, or the name typed.
 std::string ArchiveName(const ArchiveSettings& settings, std::string_view database, std::time_t now);
+// Whether `name` is one ArchiveName gives the database by its own name, alone or with the time; not
+// the archive of a database whose name merely begins with it.
+bool NamesArchiveOf(std::string_view name, std::string_view database);
 // Why a typed archive name cannot name a file of the archive folder; empty when it can.
 std::string ArchiveNameProblem(std::string_view name);
 

@@ -297,6 +297,7 @@ CArchiwExecDlg::CArchiwExecDlg(Mode mode, QWidget* parent)
       m_location(*this, m_settings), m_compression(*this, m_settings), m_protection(*this, m_settings)
 {
     registerTemplates();
+    m_strHelpTopic = kLayoutSection;
     for (CFlgPropertyPage* page : {static_cast<CFlgPropertyPage*>(&m_location), static_cast<CFlgPropertyPage*>(&m_compression),
                                    static_cast<CFlgPropertyPage*>(&m_protection)})
         page->SetErrorsArray(&m_DefErrors);
@@ -368,8 +369,23 @@ void CArchiwExecDlg::SelectPage(int index)
         next->Create(this);
         if (QWidget* area = item(IDC_PAGE_AREA))
             next->setGeometry(area->geometry());
+        // The keyboard goes from the tabs through the page's controls, not past them to the buttons.
+        QWidget* previous = tabs;
+        for (QWidget* control : ui::childWindows(next))
+            if (previous && control->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(previous, control);
+                previous = control;
+            }
     }
     next->show();
+    // The sheet opens with its first value to type or choose at hand, not on the tabs, where a
+    // typed space would press nothing and the next Tab would reach OK.
+    if (m_current == -1)
+        for (QWidget* control : ui::childWindows(next))
+            if (!control->isHidden() && control->isEnabled() && control->focusPolicy() & Qt::TabFocus) {
+                control->setFocus();
+                break;
+            }
     m_current = index;
     if (tabs && tabs->currentIndex() != index) {
         const QSignalBlocker quiet(tabs);
@@ -389,10 +405,10 @@ HRESULT CArchiwExecDlg::OnUpdate()
 {
     if (m_mode == Mode::Parameters)
         return S_OK;
+    m_strFailure.clear();
     if (Execute() == IDOK)
         return S_OK;
-    if (const auto instance = m_pInstance.tryAs<IFlgInstance>())
-        instance->ShowTip("Błąd", "Podmiot nie został zarchiwizowany", this);
+    ShowJobFailure(this, m_pInstance.get(), "Podmiot nie został zarchiwizowany", m_strFailure);
     return E_FAIL;
 }
 
@@ -444,7 +460,9 @@ int CArchiwExecDlg::Execute()
     progress.m_nMaxSectors = m_settings.compress ? m_settings.sectors : 0;
     progress.m_strPassword = password;
     progress.SetConnection(m_login, m_strDatabase, m_strCompany);
-    return progress.DoModal();
+    const int result = progress.DoModal();
+    m_strFailure = progress.Failure();
+    return result;
 }
 
 } // namespace qx::login

@@ -87,6 +87,8 @@ public:
 
     // The backup with its progress dialog: its result (IDOK after a complete backup).
     virtual int Execute();
+    // What the manager said of the last backup that failed; empty when it said nothing.
+    const std::string& Failure() const { return m_strFailure; }
 
 protected:
     bool onInitDialog() override;
@@ -110,6 +112,7 @@ private:
     ServerLogin m_login;
     std::string m_strDatabase;
     std::string m_strCompany;
+    std::string m_strFailure;
 };
 
 } // namespace qx::login

@@ -1,9 +1,12 @@
 #include "login/backup/backupdlg.h"
 
+#include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "login/backup/archivecontrols.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
 
@@ -21,7 +24,7 @@ constexpr int IDC_BAND = 11071;
 constexpr int IDC_COMPANY = 4009;
 constexpr int IDC_MESSAGE = 11017;
 constexpr int IDC_BACKUP_PROGRESS = 7008;
-constexpr int IDC_ABORT = 11046;
+using archivecontrols::IDC_ABORT;
 
 void registerTemplate()
 {
@@ -47,33 +50,33 @@ void registerTemplate()
 } // namespace
 
 // The manager's events, reported on the worker and shown on the dialog's thread.
-class CBackupDlg::Sink : public com::Implements<IDbBackupManEvents> {
+class CArchiveJobDlg::Sink : public com::Implements<IDbBackupManEvents> {
 public:
-    explicit Sink(CBackupDlg* dialog) : dialog_(dialog) {}
+    explicit Sink(CArchiveJobDlg* dialog) : dialog_(dialog) {}
 
     HRESULT Message(const char* msg) override
     {
-        return post([text = std::string(msg ? msg : "")](CBackupDlg& d) { d.m_step.ShowMessage(text); });
+        return post([text = std::string(msg ? msg : "")](CArchiveJobDlg& d) { d.m_step.ShowMessage(text); });
     }
     HRESULT PercentComplete(long percent) override
     {
-        return post([percent](CBackupDlg& d) { d.m_step.ShowPercent(percent); });
+        return post([percent](CArchiveJobDlg& d) { d.m_step.ShowPercent(percent); });
     }
     HRESULT PercentComplete2(long) override { return E_NOTIMPL; }
     HRESULT ProcessStarted() override
     {
-        return post([](CBackupDlg& d) { d.m_step.Start(); });
+        return post([](CArchiveJobDlg& d) { d.m_step.Start(); });
     }
     HRESULT ProcessCompleted() override
     {
-        return post([](CBackupDlg& d) { d.m_step.Complete(); });
+        return post([](CArchiveJobDlg& d) { d.m_step.Complete(); });
     }
 
 private:
     template <class Show>
     HRESULT post(Show show)
     {
-        QPointer<CBackupDlg> dialog(dialog_);
+        QPointer<CArchiveJobDlg> dialog(dialog_);
         QMetaObject::invokeMethod(
             dialog_,
             [dialog, show] {
@@ -84,29 +87,30 @@ private:
         return S_OK;
     }
 
-    CBackupDlg* dialog_;
+    CArchiveJobDlg* dialog_;
 };
 
-CBackupDlg::CBackupDlg(QWidget* parent) : CFlgDialog(kTemplate, parent)
+CArchiveJobDlg::CArchiveJobDlg(QWidget* parent, std::string caption)
+    : CFlgDialog(kTemplate, parent), m_strCaption(std::move(caption))
 {
     registerTemplate();
     SetColorWindowBkgnd(IDC_BAND);
     onCommand(IDC_ABORT, [this] { HandleCancel(); });
 }
 
-void CBackupDlg::HandleCancel()
+void CArchiveJobDlg::HandleCancel()
 {
     if (m_pManager)
         m_pManager->Abort(TRUE);
 }
 
-CBackupDlg::~CBackupDlg()
+CArchiveJobDlg::~CArchiveJobDlg()
 {
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void CBackupDlg::SetConnection(ServerLogin login, std::string database, std::string company)
+void CArchiveJobDlg::SetConnection(ServerLogin login, std::string database, std::string company)
 {
     m_login = std::move(login);
     m_strDatabase = std::move(database);
@@ -114,7 +118,7 @@ void CBackupDlg::SetConnection(ServerLogin login, std::string database, std::str
     m_bConnectionGiven = true;
 }
 
-void CBackupDlg::TakeConnectionFromHost()
+void CArchiveJobDlg::TakeConnectionFromHost()
 {
     const auto info = m_pInstance.as<IFlgLoginInfo>();
     com::Bstr text;
@@ -139,30 +143,30 @@ void CBackupDlg::TakeConnectionFromHost()
     }
 }
 
-void CBackupDlg::OnLoadData(controls::CFlgDataExchange& dx)
+void CArchiveJobDlg::OnLoadData(controls::CFlgDataExchange& dx)
 {
-    setWindowTitle("Archiwizacja danych");
+    setWindowTitle(QString::fromStdString(m_strCaption));
     controls::DLX_Text(dx, IDC_COMPANY, m_strCompany);
     if (QWidget* progress = item(IDC_BACKUP_PROGRESS))
         progress->setFocus();
 }
 
-bool CBackupDlg::onInitDialog()
+bool CArchiveJobDlg::onInitDialog()
 {
     if (!m_bConnectionGiven && m_pInstance)
         TakeConnectionFromHost();
     CFlgDialog::onInitDialog();
     m_step.Attach(item(IDC_MESSAGE), item(IDC_BACKUP_PROGRESS));
     m_step.Start();
-    // The user's name for the stamp is read here: the host's objects belong to this thread.
+    // The host's objects belong to this thread.
     if (m_pInstance) {
         com::Bstr user;
         if (const auto info = m_pInstance.tryAs<IFlgLoginInfo>(); info && SUCCEEDED(info->get_UserName(&user)))
             m_strUser = user.str();
     }
-    QPointer<CBackupDlg> self(this);
+    QPointer<CArchiveJobDlg> self(this);
     m_worker = std::thread([this, self] {
-        const int result = Work();
+        const int result = m_pManager ? Work() : E_POINTER;
         QMetaObject::invokeMethod(
             this,
             [self, result] {
@@ -174,25 +178,64 @@ bool CBackupDlg::onInitDialog()
     return true;
 }
 
+HRESULT CArchiveJobDlg::RunStep(const std::function<HRESULT()>& call)
+{
+    const auto sink = com::makeObject<Sink>(this);
+    DWORD cookie = 0;
+    com::advise(m_pManager.get(), sink->identity(), IDbBackupManEvents::iid, &cookie);
+    const HRESULT result = call();
+    // The error information is this thread's: taken before any other call.
+    if (FAILED(result))
+        if (const auto info = com::takeErrorInfo()) {
+            com::Bstr description;
+            info->GetDescription(&description);
+            m_strFailure = description.str();
+        }
+    com::unadvise(m_pManager.get(), IDbBackupManEvents::iid, cookie);
+    return result;
+}
+
+void CArchiveJobDlg::onDestroy()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    CFlgDialog::onDestroy();
+}
+
+int CArchiveJobDlg::modalResultForException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const base::Error& e) {
+        m_strFailure = e.what();
+        return e.hr();
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+void ShowJobFailure(QWidget* dialog, IUnknown* instance, const std::string& heading, const std::string& cause)
+{
+    const std::string text = heading + (cause.empty() ? std::string() : "\n" + cause);
+    if (const auto host = com::ComPtr<IUnknown>(instance).tryAs<IFlgInstance>())
+        host->ShowTip("Błąd", text.c_str(), dialog);
+    else
+        controls::TipMsgBox(dialog, "Błąd", text, MB_ICONERROR);
+}
+
+// ---- the backup
+
+CBackupDlg::CBackupDlg(QWidget* parent) : CArchiveJobDlg(parent, "Archiwizacja danych") {}
+
 int CBackupDlg::Work()
 {
-    if (!m_pManager)
-        return E_POINTER;
-    auto sink = com::makeObject<Sink>(this);
-    const auto step = [&](const std::function<HRESULT()>& call) {
-        DWORD cookie = 0;
-        com::advise(m_pManager.get(), sink->identity(), IDbBackupManEvents::iid, &cookie);
-        const HRESULT result = call();
-        com::unadvise(m_pManager.get(), IDbBackupManEvents::iid, cookie);
-        return result;
-    };
     m_pManager->PutWorkingFolder(m_strWorkingFolder.c_str());
     m_pManager->PutMaxSectorsPerVolume(m_nMaxSectors);
     m_pManager->PutOverwrite(m_bOverwrite ? 1 : 0);
     const std::string archive = m_strArchiveFolder + "/" + m_strArchiveName;
     // Packed while it is dumped where the manager can.
     if (const auto joined = m_bCompress ? m_pManager.tryAs<IDbBackupMan2>() : nullptr) {
-        const HRESULT packed = step([&] {
+        const HRESULT packed = RunStep([&] {
             return joined->BackupArchive(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
                                          m_strDatabase.c_str(), m_strCompany.c_str(), m_login.loginSecure ? 1 : 0,
                                          archive.c_str(), m_strPassword.c_str());
@@ -200,40 +243,51 @@ int CBackupDlg::Work()
         if (FAILED(packed))
             return packed;
     } else {
-        if (FAILED(step([&] {
+        if (FAILED(RunStep([&] {
                 return m_pManager->Backup(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
                                           m_strDatabase.c_str(), m_strCompany.c_str(), m_login.loginSecure ? 1 : 0,
                                           archive.c_str(), m_strPassword.c_str());
             })))
             return IDCANCEL;
-        const HRESULT packed = step([&] { return m_pManager->Compress(m_bCompress ? 1 : 0); });
+        const HRESULT packed = RunStep([&] { return m_pManager->Compress(m_bCompress ? 1 : 0); });
         if (FAILED(packed))
             return packed;
     }
-    if (!m_pInstance)
-        return E_POINTER;
-    // The stamp of the last backup is a convenience: its failure does not undo the backup.
-    m_pManager->UpdateBackupInfo(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
-                                 m_strDatabase.c_str(), m_login.loginSecure ? 1 : 0, m_strUser.c_str());
+    // The stamp of the last backup names the program user: without a host there is nobody to name.
+    // It is a convenience: its failure does not undo the backup.
+    if (m_pInstance)
+        m_pManager->UpdateBackupInfo(m_login.server.c_str(), m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
+                                     m_strDatabase.c_str(), m_login.loginSecure ? 1 : 0, m_strUser.c_str());
     return IDOK;
 }
 
-void CBackupDlg::onDestroy()
-{
-    if (m_worker.joinable())
-        m_worker.join();
-    CFlgDialog::onDestroy();
-}
+// ---- the restore
 
-int CBackupDlg::modalResultForException(std::exception_ptr error)
+CRestoreDlg::CRestoreDlg(QWidget* parent) : CArchiveJobDlg(parent, "Dearchiwizacja danych") {}
+
+int CRestoreDlg::Work()
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const base::Error& e) {
-        return e.hr();
-    } catch (...) {
-        return E_FAIL;
+    m_pManager->PutWorkingFolder(m_strWorkingFolder.c_str());
+    m_pManager->PutOverwrite(m_bReplace ? 1 : 0);
+    const long secure = m_login.loginSecure ? 1 : 0;
+    HRESULT restored = S_OK;
+    // Unpacked straight into the restore where the manager can.
+    if (const auto joined = m_pManager.tryAs<IDbBackupMan2>()) {
+        restored = RunStep([&] {
+            return joined->RestoreArchive(m_strArchivePath.c_str(), m_strPassword.c_str(), m_login.server.c_str(),
+                                          m_login.sqlUser.c_str(), m_login.sqlPassword.c_str(),
+                                          m_strDatabase.c_str(), m_strCompany.c_str(), secure);
+        });
+    } else {
+        restored = RunStep([&] { return m_pManager->Decompress(m_strArchivePath.c_str(), m_strPassword.c_str()); });
+        if (SUCCEEDED(restored))
+            restored = RunStep([&] {
+                return m_pManager->Restore(m_login.server.c_str(), m_login.sqlUser.c_str(),
+                                           m_login.sqlPassword.c_str(), m_strDatabase.c_str(), m_strCompany.c_str(),
+                                           secure);
+            });
     }
+    return FAILED(restored) ? restored : IDOK;
 }
 
 } // namespace qx::login

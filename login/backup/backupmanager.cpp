@@ -650,6 +650,11 @@ HRESULT DbBackupManager::Abort(bool askCancel)
     return S_OK;
 }
 
+bool DbBackupManager::DatabaseExists(const ServerLogin& login, const std::string& database)
+{
+    return dbsrv::databaseExists(*openServer(login), database);
+}
+
 void DbBackupManager::UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user)
 {
     auto connection = ado::Connection::create();

@@ -85,6 +85,8 @@ public:
     HRESULT Abort(bool askCancel);
     // A new private working folder below `workingFolder`; the earlier one is removed.
     std::filesystem::path GenerateTmpDir(const std::string& workingFolder);
+    // Whether the server holds the database, so that a restore can ask before it replaces one.
+    static bool DatabaseExists(const ServerLogin& login, const std::string& database);
     // Stamps the last backup (time and user) in the database's parameters.
     static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
 

@@ -1,6 +1,7 @@
 #include "login/com/codbbackupman.h"
 
 #include "login/backup/archiwexecdlg.h"
+#include "login/backup/dearchiwexecdlg.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
 
@@ -171,6 +172,24 @@ HRESULT CoDbBackupMan::BackupUI(IUnknown* instance, const char* server, const ch
         dialog.SetInstance(instance);
         dialog.SetBackupManager(this);
         dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, textOf(dbName),
+                             textOf(pdmName));
+        return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
+    });
+    manager_.SetInteractive(false);
+    return result;
+}
+
+HRESULT CoDbBackupMan::RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
+                                 long loginSecure, const char* dbName, const char* pdmName)
+{
+    if (!server || !dbName || !*dbName)
+        return E_INVALIDARG;
+    manager_.SetInteractive(true);
+    const HRESULT result = com::guarded([&]() -> HRESULT {
+        CDearchiwExecDlg dialog(nullptr);
+        dialog.SetInstance(instance);
+        dialog.SetBackupManager(this);
+        dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, dbName,
                              textOf(pdmName));
         return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
     });

@@ -1,7 +1,7 @@
 #pragma once
 // The backup manager as callers meet it: IDbBackupMan over the headless manager, its progress fired
 // to the IDbBackupManEvents sinks, the question before an abort and a replacement asked in a
-// message box, and the archive dialogs of the interactive entry points.
+// message box, and the archive and restore dialogs of the interactive entry points.
 
 #include "interfaces/backup.h"
 #include "login/backup/backupmanager.h"
@@ -31,10 +31,8 @@ public:
                            com::Bstr* userPassword) override;
     HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
                     const char* pdmName, long loginSecure) override;
-    HRESULT RestoreUI(IUnknown*, const char*, const char*, const char*, long, const char*, const char*) override
-    {
-        return S_OK;
-    }
+    HRESULT RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
+                      long loginSecure, const char* dbName, const char* pdmName) override;
     HRESULT Compress(long compress) override;
     HRESULT Decompress(const char* archivePath, const char* archivePassword) override;
     HRESULT Abort(long askCancel) override;

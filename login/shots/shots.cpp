@@ -5,8 +5,10 @@
 #include "controls/core/hooksupp.h"
 #include "controls/shots/shotkit.h"
 #include "interfaces/testing/backupmanstandin.h"
+#include "login/backup/archivecontrols.h"
 #include "login/backup/archiwexecdlg.h"
 #include "login/backup/backupdlg.h"
+#include "login/backup/dearchiwexecdlg.h"
 #include "login/wizard/changepwddlg.h"
 #include "login/wizard/loginmandlg.h"
 #include "login/wizard/loginmanwnd.h"
@@ -189,6 +191,17 @@ void shootArchiveParameters(shots::ShotSession& session, const QString& profile,
     }
 }
 
+void shootRestore(shots::ShotSession& session, const QString& profile, int style, const QString& suffix)
+{
+    CDearchiwExecDlg dialog(nullptr);
+    dialog.SetProfile(profile.toStdString());
+    dialog.SetConnection({"(local)", "", "", true}, "biuro_zajac", "Biuro Rachunkowe „Zając” Sp. z o.o.");
+    session.shootModal(dialog, "restore-" + suffix + ".png", [&](ui::Dialog& d) {
+        CHookSupp::SetVisualStyle(&d, style);
+        ui::setWindowText(dialog.item(archivecontrols::IDC_ARCHIVE_FILE), "/home/anna/Dokumenty/biuro_zajac_202612031705.iar");
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -209,6 +222,7 @@ int main(int argc, char** argv)
         }
         shootBackupProgress(session, look, suffix);
         shootArchiveParameters(session, profile, look, suffix);
+        shootRestore(session, profile, look, suffix);
     }
     return session.status();
 }

@@ -12,10 +12,6 @@
 #include "platform/com/error_info.h"
 #include "interfaces/backup.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <ctime>
 #include <vector>
 
 namespace qx::sim {
@@ -52,41 +48,6 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
 }
 
 namespace {
-
-// Where the object keeps the archives it makes: QX_SIM_ARCHIVES, else a folder of the user's data.
-std::filesystem::path archiveFolder()
-{
-    if (const char* chosen = std::getenv("QX_SIM_ARCHIVES"); chosen && *chosen)
-        return chosen;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".local/share/quillon/archiwa-podmiotow";
-}
-
-// The file-name part of a database's archives: only letters, digits, "-" and "_", so that no name
-// reaches outside the archive folder.
-std::string archiveStem(const std::string& database)
-{
-    std::string stem = database;
-    for (char& c : stem)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
-            c = '_';
-    return stem + "_";
-}
-
-// The newest archive of the database ("<stem><yyyymmdd-hhmmss>.iar"); empty when there is none.
-std::filesystem::path newestArchive(const std::string& database)
-{
-    const std::string stem = archiveStem(database);
-    std::filesystem::path newest;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(archiveFolder(), ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".iar" && name.starts_with(stem) &&
-            name.size() == stem.size() + 15 + 4 && (newest.empty() || name > newest.filename().string()))
-            newest = entry.path();
-    }
-    return newest;
-}
 
 com::ComPtr<IDbBackupMan> backupManager()
 {
@@ -160,29 +121,20 @@ public:
         *value = m_office ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
-    // A packed archive in the object's archive folder, then the date of the last archive in the
-    // company's data (where this company database keeps it).
+    // The archive where the user chooses, in the backup manager's dialogs, then the date of the last
+    // archive in the company's data (where this company database keeps it). S_FALSE when the user
+    // gave up.
     HRESULT Archiwizuj(const char*) override
     {
         try {
-            const auto folder = archiveFolder();
-            std::filesystem::create_directories(folder);
-            const std::time_t now = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&now, &local);
-            char stamp[16] = {};
-            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-            const std::string name = archiveStem(m_database) + stamp;
             const auto manager = backupManager();
-            manager->PutOverwrite(1);
-            const long windows = m_login.windowsAuth ? 1 : 0;
-            checkBackup(manager->Backup(m_login.server.c_str(), m_login.user.c_str(), m_login.password.c_str(),
-                                        m_database.c_str(), m_database.c_str(), windows,
-                                        (folder / (name + ".iar")).string().c_str(), ""),
-                        "Nie można zarchiwizować bazy danych");
-            checkBackup(manager->Compress(1), "Nie można spakować archiwum bazy danych");
-            logOn(m_login, m_database)->executeNoRecords("UPDATE pd_Firma SET fi_DataArchiwum = now()");
-            return S_OK;
+            const HRESULT made =
+                manager->BackupUI(nullptr, m_login.server.c_str(), m_login.user.c_str(), m_login.password.c_str(),
+                                  m_login.windowsAuth ? 1 : 0, m_database.c_str(), m_texts[0].c_str());
+            checkBackup(made, "Nie można zarchiwizować bazy danych");
+            if (made == S_OK)
+                logOn(m_login, m_database)->executeNoRecords("UPDATE pd_Firma SET fi_DataArchiwum = now()");
+            return made;
         } catch (const std::exception& e) {
             return com::reportError(E_FAIL, std::string("Archiwizacja bazy danych ") + m_database + ": " + e.what(),
                                     IFirmaQX::iid);
@@ -257,22 +209,20 @@ public:
                                     IFirmyQX::iid);
         }
     }
-    // The database as its newest archive holds it, replacing what it holds now.
+    // The database as the archive the user chooses in the backup manager's dialog holds it, replacing
+    // what it holds now once the user agreed. S_FALSE when the user gave up.
     HRESULT Odtworz(const char* database) override
     {
         if (!database)
             return E_POINTER;
         try {
-            const auto archive = newestArchive(database);
-            if (archive.empty())
-                throw base::Error(E_FAIL, "brak archiwum w folderze " + archiveFolder().string());
-            const auto manager = backupManager();
-            manager->PutOverwrite(1);
-            checkBackup(manager->Decompress(archive.string().c_str(), ""), "Nie można rozpakować archiwum");
-            checkBackup(manager->Restore(m_login.server.c_str(), m_login.user.c_str(), m_login.password.c_str(),
-                                         database, database, m_login.windowsAuth ? 1 : 0),
-                        "Nie można odtworzyć bazy danych");
-            return S_OK;
+            const std::string stored = storedName(m_login, database);
+            const HRESULT restored =
+                backupManager()->RestoreUI(nullptr, m_login.server.c_str(), m_login.user.c_str(),
+                                           m_login.password.c_str(), m_login.windowsAuth ? 1 : 0, stored.c_str(),
+                                           stored.c_str());
+            checkBackup(restored, "Nie można odtworzyć bazy danych");
+            return restored;
         } catch (const std::exception& e) {
             return com::reportError(E_FAIL, std::string("Odtwarzanie bazy danych ") + database + ": " + e.what(),
                                     IFirmyQX::iid);

@@ -3,7 +3,9 @@
 // program's company database is a database whose comment names its program kind
 // ("qx-program=<kind>") and which holds the company's data in pd_Firma. The object logs on with
 // the server name and either the system's own log-in or a user and password, lists those
-// databases and opens one.
+// databases and opens one. It archives and restores one through the backup manager's dialogs, in
+// which the user chooses where the archive goes and which archive to restore: the object's
+// interface names no folder or file, its dialogs are its own.
 
 #include "platform/ado/connection.h"
 #include "platform/com/error_info.h"

@@ -4,6 +4,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/format.h"
 #include "sim/companydb/statements.h"
 #include "sim/programs/printout.h"
 #include "sim/programs/programstate.h"
@@ -88,6 +89,24 @@ void recordPrintout(const ConnectionPtr& company, const std::string& kind, std::
               Variant(printer), Variant(static_cast<std::int32_t>(copies))});
 }
 
+// A document the program did not print: the program, the document and the cause, for the office's
+// run and its log.
+base::Error notPrinted(const ProgramState& state, const std::string& title, HRESULT hr, const std::string& cause)
+{
+    return base::Error(hr, "Program " + std::string(state.kind->name) + " nie wydrukował dokumentu " +
+                               base::inQuotes(title) + ": " + cause + ".");
+}
+
+void printOf(const ProgramState& state, const std::string& title, const std::vector<std::string>& lines,
+             const std::string& printer, long copies, const std::string& fileName)
+{
+    try {
+        printDocument(title, lines, printer, copies, fileName);
+    } catch (const base::Error& e) {
+        throw notPrinted(state, title, e.hr(), e.what());
+    }
+}
+
 // Tax declarations: a calculation writes the declaration of the code and month, on a form in force
 // in that month; a printout prints the declarations calculated.
 class CDeklaracjeQX : public com::Implements<com::SupportsErrorInfo<IDeklaracjeQX>, IDeklaracjeQX> {
@@ -135,11 +154,14 @@ private:
             const auto calculated = runBound(
                 company, "SELECT dk_Naliczona FROM dk_Deklaracja WHERE dk_Kod = ? AND dk_Okres = ?",
                 {Variant(form), dateValue(period)});
-            if (calculated->eof())
-                return setCounts(done, notDone, 0, 1);
             const std::string title = kind + " " + form + " za " + monthText(period);
-            printDocument(title, {"Baza danych: " + m_state->database, "Użytkownik: " + m_state->user},
-                          printer ? printer : "", copies, fileNameOf(m_state->database + " " + title));
+            // A declaration not printed is counted as such, and says why.
+            if (const HRESULT counted = setCounts(done, notDone, 0, 1); FAILED(counted))
+                return counted;
+            if (calculated->eof())
+                throw notPrinted(*m_state, title, E_FAIL, "deklaracja nie została naliczona");
+            printOf(*m_state, title, {"Baza danych: " + m_state->database, "Użytkownik: " + m_state->user},
+                    printer ? printer : "", copies, fileNameOf(m_state->database + " " + title));
             recordPrintout(company, kind + " " + form, period, std::nullopt, printer ? printer : "", copies);
             return setCounts(done, notDone, 1, 0);
         });
@@ -293,8 +315,8 @@ private:
     {
         return moduleCall(IWydrukiKsiegoweQX::iid, [&] {
             const std::string device = printer ? printer : "";
-            printDocument(kind, {"Okres: " + dayText(from) + " – " + dayText(to), "Baza danych: " + m_state->database},
-                          device, copies, fileNameOf(m_state->database + " " + kind + " " + monthText(from)));
+            printOf(*m_state, kind, {"Okres: " + dayText(from) + " – " + dayText(to), "Baza danych: " + m_state->database},
+                    device, copies, fileNameOf(m_state->database + " " + kind + " " + monthText(from)));
             recordPrintout(m_state->company(), kind, from, to, device, copies);
             return S_OK;
         });

@@ -8,7 +8,11 @@
 #include "platform/base/profile.h"
 #include "platform/base/tempfile.h"
 
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -36,6 +40,21 @@ TEST(ActionEdits, FilterGivesTheDefaultExtension)
         EXPECT_EQ(DefaultExtensionOf(c.filter), c.extension) << c.filter;
         EXPECT_EQ(DialogFilterOf(c.filter), c.dialogFilter) << c.filter;
     }
+}
+
+TEST(ActionEdits, AFolderIsChosenStartingAtTheFolderShown)
+{
+    const QTemporaryDir shown;
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            opened = chooser->directory().absolutePath();
+            chooser->reject();
+        }
+    });
+    CFolderDelegate folders(false);
+    EXPECT_EQ(folders.Execute(nullptr, shown.path().toStdString()), shown.path().toStdString()) << "kept when cancelled";
+    EXPECT_EQ(opened, shown.path());
 }
 
 TEST(ActionEdits, OnlyWebAndMailAddressesAreOpened)

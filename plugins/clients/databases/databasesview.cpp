@@ -29,6 +29,7 @@
 #include "plugins/clients/services/menus.h"
 #include "plugins/clients/services/services.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -364,10 +365,19 @@ bool CBazySvcView::ReloadList()
         flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
         return false;
     }
-    if (m_wndList.Grid())
-        m_wndList.ReplaceMainRecordset(m_pList, 1);
-    else
+    if (!m_wndList.Grid()) {
         m_wndList.SetMainRecordset(m_pList);
+        return true;
+    }
+    // The rebuilt list keeps the clients selected, the current one first: the next command (a
+    // backup's log entry rebuilds the list) is meant for them too.
+    std::vector<long> selected;
+    m_wndList.GetSelectedRowIDs(selected);
+    if (com::Variant current; m_wndList.Grid()->GetID(current) && SUCCEEDED(current.changeType(VT_I4)))
+        if (const auto found = std::ranges::find(selected, current.get<VT_I4>()); found != selected.end())
+            std::rotate(selected.begin(), found, found + 1);
+    m_wndList.ReplaceMainRecordset(m_pList, 1);
+    m_wndList.SelectRowsFromIDs(selected);
     return true;
 }
 

@@ -135,13 +135,15 @@ TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)
     EXPECT_EQ(DeleteQuestion(3), "Czy na pewno usunąć wybrane pozycje?");
 }
 
-TEST_F(LogView, TheEntryDialogShowsTheHeaderAndTheRowsOfTheEntry)
+TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndItsHelp)
 {
     auto entry = com::makeObject<CCoRaport>();
     ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
     CRaportDlg dialog(entry.get(), nullptr);
     std::vector<std::string> texts, rows;
+    std::string help;
     QTimer::singleShot(0, [&] {
+        help = ui::windowText(ui::dialogItem(&dialog, IDHELP));
         for (UINT id : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser})
             texts.push_back(ui::windowText(ui::dialogItem(&dialog, id)));
         auto* grid = dialog.m_pRows->Grid();
@@ -153,6 +155,7 @@ TEST_F(LogView, TheEntryDialogShowsTheHeaderAndTheRowsOfTheEntry)
     dialog.DoModal();
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia"}));
+    EXPECT_EQ(help, "Pomoc");
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
 }
 

@@ -1,8 +1,11 @@
 // The administration stand-in's archive and restore of a company database, through the backup
-// manager, into and out of the stand-in's own archive folder.
+// manager's dialogs answered as a user answers them: where the archive goes, which archive comes
+// back, and what a cancel or a failure leaves.
 
 #include "sim/admin/admin.h"
 
+#include "archive_support.h"
+#include "login/backup/folders.h"
 #include "login/com/codbbackupman.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/recordset.h"
@@ -10,36 +13,38 @@
 #include "platform/com/class_registry.h"
 #include "sim/companydb/companydb.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace qx::sim {
 namespace {
 
-using com::ComPtr;
-using entara::IFirmaQX;
-using entara::IFirmyQX;
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using testing::ArchiveCommand;
+using testing::runThroughAdmin;
+using Answers = login::testing::ArchiveDialogAnswers;
 
-class AdminArchive : public testing::Test {
+class AdminArchive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("QX_SIM_ARCHIVES", folder.string().c_str(), 1);
+        for (const fs::path& folder : {first, second})
+            fs::create_directories(folder);
         createCompanyDatabase(server.connectionString(), company);
         exec("UPDATE pd_Firma SET fi_Nazwa = 'Młyn „Pod Lipą”'");
-        admin = ComPtr<entara::IAdminQX>::create(entara::CLSID_AdminQX);
-        ASSERT_TRUE(admin);
-        admin->put_Serwer("(local)");
-        admin->put_AutWindows(1);
-        ASSERT_EQ(admin->get_Firmy(companies.put()), S_OK);
     }
     void TearDown() override
     {
         server.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
-        std::filesystem::remove_all(folder);
-        ::unsetenv("QX_SIM_ARCHIVES");
+        login::RemoveFolderTree(root);
     }
     std::shared_ptr<ado::Connection> connect()
     {
@@ -50,49 +55,86 @@ protected:
         return connection;
     }
     void exec(const std::string& sql) { connect()->executeNoRecords(sql); }
-    static std::string lastError()
-    {
-        com::Bstr text;
-        if (const auto info = com::takeErrorInfo())
-            info->GetDescription(&text);
-        return text.c_str() ? text.c_str() : "";
-    }
     std::string value(const std::string& sql) { return connect()->execute(sql)->fields()[0L].value().toText(); }
+    std::string name() { return value("SELECT fi_Nazwa FROM pd_Firma"); }
+    bool stamped() { return value("SELECT count(*) FROM pd_Firma WHERE fi_DataArchiwum IS NOT NULL") == "1"; }
+    static std::vector<std::string> entries(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
+    fs::path archiveIn(const fs::path& folder) const { return folder / (company + ".iar"); }
 
     ado::testing::TestDatabase server;
     const std::string company = server.name() + "_arch";
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("qx-sim-archives-" + std::to_string(::getpid()));
+    const fs::path root = fs::temp_directory_path() / ("qx-sim-archiwa-" + std::to_string(::getpid()));
+    const fs::path first = root / "pierwszy", second = root / "drugi";
     com::ClassRegistration backups = com::registerClass<login::CoDbBackupMan>();
     com::ClassRegistration administration = com::registerClass<CAdminQX>();
-    ComPtr<entara::IAdminQX> admin;
-    ComPtr<IFirmyQX> companies;
 };
 
-TEST_F(AdminArchive, ArchiveThenRestoreBringsBackTheCompanyAsArchived)
+TEST_F(AdminArchive, TheArchiveGoesWhereTheUserChoosesAndThatFolderIsOfferedNextTime)
 {
-    ComPtr<IFirmaQX> opened;
-    ASSERT_EQ(companies->Otworz(company.c_str(), opened.put()), S_OK);
-    ASSERT_EQ(opened->Archiwizuj("Ewa Żak"), S_OK) << lastError();
-    EXPECT_EQ(value("SELECT count(*) FROM pd_Firma WHERE fi_DataArchiwum IS NOT NULL"), "1");
-    std::size_t archives = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        archives += entry.path().extension() == ".iar";
-    EXPECT_EQ(archives, 1u);
+    const auto made = runThroughAdmin(ArchiveCommand::Archive, company, Answers::Folder(first.string()));
+    ASSERT_EQ(made.result, S_OK) << made.failure;
+    EXPECT_THAT(entries(first), Each(StartsWith(company + ".i"))) << "the archive's volumes alone, under its name";
+    EXPECT_THAT(entries(first), Contains(company + ".iar"));
+    EXPECT_TRUE(stamped());
 
-    exec("UPDATE pd_Firma SET fi_Nazwa = 'zmieniona'");
-    ASSERT_EQ(companies->Otworz(company.c_str(), opened.put()), S_OK);
-    ASSERT_EQ(companies->Odtworz(company.c_str()), S_OK) << lastError();
-    EXPECT_EQ(value("SELECT fi_Nazwa FROM pd_Firma"), "Młyn „Pod Lipą”");
+    // The second archive of the same name asks before it replaces the first.
+    const auto again = runThroughAdmin(ArchiveCommand::Archive, company, Answers{});
+    ASSERT_EQ(again.result, S_OK) << again.failure;
+    EXPECT_THAT(again.shownFolders, ElementsAre(first.string()));
+    ASSERT_EQ(again.questions.size(), 1u);
+    EXPECT_THAT(again.questions[0], HasSubstr("już istnieje"));
+    EXPECT_THAT(entries(first), Each(StartsWith(company + ".i")));
 }
 
-TEST_F(AdminArchive, RestoreWithoutAnArchiveSaysSoAndKeepsTheDatabase)
+TEST_F(AdminArchive, ACancelledOrFailedArchiveLeavesNothingAndAFailureSaysWhy)
 {
-    EXPECT_EQ(companies->Odtworz(company.c_str()), E_FAIL);
-    EXPECT_NE(lastError().find("brak archiwum"), std::string::npos);
-    EXPECT_EQ(value("SELECT fi_Nazwa FROM pd_Firma"), "Młyn „Pod Lipą”");
-    // A name that would climb out of the archive folder finds nothing there either.
-    EXPECT_EQ(companies->Odtworz("../../etc"), E_FAIL);
+    const auto cancelled =
+        runThroughAdmin(ArchiveCommand::Archive, company, Answers::Folder(first.string(), false));
+    EXPECT_EQ(cancelled.result, S_FALSE);
+    EXPECT_TRUE(fs::is_empty(first));
+    EXPECT_FALSE(stamped());
+
+    // A folder under a file: no archive can be written there, whoever runs the test.
+    std::ofstream(root / "plik.txt") << "nie folder";
+    const fs::path notAFolder = root / "plik.txt" / "archiwa";
+    const auto failed = runThroughAdmin(ArchiveCommand::Archive, company, Answers::Folder(notAFolder.string()));
+    EXPECT_EQ(failed.result, S_FALSE) << "the sheet stays open to be changed or closed";
+    ASSERT_EQ(failed.tips.size(), 1u);
+    EXPECT_THAT(failed.tips[0], HasSubstr("Podmiot nie został zarchiwizowany\nFolder archiwum „" + notAFolder.string()));
+    EXPECT_FALSE(stamped());
+    EXPECT_THAT(entries(root), ElementsAre("drugi", "pierwszy", "plik.txt"));
+}
+
+TEST_F(AdminArchive, ARestoreTakesTheChosenArchiveOnlyOnceTheUserAgreed)
+{
+    ASSERT_EQ(runThroughAdmin(ArchiveCommand::Archive, company, Answers::Folder(first.string())).result, S_OK);
+    exec("UPDATE pd_Firma SET fi_Nazwa = 'druga'");
+    ASSERT_EQ(runThroughAdmin(ArchiveCommand::Archive, company, Answers::Folder(second.string())).result, S_OK);
+    exec("UPDATE pd_Firma SET fi_Nazwa = 'trzecia'");
+
+    const Answers older = Answers::File(archiveIn(first).string());
+    const auto declined = runThroughAdmin(ArchiveCommand::Restore, company, Answers::File(archiveIn(first).string(), false));
+    EXPECT_EQ(declined.result, S_FALSE);
+    ASSERT_EQ(declined.questions.size(), 1u);
+    EXPECT_THAT(declined.questions[0], HasSubstr("Baza danych „" + company + "” zostanie zastąpiona"));
+    EXPECT_EQ(name(), "trzecia") << "nothing replaced without the user's consent";
+
+    const auto restored = runThroughAdmin(ArchiveCommand::Restore, company, older);
+    ASSERT_EQ(restored.result, S_OK) << restored.failure;
+    EXPECT_EQ(name(), "Młyn „Pod Lipą”") << "the archive chosen, not the newest";
+
+    // Without a choice the newest archive of the database where the backups went is offered.
+    const auto offered = runThroughAdmin(ArchiveCommand::Restore, company, Answers{});
+    ASSERT_EQ(offered.result, S_OK) << offered.failure;
+    EXPECT_THAT(offered.offeredFiles, ElementsAre(archiveIn(second).string()));
+    EXPECT_EQ(name(), "druga");
 }
 
 } // namespace

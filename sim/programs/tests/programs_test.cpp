@@ -224,10 +224,36 @@ TEST_F(ProgramsTest, DeclarationsAreCalculatedOnFormsInForceAndPrintedWhenCalcul
     EXPECT_EQ(head, "%PDF-");
     EXPECT_EQ(scalar(company(), "SELECT wy_Kopie FROM wyd_Wydruk WHERE wy_Rodzaj = 'Deklaracja PIT-5'"), "2");
 
-    EXPECT_EQ(taxes->DrukujPrzelewy("VAT-7", month(2006, 11), pdf.c_str(), &done, &notDone), S_OK);
-    EXPECT_EQ(done, 0) << "nothing calculated, nothing printed";
-    EXPECT_EQ(notDone, 1);
-    EXPECT_EQ(taxes->Drukuj("PIT-5", month(2006, 12), "Drukarka, której nie ma", 1, &done, &notDone), E_FAIL);
+    // A printout that fails is counted as not done and says why: the program, the document, the cause.
+    // Under a file, not a folder: no file can be written there, whoever runs the test.
+    const std::string notAFolder = folder.filePath("plik.txt").toStdString();
+    std::ofstream(notAFolder) << "nie folder";
+    const std::string pit5 = "Program Tammer QX nie wydrukował dokumentu „Deklaracja PIT-5 za 12.2006”: ";
+    const struct {
+        const char* code;
+        std::string printer;
+        std::string cause;
+    } failures[] = {
+        {"VAT-7", pdf, "Program Tammer QX nie wydrukował dokumentu „Deklaracja VAT-7 za 11.2006”: deklaracja nie "
+                       "została naliczona."},
+        {"PIT-5", "Drukarka, której nie ma", pit5 + "drukarka „Drukarka, której nie ma” nie istnieje."},
+        {"PIT-5", notAFolder + "/deklaracja.pdf",
+         pit5 + "nie można zapisać pliku „" + notAFolder + "/deklaracja.pdf”: element ścieżki nie jest folderem."},
+        {"PIT-5", folder.filePath("brak").toStdString(),
+         pit5 + "folder „" + folder.filePath("brak").toStdString() + "” nie istnieje."},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.printer);
+        const DATE period = month(2006, std::string(failure.code) == "VAT-7" ? 11 : 12);
+        done = notDone = -1;
+        EXPECT_TRUE(FAILED(taxes->Drukuj(failure.code, period, failure.printer.c_str(), 1, &done, &notDone)));
+        EXPECT_EQ(errorText(), failure.cause);
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(notDone, 1);
+    }
+    EXPECT_TRUE(FAILED(taxes->DrukujPrzelewy("PIT-5", month(2006, 12), "Drukarka, której nie ma", &done, &notDone)));
+    EXPECT_EQ(errorText(), "Program Tammer QX nie wydrukował dokumentu „Polecenie przelewu do deklaracji PIT-5 za "
+                           "12.2006”: drukarka „Drukarka, której nie ma” nie istnieje.");
 }
 
 TEST_F(ProgramsTest, ZusDeclarationsAreMadeCountedExportedAndFinished)

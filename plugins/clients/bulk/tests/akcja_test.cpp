@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace qx::entara::testing {
 namespace {
@@ -137,8 +138,9 @@ TEST_F(AkcjaTest, TaxDeclarationStepsComposeMessagesWithCounts)
     akcja->m_strDrukarka = folder.filePath("vat7.pdf").toStdString();
 
     akcja->m_nMiesiac = 2;
-    EXPECT_EQ(akcja->WykonajDeklaracje(1, daPrint), S_OK);
-    EXPECT_EQ(akcja->PodajKomunikat(), "Operacja zakończona niepowodzeniem. Wydrukowano 0 z 1 deklaracji.");
+    EXPECT_EQ(akcja->WykonajDeklaracje(1, daPrint), E_FAIL);
+    EXPECT_EQ(akcja->PodajKomunikat(), "Program Kelvex QX nie wydrukował dokumentu „Deklaracja VAT-7 za 02.2006”: "
+                                       "deklaracja nie została naliczona. Wydrukowano 0 z 1 deklaracji.");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_AtrybutStan"), "0") << "a declaration not done sets no state";
 
     akcja->m_nMiesiac = 3;
@@ -382,6 +384,41 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
     akcja->m_nCzynnosci = daCalculate;
     RunDeclarations(*akcja, nullptr, stopped);
     EXPECT_EQ(stopped.steps, 2);
+}
+
+// A printout that fails tells the run's line and the log why: the program, the document, the cause.
+TEST_F(AkcjaTest, AFailedPrintoutSaysWhyOnItsLineAndInTheLog)
+{
+    db.client(1, db.company("a"), 3, 0);
+    QTemporaryDir folder;
+    const std::string notAFolder = folder.filePath("plik.txt").toStdString();
+    std::ofstream(notAFolder) << "nie folder";
+    const std::string document = "Program Kelvex QX nie wydrukował dokumentu „Deklaracja VAT-7 za 03.2006”: ";
+    const struct {
+        long actions;
+        std::string printer;
+        std::string status;
+    } cases[] = {
+        {daPrint, folder.filePath("vat7.pdf").toStdString(), document + "deklaracja nie została naliczona."},
+        {daCalculate | daPrint, "Drukarka, której nie ma", document + "drukarka „Drukarka, której nie ma” nie istnieje."},
+        {daCalculate | daPrint, notAFolder + "/vat7.pdf",
+         document + "nie można zapisać pliku „" + notAFolder + "/vat7.pdf”: element ścieżki nie jest folderem."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        auto akcja = engine(okTaxes, 0);
+        akcja->m_nCzynnosci = c.actions;
+        akcja->m_strDrukarka = c.printer;
+        akcja->m_aKlienci = {1};
+        RecordingRun run;
+        RunDeclarations(*akcja, &run, run);
+        const std::string shown = c.status + " Wydrukowano 0 z 1 deklaracji.";
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back().label, "Wydruk");
+        EXPECT_EQ(run.lines.back().value, shown);
+        ASSERT_FALSE(run.details.empty());
+        EXPECT_EQ(run.details.back().status, "OPERACJA NIEUDANA: " + shown);
+    }
 }
 
 TEST_F(AkcjaTest, ParameterRunShowsTheModelAndWritesEveryOtherClient)

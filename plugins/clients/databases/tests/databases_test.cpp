@@ -2,10 +2,12 @@
 // what each client's own database says of itself, the filter's link status, and the backup, restore
 // and schedule commands with their log entries.
 
+#include "interfaces/office.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
+#include "login/testing/archivedialogs.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/databases/databaselist.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,7 +47,6 @@ class CompanyDatabases : public testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("QX_SIM_ARCHIVES", archives.string().c_str(), 1);
         company = office_.office.database.name() + "_bd";
         sim::createCompanyDatabase(office_.office.database.connectionString(), company);
         sim::createCompanyDatabase(office_.office.database.connectionString(), company + "2");
@@ -63,7 +65,6 @@ protected:
         office_.exec("DROP DATABASE IF EXISTS " + company + " WITH (FORCE)");
         office_.exec("DROP DATABASE IF EXISTS " + company + "2 WITH (FORCE)");
         fs::remove_all(archives);
-        ::unsetenv("QX_SIM_ARCHIVES");
     }
 
     void companyExec(const std::string& sql)
@@ -268,16 +269,54 @@ TEST_F(DatabasesView, FilterStoresTheLinkStatusAfterTheClientListsChoicesAndForg
     EXPECT_EQ(view_->m_wndFilter.m_nLinkStatus, kAnyLinkStatus);
 }
 
-TEST_F(DatabasesView, BacksUpOneClientAndRestoresItWithALogEntryEach)
+// The archive goes where the user chooses in its dialog, and the restore offers it back; a backup
+// the user cancels writes nothing and is logged as not made.
+TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEntryEach)
 {
+    using login::testing::ArchiveDialogs;
     select({1});
-    view_->OnArchiwizacjaPodmiotu();
+    {
+        const ArchiveDialogs cancelled(login::testing::ArchiveDialogAnswers::Folder(archives.string(), false));
+        view_->OnArchiwizacjaPodmiotu();
+    }
+    EXPECT_EQ(archiveCount(), 0u);
+    {
+        const ArchiveDialogs chosen(login::testing::ArchiveDialogAnswers::Folder(archives.string()));
+        view_->OnArchiwizacjaPodmiotu();
+    }
     EXPECT_EQ(archiveCount(), 1u);
     companyExec("UPDATE pd_Firma SET fi_Nazwa = 'zmieniona'");
-    view_->OnDearchiwizacjaPodmiotu();
+    {
+        ArchiveDialogs offered({});
+        view_->OnDearchiwizacjaPodmiotu();
+        EXPECT_EQ(offered.offeredFiles, std::vector<std::string>{(archives / (company + ".iar")).string()});
+        EXPECT_EQ(offered.questions.size(), 1u) << "asked before the database is replaced";
+    }
     view_->RefreshData();
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
-    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n2|Dearchiwizacja|1|OK|\n");
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|1|OK|\n");
+}
+
+// The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:
+// the clients selected stay selected, so that the next command hits them again.
+TEST_F(DatabasesView, TheSelectedClientsStaySelectedWhenTheListIsRebuilt)
+{
+    const std::function<void()> rebuilds[] = {
+        [&] { view_->OnFrameEvent(CLSID_CoRaport, 1, com::Variant(std::int32_t(1))); },
+        [&] { view_->RefreshData(); },
+    };
+    for (const std::vector<long>& chosen : {std::vector<long>{3}, std::vector<long>{2, 3}})
+        for (const auto& rebuild : rebuilds) {
+            view_->m_wndList.SelectRowsFromIDs(chosen);
+            rebuild();
+            std::vector<long> selected;
+            view_->m_wndList.GetSelectedRowIDs(selected);
+            std::ranges::sort(selected);
+            EXPECT_EQ(selected, chosen);
+            com::Variant current;
+            ASSERT_TRUE(view_->m_wndList.Grid()->GetID(current));
+            EXPECT_EQ(current.converted(VT_I4).get<VT_I4>(), chosen.front()) << "the current row is a chosen one";
+        }
 }
 
 TEST_F(DatabasesView, AClientWhoseDatabaseIsOutOfReachIsLoggedAsFailedAndOneWithoutADatabaseNotAtAll)

@@ -1,0 +1,179 @@
+// The restore of one database in its dialog: the archive it offers, the archives it refuses before
+// anything is unpacked, and the archive dialogs' help.
+
+#include "login/archive/compression_job.h"
+#include "login/backup/archivecontrols.h"
+#include "login/backup/archivesettings.h"
+#include "login/backup/archiwexecdlg.h"
+#include "login/backup/dearchiwexecdlg.h"
+#include "login/backup/folders.h"
+#include "login_fixture.h"
+#include "platform/ui/window.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace qx::login {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace archivecontrols;
+constexpr int kHelpButton = 57670;
+
+class RestoreDialog : public ::testing::Test {
+protected:
+    RestoreDialog()
+    {
+        fs::create_directories(folder_);
+        ArchiveSettings settings = LoadArchiveSettings(profile_);
+        settings.archiveFolder = folder_.string();
+        SaveLocationSettings(profile_, settings);
+    }
+    ~RestoreDialog() override { RemoveFolderTree(folder_); }
+
+    // An archive of one small file, protected by `password` when it is not empty.
+    fs::path archive(const std::string& name, const std::string& password = {})
+    {
+        std::ofstream(folder_ / "plik.txt") << "zawartość";
+        archive::ArchiveParams params;
+        params.sourceFolder = folder_.string();
+        params.patterns = {"plik.txt"};
+        params.volumesFolder = folder_.string();
+        params.archiveName = name;
+        params.password = password;
+        archive::CompressArchive(params);
+        return folder_ / (name + ".iar");
+    }
+
+    // Runs the dialog for the database "firma"; `act` acts in it while it shows, then it is cancelled.
+    void show(const std::function<void(CDearchiwExecDlg&)>& act)
+    {
+        CDearchiwExecDlg dialog(nullptr);
+        dialog.SetProfile(profile_);
+        dialog.SetConnection({"(local)", "", "", true}, "firma", "Firma „Zając”");
+        dialog.m_askYesNo = [this](const std::string& text) {
+            questions_.push_back(text);
+            return false;
+        };
+        QTimer::singleShot(0, &dialog, [&] {
+            act(dialog);
+            dialog.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+
+    const fs::path profile_ = testing::profileFile();
+    const fs::path folder_ = fs::path(profile_).replace_extension();
+    std::vector<std::string> questions_;
+};
+
+TEST_F(RestoreDialog, OffersTheNewestArchiveOfTheDatabaseInTheFolderTheBackupsRemember)
+{
+    const auto olderThan = [](const fs::path& file, int minutes) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+    };
+    olderThan(archive("firma"), 30);
+    olderThan(archive("firma_202601011200"), 20);
+    // Other databases' archives, newer.
+    olderThan(archive("firmanowa"), 10);
+    olderThan(archive("firma_2"), 5);
+    olderThan(archive("firma_2_202601011200"), 5);
+    archive("inna");
+    EXPECT_EQ(CDearchiwExecDlg::NewestArchive(folder_, "firma"), folder_ / "firma_202601011200.iar");
+    EXPECT_EQ(CDearchiwExecDlg::NewestArchive(folder_, "brak"), fs::path());
+    show([&](CDearchiwExecDlg& dialog) {
+        EXPECT_EQ(ui::windowText(dialog.item(IDC_ARCHIVE_FILE)), (folder_ / "firma_202601011200.iar").string());
+        EXPECT_EQ(ui::windowText(dialog.item(IDC_RESTORED_DATABASE)), "Firma „Zając” (firma)");
+    });
+}
+
+TEST_F(RestoreDialog, RefusesWhatCannotBeRestoredBeforeAnythingIsUnpacked)
+{
+    const fs::path protectedArchive = archive("chronione", "tajne hasło");
+    const fs::path notAnArchive = folder_ / "notatka.iar";
+    std::ofstream(notAnArchive) << std::string(600, 'x');
+    const struct {
+        fs::path file;
+        std::string password;
+        int control;
+        std::string error;
+    } cases[] = {
+        {folder_ / "nie_ma.iar", "", IDC_ARCHIVE_FILE, "Należy wskazać istniejący plik archiwum!"},
+        {folder_, "", IDC_ARCHIVE_FILE, "Należy wskazać istniejący plik archiwum!"},
+        {notAnArchive, "", IDC_ARCHIVE_FILE,
+         "Plik \"" + notAnArchive.string() + "\" nie jest plikiem archiwum lub archiwum zostało uszkodzone."},
+        {protectedArchive, "", IDC_ARCHIVE_PASSWORD, "Archiwum jest zabezpieczone hasłem: należy podać hasło."},
+        {protectedArchive, "złe hasło", IDC_ARCHIVE_PASSWORD, "Podane hasło dostępu do archiwum jest niepoprawne."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string() + " / " + c.password);
+        show([&](CDearchiwExecDlg& dialog) {
+            ui::setWindowText(dialog.item(IDC_ARCHIVE_FILE), c.file.string());
+            ui::setWindowText(dialog.item(IDC_ARCHIVE_PASSWORD), c.password);
+            qobject_cast<QPushButton*>(dialog.item(IDOK))->click();
+            ASSERT_TRUE(dialog.GetErrorsArray());
+            ASSERT_EQ(dialog.GetErrorsArray()->size(), 1u);
+            EXPECT_EQ(dialog.GetErrorsArray()->front().nCtrlID, static_cast<UINT>(c.control));
+            EXPECT_EQ(dialog.GetErrorsArray()->front().strMessage, c.error);
+        });
+    }
+    EXPECT_TRUE(questions_.empty()) << "nothing is asked of an archive that is refused";
+}
+
+TEST(ArchiveDialogs, BothPointToTheirHelp)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(testing::profileFile());
+    CDearchiwExecDlg restore(nullptr);
+    restore.SetProfile(testing::profileFile());
+    for (controls::CFlgDialog* dialog : {static_cast<controls::CFlgDialog*>(&sheet), static_cast<controls::CFlgDialog*>(&restore)}) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            EXPECT_EQ(ui::windowText(dialog->item(kHelpButton)), "Pomoc") << ui::windowText(dialog);
+            dialog->EndDialog(IDCANCEL);
+        });
+        dialog->DoModal();
+    }
+}
+
+// Typed as a user types: the sheet opens on the archive's folder, and Tab from the tabs goes into
+// the page, not past it to OK, where a typed space would start the archive.
+TEST(ArchiveDialogs, TheSheetOpensOnTheFolderAndTabGoesFromTheTabsIntoThePage)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(testing::profileFile());
+    const auto control = [&](int id) -> QWidget* {
+        for (QWidget* child : sheet.findChildren<QWidget*>())
+            if (ui::controlId(child) == id)
+                return child;
+        return nullptr;
+    };
+    const auto holds = [](QWidget* owner) {
+        QWidget* focus = QApplication::focusWidget();
+        return owner && focus && (focus == owner || owner->isAncestorOf(focus));
+    };
+    bool openedOnFolder = false, tabbedIntoPage = false;
+    QTimer::singleShot(0, &sheet, [&] {
+        sheet.activateWindow();
+        QApplication::setActiveWindow(&sheet);
+        openedOnFolder = holds(control(IDC_ARCHIVE_FOLDER));
+        QWidget* tabs = sheet.findChild<QTabBar*>();
+        tabs->setFocus();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &tab);
+        tabbedIntoPage = holds(control(IDC_ARCHIVE_FOLDER));
+        sheet.EndDialog(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(openedOnFolder);
+    EXPECT_TRUE(tabbedIntoPage);
+}
+
+} // namespace
+} // namespace qx::login
