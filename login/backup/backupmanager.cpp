@@ -207,7 +207,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
     if (archiveExists && !overwrite_) {
-        if (!Confirm("Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."))
+        if (!Confirm("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."))
             throw base::Error(E_FAIL, "Archiwum " + base::quotedPath(archiveFolder_ / archiveName_) +
                                           " już istnieje, a nadpisywanie archiwów jest wyłączone.");
         replaceConfirmed_ = true;

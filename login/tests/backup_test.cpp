@@ -210,7 +210,7 @@ TEST_F(Backups, AnExistingArchiveIsReplacedOnlyWhenAllowed)
     manager_.SetInteractive(true);
     answer_ = false;
     EXPECT_EQ(failureOf([&] { manager_.Backup(login_, source_.name(), archive("raz"), ""); }), E_FAIL);
-    EXPECT_THAT(questions_, ::testing::ElementsAre("Archiwum o podanej nazwi już istnieje.\nCzy nadpisać archiwum."));
+    EXPECT_THAT(questions_, ::testing::ElementsAre("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."));
     answer_ = true;
     manager_.Backup(login_, source_.name(), archive("raz"), "");
     manager_.Compress(true);
