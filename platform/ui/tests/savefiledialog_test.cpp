@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace qx::ui {
@@ -99,18 +100,20 @@ TEST(SaveFileDialog, WithoutAFolderItOpensInTheUsersDocuments)
     qunsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(QDir::setCurrent(current));
 
+    // The folder it shows and the name it proposes.
     const auto opened = [](const QString& start) {
         const auto dialog = makeSaveFileDialog(nullptr, QStringLiteral("Zapisz"), start, QStringLiteral("Dokumenty PDF (*.pdf)"));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         const auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        return std::pair(dialog->directory().absolutePath(), name ? name->text() : QString("(brak pola)"));
+        return std::pair(dialog->directory().absolutePath().toStdString(),
+                         (name ? name->text() : QString("(brak pola)")).toStdString());
     };
-    EXPECT_EQ(opened(QString()), std::pair(documents, QString()));
-    EXPECT_EQ(opened("Zestawienie.csv"), std::pair(documents, QString("Zestawienie.csv")));
-    EXPECT_EQ(opened(chosen), std::pair(chosen, QString()));
-    EXPECT_EQ(opened(chosen + "/lista.pdf"), std::pair(chosen, QString("lista.pdf")));
+    EXPECT_EQ(opened(QString()), std::pair(documents.toStdString(), std::string()));
+    EXPECT_EQ(opened("Zestawienie.csv"), std::pair(documents.toStdString(), std::string("Zestawienie.csv")));
+    EXPECT_EQ(opened(chosen), std::pair(chosen.toStdString(), std::string()));
+    EXPECT_EQ(opened(chosen + "/lista.pdf"), std::pair(chosen.toStdString(), std::string("lista.pdf")));
     ASSERT_TRUE(QDir(documents).removeRecursively());
-    EXPECT_EQ(opened(QString()), std::pair(home, QString())) << "the documents folder is missing";
+    EXPECT_EQ(opened(QString()), std::pair(home.toStdString(), std::string())) << "the documents folder is missing";
 }
 
 TEST(SaveFileDialog, TheExtensionOfAFilter)
