@@ -1,9 +1,38 @@
 #include "platform/ui/savefiledialog.h"
 
+#include "platform/base/error.h"
+#include "platform/base/paths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QFileDialog>
 
+#include <filesystem>
+
 namespace qx::ui {
+
+namespace {
+
+// A dialog given no folder opens in the user's documents (their home when that folder is missing),
+// never in the process's current folder: a bare name is proposed there.
+QString placeToStart(const QString& start)
+{
+    if (!start.isEmpty() && QFileInfo(start).isAbsolute())
+        return start;
+    try {
+        std::filesystem::path folder = base::userFolder(base::UserFolder::Documents);
+        if (std::error_code error; !std::filesystem::is_directory(folder, error))
+            folder = base::homeFolder();
+        const QString documents = QString::fromStdString(folder.string());
+        return start.isEmpty() ? documents : QDir(documents).filePath(start);
+    } catch (const base::Error& error) {
+        qWarning("Okno zapisu pliku: %s", error.what());
+        return start;
+    }
+}
+
+} // namespace
 
 QString extensionOfFilter(const QString& filter)
 {
@@ -18,7 +47,7 @@ QString extensionOfFilter(const QString& filter)
 std::unique_ptr<QFileDialog> makeSaveFileDialog(QWidget* parent, const QString& caption, const QString& start,
                                                 const QString& filters)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, caption, start, filters);
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, placeToStart(start), filters);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     const QString fallback = extensionOfFilter(filters.section(QStringLiteral(";;"), 0, 0));

@@ -17,7 +17,8 @@ namespace qx::ui {
 QString extensionOfFilter(const QString& filter);
 
 // The dialog, ready to run: `filters` are Qt's name filters separated by ";;", `start` the name or
-// folder it opens on.
+// folder it opens on; with none, or a name without a folder, it opens in the user's documents
+// folder (their home folder when that is missing).
 std::unique_ptr<QFileDialog> makeSaveFileDialog(QWidget* parent, const QString& caption, const QString& start,
                                                 const QString& filters);
 

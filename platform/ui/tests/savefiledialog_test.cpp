@@ -3,6 +3,7 @@
 #include "platform/ui/savefiledialog.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -12,6 +13,9 @@
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace qx::ui {
 namespace {
@@ -56,6 +60,60 @@ TEST(SaveFileDialog, ANameWithoutExtensionGetsTheChosenTypes)
         EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), QDir(folder).filePath(c.saved).toStdString())
             << c.filters.toStdString() << " " << c.typed.toStdString();
     }
+}
+
+// The environment and current folder of one test, given back when it ends.
+class PlaceOfTheProcess {
+public:
+    PlaceOfTheProcess() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")), current_(QDir::currentPath()) {}
+    ~PlaceOfTheProcess()
+    {
+        qputenv("HOME", home_);
+        if (config_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config_);
+        QDir::setCurrent(current_);
+    }
+
+private:
+    QByteArray home_, config_;
+    QString current_;
+};
+
+// With no folder chosen yet the dialog opens in the user's documents, else their home folder,
+// never in the program's current folder; a name or folder of its own is kept.
+TEST(SaveFileDialog, WithoutAFolderItOpensInTheUsersDocuments)
+{
+    const PlaceOfTheProcess restored;
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.filePath("dom"), documents = root.filePath("dom/Dokumenty");
+    const QString current = root.filePath("program"), chosen = root.filePath("wybrany");
+    for (const QString& folder : {documents, current, chosen, home + "/.config"})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    QFile dirs(home + "/.config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+    dirs.close();
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir::setCurrent(current));
+
+    // The folder it shows and the name it proposes.
+    const auto opened = [](const QString& start) {
+        const auto dialog = makeSaveFileDialog(nullptr, QStringLiteral("Zapisz"), start, QStringLiteral("Dokumenty PDF (*.pdf)"));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        const auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        return std::pair(dialog->directory().absolutePath().toStdString(),
+                         (name ? name->text() : QString("(brak pola)")).toStdString());
+    };
+    EXPECT_EQ(opened(QString()), std::pair(documents.toStdString(), std::string()));
+    EXPECT_EQ(opened("Zestawienie.csv"), std::pair(documents.toStdString(), std::string("Zestawienie.csv")));
+    EXPECT_EQ(opened(chosen), std::pair(chosen.toStdString(), std::string()));
+    EXPECT_EQ(opened(chosen + "/lista.pdf"), std::pair(chosen.toStdString(), std::string("lista.pdf")));
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    EXPECT_EQ(opened(QString()), std::pair(home.toStdString(), std::string())) << "the documents folder is missing";
 }
 
 TEST(SaveFileDialog, TheExtensionOfAFilter)
