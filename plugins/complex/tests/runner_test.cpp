@@ -6,6 +6,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/utf8.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/schedule/taskparameters.h"
 #include "sql/schema.h"
@@ -155,6 +156,10 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
     const fs::path missing = folder_ / "nie ma.cti";
     EXPECT_EQ(run({"-fp", missing.string()}), 1);
     EXPECT_NE(runnerLog().find(missing.string()), std::string::npos) << runnerLog();
+    // A name that is no UTF-8 reaches the log as readable text.
+    EXPECT_EQ(run({"-fp", (folder_ / "nie ma\xFF\xC5.cti").string()}), 1);
+    EXPECT_TRUE(base::isValidUtf8(runnerLog()));
+    EXPECT_NE(runnerLog().find("nie ma\\xFF\\xC5.cti"), std::string::npos) << runnerLog();
 
     // A client the office no longer knows, whose database is gone, fails; the others are backed up.
     const fs::path file = folder_ / "zadanie.cti";
