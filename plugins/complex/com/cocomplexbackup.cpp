@@ -118,10 +118,23 @@ IUnknown* CoComplexBackup::findInterface(REFIID iid)
 std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
 {
     return std::make_unique<RunLog>(*this, [this](const std::string& name) {
-        if (instance_) {
+        // On a connection of the log's own: the office connection leaves the office database while a
+        // restore replaces it, and the log is written meanwhile.
+        std::shared_ptr<ado::Connection> own;
+        try {
+            if (!office_.database.empty())
+                own = openDatabase(office_);
+        } catch (const base::Error&) {
+            // the office connection serves, as far as it can
+        }
+        const auto written = own ? own : connection_;
+        if (instance_ && own) {
+            const com::ComPtr<IDispatch> connection(ado::wrapConnection(own));
+            BeginOperation(instance_.get(), connection.get(), name);
+        } else if (instance_) {
             BeginOperation(instance_.get(), name);
-        } else if (connection_ && userId_ > 0) {
-            const com::ComPtr<IDispatch> connection(ado::wrapConnection(connection_));
+        } else if (written && userId_ > 0) {
+            const com::ComPtr<IDispatch> connection(ado::wrapConnection(written));
             BeginOperation(connection.get(), userId_, name);
         }
     });

@@ -1,0 +1,133 @@
+// A complex restore killed after it had replaced two client databases, in a process of its own: the
+// two stand restored, the third as it was, nothing half restored stays, and the operation log holds
+// the run with the rows of the two; the next run marks it interrupted.
+
+#include "platform/ado/recordset.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/base/testing/killed_worker.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/testing/server_fixture.h"
+#include "plugins/complex/backup/complexbackup.h"
+#include "sql/schema.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace qx::complex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KilledComplexRestore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sql::applyScripts(*office_.connect(), sql::officeScripts());
+        for (std::size_t i = 0; i < clients_.size(); ++i)
+            clients_[i].exec("CREATE TABLE dane (id integer PRIMARY KEY, nazwa text NOT NULL); "
+                             "INSERT INTO dane SELECT n, 'Wiersz ' || n || ' zażółć' FROM generate_series(1, 2000) n");
+        folder_ = fs::temp_directory_path() / dbsrv::testing::uniqueName("qx-zabijana-dearchiwizacja");
+        fs::create_directories(folder_ / "praca");
+        fs::create_directories(folder_ / "archiwa");
+        // The places the runs work in are remembered apart from other programs' runs.
+        ::setenv("XDG_STATE_HOME", (folder_ / "stan").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_STATE_HOME");
+        fs::remove_all(folder_);
+    }
+
+    std::string contents(std::size_t client) const
+    {
+        return dbsrv::testing::connectTo(clients_[client].name())
+            ->execute("SELECT count(*) || ':' || md5(string_agg(nazwa, ',' ORDER BY id)) FROM dane")
+            ->fields()[0]
+            .value()
+            .toText();
+    }
+    // "<operation>: <client> <status>, …" of every operation, oldest first.
+    std::string operations() const
+    {
+        return office_.connect()
+            ->execute("SELECT COALESCE(string_agg(qrp_Operacja || ':' || COALESCE((SELECT string_agg(' ' || qrs_IdKontrahent || "
+                      "' ' || qrs_Opis, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol WHERE qrs_IdRaport = qrp_Id), ''), "
+                      "' / ' ORDER BY qrp_Id), '') FROM qrp_Raport")
+            ->fields()[0]
+            .value()
+            .toText();
+    }
+    base::testing::WorkerRun restore(int killAt) const
+    {
+        return base::testing::runWorker("qx_complex_worker",
+                                        {office_.name(), (folder_ / "archiwa").string(), "zbiorcze",
+                                         (folder_ / "praca").string(), std::to_string(killAt)});
+    }
+    std::vector<std::string> leftoverDatabases() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : dbsrv::listDatabases(*dbsrv::testing::serverConnection()))
+            for (const auto& client : clients_)
+                if (entry.name.starts_with(client.name() + "-"))
+                    names.push_back(entry.name);
+        return names;
+    }
+
+    ado::testing::TestDatabase office_;
+    std::array<ado::testing::TestDatabase, 3> clients_;
+    fs::path folder_;
+};
+
+class NoEvents : public TaskEvents {
+public:
+    void PercentComplete(long) override {}
+    void PercentComplete2(long) override {}
+    void ProcessStarted(const std::string&) override {}
+    void ProcessCompleted(const std::string&) override {}
+};
+
+TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInterrupted)
+{
+    BackupRequest request;
+    request.databases.push_back({-1, "(local)", "", "", office_.name(), "Biuro rachunkowe", true});
+    for (std::size_t i = 0; i < clients_.size(); ++i)
+        request.databases.push_back({std::int32_t(10 * (i + 1)), "(local)", "", "", clients_[i].name(),
+                                     "Klient " + std::to_string(i + 1), true});
+    request.workingFolder = (folder_ / "praca").string();
+    request.archiveFolder = (folder_ / "archiwa").string();
+    request.archiveName = "zbiorcze";
+    request.password = "Hasło 1";
+    {
+        NoEvents events;
+        ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
+        ASSERT_EQ(engine.Backup(request).hr, S_OK);
+    }
+    std::array<std::string, 3> archived;
+    for (std::size_t i = 0; i < clients_.size(); ++i) {
+        archived[i] = contents(i);
+        clients_[i].exec("UPDATE dane SET nazwa = 'zmienione po archiwizacji' WHERE id = 1");
+    }
+    const std::string changed = contents(2);
+
+    const auto killed = restore(3);
+    ASSERT_TRUE(killed.killed) << killed.output;
+    EXPECT_EQ(contents(0), archived[0]) << "restored before the kill";
+    EXPECT_EQ(contents(1), archived[1]);
+    EXPECT_EQ(contents(2), changed) << "not begun: as it was";
+    EXPECT_EQ(operations(), "Dearchiwizacja zbiorcza (w toku): 10 OK, 20 OK");
+    // As after a restart: the killed program's sessions have ended.
+    ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.name() + "'"));
+
+    const auto again = restore(0);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(contents(2), archived[2]);
+    EXPECT_EQ(operations(), "Dearchiwizacja zbiorcza (przerwana): 10 OK, 20 OK / "
+                            "Dearchiwizacja zbiorcza: 10 OK, 20 OK, 30 OK");
+    EXPECT_TRUE(leftoverDatabases().empty());
+    EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "no working folder left";
+}
+
+} // namespace
+} // namespace qx::complex
