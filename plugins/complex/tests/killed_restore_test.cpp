@@ -7,7 +7,9 @@
 #include "platform/base/testing/killed_worker.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/testing/server_fixture.h"
-#include "plugins/complex/backup/complexbackup.h"
+#include "platform/ado/com_objects.h"
+#include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/cocomplexbackup.h"
 #include "sql/schema.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +61,12 @@ protected:
             .value()
             .toText();
     }
-    base::testing::WorkerRun restore(int killAt) const
+    base::testing::WorkerRun restore(int killAt, bool withOffice = false) const
     {
         return base::testing::runWorker("qx_complex_worker",
                                         {office_.name(), (folder_ / "archiwa").string(), "zbiorcze",
-                                         (folder_ / "praca").string(), std::to_string(killAt)});
+                                         (folder_ / "praca").string(), std::to_string(killAt),
+                                         withOffice ? "biuro" : ""});
     }
     std::vector<std::string> leftoverDatabases() const
     {
@@ -75,40 +78,39 @@ protected:
         return names;
     }
 
+    void BackUpAndChange(std::array<std::string, 3>& archived);
+
     ado::testing::TestDatabase office_;
     std::array<ado::testing::TestDatabase, 3> clients_;
     fs::path folder_;
 };
 
-class NoEvents : public TaskEvents {
-public:
-    void PercentComplete(long) override {}
-    void PercentComplete2(long) override {}
-    void ProcessStarted(const std::string&) override {}
-    void ProcessCompleted(const std::string&) override {}
-};
 
-TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInterrupted)
+// The archive of the office and its three clients, the clients changed since; what the archive holds.
+void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived)
 {
-    BackupRequest request;
-    request.databases.push_back({-1, "(local)", "", "", office_.name(), "Biuro rachunkowe", true});
+    std::vector<DatabaseRow> rows{{-1, "(local)", "", "", office_.name(), "Biuro rachunkowe", true}};
     for (std::size_t i = 0; i < clients_.size(); ++i)
-        request.databases.push_back({std::int32_t(10 * (i + 1)), "(local)", "", "", clients_[i].name(),
-                                     "Klient " + std::to_string(i + 1), true});
-    request.workingFolder = (folder_ / "praca").string();
-    request.archiveFolder = (folder_ / "archiwa").string();
-    request.archiveName = "zbiorcze";
-    request.password = "Hasło 1";
+        rows.push_back({std::int32_t(10 * (i + 1)), "(local)", "", "", clients_[i].name(),
+                        "Klient " + std::to_string(i + 1), true});
     {
-        NoEvents events;
-        ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, nullptr);
-        ASSERT_EQ(engine.Backup(request).hr, S_OK);
+        auto backup = com::makeObject<CoComplexBackup>();
+        backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, office_.name().c_str(), "Biuro rachunkowe");
+        const auto databases = ado::wrapRecordset(databasesRecordset(rows));
+        ASSERT_EQ(backup->Backup(databases.get(), (folder_ / "praca").c_str(), (folder_ / "archiwa").c_str(),
+                                 "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
+                  S_OK);
     }
-    std::array<std::string, 3> archived;
     for (std::size_t i = 0; i < clients_.size(); ++i) {
         archived[i] = contents(i);
         clients_[i].exec("UPDATE dane SET nazwa = 'zmienione po archiwizacji' WHERE id = 1");
     }
+}
+
+TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInterrupted)
+{
+    std::array<std::string, 3> archived;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived));
     const std::string changed = contents(2);
 
     const auto killed = restore(3);
@@ -127,6 +129,19 @@ TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInt
                             "Dearchiwizacja zbiorcza: 10 OK, 20 OK, 30 OK");
     EXPECT_TRUE(leftoverDatabases().empty());
     EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "no working folder left";
+}
+
+// The office database restored first replaces the database the log is written in: the run goes on
+// writing into the one that stands, from its first row.
+TEST_F(KilledComplexRestore, TheOfficeRestoredUnderTheRunTakesTheRunsOperation)
+{
+    std::array<std::string, 3> archived;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived));
+    const auto killed = restore(4, true);
+    ASSERT_TRUE(killed.killed) << killed.output;
+    EXPECT_EQ(contents(1), archived[1]);
+    EXPECT_EQ(operations(), "Dearchiwizacja zbiorcza (w toku): -1 OK, 10 OK, 20 OK");
+    EXPECT_TRUE(leftoverDatabases().empty());
 }
 
 } // namespace

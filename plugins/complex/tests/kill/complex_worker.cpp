@@ -1,7 +1,8 @@
 // A complex restore as a process of its own, so that a test can kill it while it runs:
-//   qx_complex_worker <office database> <archive folder> <archive name> <working folder> <n>
-// It restores every client database of the archive (password "Hasło 1") over the database of its
-// name on the test run's server, writing the run into the office database's operation log as user 1.
+//   qx_complex_worker <office database> <archive folder> <archive name> <working folder> <n> [biuro]
+// It restores every client database of the archive (password "Hasło 1"), and with "biuro" the office
+// database first, over the database of its name on the test run's server, writing the run into the
+// office database's operation log as user 1.
 // It writes "PID <pid>" first; as the restore of the n-th database begins (0: never) it writes "KROK"
 // and waits there to be killed.
 
@@ -61,8 +62,9 @@ int main(int argc, char** argv)
     if (FAILED(backup->LoadArchiveList(car)))
         return 1;
     const auto list = backup->DatabaseList();
+    const bool office = argc > 6 && std::string(argv[6]) == "biuro";
     for (list->moveFirst(); !list->eof(); list->moveNext())
-        if (list->fields()["Id"].value().converted(VT_I4).get<VT_I4>() != -1) {
+        if (office || list->fields()["Id"].value().converted(VT_I4).get<VT_I4>() != -1) {
             list->fields()["Restore"].setValue(qx::com::Variant(true));
             list->update();
         }
