@@ -366,6 +366,12 @@ HRESULT CRaportySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data
     return CFlgGridView::OnFrameEvent(id, kind, data);
 }
 
+bool CRaportySvcView::CreateGridContainer()
+{
+    MarkInterrupted();
+    return CFlgGridView::CreateGridContainer();
+}
+
 void CRaportySvcView::RefreshData()
 {
     MarkInterrupted();

@@ -82,7 +82,9 @@ public:
     // Ctrl+P prints the list as filtered, not one entry.
     void OnObjectPrint(UINT) override { m_wndList.PrintGrid(); }
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
-    // Entries of runs that ended without closing them are marked interrupted before they are shown.
+    // Entries of runs that ended without closing them are marked interrupted before they are shown:
+    // when the list is first read and whenever it is read again.
+    bool CreateGridContainer() override;
     void RefreshData() override;
 
     // Asks once, then deletes every selected entry, going on past one that fails.
