@@ -19,16 +19,6 @@ constexpr const char* kTerminateWaitMilliseconds = "10000";
 // Room for a suffix such as "-odtwarzana_12" behind a shortened name.
 constexpr std::size_t kSuffixRoom = 16;
 
-// The longest start of the name of at most `bytes` bytes that ends between characters.
-std::string_view cutAt(std::string_view name, std::size_t bytes)
-{
-    if (name.size() <= bytes)
-        return name;
-    while (bytes > 0 && (static_cast<unsigned char>(name[bytes]) & 0xC0) == 0x80)
-        --bytes;
-    return name.substr(0, bytes);
-}
-
 } // namespace
 
 std::vector<Session> otherSessions(ado::Connection& connection, std::string_view database)
@@ -106,7 +96,7 @@ std::pair<std::string, ExclusiveLock> heldFreeName(const std::shared_ptr<ado::Co
                                                    std::string_view name, std::string_view suffix,
                                                    const std::function<std::string(std::string_view)>& lockName)
 {
-    const std::string stem = std::string(cutAt(name, kMaxDatabaseNameBytes - kSuffixRoom)) + std::string(suffix);
+    const std::string stem = std::string(shortenedName(name, kMaxDatabaseNameBytes - kSuffixRoom)) + std::string(suffix);
     std::string candidate = stem;
     for (int n = 1;; ++n) {
         if (!databaseExists(*connection, candidate))

@@ -73,6 +73,27 @@ protected:
         return ids;
     }
 
+    // The entry's dialog as shown: its header texts, then its rows ("client|status", sorted).
+    std::pair<std::vector<std::string>, std::vector<std::string>> shownEntry(long id)
+    {
+        auto entry = com::makeObject<CCoRaport>();
+        EXPECT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(id))), S_OK);
+        CRaportDlg dialog(entry.get(), nullptr);
+        std::vector<std::string> texts, rows;
+        QTimer::singleShot(0, [&] {
+            for (UINT item : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser})
+                texts.push_back(ui::windowText(ui::dialogItem(&dialog, item)));
+            auto* grid = dialog.m_pRows->Grid();
+            for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
+                rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
+                               grid->Model().index(r, 1).data().toString().toStdString());
+            dialog.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+        std::sort(rows.begin(), rows.end());
+        return {texts, rows};
+    }
+
     testing::OfficeFixture db;
     com::ClassRegistration entries = com::registerClass<CCoRaport>();
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame = com::makeObject<flg::testing::TestFrame>();
@@ -139,21 +160,7 @@ TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)
 
 TEST_F(LogView, TheEntryDialogShowsTheHeaderAndTheRowsOfTheEntry)
 {
-    auto entry = com::makeObject<CCoRaport>();
-    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
-    CRaportDlg dialog(entry.get(), nullptr);
-    std::vector<std::string> texts, rows;
-    QTimer::singleShot(0, [&] {
-        for (UINT id : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser})
-            texts.push_back(ui::windowText(ui::dialogItem(&dialog, id)));
-        auto* grid = dialog.m_pRows->Grid();
-        for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
-            rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
-                           grid->Model().index(r, 1).data().toString().toStdString());
-        dialog.EndDialog(IDCANCEL);
-    });
-    dialog.DoModal();
-    std::sort(rows.begin(), rows.end());
+    const auto [texts, rows] = shownEntry(2);
     EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
 }
@@ -186,22 +193,8 @@ TEST_F(LogView, AnEntryWhoseRunWasKilledIsShownInterruptedWithItsRows)
                   "|Dearchiwizacja zbiorcza (przerwana)\n")
         << "a run that goes on is never taken for a killed one";
 
-    auto entry = com::makeObject<CCoRaport>();
-    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(killed))), S_OK);
-    CRaportDlg dialog(entry.get(), nullptr);
-    std::string operation;
-    std::vector<std::string> rows;
-    QTimer::singleShot(0, [&] {
-        operation = ui::windowText(ui::dialogItem(&dialog, kRaportOperation));
-        auto* grid = dialog.m_pRows->Grid();
-        for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
-            rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
-                           grid->Model().index(r, 1).data().toString().toStdString());
-        dialog.EndDialog(IDCANCEL);
-    });
-    dialog.DoModal();
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(operation, "Dearchiwizacja zbiorcza (przerwana)");
+    const auto [texts, rows] = shownEntry(killed);
+    EXPECT_EQ(texts.front(), "Dearchiwizacja zbiorcza (przerwana)");
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|OK", "Baza Tarvika|OK"}));
 }
 
