@@ -127,6 +127,17 @@ void DbValidator::finishUserObjects(std::string_view database)
 
 void DbValidator::reportAbandonedCopies(std::string_view database)
 {
+    try {
+        removeAbandonedCopies(database);
+    } catch (const base::Error& e) {
+        // The upgrade goes on: it makes a copy of its own whatever others left.
+        events_.message(std::string("Nie można przejrzeć kopii pozostawionych przez przerwane aktualizacje: ") +
+                        e.what());
+    }
+}
+
+void DbValidator::removeAbandonedCopies(std::string_view database)
+{
     auto& conn = connection();
     for (const auto& left : dbsrv::removeAbandonedCopies(conn.shared_from_this()))
         events_.message(left.failure.empty()
