@@ -1,6 +1,7 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
 #include "dbman/core/properties.h"
+#include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -156,6 +157,20 @@ std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<
     return engine;
 }
 
+void CoComplexBackup::SweepLeftovers()
+{
+    const auto office = OfficeConnection();
+    const std::vector<std::string> removed = login::RemoveLeftovers(office);
+    const auto tell = [&](const std::string& text) {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
+    };
+    for (const std::string& sentence : removed)
+        tell(sentence);
+    if (const HRESULT logged = login::LogLeftovers(removed, office, userId_ > 0 ? userId_ : kNoLogUser); FAILED(logged))
+        tell("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych operacji: " +
+             com::errorText(logged));
+}
+
 HRESULT CoComplexBackup::Finish(const RunResult& result)
 {
     if (FAILED(result.hr))
@@ -184,6 +199,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.password = textOf(password);
         if (const auto office = OfficeConnection())
             request.officeIdentity = dbman::databaseIdentity(*office, office_.database);
+        SweepLeftovers();
         log_ = MakeLog();
         return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
@@ -284,6 +300,7 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
                 request.databases.push_back(std::move(target));
             }
         }
+        SweepLeftovers();
         log_ = MakeLog();
         const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
         if (interactive_)

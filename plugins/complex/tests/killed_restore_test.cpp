@@ -1,6 +1,6 @@
 // A complex restore killed after it had replaced two client databases, in a process of its own: the
 // two stand restored, the third as it was, nothing half restored stays, and the operation log holds
-// the run with the rows of the two; the next run marks it interrupted.
+// the run with the rows of the two; the next run marks it interrupted and removes what it left.
 
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
@@ -78,6 +78,18 @@ protected:
         return names;
     }
 
+    // What a killed run may leave: the work folders and hidden archive folders, and the databases of
+    // the restore's making.
+    std::vector<std::string> residue() const
+    {
+        std::vector<std::string> names = leftoverDatabases();
+        for (const fs::path& folder : {folder_ / "praca", folder_ / "archiwa"})
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.is_directory())
+                    names.push_back(entry.path().filename().string());
+        return names;
+    }
+
     void BackUpAndChange(std::array<std::string, 3>& archived);
 
     ado::testing::TestDatabase office_;
@@ -119,16 +131,22 @@ TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInt
     EXPECT_EQ(contents(1), archived[1]);
     EXPECT_EQ(contents(2), changed) << "not begun: as it was";
     EXPECT_EQ(operations(), "Dearchiwizacja zbiorcza (w toku): 10 OK, 20 OK");
+    const std::vector<std::string> left = residue();
     // As after a restart: the killed program's sessions have ended.
     ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.name() + "'"));
 
     const auto again = restore(0);
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(contents(2), archived[2]);
+    // What the killed run left goes before the next run, named in its messages and the log.
+    ASSERT_EQ(left.size(), 1u) << "the restore's work folder";
+    const std::string removed = "Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji „" +
+                                (folder_ / "praca" / left[0]).string() + "”.";
+    EXPECT_NE(again.output.find("KOMUNIKAT " + removed + "\n"), std::string::npos) << again.output;
     EXPECT_EQ(operations(), "Dearchiwizacja zbiorcza (przerwana): 10 OK, 20 OK / "
+                            "Usunięcie pozostałości przerwanych operacji: -1 " + removed + " / "
                             "Dearchiwizacja zbiorcza: 10 OK, 20 OK, 30 OK");
-    EXPECT_TRUE(leftoverDatabases().empty());
-    EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "no working folder left";
+    EXPECT_TRUE(residue().empty());
 }
 
 // The office database restored first replaces the database the log is written in: the run goes on

@@ -3,8 +3,8 @@
 // It restores every client database of the archive (password "Hasło 1"), and with "biuro" the office
 // database first, over the database of its name on the test run's server, writing the run into the
 // office database's operation log as user 1.
-// It writes "PID <pid>" first; as the restore of the n-th database begins (0: never) it writes "KROK"
-// and waits there to be killed.
+// It writes "PID <pid>" first and "KOMUNIKAT <text>" for each message of the run; as the restore of
+// the n-th database begins (0: never) it writes "KROK" and waits there to be killed.
 
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/connection_point.h"
@@ -21,7 +21,11 @@ namespace {
 
 class KillPoint : public qx::com::Implements<IComplexTaskEvents> {
 public:
-    HRESULT Message(const char*) override { return S_OK; }
+    HRESULT Message(const char* text) override
+    {
+        std::cout << "KOMUNIKAT " << text << std::endl;
+        return S_OK;
+    }
     HRESULT PercentComplete(long) override { return S_OK; }
     HRESULT PercentComplete2(long) override { return S_OK; }
     HRESULT ProcessStarted(const char* task) override
