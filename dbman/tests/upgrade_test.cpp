@@ -464,11 +464,17 @@ TEST_F(KilledUpgrade, ACopyCutShortIsRemovedAndNamedByTheNextUpgrade)
     const auto holder = serverConnection();
     holder->beginTrans();
     dbsrv::setDatabaseComment(*holder, name_, dbsrv::databaseComment(*holder, name_));
-    // Not in a transaction, where the server would answer from the transaction's first look.
+    // Not in a transaction, where the server would answer from the transaction's first look. Only
+    // copies of this database count: other tests make databases on the server meanwhile.
     const auto watcher = serverConnection();
+    std::string sourceLiteral = "'";
+    for (const char c : name_)
+        sourceLiteral += c == '\'' ? std::string("''") : std::string(1, c);
+    sourceLiteral += "'";
     const auto copying = [&](const char* state) {
         return scalar(*watcher, "SELECT count(*) FROM pg_stat_activity WHERE query LIKE 'CREATE DATABASE %' "
-                               "AND backend_type = 'client backend' AND pid <> pg_backend_pid()" + std::string(state));
+                                "AND position('TEMPLATE ' || quote_ident(" + sourceLiteral + ") IN query) > 0 "
+                                "AND backend_type = 'client backend' AND pid <> pg_backend_pid()" + std::string(state));
     };
     // The server goes on with the killed program's copy once the database is free, as nobody else is on it.
     bool ended = false;
