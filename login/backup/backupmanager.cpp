@@ -150,6 +150,8 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
 {
     SetArchive(archivePath, password);
     replaceConfirmed_ = false;
+    // An archive whose replacement was killed takes its place first, so that it is asked about.
+    Report(RemoveAbandonedFolders(archiveFolder_, kArchiveStagingPrefix));
     std::error_code ignored;
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
@@ -164,7 +166,6 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
         throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
                                                   " nie istnieje lub nie można w nim zapisywać.");
-    Report(RemoveAbandonedFolders(archiveFolder_, kArchiveStagingPrefix));
     Report(RemoveLeftovers(nullptr));
 }
 
@@ -311,6 +312,8 @@ void DbBackupManager::Compress(bool compress)
 fs::path DbBackupManager::StartRestoreFrom(const std::string& archivePath, const std::string& password)
 {
     SetArchive(archivePath, password);
+    // An archive whose replacement was killed among its renames takes its place before it is read.
+    Report(RemoveAbandonedFolders(archiveFolder_, kArchiveStagingPrefix));
     restoreFile_.clear();
     const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
     RemoveFolderTree(target);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -140,6 +141,123 @@ bool anyWithPrefix(const fs::path& parent, std::string_view prefix)
     return false;
 }
 
+// Files that are published together are listed first in their work folder with where each goes
+// (file name and target, each ended by a NUL) and whether they replace what is there. Once the list
+// stands they are the new whole: whatever stops the publishing, the whole goes on to its place
+// (`finishPublishing`), and its folder is not removed before it has.
+constexpr std::string_view kPublishing = "publikacja.lista";
+constexpr std::string_view kPublishingHeader = "qx-publikacja 1\n";
+
+struct Publishing {
+    bool replace = false;
+    std::vector<std::pair<std::string, fs::path>> files; // name in the work folder, target
+};
+
+std::string publishingText(const Publishing& publishing)
+{
+    std::string text(kPublishingHeader);
+    text += publishing.replace ? "R\n" : "N\n";
+    for (const auto& [name, target] : publishing.files) {
+        text += name;
+        text += '\0';
+        text += target.string();
+        text += '\0';
+    }
+    return text;
+}
+
+// The folder's list, nullopt when it has none. Throws Error for a list it cannot read.
+std::optional<Publishing> readPublishing(const fs::path& folder)
+{
+    const fs::path file = folder / kPublishing;
+    const auto text = readFileIfExists(file);
+    if (!text)
+        return std::nullopt;
+    const auto unreadable = [&] { return Error(E_FAIL, "Nie można odczytać listy plików " + quotedPath(file) + "."); };
+    const std::size_t start = kPublishingHeader.size() + 2;
+    if (!text->starts_with(kPublishingHeader) || text->size() < start || (*text)[start - 1] != '\n')
+        throw unreadable();
+    const char mode = (*text)[start - 2];
+    if (mode != 'R' && mode != 'N')
+        throw unreadable();
+    Publishing publishing;
+    publishing.replace = mode == 'R';
+    std::vector<std::string> fields;
+    for (std::size_t at = start; at < text->size();) {
+        const std::size_t end = text->find('\0', at);
+        if (end == std::string::npos)
+            throw unreadable();
+        fields.push_back(text->substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.empty() || fields.size() % 2 != 0)
+        throw unreadable();
+    for (std::size_t i = 0; i < fields.size(); i += 2) {
+        if (fields[i].empty() || fields[i].find('/') != std::string::npos || fields[i] == "." || fields[i] == "..")
+            throw unreadable();
+        publishing.files.emplace_back(fields[i], fields[i + 1]);
+    }
+    return publishing;
+}
+
+bool existsInFolder(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The listed files still in the folder go to their places, the last one (the file a reader opens
+// first) once the others have theirs; replacing, the older whole's last file goes first, so that
+// no moment leaves it naming files of the new one. What is already in its place stays there, so that
+// this may run again after any stop. `changed` becomes true once a name outside the folder changed.
+// Throws Error, naming the target.
+void movePublished(const fs::path& folder, const Publishing& publishing, bool& changed)
+{
+    const auto& [lastName, lastTarget] = publishing.files.back();
+    if (publishing.replace && publishing.files.size() > 1 && existsInFolder(folder / lastName)) {
+        if (::unlink(lastTarget.c_str()) == 0)
+            changed = true;
+        else if (errno != ENOENT)
+            throw systemError("Nie można zastąpić pliku " + quotedPath(lastTarget), errno);
+    }
+    std::set<fs::path> targetFolders;
+    for (const auto& [name, target] : publishing.files) {
+        const fs::path file = folder / name;
+        if (!existsInFolder(file))
+            continue;
+        if ((publishing.replace ? ::rename(file.c_str(), target.c_str()) : renameNoReplace(file, target)) != 0) {
+            if (errno == EEXIST)
+                throw Error(STG_E_ACCESSDENIED, "Plik " + quotedPath(target) + " już istnieje.");
+            throw systemError("Nie można zapisać pliku " + quotedPath(target), errno);
+        }
+        changed = true;
+        targetFolders.insert(target.parent_path().empty() ? "." : target.parent_path());
+    }
+    for (const fs::path& targetFolder : targetFolders)
+        flushFolder(targetFolder);
+}
+
+// Publishes what a stopped process left listed in its folder. Throws Error.
+void finishPublishing(const fs::path& folder)
+{
+    bool changed = false;
+    if (const auto publishing = readPublishing(folder))
+        movePublished(folder, *publishing, changed);
+}
+
+// A listed file not yet in its place: the folder holds the only copy of a whole being published.
+bool publishingUnfinished(const fs::path& folder)
+{
+    try {
+        const auto publishing = readPublishing(folder);
+        return publishing && std::ranges::any_of(publishing->files, [&](const auto& file) {
+                   return existsInFolder(folder / file.first);
+               });
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 } // namespace
 
 WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
@@ -181,20 +299,27 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
 
 WorkFolder::~WorkFolder()
 {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-    ::unlink(lockOf(path_).c_str());
+    // Files that were on their way to their places when publishing them failed stay, with the lock
+    // file left free, for the next sweep to finish.
+    if (!publishingUnfinished(path_)) {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+        ::unlink(lockOf(path_).c_str());
+    }
     ::close(lock_);
+}
+
+void flushToDisk(const fs::path& file, const fs::path& shownAs)
+{
+    const Closing written{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (written.fd < 0 || ::fsync(written.fd) != 0)
+        throw systemError("Nie można zapisać na dysk pliku " + quotedPath(shownAs), errno);
 }
 
 void publishFile(const fs::path& file, const fs::path& target, bool replace)
 {
-    {
-        // The contents reach the disk before the name does.
-        const Closing written{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-        if (written.fd < 0 || ::fsync(written.fd) != 0)
-            throw systemError("Nie można zapisać na dysk pliku " + quotedPath(file), errno);
-    }
+    // The contents reach the disk before the name does.
+    flushToDisk(file, target);
     if ((replace ? ::rename(file.c_str(), target.c_str()) : renameNoReplace(file, target)) != 0) {
         if (errno == EEXIST)
             throw Error(STG_E_ACCESSDENIED, "Plik " + quotedPath(target) + " już istnieje.");
@@ -205,14 +330,36 @@ void publishFile(const fs::path& file, const fs::path& target, bool replace)
 
 void publishFiles(const std::vector<std::pair<fs::path, fs::path>>& files, bool replace)
 {
-    if (files.empty())
+    if (files.size() <= 1) {
+        for (const auto& [file, target] : files)
+            publishFile(file, target, replace);
         return;
-    // Once a file of the older whole is replaced, that whole is gone: its head goes first, so that
-    // a crash among the renames leaves no head that names files of another.
-    if (replace && files.size() > 1 && ::unlink(files.back().second.c_str()) != 0 && errno != ENOENT)
-        throw systemError("Nie można zastąpić pliku " + quotedPath(files.back().second), errno);
-    for (const auto& [file, target] : files)
-        publishFile(file, target, replace);
+    }
+    const fs::path folder = files.front().first.parent_path();
+    Publishing publishing;
+    publishing.replace = replace;
+    for (const auto& [file, target] : files) {
+        if (file.parent_path() != folder)
+            throw Error(E_INVALIDARG, "Pliki " + quotedPath(files.front().first) + " i " + quotedPath(file) +
+                                          " nie leżą w jednym folderze roboczym.");
+        // The contents reach the disk before the list that makes them the new whole.
+        flushToDisk(file, target);
+        publishing.files.emplace_back(file.filename().string(), fs::absolute(target));
+    }
+    bool changed = false;
+    try {
+        writeFileAtomically(folder / kPublishing, publishingText(publishing));
+        movePublished(folder, publishing, changed);
+    } catch (const Error& e) {
+        if (changed)
+            throw Error(e.hr(), std::string(e.what()) + " Pozostałe nowe pliki czekają w folderze " +
+                                    quotedPath(folder) + "; program przeniesie je na miejsce, gdy następnym razem "
+                                    "będzie zapisywał w tym folderze.");
+        // Nothing outside the folder changed: the older whole stands, and the new one goes with its folder.
+        ::unlink((folder / kPublishing).c_str());
+        throw;
+    }
+    ::unlink((folder / kPublishing).c_str());
 }
 
 std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::string_view prefix, bool lockless)
@@ -241,6 +388,13 @@ std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::st
         // find it half gone.
         if (lock.fd >= 0 ? ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 : !(noLock && lockless && unchangedForADay(folder)))
             continue;
+        // Files its process was publishing go to their places first; until they can, the folder
+        // holds the only copy of them and stays.
+        try {
+            finishPublishing(folder);
+        } catch (const Error&) {
+            continue;
+        }
         std::error_code failed;
         fs::remove_all(folder, failed);
         if (failed)

@@ -14,7 +14,8 @@ class WorkFolder {
 public:
     // Makes "<prefix>XXXXXX" in `parent`, readable only by the user, and takes its lock. Throws Error.
     WorkFolder(const std::filesystem::path& parent, std::string_view prefix);
-    // Removes the folder with all it holds.
+    // Removes the folder with all it holds, unless it holds files whose publishing (publishFiles)
+    // failed halfway: those stay, the lock left free, for the next sweep to publish.
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     // The lock is a file beside the folder, "<folder>.w-uzyciu", so that the folder holds only
@@ -32,14 +33,22 @@ private:
 // a crash leaves either no file or the whole one under `target`. An existing target is replaced only
 // with `replace`, else Error (STG_E_ACCESSDENIED). Throws Error.
 void publishFile(const std::filesystem::path& file, const std::filesystem::path& target, bool replace);
-// Publishes the files (file, target) of one whole, such as an archive's volumes, the last being the
-// one a reader opens first: it gets its name once the others have theirs. Replacing, the older
-// whole's last file goes first, so that no crash leaves it naming files of the new one. Throws Error.
+// Publishes the files (file, target) of one whole, such as an archive's volumes, all lying in one work
+// folder, the last being the one a reader opens first: it gets its name once the others have theirs.
+// Replacing, the older whole's last file goes first, so that no moment leaves it naming files of the
+// new one. As several names cannot change at once, the files are first listed in their folder with
+// their targets: from then on, a process killed (or a publishing failed) before every file has its
+// name leaves the rest in the folder, which the next sweep of its kind publishes before it removes
+// the folder. So a stop at any moment leaves the older whole under the names, or the new one, or the
+// new one on its way, never neither. Throws Error, naming the targets; one thrown once the older whole
+// is gone says where the rest waits.
 void publishFiles(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files, bool replace);
 
 // Removes the work folders "<prefix>XXXXXX" in `parent` whose process has ended (their lock is
-// free), and returns them. With `lockless`, one without a lock (versions before the lock took none)
-// goes too once it has not changed for a day. Nothing else in `parent` is touched.
+// free), and returns them; the files such a process was publishing (publishFiles) get their names
+// first, and a folder whose files cannot get them stays. With `lockless`, one without a lock
+// (versions before the lock took none) goes too once it has not changed for a day. Nothing else in
+// `parent` is touched.
 std::vector<std::filesystem::path> removeAbandonedWorkFolders(const std::filesystem::path& parent,
                                                               std::string_view prefix, bool lockless = false);
 

@@ -170,26 +170,61 @@ TEST_F(Scratch, AFileGetsItsNameWholeAndReplacesAnotherOnlyWhenAllowed)
     EXPECT_EQ(readFileIfExists(target), "nowe");
 }
 
-TEST_F(Scratch, AWholeCutShortWhileReplacingAnotherLeavesNoHeadNamingAMixOfBoth)
+// A whole that cannot be published whole (a file of it missing) changes nothing: the older one stays.
+// One whose publishing fails once the older head is gone (a part's name taken by a folder) keeps the
+// rest in its work folder, says so, and the next sweep publishes it once it can, never removing it
+// before.
+TEST_F(Scratch, AWholeThatFailsHalfwayIsFinishedByTheNextSweepAndNeverLost)
 {
-    const WorkFolder staging(root_, ".qx-zapis-");
     std::ofstream(root_ / "kopia.i01") << "stara część";
     std::ofstream(root_ / "kopia.iar") << "stara głowa";
-    std::ofstream(staging.path() / "kopia.i01") << "nowa część";
-    std::ofstream(staging.path() / "kopia.iar") << "nowa głowa";
-    // The second part is missing: publishing stops after the first has replaced the older one.
-    const std::vector<std::pair<fs::path, fs::path>> broken{
-        {staging.path() / "kopia.i01", root_ / "kopia.i01"},
-        {staging.path() / "kopia.i02", root_ / "kopia.i02"},
-        {staging.path() / "kopia.iar", root_ / "kopia.iar"}};
-    EXPECT_THROW(publishFiles(broken, true), Error);
-    EXPECT_EQ(readFileIfExists(root_ / "kopia.i01"), "nowa część");
-    EXPECT_FALSE(fs::exists(root_ / "kopia.iar")) << "the older head would name the new part";
+    const auto stage = [](const WorkFolder& staging) {
+        std::ofstream(staging.path() / "kopia.i01") << "nowa część";
+        std::ofstream(staging.path() / "kopia.iar") << "nowa głowa";
+    };
+    {
+        const WorkFolder staging(root_, ".qx-zapis-");
+        stage(staging);
+        EXPECT_THROW(publishFiles({{staging.path() / "kopia.i01", root_ / "kopia.i01"},
+                                   {staging.path() / "kopia.i02", root_ / "kopia.i02"},
+                                   {staging.path() / "kopia.iar", root_ / "kopia.iar"}},
+                                  true),
+                     Error);
+    }
+    EXPECT_EQ(readFileIfExists(root_ / "kopia.i01"), "stara część");
+    EXPECT_EQ(readFileIfExists(root_ / "kopia.iar"), "stara głowa");
+    EXPECT_EQ(names(), (std::vector<std::string>{"kopia.i01", "kopia.iar"}));
 
-    std::ofstream(staging.path() / "kopia.i01") << "nowa część";
-    publishFiles({{staging.path() / "kopia.i01", root_ / "kopia.i01"}, {staging.path() / "kopia.iar", root_ / "kopia.iar"}},
-                 true);
+    fs::create_directories(root_ / "kopia.i02" / "zajęte");
+    fs::path waiting;
+    {
+        const WorkFolder staging(root_, ".qx-zapis-");
+        stage(staging);
+        std::ofstream(staging.path() / "kopia.i02") << "nowa druga część";
+        waiting = staging.path();
+        try {
+            publishFiles({{staging.path() / "kopia.i01", root_ / "kopia.i01"},
+                          {staging.path() / "kopia.i02", root_ / "kopia.i02"},
+                          {staging.path() / "kopia.iar", root_ / "kopia.iar"}},
+                         true);
+            ADD_FAILURE() << "published over a folder";
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(quotedPath(root_ / "kopia.i02")), std::string::npos) << message;
+            EXPECT_NE(message.find(quotedPath(waiting)), std::string::npos) << message << ": where the rest waits";
+        }
+    }
+    EXPECT_FALSE(fs::exists(root_ / "kopia.iar")) << "the older head would name the new part";
+    EXPECT_EQ(readFileIfExists(waiting / "kopia.iar"), "nowa głowa") << "kept when its publishing failed";
+    EXPECT_TRUE(removeAbandonedWorkFolders(root_, ".qx-zapis-").empty()) << "its files still cannot be published";
+    EXPECT_TRUE(fs::exists(waiting / "kopia.iar"));
+
+    fs::remove_all(root_ / "kopia.i02");
+    EXPECT_EQ(removeAbandonedWorkFolders(root_, ".qx-zapis-"), std::vector<fs::path>{waiting});
+    EXPECT_EQ(readFileIfExists(root_ / "kopia.i01"), "nowa część");
+    EXPECT_EQ(readFileIfExists(root_ / "kopia.i02"), "nowa druga część");
     EXPECT_EQ(readFileIfExists(root_ / "kopia.iar"), "nowa głowa");
+    EXPECT_EQ(names(), (std::vector<std::string>{"kopia.i01", "kopia.i02", "kopia.iar"}));
 }
 
 TEST_F(Scratch, FoldersAndFilesAreMadeOrNarrowedToTheUserAlone)

@@ -24,7 +24,8 @@ constexpr std::uint64_t kWriterChunk = 512;
 constexpr std::int32_t kMaxFilesInGroup = 100;
 // A list row holds at least an id, five string counts and the authentication switch.
 constexpr std::uint64_t kMinListRow = 7 * 4;
-// Leads the office identity's entry; a database's archive never begins so.
+// Leads the office identity's entry in archives of earlier versions; a database's archive never
+// begins so.
 constexpr std::string_view kIdentityMark = "Quillon QX: identyfikator biura\n";
 constexpr std::uint64_t kMaxIdentityEntry = 4096;
 
@@ -45,10 +46,12 @@ struct FileCloser {
 class File {
 public:
     File() = default;
-    File(const fs::path& path, const char* mode) : path_(path), file_(open(path, mode))
+    // `shownAs` names the file in messages: a file written aside is told by the name it is to get.
+    File(const fs::path& path, const char* mode, const fs::path& shownAs = {})
+        : path_(path), shown_(shownAs.empty() ? path : shownAs), file_(open(path, mode))
     {
         if (!file_)
-            throw base::systemError("Nie można otworzyć pliku " + base::quotedPath(path), errno);
+            throw base::systemError("Nie można otworzyć pliku " + base::quotedPath(shown_), errno);
     }
 
     bool isOpen() const { return file_ != nullptr; }
@@ -57,20 +60,20 @@ public:
     void write(const void* data, std::size_t size)
     {
         if (size != 0 && std::fwrite(data, 1, size, file_.get()) != size)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(path_), errno);
+            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(shown_), errno);
     }
     std::size_t read(void* data, std::size_t size)
     {
         const std::size_t got = std::fread(data, 1, size, file_.get());
         if (got < size && std::ferror(file_.get()))
-            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(path_), errno);
+            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(shown_), errno);
         return got;
     }
     std::uint64_t position() const { return static_cast<std::uint64_t>(::ftello(file_.get())); }
     void seek(std::uint64_t position)
     {
         if (::fseeko(file_.get(), static_cast<off_t>(position), SEEK_SET) != 0)
-            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(path_), errno);
+            throw base::systemError("Nie można odczytać pliku " + base::quotedPath(shown_), errno);
     }
     std::uint64_t length() const
     {
@@ -86,7 +89,7 @@ public:
         const int error = errno;
         std::FILE* raw = file_.release();
         if (std::fclose(raw) != 0 || !flushed)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(path_), flushed ? errno : error);
+            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(shown_), flushed ? errno : error);
     }
 
 private:
@@ -106,6 +109,7 @@ private:
     }
 
     fs::path path_;
+    fs::path shown_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };
 
@@ -153,8 +157,9 @@ int filesPerGroup(bool compressed)
 // The entries' byte stream: the main file, or parts of `partSize` bytes cut by the format's rule.
 class EntryOutput {
 public:
-    EntryOutput(File& main, const fs::path& base, std::uint64_t partSize)
-        : main_(main), base_(base), partSize_(partSize)
+    // The parts are written as `base`'s and named in messages as `shownBase`'s.
+    EntryOutput(File& main, const fs::path& base, const fs::path& shownBase, std::uint64_t partSize)
+        : main_(main), base_(base), shownBase_(shownBase), partSize_(partSize)
     {
         if (partSize_ > 0)
             nextPart();
@@ -213,13 +218,15 @@ private:
         if (nextPartNumber_ > kMaxParts)
             return;
         part_.close();
-        part_ = File(partPath(base_, nextPartNumber_++), "wb");
+        part_ = File(partPath(base_, nextPartNumber_), "wb", partPath(shownBase_, nextPartNumber_));
+        ++nextPartNumber_;
         written_ = 0;
         full_ = false;
     }
 
     File& main_;
     fs::path base_;
+    fs::path shownBase_;
     std::uint64_t partSize_;
     File part_;
     int nextPartNumber_ = 1;
@@ -254,6 +261,7 @@ public:
         const std::uint64_t at = file_.position();
         return at < length_ ? length_ - at : 0;
     }
+    std::uint64_t position() const { return file_.position(); }
     [[noreturn]] void fail(const std::string& why) const { throw NotThisLayout{file_.position(), why}; }
 
     template <class Int>
@@ -309,11 +317,12 @@ private:
     std::uint64_t length_;
 };
 
-// A main file parsed whole, and where its entries begin.
+// A main file's head, and where its entries begin and (without parts) end.
 struct ParsedMain {
     ArchiveHead head;
     std::uint64_t entriesStart = 0;
     std::uint64_t entriesEnd = 0;
+    bool entriesWalked = false;
     // Without parts 0; else the part-end value.
     int partEnd = 0;
 };
@@ -345,36 +354,22 @@ void readPartEnd(HeadReader& in, ParsedMain& parsed)
         in.fail("dane za liczbą części");
 }
 
-ParsedMain parseStandard(File& file)
+// This layout's head after the verifier: the parts switch, with parts the part-end value alone.
+void standardHead(HeadReader& in, ParsedMain& parsed)
 {
-    HeadReader in(file);
-    ParsedMain parsed;
-    ArchiveHead& head = parsed.head;
-    head.layout = ArchiveLayout::standard;
-    readList(in, head);
-    in.switchZeroOrOne(head.parts, "przełącznik części");
-    parsed.entriesStart = file.position();
-    if (head.parts) {
+    parsed.head.layout = ArchiveLayout::standard;
+    in.switchZeroOrOne(parsed.head.parts, "przełącznik części");
+    parsed.entriesStart = in.position();
+    if (parsed.head.parts)
         readPartEnd(in, parsed);
-    } else {
-        std::uint64_t entries = 0;
-        for (; in.remaining() > 4; ++entries)
-            in.skipEntry();
-        parsed.entriesEnd = file.position();
-        in.endValue();
-        if (entries % filesPerGroup(head.compressed) != 0)
-            in.fail("liczba wpisów nie tworzy pełnych grup");
-    }
-    return parsed;
 }
 
-ParsedMain parseGrouped(File& file)
+// The earlier versions' head after the verifier: the office identity, the group table, the parts
+// switch, with parts the part-end value alone.
+void groupedHead(HeadReader& in, ParsedMain& parsed)
 {
-    HeadReader in(file);
-    ParsedMain parsed;
     ArchiveHead& head = parsed.head;
     head.layout = ArchiveLayout::grouped;
-    readList(in, head);
     head.officeIdentity = in.text();
     const std::int32_t groups = in.count(8, "grup");
     head.groups.reserve(static_cast<std::size_t>(groups));
@@ -386,42 +381,101 @@ ParsedMain parseGrouped(File& file)
             in.fail("niemożliwa liczba plików grupy (" + std::to_string(group.fileCount) + ")");
     }
     in.switchZeroOrOne(head.parts, "przełącznik części");
-    parsed.entriesStart = file.position();
-    if (head.parts) {
+    parsed.entriesStart = in.position();
+    if (head.parts)
         readPartEnd(in, parsed);
-    } else {
-        for (const GroupRecord& group : head.groups)
-            for (int i = 0; i < group.fileCount; ++i)
-                in.skipEntry();
-        parsed.entriesEnd = file.position();
-        in.endValue();
-    }
-    return parsed;
 }
 
-// The main file parsed whole as one layout or the other; when neither fits, the error names the
-// layout it follows the furthest.
-ParsedMain parseMain(File& file)
+// Steps over the entries of a main file without parts, up to its end value.
+void walkEntries(HeadReader& in, ParsedMain& parsed)
 {
+    if (parsed.head.parts)
+        return;
+    std::uint64_t entries = 0;
+    if (parsed.head.layout == ArchiveLayout::grouped) {
+        for (const GroupRecord& group : parsed.head.groups)
+            entries += static_cast<std::uint64_t>(group.fileCount);
+        for (std::uint64_t i = 0; i < entries; ++i)
+            in.skipEntry();
+    } else {
+        for (; in.remaining() > 4; ++entries)
+            in.skipEntry();
+        if (entries % static_cast<std::uint64_t>(filesPerGroup(parsed.head.compressed)) != 0)
+            in.fail("liczba wpisów nie tworzy pełnych grup");
+    }
+    parsed.entriesEnd = in.position();
+    in.endValue();
+    parsed.entriesWalked = true;
+}
+
+const char* layoutName(ArchiveLayout layout)
+{
+    return layout == ArchiveLayout::standard ? "Jako archiwum zbiorcze" : "Jako archiwum z wcześniejszej wersji";
+}
+
+// The head of a main file: what follows the verifier is the parts switch (0 or 1) in this layout and
+// the office identity's length in the earlier one. An empty identity reads as a 0 too; beside this
+// layout's head the earlier one then counts only as a whole archive (group table, entries and end
+// value), so that damaged entries of this layout never fail its head. When neither head fits, the
+// error names the layout it follows the furthest.
+ParsedMain parseHead(File& file)
+{
+    HeadReader in(file);
+    ParsedMain common;
     NotThisLayout standard, grouped;
     try {
-        return parseStandard(file);
+        readList(in, common.head);
     } catch (const NotThisLayout& failed) {
-        standard = failed;
+        standard = grouped = failed;
     }
-    file.seek(0);
-    try {
-        return parseGrouped(file);
-    } catch (const NotThisLayout& failed) {
-        grouped = failed;
-    }
+    const std::uint64_t verifierEnd = file.position();
+    const auto tryHead = [&](void (*read)(HeadReader&, ParsedMain&), bool whole, NotThisLayout& failure)
+        -> std::optional<ParsedMain> {
+        if (!failure.why.empty())
+            return std::nullopt;
+        file.seek(verifierEnd);
+        ParsedMain parsed = common;
+        try {
+            read(in, parsed);
+            if (whole)
+                walkEntries(in, parsed);
+            return parsed;
+        } catch (const NotThisLayout& failed) {
+            failure = failed;
+            return std::nullopt;
+        }
+    };
+    const auto asStandard = tryHead(standardHead, false, standard);
+    // Beside this layout's head, the earlier one counts only as a whole archive.
+    if (auto asGrouped = tryHead(groupedHead, asStandard.has_value(), grouped))
+        return std::move(*asGrouped);
+    if (asStandard)
+        return *asStandard;
     const bool nearerStandard = standard.at >= grouped.at;
     const NotThisLayout& nearer = nearerStandard ? standard : grouped;
     throw base::Error(E_FAIL, "Uszkodzony plik archiwum zbiorczego " + base::quotedPath(file.path()) +
                                   ": nie odpowiada ani układowi archiwum zbiorczego, ani układowi "
                                   "z wcześniejszych wersji programu. " +
-                                  (nearerStandard ? "Jako archiwum zbiorcze" : "Jako archiwum z wcześniejszej wersji") +
+                                  layoutName(nearerStandard ? ArchiveLayout::standard : ArchiveLayout::grouped) +
                                   " odczytuje się do bajtu " + std::to_string(nearer.at) + ": " + nearer.why + ".");
+}
+
+// The main file parsed whole: its head, then without parts its entries up to the end value.
+ParsedMain parseMain(File& file)
+{
+    ParsedMain parsed = parseHead(file);
+    if (parsed.head.parts || parsed.entriesWalked)
+        return parsed;
+    HeadReader in(file);
+    file.seek(parsed.entriesStart);
+    try {
+        walkEntries(in, parsed);
+    } catch (const NotThisLayout& failed) {
+        throw base::Error(E_FAIL, "Uszkodzony plik archiwum zbiorczego " + base::quotedPath(file.path()) + ". " +
+                                      layoutName(parsed.head.layout) + " odczytuje się do bajtu " +
+                                      std::to_string(failed.at) + ": " + failed.why + ".");
+    }
+    return parsed;
 }
 
 // The entries from the main file or from the parts in order; a read goes on into the next part
@@ -514,11 +568,13 @@ fs::path carFile(const fs::path& base)
     return base.string() + ".car";
 }
 
-// One unpacked group: its files and whether every one of them is empty.
-struct UnpackedGroup {
-    std::vector<fs::path> files;
-    bool empty = true;
-};
+// A replacement killed among its renames left the new archive whole in its hidden folder, the
+// older head gone: it takes its place before the archive is read or written again.
+void finishInterruptedReplacements(const fs::path& archiveFile)
+{
+    const fs::path folder = archiveFile.parent_path();
+    base::removeAbandonedWorkFolders(folder.empty() ? fs::path(".") : folder, kStagingPrefix);
+}
 
 class Unpacker {
 public:
@@ -532,9 +588,9 @@ public:
             Remove(created_);
     }
 
-    UnpackedGroup Group(int number, int files)
+    std::vector<fs::path> Group(int number, int files)
     {
-        UnpackedGroup group;
+        std::vector<fs::path> group;
         for (int index = 0; index < files; ++index) {
             char lengthBytes[8];
             input_.read(lengthBytes, sizeof lengthBytes);
@@ -543,9 +599,8 @@ public:
                 length |= static_cast<std::uint64_t>(static_cast<unsigned char>(lengthBytes[i])) << (8 * i);
             if (length > (std::uint64_t{1} << 62))
                 throw damaged(input_.currentPath());
-            group.empty = group.empty && length == 0;
             const fs::path target = folder_ / ("cbtf_" + entryNumber(number) + entryExtension(compressed_, index));
-            group.files.push_back(target);
+            group.push_back(target);
             created_.push_back(target);
             File output(target, "wb");
             while (length > 0) {
@@ -579,17 +634,17 @@ private:
     bool kept_ = false;
 };
 
-// The office identity when the group is the identity group, else nullopt.
-std::optional<std::string> identityIn(const UnpackedGroup& group)
+// The office identity when the group is the one earlier versions ended an archive with, else nullopt.
+std::optional<std::string> identityIn(const std::vector<fs::path>& group)
 {
     std::error_code error;
-    const auto size = fs::file_size(group.files.front(), error);
+    const auto size = fs::file_size(group.front(), error);
     if (error || size > kMaxIdentityEntry)
         return std::nullopt;
-    for (std::size_t i = 1; i < group.files.size(); ++i)
-        if (fs::file_size(group.files[i], error) != 0 || error)
+    for (std::size_t i = 1; i < group.size(); ++i)
+        if (fs::file_size(group[i], error) != 0 || error)
             return std::nullopt;
-    const auto text = base::readFileIfExists(group.files.front());
+    const auto text = base::readFileIfExists(group.front());
     if (!text || !text->starts_with(kIdentityMark))
         return std::nullopt;
     return text->substr(kIdentityMark.size());
@@ -598,34 +653,30 @@ std::optional<std::string> identityIn(const UnpackedGroup& group)
 ExtractedArchive unpackStandard(const ParsedMain& parsed, EntryInput& input, Unpacker& unpacker)
 {
     const ArchiveHead& head = parsed.head;
-    std::vector<UnpackedGroup> groups;
+    std::vector<std::vector<fs::path>> groups;
     while (!input.atEnd())
         groups.push_back(unpacker.Group(static_cast<int>(groups.size()), filesPerGroup(head.compressed)));
 
     ExtractedArchive archive;
     archive.layout = ArchiveLayout::standard;
-    // The identity group follows every database's group, so it is last and beyond the list.
-    if (groups.size() > head.list.size()) {
+    const std::size_t rows = head.list.size();
+    if (groups.size() == rows + 2) {
         if (auto identity = identityIn(groups.back())) {
             archive.officeIdentity = std::move(*identity);
-            Unpacker::Remove(groups.back().files);
+            Unpacker::Remove(groups.back());
             groups.pop_back();
         }
     }
     // A writer whose office backup failed may leave out the office's group: then the groups are the
     // list's rows alone.
-    const bool withOffice = groups.size() == head.list.size() + 1;
-    if (!withOffice && groups.size() != head.list.size())
+    const bool withOffice = groups.size() == rows + 1;
+    if (!withOffice && groups.size() != rows)
         throw base::Error(E_FAIL, "Uszkodzony plik archiwum zbiorczego " + base::quotedPath(input.currentPath()) +
                                       ": zawiera " + std::to_string(groups.size()) + " kopii baz danych przy " +
-                                      std::to_string(head.list.size()) + " podmiotach na liście.");
+                                      std::to_string(rows) + " podmiotach na liście.");
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const std::size_t row = withOffice ? k : k + 1;
-        if (row == 0 && groups[k].empty) {
-            Unpacker::Remove(groups[k].files);
-            continue;
-        }
-        archive.groups.push_back({row == 0 ? kOfficeGroupId : head.list[row - 1].id, std::move(groups[k].files)});
+        archive.groups.push_back({row == 0 ? kOfficeGroupId : head.list[row - 1].id, std::move(groups[k])});
     }
     return archive;
 }
@@ -638,7 +689,7 @@ ExtractedArchive unpackGrouped(const ParsedMain& parsed, EntryInput& input, Unpa
     archive.officeIdentity = head.officeIdentity;
     for (std::size_t k = 0; k < head.groups.size(); ++k)
         archive.groups.push_back(
-            {head.groups[k].databaseId, unpacker.Group(static_cast<int>(k), head.groups[k].fileCount).files});
+            {head.groups[k].databaseId, unpacker.Group(static_cast<int>(k), head.groups[k].fileCount)});
     if (!input.atEnd())
         throw damaged(input.currentPath());
     return archive;
@@ -666,64 +717,58 @@ std::string entryExtension(bool compressed, int index)
     return (index < 10 ? ".i0" : ".i") + std::to_string(index);
 }
 
-void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, const std::vector<EntryGroup>& groups,
+void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, const std::vector<EntryGroup>& databases,
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control)
 {
     ArchiveHead head = givenHead;
     head.parts = maxSectorsPerVolume > 0;
     const int perGroup = filesPerGroup(head.compressed);
-    // The office's group first, then one per list row in its order: position is all a reader has.
-    bool fits = groups.empty() ? head.list.empty() : groups.size() == head.list.size() + 1;
-    for (std::size_t k = 1; fits && k < groups.size(); ++k)
-        fits = groups[k].databaseId == head.list[k - 1].id;
-    if (!fits)
+    // After the office's group one per list row in its order: position is all a reader has.
+    std::vector<std::int32_t> packed, listed;
+    for (std::size_t k = 1; k < databases.size(); ++k)
+        if (!databases[k].files.empty())
+            packed.push_back(databases[k].databaseId);
+    for (const ListRow& row : head.list)
+        listed.push_back(row.id);
+    if (packed != listed)
         throw base::Error(E_INVALIDARG, "Kopie baz danych nie odpowiadają liście podmiotów archiwum zbiorczego.");
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-        const std::size_t files = groups[k].files.size();
-        if (files != static_cast<std::size_t>(perGroup) && !(k == 0 && files == 0))
-            throw base::Error(E_INVALIDARG, "Kopia bazy danych nr " + std::to_string(groups[k].databaseId) + " ma " +
+    for (const EntryGroup& database : databases) {
+        const std::size_t files = database.files.size();
+        if (files != static_cast<std::size_t>(perGroup) && files != 0)
+            throw base::Error(E_INVALIDARG, "Kopia bazy danych nr " + std::to_string(database.databaseId) + " ma " +
                                                 std::to_string(files) + " plików, a archiwum zbiorcze mieści " +
                                                 std::to_string(perGroup) + " na bazę danych.");
     }
 
     // Written beside its place and named only once whole: a run that is stopped or killed leaves
-    // no archive under the name, and an older one there stays until the new one replaces it.
+    // no archive under the name, and an older one there stays until the new one replaces it. What
+    // fails is told by the name the user chose.
     const fs::path folder = base.parent_path();
-    base::removeAbandonedWorkFolders(folder, kStagingPrefix);
+    finishInterruptedReplacements(base);
     const base::WorkFolder staging(folder, kStagingPrefix);
     const fs::path staged = staging.path() / base.filename();
-    File main(carFile(staged), "wb");
+    File main(carFile(staged), "wb", carFile(base));
     const std::string bytes = headBytes(head);
     main.write(bytes.data(), bytes.size());
     // 64-bit: a part size of 2^32 sectors is not cut to 32 bits.
-    EntryOutput output(main, staged, std::uint64_t{maxSectorsPerVolume} * kSectorSize);
+    EntryOutput output(main, staged, base, std::uint64_t{maxSectorsPerVolume} * kSectorSize);
     std::vector<char> buffer(kChunk);
-    const auto packBytes = [&](std::string_view data) {
-        output.beginEntry(data.size());
-        output.copy(
-            [&](char* to, std::size_t size) {
-                const std::size_t got = std::min(size, data.size());
-                std::copy_n(data.data(), got, to);
-                data.remove_prefix(got);
-                return got;
-            },
-            buffer, control);
-    };
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-        for (const fs::path& path : groups[k].files) {
+    // An office without a copy keeps its place before the clients' groups, its entries empty.
+    const bool officePlace = !databases.empty() && databases[0].files.empty() && !head.list.empty();
+    for (std::size_t k = 0; k < databases.size(); ++k) {
+        if (databases[k].files.empty()) {
+            for (int i = 0; k == 0 && officePlace && i < perGroup; ++i) {
+                output.beginEntry(0);
+                output.copy([](char*, std::size_t) { return std::size_t{0}; }, buffer, control);
+            }
+            continue;
+        }
+        for (const fs::path& path : databases[k].files) {
             File input(path, "rb");
             output.beginEntry(input.length());
             output.copy([&](char* to, std::size_t size) { return input.read(to, size); }, buffer, control);
         }
-        if (groups[k].files.empty())
-            for (int i = 0; i < perGroup; ++i)
-                packBytes({});
-        report(control, k + 1, groups.size());
-    }
-    if (!head.officeIdentity.empty()) {
-        packBytes(std::string(kIdentityMark) + head.officeIdentity);
-        for (int i = 1; i < perGroup; ++i)
-            packBytes({});
+        report(control, k + 1, databases.size());
     }
     output.close();
     std::string end;
@@ -744,12 +789,14 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
 
 ArchiveHead readArchiveHead(const fs::path& file)
 {
+    finishInterruptedReplacements(file);
     File input(file, "rb");
-    return parseMain(input).head;
+    return parseHead(input).head;
 }
 
 ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& folder, const ArchiveControl& control)
 {
+    finishInterruptedReplacements(base);
     File main(carFile(base), "rb");
     const ParsedMain parsed = parseMain(main);
     EntryInput input(std::move(main), parsed, base, control);

@@ -11,18 +11,18 @@
 //   without parts: the entries, then int32 end value 1
 //   with parts: int32 part-end value (the number of parts + 1); the entries run through the parts
 // An entry is an int64 length and that many bytes. Groups belong to databases by position: group 0
-// to the office, group k to list row k. The office's group is written with empty entries when its
-// backup failed, so that no client's copy takes its place. After the databases' groups a last group
-// of the same shape carries the office identity (its first entry a marked text, any other empty):
-// a reader that knows only databases unpacks it as a surplus group and leaves it.
+// to the office, group k to list row k, and nothing follows them. The office's group is written with
+// empty entries when its backup failed and clients follow, so that no client's copy takes its place.
 // Parts are cut as the format's writer cuts them: a chunk that reaches the part's size ends the part;
 // an entry's length is always written whole into the current part, so a part may grow past its size
 // and then takes the rest; data beyond part 99 goes on into part 99.
 //
-// Earlier versions of the program wrote another layout, which is still read: after the password
-// verifier a str office identity and int32 G group records {int32 database id, int32 file count},
-// then the parts switch; its parts never split or overrun an entry's length. The two layouts are told
-// apart by which one the whole main file parses as.
+// Earlier versions of the program wrote two other layouts, which are still read: this one with a last
+// group carrying the office identity (its first entry a marked text, any other empty), and one with,
+// after the password verifier, a str office identity and int32 G group records {int32 database id,
+// int32 file count}, then the parts switch. The head tells the layouts apart: what follows the
+// verifier is a parts switch (0 or 1) in this layout and an identity's length in the other; as an
+// empty identity reads as a 0 too, the other layout then counts only as a whole archive.
 
 #include <cstdint>
 #include <filesystem>
@@ -70,15 +70,15 @@ struct ArchiveHead {
     std::vector<ListRow> list;
     bool compressed = false;
     std::string passwordVerifier;
-    // Written into the identity group; read from the head only in the grouped layout.
+    // The grouped layout's; never written.
     std::string officeIdentity;
     // The grouped layout's table.
     std::vector<GroupRecord> groups;
     bool parts = false;
 };
 
-// What one group packs: the files of one database's single archive, in their order (".iar" and
-// ".i01", or one ".bak"); none for an office whose backup failed.
+// One database of a backup, in the order of its list, the office first: the files of its single
+// archive, in their order (".iar" and ".i01", or one ".bak"), none when its backup failed.
 struct EntryGroup {
     std::int32_t databaseId = 0;
     std::vector<fs::path> files;
@@ -102,15 +102,18 @@ fs::path partPath(const fs::path& base, int part);
 std::string entryExtension(bool compressed, int index);
 
 // Writes B".car" (and its parts when maxSectorsPerVolume > 0) in the standard layout from the head's
-// list, switch, verifier and office identity and the groups' files: the office's group first, then
-// one group per list row; readable only by the user. They get their names only once all are written,
-// replacing those of an older archive. A failure leaves no file and throws qx::base::Error: E_ABORT
-// when stopped, E_INVALIDARG for groups that do not fit the list, the system's code for a file error.
-void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const std::vector<EntryGroup>& groups,
+// list, switch and verifier and the files of the backup's databases, one EntryGroup each: the head's
+// list holds the databases after the first that have files, in their order. Readable only by the
+// user. The files get their names only once all are written, replacing those of an older archive.
+// Once the files of database k (from 0) are written, the progress is (k + 1) × 100 / databases. A
+// failure leaves no file and throws qx::base::Error: E_ABORT when stopped, E_INVALIDARG for databases
+// that do not fit the list, the system's code for a file error, naming the archive's own file.
+void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const std::vector<EntryGroup>& databases,
                          std::uint32_t maxSectorsPerVolume, const ArchiveControl& control = {});
 
-// The head of the archive file "<B>.car", in whichever layout it is. Throws qx::base::Error: a file
-// error, or E_FAIL for a file that parses as neither layout, naming the one it comes nearer to.
+// The head of the archive file "<B>.car", in whichever layout it is, read from the head: damaged
+// entries after a sound head do not stop it. Throws qx::base::Error: a file error, or E_FAIL for a
+// head that parses as neither layout, naming the one it comes nearer to.
 ArchiveHead readArchiveHead(const fs::path& carFile);
 
 struct ExtractedGroup {
@@ -120,9 +123,9 @@ struct ExtractedGroup {
 
 struct ExtractedArchive {
     ArchiveLayout layout = ArchiveLayout::standard;
-    // The groups that hold a copy; an office group without one is left out.
+    // Every group, whatever its files hold; the office's only when the archive has a place for it.
     std::vector<ExtractedGroup> groups;
-    // Empty when the archive carries none.
+    // The office identity an archive of an earlier version carries; empty for others.
     std::string officeIdentity;
 };
 

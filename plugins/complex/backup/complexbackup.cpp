@@ -1,6 +1,7 @@
 #include "plugins/complex/backup/complexbackup.h"
 
 #include "dbman/core/properties.h"
+#include "login/archive/decompression_job.h"
 #include "platform/ado/identifier.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -10,9 +11,11 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
+#include "platform/dbsrv/copy.h"
 #include "plugins/complex/archive/passwordverifier.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <thread>
@@ -195,6 +198,35 @@ private:
 
 constexpr const char* kBackupStopped = "Archiwizację przerwał użytkownik.";
 
+// The identity of the office database whose copy the group holds: a dump keeps the database's
+// comment, and with it the identity. A packed copy is unpacked into `folder` for it, and the group
+// then holds the dump, so that it is not unpacked twice. Empty when the copy carries none.
+std::string identityOfCopy(ExtractedGroup& group, const std::string& password, const fs::path& folder,
+                           const archive::ProgressCallback& progress, archive::JobControl& control)
+{
+    fs::path dump = group.files.front();
+    if (dump.extension() == entryExtension(true, 0)) {
+        base::createFolders(folder);
+        archive::ArchiveParams params;
+        params.sourceFolder = folder.string();
+        params.volumesFolder = dump.parent_path().string();
+        params.archiveName = dump.stem().string();
+        params.password = password;
+        params.overwrite = true;
+        archive::DecompressArchive(params, progress, std::chrono::milliseconds(200), &control);
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+        if (files.size() != 1)
+            throw base::Error(E_FAIL, "Archiwum " + base::quotedPath(group.files.front()) +
+                                          " nie zawiera kopii bazy danych.");
+        dump = files.front();
+        group.files = {dump};
+    }
+    const auto properties = dbman::DatabaseProperties::parse(dbsrv::readDumpContents(dump).comment);
+    return properties ? properties->text(dbman::kIdentityProperty).value_or("") : "";
+}
+
 } // namespace
 
 // One database's dump as a worker left it.
@@ -316,6 +348,7 @@ ComplexBackupEngine::ComplexBackupEngine(com::ComPtr<IDbBackupMan> manager, Task
 void ComplexBackupEngine::Abort()
 {
     abort_ = true;
+    officeCopy_.Abort();
     if (manager_)
         manager_->Abort(0);
     const std::lock_guard lock(managersLock_);
@@ -397,8 +430,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         ArchiveHead head;
         head.compressed = request.compress;
         head.passwordVerifier = makePasswordVerifier(request.password);
-        head.officeIdentity = request.officeIdentity;
-        std::vector<EntryGroup> groups;
+        std::vector<EntryGroup> databases;
         {
             SerialEvents serial(events_);
             Workers workers(*this, request, singles, serial);
@@ -412,20 +444,18 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 Dumped dumped = workers.Wait(next);
                 Step(serial, total);
                 Step(serial, total);
+                databases.push_back({office ? kOfficeGroupId : row.id, {}});
                 if (!dumped.error.empty()) {
                     serial.ProcessCompleted(kStepFailed);
                     if (log_)
                         log_->AddRow(row.id, kOperationFailedStatus);
                     failed.push_back(nameOf(row) + ": " + dumped.error);
-                    // The office's place stays, empty, so that no client's copy is taken for it.
-                    if (office)
-                        groups.push_back({kOfficeGroupId, {}});
                     continue;
                 }
                 serial.ProcessCompleted(kStepOk);
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);
-                groups.push_back({office ? kOfficeGroupId : row.id, std::move(dumped.files)});
+                databases.back().files = std::move(dumped.files);
                 if (!office)
                     head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
             }
@@ -435,7 +465,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
 
         events_.ProcessStarted("Tworzenie archiwum zbiorczego");
         try {
-            writeComplexArchive(base, head, groups, request.maxSectorsPerVolume, Control());
+            writeComplexArchive(base, head, databases, request.maxSectorsPerVolume, Control());
         } catch (...) {
             events_.ProcessCompleted(kStepFailed);
             throw;
@@ -455,6 +485,32 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     if (log_)
         log_->Close(true);
     return partialResult(std::move(failed), "Archiwizacja zbiorcza");
+}
+
+std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const std::string& password,
+                                               const fs::path& folder, ado::Connection& office,
+                                               const std::string& officeDatabase)
+{
+    const auto group = std::find_if(archive.groups.begin(), archive.groups.end(),
+                                    [](const ExtractedGroup& g) { return g.databaseId == kOfficeGroupId; });
+    if (group == archive.groups.end())
+        return {};
+    // Archives of earlier versions name their office; any other's office is named by its copy.
+    std::string identity = archive.officeIdentity;
+    if (identity.empty()) {
+        try {
+            identity = identityOfCopy(*group, password, folder,
+                                      [this](int percent) { events_.PercentComplete(percent); }, officeCopy_);
+        } catch (const base::Error& e) {
+            return "nie można odczytać kopii bazy danych biura: " + std::string(e.what());
+        }
+    }
+    // Another office's database replaces this one only when the user says so; unasked, never. A
+    // copy that carries no identity counts as another office's.
+    if (identity == dbman::databaseIdentity(office, officeDatabase) || (question_ && question_(kOtherOfficeQuestion)))
+        return {};
+    return "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono bez potwierdzenia "
+           "użytkownika";
 }
 
 bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group,
@@ -523,21 +579,19 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             events_.ProcessCompleted(kStepFailed);
             throw;
         }
-        const std::vector<ExtractedGroup>& groups = extracted.groups;
         Step(events_, total);
         Step(events_, total);
         events_.ProcessCompleted(kStepOk);
-        // Another office's database replaces this one only when the user says so; unasked, never.
-        // An archive that carries no identity counts as another office's.
-        const bool otherOffice =
-            restoresOffice && extracted.officeIdentity != dbman::databaseIdentity(*office, officeDatabase);
-        if (otherOffice && !(question_ && question_(kOtherOfficeQuestion)))
-            restoresOffice = false;
-
+        std::string officeRefused;
+        if (restoresOffice) {
+            officeRefused = OfficeRefusal(extracted, request.password, temporary / "biuro", *office, officeDatabase);
+            restoresOffice = officeRefused.empty();
+        }
         if (restoresOffice) {
             office->executeNoRecords("use master");
             onMaster = true;
         }
+        const std::vector<ExtractedGroup>& groups = extracted.groups;
         for (; next < request.databases.size(); ++next) {
             if (!KeepGoing())
                 throw base::Error(E_ABORT, "Dearchiwizację przerwał użytkownik.");
@@ -546,8 +600,8 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             const auto group = std::find_if(groups.begin(), groups.end(),
                                             [&](const ExtractedGroup& g) { return g.databaseId == row.groupId; });
             std::string error;
-            if (row.groupId == kOfficeGroupId && !restoresOffice)
-                error = "archiwum pochodzi z innego biura rachunkowego; bazy danych biura nie zastąpiono bez potwierdzenia użytkownika";
+            if (row.groupId == kOfficeGroupId && !officeRefused.empty())
+                error = officeRefused;
             else if (group == groups.end())
                 error = row.groupId == kOfficeGroupId ? "archiwum nie zawiera kopii bazy danych biura"
                                                       : "archiwum nie zawiera kopii tej bazy danych";

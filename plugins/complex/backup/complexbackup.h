@@ -5,6 +5,7 @@
 
 #include "interfaces/backup.h"
 #include "interfaces/office.h"
+#include "login/archive/job_control.h"
 #include "platform/ado/connection.h"
 #include "platform/com/com_ptr.h"
 #include "plugins/complex/archive/complexarchive.h"
@@ -76,8 +77,6 @@ struct BackupRequest {
     bool overwrite = false;
     std::uint32_t maxSectorsPerVolume = 0;
     std::string password;
-    // The identity of the office database (dbman::databaseIdentity), written into the archive.
-    std::string officeIdentity;
 };
 
 // One database to restore: where it goes, and which group of the archive holds it.
@@ -135,6 +134,10 @@ private:
     bool BackupDatabase(IDbBackupMan& manager, TaskEvents& events, const DatabaseRow& row,
                         const std::string& archivePath, const std::string& password, bool compress,
                         std::string& error);
+    // Why the office database may not be replaced from the archive; empty when it may. The user is
+    // asked when the archive comes from another office.
+    std::string OfficeRefusal(ExtractedArchive& archive, const std::string& password, const fs::path& folder,
+                              ado::Connection& office, const std::string& officeDatabase);
     bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
                          std::string& error);
     void Step(TaskEvents& events, int total);
@@ -144,6 +147,8 @@ private:
     OperationLog* log_;
     std::function<bool(const std::string&)> question_;
     std::atomic<bool> abort_{false};
+    // The unpacking of the office's copy to read its identity.
+    archive::JobControl officeCopy_;
     int step_ = 1;
     int workers_ = DefaultWorkers();
     PartLocator locatePart_;

@@ -197,8 +197,9 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.overwrite = overwrite != 0;
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
+        // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
-            request.officeIdentity = dbman::databaseIdentity(*office, office_.database);
+            dbman::databaseIdentity(*office, office_.database);
         SweepLeftovers();
         log_ = MakeLog();
         return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         request.archiveName = runnerArchiveName(parameters.overwrite, std::chrono::system_clock::now());
         request.compress = parameters.compress;
         request.overwrite = true;
-        request.officeIdentity = qx::dbman::databaseIdentity(*office, parameters.office.database);
+        // Made before the office database is dumped, so that its copy names the office.
+        qx::dbman::databaseIdentity(*office, parameters.office.database);
         const auto log = qx::com::makeObject<OfficeLog>();
         log->SetWriteReport(TRUE);
         RunLog operations(*log, [&](const std::string& name) {

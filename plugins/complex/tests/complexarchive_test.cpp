@@ -1,23 +1,96 @@
-// The complex archive: its byte layout read back by the format's own reading, parts cut by the
-// format's rule up to part 99, the office identity and the office without a copy, archives of
-// earlier versions, and archives that are cut short, damaged or missing a part.
+// The complex archive: its byte layout read back by a reader of the layout alone, parts cut by the
+// format's rule up to part 99, the office without a copy or with a copy of empty files, random
+// archives read by both readers, archives of earlier versions, a list read from the head alone,
+// archives that are cut short, damaged or missing a part, and a writer killed at any moment.
 
 #include "platform/base/error.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/archive/passwordverifier.h"
+#include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/tests/layoutreader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
+
+// Every change of a name in a folder (a rename, a link, a removal) passes here; a process that sets
+// `nameChangesBeforeKill` to n is killed right after its n-th, so that a loop over n stops a run in
+// every state it passes through on the disk (between two changes the names stay as they are).
+namespace {
+std::atomic<int> nameChangesBeforeKill{0};
+
+template <class Function>
+Function realFunction(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+int afterNameChange(int result)
+{
+    if (result == 0 && nameChangesBeforeKill.load() > 0 && --nameChangesBeforeKill == 0)
+        ::raise(SIGKILL);
+    return result;
+}
+} // namespace
+
+extern "C" {
+int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*, const char*)>("rename");
+    return afterNameChange(real(from, to));
+}
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    static const auto real = realFunction<int (*)(int, const char*, int, const char*)>("renameat");
+    return afterNameChange(real(fromFolder, from, toFolder, to));
+}
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    static const auto real = realFunction<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return afterNameChange(real(fromFolder, from, toFolder, to, flags));
+}
+int link(const char* from, const char* to) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*, const char*)>("link");
+    return afterNameChange(real(from, to));
+}
+int unlink(const char* name) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*)>("unlink");
+    return afterNameChange(real(name));
+}
+int unlinkat(int folder, const char* name, int flags) noexcept
+{
+    static const auto real = realFunction<int (*)(int, const char*, int)>("unlinkat");
+    return afterNameChange(real(folder, name, flags));
+}
+int remove(const char* name) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*)>("remove");
+    return afterNameChange(real(name));
+}
+int rmdir(const char* name) noexcept
+{
+    static const auto real = realFunction<int (*)(const char*)>("rmdir");
+    return afterNameChange(real(name));
+}
+}
 
 namespace qx::complex {
 namespace {
@@ -57,95 +130,8 @@ private:
     fs::path path_;
 };
 
-// The format's own reader, from the bytes alone: the head, then entry groups of two entries
-// (compressed) or one while data is left, each length read whole from the part that is current.
-// Unlike the format's reader it goes on into the next part when one is used up.
-struct ByteReader {
-    std::string bytes;
-    std::size_t at = 0;
-
-    std::uint64_t number(int size)
-    {
-        if (at + size > bytes.size()) throw std::runtime_error("short");
-        std::uint64_t value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-        at += size;
-        return value;
-    }
-    std::int32_t int32() { return static_cast<std::int32_t>(number(4)); }
-    std::string text()
-    {
-        const auto size = static_cast<std::size_t>(int32());
-        std::string value = bytes.substr(at, size);
-        at += size;
-        return value;
-    }
-};
-
-struct FormatRead {
-    std::vector<std::int32_t> listIds;
-    std::vector<std::string> passwords;
-    bool compressed = false;
-    std::string password;
-    std::vector<std::vector<std::string>> groups;
-    // With parts: each part's size; the main file's end value.
-    std::vector<std::size_t> partSizes;
-    int endValue = 0;
-};
-
-FormatRead readAsTheFormat(const fs::path& base)
-{
-    ByteReader main{readAll(base.string() + ".car")};
-    FormatRead result;
-    const auto rows = main.int32();
-    for (int i = 0; i < rows; ++i) {
-        result.listIds.push_back(main.int32());
-        main.text();
-        main.text();
-        result.passwords.push_back(main.text());
-        main.text();
-        main.int32();
-        main.text();
-    }
-    result.compressed = main.int32() != 0;
-    result.password = main.text();
-    std::vector<ByteReader> inputs;
-    if (main.int32() == 1) {
-        result.endValue = main.int32();
-        EXPECT_EQ(main.at, main.bytes.size()) << "nothing follows the part-end value";
-        for (int part = 1; part < result.endValue; ++part) {
-            inputs.push_back({readAll(partPath(base, part))});
-            result.partSizes.push_back(inputs.back().bytes.size());
-        }
-    } else {
-        inputs.push_back({main.bytes.substr(main.at, main.bytes.size() - main.at - 4)});
-        result.endValue = ByteReader{main.bytes.substr(main.bytes.size() - 4)}.int32();
-    }
-    std::size_t current = 0;
-    const auto dataLeft = [&] {
-        while (current < inputs.size() && inputs[current].at == inputs[current].bytes.size())
-            ++current;
-        return current < inputs.size();
-    };
-    while (dataLeft()) {
-        auto& group = result.groups.emplace_back();
-        for (int i = 0; i < (result.compressed ? 2 : 1); ++i) {
-            if (!dataLeft()) throw std::runtime_error("a group cut short");
-            const auto length = static_cast<std::size_t>(inputs[current].number(8));
-            std::string bytes;
-            while (bytes.size() < length) {
-                if (!dataLeft()) throw std::runtime_error("an entry cut short");
-                ByteReader& in = inputs[current];
-                const std::size_t take = std::min(length - bytes.size(), in.bytes.size() - in.at);
-                bytes += in.bytes.substr(in.at, take);
-                in.at += take;
-            }
-            group.push_back(std::move(bytes));
-        }
-    }
-    return result;
-}
+using testing::LayoutRead;
+using testing::readByTheLayout;
 
 // An archive of the office and clients 101, 102, …: one group of files per size list.
 struct Written {
@@ -155,12 +141,10 @@ struct Written {
 };
 
 Written writeArchive(const Folder& folder, const fs::path& base, bool compressed,
-                     const std::vector<std::vector<std::size_t>>& sizes, std::uint32_t sectors,
-                     const std::string& identity = {})
+                     const std::vector<std::vector<std::size_t>>& sizes, std::uint32_t sectors)
 {
     Written w;
     w.head.compressed = compressed;
-    w.head.officeIdentity = identity;
     for (std::size_t g = 0; g < sizes.size(); ++g) {
         auto& group = w.groups.emplace_back(EntryGroup{g == 0 ? kOfficeGroupId : std::int32_t(100 + g), {}});
         auto& bytes = w.contents.emplace_back();
@@ -206,7 +190,7 @@ TEST_P(PartBoundaries, PartsAreCutAsTheFormatCutsThemAndReadBackByteForByte)
     const fs::path base = folder / "zbiorcze";
     const Written w = writeArchive(folder, base, c.compressed, c.sizes, c.sectors);
 
-    const FormatRead read = readAsTheFormat(base);
+    const LayoutRead read = readByTheLayout(base);
     EXPECT_EQ(read.partSizes, c.partSizes);
     EXPECT_EQ(read.endValue, c.sectors ? int(c.partSizes.size()) + 1 : 1);
     EXPECT_EQ(read.groups, w.contents);
@@ -214,13 +198,9 @@ TEST_P(PartBoundaries, PartsAreCutAsTheFormatCutsThemAndReadBackByteForByte)
 
     const ExtractedArchive extracted = extractComplexArchive(base, folder / "out");
     EXPECT_EQ(extracted.layout, ArchiveLayout::standard);
-    // An office group of empty files is what a writer leaves when the office's backup failed: it
-    // has nothing to restore.
-    const bool officeLeftOut = std::ranges::all_of(c.sizes[0], [](std::size_t size) { return size == 0; });
-    const std::size_t first = officeLeftOut ? 1 : 0;
-    ASSERT_EQ(extracted.groups.size(), w.groups.size() - first);
-    for (std::size_t g = first; g < w.groups.size(); ++g) {
-        const auto& got = extracted.groups[g - first];
+    ASSERT_EQ(extracted.groups.size(), w.groups.size());
+    for (std::size_t g = 0; g < w.groups.size(); ++g) {
+        const auto& got = extracted.groups[g];
         EXPECT_EQ(got.databaseId, w.groups[g].databaseId);
         ASSERT_EQ(got.files.size(), w.contents[g].size());
         for (std::size_t f = 0; f < w.contents[g].size(); ++f) {
@@ -232,6 +212,69 @@ TEST_P(PartBoundaries, PartsAreCutAsTheFormatCutsThemAndReadBackByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(ComplexArchive, PartBoundaries, ::testing::ValuesIn(kBoundaryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Random archives, most of packed copies and cut into parts of a few sectors: the office and up to
+// six clients, any of which may have failed, their files of sizes about the parts' own and on the
+// chunks' edges. The reader of the layout and the program's reader both give every database's
+// files back in its place.
+TEST(ComplexArchive, RandomArchivesAreReadByTheLayoutAndByTheProgram)
+{
+    std::mt19937 random(55);
+    const auto below = [&](std::uint32_t bound) { return static_cast<std::uint32_t>(random() % bound); };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Folder folder;
+        const bool compressed = below(4) != 0;
+        const std::uint32_t sectors = below(5) == 0 ? 0 : 1 + below(6);
+        const std::size_t room = sectors ? sectors * 512 : 2048;
+        ArchiveHead head;
+        head.compressed = compressed;
+        std::vector<EntryGroup> databases;
+        std::vector<std::vector<std::string>> groups;
+        const std::size_t rows = below(8);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const std::int32_t id = k == 0 ? kOfficeGroupId : std::int32_t(100 + k);
+            EntryGroup& database = databases.emplace_back(EntryGroup{id, {}});
+            std::vector<std::string> contents;
+            if (below(4) != 0) {
+                for (int f = 0; f < (compressed ? 2 : 1); ++f) {
+                    const std::size_t edges[] = {0, 1, 504, 511, 512, 513, room - 8, room, room + 1};
+                    const std::size_t size = below(3) == 0 ? edges[below(9)] : below(std::uint32_t(3 * room));
+                    contents.push_back(pattern(size, unsigned(round * 100 + k * 10 + std::size_t(f))));
+                    database.files.push_back(folder / ("in/" + std::to_string(k) + "_" + std::to_string(f)));
+                    writeAll(database.files.back(), contents.back());
+                }
+                if (k > 0)
+                    head.list.push_back({id, "(local)", "", "baza_" + std::to_string(k), "Klient", true});
+            }
+            if (!contents.empty() || k == 0)
+                groups.push_back(std::move(contents));
+        }
+        // An office without a copy keeps its place, empty, before the clients; alone it leaves none.
+        if (!groups.empty() && groups[0].empty())
+            groups[0].assign(compressed ? 2 : 1, "");
+        if (head.list.empty() && !databases.empty() && databases[0].files.empty())
+            groups.clear();
+        const fs::path base = folder / "losowe";
+        writeComplexArchive(base, head, databases, sectors);
+
+        try {
+            const LayoutRead read = readByTheLayout(base);
+            EXPECT_EQ(read.groups, groups);
+            EXPECT_EQ(read.list.size(), head.list.size());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the layout's reader: " << e.what();
+        }
+        const ExtractedArchive extracted = extractComplexArchive(base, folder / "out");
+        ASSERT_EQ(extracted.groups.size(), groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            EXPECT_EQ(extracted.groups[g].databaseId, g == 0 ? kOfficeGroupId : head.list[g - 1].id);
+            ASSERT_EQ(extracted.groups[g].files.size(), groups[g].size());
+            for (std::size_t f = 0; f < groups[g].size(); ++f)
+                EXPECT_EQ(readAll(extracted.groups[g].files[f]), groups[g][f]) << "group " << g << " file " << f;
+        }
+    }
+}
 
 TEST(ComplexArchive, NoDatabasesGiveAHeadAloneOrOneEmptyPart)
 {
@@ -256,7 +299,7 @@ TEST(ComplexArchive, DataBeyondTheNinetyNinthPartGoesOnIntoIt)
     Folder folder;
     const fs::path base = folder / "99";
     const Written w = writeArchive(folder, base, false, {{99 * 512 + 1000}}, 1);
-    const FormatRead read = readAsTheFormat(base);
+    const LayoutRead read = readByTheLayout(base);
     ASSERT_EQ(read.partSizes.size(), 99u);
     EXPECT_EQ(read.partSizes[97], 512u);
     EXPECT_EQ(read.partSizes[98], 1520u);
@@ -266,9 +309,9 @@ TEST(ComplexArchive, DataBeyondTheNinetyNinthPartGoesOnIntoIt)
 }
 
 // The head as the format lays it out byte for byte: the list rows without their password, the
-// switch, the password's place holding the verifier, the parts switch; the office identity travels
-// as a last group that a reader of databases alone unpacks and leaves.
-TEST(ComplexArchive, HeadIsTheFormatsAndTheOfficeIdentityTravelsAsALastGroup)
+// switch, the password's place holding the verifier, the parts switch; the groups of the office and
+// the clients and nothing after them.
+TEST(ComplexArchive, HeadIsTheFormatsAndNothingFollowsTheDatabasesGroups)
 {
     Folder folder;
     ArchiveHead head;
@@ -288,7 +331,7 @@ TEST(ComplexArchive, HeadIsTheFormatsAndTheOfficeIdentityTravelsAsALastGroup)
     writeComplexArchive(folder / "glowa", head, groups, 0);
 
     const std::string bytes = readAll(folder / "glowa.car");
-    ByteReader in{bytes};
+    testing::LayoutBytes in(bytes);
     EXPECT_EQ(in.int32(), 2);
     EXPECT_EQ(in.int32(), 7);
     EXPECT_EQ(in.text(), "serwer");
@@ -299,14 +342,13 @@ TEST(ComplexArchive, HeadIsTheFormatsAndTheOfficeIdentityTravelsAsALastGroup)
     EXPECT_EQ(in.text(), "Zak\xb3" "ad \x84\xa3\xb9ka\x94 sp. z o.o.");
     EXPECT_EQ(in.int32(), 9);
     EXPECT_EQ(bytes.find("Tajne"), std::string::npos);
+    EXPECT_EQ(bytes.find(head.officeIdentity), std::string::npos) << "the head's identity is never written";
 
-    const FormatRead read = readAsTheFormat(folder / "glowa");
+    const LayoutRead read = readByTheLayout(folder / "glowa");
     EXPECT_EQ(read.password, head.passwordVerifier);
     EXPECT_EQ(read.endValue, 1);
-    ASSERT_EQ(read.groups.size(), 4u);
-    EXPECT_EQ(read.groups[1], (std::vector<std::string>{"7.iar", "7.i01"}));
-    EXPECT_NE(read.groups[3][0].find(head.officeIdentity), std::string::npos);
-    EXPECT_EQ(read.groups[3][1], "");
+    EXPECT_EQ(read.groups, (std::vector<std::vector<std::string>>{
+                               {"-1.iar", "-1.i01"}, {"7.iar", "7.i01"}, {"9.iar", "9.i01"}}));
 
     const ArchiveHead back = readArchiveHead(folder / "glowa.car");
     EXPECT_EQ(back.list, head.list);
@@ -314,16 +356,16 @@ TEST(ComplexArchive, HeadIsTheFormatsAndTheOfficeIdentityTravelsAsALastGroup)
     EXPECT_TRUE(passwordMatches(back.passwordVerifier, "Tajne hasło"));
     EXPECT_FALSE(passwordMatches(back.passwordVerifier, "tajne hasło"));
     const ExtractedArchive extracted = extractComplexArchive(folder / "glowa", folder / "out");
-    EXPECT_EQ(extracted.officeIdentity, head.officeIdentity);
+    EXPECT_EQ(extracted.officeIdentity, "");
     ASSERT_EQ(extracted.groups.size(), 3u);
     EXPECT_EQ(extracted.groups[2].databaseId, 9);
     EXPECT_EQ(readAll(extracted.groups[2].files[1]), "9.i01");
-    EXPECT_FALSE(fs::exists(folder / "out/cbtf_0003.iar")) << "the identity group is no database";
 }
 
 // The office's backup failed: its group stays, empty, so client 5 keeps its place; unpacked, the
-// office has no copy. A writer that left the office's group out (the list then has as many rows as
-// there are groups) is read by the same positions.
+// office's group holds empty files, in which the restore finds no copy. A writer that left the
+// office's group out (the list then has as many rows as there are groups) is read by the same
+// positions; with every backup failed there is no group at all.
 TEST(ComplexArchive, AnOfficeWithoutACopyShiftsNoClient)
 {
     Folder folder;
@@ -332,13 +374,19 @@ TEST(ComplexArchive, AnOfficeWithoutACopyShiftsNoClient)
     const fs::path file = folder / "in/5.bak";
     writeAll(file, "kopia 5");
     writeComplexArchive(folder / "bez_biura", head, {{kOfficeGroupId, {}}, {5, {file}}}, 0);
-    EXPECT_EQ(readAsTheFormat(folder / "bez_biura").groups,
+    EXPECT_EQ(readByTheLayout(folder / "bez_biura").groups,
               (std::vector<std::vector<std::string>>{{""}, {"kopia 5"}}));
     ExtractedArchive extracted = extractComplexArchive(folder / "bez_biura", folder / "out");
-    ASSERT_EQ(extracted.groups.size(), 1u);
-    EXPECT_EQ(extracted.groups[0].databaseId, 5);
-    EXPECT_EQ(readAll(extracted.groups[0].files[0]), "kopia 5");
+    ASSERT_EQ(extracted.groups.size(), 2u);
+    EXPECT_EQ(extracted.groups[0].databaseId, kOfficeGroupId);
+    EXPECT_EQ(readAll(extracted.groups[0].files[0]), "") << "the restore finds no copy in it";
+    EXPECT_EQ(extracted.groups[1].databaseId, 5);
+    EXPECT_EQ(readAll(extracted.groups[1].files[0]), "kopia 5");
     EXPECT_TRUE(extracted.officeIdentity.empty());
+
+    // All failed: an empty list and no entries at all.
+    writeComplexArchive(folder / "nic", {}, {{kOfficeGroupId, {}}, {5, {}}}, 0);
+    EXPECT_TRUE(readByTheLayout(folder / "nic").groups.empty());
 
     // N 1, row {5, "", "", "tajne", "piata", 1, ""}, switch 0, password "abc", no parts, one entry, end 1.
     std::string bytes = std::string("\1\0\0\0\5\0\0\0", 8) + std::string(8, '\0') + std::string("\5\0\0\0tajne", 9) +
@@ -367,6 +415,7 @@ TEST(ComplexArchive, GroupsThatDoNotFitTheLayoutAreRefusedLeavingNothing)
     const std::vector<std::vector<EntryGroup>> wrong = {
         {{kOfficeGroupId, {file, file}}, {3, {file, file, file}}}, // a third volume has no place
         {{kOfficeGroupId, {file, file}}},                          // a listed client without a group
+        {{kOfficeGroupId, {file, file}}, {3, {}}},                 // a listed client whose backup failed
         {{kOfficeGroupId, {file, file}}, {4, {file, file}}},       // the group of another client
     };
     for (const auto& groups : wrong) {
@@ -375,52 +424,164 @@ TEST(ComplexArchive, GroupsThatDoNotFitTheLayoutAreRefusedLeavingNothing)
     }
 }
 
-// An archive the program wrote before it wrote the format's layout (the fixture was made by that
-// version): its head, its groups by their table, its office identity.
-TEST(ComplexArchive, ArchivesOfEarlierVersionsAreReadByTheirGroupTable)
+// Archives the program wrote in its earlier layouts (the fixtures were made by those versions): one
+// with a group table, and two with a last group carrying the office identity, one of packed copies in
+// parts and one of plain dumps. Each gives its head, the office's and the client's groups and the
+// identity it carries.
+TEST(ComplexArchive, ArchivesOfEarlierVersionsAreRead)
 {
-    const fs::path base = fs::path(QX_COMPLEX_FIXTURES) / "wczesniejsza" / "zbiorcze";
-    const ArchiveHead head = readArchiveHead(base.string() + ".car");
-    EXPECT_EQ(head.layout, ArchiveLayout::grouped);
-    ASSERT_EQ(head.list.size(), 1u);
-    EXPECT_EQ(head.list[0].fullName, "Klient „Łąka”");
-    EXPECT_TRUE(passwordMatches(head.passwordVerifier, "Hasło 1"));
-    Folder folder;
-    const ExtractedArchive extracted = extractComplexArchive(base, folder / "out");
-    EXPECT_EQ(extracted.layout, ArchiveLayout::grouped);
-    EXPECT_EQ(extracted.officeIdentity, head.officeIdentity);
-    EXPECT_FALSE(extracted.officeIdentity.empty());
-    ASSERT_EQ(extracted.groups.size(), 2u);
-    EXPECT_EQ(extracted.groups[0].databaseId, kOfficeGroupId);
-    EXPECT_EQ(extracted.groups[1].databaseId, head.list[0].id);
-    for (const auto& group : extracted.groups)
-        EXPECT_EQ(group.files.size(), 2u);
+    const fs::path fixtures(QX_COMPLEX_FIXTURES);
+    const struct {
+        fs::path base;
+        ArchiveLayout layout;
+        bool compressed;
+        const char* identity; // nullptr: the one in the head
+    } earlier[] = {
+        {fixtures / "wczesniejsza" / "zbiorcze", ArchiveLayout::grouped, true, nullptr},
+        {fixtures / "grupa-tozsamosci" / "czesci", ArchiveLayout::standard, true, "0f6d1c2e-5b7a-4d4e-9a51-3c8e2f1b7d90"},
+        {fixtures / "grupa-tozsamosci" / "zwykle", ArchiveLayout::standard, false, "0f6d1c2e-5b7a-4d4e-9a51-3c8e2f1b7d90"},
+    };
+    for (const auto& c : earlier) {
+        SCOPED_TRACE(c.base.string());
+        const ArchiveHead head = readArchiveHead(c.base.string() + ".car");
+        EXPECT_EQ(head.layout, c.layout);
+        EXPECT_EQ(head.compressed, c.compressed);
+        ASSERT_EQ(head.list.size(), 1u);
+        EXPECT_EQ(head.list[0].fullName, "Klient „Łąka”");
+        EXPECT_TRUE(passwordMatches(head.passwordVerifier, "Hasło 1"));
+        Folder folder;
+        const ExtractedArchive extracted = extractComplexArchive(c.base, folder / "out");
+        EXPECT_EQ(extracted.layout, c.layout);
+        EXPECT_EQ(extracted.officeIdentity, c.identity ? std::string(c.identity) : head.officeIdentity);
+        EXPECT_FALSE(extracted.officeIdentity.empty());
+        ASSERT_EQ(extracted.groups.size(), 2u);
+        EXPECT_EQ(extracted.groups[0].databaseId, kOfficeGroupId);
+        EXPECT_EQ(extracted.groups[1].databaseId, head.list[0].id);
+        for (const auto& group : extracted.groups)
+            EXPECT_EQ(group.files.size(), c.compressed ? 2u : 1u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()),
+                  c.compressed ? 4 : 2)
+            << "the identity's group is no database";
+    }
 }
 
-// A file that parses as neither layout is reported as damaged, naming the layout it follows the
-// furthest.
-TEST(ComplexArchive, DamagedFileNamesTheLayoutItComesNearer)
+// A head that parses as neither layout is reported as damaged, naming the layout it follows the
+// furthest; a sound head over damaged entries fails the unpacking, naming its layout.
+TEST(ComplexArchive, DamageNamesTheLayoutItComesNearer)
 {
     Folder folder;
     writeArchive(folder, folder / "nowe", false, {{100}}, 0);
     std::string bytes = readAll(folder / "nowe.car");
     bytes[bytes.size() - 4] = 2; // the end value
     writeAll(folder / "nowe.car", bytes);
+    writeAll(folder / "nowa_glowa.car", bytes.substr(0, 14)); // into the parts switch
 
     const fs::path old = fs::path(QX_COMPLEX_FIXTURES) / "wczesniejsza" / "zbiorcze.car";
     const std::string oldBytes = readAll(old);
     writeAll(folder / "stare.car", oldBytes.substr(0, oldBytes.size() - 100));
+    const std::string identity = readArchiveHead(old).officeIdentity;
+    const std::size_t table = oldBytes.find(identity) + identity.size();
+    writeAll(folder / "stara_glowa.car", oldBytes.substr(0, table + 6)); // into the group table
 
-    const std::pair<const char*, const char*> cases[] = {{"nowe.car", "Jako archiwum zbiorcze"},
-                                                         {"stare.car", "Jako archiwum z wcześniejszej wersji"}};
-    for (const auto& [file, named] : cases) {
+    const struct {
+        const char* file;
+        bool headSound;
+        const char* named;
+    } cases[] = {{"nowe", true, "Jako archiwum zbiorcze"},
+                 {"nowa_glowa", false, "Jako archiwum zbiorcze"},
+                 {"stare", true, "Jako archiwum z wcześniejszej wersji"},
+                 {"stara_glowa", false, "Jako archiwum z wcześniejszej wersji"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         try {
-            readArchiveHead(folder / file);
-            ADD_FAILURE() << file;
+            readArchiveHead(folder / (std::string(c.file) + ".car"));
+            extractComplexArchive(folder / c.file, folder / "out");
+            ADD_FAILURE();
         } catch (const base::Error& e) {
             EXPECT_EQ(e.hr(), E_FAIL);
-            EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("nie odpowiada ani") == std::string::npos, c.headSound) << e.what();
         }
+    }
+}
+
+// The list and the password come from the head alone: a sound head over damaged entries is listed,
+// and only the restore refuses it.
+TEST(ComplexArchive, TheListIsReadFromTheHeadAloneAndTheDamagedEntriesOnlyFailTheRestore)
+{
+    Folder folder;
+    ArchiveHead head;
+    head.list = {{3, "(local)", "", "trzy", "Trzeci", true}, {4, "(local)", "", "cztery", "Czwarty", true}};
+    std::vector<EntryGroup> groups;
+    for (std::int32_t id : {kOfficeGroupId, 3, 4}) {
+        groups.push_back({id, {folder / ("in/" + std::to_string(id) + ".bak")}});
+        writeAll(groups.back().files[0], pattern(300, unsigned(id + 2)));
+    }
+    writeComplexArchive(folder / "a", head, groups, 0);
+    const std::string sound = readAll(folder / "a.car");
+    // The entries begin after the head: three of an 8-byte length and 300 bytes, then the end value.
+    const std::size_t entries = sound.size() - 4 - 3 * 308;
+    std::string negative = sound;
+    negative[entries + 7] = '\x80';
+    std::string wrongEnd = sound;
+    wrongEnd[sound.size() - 4] = 2;
+    const std::pair<const char*, std::string> damaged[] = {
+        {"an entry's length cut off", sound.substr(0, entries + 3)},
+        {"a negative length", negative},
+        {"a wrong end value", wrongEnd},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        SCOPED_TRACE(what);
+        writeAll(folder / "a.car", bytes);
+        try {
+            const ArchiveHead read = readArchiveHead(folder / "a.car");
+            EXPECT_EQ(read.list, head.list);
+        } catch (const base::Error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        auto backup = com::makeObject<CoComplexBackup>();
+        ASSERT_EQ(backup->LoadArchiveList((folder / "a.car").string()), S_OK);
+        const auto list = backup->DatabaseList();
+        std::vector<std::string> names;
+        for (list->moveFirst(); !list->eof(); list->moveNext())
+            names.push_back(list->fields()["DbName"].value().toText());
+        EXPECT_EQ(names, (std::vector<std::string>{"", "trzy", "cztery"}));
+
+        try {
+            extractComplexArchive(folder / "a", folder / "out");
+            ADD_FAILURE() << "restored";
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.hr(), E_FAIL) << e.what();
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "out"));
+    }
+}
+
+// An office copy of empty files is still the office's copy: it is unpacked in its place and left
+// to the restore to judge, not taken for a backup that failed.
+TEST(ComplexArchive, AnOfficeCopyOfEmptyFilesIsUnpackedLikeAnyOther)
+{
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain dumps");
+        Folder folder;
+        ArchiveHead head;
+        head.compressed = compressed;
+        head.list = {{5, "(local)", "", "piata", "Piąta", true}};
+        std::vector<EntryGroup> groups{{kOfficeGroupId, {}}, {5, {}}};
+        for (int i = 0; i < (compressed ? 2 : 1); ++i) {
+            groups[0].files.push_back(folder / ("in/biuro" + entryExtension(compressed, i)));
+            writeAll(groups[0].files.back(), "");
+            groups[1].files.push_back(folder / ("in/5" + entryExtension(compressed, i)));
+            writeAll(groups[1].files.back(), "kopia 5");
+        }
+        writeComplexArchive(folder / "puste_biuro", head, groups, 0);
+        const ExtractedArchive extracted = extractComplexArchive(folder / "puste_biuro", folder / "out");
+        ASSERT_EQ(extracted.groups.size(), 2u);
+        EXPECT_EQ(extracted.groups[0].databaseId, kOfficeGroupId);
+        ASSERT_EQ(extracted.groups[0].files.size(), groups[0].files.size());
+        for (const fs::path& file : extracted.groups[0].files)
+            EXPECT_EQ(readAll(file), "") << file;
+        EXPECT_EQ(extracted.groups[1].databaseId, 5);
     }
 }
 
@@ -455,15 +616,20 @@ TEST(ComplexArchive, ATargetDiskThatFillsFailsTheWritingAndLeavesNothing)
         writeAll(input, pattern(300000, 3));
         const fs::path base = folder / "out/zbiorcze";
         HRESULT hr = S_OK;
+        std::string message;
         {
             const FileSizeLimit full(100000);
             try {
                 writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, sectors);
             } catch (const base::Error& e) {
                 hr = e.hr();
+                message = e.what();
             }
         }
         EXPECT_TRUE(FAILED(hr)) << sectors;
+        const std::string named = sectors ? partPath(base, 1).string() : base.string() + ".car";
+        EXPECT_NE(message.find(named), std::string::npos) << message << ": the archive the user chose is named";
+        EXPECT_EQ(message.find(".qx-zapis-"), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(folder / "out")) << sectors << ": what was written stays behind";
     }
 }
@@ -501,6 +667,198 @@ TEST(ComplexArchive, TheFilesAreTheUsersAloneAndARewriteReplacesTheOlderArchiveW
         names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     EXPECT_EQ(names, (std::vector<std::string>{"zbiorcze.01", "zbiorcze.car"}));
+}
+
+// A writer killed at any moment, in a process of its own: the older archive under the name stays
+// whole until the new one replaces it whole, and a new archive in parts has its head under its name
+// only when whole. What a killed writer leaves aside goes with the next writing.
+TEST(ComplexArchive, AWriterKilledAtAnyMomentLeavesTheOlderArchiveOrTheNewOneWhole)
+{
+    Folder folder;
+    fs::create_directories(folder / "out/archiwa");
+    const auto databases = [&](const std::string& name, std::size_t size) {
+        std::vector<EntryGroup> groups;
+        ArchiveHead head;
+        for (std::int32_t id : {kOfficeGroupId, 3, 4}) {
+            groups.push_back({id, {folder / ("in/" + name + std::to_string(id))}});
+            writeAll(groups.back().files[0], pattern(size, unsigned(size + std::size_t(id + 2))));
+            if (id > 0)
+                head.list.push_back({id, "(local)", "", "baza_" + std::to_string(id), name, true});
+        }
+        return std::pair{head, groups};
+    };
+    const auto [olderHead, older] = databases("starsze", 20000);
+    const auto [newerHead, newer] = databases("nowsze", 3'000'000);
+    const fs::path replaced = folder / "out/archiwa/zbiorcze";
+    const fs::path parted = folder / "out/archiwa/w_czesciach";
+    const auto writeBoth = [&] {
+        writeComplexArchive(replaced, newerHead, newer, 0);
+        writeComplexArchive(parted, newerHead, newer, 2000);
+    };
+    writeComplexArchive(replaced, olderHead, older, 0);
+    const auto olderGroups = readByTheLayout(replaced).groups;
+    auto started = std::chrono::steady_clock::now();
+    writeBoth();
+    const auto whole = std::chrono::steady_clock::now() - started;
+    const auto newerGroups = readByTheLayout(replaced).groups;
+    ASSERT_EQ(readByTheLayout(parted).groups, newerGroups);
+
+    std::mt19937 random(17);
+    int olderKept = 0, newerWhole = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        writeComplexArchive(replaced, olderHead, older, 0);
+        for (int part = 1; part <= kMaxParts; ++part)
+            fs::remove(partPath(parted, part));
+        fs::remove(parted.string() + ".car");
+        const auto wait = whole * (random() % 1100) / 1000;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                writeBoth();
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(wait);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const auto groups = readByTheLayout(replaced).groups;
+        EXPECT_TRUE(groups == olderGroups || groups == newerGroups);
+        olderKept += groups == olderGroups;
+        // Its parts get their names before its head: without the head there is no archive.
+        if (fs::exists(parted.string() + ".car")) {
+            EXPECT_EQ(readByTheLayout(parted).groups, newerGroups);
+            ++newerWhole;
+        }
+    }
+    std::printf("killed writers: older archive kept %d times, new one in parts whole %d times of 12\n", olderKept,
+                newerWhole);
+    writeBoth();
+    for (const auto& entry : fs::directory_iterator(folder / "out/archiwa"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".qx-zapis-")) << entry.path();
+}
+
+// A replacement killed at each change of a name on its way, in every pairing of an archive in parts
+// and one in a single file: right after the kill the chosen name holds the older archive whole or the
+// new one whole, or nothing while the new one waits whole aside. The program's next reading of the
+// archive (as its next writing) finishes that one, also when the reading is itself killed at any of
+// its steps, and leaves nothing aside; no kill ends with neither archive.
+TEST(ComplexArchive, AReplacementKilledAtAnyStepLeavesTheOlderOrTheNewArchiveWhole)
+{
+    const struct {
+        const char* name;
+        std::uint32_t olderSectors, newerSectors;
+        std::size_t newerSize;
+    } cases[] = {
+        {"parts over more parts", 1, 1, 1500},
+        {"parts over fewer parts", 1, 2, 500},
+        {"one file over parts", 1, 0, 500},
+        {"parts over one file", 0, 1, 500},
+        {"one file over one file", 0, 0, 500},
+    };
+    enum Found { older, newer, neither };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const fs::path archives = folder / "out";
+        const fs::path base = archives / "zbiorcze";
+        const auto databases = [&](const std::string& name, std::size_t size) {
+            std::pair<ArchiveHead, std::vector<EntryGroup>> made;
+            for (std::int32_t id : {kOfficeGroupId, 3, 4}) {
+                made.second.push_back({id, {folder / ("in/" + name + std::to_string(id))}});
+                writeAll(made.second.back().files[0], pattern(size, unsigned(size + std::size_t(id + 2))));
+                if (id > 0)
+                    made.first.list.push_back({id, "(local)", "", "baza_" + std::to_string(id), name, true});
+            }
+            return made;
+        };
+        const auto [olderHead, olderGroups] = databases("starsze", 700);
+        const auto [newerHead, newerGroups] = databases("nowsze", c.newerSize);
+        const auto writeOlder = [&] {
+            fs::remove_all(archives);
+            fs::create_directories(archives);
+            writeComplexArchive(base, olderHead, olderGroups, c.olderSectors);
+        };
+        writeOlder();
+        const auto olderRead = readByTheLayout(base).groups;
+        writeComplexArchive(base, newerHead, newerGroups, c.newerSectors);
+        const auto newerRead = readByTheLayout(base).groups;
+        ASSERT_NE(olderRead, newerRead);
+        const auto found = [&] {
+            try {
+                const auto groups = readByTheLayout(base).groups;
+                return groups == olderRead ? older : groups == newerRead ? newer : neither;
+            } catch (const std::exception&) {
+                return neither;
+            }
+        };
+        // True when the child ran to its end, false when it was killed.
+        const auto runKilledAt = [](int nameChange, const std::function<void()>& work) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                nameChangesBeforeKill = nameChange;
+                try {
+                    work();
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+            return WIFEXITED(status);
+        };
+        const auto writeNewer = [&] { writeComplexArchive(base, newerHead, newerGroups, c.newerSectors); };
+        // The program's next look at the archive: a restore's or a listing's reading of its head.
+        const auto nextReading = [&] { readArchiveHead(base.string() + ".car"); };
+        const auto nothingAside = [&] {
+            for (const auto& entry : fs::directory_iterator(archives))
+                if (entry.path().filename().string().starts_with(".qx-zapis-"))
+                    return false;
+            return true;
+        };
+
+        std::map<Found, int> afterKill, afterReading;
+        int kills = 0, readingsKilled = 0;
+        for (int step = 1;; ++step) {
+            writeOlder();
+            if (runKilledAt(step, writeNewer)) {
+                EXPECT_EQ(found(), newer);
+                break;
+            }
+            ++kills;
+            const Found left = found();
+            ++afterKill[left];
+            if (left == neither) {
+                // The reading that finishes it killed at each of its own steps, and the next one after.
+                for (int readingStep = 1;; ++readingStep) {
+                    writeOlder();
+                    runKilledAt(step, writeNewer);
+                    if (runKilledAt(readingStep, nextReading))
+                        break;
+                    ++readingsKilled;
+                    nextReading();
+                    EXPECT_NE(found(), neither) << "kill " << step << ", reading killed at " << readingStep;
+                    EXPECT_TRUE(nothingAside());
+                }
+                writeOlder();
+                runKilledAt(step, writeNewer);
+            }
+            nextReading();
+            const Found read = found();
+            ++afterReading[read];
+            EXPECT_NE(read, neither) << "kill at name change " << step;
+            EXPECT_TRUE(nothingAside()) << "kill at name change " << step;
+        }
+        std::printf("%s: %d kills; right after them older %d, new %d, neither %d; after the next reading older %d, "
+                    "new %d, neither %d; %d readings killed while finishing\n",
+                    c.name, kills, afterKill[older], afterKill[newer], afterKill[neither], afterReading[older],
+                    afterReading[newer], afterReading[neither], readingsKilled);
+    }
 }
 
 TEST(ComplexArchive, EntryNumbersAndPartNames)
@@ -592,7 +950,7 @@ TEST_F(DamagedArchives, ShortPartAndImpossibleCountsFail)
 {
     const fs::path base = folder_ / "c";
     writeComplexArchive(base, head_, groups_, 1);
-    const int last = int(readAsTheFormat(base).partSizes.size());
+    const int last = int(readByTheLayout(base).partSizes.size());
     writeAll(partPath(base, last), readAll(partPath(base, last)).substr(0, 10));
     EXPECT_EQ(extractFailure(base), E_FAIL);
 
@@ -621,7 +979,7 @@ TEST(ComplexArchiveHead, ClaimedCountsAreBoundedByTheBytesThatRemain)
     } cases[] = {
         {"a million rows in five bytes", int32Bytes(1'000'000) + "x"},
         {"a million groups in three bytes",
-         empty + int32Bytes(1) + empty + empty + int32Bytes(1'000'000) + "xyz"},
+         empty + int32Bytes(1) + empty + int32Bytes(1) + "x" + int32Bytes(1'000'000) + "xyz"},
     };
     EXPECT_EXIT(
         {

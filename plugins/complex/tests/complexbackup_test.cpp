@@ -14,6 +14,7 @@
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/tests/layoutreader.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,31 @@ namespace {
 
 class RecordedEvents : public TaskEvents {
 public:
-    void PercentComplete(long) override {}
+    void PercentComplete(long percent) override
+    {
+        if (writingArchive_) archivePercents.push_back(percent);
+    }
     void PercentComplete2(long percent) override { overall.push_back(percent); }
     void ProcessStarted(const std::string& task) override
     {
         sequence.push_back("start " + task);
+        writingArchive_ = task == "Tworzenie archiwum zbiorczego";
         if (onStarted) onStarted(task);
     }
-    void ProcessCompleted(const std::string& description) override { sequence.push_back("end " + description); }
+    void ProcessCompleted(const std::string& description) override
+    {
+        sequence.push_back("end " + description);
+        writingArchive_ = false;
+    }
 
     std::vector<std::string> sequence;
     std::vector<long> overall;
+    // Within the step that writes the complex archive.
+    std::vector<long> archivePercents;
     std::function<void(const std::string&)> onStarted;
+
+private:
+    bool writingArchive_ = false;
 };
 
 class RecordedLog : public OperationLog {
@@ -141,37 +155,49 @@ TEST_F(ComplexBackups, OfficeAndThreeClientsBackedUpAndTwoRestoredUnderNewNamesR
     EXPECT_EQ(events_.overall.back(), 100);
 }
 
-// An archive written by the earlier layout (the fixture, made by that version from a client
-// database with this fixture's first client's rows) and one the program writes now, in parts, both
-// restore the client.
-TEST_F(ComplexBackups, ArchivesOfTheEarlierAndOfTheCurrentLayoutBothRestore)
+// Archives the program wrote in its earlier layouts (the fixtures, made by those versions from a
+// client database with this fixture's first client's rows): one with a group table, and with a last
+// group carrying the office identity one in parts and one of plain dumps; and one it writes now, in
+// parts. Each restores the client.
+TEST_F(ComplexBackups, ArchivesOfTheEarlierAndOfTheCurrentLayoutsRestore)
 {
-    const fs::path earlier = fs::path(QX_COMPLEX_FIXTURES) / "wczesniejsza";
-    for (const auto& file : fs::directory_iterator(earlier))
-        fs::copy_file(file.path(), folder_ / "archiwa" / file.path().filename());
-    const ArchiveHead head = readArchiveHead(archive());
-    ASSERT_EQ(head.layout, ArchiveLayout::grouped);
-    ASSERT_EQ(head.list.size(), 1u);
-    const std::string fromEarlier = dbsrv::testing::uniqueName("wczesniejsza");
-    dbsrv::testing::DropAtEnd dropEarlier({fromEarlier});
-    DatabaseRow client = row(1);
-    client.id = head.list[0].id;
-    client.database = fromEarlier;
-    RunResult restored =
-        engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {{client.id, client}}});
-    ASSERT_EQ(restored.hr, S_OK) << restored.message;
-    EXPECT_EQ(contents(fromEarlier), contents(databases_[1].name()));
+    const fs::path fixtures(QX_COMPLEX_FIXTURES);
+    const struct {
+        fs::path base;
+        ArchiveLayout layout;
+    } earlier[] = {{fixtures / "wczesniejsza" / "zbiorcze", ArchiveLayout::grouped},
+                   {fixtures / "grupa-tozsamosci" / "czesci", ArchiveLayout::standard},
+                   {fixtures / "grupa-tozsamosci" / "zwykle", ArchiveLayout::standard}};
+    for (const auto& [base, layout] : earlier) {
+        SCOPED_TRACE(base.string());
+        const fs::path copied = folder_ / "archiwa" / base.filename();
+        for (const auto& file : fs::directory_iterator(base.parent_path()))
+            if (file.path().stem() == base.filename())
+                fs::copy_file(file.path(), copied.string() + file.path().extension().string());
+        const std::string car = copied.string() + ".car";
+        const ArchiveHead head = readArchiveHead(car);
+        EXPECT_EQ(head.layout, layout);
+        ASSERT_EQ(head.list.size(), 1u);
+        const std::string restored = dbsrv::testing::uniqueName("wczesniejsza");
+        dbsrv::testing::DropAtEnd drop({restored});
+        DatabaseRow client = row(1);
+        client.id = head.list[0].id;
+        client.database = restored;
+        const RunResult result = engine_.Restore({car, "Hasło 1", (folder_ / "praca").string(), {{client.id, client}}});
+        ASSERT_EQ(result.hr, S_OK) << result.message;
+        EXPECT_EQ(contents(restored), contents(databases_[1].name()));
+    }
 
     BackupRequest r = request({row(0), row(1)});
     r.overwrite = true;
     r.maxSectorsPerVolume = 4;
-    r.officeIdentity = "biuro";
     ASSERT_EQ(engine_.Backup(r).hr, S_OK);
     EXPECT_EQ(readArchiveHead(archive()).layout, ArchiveLayout::standard);
     EXPECT_TRUE(fs::exists(partPath(folder_ / "archiwa" / "zbiorcze", 2)));
     const std::string fromCurrent = dbsrv::testing::uniqueName("biezaca");
     dbsrv::testing::DropAtEnd dropCurrent({fromCurrent});
-    restored = engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, fromCurrent)}});
+    const RunResult restored =
+        engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, fromCurrent)}});
     ASSERT_EQ(restored.hr, S_OK) << restored.message;
     EXPECT_EQ(contents(fromCurrent), contents(databases_[1].name()));
     EXPECT_EQ(leftInWorkingFolder(), std::vector<std::string>{});
@@ -194,6 +220,9 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
     EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
                                                     "20 OPERACJA NIEUDANA", "30 OK", "closed"}))
         << "a run that went through its list keeps the OK of the databases that were done";
+    EXPECT_EQ(events_.archivePercents, (std::vector<long>{25, 50, 100})) << "by the row of each database packed";
+    const testing::LayoutRead read = testing::readByTheLayout(folder_ / "archiwa" / "zbiorcze");
+    EXPECT_EQ(read.listIds(), (std::vector<std::int32_t>{10, 30}));
 
     const std::string copy = dbsrv::testing::uniqueName("kopia");
     dbsrv::testing::DropAtEnd drop({copy});
@@ -228,9 +257,10 @@ TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)
     EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
 }
 
-// The office row of an archive: one made in another office replaces the office database only when
-// the user answers Yes; unasked (no user) or answered No it stays, the chosen client is restored all
-// the same, and the run names the office row as not done. An archive of this office restores as ever.
+// The office row of an archive: one made in another office (its copy names that office) replaces the
+// office database only when the user answers Yes; unasked (no user) or answered No it stays, the
+// chosen client is restored all the same, and the run names the office row as not done. An archive
+// of this office restores as ever.
 TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSaysYes)
 {
     enum class Answer { Nobody, No, Yes };
@@ -246,18 +276,20 @@ TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSay
         {"another office, answered Yes", true, Answer::Yes, true},
         {"this office, no user", false, Answer::Nobody, true},
     };
-    // The archive's office database is another database with other rows.
-    DatabaseRow archivedOffice = row(2);
-    archivedOffice.id = kOfficeGroupId;
+    // Another office's database is another database with other rows and an identity of its own,
+    // which its copy carries as this office's copy carries this one's.
+    DatabaseRow otherOffice = row(2);
+    otherOffice.id = kOfficeGroupId;
+    dbman::databaseIdentity(*databases_[2].connect(), databases_[2].name());
     const auto officeConnection = databases_[0].connect();
+    dbman::databaseIdentity(*officeConnection, databases_[0].name());
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.name);
-        BackupRequest r = request({archivedOffice, row(1)});
+        BackupRequest r = request({c.otherOffice ? otherOffice : row(0), row(1)});
         r.overwrite = true;
-        const std::string here = dbman::databaseIdentity(*officeConnection, databases_[0].name());
-        r.officeIdentity = c.otherOffice ? "inne-biuro" : here;
         ASSERT_EQ(engine_.Backup(r).hr, S_OK);
+        const std::string archived = contents(c.otherOffice ? databases_[2].name() : databases_[0].name());
 
         databases_[0].exec("INSERT INTO dane VALUES (" + std::to_string(1000 + k) + ", 'Zmiana biura')");
         const std::string before = contents(databases_[0].name());
@@ -279,7 +311,7 @@ TEST_F(ComplexBackups, AnotherOfficesDatabaseReplacesTheOfficeOnlyWhenTheUserSay
         EXPECT_EQ(asked, c.otherOffice && c.answer != Answer::Nobody ? std::vector<std::string>{kOtherOfficeQuestion}
                                                                      : std::vector<std::string>{});
         EXPECT_EQ(contents(copy), contents(databases_[1].name()));
-        EXPECT_EQ(contents(databases_[0].name()), c.replaced ? contents(databases_[2].name()) : before);
+        EXPECT_EQ(contents(databases_[0].name()), c.replaced ? archived : before);
         EXPECT_EQ(officeConnection->defaultDatabase(), databases_[0].name());
         if (c.replaced) {
             EXPECT_EQ(restored.hr, S_OK) << restored.message;
@@ -447,35 +479,52 @@ TEST_F(ComplexBackups, TheComObjectStopsAtAnAbortFromAnotherThreadAndRestoresThe
     com::unadvise(source, IComplexTaskEvents::iid, cookie);
 }
 
-TEST_F(ComplexBackups, TheComObjectWritesItsOfficeIntoTheArchiveAndUnaskedKeepsItFromAnotherOffices)
+// The archive the COM object writes, its office database first, is read by the layout alone: one
+// group for the office and one for the client, nothing after them. Its office restores over this
+// office unasked; another office's does not.
+TEST_F(ComplexBackups, TheComObjectsArchiveIsTheLayoutsAndItsOfficeRestoresHereUnaskedButNotAnotherOffices)
 {
     auto backup = com::makeObject<CoComplexBackup>();
     backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, databases_[0].name().c_str(), "Biuro rachunkowe");
     const auto databases = ado::wrapRecordset(databasesRecordset({row(0), row(1)}));
     const std::string praca = (folder_ / "praca").string(), archiwa = (folder_ / "archiwa").string();
-    ASSERT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
-              S_OK);
-    const std::string here = dbman::databaseIdentity(*databases_[0].connect(), databases_[0].name());
-    fs::create_directories(folder_ / "rozpakowane");
-    EXPECT_EQ(extractComplexArchive(folder_ / "archiwa" / "zbiorcze", folder_ / "rozpakowane").officeIdentity, here)
-        << "made on the first backup and kept";
+    for (unsigned long sectors : {0ul, 3ul}) {
+        ASSERT_EQ(backup->Backup(databases.get(), praca.c_str(), archiwa.c_str(), "zbiorcze", TRUE, TRUE, sectors,
+                                 "Hasło 1"),
+                  S_OK);
+        try {
+            const testing::LayoutRead read = testing::readByTheLayout(folder_ / "archiwa" / "zbiorcze");
+            EXPECT_EQ(read.listIds(), std::vector<std::int32_t>{10});
+            EXPECT_EQ(read.groups.size(), 2u);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << sectors << ": " << e.what();
+        }
+    }
+
+    const std::string before = contents(databases_[0].name());
+    databases_[0].exec("INSERT INTO dane VALUES (1000, 'Zmiana biura')");
+    const auto restoreOffice = [&] {
+        EXPECT_EQ(backup->LoadArchiveList(archive()), S_OK);
+        const auto list = backup->DatabaseList();
+        list->moveFirst();
+        list->fields()["Restore"].setValue(com::Variant(true));
+        list->update();
+        return backup->Restore(praca.c_str(), archiwa.c_str(), "zbiorcze", "Hasło 1");
+    };
+    const HRESULT here = restoreOffice();
+    EXPECT_EQ(here, S_OK) << failureText(here);
+    EXPECT_EQ(contents(databases_[0].name()), before);
 
     DatabaseRow otherOffice = row(2);
     otherOffice.id = kOfficeGroupId;
+    dbman::databaseIdentity(*databases_[2].connect(), databases_[2].name());
     BackupRequest r = request({otherOffice, row(1)});
     r.overwrite = true;
-    r.officeIdentity = "inne-biuro";
     ASSERT_EQ(engine_.Backup(r).hr, S_OK);
-    const std::string before = contents(databases_[0].name());
-    ASSERT_EQ(backup->LoadArchiveList(archive()), S_OK);
-    const auto list = backup->DatabaseList();
-    list->moveFirst();
-    list->fields()["Restore"].setValue(com::Variant(true));
-    list->update();
-    const HRESULT hr = backup->Restore(praca.c_str(), archiwa.c_str(), "zbiorcze", "Hasło 1");
-    EXPECT_EQ(hr, kSomeDatabasesFailed);
-    EXPECT_NE(failureText(hr).find("archiwum pochodzi z innego biura rachunkowego"), std::string::npos)
-        << failureText(hr);
+    const HRESULT other = restoreOffice();
+    EXPECT_EQ(other, kSomeDatabasesFailed);
+    EXPECT_NE(failureText(other).find("archiwum pochodzi z innego biura rachunkowego"), std::string::npos)
+        << failureText(other);
     EXPECT_EQ(contents(databases_[0].name()), before);
 }
 
