@@ -453,14 +453,14 @@ std::vector<AbandonedDatabase> removeAbandonedCopies(const std::shared_ptr<ado::
     for (const DatabaseEntry& entry : listDatabases(*server)) {
         if (entry.comment || !hasSuffixedName(entry.name, kMakingSuffix) || lockHeld(*server, makingLockName(entry.name)))
             continue;
-        // Taken while it goes, so that no copy begins under the name meanwhile.
+        // Taken while it goes, so that no copy begins under the name meanwhile. Nothing tells a
+        // database the user named so from a copy cut short but its sessions: one in use stays, and a
+        // tool of the killed copy still at work in it leaves it to a sweep after the tool ends.
         const auto lock = ExclusiveLock::tryTake(server, makingLockName(entry.name));
-        if (!lock)
+        if (!lock || !otherSessions(*server, entry.name).empty())
             continue;
         AbandonedDatabase left{entry.name, {}};
         try {
-            // A tool of the killed copy may still be at work in it.
-            terminateSessions(*server, entry.name);
             dropDatabase(*server, entry.name);
         } catch (const std::exception& e) {
             left.failure = e.what();

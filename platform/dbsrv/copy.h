@@ -112,7 +112,8 @@ struct AbandonedDatabase {
     std::string name;
     std::string failure; // why it could not be dropped; empty when it was
 };
-// Drops the databases that copies cut short left (their maker's session gone) and names them.
+// Drops the databases that copies cut short left (their maker's session gone, nobody on them) and
+// names them.
 std::vector<AbandonedDatabase> removeAbandonedCopies(const std::shared_ptr<ado::Connection>& server);
 
 } // namespace qx::dbsrv
