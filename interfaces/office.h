@@ -128,6 +128,19 @@ struct IRaport : IUnknown {
     virtual HRESULT put_Data(DATE date) = 0;
 };
 
+// An operation of a run that writes its rows as it goes. It bears the running mark until its run
+// closes it, and a lock of the log's session holds it meanwhile, so that one whose run was killed is
+// told apart: the next run that opens an operation and the log view mark it interrupted.
+struct IRaport2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{EB012C17-558D-4EDC-81E5-95CBEE4CE9A3}");
+
+    // As NowaOperacja, the operation marked running; those of runs that ended without closing theirs
+    // are marked interrupted first.
+    virtual HRESULT OtworzOperacje(const char* name, const char* period, long* id) = 0;
+    // The run is over: the operation loses its mark and its lock.
+    virtual HRESULT ZamknijOperacje(long operation) = 0;
+};
+
 inline constexpr CLSID CLSID_CoRaport = qx::base::guid("{475FA4B1-B106-447F-9CAF-F0EFD4CD0C2A}");
 inline constexpr long kOfficeDatabaseClient = -1;
 inline constexpr long kNoLogUser = static_cast<long>(static_cast<std::int32_t>(0x80000000u));

@@ -6,6 +6,8 @@
 #include "platform/base/files.h"
 #include "platform/base/format.h"
 #include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/copy.h"
+#include "platform/dbsrv/sessions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,8 @@
 namespace qx::dbman {
 
 namespace {
+
+constexpr const char* kCopySuffix = "-kopia";
 
 constexpr const char* kSecondQuestion =
     "Czy jesteś pewien, że chcesz wykonać konwersję bazy danych bez sporządzania\n"
@@ -121,6 +125,38 @@ void DbValidator::finishUserObjects(std::string_view database)
         throw base::Error(E_FAIL, text);
 }
 
+void DbValidator::reportAbandonedCopies(std::string_view database)
+{
+    try {
+        removeAbandonedCopies(database);
+    } catch (const base::Error& e) {
+        // The upgrade goes on: it makes a copy of its own whatever others left.
+        events_.message(std::string("Nie można przejrzeć kopii pozostawionych przez przerwane aktualizacje: ") +
+                        e.what());
+    }
+}
+
+void DbValidator::removeAbandonedCopies(std::string_view database)
+{
+    auto& conn = connection();
+    for (const auto& left : dbsrv::removeAbandonedCopies(conn.shared_from_this()))
+        events_.message(left.failure.empty()
+                            ? "Usunięto bazę danych " + base::inQuotes(left.name) +
+                                  " pozostawioną przez przerwane kopiowanie podmiotu."
+                            : "Baza danych " + base::inQuotes(left.name) +
+                                  " pozostała po przerwanym kopiowaniu podmiotu i nie można jej usunąć: " + left.failure +
+                                  "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.");
+    // Earlier versions named a copy before it was whole: one without its company's description was
+    // cut short. It is only named, since nothing tells it from a database the user named so.
+    const std::string copyName = std::string(database) + kCopySuffix;
+    for (const auto& entry : dbsrv::listDatabases(conn))
+        if (!entry.comment && (entry.name == copyName ||
+                               (entry.name.starts_with(copyName) && dbsrv::hasSuffixedName(entry.name, kCopySuffix))))
+            events_.message("Baza danych " + base::inQuotes(entry.name) +
+                            " nie ma opisu podmiotu: to zapewne kopia niedokończona przez przerwaną aktualizację. "
+                            "Można ją usunąć poleceniem DROP DATABASE na serwerze.");
+}
+
 HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorText)
 {
     std::size_t from = 0;
@@ -155,10 +191,11 @@ HRESULT DbValidator::updateDb(const UpgradeRequest& request, std::string& errorT
     }
 
     events_.processStarted();
+    reportAbandonedCopies(request.dbName);
     events_.message("Tworzenie kopii zapasowej podmiotu...");
     std::string copy;
     try {
-        copy = makeUniqueDbName(request.dbName + "-kopia");
+        copy = makeUniqueDbName(request.dbName + kCopySuffix);
         // Named as a copy from the moment it exists: a run cut short leaves no second original.
         copyDatabase(request.dbName, copy, request.companyName + " (kopia z wersji " + oldVersion + ")");
     } catch (const std::exception& e) {

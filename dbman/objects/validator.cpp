@@ -15,16 +15,6 @@ constexpr std::string_view kMarkerValue = "true";
 // Room for "_" and a number of up to four digits after a shortened name.
 constexpr std::size_t kSuffixRoom = 5;
 
-// The longest start of the text of at most `bytes` bytes that ends between characters.
-std::string_view cutAt(std::string_view text, std::size_t bytes)
-{
-    if (text.size() <= bytes)
-        return text;
-    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
-        --bytes;
-    return text.substr(0, bytes);
-}
-
 } // namespace
 
 DbValidator::DbValidator(DbEvents& events, const VersionedSchema& schema) : DbManager(events), schema_(schema) {}
@@ -84,7 +74,7 @@ std::string DbValidator::makeUniqueDbName(std::string_view base) const
     auto& conn = connection();
     if (!dbsrv::databaseExists(conn, base) && base.size() <= dbsrv::kMaxDatabaseNameBytes)
         return std::string(base);
-    const std::string stem(cutAt(base, dbsrv::kMaxDatabaseNameBytes - kSuffixRoom));
+    const std::string stem(dbsrv::shortenedName(base, dbsrv::kMaxDatabaseNameBytes - kSuffixRoom));
     for (long n = 1;; ++n) {
         std::string candidate = stem + "_" + std::to_string(n);
         if (!dbsrv::databaseExists(conn, candidate))
@@ -129,8 +119,8 @@ void DbValidator::restoreFromCopy(std::string_view copy, std::string_view databa
     const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
     dbsrv::useDatabase(conn, "master");
     dbsrv::terminateSessions(conn, database);
-    const std::string aside = makeUniqueDbName(std::string(cutAt(database, dbsrv::kMaxDatabaseNameBytes - 12)) +
-                                               "-uszkodzona");
+    const std::string aside =
+        makeUniqueDbName(std::string(dbsrv::shortenedName(database, dbsrv::kMaxDatabaseNameBytes - 12)) + "-uszkodzona");
     // The swap and the name go together: cut short anywhere, the database stays as it was.
     conn.beginTrans();
     try {

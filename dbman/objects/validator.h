@@ -63,6 +63,11 @@ public:
     void restoreFromCopy(std::string_view copy, std::string_view database);
 
 private:
+    // Drops the copies that upgrades cut short left on the server, and names them; names too a copy
+    // of the database that an earlier version left without its description. A failure to look is
+    // named and the upgrade goes on.
+    void reportAbandonedCopies(std::string_view database);
+    void removeAbandonedCopies(std::string_view database);
     HRESULT runSteps(const UpgradeRequest& request, std::size_t from, const std::string& oldVersion,
                      const std::string& copy, std::string& errorText);
     std::vector<std::size_t> stepsFrom(std::size_t version, ado::Connection& connection) const;

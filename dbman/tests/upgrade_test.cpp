@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -300,8 +302,10 @@ protected:
         int seen_ = 0;
     };
 
-    // Whether the child reached the point; it is killed either way, and its sessions waited out.
-    bool upgradeKilledAt(const KillPoint& point, const VersionedSchema& schema)
+    // Whether the child reached the point (or `killWhen` held, polled while the child runs); it is
+    // killed either way, `afterKill` runs, and the child's sessions are waited out.
+    bool upgradeKilledAt(const KillPoint& point, const VersionedSchema& schema,
+                         const std::function<bool()>& killWhen = {}, const std::function<void()>& afterKill = {})
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -325,15 +329,31 @@ protected:
         }
         ::close(fds[1]);
         char signal = 0;
-        const bool reached = child > 0 && ::read(fds[0], &signal, 1) == 1;
+        const bool reached = child > 0 && (killWhen ? runsUntil(child, killWhen) : ::read(fds[0], &signal, 1) == 1);
         ::close(fds[0]);
         if (child > 0) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         }
+        if (afterKill)
+            afterKill();
         dbsrv::terminateSessions(*server_, name_);
         dbsrv::useDatabase(*server_, name_);
         return reached;
+    }
+
+    // Whether `when` came to hold while the child still ran (left unreaped, so that its number stays
+    // its own for the kill).
+    static bool runsUntil(pid_t child, const std::function<bool()>& when)
+    {
+        for (;;) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+                return false;
+            if (when())
+                return true;
+            ::usleep(2000);
+        }
     }
 
     // No copy can pass for the database: each bears its own name as a copy of a version.
@@ -434,6 +454,65 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"PuttingTheCopyBackAfterAFailedStep", "Przywracanie podmiotu...", 1, true, "1.1", "2",
                                false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Killed while the server copies the database: the server makes the copy all the same, and the next
+// upgrade removes it and says so, rather than taking it for a copy or leaving it beside a new one.
+TEST_F(KilledUpgrade, ACopyCutShortIsRemovedAndNamedByTheNextUpgrade)
+{
+    const std::string making = copy_ + "-tworzona";
+    const DropAtEnd dropMaking({making});
+    // A change of the database's comment under way holds the copy up; the kill comes meanwhile.
+    const auto holder = serverConnection();
+    holder->beginTrans();
+    dbsrv::setDatabaseComment(*holder, name_, dbsrv::databaseComment(*holder, name_));
+    // Not in a transaction, where the server would answer from the transaction's first look. Only
+    // copies of this database count: other tests make databases on the server meanwhile.
+    const auto watcher = serverConnection();
+    std::string sourceLiteral = "'";
+    for (const char c : name_)
+        sourceLiteral += c == '\'' ? std::string("''") : std::string(1, c);
+    sourceLiteral += "'";
+    const auto copying = [&](const char* state) {
+        return scalar(*watcher, "SELECT count(*) FROM pg_stat_activity WHERE query LIKE 'CREATE DATABASE %' "
+                                "AND position('TEMPLATE ' || quote_ident(" + sourceLiteral + ") IN query) > 0 "
+                                "AND backend_type = 'client backend' AND pid <> pg_backend_pid()" + std::string(state));
+    };
+    // The server goes on with the killed program's copy once the database is free, as nobody else is on it.
+    bool ended = false;
+    const auto letItEnd = [&] {
+        holder->rollbackTrans();
+        for (int wait = 0; wait < 3000 && copying("") != "0"; ++wait)
+            ::usleep(10000);
+        ended = copying("") == "0";
+    };
+    ASSERT_TRUE(upgradeKilledAt({}, current_, [&] { return copying(" AND wait_event_type = 'Lock'") != "0"; }, letItEnd));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(dbsrv::databaseExists(*server_, making)) << "the whole copy, under the name it was made under";
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_)) << "no copy under the copy's name without its description";
+
+    events_.log.clear();
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    EXPECT_THAT(events_.log, ::testing::Contains("Usunięto bazę danych „" + making +
+                                      "” pozostawioną przez przerwane kopiowanie podmiotu."));
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, making));
+    EXPECT_TRUE(dbsrv::databaseExists(*server_, copy_));
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_ + "_1")) << "the name was free again";
+    expectCopiesMarked();
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
+}
+
+// A copy an earlier version left without its description is named, not removed: nothing tells it
+// from a database the user named so.
+TEST_F(Upgrade, ACopyWithoutItsDescriptionIsNamedAndKept)
+{
+    dbsrv::createDatabase(*server_, copy_, {.templateName = "template0", .icuLocale = {}});
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    EXPECT_THAT(events_.log, ::testing::Contains("Baza danych „" + copy_ +
+                                      "” nie ma opisu podmiotu: to zapewne kopia niedokończona przez przerwaną "
+                                      "aktualizację. Można ją usunąć poleceniem DROP DATABASE na serwerze."));
+    EXPECT_FALSE(dbsrv::databaseComment(*server_, copy_));
+    EXPECT_EQ(property(copy_ + "_1", "nazwa"), "Firma Nowak (kopia z wersji 1.0)");
+}
 
 TEST_F(KilledUpgrade, ObjectsThatCannotComeBackAreReportedOnceAndKeptUntilTheyCan)
 {

@@ -13,24 +13,6 @@ namespace qx::app {
 namespace {
 using qx::base::equalNoCase;
 
-// The argument as the user can read it back: bytes that are no UTF-8 written as \xFF.
-std::string readableArgument(std::string_view argument)
-{
-    std::string shown;
-    for (std::size_t pos = 0; pos < argument.size();) {
-        const std::size_t start = pos;
-        if (qx::base::decodeUtf8(argument, pos)) {
-            shown.append(argument.substr(start, pos - start));
-            continue;
-        }
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(argument[start]);
-        shown += "\\x";
-        shown += kHex[byte >> 4];
-        shown += kHex[byte & 15];
-    }
-    return shown;
-}
 } // namespace
 
 std::string secretLine(std::string_view switchName, std::string_view value)
@@ -56,7 +38,7 @@ void CRtCmdLineInfo::ParseCommandLine(std::span<const std::string> arguments)
         const std::string& argument = arguments[i];
         if (m_strUnreadable.empty() && !qx::base::isValidUtf8(argument))
             m_strUnreadable = "Wiersz poleceń zawiera nieprawidłowe znaki: argument " + std::to_string(i + 1) + " („" +
-                              readableArgument(argument) + "”) nie jest poprawnym tekstem UTF-8.";
+                              qx::base::readableUtf8(argument) + "”) nie jest poprawnym tekstem UTF-8.";
         const BOOL last = i + 1 == arguments.size();
         const bool isSwitch = !m_pPending && argument.size() > 1 && (argument[0] == '/' || argument[0] == '-');
         ParseParam(argument.c_str() + (isSwitch ? 1 : 0), isSwitch, last);

@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/utf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,11 +28,13 @@ std::filesystem::path errorLogPathFor(const std::filesystem::path& folder, const
 
 std::string errorLogRecord(std::string_view computer, std::string_view application, std::string_view entry)
 {
+    // A path or an argument may bring bytes that are no UTF-8: the log stays readable text.
     const std::string stars(47, '*');
     std::string record;
     record.reserve(2 * stars.size() + computer.size() + application.size() + entry.size() + 48);
-    record.append(stars).append("\nKomputer: ").append(computer).append(", aplikacja: ").append(application);
-    record.append(", BŁĄD:\n\n").append(entry).append("\n").append(stars).append("\n\n");
+    record.append(stars).append("\nKomputer: ").append(qx::base::readableUtf8(computer));
+    record.append(", aplikacja: ").append(qx::base::readableUtf8(application));
+    record.append(", BŁĄD:\n\n").append(qx::base::readableUtf8(entry)).append("\n").append(stars).append("\n\n");
     return record;
 }
 

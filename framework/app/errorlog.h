@@ -15,7 +15,7 @@ std::filesystem::path errorLogPath();
 std::filesystem::path errorLogPathFor(const std::filesystem::path& folder, const std::filesystem::path& program);
 
 // A line of 47 asterisks, "Komputer: <computer>, aplikacja: <application>, BŁĄD:", an empty line,
-// the entry, the asterisk line and an empty line.
+// the entry, the asterisk line and an empty line. Bytes that are no UTF-8 are written as \xFF.
 std::string errorLogRecord(std::string_view computer, std::string_view application, std::string_view entry);
 
 // Appends the record in one write, so records of processes sharing the log never mix. A log that

@@ -4,6 +4,7 @@
 #include "login/archive/decompression_job.h"
 #include "login/archive/archive_header.h"
 #include "login/backup/folders.h"
+#include "login/backup/leftovers.h"
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
@@ -41,8 +42,6 @@ constexpr const char* kRestoredFolder = "odtwarzane";
 constexpr std::string_view kWorkingFolderPrefix = "qx-kopia-";
 // Hidden beside the archives: the volumes of an archive being written.
 constexpr std::string_view kArchiveStagingPrefix = ".qx-zapis-";
-// Room for a suffix such as "-odtwarzana_12" behind a shortened name.
-constexpr std::size_t kSuffixRoom = 16;
 
 std::shared_ptr<ado::Connection> openServer(const ServerLogin& login)
 {
@@ -50,55 +49,6 @@ std::shared_ptr<ado::Connection> openServer(const ServerLogin& login)
     connection->setCommandTimeout(0);
     connection->open(ConnectionStringOf(login, "master"));
     return connection;
-}
-
-// The longest start of the name of at most `bytes` bytes that ends between characters.
-std::string cutAt(const std::string& name, std::size_t bytes)
-{
-    if (name.size() <= bytes)
-        return name;
-    while (bytes > 0 && (static_cast<unsigned char>(name[bytes]) & 0xC0) == 0x80)
-        --bytes;
-    return name.substr(0, bytes);
-}
-
-// The databases a restore works on before they take or leave their place are marked in their
-// comment and held by a lock of the restore's session, so that a later restore tells what a killed
-// one left from what a running one uses.
-constexpr const char* kStagingSuffix = "-odtwarzana";
-constexpr const char* kReplacedSuffix = "-zastapiona";
-constexpr const char* kStagingComment = "Velmora QX: baza w trakcie odtwarzania z archiwum";
-constexpr const char* kReplacedComment = "Velmora QX: baza zastąpiona bazą odtworzoną z archiwum";
-
-std::string restoreLockName(const std::string& database)
-{
-    return "odtwarzanie:" + database;
-}
-
-// A database name made of `name` and `suffix`, within the server's 63 bytes, that no database has
-// and no other restore holds; the lock comes with it.
-std::pair<std::string, dbsrv::ExclusiveLock> heldFreeName(const std::shared_ptr<ado::Connection>& server,
-                                                          const std::string& name, const std::string& suffix)
-{
-    const std::string stem = cutAt(name, dbsrv::kMaxDatabaseNameBytes - kSuffixRoom) + suffix;
-    std::string candidate = stem;
-    for (int n = 1;; ++n) {
-        if (!dbsrv::databaseExists(*server, candidate))
-            if (auto lock = dbsrv::ExclusiveLock::tryTake(server, restoreLockName(candidate)))
-                return {candidate, std::move(*lock)};
-        candidate = stem + "_" + std::to_string(n);
-    }
-}
-
-// "<name>-odtwarzana" or "<name>-odtwarzana_<n>".
-bool hasStagingName(const std::string& database)
-{
-    const auto at = database.rfind(kStagingSuffix);
-    if (at == std::string::npos)
-        return false;
-    const std::string_view rest = std::string_view(database).substr(at + std::string_view(kStagingSuffix).size());
-    return rest.empty() || (rest.size() > 1 && rest[0] == '_' &&
-                            std::ranges::all_of(rest.substr(1), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 // Moves a file to a new name, copying across file systems, readable only by the user.
@@ -153,11 +103,10 @@ bool DbBackupManager::Confirm(const std::string& text)
     return interactive_ && question_ && question_(text);
 }
 
-void DbBackupManager::RemoveAbandonedWork(const fs::path& folder, std::string_view prefix, bool lockless)
+void DbBackupManager::Report(const std::vector<std::string>& removed)
 {
-    for (const fs::path& removed : base::removeAbandonedWorkFolders(folder, prefix, lockless))
-        events_.Message("Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji " +
-                        base::quotedPath(removed) + ".");
+    for (const std::string& sentence : removed)
+        events_.Message(sentence);
 }
 
 const fs::path& DbBackupManager::EnsureTemporaryFolder()
@@ -166,7 +115,7 @@ const fs::path& DbBackupManager::EnsureTemporaryFolder()
         return work_->path();
     const fs::path below = workingFolder_.empty() ? base::temporaryFolder() : fs::path(workingFolder_);
     // Working folders of versions that took no lock go when a day old.
-    RemoveAbandonedWork(below, kWorkingFolderPrefix, true);
+    Report(RemoveAbandonedFolders(below, kWorkingFolderPrefix, true));
     // Private to the user (0700): the dump holds the whole database.
     work_.emplace(below, kWorkingFolderPrefix);
     return work_->path();
@@ -202,7 +151,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     SetArchive(archivePath, password);
     replaceConfirmed_ = false;
     // An archive whose replacement was killed takes its place first, so that it is asked about.
-    RemoveAbandonedWork(archiveFolder_, kArchiveStagingPrefix);
+    Report(RemoveAbandonedFolders(archiveFolder_, kArchiveStagingPrefix));
     std::error_code ignored;
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
@@ -217,6 +166,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
         throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
                                                   " nie istnieje lub nie można w nim zapisywać.");
+    Report(RemoveLeftovers(nullptr));
 }
 
 void DbBackupManager::RunBackup(const std::function<void()>& work)
@@ -363,7 +313,7 @@ fs::path DbBackupManager::StartRestoreFrom(const std::string& archivePath, const
 {
     SetArchive(archivePath, password);
     // An archive whose replacement was killed among its renames takes its place before it is read.
-    RemoveAbandonedWork(archiveFolder_, kArchiveStagingPrefix);
+    Report(RemoveAbandonedFolders(archiveFolder_, kArchiveStagingPrefix));
     restoreFile_.clear();
     const fs::path target = EnsureTemporaryFolder() / kRestoredFolder;
     RemoveFolderTree(target);
@@ -532,7 +482,7 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         const std::string name = nameOf();
         dbsrv::checkDatabaseName(name);
         server = openServer(login);
-        RemoveAbandonedRestores(server);
+        Report(RemoveLeftovers(server));
         const bool exists = dbsrv::databaseExists(*server, name);
         if (exists && !overwrite_ &&
             !Confirm("Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
@@ -540,10 +490,10 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
                                           " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
 
         // Into a database of its own first: the named one changes only once the restore stands.
-        auto [stagingName, stagingLock] = heldFreeName(server, name, kStagingSuffix);
+        auto [stagingName, stagingLock] = dbsrv::heldFreeName(server, name, kRestoreStagingSuffix, RestoreLockName);
         staging = stagingName;
         dbsrv::createDatabase(*server, staging, {.templateName = "template0", .icuLocale = kPolishLocale});
-        dbsrv::setDatabaseComment(*server, staging, kStagingComment);
+        dbsrv::setDatabaseComment(*server, staging, kRestoreStagingComment);
         events_.Message("Dearchiwizacja danych...");
         const std::optional<std::string> comment = fill(*server, staging);
 
@@ -551,7 +501,7 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         std::optional<std::pair<std::string, dbsrv::ExclusiveLock>> aside;
         if (exists) {
             dbsrv::terminateSessions(*server, name);
-            aside.emplace(heldFreeName(server, name, kReplacedSuffix));
+            aside.emplace(dbsrv::heldFreeName(server, name, kRestoreReplacedSuffix, RestoreLockName));
         }
         // One transaction: whenever the program is stopped, the name holds one whole database, and
         // the marks say which other one a later restore removes.
@@ -559,7 +509,7 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         try {
             if (aside) {
                 dbsrv::renameDatabase(*server, name, aside->first);
-                dbsrv::setDatabaseComment(*server, aside->first, kReplacedComment);
+                dbsrv::setDatabaseComment(*server, aside->first, kRestoreReplacedComment);
             }
             dbsrv::renameDatabase(*server, staging, name);
             dbsrv::setDatabaseComment(*server, name, comment);
@@ -587,32 +537,6 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         throw;
     }
     events_.ProcessCompleted();
-}
-
-void DbBackupManager::RemoveAbandonedRestores(const std::shared_ptr<ado::Connection>& server)
-{
-    for (const dbsrv::DatabaseEntry& entry : dbsrv::listDatabases(*server)) {
-        const bool marked = entry.comment == kStagingComment || entry.comment == kReplacedComment;
-        // Made, but stopped before its mark: only when nobody works in it (a version without the
-        // marks may be restoring into it).
-        const bool unmarked = !entry.comment && hasStagingName(entry.name);
-        if (!marked && !unmarked)
-            continue;
-        const auto lock = dbsrv::ExclusiveLock::tryTake(server, restoreLockName(entry.name));
-        if (!lock || (unmarked && !dbsrv::otherSessions(*server, entry.name).empty()))
-            continue;
-        try {
-            // A tool of the killed restore may still be at work in it.
-            dbsrv::terminateSessions(*server, entry.name);
-            dbsrv::dropDatabase(*server, entry.name);
-            events_.Message("Usunięto bazę danych " + base::inQuotes(entry.name) +
-                            " pozostawioną przez przerwaną dearchiwizację.");
-        } catch (const std::exception& e) {
-            events_.Message("Baza danych " + base::inQuotes(entry.name) +
-                            " pozostała po przerwanej dearchiwizacji i nie można jej usunąć: " + e.what() +
-                            "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.");
-        }
-    }
 }
 
 // ---- abort and the stamp

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <string>
+#include <vector>
 
 namespace qx::login {
 
@@ -116,15 +117,12 @@ private:
     // Gives the volumes written in `staging` their final names, the first volume last, so that an
     // archive under its name is always whole.
     void PublishArchive(const base::WorkFolder& staging) const;
-    // Removes what killed runs left in the folder, and says so.
-    void RemoveAbandonedWork(const std::filesystem::path& folder, std::string_view prefix, bool lockless = false);
+    // Says what was removed of what killed runs left.
+    void Report(const std::vector<std::string>& removed);
     // Fills a new database with `fill` and only then puts it in the place of the one named by `nameOf`
     // (replacing an existing one when allowed); `fill` returns the database comment to set.
     using FillDatabase = std::function<std::optional<std::string>(ado::Connection& server, const std::string& staging)>;
     void RestoreInto(const ServerLogin& login, const std::function<std::string()>& nameOf, const FillDatabase& fill);
-    // Drops the databases that killed restores left on the server (a restored one not yet in its
-    // place, a replaced one not yet dropped), and says so; one it cannot drop is named to the user.
-    void RemoveAbandonedRestores(const std::shared_ptr<ado::Connection>& server);
     dbsrv::ToolWatch Watch();
 
     void SetArchive(const std::string& path, const std::string& password);

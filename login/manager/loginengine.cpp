@@ -2,6 +2,8 @@
 
 #include "login/manager/loginengine.h"
 
+#include "login/backup/leftovers.h"
+
 #include "login/manager/results.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
@@ -233,6 +235,24 @@ HRESULT CLoginEngine::WriteBack()
     });
 }
 
+// What killed runs of the program left goes as the program starts, and the office's operation log
+// says what went; a log that cannot be written reaches the host's error log with the sentences.
+void CLoginEngine::SweepLeftovers()
+{
+    if (state_.serverOnly != 0 || !connection_)
+        return;
+    const std::vector<std::string> removed = RemoveLeftovers(connection_);
+    const HRESULT logged = LogLeftovers(removed, connection_, state_.operatorId);
+    if (SUCCEEDED(logged))
+        return;
+    std::string detail;
+    for (const std::string& sentence : removed)
+        detail += sentence + "\n";
+    if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
+        errors->AddError("Nie można zapisać w dzienniku operacji, co usunięto z pozostałości przerwanych operacji.",
+                         logged, GUID{}, detail.c_str());
+}
+
 // ---- the roads
 
 HRESULT CLoginEngine::Login(IUnknown* loginInfo)
@@ -251,7 +271,10 @@ HRESULT CLoginEngine::Login(IUnknown* loginInfo)
             const long result = state_.serverOnly != 0 ? ConnectMaster() : LoginSilent();
             if (result != kGoOn)
                 return static_cast<HRESULT>(result);
-            return WriteBack();
+            const HRESULT written = WriteBack();
+            if (SUCCEEDED(written))
+                SweepLeftovers();
+            return written;
         });
     }
 
@@ -282,6 +305,7 @@ HRESULT CLoginEngine::Login(IUnknown* loginInfo)
             ShowError("Nie można pobrać wymaganych informacji!", "");
             return written;
         }
+        SweepLeftovers();
         Status("Program gotowy do pracy", 1000);
         return S_OK;
     });

@@ -82,6 +82,8 @@ public:
     // failures throw com::ComError.
     HRESULT ReadLoginInfo(IUnknown* loginInfo);
     HRESULT WriteBack();
+    // Removes what killed runs left (at start-up) and writes it into the office's operation log.
+    void SweepLeftovers();
 
     // The steps, each as its own unit.
     long ConnectStep();                         // choose the server and connect to it

@@ -7,12 +7,19 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/machine.h"
 #include "platform/base/textcase.h"
+#include "platform/base/workfolder.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/sessions.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace qx::login {
 namespace {
@@ -61,6 +68,27 @@ TEST_F(LoginRoads, ASilentLoginOpensTheDatabaseAndHandsTheHostItsValues)
     ASSERT_TRUE(engine_.Connection());
     EXPECT_EQ(engine_.Connection()->defaultDatabase(), db_.name());
     EXPECT_TRUE(wizard_.pages.empty());
+}
+
+// What a program killed in the middle of a backup left, in a folder nobody backs up into again, goes
+// when the program starts again.
+TEST_F(LoginRoads, ALoginRemovesWhatAKilledBackupLeftWhereverItWorked)
+{
+    const auto root = std::filesystem::temp_directory_path() / dbsrv::testing::uniqueName("qx-start");
+    std::filesystem::create_directories(root / "archiwa");
+    ::setenv("XDG_STATE_HOME", (root / "stan").c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const base::WorkFolder partial(root / "archiwa", ".qx-zapis-");
+        ::raise(SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(std::filesystem::is_empty(root / "archiwa"));
+
+    EXPECT_EQ(silent(), S_OK);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "archiwa"));
+    ::unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(LoginRoads, ThreeWrongPasswordsEndTheLogin)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdlib>
 
 namespace qx::ado {
@@ -262,7 +263,11 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
     host = server.location().socketDir.string();
     port = std::to_string(server.location().port);
     try {
-        return connectTo(host, port, target, connectionTimeout_, commandTimeout_);
+        auto conn = connectTo(host, port, target, connectionTimeout_, commandTimeout_);
+        // A server outlives the programs that use it: each of them tidies its logs once.
+        static std::once_flag tidied;
+        std::call_once(tidied, [&] { server.removeOldServerLogs(); });
+        return conn;
     } catch (const DbException& e) {
         if (e.errorClass() != ErrorClass::ServerUnreachable || server.isRunning())
             throw;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -189,9 +190,35 @@ std::string confQuoted(const std::string& value)
     return out + "'";
 }
 
-// The socket's folder made private, and named in the configuration at every start, so that a cluster
-// made when the socket lay elsewhere follows.
-void placeSocket(const ClusterLocation& location, const std::optional<Account>& account)
+// The server's own log: a new file every day and every 10 MB, in "log" among the cluster's files,
+// named by the time it was begun; the program removes the oldest (removeOldServerLogs).
+constexpr const char* kServerLogFolder = "log";
+constexpr std::string_view kServerLogPrefix = "serwer-";
+constexpr std::string_view kServerLogSuffix = ".log";
+constexpr std::size_t kKeptServerLogs = 8;
+constexpr auto kServerLogAge = std::chrono::days(14);
+
+// What the program wants of the configuration, written at every start, so that a cluster made by an
+// earlier version (or when the socket lay elsewhere) follows.
+std::vector<std::string> wantedSettings(const ClusterLocation& location)
+{
+    return {"unix_socket_directories = " + confQuoted(location.socketDir.string()),
+            "logging_collector = on",
+            "log_directory = '" + std::string(kServerLogFolder) + "'",
+            "log_filename = '" + std::string(kServerLogPrefix) + "%Y-%m-%d_%H%M%S" + std::string(kServerLogSuffix) + "'",
+            "log_rotation_age = '1d'",
+            "log_rotation_size = '10MB'",
+            "log_file_mode = 0600"};
+}
+
+// "name = value" → "name".
+std::string_view settingName(std::string_view line)
+{
+    return line.substr(0, line.find_first_of(" =\t"));
+}
+
+// The socket's folder made private, and the wanted settings in place of any earlier lines of theirs.
+void applySettings(const ClusterLocation& location, const std::optional<Account>& account)
 {
     const std::string socketFile = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
     if (socketFile.size() >= sizeof(sockaddr_un::sun_path))
@@ -203,21 +230,43 @@ void placeSocket(const ClusterLocation& location, const std::optional<Account>& 
     const auto text = base::readFileIfExists(conf);
     if (!text)
         serverFailure("brak pliku " + base::quotedPath(conf) + ".");
-    const std::string wanted = "unix_socket_directories = " + confQuoted(location.socketDir.string());
+    const std::vector<std::string> wanted = wantedSettings(location);
     std::string kept;
-    std::string last;
+    std::string tail;
     std::size_t start = 0;
     while (start < text->size()) {
         const std::size_t end = std::min(text->find('\n', start), text->size());
         const std::string line = text->substr(start, end - start);
-        if (line.starts_with("unix_socket_directories"))
-            last = line;
-        else
-            kept += line + "\n";
+        const bool ours = std::ranges::any_of(wanted, [&](const std::string& setting) {
+            return settingName(line) == settingName(setting);
+        });
+        (ours ? tail : kept) += line + "\n";
         start = end + 1;
     }
-    if (last != wanted)
-        writeServerFile(conf, kept + wanted + "\n", account);
+    std::string wantedTail;
+    for (const std::string& setting : wanted)
+        wantedTail += setting + "\n";
+    if (tail != wantedTail || !text->ends_with(wantedTail))
+        writeServerFile(conf, kept + wantedTail, account);
+}
+
+// The newest of the logs the server writes why it stopped into: its start's, or its own once running.
+fs::path newestServerLog(const fs::path& dataDir)
+{
+    fs::path newest = dataDir / "server.log";
+    std::error_code error;
+    auto newestTime = fs::last_write_time(newest, error);
+    if (error)
+        newestTime = fs::file_time_type::min();
+    for (const auto& entry : fs::directory_iterator(dataDir / kServerLogFolder, error)) {
+        std::error_code ignored;
+        const auto time = fs::last_write_time(entry.path(), ignored);
+        if (!ignored && time > newestTime) {
+            newest = entry.path();
+            newestTime = time;
+        }
+    }
+    return newest;
 }
 
 std::mutex currentMutex;
@@ -341,12 +390,21 @@ void LocalServer::create() const
 void LocalServer::start() const
 {
     const auto account = accountOf(location_.runAs);
-    placeSocket(location_, account);
+    applySettings(location_, account);
+    removeOldServerLogs();
     const fs::path log = location_.dataDir / "server.log";
-    runTool("pg_ctl", {"--pgdata=" + location_.dataDir.string(), "--log=" + log.string(), "--wait", "--timeout=120", "start"},
-            account, location_.dataDir.parent_path() / "pg_ctl.log", "Serwer nie wystartował.", log);
+    try {
+        runTool("pg_ctl",
+                {"--pgdata=" + location_.dataDir.string(), "--log=" + log.string(), "--wait", "--timeout=120", "start"},
+                account, location_.dataDir.parent_path() / "pg_ctl.log", "Serwer nie wystartował.", log);
+    } catch (const DbException&) {
+        // Once its log collector runs, the server says why it stopped in a log of its own.
+        if (newestServerLog(location_.dataDir) == log)
+            throw;
+        toolFailure("Serwer nie wystartował.", newestServerLog(location_.dataDir));
+    }
     if (!isRunning())
-        toolFailure("Serwer wystartował, ale nie odpowiada.", log);
+        toolFailure("Serwer wystartował, ale nie odpowiada.", newestServerLog(location_.dataDir));
 }
 
 void LocalServer::prepareTemplate() const
@@ -385,6 +443,26 @@ void LocalServer::stop() const
     const fs::path log = location_.dataDir.parent_path() / "pg_ctl.log";
     runTool("pg_ctl", {"--pgdata=" + location_.dataDir.string(), "--mode=fast", "--wait", "--timeout=60", "stop"}, account,
             log, "Nie można zatrzymać serwera.", log);
+}
+
+void LocalServer::removeOldServerLogs() const
+{
+    std::vector<fs::path> logs;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(location_.dataDir / kServerLogFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(kServerLogPrefix) && name.ends_with(kServerLogSuffix) && entry.is_regular_file(error))
+            logs.push_back(entry.path());
+    }
+    // Their names begin with the time they were begun: the newest last, which the server writes in.
+    std::ranges::sort(logs);
+    const auto now = fs::file_time_type::clock::now();
+    for (std::size_t i = 0; i + 1 < logs.size(); ++i) {
+        std::error_code ignored;
+        const auto written = fs::last_write_time(logs[i], ignored);
+        if (i + kKeptServerLogs < logs.size() || (!ignored && now - written > kServerLogAge))
+            fs::remove(logs[i], ignored);
+    }
 }
 
 void LocalServer::destroy() const

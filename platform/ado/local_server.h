@@ -43,6 +43,9 @@ public:
     bool isRunning() const;
     // Stops the cluster and removes its files.
     void destroy() const;
+    // The server begins a new log every day and every 10 MB; of its logs the newest eight are kept,
+    // none older than two weeks.
+    void removeOldServerLogs() const;
 
     const ClusterLocation& location() const { return location_; }
 

@@ -69,4 +69,23 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
+std::string readableUtf8(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (decodeUtf8(text, pos)) {
+            shown.append(text.substr(start, pos - start));
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(text[start]);
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 15];
+    }
+    return shown;
+}
+
 } // namespace qx::base

@@ -15,4 +15,7 @@ void appendUtf8(std::string& out, char32_t codePoint);
 
 bool isValidUtf8(std::string_view text);
 
+// The text as a reader can take it back: each byte that is no UTF-8 written as \xFF (its hex).
+std::string readableUtf8(std::string_view text);
+
 } // namespace qx::base

@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,6 +84,61 @@ int renameNoReplace(const fs::path& file, const fs::path& target)
         return -1;
     }
     return ::rename(file.c_str(), target.c_str());
+}
+
+// The remembered places, one a line: "<prefix>\t<parent>".
+constexpr const char* kPlacesFile = "miejsca-robocze";
+
+using Place = std::pair<std::string, fs::path>; // prefix, parent
+
+fs::path placesFile()
+{
+    return applicationFolder(XdgFolder::State) / kPlacesFile;
+}
+
+std::set<Place> readPlaces(const fs::path& file)
+{
+    std::set<Place> places;
+    std::istringstream lines(readFileIfExists(file).value_or(""));
+    for (std::string line; std::getline(lines, line);)
+        if (const auto tab = line.find('\t'); tab != std::string::npos && tab > 0)
+            places.emplace(line.substr(0, tab), line.substr(tab + 1));
+    return places;
+}
+
+void writePlaces(const fs::path& file, const std::set<Place>& places)
+{
+    std::string text;
+    for (const auto& [prefix, parent] : places)
+        text += prefix + "\t" + parent.string() + "\n";
+    writeFileAtomically(file, text);
+}
+
+// A place that cannot be remembered (a home nobody may write in) costs only its later sweep: the
+// operation goes on, and its own kind still sweeps the place when it works there again.
+void rememberPlace(const fs::path& parent, std::string_view prefix)
+{
+    try {
+        const fs::path place = fs::absolute(parent);
+        if (place.string().find('\n') != std::string::npos)
+            return;
+        const fs::path file = placesFile();
+        const FileLock lock(file.string() + ".lock");
+        std::set<Place> places = readPlaces(file);
+        if (places.emplace(std::string(prefix), place).second)
+            writePlaces(file, places);
+    } catch (const std::exception&) {
+        // see above
+    }
+}
+
+bool anyWithPrefix(const fs::path& parent, std::string_view prefix)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(parent, error))
+        if (entry.path().filename().string().starts_with(prefix))
+            return true;
+    return false;
 }
 
 // Files that are published together are listed first in their work folder with where each goes
@@ -208,6 +266,7 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
     // which a sweep removes, never a folder without a lock, which no sweep could tell from one in
     // use. A lock that another process's sweep took first is that sweep's to remove: a new one is
     // made.
+    rememberPlace(parent, prefix);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string pattern = (parent / prefix).string() + std::string(kUniqueLength, 'X') + std::string(kLockSuffix);
         const int lock = ::mkostemps(pattern.data(), static_cast<int>(kLockSuffix.size()), O_CLOEXEC);
@@ -344,6 +403,24 @@ std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::st
             ::unlink(lockFile.c_str());
         removed.push_back(folder);
     }
+    return removed;
+}
+
+std::vector<fs::path> removeAbandonedWorkFoldersEverywhere()
+{
+    std::vector<fs::path> removed;
+    const fs::path file = placesFile();
+    const FileLock lock(file.string() + ".lock");
+    std::set<Place> places = readPlaces(file);
+    const std::size_t remembered = places.size();
+    for (auto place = places.begin(); place != places.end();) {
+        const auto& [prefix, parent] = *place;
+        for (fs::path& folder : removeAbandonedWorkFolders(parent, prefix))
+            removed.push_back(std::move(folder));
+        place = anyWithPrefix(parent, prefix) ? std::next(place) : places.erase(place);
+    }
+    if (places.size() != remembered)
+        writePlaces(file, places);
     return removed;
 }
 

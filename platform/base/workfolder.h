@@ -52,4 +52,10 @@ void publishFiles(const std::vector<std::pair<std::filesystem::path, std::filesy
 std::vector<std::filesystem::path> removeAbandonedWorkFolders(const std::filesystem::path& parent,
                                                               std::string_view prefix, bool lockless = false);
 
+// Every work folder's place (its parent and prefix) is remembered, in the user's state folder, from
+// before the folder is made: this removes the abandoned work folders of every remembered place and
+// forgets the places where none is left. So a run killed in a folder the user never works in again
+// leaves nothing there for long.
+std::vector<std::filesystem::path> removeAbandonedWorkFoldersEverywhere();
+
 } // namespace qx::base

@@ -70,6 +70,15 @@ std::optional<std::string> databaseComment(ado::Connection& connection, std::str
     return optionalText(result.get(), 0, 0);
 }
 
+std::string_view shortenedName(std::string_view name, std::size_t bytes)
+{
+    if (name.size() <= bytes)
+        return name;
+    while (bytes > 0 && (static_cast<unsigned char>(name[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return name.substr(0, bytes);
+}
+
 void setDatabaseComment(ado::Connection& connection, std::string_view name, const std::optional<std::string>& text)
 {
     executeFormatted(connection, "COMMENT ON DATABASE %I IS %L", {std::string(name), text});

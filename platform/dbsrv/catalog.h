@@ -28,6 +28,10 @@ struct DatabaseEntry {
     std::optional<std::string> comment;
 };
 
+// The longest start of the name of at most `bytes` bytes that ends between characters, to make
+// room for a suffix.
+std::string_view shortenedName(std::string_view name, std::size_t bytes);
+
 bool databaseExists(ado::Connection& connection, std::string_view name);
 // Every database but the templates, by name.
 std::vector<DatabaseEntry> listDatabases(ado::Connection& connection);

@@ -9,6 +9,7 @@
 #include "platform/base/tempfile.h"
 #include "platform/base/workfolder.h"
 #include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
 
 #include <libpq-fe.h>
 #include <sys/stat.h>
@@ -142,6 +143,17 @@ std::uintmax_t expectedDumpSize(const ToolLogin& login)
     }
     PQfinish(conn);
     return size;
+}
+
+// A copy is made under a name of its own, held by a lock of the session that makes it, and takes its
+// name and its comment in one transaction once whole: under the copy's name there is only ever a whole
+// copy bearing its comment. What a killed copy left keeps the making name, without a comment and
+// with its lock free, until removeAbandonedCopies.
+constexpr std::string_view kMakingSuffix = "-tworzona";
+
+std::string makingLockName(std::string_view database)
+{
+    return "kopiowanie:" + std::string(database);
 }
 
 // A literal of an SQL text in standard form ('…' with quotes doubled) from `at`, which it passes.
@@ -395,9 +407,10 @@ CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::s
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target,
                         const std::optional<std::string>& commentOfCopy)
 {
+    const auto [making, lock] = heldFreeName(server.shared_from_this(), target, kMakingSuffix, makingLockName);
     CopyMethod method = CopyMethod::Template;
     try {
-        createDatabase(server, target, {.templateName = std::string(source), .icuLocale = {}});
+        createDatabase(server, making, {.templateName = std::string(source), .icuLocale = {}});
     } catch (const ado::DbException& e) {
         if (e.error().sqlState != kObjectInUse)
             throw;
@@ -408,16 +421,53 @@ CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::s
         const base::WorkFolder work(temporary, kCopyFolderPrefix);
         const std::filesystem::path dump = work.path() / "kopia.dump";
         dumpDatabase(server, source, dump);
-        createDatabase(server, target, {.templateName = "template0", .icuLocale = databaseDetails(server, source).icuLocale});
+        createDatabase(server, making, {.templateName = "template0", .icuLocale = databaseDetails(server, source).icuLocale});
         try {
-            restoreDatabase(server, dump, target);
+            restoreDatabase(server, dump, making);
         } catch (...) {
-            dropDatabase(server, target);
+            dropDatabase(server, making);
             throw;
         }
     }
-    setDatabaseComment(server, target, commentOfCopy);
+    try {
+        server.beginTrans();
+        renameDatabase(server, making, target);
+        setDatabaseComment(server, target, commentOfCopy);
+        server.commitTrans();
+    } catch (...) {
+        try {
+            if (server.transactionLevel() > 0)
+                server.rollbackTrans();
+            dropDatabase(server, making);
+        } catch (const std::exception&) {
+            // the copy's own failure is the one to report; the next copy removes what stays
+        }
+        throw;
+    }
     return method;
+}
+
+std::vector<AbandonedDatabase> removeAbandonedCopies(const std::shared_ptr<ado::Connection>& server)
+{
+    std::vector<AbandonedDatabase> found;
+    for (const DatabaseEntry& entry : listDatabases(*server)) {
+        if (entry.comment || !hasSuffixedName(entry.name, kMakingSuffix) || lockHeld(*server, makingLockName(entry.name)))
+            continue;
+        // Taken while it goes, so that no copy begins under the name meanwhile. Nothing tells a
+        // database the user named so from a copy cut short but its sessions: one in use stays, and a
+        // tool of the killed copy still at work in it leaves it to a sweep after the tool ends.
+        const auto lock = ExclusiveLock::tryTake(server, makingLockName(entry.name));
+        if (!lock || !otherSessions(*server, entry.name).empty())
+            continue;
+        AbandonedDatabase left{entry.name, {}};
+        try {
+            dropDatabase(*server, entry.name);
+        } catch (const std::exception& e) {
+            left.failure = e.what();
+        }
+        found.push_back(std::move(left));
+    }
+    return found;
 }
 
 } // namespace qx::dbsrv

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx::dbsrv {
 
@@ -101,9 +102,18 @@ enum class CopyMethod {
 
 // Makes `target` a copy of `source`, comment included. The connection must not be on `source`.
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target);
-// The same with a comment of the copy's own, set once the copy is whole: a copy cut short has no
-// comment, and no whole copy ever bears the source's.
+// The same with a comment of the copy's own. The copy is made under a name of its own ("<target>-tworzona")
+// and takes its name together with its comment once whole: a database under `target` is always a
+// whole copy with that comment, and one cut short keeps the making name until removeAbandonedCopies.
 CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::string_view target,
                         const std::optional<std::string>& commentOfCopy);
+
+struct AbandonedDatabase {
+    std::string name;
+    std::string failure; // why it could not be dropped; empty when it was
+};
+// Drops the databases that copies cut short left (their maker's session gone, nobody on them) and
+// names them.
+std::vector<AbandonedDatabase> removeAbandonedCopies(const std::shared_ptr<ado::Connection>& server);
 
 } // namespace qx::dbsrv

@@ -1,6 +1,9 @@
 #include "platform/dbsrv/sessions.h"
 
+#include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/query.h"
+
+#include <algorithm>
 
 namespace qx::dbsrv {
 
@@ -13,6 +16,8 @@ namespace {
 // The first key of the two-key advisory locks, so that they never meet another program's locks.
 constexpr const char* kLockSpace = "1363166274"; // "QXDB"
 constexpr const char* kTerminateWaitMilliseconds = "10000";
+// Room for a suffix such as "-odtwarzana_12" behind a shortened name.
+constexpr std::size_t kSuffixRoom = 16;
 
 } // namespace
 
@@ -76,6 +81,39 @@ ExclusiveLock::~ExclusiveLock()
     } catch (const std::exception&) {
         // a session that is gone holds no lock
     }
+}
+
+bool lockHeld(ado::Connection& connection, std::string_view name)
+{
+    const auto result = query(connection,
+                              "SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                              "AND objsubid = 2 AND classid = $1::oid AND objid = hashtext($2::text)::oid)",
+                              {std::string(kLockSpace), std::string(name)});
+    return boolean(result.get(), 0, 0);
+}
+
+std::pair<std::string, ExclusiveLock> heldFreeName(const std::shared_ptr<ado::Connection>& connection,
+                                                   std::string_view name, std::string_view suffix,
+                                                   const std::function<std::string(std::string_view)>& lockName)
+{
+    const std::string stem = std::string(shortenedName(name, kMaxDatabaseNameBytes - kSuffixRoom)) + std::string(suffix);
+    std::string candidate = stem;
+    for (int n = 1;; ++n) {
+        if (!databaseExists(*connection, candidate))
+            if (auto lock = ExclusiveLock::tryTake(connection, lockName(candidate)))
+                return {candidate, std::move(*lock)};
+        candidate = stem + "_" + std::to_string(n);
+    }
+}
+
+bool hasSuffixedName(std::string_view database, std::string_view suffix)
+{
+    const auto at = database.rfind(suffix);
+    if (at == std::string_view::npos || at == 0)
+        return false;
+    const std::string_view rest = database.substr(at + suffix.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '_' &&
+                            std::ranges::all_of(rest.substr(1), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 } // namespace qx::dbsrv

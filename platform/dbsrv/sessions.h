@@ -4,10 +4,12 @@
 
 #include "platform/ado/connection.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qx::dbsrv {
@@ -53,5 +55,17 @@ private:
     std::shared_ptr<ado::Connection> connection_;
     std::string name_;
 };
+
+// Whether a session of the server, on whichever database, holds the lock of `name`.
+bool lockHeld(ado::Connection& connection, std::string_view name);
+
+// A database name of `name` and `suffix` (then "_1", "_2", …), `name` shortened to keep it within the
+// server's 63 bytes, that no database has and whose lock (named by `lockName` after the candidate) no
+// session holds; the lock comes with it, taken for the connection's session.
+std::pair<std::string, ExclusiveLock> heldFreeName(const std::shared_ptr<ado::Connection>& connection,
+                                                   std::string_view name, std::string_view suffix,
+                                                   const std::function<std::string(std::string_view)>& lockName);
+// Whether the name is one heldFreeName gives for `suffix`: "<name><suffix>" or "<name><suffix>_<n>".
+bool hasSuffixedName(std::string_view database, std::string_view suffix);
 
 } // namespace qx::dbsrv

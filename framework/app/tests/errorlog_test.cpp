@@ -18,6 +18,10 @@ TEST(ErrorLog, RecordBytes)
     EXPECT_EQ(errorLogRecord("PC7", "quillon", "Tekst\n0x80004005 - {X}\nSzczegół"),
               stars + "\nKomputer: PC7, aplikacja: quillon, BŁĄD:\n\nTekst\n0x80004005 - {X}\nSzczegół\n" + stars +
                   "\n\n");
+    // A path cut inside a letter, a byte of another code page: the record stays UTF-8 and says which bytes.
+    EXPECT_EQ(errorLogRecord("PC\xB3", "quillon", "Plik /dane/\xC5.cti, \xE9t\xE9"),
+              stars + "\nKomputer: PC\\xB3, aplikacja: quillon, BŁĄD:\n\nPlik /dane/\\xC5.cti, \\xE9t\\xE9\n" +
+                  stars + "\n\n");
 }
 
 TEST(ErrorLog, NamedAfterTheProgram)

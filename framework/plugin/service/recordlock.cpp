@@ -33,10 +33,11 @@ const std::string kRemoveStaleRow =
     " AND l.classid = " + std::to_string(kRecordLockSpace) + "::oid AND l.objid = b.obl_Klucz::oid)";
 
 // The advisory lock is taken by the statement that inserts the row, so the row is never visible to
-// another session without it.
+// another session without it. An object already held gives no row rather than an error, which the
+// server would log at every refusal.
 const std::string kInsertRow =
     "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
-    " RETURNING obl_Klucz, pg_try_advisory_lock(" + std::to_string(kRecordLockSpace) + ", obl_Klucz) AS zajety";
+    " ON CONFLICT (obid, obextra, obtype) DO NOTHING RETURNING obl_Klucz, pg_try_advisory_lock(" + std::to_string(kRecordLockSpace) + ", obl_Klucz) AS zajety";
 
 // The row goes and the session lets go of its key in one statement (a data-changing WITH always runs).
 const std::string kDeleteRow = "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
@@ -166,6 +167,7 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
         if (!isConflict(e)) throw;
         return false;
     }
+    if (PQntuples(row.get()) == 0) return false;
     m_nRowKey = static_cast<std::int32_t>(std::stol(textAt(row.get(), 0)));
     m_bLocked = true;
     if (textAt(row.get(), 1) != "t") {

@@ -15,12 +15,14 @@ void CReportCreator::Begin(const std::string& name, Bind bind)
         return;
     m_pLog.reset();
     m_nOperation = -1;
+    m_bFailed = false;
     qx::com::ComPtr<IRaport> log;
     if (FAILED(log.createInstance(CLSID_CoRaport)))
         return;
     bind(*log);
     long id = -1;
-    if (FAILED(log->NowaOperacja(name.c_str(), "", &id)))
+    const auto running = log.tryAs<IRaport2>();
+    if (FAILED(running ? running->OtworzOperacje(name.c_str(), "", &id) : log->NowaOperacja(name.c_str(), "", &id)))
         id = -1;
     m_pLog = std::move(log);
     m_nOperation = id;
@@ -31,6 +33,14 @@ void CReportCreator::BeginOperation(IUnknown* instance, const std::string& name)
     Begin(name, [instance](IRaport& log) { log.Init(instance); });
 }
 
+void CReportCreator::BeginOperation(IUnknown* instance, IDispatch* connection, const std::string& name)
+{
+    Begin(name, [instance, connection](IRaport& log) {
+        log.Init(instance);
+        log.put_Connection(connection);
+    });
+}
+
 void CReportCreator::BeginOperation(IDispatch* connection, long userId, const std::string& name)
 {
     Begin(name, [connection, userId](IRaport& log) {
@@ -39,10 +49,9 @@ void CReportCreator::BeginOperation(IDispatch* connection, long userId, const st
     });
 }
 
-void CReportCreator::AddDetail(long client, const std::string& status)
+bool CReportCreator::AddDetail(long client, const std::string& status)
 {
-    if (Writing())
-        m_pLog->DodajSzczegol(m_nOperation, client, status.c_str());
+    return !Writing() || SUCCEEDED(m_pLog->DodajSzczegol(m_nOperation, client, status.c_str()));
 }
 
 void CReportCreator::SetFailed()
@@ -50,7 +59,17 @@ void CReportCreator::SetFailed()
     if (!Writing())
         return;
     m_pLog->UstawStatusy(m_nOperation, kOperationFailedStatus);
+    m_bFailed = true;
+}
+
+void CReportCreator::EndOperation()
+{
+    if (m_pLog && m_nOperation >= 1)
+        if (const auto running = m_pLog.tryAs<IRaport2>())
+            running->ZamknijOperacje(m_nOperation);
+    m_pLog.reset();
     m_nOperation = -1;
+    m_bFailed = false;
 }
 
 } // namespace qx::flg

@@ -4,6 +4,7 @@
 #include "flg_test_support.h"
 
 #include "framework/app/repositories.h"
+#include "platform/ado/testing/test_database.h"
 #include "platform/base/tempfile.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
@@ -356,6 +357,23 @@ TEST_F(ObjectTest, LockOfTheSameObjectTwiceKeepsOneRow)
     EXPECT_EQ(lock.Unlock(), S_OK);
     connection->collectDetached();
     EXPECT_EQ(count("vel_blokada"), "0");
+}
+
+// A refusal is the lock working, not a failure: it leaves the server's log as it was.
+TEST_F(ObjectTest, ARefusedLockWritesNothingIntoTheServersLog)
+{
+    const std::string before = "przed odmowami blokady " + db.office.database.name();
+    qx::ado::testing::serverLogThrough(before);
+    CFlgRecordLock holder(FLG_E_LOCKED);
+    ASSERT_EQ(holder.LockOnConnection(db.office.connect(), "ws", "ala", 5, 7345, 0), S_OK);
+    CFlgRecordLock other(FLG_E_LOCKED);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(other.LockOnConnection(db.office.connect(), "ws2", "ola", 5, 7345, 0), FLG_E_LOCKED);
+    EXPECT_NE(other.GetMessage().find("„ala” na stanowisku „ws”"), std::string::npos) << other.GetMessage();
+    const std::string log = qx::ado::testing::serverLogThrough("po odmowach blokady " + db.office.database.name());
+    const std::string meanwhile = log.substr(log.rfind(before));
+    EXPECT_EQ(meanwhile.find("(7345, 0, 5)"), std::string::npos) << "no error line for a refusal";
+    EXPECT_EQ(holder.Unlock(), S_OK);
 }
 
 // Workstations racing for one object, each on its own connection: a refusal names the holder, or,

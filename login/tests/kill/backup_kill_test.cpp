@@ -58,11 +58,14 @@ protected:
         for (const fs::path& folder : {root_, root_ / "praca", root_ / "archiwa", root_ / "tmp"})
             fs::create_directories(folder);
         ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        // The places the runs work in are remembered apart from other programs' runs.
+        ::setenv("XDG_STATE_HOME", (root_ / "stan").c_str(), 1);
     }
 
     void TearDown() override
     {
         ::unsetenv("TMPDIR");
+        ::unsetenv("XDG_STATE_HOME");
         fs::remove_all(root_);
         // The restores made databases the role owns.
         const auto server = dbsrv::testing::serverConnection();
@@ -71,12 +74,12 @@ protected:
     }
 
     WorkerRun run(const std::string& operation, const std::string& database, const std::string& step = {},
-                  int nth = 1, const std::function<bool()>& killWhen = {}) const
+                  int nth = 1, const std::function<bool()>& killWhen = {}, const fs::path& archive = {}) const
     {
         return base::testing::runWorker("qx_backup_worker",
                                         {operation, ado::testing::testClusterLocation().socketDir.string(), role_,
-                                         "tajne hasło", database, archive().string(), (root_ / "praca").string(), step,
-                                         std::to_string(nth)},
+                                         "tajne hasło", database, (archive.empty() ? this->archive() : archive).string(),
+                                         (root_ / "praca").string(), step, std::to_string(nth)},
                                         killWhen);
     }
 
@@ -149,6 +152,25 @@ TEST_F(KilledBackups, ABackupKilledAtAnyStepLeavesNoArchiveAndItsLeftoversGoWith
         for (const std::string& name : entries(archives))
             fs::remove(archives / name);
     }
+}
+
+// The user never backs up into that folder again: the next backup anywhere removes what the killed
+// one left there, and says so.
+TEST_F(KilledBackups, WhatAKilledBackupLeftBesideItsArchiveGoesWithTheNextBackupElsewhere)
+{
+    const fs::path archives = root_ / "archiwa";
+    const WorkerRun killed = run("backup", source_.name(), "", 1, [&] { return stagingIn(archives); });
+    ASSERT_TRUE(killed.killed) << killed.output;
+    ASSERT_TRUE(stagingIn(archives));
+
+    fs::create_directories(root_ / "inne");
+    const WorkerRun elsewhere = run("backup", source_.name(), "", 1, {}, root_ / "inne" / "kopia.iar");
+    ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+    EXPECT_THAT(elsewhere.output, HasSubstr("KOMUNIKAT Usunięto folder roboczy przerwanej archiwizacji lub "
+                                            "dearchiwizacji „" + (archives / ".qx-zapis-").string()));
+    EXPECT_TRUE(fs::is_empty(archives)) << "nothing of the killed backup stays beside its archive";
+    EXPECT_TRUE(fs::exists(root_ / "inne" / "kopia.iar"));
+    EXPECT_TRUE(fs::is_empty(root_ / "praca"));
 }
 
 TEST_F(KilledBackups, ARestoreKilledAtAnyStepLeavesTheDatabaseAsItWasAndItsLeftoversGoWithTheNextRun)

@@ -6,11 +6,17 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+#include <fstream>
+#include <iterator>
 
 namespace qx::ado::testing {
 
@@ -93,6 +99,35 @@ ClusterLocation testClusterLocation()
 }
 
 void useTestCluster() { LocalServer::replaceCurrent(testClusterLocation()); }
+
+std::string serverLogThrough(const std::string& marker)
+{
+    useTestCluster();
+    try {
+        maintenanceConnection()->run("SELECT $1::integer", {{0, marker}}, false);
+    } catch (const DbException&) {
+        // the marker, as meant: the server logs the text it could not take
+    }
+    const std::filesystem::path data = testClusterLocation().dataDir;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        std::string text;
+        std::vector<std::filesystem::path> files{data / "server.log"};
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(data / "log", ignored))
+            files.push_back(entry.path());
+        // Named by the time they were begun: read in the order written.
+        std::sort(files.begin() + 1, files.end());
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (text.find(marker) != std::string::npos)
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    throw std::runtime_error("the server's log never showed " + marker);
+}
 
 void removeThrowawayCluster(const ClusterLocation& location)
 {

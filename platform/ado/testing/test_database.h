@@ -25,6 +25,11 @@ void useTestCluster();
 // behind when it was interrupted goes with it.
 void removeThrowawayCluster(const ClusterLocation& location);
 
+// Everything the test run's server has written to its logs, in order, read once `marker` shows in
+// them: the marker is made an error on the server, so that what came before it has been written.
+// Throws when it does not show within ten seconds.
+std::string serverLogThrough(const std::string& marker);
+
 class TestDatabase {
 public:
     // Creates a database with a unique name and makes "(local)" the test cluster.

@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace qx::ado {
 namespace {
@@ -100,6 +104,50 @@ TEST_F(LocalServerLife, CreatedOnDemandReusedWhileRunningStoppedOnRequest)
     EXPECT_TRUE(server.isRunning());
     EXPECT_NE(postmasterPid(location_), firstPid);
     LocalServer::replaceCurrent(previous);
+}
+
+TEST_F(LocalServerLife, TheServersLogTurnsOverBySizeAndAgeAndItsOldestFilesGo)
+{
+    const LocalServer server(location_);
+    server.ensureRunning();
+    const ClusterLocation previous = LocalServer::current();
+    LocalServer::replaceCurrent(location_);
+    std::string settings;
+    {
+        auto connection = Connection::create();
+        connection->open("Data Source=(local);Initial Catalog=master;Trusted_Connection=Yes;");
+        const auto result = connection->run(
+            "SELECT current_setting('logging_collector') || ' ' || current_setting('log_rotation_size') || ' ' || "
+            "current_setting('log_rotation_age') || ' ' || pg_current_logfile()",
+            {}, false);
+        settings = PQgetvalue(result.get(), 0, 0);
+    }
+    LocalServer::replaceCurrent(previous);
+    ASSERT_TRUE(settings.starts_with("on 10MB 1d log/serwer-")) << settings;
+    const fs::path logs = location_.dataDir / "log";
+    const fs::path current = location_.dataDir / settings.substr(settings.find("log/"));
+    struct stat info {};
+    ASSERT_EQ(stat(current.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "it names the user's databases";
+
+    // Older files, one of them unchanged for three weeks, and a file that is not the server's.
+    for (int n = 0; n < 10; ++n)
+        std::ofstream(logs / ("serwer-2001-01-01_0000" + std::to_string(10 + n) + ".log")) << "stary\n";
+    const fs::path aged = logs / "serwer-2002-01-01_000000.log";
+    std::ofstream(aged) << "stary\n";
+    fs::last_write_time(aged, fs::file_time_type::clock::now() - std::chrono::days(21));
+    std::ofstream(logs / "notatki.txt") << "moje\n";
+    server.removeOldServerLogs();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(logs))
+        left.push_back(entry.path().filename().string());
+    std::ranges::sort(left);
+    std::vector<std::string> expected{"notatki.txt"};
+    for (int n = 4; n < 10; ++n)
+        expected.push_back("serwer-2001-01-01_0000" + std::to_string(10 + n) + ".log");
+    expected.push_back(current.filename().string());
+    std::ranges::sort(expected);
+    EXPECT_EQ(left, expected) << "the newest eight stay, none older than two weeks, the one in use always";
 }
 
 std::string failureText(const LocalServer& server)

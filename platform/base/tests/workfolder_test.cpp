@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 using namespace qx::base;
@@ -115,6 +116,41 @@ TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
     EXPECT_EQ(removeAbandonedWorkFolders(root_, "qx-kopia-", true), std::vector<fs::path>{lockless});
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia-moje zapiski"));
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia"));
+}
+
+// A run killed in a folder that no later run of its kind works in is found all the same: the places
+// of work folders are remembered from before the folders are made.
+TEST_F(Scratch, ASweepOfEveryPlaceRemovesWhatKilledRunsLeftWhereverTheyWorked)
+{
+    const char* const oldState = std::getenv("XDG_STATE_HOME");
+    const std::string keptState = oldState ? oldState : "";
+    ::setenv("XDG_STATE_HOME", (root_ / "stan").c_str(), 1);
+    for (const char* place : {"archiwa", "praca", "inne"})
+        fs::create_directories(root_ / place);
+    const fs::path archive = folderOfAKilledProcess(root_ / "archiwa", ".qx-zapis-");
+    const fs::path work = folderOfAKilledProcess(root_ / "praca", "qx-kopia-");
+    std::vector<fs::path> left;
+    {
+        const WorkFolder running(root_ / "inne", "qx-kopia-");
+        fs::create_directories(root_ / "praca" / "qx-kopia-moje zapiski");
+        left = removeAbandonedWorkFoldersEverywhere();
+        std::ranges::sort(left);
+        EXPECT_EQ(left, (std::vector<fs::path>{archive, work}));
+        EXPECT_TRUE(fs::exists(running.path()));
+        EXPECT_TRUE(fs::exists(root_ / "praca" / "qx-kopia-moje zapiski"));
+        const auto places = readFileIfExists(root_ / "stan" / "velmora-qx" / "miejsca-robocze");
+        ASSERT_TRUE(places);
+        EXPECT_EQ(*places, "qx-kopia-\t" + (root_ / "inne").string() + "\nqx-kopia-\t" + (root_ / "praca").string() +
+                               "\n")
+            << "a place with nothing left of the program's is forgotten";
+    }
+    fs::remove_all(root_ / "praca" / "qx-kopia-moje zapiski");
+    EXPECT_TRUE(removeAbandonedWorkFoldersEverywhere().empty());
+    EXPECT_EQ(readFileIfExists(root_ / "stan" / "velmora-qx" / "miejsca-robocze"), "");
+    if (oldState)
+        ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(Scratch, AFileGetsItsNameWholeAndReplacesAnotherOnlyWhenAllowed)

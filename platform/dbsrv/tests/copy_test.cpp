@@ -21,6 +21,7 @@ namespace {
 using testing::connectTo;
 using testing::DropAtEnd;
 using testing::serverConnection;
+using testing::sessionsEnd;
 using testing::uniqueName;
 
 std::string count(ado::Connection& connection, const char* sql)
@@ -141,6 +142,27 @@ TEST_F(Copy, AnExistingTargetIsNeverReplaced)
     createDatabase(*server_, target_);
     EXPECT_THROW(copyDatabase(*server_, source_, target_), std::exception);
     EXPECT_TRUE(databaseExists(*server_, target_)) << "an existing database is never dropped by a copy";
+}
+
+// What a killed copy left goes, but never from under a session: nothing else tells it from a
+// database the user named so.
+TEST_F(Copy, ACopyCutShortGoesOnlyOnceNobodyIsOnIt)
+{
+    const std::string making = target_ + "-tworzona";
+    const DropAtEnd dropMaking({making});
+    createDatabase(*server_, making);
+    const auto named = [&] {
+        return std::ranges::count(removeAbandonedCopies(server_), making, &AbandonedDatabase::name);
+    };
+    {
+        const auto someone = connectTo(making);
+        EXPECT_EQ(named(), 0);
+        EXPECT_TRUE(databaseExists(*server_, making));
+        EXPECT_NO_THROW(someone->executeNoRecords("SELECT 1")) << "nobody is thrown out";
+    }
+    ASSERT_TRUE(sessionsEnd("datname = '" + making + "'"));
+    EXPECT_EQ(named(), 1);
+    EXPECT_FALSE(databaseExists(*server_, making));
 }
 
 } // namespace

@@ -26,6 +26,13 @@ OfficeOperationLog::OfficeOperationLog(IFlgInstance* instance)
     const HRESULT hr = m_log->Init(instance);
     if (FAILED(hr))
         throw com::ComError(hr, com::takeErrorInfo());
+    m_running = m_log.as<IRaport2>();
+}
+
+OfficeOperationLog::~OfficeOperationLog()
+{
+    for (const long operation : m_opened)
+        warnIfFailed(m_running->ZamknijOperacje(operation), "koniec operacji");
 }
 
 long OfficeOperationLog::NewOperation(const std::string& name, const std::string& period, DATE time)
@@ -33,9 +40,12 @@ long OfficeOperationLog::NewOperation(const std::string& name, const std::string
     if (time != 0)
         warnIfFailed(m_log->put_Data(time), "data operacji");
     long id = kNoneLong;
-    const HRESULT hr = m_log->NowaOperacja(name.c_str(), period.c_str(), &id);
+    const HRESULT hr = m_running->OtworzOperacje(name.c_str(), period.c_str(), &id);
     warnIfFailed(hr, "nowa operacja");
-    return SUCCEEDED(hr) ? id : kNoneLong;
+    if (FAILED(hr))
+        return kNoneLong;
+    m_opened.push_back(id);
+    return id;
 }
 
 void OfficeOperationLog::AddDetail(long operation, long client, const std::string& status)

@@ -1,6 +1,7 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
 #include "dbman/core/properties.h"
+#include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -118,10 +119,23 @@ IUnknown* CoComplexBackup::findInterface(REFIID iid)
 std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
 {
     return std::make_unique<RunLog>(*this, [this](const std::string& name) {
-        if (instance_) {
+        // On a connection of the log's own: the office connection leaves the office database while a
+        // restore replaces it, and the log is written meanwhile.
+        std::shared_ptr<ado::Connection> own;
+        try {
+            if (!office_.database.empty())
+                own = openDatabase(office_);
+        } catch (const base::Error&) {
+            // the office connection serves, as far as it can
+        }
+        const auto written = own ? own : connection_;
+        if (instance_ && own) {
+            const com::ComPtr<IDispatch> connection(ado::wrapConnection(own));
+            BeginOperation(instance_.get(), connection.get(), name);
+        } else if (instance_) {
             BeginOperation(instance_.get(), name);
-        } else if (connection_ && userId_ > 0) {
-            const com::ComPtr<IDispatch> connection(ado::wrapConnection(connection_));
+        } else if (written && userId_ > 0) {
+            const com::ComPtr<IDispatch> connection(ado::wrapConnection(written));
             BeginOperation(connection.get(), userId_, name);
         }
     });
@@ -141,6 +155,20 @@ std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<
     const std::lock_guard lock(engineLock_);
     engine_ = engine;
     return engine;
+}
+
+void CoComplexBackup::SweepLeftovers()
+{
+    const auto office = OfficeConnection();
+    const std::vector<std::string> removed = login::RemoveLeftovers(office);
+    const auto tell = [&](const std::string& text) {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
+    };
+    for (const std::string& sentence : removed)
+        tell(sentence);
+    if (const HRESULT logged = login::LogLeftovers(removed, office, userId_ > 0 ? userId_ : kNoLogUser); FAILED(logged))
+        tell("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych operacji: " +
+             com::errorText(logged));
 }
 
 HRESULT CoComplexBackup::Finish(const RunResult& result)
@@ -172,6 +200,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);
+        SweepLeftovers();
         log_ = MakeLog();
         return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
@@ -272,6 +301,7 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
                 request.databases.push_back(std::move(target));
             }
         }
+        SweepLeftovers();
         log_ = MakeLog();
         const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
         if (interactive_)

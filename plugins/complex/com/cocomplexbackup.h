@@ -65,6 +65,9 @@ private:
 
     std::shared_ptr<ado::Connection> OfficeConnection();
     HRESULT Finish(const RunResult& result);
+    // What killed runs left, wherever the program worked, goes before a run; its messages and the
+    // office's operation log say what went.
+    void SweepLeftovers();
     // The engine of the run that starts; Abort reaches it from any thread.
     std::shared_ptr<ComplexBackupEngine> StartEngine(std::function<bool(const std::string&)> question = {});
     // The run's operation log: through the host, else the office connection and the user.

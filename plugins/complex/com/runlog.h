@@ -1,8 +1,8 @@
 #pragma once
 // The operation log of a complex run, written through the task object's CReportCreator (IRaport):
-// the rows are kept while the run goes and written when it ends, because a restore of the office
-// database moves the office connection, which the log writes on, away from the log's tables
-// meanwhile.
+// the operation when the run begins, marked running until it ends, and each database's row as soon
+// as that database is done, so that a run that is killed leaves in the log what it did to every
+// database up to the kill.
 
 #include "framework/plugin/service/reportcreator.h"
 #include "plugins/complex/backup/complexbackup.h"
@@ -16,7 +16,10 @@ namespace qx::complex {
 
 class RunLog : public OperationLog {
 public:
-    // `begin` opens the named operation on the creator (through the host or a connection).
+    // `begin` opens the named operation on the creator (through the host or a connection). A restore
+    // of the office database replaces the database the log is written in, and ends the sessions on
+    // it: the operation is then opened again by `begin`, in the database that stands, with the rows
+    // so far.
     RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin);
 
     void Open(const std::string& operation) override;

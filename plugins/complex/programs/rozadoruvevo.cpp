@@ -5,6 +5,7 @@
 #include "dbman/core/properties.h"
 #include "framework/app/errorlog.h"
 #include "framework/plugin/service/reportcreator.h"
+#include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
@@ -45,6 +46,13 @@ protected:
     IUnknown* findInterface(REFIID iid) override { return qx::com::interfaceFromMap<IReportCreator>(this, iid); }
 };
 
+std::string hexCode(HRESULT hr)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    return code;
+}
+
 void writeLog(const std::string& entry)
 {
     try {
@@ -70,6 +78,13 @@ int main(int argc, char** argv)
     try {
         const TaskParameters parameters = readTaskParameters(file);
         const auto office = openDatabase(parameters.office);
+        const long user = parameters.userId > 0 ? parameters.userId : kNoLogUser;
+        // What killed runs left, wherever they worked, goes first; both logs say what went.
+        const std::vector<std::string> removed = qx::login::RemoveLeftovers(office);
+        for (const std::string& sentence : removed)
+            events.lines += sentence + "\n";
+        if (const HRESULT logged = qx::login::LogLeftovers(removed, office, user); FAILED(logged))
+            events.lines += "Nie można zapisać tego w dzienniku operacji biura (" + hexCode(logged) + ").\n";
         BackupRequest request;
         request.databases = databasesToBackUp(parameters, *office);
         request.workingFolder = parameters.workingFolder;
@@ -83,15 +98,14 @@ int main(int argc, char** argv)
         log->SetWriteReport(TRUE);
         RunLog operations(*log, [&](const std::string& name) {
             const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
-            log->BeginOperation(connection.get(), parameters.userId > 0 ? parameters.userId : kNoLogUser, name);
+            log->BeginOperation(connection.get(), user, name);
         });
         ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
         result = engine.Backup(request);
     } catch (const qx::base::Error& e) {
         result = {e.hr(), e.what(), {}};
     }
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result.hr));
-    writeLog("Zaplanowana archiwizacja zbiorcza (" + file + "), wynik " + code + ".\n" + events.lines + result.message);
+    writeLog("Zaplanowana archiwizacja zbiorcza (" + file + "), wynik " + hexCode(result.hr) + ".\n" + events.lines +
+             result.message);
     return runnerExitCode(result.hr);
 }

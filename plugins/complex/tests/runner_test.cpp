@@ -6,6 +6,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/utf8.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/schedule/taskparameters.h"
 #include "sql/schema.h"
@@ -105,6 +106,17 @@ protected:
             .value()
             .toText();
     }
+    // The office's log entries, oldest first: "<operation>:<client> <status>,…".
+    std::string entries() const
+    {
+        return office_
+            ->execute("SELECT COALESCE(string_agg(qrp_Operacja || ':' || COALESCE((SELECT string_agg(qrs_IdKontrahent "
+                      "|| ' ' || qrs_Opis, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol WHERE qrs_IdRaport = qrp_Id), "
+                      "''), ' / ' ORDER BY qrp_Id), '') FROM qrp_Raport")
+            ->fields()[0]
+            .value()
+            .toText();
+    }
     fs::path archive() const { return folder_ / "archiwa" / "VelQuillonQX.car"; }
     // The databases the archive gives back, unpacked aside and removed again.
     std::size_t databasesIn(const fs::path& car) const
@@ -155,6 +167,10 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
     const fs::path missing = folder_ / "nie ma.cti";
     EXPECT_EQ(run({"-fp", missing.string()}), 1);
     EXPECT_NE(runnerLog().find(missing.string()), std::string::npos) << runnerLog();
+    // A name that is no UTF-8 reaches the log as readable text.
+    EXPECT_EQ(run({"-fp", (folder_ / "nie ma\xFF\xC5.cti").string()}), 1);
+    EXPECT_TRUE(base::isValidUtf8(runnerLog()));
+    EXPECT_NE(runnerLog().find("nie ma\\xFF\\xC5.cti"), std::string::npos) << runnerLog();
 
     // A client the office no longer knows, whose database is gone, fails; the others are backed up.
     const fs::path file = folder_ / "zadanie.cti";
@@ -241,6 +257,42 @@ TEST_F(BackupRunner, ARunKilledAtAnyStepLeavesNoHalfArchiveAndItsLeftoversGoWith
         EXPECT_EQ(names, std::vector<std::string>{"VelQuillonQX.car"}) << "nothing half written beside it";
         fs::remove(archive());
     }
+}
+
+// The next run works in other folders: it removes all the same what the killed one left, says so in
+// its log and the office's, and the killed run's operation is marked interrupted.
+TEST_F(BackupRunner, WhatAKilledRunLeftGoesWithTheNextRunElsewhereAndBothLogsSaySo)
+{
+    const fs::path file = folder_ / "zadanie.cti";
+    writeTaskParameters(file, parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true}}));
+    const auto locker = client_.connect();
+    locker->beginTrans();
+    locker->executeNoRecords("LOCK TABLE dane IN ACCESS EXCLUSIVE MODE");
+    // The office done, the client's dump waiting.
+    const bool killed = runKilled({"-fp", file.string()}, [&] {
+        return entries().find(":-1 OK") != std::string::npos;
+    });
+    locker->rollbackTrans();
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(entries(), "Archiwizacja zbiorcza (w toku):-1 OK");
+    ASSERT_TRUE(holds(folder_ / "praca", "qx-kopia-"));
+
+    TaskParameters elsewhere = parameters(false, {{3, server_, "", "", client_.name(), "Klient „Łąka”", true}});
+    elsewhere.workingFolder = (folder_ / "praca2").string();
+    elsewhere.archiveFolder = (folder_ / "archiwa2").string();
+    fs::create_directories(elsewhere.workingFolder);
+    fs::create_directories(elsewhere.archiveFolder);
+    writeTaskParameters(file, elsewhere);
+    ASSERT_EQ(run({"-fp", file.string()}), 0) << runnerLog();
+    EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "the killed run's working folder is gone";
+    const std::string removed = "Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji „" +
+                                (folder_ / "praca" / "qx-kopia-").string();
+    EXPECT_NE(runnerLog().find(removed), std::string::npos) << runnerLog();
+    const std::string logged = entries();
+    EXPECT_TRUE(logged.starts_with("Archiwizacja zbiorcza (przerwana):-1 OK / "
+                                   "Usunięcie pozostałości przerwanych operacji:-1 " + removed))
+        << logged;
+    EXPECT_TRUE(logged.ends_with(" / Archiwizacja zbiorcza:-1 OK,3 OK")) << logged;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/window.h"
 #include "plugins/reports/common/classes.h"
 #include "plugins/reports/common/columns.h"
+#include "plugins/reports/log/raport.h"
 #include "plugins/reports/log/raportdlg.h"
 
 #include <QtCore/QtGlobal>
@@ -360,7 +361,32 @@ bool CRaportySvcView::SaveViewConfig(IStream* stream) { return !stream || m_wndF
 HRESULT CRaportySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
 {
     m_wndFilter.OnRefresh(id);
+    if (id == GUID_NULL) // the user's refresh of everything
+        MarkInterrupted();
     return CFlgGridView::OnFrameEvent(id, kind, data);
+}
+
+bool CRaportySvcView::CreateGridContainer()
+{
+    MarkInterrupted();
+    return CFlgGridView::CreateGridContainer();
+}
+
+void CRaportySvcView::RefreshData()
+{
+    MarkInterrupted();
+    CFlgGridView::RefreshData();
+}
+
+void CRaportySvcView::MarkInterrupted()
+{
+    try {
+        com::ComPtr<IDispatch> handle;
+        com::check(com::ComPtr<IFlgInstance>(Instance()).as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
+        MarkInterruptedOperations(ado::connectionOf(handle.get()));
+    } catch (const base::Error& e) {
+        qWarning("Nie można oznaczyć przerwanych operacji w dzienniku: %s", e.what());
+    }
 }
 
 bool CRaportySvcView::ConfirmDelete(std::size_t count)

@@ -82,6 +82,10 @@ public:
     // Ctrl+P prints the list as filtered, not one entry.
     void OnObjectPrint(UINT) override { m_wndList.PrintGrid(); }
     HRESULT OnFrameEvent(REFGUID id, long kind, const com::Variant& data) override;
+    // Entries of runs that ended without closing them are marked interrupted before they are shown:
+    // when the list is first read and whenever it is read again.
+    bool CreateGridContainer() override;
+    void RefreshData() override;
 
     // Asks once, then deletes every selected entry, going on past one that fails.
     void DeleteSelected();
@@ -93,6 +97,8 @@ protected:
     virtual bool ConfirmDelete(std::size_t count);
 
 private:
+    void MarkInterrupted();
+
     std::unique_ptr<QMenu> m_pContextMenu;
     bool m_bFilterCreated = false;
     bool m_bTitleCreated = false;

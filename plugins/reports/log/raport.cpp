@@ -22,6 +22,29 @@ constexpr const char* kInsertDetail =
     "INSERT INTO qrp_RaportSzczegol(qrs_IdRaport,qrs_IdKontrahent,qrs_Opis) VALUES(?,?,?)";
 constexpr const char* kUpdateStatuses = "UPDATE qrp_RaportSzczegol SET qrs_Opis=? WHERE qrs_IdRaport=?";
 
+// A running operation bears the mark behind its name; one whose run never closed it, the other.
+constexpr const char* kRunningMark = " (w toku)";
+constexpr const char* kInterruptedMark = " (przerwana)";
+// The advisory-lock class of running operations ("QXRP"): the session that writes an operation
+// holds its key while the run goes; the server lets it go when the session ends, however it ends.
+const std::string kRunningLockSpace = std::to_string(0x51585250);
+
+const std::string kInsertRunning =
+    std::string(kInsertOperation) + ", pg_try_advisory_lock(" + kRunningLockSpace + ", qrp_Id)";
+const std::string kUnmarkRunning =
+    "UPDATE qrp_Raport SET qrp_Operacja = left(qrp_Operacja, -char_length(?)) WHERE qrp_Id = ? AND "
+    "right(qrp_Operacja, char_length(?)) = ?";
+// Only a key the session holds is let go: the server logs a warning for any other.
+const std::string kUnlockRunning =
+    "SELECT pg_advisory_unlock(" + kRunningLockSpace + ", objid::integer) FROM pg_locks WHERE locktype = 'advisory' "
+    "AND granted AND objsubid = 2 AND pid = pg_backend_pid() AND classid = " + kRunningLockSpace +
+    "::oid AND objid = ?::integer::oid";
+const std::string kMarkInterrupted =
+    "UPDATE qrp_Raport r SET qrp_Operacja = left(qrp_Operacja, -char_length(?)) || ? "
+    "WHERE right(qrp_Operacja, char_length(?)) = ? AND NOT EXISTS (SELECT 1 FROM pg_locks l "
+    "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 AND l.classid = " + kRunningLockSpace +
+    "::oid AND l.objid = r.qrp_Id::oid AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))";
+
 // The log's texts are never NULL: a null string is stored as an empty one.
 Variant text(const char* value) { return Variant(std::string(value ? value : "")); }
 
@@ -29,6 +52,13 @@ Variant text(const char* value) { return Variant(std::string(value ? value : "")
 Variant user(long id) { return id == kNoLogUser ? Variant::null() : Variant(std::int32_t(id)); }
 
 } // namespace
+
+void MarkInterruptedOperations(const std::shared_ptr<ado::Connection>& connection)
+{
+    flg::boundCommand(connection, kMarkInterrupted,
+                      {text(kRunningMark), text(kInterruptedMark), text(kRunningMark), text(kRunningMark)})
+        ->execute();
+}
 
 CCoRaport::CCoRaport()
 {
@@ -40,6 +70,8 @@ IUnknown* CCoRaport::findInterface(REFIID iid)
 {
     if (iid == IRaport::iid)
         return static_cast<IRaport*>(this);
+    if (iid == IRaport2::iid)
+        return static_cast<IRaport2*>(this);
     return CComFlgObject::findInterface(iid);
 }
 
@@ -63,21 +95,54 @@ HRESULT CCoRaport::Init(IUnknown* instance)
     });
 }
 
-HRESULT CCoRaport::NowaOperacja(const char* name, const char* period, long* id)
+HRESULT CCoRaport::Insert(const std::string& insert, const std::string& name, const char* period, long* id)
 {
     if (!m_pConnection)
         return E_POINTER;
     return com::guarded([&] {
         const com::OleDateTime date = m_fixedDate ? *m_fixedDate : m_clock();
-        flg::CFlgScalarQuery insert(m_pConnection, ado::adInteger, -1);
-        const Variant key = insert.Execute(kInsertOperation, {text(name), text(period), Variant(date), user(m_nUser)});
+        flg::CFlgScalarQuery query(m_pConnection, ado::adInteger, -1);
+        const Variant key = query.Execute(insert, {Variant(name), text(period), Variant(date), user(m_nUser)});
         const long newId = key.vt() == VT_I4 ? long(key.get<VT_I4>()) : kNoLogUser;
         if (id)
             *id = newId;
-        if (m_pFactory)
-            if (const auto instance = m_pFactory.tryAs<IFlgInstance>())
-                instance->RefreshAllServices(clsid, 1, key);
+        Announce(1, newId);
         return S_OK;
+    });
+}
+
+void CCoRaport::Announce(long kind, long id)
+{
+    if (m_pFactory)
+        if (const auto instance = m_pFactory.tryAs<IFlgInstance>())
+            instance->RefreshAllServices(clsid, kind, Variant(std::int32_t(id)));
+}
+
+HRESULT CCoRaport::NowaOperacja(const char* name, const char* period, long* id)
+{
+    return Insert(kInsertOperation, name ? name : "", period, id);
+}
+
+HRESULT CCoRaport::OtworzOperacje(const char* name, const char* period, long* id)
+{
+    if (!m_pConnection)
+        return E_POINTER;
+    const HRESULT marked = com::guarded([&] { MarkInterruptedOperations(m_pConnection); });
+    if (FAILED(marked))
+        return marked;
+    return Insert(kInsertRunning, std::string(name ? name : "") + kRunningMark, period, id);
+}
+
+HRESULT CCoRaport::ZamknijOperacje(long operation)
+{
+    if (!m_pConnection)
+        return E_POINTER;
+    return com::guarded([&] {
+        const Variant key{std::int32_t(operation)};
+        flg::boundCommand(m_pConnection, kUnmarkRunning, {text(kRunningMark), key, text(kRunningMark), text(kRunningMark)})
+            ->execute();
+        flg::boundCommand(m_pConnection, kUnlockRunning, {key})->execute();
+        Announce(2, operation);
     });
 }
 

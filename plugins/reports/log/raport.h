@@ -1,7 +1,7 @@
 #pragma once
 // The operation log object: what bulk operations write through IRaport (an operation, its rows per
-// database, a status for all of them), and the record object of one log entry that the log view
-// shows and deletes.
+// database, a status for all of them) and IRaport2 (an operation marked running until its run closes
+// it), and the record object of one log entry that the log view shows and deletes.
 
 #include "interfaces/office.h"
 #include "framework/plugin/object/comflgobject.h"
@@ -14,7 +14,11 @@
 
 namespace qx::vantel {
 
-class CCoRaport : public flg::CComFlgObject, public IRaport {
+// The running operations whose runs ended without closing them (the program was killed, the
+// connection lost) get the interrupted mark in place of the running one.
+void MarkInterruptedOperations(const std::shared_ptr<ado::Connection>& connection);
+
+class CCoRaport : public flg::CComFlgObject, public IRaport, public IRaport2 {
 public:
     static constexpr CLSID clsid = CLSID_CoRaport;
 
@@ -28,6 +32,10 @@ public:
     HRESULT put_Connection(IDispatch* connection) override;
     HRESULT put_IdUzytkownik(long user) override;
     HRESULT put_Data(DATE date) override;
+
+    // IRaport2
+    HRESULT OtworzOperacje(const char* name, const char* period, long* id) override;
+    HRESULT ZamknijOperacje(long operation) override;
 
     CLSID GetObjectClsid() const override { return clsid; }
 
@@ -43,6 +51,9 @@ protected:
 
 private:
     HRESULT Execute(const char* sql, const std::vector<com::Variant>& inputs);
+    // Inserts the operation by `insert`, whose first value is its key, and tells open views of it.
+    HRESULT Insert(const std::string& insert, const std::string& name, const char* period, long* id);
+    void Announce(long kind, long id);
 
     std::shared_ptr<ado::Connection> m_pConnection;
     com::ComPtr<IFlgDataFactory> m_pFactory;

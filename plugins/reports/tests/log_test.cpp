@@ -1,6 +1,8 @@
 // The operation log object and the complex task's summary written through it.
 
 #include "framework/plugin/service/reportcreator.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
 #include "plugins/reports/log/raport.h"
 #include "plugins/reports/tests/vantel_test_support.h"
 
@@ -128,11 +130,52 @@ TEST_F(OperationLog, ANewEntryIsDatedAndSignedByTheHostsUser)
     EXPECT_EQ(row->fields()["qrp_IdUzytkownik"].value().get<VT_I4>(), 7);
 }
 
+// A run's operation bears the running mark until its run closes it; one whose session ended first
+// (its program killed) is marked interrupted by the next run that opens one, never one that goes on.
+TEST_F(OperationLog, ARunningOperationIsMarkedUntilItsRunClosesItAndAKilledRunsIsMarkedInterrupted)
+{
+    const auto onSession = [&](const std::shared_ptr<ado::Connection>& connection) {
+        auto log = newLog(false);
+        EXPECT_EQ(log->put_Connection(com::ComPtr<IDispatch>(ado::wrapConnection(connection)).get()), S_OK);
+        return log;
+    };
+    const auto going = onSession(db.office.connect());
+    long goingId = 0;
+    ASSERT_EQ(going->OtworzOperacje("Archiwizacja zbiorcza", "", &goingId), S_OK);
+    const auto killedSession = db.office.connect();
+    const auto killed = onSession(killedSession);
+    long killedId = 0;
+    ASSERT_EQ(killed->OtworzOperacje("Dearchiwizacja 'zbiorcza'", "", &killedId), S_OK);
+    EXPECT_EQ(killed->DodajSzczegol(killedId, 3, "OK"), S_OK);
+    const std::string pid = killedSession->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
+    db.exec("SELECT pg_terminate_backend(" + pid + ", 10000)");
+    const auto names = [&] { return db.query("SELECT qrp_Operacja FROM qrp_Raport ORDER BY qrp_Id"); };
+    EXPECT_EQ(names(), "Archiwizacja zbiorcza (w toku)\nDearchiwizacja 'zbiorcza' (w toku)\n");
+
+    const auto next = newLog();
+    long nextId = 0;
+    ASSERT_EQ(next->OtworzOperacje("Konwersja", "", &nextId), S_OK);
+    EXPECT_EQ(names(), "Archiwizacja zbiorcza (w toku)\nDearchiwizacja 'zbiorcza' (przerwana)\nKonwersja (w toku)\n");
+
+    EXPECT_EQ(going->ZamknijOperacje(goingId), S_OK);
+    EXPECT_EQ(next->ZamknijOperacje(nextId), S_OK);
+    EXPECT_EQ(going->ZamknijOperacje(goingId), S_OK) << "closed twice";
+    EXPECT_EQ(going->ZamknijOperacje(killedId), S_OK) << "another's";
+    EXPECT_EQ(names(), "Archiwizacja zbiorcza\nDearchiwizacja 'zbiorcza' (przerwana)\nKonwersja\n");
+    EXPECT_EQ(db.query("SELECT qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol"), "3|OK\n") << "its rows stay";
+    // The views heard of each operation opened and closed.
+    std::vector<long> kinds;
+    for (const auto& heard : db.notifications())
+        kinds.push_back(heard.kind);
+    EXPECT_EQ(kinds, (std::vector<long>{1, 2}));
+}
+
 // A complex task that writes its summary through the log created by its CLSID.
 class Task : public qx::com::ObjectRoot, public flg::CReportCreator {
 public:
     using CReportCreator::AddDetail;
     using CReportCreator::BeginOperation;
+    using CReportCreator::EndOperation;
     using CReportCreator::SetFailed;
 
 protected:
@@ -172,9 +215,11 @@ TEST_F(TaskSummary, AFailedRunIsMarkedOnceAndWritesNothingAfterwards)
                          "Konwersja");
     ASSERT_GT(task->OperationId(), first);
     task->AddDetail(5, "OK");
+    const long second = task->OperationId();
+    task->EndOperation();
+    EXPECT_EQ(task->OperationId(), -1);
     EXPECT_EQ(db.query("SELECT qrp_Operacja, qrp_IdUzytkownik, qrs_IdKontrahent, qrs_Opis FROM qrp_Raport "
-                       "JOIN qrp_RaportSzczegol ON qrs_IdRaport = qrp_Id WHERE qrp_Id = " +
-                       std::to_string(task->OperationId())),
+                       "JOIN qrp_RaportSzczegol ON qrs_IdRaport = qrp_Id WHERE qrp_Id = " + std::to_string(second)),
               "Konwersja|NULL|5|OK\n");
 }
 

@@ -1,6 +1,8 @@
 // The operation log as the frame shows it: its entries under the filter, the service's menu and
 // buttons, deleting selected entries and showing one in its dialog.
 
+#include "platform/ado/com_objects.h"
+#include "platform/ado/recordset.h"
 #include "platform/com/class_registry.h"
 #include "plugins/reports/log/logview.h"
 #include "plugins/reports/log/raport.h"
@@ -71,6 +73,28 @@ protected:
         return ids;
     }
 
+    // The entry's dialog as shown: its header texts and its help button's caption, then its rows
+    // ("client|status", sorted).
+    std::pair<std::vector<std::string>, std::vector<std::string>> shownEntry(long id)
+    {
+        auto entry = com::makeObject<CCoRaport>();
+        EXPECT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(id))), S_OK);
+        CRaportDlg dialog(entry.get(), nullptr);
+        std::vector<std::string> texts, rows;
+        QTimer::singleShot(0, [&] {
+            for (UINT item : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser, UINT(IDHELP)})
+                texts.push_back(ui::windowText(ui::dialogItem(&dialog, item)));
+            auto* grid = dialog.m_pRows->Grid();
+            for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
+                rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
+                               grid->Model().index(r, 1).data().toString().toStdString());
+            dialog.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+        std::sort(rows.begin(), rows.end());
+        return {texts, rows};
+    }
+
     testing::OfficeFixture db;
     com::ClassRegistration entries = com::registerClass<CCoRaport>();
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame = com::makeObject<flg::testing::TestFrame>();
@@ -137,26 +161,42 @@ TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)
 
 TEST_F(LogView, TheEntryDialogShowsTheHeaderTheRowsOfTheEntryAndItsHelp)
 {
-    auto entry = com::makeObject<CCoRaport>();
-    ASSERT_EQ(static_cast<IFlgItem*>(entry.get())->Load(db.instance(), Variant(std::int32_t(2))), S_OK);
-    CRaportDlg dialog(entry.get(), nullptr);
-    std::vector<std::string> texts, rows;
-    std::string help;
-    QTimer::singleShot(0, [&] {
-        help = ui::windowText(ui::dialogItem(&dialog, IDHELP));
-        for (UINT id : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser})
-            texts.push_back(ui::windowText(ui::dialogItem(&dialog, id)));
-        auto* grid = dialog.m_pRows->Grid();
-        for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
-            rows.push_back(grid->Model().index(r, 0).data().toString().toStdString() + "|" +
-                           grid->Model().index(r, 1).data().toString().toStdString());
-        dialog.EndDialog(IDCANCEL);
-    });
-    dialog.DoModal();
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia"}));
-    EXPECT_EQ(help, "Pomoc");
+    const auto [texts, rows] = shownEntry(2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Deklaracje VAT-7", "luty 2008", "10.03.2008 09:00:00", "O'Neill Zofia", "Pomoc"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|Błąd 'połączenia'", "Baza Tarvika|OK"}));
+}
+
+// Runs that write the log as they go: one still running on its session, one whose program was
+// killed after two databases. The view marks the latter interrupted and shows it with its rows.
+TEST_F(LogView, AnEntryWhoseRunWasKilledIsShownInterruptedWithItsRows)
+{
+    const auto open = [&](const std::shared_ptr<ado::Connection>& connection, const char* name) {
+        auto log = com::makeObject<CCoRaport>();
+        EXPECT_EQ(log->put_Connection(com::ComPtr<IDispatch>(ado::wrapConnection(connection)).get()), S_OK);
+        long id = 0;
+        EXPECT_EQ(log->OtworzOperacje(name, "", &id), S_OK);
+        EXPECT_EQ(log->DodajSzczegol(id, kOfficeDatabaseClient, "OK"), S_OK);
+        EXPECT_EQ(log->DodajSzczegol(id, 5, "OK"), S_OK);
+        return id;
+    };
+    db.exec("SELECT setval(pg_get_serial_sequence('qrp_raport', 'qrp_id'), 3)"); // past the entries set up
+    const auto going = db.office.connect();
+    const long running = open(going, "Archiwizacja zbiorcza");
+    const auto killedSession = db.office.connect();
+    const long killed = open(killedSession, "Dearchiwizacja zbiorcza");
+    const std::string pid = killedSession->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
+    db.exec("SELECT pg_terminate_backend(" + pid + ", 10000)");
+
+    ASSERT_EQ(static_cast<IFlgRefresh*>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK);
+    EXPECT_EQ(listedIds().size(), 5u);
+    EXPECT_EQ(db.query("SELECT qrp_Id, qrp_Operacja FROM qrp_Raport WHERE qrp_Id > 3 ORDER BY qrp_Id"),
+              std::to_string(running) + "|Archiwizacja zbiorcza (w toku)\n" + std::to_string(killed) +
+                  "|Dearchiwizacja zbiorcza (przerwana)\n")
+        << "a run that goes on is never taken for a killed one";
+
+    const auto [texts, rows] = shownEntry(killed);
+    EXPECT_EQ(texts.front(), "Dearchiwizacja zbiorcza (przerwana)");
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Sp. z o.o.|OK", "Baza Tarvika|OK"}));
 }
 
 } // namespace

@@ -329,8 +329,13 @@ TEST_F(AkcjaTest, RunOverTwentyClientsReportsEachAndGoesOnAfterFailures)
     for (long id = 1; id <= 20; ++id)
         akcja->m_aKlienci.push_back(id);
     RecordingRun run;
-    OfficeOperationLog log(db.host.instance());
-    RunDeclarations(*akcja, &log, run);
+    {
+        // The log lives as long as the run, which it marks running meanwhile.
+        OfficeOperationLog log(db.host.instance());
+        RunDeclarations(*akcja, &log, run);
+        EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja, '; ' ORDER BY qrp_Data) FROM qrp_Raport"),
+                  "Deklaracja VAT-7/VAT-7K - Naliczenie (w toku); Deklaracja VAT-7/VAT-7K - Wydruk (w toku)");
+    }
 
     EXPECT_EQ(run.steps, 20);
     EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja || ', ' || qrp_Okres, '; ' ORDER BY qrp_Data) FROM qrp_Raport"),

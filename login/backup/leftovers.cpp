@@ -1,0 +1,131 @@
+#include "login/backup/leftovers.h"
+
+#include "interfaces/office.h"
+#include "platform/ado/com_objects.h"
+#include "platform/base/error.h"
+#include "platform/base/files.h"
+#include "platform/base/format.h"
+#include "platform/base/workfolder.h"
+#include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/copy.h"
+#include "platform/dbsrv/sessions.h"
+
+namespace qx::login {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> folderSentences(const std::vector<fs::path>& removed)
+{
+    std::vector<std::string> sentences;
+    for (const fs::path& folder : removed)
+        sentences.push_back("Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji " +
+                            base::quotedPath(folder) + ".");
+    return sentences;
+}
+
+// The run that left the database, as "pozostawioną przez <byRun>" and "pozostała po <afterRun>" say it.
+struct RunKind {
+    const char* byRun;
+    const char* afterRun;
+};
+constexpr RunKind kRestore{"przerwaną dearchiwizację", "przerwanej dearchiwizacji"};
+constexpr RunKind kCopy{"przerwane kopiowanie podmiotu", "przerwanym kopiowaniu podmiotu"};
+
+std::string databaseSentence(const std::string& name, const std::string& failure, const RunKind& run)
+{
+    if (failure.empty())
+        return "Usunięto bazę danych " + base::inQuotes(name) + " pozostawioną przez " + run.byRun + ".";
+    return "Baza danych " + base::inQuotes(name) + " pozostała po " + run.afterRun + " i nie można jej usunąć: " +
+           failure + "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.";
+}
+
+void append(std::vector<std::string>& to, std::vector<std::string> more)
+{
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+} // namespace
+
+std::string RestoreLockName(std::string_view database)
+{
+    return "odtwarzanie:" + std::string(database);
+}
+
+std::vector<std::string> RemoveAbandonedFolders(const fs::path& folder, std::string_view prefix, bool lockless)
+{
+    return folderSentences(base::removeAbandonedWorkFolders(folder, prefix, lockless));
+}
+
+std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Connection>& server)
+{
+    std::vector<std::string> sentences;
+    for (const dbsrv::DatabaseEntry& entry : dbsrv::listDatabases(*server)) {
+        const bool marked = entry.comment == kRestoreStagingComment || entry.comment == kRestoreReplacedComment;
+        // Made, but stopped before its mark: only when nobody works in it (a version without the
+        // marks may be restoring into it).
+        const bool unmarked = !entry.comment && dbsrv::hasSuffixedName(entry.name, kRestoreStagingSuffix);
+        if (!marked && !unmarked)
+            continue;
+        // Held by a restore that runs, from whichever database its session is on.
+        if (dbsrv::lockHeld(*server, RestoreLockName(entry.name)))
+            continue;
+        const auto lock = dbsrv::ExclusiveLock::tryTake(server, RestoreLockName(entry.name));
+        if (!lock || (unmarked && !dbsrv::otherSessions(*server, entry.name).empty()))
+            continue;
+        std::string failure;
+        try {
+            // A tool of the killed restore may still be at work in it.
+            dbsrv::terminateSessions(*server, entry.name);
+            dbsrv::dropDatabase(*server, entry.name);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        sentences.push_back(databaseSentence(entry.name, failure, kRestore));
+    }
+    for (const auto& copy : dbsrv::removeAbandonedCopies(server))
+        sentences.push_back(databaseSentence(copy.name, copy.failure, kCopy));
+    return sentences;
+}
+
+std::vector<std::string> RemoveLeftovers(const std::shared_ptr<ado::Connection>& server)
+{
+    std::vector<std::string> sentences;
+    try {
+        sentences = folderSentences(base::removeAbandonedWorkFoldersEverywhere());
+    } catch (const base::Error& e) {
+        sentences.push_back(std::string("Nie można przejrzeć folderów roboczych przerwanych operacji: ") + e.what());
+    }
+    if (server) {
+        try {
+            append(sentences, RemoveAbandonedDatabases(server));
+        } catch (const base::Error& e) {
+            sentences.push_back(std::string("Nie można przejrzeć baz danych przerwanych operacji: ") + e.what());
+        }
+    }
+    return sentences;
+}
+
+HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_ptr<ado::Connection>& office,
+                     long userId)
+{
+    if (removed.empty() || !office)
+        return S_OK;
+    com::ComPtr<IRaport> log;
+    HRESULT hr = log.createInstance(CLSID_CoRaport);
+    if (FAILED(hr))
+        return hr;
+    const com::ComPtr<IDispatch> connection(ado::wrapConnection(office));
+    log->put_Connection(connection.get());
+    log->put_IdUzytkownik(userId);
+    long operation = 0;
+    if (FAILED(hr = log->NowaOperacja(kLeftoversOperation, "", &operation)))
+        return hr;
+    for (const std::string& sentence : removed)
+        if (FAILED(hr = log->DodajSzczegol(operation, kOfficeDatabaseClient, sentence.c_str())))
+            return hr;
+    return S_OK;
+}
+
+} // namespace qx::login

@@ -1,0 +1,43 @@
+#pragma once
+// What killed runs of the program leave behind, swept at start-up and before every backup and
+// restore of any kind: work folders and the hidden folders of archives being written, wherever the
+// program worked, and the databases that restores and copies left half made on a server. Only what
+// the program made, by its exact names and marks, and what no running operation holds goes. Each
+// function answers one Polish sentence per thing removed, or per one that could not be.
+
+#include "platform/ado/connection.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::login {
+
+// The databases a restore works on before they take or leave their place: named after the target
+// with a suffix, marked in their comment and held by a lock of the restore's session.
+inline constexpr const char* kRestoreStagingSuffix = "-odtwarzana";
+inline constexpr const char* kRestoreReplacedSuffix = "-zastapiona";
+inline constexpr const char* kRestoreStagingComment = "Velmora QX: baza w trakcie odtwarzania z archiwum";
+inline constexpr const char* kRestoreReplacedComment = "Velmora QX: baza zastąpiona bazą odtworzoną z archiwum";
+std::string RestoreLockName(std::string_view database);
+
+// The work folders "<prefix>XXXXXX" in `folder` whose process has ended (with `lockless`, also the
+// lockless ones of earlier versions, a day old).
+std::vector<std::string> RemoveAbandonedFolders(const std::filesystem::path& folder, std::string_view prefix,
+                                                bool lockless = false);
+// The restores' and copies' databases on the connection's server whose runs have ended.
+std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Connection>& server);
+// The work folders of every place the program worked in and, given a server, its databases.
+std::vector<std::string> RemoveLeftovers(const std::shared_ptr<ado::Connection>& server);
+
+// The operation under which the removals are written into the office's operation log.
+inline constexpr const char* kLeftoversOperation = "Usunięcie pozostałości przerwanych operacji";
+// Writes the sentences into the operation log of the office database on `office` as one operation,
+// a row of the office's for each, signed by `userId` (kNoLogUser: nobody); nothing when there are none.
+// The failure's HRESULT when the log could not be written.
+HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_ptr<ado::Connection>& office,
+                     long userId);
+
+} // namespace qx::login
