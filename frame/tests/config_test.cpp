@@ -10,6 +10,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/windowbase.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidget>
@@ -162,14 +163,17 @@ TEST(FrameConfig, AcceleratorsAndTheirTexts)
         std::string text;
         unsigned char flags;
         std::uint16_t virtualKey;
+        Qt::Key pressed;
+        Qt::KeyboardModifiers with;
     };
     const Case cases[] = {
-        {"1", 1, "Klienci\tAlt+1", FVIRTKEY | 0x02 | FALT, '1'},
-        {"k", 2, "Klienci\tCtrl+k", FVIRTKEY | 0x02 | FCONTROL, 'K'},
-        {"K", 2, "Klienci\tCtrl+K", FVIRTKEY | 0x02 | FCONTROL, 'K'},
-        {"F5", 0, "Klienci\tF5", FVIRTKEY | 0x02, VK_F1 + 4},
-        {"Dół", 7, "Klienci\tCtrl+Alt+Shift+Dół", FVIRTKEY | 0x02 | FALT | FCONTROL | FSHIFT, VK_DOWN},
-        {"Spacja", 4, "Klienci\tShift+Spacja", FVIRTKEY | 0x02 | FSHIFT, VK_SPACE},
+        {"1", 1, "Klienci\tAlt+1", FVIRTKEY | 0x02 | FALT, '1', Qt::Key_1, Qt::AltModifier},
+        {"k", 2, "Klienci\tCtrl+k", FVIRTKEY | 0x02 | FCONTROL, 'K', Qt::Key_K, Qt::ControlModifier},
+        {"K", 2, "Klienci\tCtrl+K", FVIRTKEY | 0x02 | FCONTROL, 'K', Qt::Key_K, Qt::ControlModifier},
+        {"F5", 0, "Klienci\tF5", FVIRTKEY | 0x02, VK_F1 + 4, Qt::Key_F5, Qt::NoModifier},
+        {"Dół", 7, "Klienci\tCtrl+Alt+Shift+Dół", FVIRTKEY | 0x02 | FALT | FCONTROL | FSHIFT, VK_DOWN, Qt::Key_Down,
+         Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier},
+        {"Spacja", 4, "Klienci\tShift+Spacja", FVIRTKEY | 0x02 | FSHIFT, VK_SPACE, Qt::Key_Space, Qt::ShiftModifier},
     };
     FrameTestApp app;
     for (const Case& c : cases) {
@@ -186,6 +190,11 @@ TEST(FrameConfig, AcceleratorsAndTheirTexts)
         EXPECT_EQ(entries[0].fVirt, c.flags) << c.key;
         EXPECT_EQ(entries[0].key, c.virtualKey) << c.key;
         EXPECT_EQ(entries[0].cmd, ID_VIEW_FIRST);
+        // The key the menu names runs the item; without its modifiers it is the focused control's.
+        const QKeyEvent press(QEvent::KeyPress, c.pressed, c.with);
+        EXPECT_EQ(config.GetAccelerators()->match(press), ID_VIEW_FIRST) << c.key;
+        const QKeyEvent plain(QEvent::KeyPress, c.pressed, Qt::NoModifier);
+        if (c.with != Qt::NoModifier) EXPECT_EQ(config.GetAccelerators()->match(plain), 0u) << c.key;
     }
 }
 

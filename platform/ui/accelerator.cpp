@@ -69,8 +69,11 @@ UINT AcceleratorTable::match(const QKeyEvent& event) const
         flags |= FCONTROL;
     if (mods & Qt::AltModifier)
         flags |= FALT;
+    // An entry matches by its key and modifiers alone; other flags of Windows' entries (FNOINVERT,
+    // which only keeps the menu from flashing) change nothing.
+    constexpr unsigned char kMatched = FVIRTKEY | FSHIFT | FCONTROL | FALT;
     for (const ACCEL& entry : entries_)
-        if (entry.key == virtualKey && (entry.fVirt | FVIRTKEY) == flags)
+        if (entry.key == virtualKey && ((entry.fVirt | FVIRTKEY) & kMatched) == flags)
             return entry.cmd;
     return 0;
 }

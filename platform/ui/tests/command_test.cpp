@@ -132,11 +132,16 @@ TEST_F(Fixture, AcceleratorsSendCommandsBeforeTheFocusedControlSeesTheKey)
 {
     frame.accelerators().add(ACCEL{FVIRTKEY, 0x74 /* F5 */, ID_FRAME});
     frame.accelerators().add(ACCEL{FVIRTKEY | FCONTROL, 'N', ID_SHARED});
+    // An entry with Windows' FNOINVERT, which only keeps the menu from flashing, is a key like any other.
+    constexpr unsigned char kNoInvert = 0x02;
+    frame.accelerators().add(ACCEL{FVIRTKEY | kNoInvert | FALT, '1', ID_FRAME});
     frame.show();
     QTest::keyClick(view, Qt::Key_F5);
     QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_N);
-    EXPECT_EQ(handledBy, (std::vector<std::string>{"frame", "view"}));
+    QTest::keyClick(view, Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_1);
+    EXPECT_EQ(handledBy, (std::vector<std::string>{"frame", "view", "frame"}));
 }
 
 TEST(Menus, CopiedPopupsOutliveTheirSource)

@@ -101,6 +101,12 @@ bool isChecked(QWidget* dialog, int id)
 CDPPodstPage::CDPPodstPage(CCoQvDanePodmiotu* company)
     : CFlgObjectPropertyPage(company, DelloraTemplate(kDlgDanePodst)), m_pCompany(company)
 {
+    // Every field the page loads is the user's to change: a change marks the dialog modified, so
+    // that closing it asks about saving.
+    for (const AddressField& field : kAddressFields) AddCtrlIdForModified({static_cast<UINT>(field.control), EN_CHANGE});
+    AddCtrlIdForModified({kCtlGmina, EN_CHANGE});
+    AddCtrlIdForModified({kCtlWojewodztwo, CBN_SELCHANGE});
+    AddCtrlIdForModified({kCtlPanstwo, CBN_SELCHANGE});
 }
 
 CDPPodstPage::~CDPPodstPage() = default;
@@ -266,6 +272,7 @@ CDPSheet::CDPSheet(CCoQvDanePodmiotu* company, QWidget* parent)
     AddPage(m_pAddress.get());
     AddPage(m_pPhones.get());
     m_strHelpTopic = kCompanyDataHelpTopic;
+    AddCtrlIdForModified({kCtlNIP, EN_CHANGE});
 }
 
 CDPSheet::~CDPSheet() = default;

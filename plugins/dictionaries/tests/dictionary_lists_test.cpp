@@ -1,7 +1,8 @@
 // The lists of the dictionaries' dialogs: the entries of a dictionary in the database's Polish
 // order, the current entry kept when the list is read again, a process's states following their
-// moves with the moved state still current, a phone of the company going only when confirmed, and
-// the company's tax number checked while it is typed.
+// moves with the moved state still current, a phone of the company going only when confirmed, the
+// company's tax number checked while it is typed, and any field of the company's changed by the
+// user asked about on closing.
 
 #include "dellora_test_support.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -189,6 +191,53 @@ TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
         QTest::keyClicks(nip, "526-025-02-74");
         EXPECT_FALSE(mark->IsShown());
     });
+    company->EndEdit();
+}
+
+// A change to any field of the company, in the head or on a page, marks the dialog modified, so
+// that Esc asks whether to save it rather than lose it; loading the fields is no change.
+TEST(DictionaryLists, AChangeToAnyFieldOfTheCompanyIsAskedAboutOnEscape)
+{
+    OfficeFixture db;
+    auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
+    ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(company->Edit(), S_OK);
+    const struct {
+        const char* field;
+        long id;
+        bool onPage;
+    } cases[] = {
+        {"NIP", kCtlNIP, false},
+        {"nazwa", kCtlNazwaFirmy, true},
+        {"miejscowość", kCtlMiejscowosc, true},
+        {"e-mail", kCtlEmail, true},
+        {"województwo", kCtlWojewodztwo, true},
+    };
+    for (const auto& c : cases) {
+        CDPSheet sheet(company.get(), nullptr);
+        std::string asked;
+        whileShown(sheet, [&] {
+            QWidget* field = c.onPage ? sheet.AddressPage().item(static_cast<int>(c.id)) : sheet.item(static_cast<int>(c.id));
+            ASSERT_NE(field, nullptr) << c.field;
+            EXPECT_FALSE(sheet.IsModified()) << "loading is no change: " << c.field;
+            field->setFocus();
+            if (qobject_cast<QComboBox*>(field))
+                QTest::keyClick(field, Qt::Key_Down);
+            else
+                QTest::keyClicks(field, "7");
+            EXPECT_TRUE(sheet.IsModified()) << c.field;
+            QTimer::singleShot(0, [&asked] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                asked = box->text().toStdString();
+                for (QAbstractButton* button : box->buttons())
+                    if (qx::ui::controlId(button) == IDCANCEL) button->click();
+            });
+            QTest::keyClick(field, Qt::Key_Escape);
+            EXPECT_TRUE(sheet.isVisible()) << "Anuluj keeps the dialog: " << c.field;
+        });
+        EXPECT_EQ(asked, "Dane zostały zmienione. Czy zapisać wykonane zmiany?") << c.field;
+    }
     company->EndEdit();
 }
 
