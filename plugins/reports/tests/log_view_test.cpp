@@ -82,7 +82,7 @@ protected:
         CRaportDlg dialog(entry.get(), nullptr);
         std::vector<std::string> texts, rows;
         QTimer::singleShot(0, [&] {
-            for (UINT item : {kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser, UINT(IDHELP)})
+            for (UINT item : std::initializer_list<UINT>{kRaportOperation, kRaportPeriod, kRaportDate, kRaportUser, IDHELP})
                 texts.push_back(ui::windowText(ui::dialogItem(&dialog, item)));
             auto* grid = dialog.m_pRows->Grid();
             for (int r = 0; r < int(grid->OnGetRecordCount()); ++r)
