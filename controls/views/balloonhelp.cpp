@@ -85,8 +85,8 @@ public:
         }
         if (!key && !button)
             return false;
-        // Escape in the control a balloon speaks of closes the balloon and goes no further: the
-        // window under it stays open.
+        // Escape in the control or window a balloon speaks of closes the balloon and goes no
+        // further: the window under it stays open.
         const bool escapeTaken = key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
                                  static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && speaksOfFocus();
         closeAll();
@@ -100,7 +100,9 @@ private:
         std::lock_guard guard(lock_);
         return focus && std::any_of(closeList_.begin(), closeList_.end(), [focus](const QPointer<QWidget>& balloon) {
                    const auto* help = dynamic_cast<const CBalloonHelp*>(balloon.data());
-                   return help && !help->IsClosing() && help->FocusWindow() == focus;
+                   if (!help || help->IsClosing() || !help->FocusWindow())
+                       return false;
+                   return help->FocusWindow() == focus || help->FocusWindow()->isAncestorOf(focus);
                });
     }
 

@@ -3,8 +3,8 @@
 // point on the screen, with an optional icon, a bold title, a close button and a text that wraps
 // at half the screen's width. It fades in and out where the desktop allows, closes after its
 // timeout, on a click, a key press anywhere in the program or a mouse movement as its options say,
-// and never takes the focus; Escape pressed in the control a balloon speaks of closes only the
-// balloon. LaunchBalloon makes one that deletes itself when it closes.
+// and never takes the focus; Escape pressed in the control or window a balloon speaks of closes
+// only the balloon. LaunchBalloon makes one that deletes itself when it closes.
 
 #include "controls/core/export.h"
 #include "controls/views/iconids.h"

@@ -4,6 +4,8 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,31 @@ TEST(CBalloonHelp, OneKeyPressClosesAllAndTheSharedHookGoesWithTheLast)
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
     EXPECT_FALSE(CBalloonHelp::KeyboardHookInstalled());
+}
+
+// A failure told in a balloon over a dialog: the first Escape in any of its controls takes the
+// balloon away and leaves the dialog with what the user typed.
+TEST(CBalloonHelp, EscapeInTheWindowABalloonSpeaksOfClosesOnlyTheBalloon)
+{
+    QDialog dialog;
+    dialog.setGeometry(100, 100, 300, 120);
+    auto* folder = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    folder->setFocus();
+    QCoreApplication::processEvents();
+    QPointer<QWidget> balloon = CBalloonHelp::LaunchBalloon(
+        "Błąd", "Folder nie istnieje.", dialog.mapToGlobal(QPoint(5, 5)), &dialog, 0,
+        unCLOSE_ON_KEYPRESS | unDISABLE_FADE, &dialog, "", 0, 0, 0);
+    ASSERT_TRUE(folder->hasFocus());
+
+    QTest::keyClick(folder, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(balloon.isNull()) << "the balloon closes";
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays";
+    QTest::keyClick(folder, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "without a balloon Esc is the dialog's";
 }
 
 TEST(CBalloonHelp, ClickOpensTheUrlAndTheCloseButtonNeedsARelease)
