@@ -7,6 +7,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QActionEvent>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 namespace qx::ui {
 
@@ -20,30 +21,46 @@ QAction* actionBefore(QWidget* menu, int position)
     return position >= 0 && position < actions.size() ? actions[position] : nullptr;
 }
 
-void sendCommand(QWidget* window, QAction* action)
+// A menu's item posts its command, so that it runs once the menu has done with the choice and is
+// closed, as Windows delivers a menu's WM_COMMAND after its menu loop: a command that opens a modal
+// window, run inside the menu's own key or mouse handling, would find the menu open over it and
+// taking the keys. A tool bar's button sends its command at once.
+void dispatchCommand(QWidget* window, QAction* action, bool fromMenu)
 {
     const UINT id = commandId(action);
     if (id == 0 || action->menu())
         return;
-    guarded(window, [&] { sendMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+    if (fromMenu)
+        postMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    else
+        guarded(window, [&] { sendMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
 }
 
-void bindAction(QAction* action, QWidget* window);
+bool isMenu(const QWidget* widget)
+{
+    return qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget);
+}
+
+void bindAction(QAction* action, QWidget* menu, QWidget* window);
 
 // Binds the items a menu gets later, as they are added.
 class ItemWatcher : public QObject {
 public:
-    ItemWatcher(QWidget* menu, QWidget* window) : QObject(menu), window_(window) { menu->installEventFilter(this); }
+    ItemWatcher(QWidget* menu, QWidget* window) : QObject(menu), menu_(menu), window_(window)
+    {
+        menu->installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
         if ((event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged) && window_)
             if (QAction* action = static_cast<QActionEvent*>(event)->action())
-                bindAction(action, window_);
+                bindAction(action, menu_, window_);
         return false;
     }
 
 private:
+    QWidget* menu_;
     QPointer<QWidget> window_;
 };
 
@@ -61,10 +78,10 @@ void bindMenu(QWidget* menu, QWidget* window)
         });
     }
     for (QAction* action : menu->actions())
-        bindAction(action, window);
+        bindAction(action, menu, window);
 }
 
-void bindAction(QAction* action, QWidget* window)
+void bindAction(QAction* action, QWidget* menu, QWidget* window)
 {
     if (QMenu* popup = action->menu()) {
         bindMenu(popup, window);
@@ -74,9 +91,10 @@ void bindAction(QAction* action, QWidget* window)
         return;
     action->setProperty(boundProperty, true);
     QPointer<QWidget> receiver(window);
-    QObject::connect(action, &QAction::triggered, window, [action, receiver] {
+    const bool fromMenu = isMenu(menu);
+    QObject::connect(action, &QAction::triggered, window, [action, receiver, fromMenu] {
         if (receiver)
-            sendCommand(receiver, action);
+            dispatchCommand(receiver, action, fromMenu);
     });
 }
 

@@ -36,9 +36,10 @@ bool deleteMenuCommand(QWidget* menu, UINT id);
 // menus, so the target does not depend on the source afterwards.
 void copyMenuItems(QWidget* target, int position, const QWidget* source);
 
-// Makes the items of a menu bar, menu or tool bar (and of every pop-up below it) send WM_COMMAND
-// with their id to the window when chosen, and WM_INITMENUPOPUP to the window before a pop-up
-// opens (wParam the QMenu, lParam its position).
+// Makes the items of a menu bar, menu or tool bar (and of every pop-up below it) give the window
+// WM_COMMAND with their id when chosen (a tool bar's button sends it; a menu's item posts it, so it
+// runs once the menu is closed), and WM_INITMENUPOPUP before a pop-up opens (wParam the QMenu,
+// lParam its position).
 void bindCommands(QWidget* menu, QWidget* window);
 
 } // namespace qx::ui

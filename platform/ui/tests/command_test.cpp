@@ -3,8 +3,11 @@
 #include "platform/ui/framewindow.h"
 #include "platform/ui/menu.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -93,6 +96,7 @@ TEST_F(Fixture, MenuItemsGetTheirUpdateStateWhenThePopupOpens)
 
     checked->trigger();
     refresh->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(handledBy, (std::vector<std::string>{"frame"})) << "a disabled command does not run";
 }
 
@@ -142,6 +146,40 @@ TEST_F(Fixture, AcceleratorsSendCommandsBeforeTheFocusedControlSeesTheKey)
     QTest::keyClick(view, Qt::Key_1, Qt::AltModifier);
     QTest::keyClick(view, Qt::Key_1);
     EXPECT_EQ(handledBy, (std::vector<std::string>{"frame", "view", "frame"}));
+}
+
+// A command chosen in a menu that opens a modal window (the frame hides its menu bar and runs the
+// login) starts once the menu is done with the key that chose it: run inside the menu's handling
+// of that key, it would leave the menu open over its window, taking the keys.
+TEST_F(Fixture, AMenuCommandStartsOnceItsMenuIsDoneAndClosed)
+{
+    QMenu* popup = appendPopup(frame.menuBar(), "&Podmiot");
+    appendCommand(popup, ID_FRAME, "&Dane podmiotu");
+    constexpr UINT ID_MODAL = 24581;
+    appendCommand(popup, ID_MODAL, "Zmień użytko&wnika");
+    frame.bindMenuBar();
+    bool keyHandled = false;
+    std::vector<std::string> seen;
+    frame.onCommand(ID_MODAL, [&] {
+        seen.push_back(keyHandled ? "after the key" : "inside the menu's key");
+        frame.menuBar()->hide();
+        QDialog modal(&frame);
+        QTimer::singleShot(100, &modal, [&] {
+            seen.push_back(QApplication::activePopupWidget() || popup->isVisible() ? "the menu is open" : "no menu");
+            modal.reject();
+        });
+        modal.exec();
+    });
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    QTest::keyClick(&frame, Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popup; }, 2000));
+    QTest::keyClick(popup, Qt::Key_W);
+    keyHandled = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 2000));
+    EXPECT_EQ(seen, (std::vector<std::string>{"after the key", "no menu"}));
 }
 
 TEST(Menus, CopiedPopupsOutliveTheirSource)

@@ -103,6 +103,16 @@ std::shared_ptr<qx::ado::Recordset> CSlownikDlg::Rows()
     return rows;
 }
 
+bool CSlownikDlg::onInitDialog()
+{
+    CFlgDialog::onInitDialog();
+    // The list is made after the dialog's controls, so it comes last in their tab order and the
+    // first link would get the keyboard.
+    if (!m_pList) return true;
+    m_pList->setFocus(Qt::TabFocusReason);
+    return false;
+}
+
 void CSlownikDlg::SubclassControls()
 {
     if (auto* picture = qobject_cast<QLabel*>(item(kIdPicture)); picture && m_pSkin) {

@@ -25,6 +25,8 @@ public:
     const std::string& Caption() const { return m_strCaption; }
 
 protected:
+    // The keyboard starts on the list, where Insert and Delete work.
+    bool onInitDialog() override;
     void SubclassControls() override;
     void OnLoadData(qx::controls::CFlgDataExchange& dx) override;
 

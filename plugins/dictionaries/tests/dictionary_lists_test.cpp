@@ -112,6 +112,44 @@ TEST(DictionaryLists, EntriesInPolishOrderAndTheCurrentOneKeptWhenReadAgain)
     });
 }
 
+// Every dictionary's window opens with the keyboard on its list, where Insert adds an entry.
+TEST(DictionaryLists, TheKeyboardStartsOnTheList)
+{
+    OfficeFixture db;
+    const auto focusInside = [](QWidget* control) {
+        QWidget* focus = QApplication::focusWidget();
+        return control && focus && (focus == control || control->isAncestorOf(focus));
+    };
+    // The window manager gives the opened window the keyboard.
+    const auto activated = [](QWidget& dialog) {
+        dialog.activateWindow();
+        return QTest::qWaitForWindowActive(&dialog);
+    };
+    for (const long number : {kSlownikGrupyKh, kSlownikCechyKh, kSlownikGrupyAtr, kSlownikAtrybuty, kSlownikPersonel}) {
+        SCOPED_TRACE(number);
+        CSlownikDlg dialog(db.host.instance(), number, nullptr);
+        whileShown(dialog, [&] {
+            ASSERT_TRUE(activated(dialog));
+            EXPECT_TRUE(focusInside(dialog.List()));
+        });
+    }
+
+    CSlownikDlg personnel(db.host.instance(), kSlownikPersonel, nullptr);
+    std::string opened;
+    whileShown(personnel, [&] {
+        ASSERT_TRUE(activated(personnel));
+        ASSERT_TRUE(focusInside(personnel.List()));
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &personnel) {
+                opened = modal->windowTitle().toStdString();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    });
+    EXPECT_FALSE(opened.empty()) << "Insert on the list opens the new user's window";
+}
+
 TEST(DictionaryLists, AMovedStateShowsInItsNewPlaceAndStaysCurrent)
 {
     OfficeFixture db;
