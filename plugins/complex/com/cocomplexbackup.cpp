@@ -138,6 +138,8 @@ std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
             const com::ComPtr<IDispatch> connection(ado::wrapConnection(written));
             BeginOperation(connection.get(), userId_, name);
         }
+    }, [this](const std::string& text) {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     });
 }
 
@@ -159,8 +161,14 @@ std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<
 
 void CoComplexBackup::SweepLeftovers()
 {
+    ReportLeftovers(login::RemoveLeftovers(OfficeConnection()));
+}
+
+void CoComplexBackup::ReportLeftovers(const std::vector<std::string>& removed)
+{
+    if (removed.empty())
+        return;
     const auto office = OfficeConnection();
-    const std::vector<std::string> removed = login::RemoveLeftovers(office);
     const auto tell = [&](const std::string& text) {
         point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     };
@@ -223,8 +231,12 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
     list_->open();
     ArchiveHead head;
+    std::vector<std::string> swept;
+    ArchiveControl control;
+    control.notice = [&](const std::string& text) { swept.push_back(text); };
     try {
-        head = readArchiveHead(carFile);
+        head = readArchiveHead(carFile, control);
+        ReportLeftovers(swept);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -258,7 +270,11 @@ HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password
     if (!archive || !password || !correct)
         return E_INVALIDARG;
     try {
-        *correct = passwordMatches(readArchiveHead(archive).passwordVerifier, password) ? TRUE : FALSE;
+        std::vector<std::string> swept;
+        ArchiveControl control;
+        control.notice = [&](const std::string& text) { swept.push_back(text); };
+        *correct = passwordMatches(readArchiveHead(archive, control).passwordVerifier, password) ? TRUE : FALSE;
+        ReportLeftovers(swept);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
