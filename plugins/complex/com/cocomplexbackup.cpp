@@ -179,6 +179,16 @@ void CoComplexBackup::ReportLeftovers(const std::vector<std::string>& removed)
              com::errorText(logged));
 }
 
+ArchiveHead CoComplexBackup::ReadArchiveHead(const std::string& carFile)
+{
+    std::vector<std::string> swept;
+    ArchiveControl control;
+    control.notice = [&](const std::string& text) { swept.push_back(text); };
+    ArchiveHead head = readArchiveHead(carFile, control);
+    ReportLeftovers(swept);
+    return head;
+}
+
 HRESULT CoComplexBackup::Finish(const RunResult& result)
 {
     if (FAILED(result.hr))
@@ -231,12 +241,8 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     fields.append("DbName", ado::adVarChar, 255, ado::adFldMayBeNull);
     list_->open();
     ArchiveHead head;
-    std::vector<std::string> swept;
-    ArchiveControl control;
-    control.notice = [&](const std::string& text) { swept.push_back(text); };
     try {
-        head = readArchiveHead(carFile, control);
-        ReportLeftovers(swept);
+        head = ReadArchiveHead(carFile);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -270,11 +276,7 @@ HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password
     if (!archive || !password || !correct)
         return E_INVALIDARG;
     try {
-        std::vector<std::string> swept;
-        ArchiveControl control;
-        control.notice = [&](const std::string& text) { swept.push_back(text); };
-        *correct = passwordMatches(readArchiveHead(archive, control).passwordVerifier, password) ? TRUE : FALSE;
-        ReportLeftovers(swept);
+        *correct = passwordMatches(ReadArchiveHead(archive).passwordVerifier, password) ? TRUE : FALSE;
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
