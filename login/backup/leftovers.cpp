@@ -16,12 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> folderSentences(const std::vector<fs::path>& removed)
+std::vector<std::string> folderSentences(const std::vector<base::SweptFolder>& swept)
 {
     std::vector<std::string> sentences;
-    for (const fs::path& folder : removed)
-        sentences.push_back("Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji " +
-                            base::quotedPath(folder) + ".");
+    for (const base::SweptFolder& folder : swept)
+        sentences.push_back(base::sweepSentence(folder));
     return sentences;
 }
 

@@ -3,7 +3,7 @@
 // restore of any kind: work folders and the hidden folders of archives being written, wherever the
 // program worked, and the databases that restores and copies left half made on a server. Only what
 // the program made, by its exact names and marks, and what no running operation holds goes. Each
-// function answers one Polish sentence per thing removed, or per one that could not be.
+// function answers one Polish sentence per thing removed or completed, or per one that stays, with why.
 
 #include "platform/ado/connection.h"
 

@@ -237,12 +237,17 @@ void movePublished(const fs::path& folder, const Publishing& publishing, bool& c
         flushFolder(targetFolder);
 }
 
-// Publishes what a stopped process left listed in its folder. Throws Error.
-void finishPublishing(const fs::path& folder)
+// Publishes what a stopped process left listed in its folder into `swept`. Throws Error.
+void finishPublishing(SweptFolder& swept)
 {
     bool changed = false;
-    if (const auto publishing = readPublishing(folder))
-        movePublished(folder, *publishing, changed);
+    const auto publishing = readPublishing(swept.folder);
+    if (!publishing)
+        return;
+    swept.archive = publishing->files.back().second;
+    movePublished(swept.folder, *publishing, changed);
+    swept.completed = changed;
+    swept.replaced = changed && publishing->replace;
 }
 
 // A listed file not yet in its place: the folder holds the only copy of a whole being published.
@@ -265,8 +270,8 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
     // The lock is made before its folder: a process killed between the two leaves a lock alone,
     // which a sweep removes, never a folder without a lock, which no sweep could tell from one in
     // use. A lock that another process's sweep took first is that sweep's to remove: a new one is
-    // made.
-    rememberPlace(parent, prefix);
+    // made. The place is remembered once the lock is held: from then on the lock keeps a sweep
+    // elsewhere from forgetting the place before the folder is there.
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string pattern = (parent / prefix).string() + std::string(kUniqueLength, 'X') + std::string(kLockSuffix);
         const int lock = ::mkostemps(pattern.data(), static_cast<int>(kLockSuffix.size()), O_CLOEXEC);
@@ -278,6 +283,7 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
             ::close(lock);
             continue;
         }
+        rememberPlace(parent, prefix);
         if (::mkdir(folder.c_str(), 0700) != 0) {
             const int error = errno;
             ::unlink(pattern.c_str());
@@ -362,9 +368,9 @@ void publishFiles(const std::vector<std::pair<fs::path, fs::path>>& files, bool 
     ::unlink((folder / kPublishing).c_str());
 }
 
-std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::string_view prefix, bool lockless)
+std::vector<SweptFolder> removeAbandonedWorkFolders(const fs::path& parent, std::string_view prefix, bool lockless)
 {
-    std::vector<fs::path> removed;
+    std::vector<SweptFolder> swept;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(parent, error)) {
         const fs::path folder = entry.path();
@@ -388,40 +394,65 @@ std::vector<fs::path> removeAbandonedWorkFolders(const fs::path& parent, std::st
         // find it half gone.
         if (lock.fd >= 0 ? ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0 : !(noLock && lockless && unchangedForADay(folder)))
             continue;
+        SweptFolder& outcome = swept.emplace_back();
+        outcome.folder = folder;
         // Files its process was publishing go to their places first; until they can, the folder
         // holds the only copy of them and stays.
         try {
-            finishPublishing(folder);
-        } catch (const Error&) {
+            finishPublishing(outcome);
+        } catch (const Error& e) {
+            outcome.keptBecause = e.what();
+            outcome.publishingKept = true;
             continue;
         }
         std::error_code failed;
         fs::remove_all(folder, failed);
-        if (failed)
+        if (failed) {
+            outcome.keptBecause = systemError("Nie można usunąć folderu " + quotedPath(folder), failed.value()).what();
             continue;
+        }
         if (lock.fd >= 0)
             ::unlink(lockFile.c_str());
-        removed.push_back(folder);
     }
-    return removed;
+    return swept;
 }
 
-std::vector<fs::path> removeAbandonedWorkFoldersEverywhere()
+std::vector<SweptFolder> removeAbandonedWorkFoldersEverywhere()
 {
-    std::vector<fs::path> removed;
+    std::vector<SweptFolder> swept;
     const fs::path file = placesFile();
     const FileLock lock(file.string() + ".lock");
     std::set<Place> places = readPlaces(file);
     const std::size_t remembered = places.size();
     for (auto place = places.begin(); place != places.end();) {
         const auto& [prefix, parent] = *place;
-        for (fs::path& folder : removeAbandonedWorkFolders(parent, prefix))
-            removed.push_back(std::move(folder));
+        for (SweptFolder& folder : removeAbandonedWorkFolders(parent, prefix))
+            swept.push_back(std::move(folder));
         place = anyWithPrefix(parent, prefix) ? std::next(place) : places.erase(place);
     }
     if (places.size() != remembered)
         writePlaces(file, places);
-    return removed;
+    return swept;
+}
+
+std::string sweepSentence(const SweptFolder& swept)
+{
+    const std::string folder = quotedPath(swept.folder);
+    if (swept.publishingKept && swept.archive.empty())
+        return "Folder roboczy " + folder + " przerwanej archiwizacji pozostaje: " + swept.keptBecause;
+    if (swept.publishingKept)
+        return "Folder roboczy " + folder + " przerwanej archiwizacji pozostaje, bo są w nim pliki archiwum " +
+               quotedPath(swept.archive) + ", których nie można przenieść na ich miejsce: " + swept.keptBecause +
+               " Program spróbuje ponownie przy następnym przeglądzie; można też przenieść je ręcznie.";
+    std::string sentence;
+    if (swept.completed)
+        sentence = std::string(swept.replaced ? "Dokończono przerwane zastępowanie archiwum "
+                                              : "Dokończono przerwany zapis archiwum ") +
+                   quotedPath(swept.archive) + ": archiwum jest na swoim miejscu. ";
+    if (!swept.keptBecause.empty())
+        return sentence + "Folder roboczy " + folder + " przerwanej archiwizacji lub dearchiwizacji pozostaje: " +
+               swept.keptBecause;
+    return sentence + "Usunięto folder roboczy przerwanej archiwizacji lub dearchiwizacji " + folder + ".";
 }
 
 } // namespace qx::base

@@ -4,6 +4,7 @@
 // killed from one in use and remove it. Files made in it reach their final names whole or not at all.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,18 +45,35 @@ void publishFile(const std::filesystem::path& file, const std::filesystem::path&
 // is gone says where the rest waits.
 void publishFiles(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files, bool replace);
 
-// Removes the work folders "<prefix>XXXXXX" in `parent` whose process has ended (their lock is
-// free), and returns them; the files such a process was publishing (publishFiles) get their names
-// first, and a folder whose files cannot get them stays. With `lockless`, one without a lock
-// (versions before the lock took none) goes too once it has not changed for a day. Nothing else in
-// `parent` is touched.
-std::vector<std::filesystem::path> removeAbandonedWorkFolders(const std::filesystem::path& parent,
-                                                              std::string_view prefix, bool lockless = false);
+// What a sweep did with one abandoned work folder.
+struct SweptFolder {
+    std::filesystem::path folder;
+    // The file a reader opens first of the whole the folder's process was publishing, if it was.
+    std::filesystem::path archive;
+    // The sweep gave that whole (some of) its names; `replaced`: in place of an older one.
+    bool completed = false;
+    bool replaced = false;
+    // Why the folder stays; empty when it was removed. `publishingKept`: its files cannot get
+    // their names (a target gone, read-only, or there when not replacing).
+    std::string keptBecause;
+    bool publishingKept = false;
+};
 
-// Every work folder's place (its parent and prefix) is remembered, in the user's state folder, from
-// before the folder is made: this removes the abandoned work folders of every remembered place and
-// forgets the places where none is left. So a run killed in a folder the user never works in again
-// leaves nothing there for long.
-std::vector<std::filesystem::path> removeAbandonedWorkFoldersEverywhere();
+// Removes the work folders "<prefix>XXXXXX" in `parent` whose process has ended (their lock is
+// free), and tells what became of each: the files such a process was publishing (publishFiles) get
+// their names first, and a folder whose files cannot get them stays, with the cause. With
+// `lockless`, one without a lock (versions before the lock took none) goes too once it has not
+// changed for a day. Nothing else in `parent` is touched.
+std::vector<SweptFolder> removeAbandonedWorkFolders(const std::filesystem::path& parent, std::string_view prefix,
+                                                    bool lockless = false);
+
+// Every work folder's place (its parent and prefix) is remembered, in the user's state folder, once
+// its lock is taken: this sweeps every remembered place and forgets the places where none is left.
+// So a run killed in a folder the user never works in again leaves nothing there for long.
+std::vector<SweptFolder> removeAbandonedWorkFoldersEverywhere();
+
+// The user's sentence for what the sweep did with `swept`: what was removed or completed, naming
+// the archive, or what stays and why.
+std::string sweepSentence(const SweptFolder& swept);
 
 } // namespace qx::base

@@ -49,9 +49,9 @@ void CReportCreator::BeginOperation(IDispatch* connection, long userId, const st
     });
 }
 
-bool CReportCreator::AddDetail(long client, const std::string& status)
+HRESULT CReportCreator::AddDetail(long client, const std::string& status)
 {
-    return !Writing() || SUCCEEDED(m_pLog->DodajSzczegol(m_nOperation, client, status.c_str()));
+    return Writing() ? m_pLog->DodajSzczegol(m_nOperation, client, status.c_str()) : S_OK;
 }
 
 void CReportCreator::SetFailed()

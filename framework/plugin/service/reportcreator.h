@@ -24,8 +24,8 @@ public:
     void BeginOperation(IUnknown* instance, IDispatch* connection, const std::string& name);
     // The same for a task that runs without a host.
     void BeginOperation(IDispatch* connection, long userId, const std::string& name);
-    // False when the row was to be written and could not be.
-    bool AddDetail(long client, const std::string& status);
+    // The failure when the row was to be written and could not be, else S_OK.
+    HRESULT AddDetail(long client, const std::string& status);
     // Marks the run failed once; later rows and failures of the run are not written.
     void SetFailed();
     // The run is over: its operation loses the running mark.

@@ -57,6 +57,15 @@ protected:
 };
 
 // A work folder made by a process that is then killed, as a backup killed in its middle leaves one.
+std::vector<fs::path> removedIn(const std::vector<SweptFolder>& swept)
+{
+    std::vector<fs::path> removed;
+    for (const SweptFolder& folder : swept)
+        if (folder.keptBecause.empty())
+            removed.push_back(folder.folder);
+    return removed;
+}
+
 fs::path folderOfAKilledProcess(const fs::path& parent, std::string_view prefix)
 {
     int ends[2];
@@ -105,7 +114,7 @@ TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
     const fs::path lockless = root_ / "qx-kopia-abc123";
     fs::create_directories(lockless);
 
-    EXPECT_EQ(removeAbandonedWorkFolders(root_, "qx-kopia-"), std::vector<fs::path>{killed});
+    EXPECT_EQ(removedIn(removeAbandonedWorkFolders(root_, "qx-kopia-")), std::vector<fs::path>{killed});
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_FALSE(fs::exists(killed.string() + ".w-uzyciu")) << "its lock goes with it";
     EXPECT_TRUE(fs::exists(running.path())) << "a running operation's folder is never touched";
@@ -113,7 +122,7 @@ TEST_F(Scratch, ASweepRemovesOnlyTheFoldersOfProcessesThatEnded)
 
     EXPECT_TRUE(removeAbandonedWorkFolders(root_, "qx-kopia-", true).empty()) << "a lockless folder of today stays";
     fs::last_write_time(lockless, fs::file_time_type::clock::now() - std::chrono::hours(25));
-    EXPECT_EQ(removeAbandonedWorkFolders(root_, "qx-kopia-", true), std::vector<fs::path>{lockless});
+    EXPECT_EQ(removedIn(removeAbandonedWorkFolders(root_, "qx-kopia-", true)), std::vector<fs::path>{lockless});
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia-moje zapiski"));
     EXPECT_TRUE(fs::exists(root_ / "qx-kopia"));
 }
@@ -133,7 +142,7 @@ TEST_F(Scratch, ASweepOfEveryPlaceRemovesWhatKilledRunsLeftWhereverTheyWorked)
     {
         const WorkFolder running(root_ / "inne", "qx-kopia-");
         fs::create_directories(root_ / "praca" / "qx-kopia-moje zapiski");
-        left = removeAbandonedWorkFoldersEverywhere();
+        left = removedIn(removeAbandonedWorkFoldersEverywhere());
         std::ranges::sort(left);
         EXPECT_EQ(left, (std::vector<fs::path>{archive, work}));
         EXPECT_TRUE(fs::exists(running.path()));
@@ -216,15 +225,77 @@ TEST_F(Scratch, AWholeThatFailsHalfwayIsFinishedByTheNextSweepAndNeverLost)
     }
     EXPECT_FALSE(fs::exists(root_ / "kopia.iar")) << "the older head would name the new part";
     EXPECT_EQ(readFileIfExists(waiting / "kopia.iar"), "nowa głowa") << "kept when its publishing failed";
-    EXPECT_TRUE(removeAbandonedWorkFolders(root_, ".qx-zapis-").empty()) << "its files still cannot be published";
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        const auto kept = removeAbandonedWorkFolders(root_, ".qx-zapis-");
+        ASSERT_EQ(kept.size(), 1u) << "every sweep tells of the folder it keeps";
+        EXPECT_TRUE(kept[0].publishingKept);
+        const std::string sentence = sweepSentence(kept[0]);
+        for (const fs::path& named : {waiting, root_ / "kopia.iar", root_ / "kopia.i02"})
+            EXPECT_NE(sentence.find(quotedPath(named)), std::string::npos) << sentence << ": names " << named;
+    }
     EXPECT_TRUE(fs::exists(waiting / "kopia.iar"));
 
     fs::remove_all(root_ / "kopia.i02");
-    EXPECT_EQ(removeAbandonedWorkFolders(root_, ".qx-zapis-"), std::vector<fs::path>{waiting});
+    const auto finished = removeAbandonedWorkFolders(root_, ".qx-zapis-");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(removedIn(finished), std::vector<fs::path>{waiting});
+    EXPECT_TRUE(finished[0].completed && finished[0].replaced);
+    EXPECT_EQ(sweepSentence(finished[0]), "Dokończono przerwane zastępowanie archiwum " +
+                                              quotedPath(root_ / "kopia.iar") +
+                                              ": archiwum jest na swoim miejscu. Usunięto folder roboczy przerwanej "
+                                              "archiwizacji lub dearchiwizacji " + quotedPath(waiting) + ".");
     EXPECT_EQ(readFileIfExists(root_ / "kopia.i01"), "nowa część");
     EXPECT_EQ(readFileIfExists(root_ / "kopia.i02"), "nowa druga część");
     EXPECT_EQ(readFileIfExists(root_ / "kopia.iar"), "nowa głowa");
     EXPECT_EQ(names(), (std::vector<std::string>{"kopia.i01", "kopia.i02", "kopia.iar"}));
+}
+
+// A killed run's listed whole whose place cannot take it stays, and each sweep says where and why.
+TEST_F(Scratch, ASweepTellsWhyItKeepsAWholeItCannotPlace)
+{
+    struct Case {
+        const char* name;
+        fs::path targetFolder;
+        bool replace;
+        bool targetExists;
+        bool readOnly;
+    };
+    std::vector<Case> cases{
+        {"target folder gone", root_ / "usunięty", true, false, false},
+        {"target there, not replacing", root_ / "jest", false, true, false},
+    };
+    if (::geteuid() != 0) // the superuser writes in a read-only folder all the same
+        cases.push_back({"target folder read-only", root_ / "tylko-do-odczytu", true, false, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = folderOfAKilledProcess(root_, ".qx-zapis-");
+        const fs::path target = c.targetFolder / "klienci.car";
+        if (c.targetFolder != root_ / "usunięty")
+            fs::create_directories(c.targetFolder);
+        if (c.targetExists)
+            std::ofstream(target) << "inne";
+        std::ofstream(folder / "klienci.01") << "część";
+        std::ofstream(folder / "klienci.car") << "głowa";
+        std::string list = std::string("qx-publikacja 1\n") + (c.replace ? "R\n" : "N\n");
+        for (const auto& [name, to] : {std::pair{"klienci.01", c.targetFolder / "klienci.01"}, {"klienci.car", target}})
+            list += std::string(name) + '\0' + to.string() + '\0';
+        writeFileAtomically(folder / "publikacja.lista", list);
+        if (c.readOnly)
+            fs::permissions(c.targetFolder, fs::perms::owner_read | fs::perms::owner_exec);
+
+        const auto swept = removeAbandonedWorkFolders(root_, ".qx-zapis-");
+        ASSERT_EQ(swept.size(), 1u);
+        EXPECT_TRUE(swept[0].publishingKept);
+        EXPECT_FALSE(swept[0].keptBecause.empty());
+        const std::string sentence = sweepSentence(swept[0]);
+        EXPECT_NE(sentence.find(quotedPath(folder)), std::string::npos) << sentence;
+        EXPECT_NE(sentence.find(quotedPath(target)), std::string::npos) << sentence;
+        EXPECT_EQ(readFileIfExists(folder / "klienci.car"), "głowa") << "the only copy stays";
+        if (c.readOnly)
+            fs::permissions(c.targetFolder, fs::perms::owner_all);
+        fs::remove_all(folder);
+        fs::remove(folder.string() + ".w-uzyciu");
+    }
 }
 
 TEST_F(Scratch, FoldersAndFilesAreMadeOrNarrowedToTheUserAlone)

@@ -569,11 +569,15 @@ fs::path carFile(const fs::path& base)
 }
 
 // A replacement killed among its renames left the new archive whole in its hidden folder, the
-// older head gone: it takes its place before the archive is read or written again.
-void finishInterruptedReplacements(const fs::path& archiveFile)
+// older head gone: it takes its place before the archive is read or written again. What it
+// completed, removed or had to keep is told to the control's notice.
+void finishInterruptedReplacements(const fs::path& archiveFile, const ArchiveControl& control)
 {
     const fs::path folder = archiveFile.parent_path();
-    base::removeAbandonedWorkFolders(folder.empty() ? fs::path(".") : folder, kStagingPrefix);
+    for (const base::SweptFolder& swept :
+         base::removeAbandonedWorkFolders(folder.empty() ? fs::path(".") : folder, kStagingPrefix))
+        if (control.notice)
+            control.notice(base::sweepSentence(swept));
 }
 
 class Unpacker {
@@ -744,7 +748,7 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
     // no archive under the name, and an older one there stays until the new one replaces it. What
     // fails is told by the name the user chose.
     const fs::path folder = base.parent_path();
-    finishInterruptedReplacements(base);
+    finishInterruptedReplacements(base, control);
     const base::WorkFolder staging(folder, kStagingPrefix);
     const fs::path staged = staging.path() / base.filename();
     File main(carFile(staged), "wb", carFile(base));
@@ -787,16 +791,16 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& givenHead, con
         fs::remove(partPath(base, part), ignored);
 }
 
-ArchiveHead readArchiveHead(const fs::path& file)
+ArchiveHead readArchiveHead(const fs::path& file, const ArchiveControl& control)
 {
-    finishInterruptedReplacements(file);
+    finishInterruptedReplacements(file, control);
     File input(file, "rb");
     return parseHead(input).head;
 }
 
 ExtractedArchive extractComplexArchive(const fs::path& base, const fs::path& folder, const ArchiveControl& control)
 {
-    finishInterruptedReplacements(base);
+    finishInterruptedReplacements(base, control);
     File main(carFile(base), "rb");
     const ParsedMain parsed = parseMain(main);
     EntryInput input(std::move(main), parsed, base, control);

@@ -92,6 +92,9 @@ struct ArchiveControl {
     std::function<void(int percent)> percent;
     std::function<bool()> keepGoing;
     PartLocator locatePart;
+    // Told, one sentence each, what a killed run's hidden folder beside the archive became: the
+    // archive it completed, or why the folder stays.
+    std::function<void(const std::string&)> notice;
 };
 
 // "0000" … "9999", plain decimal above.
@@ -114,7 +117,7 @@ void writeComplexArchive(const fs::path& base, const ArchiveHead& head, const st
 // The head of the archive file "<B>.car", in whichever layout it is, read from the head: damaged
 // entries after a sound head do not stop it. Throws qx::base::Error: a file error, or E_FAIL for a
 // head that parses as neither layout, naming the one it comes nearer to.
-ArchiveHead readArchiveHead(const fs::path& carFile);
+ArchiveHead readArchiveHead(const fs::path& carFile, const ArchiveControl& control = {});
 
 struct ExtractedGroup {
     std::int32_t databaseId = 0;

@@ -362,6 +362,11 @@ ArchiveControl ComplexBackupEngine::Control()
     control.percent = [this](int percent) { events_.PercentComplete(percent); };
     control.keepGoing = [this] { return KeepGoing(); };
     control.locatePart = locatePart_;
+    // Under the office's row of the run's operation.
+    control.notice = [this](const std::string& text) {
+        if (log_)
+            log_->AddRow(kOfficeDatabaseClient, text);
+    };
     return control;
 }
 
@@ -552,7 +557,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
     if (log_)
         log_->Open("Dearchiwizacja zbiorcza");
     try {
-        const ArchiveHead head = readArchiveHead(request.archiveFile);
+        const ArchiveHead head = readArchiveHead(request.archiveFile, Control());
         if (!passwordMatches(head.passwordVerifier, request.password))
             throw base::Error(E_ACCESSDENIED, "Podane hasło nie jest hasłem tego archiwum zbiorczego.");
         bool restoresOffice =
@@ -605,8 +610,11 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             else if (group == groups.end())
                 error = row.groupId == kOfficeGroupId ? "archiwum nie zawiera kopii bazy danych biura"
                                                       : "archiwum nie zawiera kopii tej bazy danych";
-            else
+            else {
                 RestoreDatabase(row, *group, request.password, error);
+                if (row.groupId == kOfficeGroupId && log_)
+                    log_->OfficeDatabaseReplaced();
+            }
             Step(events_, total);
             Step(events_, total);
             const bool done = error.empty();

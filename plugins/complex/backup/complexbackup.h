@@ -65,6 +65,9 @@ public:
     virtual void Open(const std::string& operation) = 0;
     virtual void AddRow(std::int32_t clientId, const std::string& status) = 0;
     virtual void Close(bool succeeded) = 0;
+    // The office database, which the log is written in, was restored over (or that was tried): the
+    // sessions on it ended, and the database may be another one now.
+    virtual void OfficeDatabaseReplaced() {}
 };
 
 struct BackupRequest {

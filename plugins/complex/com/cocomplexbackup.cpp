@@ -138,6 +138,8 @@ std::unique_ptr<OperationLog> CoComplexBackup::MakeLog()
             const com::ComPtr<IDispatch> connection(ado::wrapConnection(written));
             BeginOperation(connection.get(), userId_, name);
         }
+    }, [this](const std::string& text) {
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     });
 }
 
@@ -159,8 +161,14 @@ std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<
 
 void CoComplexBackup::SweepLeftovers()
 {
+    ReportLeftovers(login::RemoveLeftovers(OfficeConnection()));
+}
+
+void CoComplexBackup::ReportLeftovers(const std::vector<std::string>& removed)
+{
+    if (removed.empty())
+        return;
     const auto office = OfficeConnection();
-    const std::vector<std::string> removed = login::RemoveLeftovers(office);
     const auto tell = [&](const std::string& text) {
         point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     };
@@ -169,6 +177,16 @@ void CoComplexBackup::SweepLeftovers()
     if (const HRESULT logged = login::LogLeftovers(removed, office, userId_ > 0 ? userId_ : kNoLogUser); FAILED(logged))
         tell("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych operacji: " +
              com::errorText(logged));
+}
+
+ArchiveHead CoComplexBackup::ReadArchiveHead(const std::string& carFile)
+{
+    std::vector<std::string> swept;
+    ArchiveControl control;
+    control.notice = [&](const std::string& text) { swept.push_back(text); };
+    ArchiveHead head = readArchiveHead(carFile, control);
+    ReportLeftovers(swept);
+    return head;
 }
 
 HRESULT CoComplexBackup::Finish(const RunResult& result)
@@ -224,7 +242,7 @@ HRESULT CoComplexBackup::LoadArchiveList(const std::string& carFile)
     list_->open();
     ArchiveHead head;
     try {
-        head = readArchiveHead(carFile);
+        head = ReadArchiveHead(carFile);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }
@@ -258,7 +276,7 @@ HRESULT CoComplexBackup::CheckPassword(const char* archive, const char* password
     if (!archive || !password || !correct)
         return E_INVALIDARG;
     try {
-        *correct = passwordMatches(readArchiveHead(archive).passwordVerifier, password) ? TRUE : FALSE;
+        *correct = passwordMatches(ReadArchiveHead(archive).passwordVerifier, password) ? TRUE : FALSE;
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }

@@ -68,6 +68,10 @@ private:
     // What killed runs left, wherever the program worked, goes before a run; its messages and the
     // office's operation log say what went.
     void SweepLeftovers();
+    // Tells the sentences as messages and writes them in the office's operation log.
+    void ReportLeftovers(const std::vector<std::string>& removed);
+    // The archive's head; what its reading finished or kept beside it is reported so.
+    ArchiveHead ReadArchiveHead(const std::string& carFile);
     // The engine of the run that starts; Abort reaches it from any thread.
     std::shared_ptr<ComplexBackupEngine> StartEngine(std::function<bool(const std::string&)> question = {});
     // The run's operation log: through the host, else the office connection and the user.

@@ -1,9 +1,13 @@
 #include "plugins/complex/com/runlog.h"
 
+#include "platform/base/format.h"
+#include "platform/com/com_error.h"
+
 namespace qx::complex {
 
-RunLog::RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin)
-    : creator_(creator), begin_(std::move(begin))
+RunLog::RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin,
+               std::function<void(const std::string& text)> tell)
+    : creator_(creator), begin_(std::move(begin)), tell_(std::move(tell))
 {
 }
 
@@ -11,6 +15,7 @@ void RunLog::Open(const std::string& operation)
 {
     operation_ = operation;
     rows_.clear();
+    officeReplaced_ = false;
     begin_(operation_);
 }
 
@@ -19,14 +24,34 @@ void RunLog::AddRow(std::int32_t clientId, const std::string& status)
     if (operation_.empty())
         return;
     rows_.emplace_back(clientId, status);
-    if (creator_.AddDetail(clientId, status))
+    HRESULT failure = creator_.AddDetail(clientId, status);
+    const bool reopen = FAILED(failure) && officeReplaced_;
+    officeReplaced_ = false;
+    if (!reopen) {
+        if (FAILED(failure))
+            TellUnwritten(clientId, status, failure);
         return;
-    // Written in the database that stands now, once; a log that still fails is given up.
+    }
     creator_.EndOperation();
     begin_(operation_);
     for (const auto& [client, text] : rows_)
-        if (!creator_.AddDetail(client, text))
-            break;
+        if (FAILED(failure = creator_.AddDetail(client, text)))
+            TellUnwritten(client, text, failure);
+}
+
+void RunLog::TellUnwritten(std::int32_t clientId, const std::string& status, HRESULT failure)
+{
+    if (!tell_)
+        return;
+    const std::string row = clientId == kOfficeDatabaseClient ? std::string("bazy danych biura")
+                                                              : "podmiotu nr " + std::to_string(clientId);
+    tell_("Nie można zapisać w dzienniku operacji wiersza " + row + " (" + base::inQuotes(status) + ") operacji " +
+          base::inQuotes(operation_) + ": " + com::errorText(failure));
+}
+
+void RunLog::OfficeDatabaseReplaced()
+{
+    officeReplaced_ = true;
 }
 
 void RunLog::Close(bool succeeded)

@@ -18,18 +18,25 @@ class RunLog : public OperationLog {
 public:
     // `begin` opens the named operation on the creator (through the host or a connection). A restore
     // of the office database replaces the database the log is written in, and ends the sessions on
-    // it: the operation is then opened again by `begin`, in the database that stands, with the rows
-    // so far.
-    RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin);
+    // it: when the next row cannot be written then, the operation is opened again by `begin`, in the
+    // database that stands, with the rows so far. Else a run has one entry: a row that cannot be
+    // written is told to `tell`, once, with the cause, and the run goes on.
+    RunLog(flg::CReportCreator& creator, std::function<void(const std::string& name)> begin,
+           std::function<void(const std::string& text)> tell);
 
     void Open(const std::string& operation) override;
     void AddRow(std::int32_t clientId, const std::string& status) override;
     void Close(bool succeeded) override;
+    void OfficeDatabaseReplaced() override;
 
 private:
     flg::CReportCreator& creator_;
+    void TellUnwritten(std::int32_t clientId, const std::string& status, HRESULT failure);
+
     std::function<void(const std::string&)> begin_;
+    std::function<void(const std::string&)> tell_;
     std::string operation_;
+    bool officeReplaced_ = false;
     std::vector<std::pair<std::int32_t, std::string>> rows_;
 };
 

@@ -96,10 +96,13 @@ int main(int argc, char** argv)
         qx::dbman::databaseIdentity(*office, parameters.office.database);
         const auto log = qx::com::makeObject<OfficeLog>();
         log->SetWriteReport(TRUE);
-        RunLog operations(*log, [&](const std::string& name) {
-            const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
-            log->BeginOperation(connection.get(), user, name);
-        });
+        RunLog operations(
+            *log,
+            [&](const std::string& name) {
+                const qx::com::ComPtr<IDispatch> connection(qx::ado::wrapConnection(office));
+                log->BeginOperation(connection.get(), user, name);
+            },
+            [&](const std::string& text) { events.lines += text + "\n"; });
         ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
         result = engine.Backup(request);
     } catch (const qx::base::Error& e) {

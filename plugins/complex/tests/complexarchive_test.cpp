@@ -4,6 +4,7 @@
 // archives that are cut short, damaged or missing a part, and a writer killed at any moment.
 
 #include "platform/base/error.h"
+#include "platform/base/files.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/archive/passwordverifier.h"
 #include "plugins/complex/com/cocomplexbackup.h"
@@ -744,8 +745,8 @@ TEST(ComplexArchive, AWriterKilledAtAnyMomentLeavesTheOlderArchiveOrTheNewOneWho
 // A replacement killed at each change of a name on its way, in every pairing of an archive in parts
 // and one in a single file: right after the kill the chosen name holds the older archive whole or the
 // new one whole, or nothing while the new one waits whole aside. The program's next reading of the
-// archive (as its next writing) finishes that one, also when the reading is itself killed at any of
-// its steps, and leaves nothing aside; no kill ends with neither archive.
+// archive (as its next writing) finishes that one and says so, also when the reading is itself
+// killed at any of its steps, and leaves nothing aside; no kill ends with neither archive.
 TEST(ComplexArchive, AReplacementKilledAtAnyStepLeavesTheOlderOrTheNewArchiveWhole)
 {
     const struct {
@@ -848,7 +849,18 @@ TEST(ComplexArchive, AReplacementKilledAtAnyStepLeavesTheOlderOrTheNewArchiveWho
                 writeOlder();
                 runKilledAt(step, writeNewer);
             }
-            nextReading();
+            // The reading says what it finished, naming the archive.
+            std::vector<std::string> told;
+            ArchiveControl telling;
+            telling.notice = [&](const std::string& text) { told.push_back(text); };
+            readArchiveHead(base.string() + ".car", telling);
+            if (left == neither) {
+                ASSERT_EQ(told.size(), 1u) << "kill at name change " << step;
+                EXPECT_TRUE(told[0].starts_with("Dokończono przerwane zastępowanie archiwum " +
+                                                base::quotedPath(base.string() + ".car") + ": archiwum jest na "
+                                                "swoim miejscu."))
+                    << told[0];
+            }
             const Found read = found();
             ++afterReading[read];
             EXPECT_NE(read, neither) << "kill at name change " << step;
