@@ -127,6 +127,23 @@ void Dialog::focusAsOpenedPage()
         }
 }
 
+void Dialog::followInTabOrder(QWidget* before)
+{
+    QWidget* top = window();
+    if (!before || before->window() != top || top == this)
+        return;
+    // The page's controls in their present order, gathered before the chain changes.
+    std::vector<QWidget*> controls;
+    for (QWidget* control = top->nextInFocusChain(); control && control != top; control = control->nextInFocusChain())
+        if (isAncestorOf(control) && (control->focusPolicy() & Qt::TabFocus))
+            controls.push_back(control);
+    QWidget* previous = before;
+    for (QWidget* control : controls) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 void Dialog::destroyControls()
 {
     // The focused control loses the focus while it is whole: a control destroyed with the focus
