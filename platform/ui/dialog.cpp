@@ -132,16 +132,14 @@ void Dialog::followInTabOrder(QWidget* before)
     QWidget* top = window();
     if (!before || before->window() != top || top == this)
         return;
-    // The page's controls in their present order, gathered before the chain changes.
-    std::vector<QWidget*> controls;
-    for (QWidget* control = top->nextInFocusChain(); control && control != top; control = control->nextInFocusChain())
-        if (isAncestorOf(control) && (control->focusPolicy() & Qt::TabFocus))
-            controls.push_back(control);
+    // The page's controls follow in the order of its windows, as a dialog's tab order is that of its
+    // template: the focus chain may have put a control made again later (a replaced combo) last.
     QWidget* previous = before;
-    for (QWidget* control : controls) {
-        QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
+    for (QWidget* control : childWindows(this))
+        if (control->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
 }
 
 void Dialog::destroyControls()
