@@ -370,12 +370,7 @@ void CArchiwExecDlg::SelectPage(int index)
         if (QWidget* area = item(IDC_PAGE_AREA))
             next->setGeometry(area->geometry());
         // The keyboard goes from the tabs through the page's controls, not past them to the buttons.
-        QWidget* previous = tabs;
-        for (QWidget* control : ui::childWindows(next))
-            if (previous && control->focusPolicy() & Qt::TabFocus) {
-                QWidget::setTabOrder(previous, control);
-                previous = control;
-            }
+        next->followInTabOrder(tabs);
     }
     next->show();
     // The sheet opens with its first value to type or choose at hand, not on the tabs, where a

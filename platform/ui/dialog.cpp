@@ -127,6 +127,21 @@ void Dialog::focusAsOpenedPage()
         }
 }
 
+void Dialog::followInTabOrder(QWidget* before)
+{
+    QWidget* top = window();
+    if (!before || before->window() != top || top == this)
+        return;
+    // The page's controls follow in the order of its windows, as a dialog's tab order is that of its
+    // template: the focus chain may have put a control made again later (a replaced combo) last.
+    QWidget* previous = before;
+    for (QWidget* control : childWindows(this))
+        if (control->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+}
+
 void Dialog::destroyControls()
 {
     // The focused control loses the focus while it is whole: a control destroyed with the focus

@@ -64,6 +64,11 @@ public:
     // page, and Enter still reaches the wizard's default button. A page without such a control
     // leaves the focus where it is.
     void focusAsOpenedPage();
+    // This dialog, a page embedded in another, comes in the window's tab order right after `before`
+    // (the tabs that choose it): Tab goes from there through the page's controls, in their own
+    // order, and on to what followed `before`. Without it the controls of a page created after the
+    // dialog's own come last, behind the buttons, and Tab from the tabs passes them by.
+    void followInTabOrder(QWidget* before);
     int modalResult() const { return result(); }
 
     QWidget* item(int id) const;

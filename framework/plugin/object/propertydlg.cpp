@@ -239,6 +239,8 @@ bool CFlgPropertyTab::CreatePage(CFlgDialog* page)
     page->setMinimumSize(0, 0);
     page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     qx::ui::setControlId(page, static_cast<int>(page->GetTemplateID()));
+    // The keyboard goes from the tabs into the page.
+    page->followInTabOrder(m_tabs);
     qx::ui::sendMessage(dialog, WM_FLG_PAGECREATED, reinterpret_cast<WPARAM>(page), 0);
     return true;
 }
@@ -295,8 +297,6 @@ void CFlgPropertyTab::ShowPage(QWidget* page, QWidget* old)
         page->stackUnder(placeholder);
     } else {
         StackJustAbove(page, m_tabs);
-        // The keyboard goes from the tabs into the page.
-        QWidget::setTabOrder(m_tabs, page);
     }
     page->setGeometry(place);
     page->show();

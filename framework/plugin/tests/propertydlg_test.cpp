@@ -12,6 +12,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTabBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,33 @@ TEST_F(PropertyDialogTest, FirstPageTakesThePlaceholdersPlace)
     ASSERT_NE(placeholder, nullptr);
     EXPECT_FALSE(placeholder->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.page(0).geometry(), placeholder->geometry());
+    sheet.DestroyWindow();
+}
+
+// Typed as a user types: Tab goes from the tabs through the shown page's field on to OK, and
+// Shift+Tab back, on the first page and on a page made later.
+TEST_F(PropertyDialogTest, TabGoesFromTheTabsThroughTheShownPageToTheButtons)
+{
+    Sheet sheet(0, 2);
+    ASSERT_TRUE(sheet.CreateModeless());
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QTabBar* tabs = sheet.m_wndTab.Tabs();
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        return QApplication::focusWidget();
+    };
+    for (const auto& [page, field] : {std::pair{0, kAmountEdit}, std::pair{1, 3111}}) {
+        SCOPED_TRACE(page);
+        tabs->setCurrentIndex(page);
+        ASSERT_EQ(sheet.shown(), page);
+        tabs->setFocus();
+        EXPECT_EQ(press(Qt::Key_Tab), sheet.page(page).item(field));
+        EXPECT_EQ(press(Qt::Key_Tab), sheet.item(IDOK));
+        EXPECT_EQ(press(Qt::Key_Backtab), sheet.page(page).item(field));
+        EXPECT_EQ(press(Qt::Key_Backtab), tabs);
+    }
     sheet.DestroyWindow();
 }
 

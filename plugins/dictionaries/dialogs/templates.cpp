@@ -189,14 +189,17 @@ DialogTemplate podstawowe()
         {"Strona www:", kNoId, 13016, 74, 150, 230},            {"Adres e-mail:", kNoId, 16511, 74, 166, 230},
     };
     for (const Row& row : rows) {
+        // The province and the country stand above REGON, and Tab reaches them in that place.
+        if (row.id == 13094) {
+            t.items.push_back({"Static", "Województwo:", 13172, {4, 104, 68, 8}, kChild});
+            t.items.push_back({"ComboBox", "", kCtlWojewodztwo, {74, 102, 124, 120}, kDropList});
+            t.items.push_back({"Static", "Państwo:", kNoId, {4, 120, 68, 8}, kChild});
+            t.items.push_back({"ComboBox", "", 13045, {74, 118, 124, 120}, kDropList});
+        }
         const bool secondColumn = row.x > 74;
         t.items.push_back({"Static", row.label, row.labelId, {secondColumn ? row.x - 50 : 4, row.y + 2, 68, 8}, kChild});
         t.items.push_back({"Edit", "", row.id, {secondColumn ? row.x + 22 : row.x, row.y, row.width - (secondColumn ? 22 : 0), 12}, kEdit});
     }
-    t.items.push_back({"Static", "Województwo:", 13172, {4, 104, 68, 8}, kChild});
-    t.items.push_back({"ComboBox", "", kCtlWojewodztwo, {74, 102, 124, 120}, kDropList});
-    t.items.push_back({"Static", "Państwo:", kNoId, {4, 120, 68, 8}, kChild});
-    t.items.push_back({"ComboBox", "", 13045, {74, 118, 124, 120}, kDropList});
     return t;
 }
 
