@@ -182,10 +182,15 @@ void CBaseGrid::OpenRecordset()
         rs.reset();
     }
     buildColumns(rs);
-    if (model_->records() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(model_->index(0, 0));
+    currentOnFirstRow();
     if (m_pMarker)
         m_pMarker->OnOpenRecordset(this);
+}
+
+void CBaseGrid::currentOnFirstRow()
+{
+    if (model_->records() > 0 && model_->columnCount() > 0)
+        setCurrentIndex(model_->index(0, 0));
 }
 
 void CBaseGrid::buildColumns(const RecordsetPtr& rs)

@@ -262,6 +262,9 @@ protected:
 private:
     friend class CGridLockUpdater;
     void buildColumns(const RecordsetPtr& rs);
+    // A list just read or put in a new order starts at its first row, so that the keys and the
+    // commands of a selected row have one to act on.
+    void currentOnFirstRow();
     void applyWidths();
     void sectionResized(int logical, int oldSize, int newSize);
     // A data row's border dragged: the height becomes every data row's.

@@ -159,7 +159,9 @@ void CBaseGrid::DoSortVelImpl(ROWCOL column, int ascending)
             // The order stays as it was.
         }
     }
+    // Reading the rows anew forgets the current one.
     model_->reload();
+    currentOnFirstRow();
 }
 
 void CBaseGrid::DoSortDisconnected()

@@ -23,6 +23,7 @@
 #include "sim/companydb/companydb.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
@@ -241,6 +242,27 @@ TEST_F(DatabasesView, ListsEveryClientWithItsDatabaseAndOffersTheCommandsByRowsA
     view_->RefreshData();
     EXPECT_EQ(view_->m_wndList.GetRS()->recordCount(), 0);
     EXPECT_EQ(view_->BuildSelectionWhere(), "WHERE Ident IN ( -1 )");
+}
+
+// The list opens sorted with its first client current and selected: the arrows move from there
+// and the one-client backup has its client without a click.
+TEST_F(DatabasesView, OpensWithTheFirstClientCurrentAndSelectedForTheKeysAndCommands)
+{
+    controls::CBaseGrid* grid = view_->m_wndList.Grid();
+    const auto rowOf = [&](controls::ROWCOL row) -> long {
+        com::Variant id;
+        return SUCCEEDED(grid->GetIdFromRow(row, id)) ? id.converted(VT_I4).get<VT_I4>() : -1;
+    };
+    const auto selected = [&] {
+        std::vector<long> ids;
+        view_->m_wndList.GetSelectedRowIDs(ids);
+        return ids;
+    };
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(selected(), std::vector<long>{rowOf(1)});
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(selected(), std::vector<long>{rowOf(2)});
 }
 
 TEST_F(DatabasesView, FilterStoresTheLinkStatusAfterTheClientListsChoicesAndForgetsOneItCannotShow)
