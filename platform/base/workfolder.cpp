@@ -270,8 +270,9 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
     // The lock is made before its folder: a process killed between the two leaves a lock alone,
     // which a sweep removes, never a folder without a lock, which no sweep could tell from one in
     // use. A lock that another process's sweep took first is that sweep's to remove: a new one is
-    // made. The place is remembered once the lock is held: from then on the lock keeps a sweep
-    // elsewhere from forgetting the place before the folder is there.
+    // made. The place is remembered first, so that a process killed at any later step leaves
+    // something a sweep of the remembered places finds.
+    rememberPlace(parent, prefix);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string pattern = (parent / prefix).string() + std::string(kUniqueLength, 'X') + std::string(kLockSuffix);
         const int lock = ::mkostemps(pattern.data(), static_cast<int>(kLockSuffix.size()), O_CLOEXEC);
@@ -283,7 +284,6 @@ WorkFolder::WorkFolder(const fs::path& parent, std::string_view prefix)
             ::close(lock);
             continue;
         }
-        rememberPlace(parent, prefix);
         if (::mkdir(folder.c_str(), 0700) != 0) {
             const int error = errno;
             ::unlink(pattern.c_str());
