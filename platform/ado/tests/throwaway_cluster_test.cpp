@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +33,10 @@ bool Alive(pid_t pid)
 }
 
 // The program that makes the cluster: a child of its own process group, as a benchmark started from
-// a shell is, which tells where its cluster lies and which server runs it, then ends as the case says.
-[[noreturn]] void RunProgram(Ending ending, int report)
+// a shell is, which tells where its cluster lies and which server runs it, then waits for the test's
+// word to end as the case says. The test's end closes the word's pipe: a program the test did not
+// reach ends then too, and never outlives it holding the runner's output open.
+[[noreturn]] void RunProgram(Ending ending, int report, int go)
 {
     ::setpgid(0, 0);
     ::signal(SIGINT, SIG_DFL); // as in a terminal, whatever the test runner ignores
@@ -48,11 +51,11 @@ bool Alive(pid_t pid)
         const std::string message = root.string() + "\n" + pid + "\n";
         if (::write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
             ::_exit(2);
+        char word;
+        if (::read(go, &word, 1) != 1)
+            ::_exit(3);
         if (ending == Ending::Aborts)
             std::abort();
-        if (ending != Ending::Returns)
-            for (;;)
-                ::pause();
     }
     // Gone when the object is, not some time later.
     ::_exit(fs::exists(root) ? 1 : 0);
@@ -61,23 +64,44 @@ bool Alive(pid_t pid)
 struct Program {
     pid_t pid;
     int report;
+    int go;
 };
 
 Program StartProgram(Ending ending)
 {
-    int ends[2];
-    if (::pipe(ends) != 0)
+    int report[2], go[2];
+    if (::pipe(report) != 0 || ::pipe(go) != 0)
         throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork");
     if (pid == 0) {
-        ::close(ends[0]);
-        RunProgram(ending, ends[1]);
+        // Only its own pipes: another program's word held open here would keep that one waiting.
+        const int ownReport = ::fcntl(report[1], F_DUPFD, 100);
+        const int ownGo = ::fcntl(go[0], F_DUPFD, 100);
+        ::dup2(ownReport, 3);
+        ::dup2(ownGo, 4);
+        ::close_range(5, ~0U, 0);
+        RunProgram(ending, 3, 4);
     }
-    ::close(ends[1]);
-    return {pid, ends[0]};
+    ::close(report[1]);
+    ::close(go[0]);
+    return {pid, report[0], go[1]};
 }
+
+// Whatever the test's checks stop at, every program ends and is reaped with it.
+struct Programs {
+    std::vector<Program> started;
+    ~Programs()
+    {
+        for (const Program& program : started) {
+            ::close(program.report);
+            ::close(program.go);
+        }
+        for (const Program& program : started)
+            ::waitpid(program.pid, nullptr, 0);
+    }
+};
 
 // A SIGTERM ends the program as a SIGKILL does: only the group's Ctrl+C reaches the guard as well.
 TEST(ThrowawayCluster, ItsServerStopsAndItsFolderGoesHoweverTheProgramEnds)
@@ -92,12 +116,12 @@ TEST(ThrowawayCluster, ItsServerStopsAndItsFolderGoesHoweverTheProgramEnds)
         {"SIGKILL", Ending::Killed},
     };
     // Started together: making a cluster is most of the time.
-    std::vector<Program> programs;
+    Programs programs;
     for (const auto& c : cases)
-        programs.push_back(StartProgram(c.ending));
+        programs.started.push_back(StartProgram(c.ending));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        const Program program = programs[i];
+        const Program program = programs.started[i];
         SCOPED_TRACE(c.name);
         std::string told;
         char buffer[512];
@@ -106,7 +130,6 @@ TEST(ThrowawayCluster, ItsServerStopsAndItsFolderGoesHoweverTheProgramEnds)
             if (std::count(told.begin(), told.end(), '\n') == 2)
                 break;
         }
-        ::close(program.report);
         std::istringstream lines(told);
         std::string root, serverPid;
         std::getline(lines, root);
@@ -120,6 +143,8 @@ TEST(ThrowawayCluster, ItsServerStopsAndItsFolderGoesHoweverTheProgramEnds)
             ::kill(-program.pid, SIGINT);
         else if (c.ending == Ending::Killed)
             ::kill(program.pid, SIGKILL);
+        else if (::write(program.go, "!", 1) != 1)
+            FAIL() << "the program did not take the word to end";
         int status = 0;
         ASSERT_EQ(::waitpid(program.pid, &status, 0), program.pid);
         if (c.ending == Ending::Returns) {
