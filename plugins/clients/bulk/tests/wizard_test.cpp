@@ -99,10 +99,10 @@ std::string joined(const std::vector<std::string>& lines)
     return all;
 }
 
-// Points the control library at a profile of the test's own.
+// Points the control library at a profile of the test's own, in the test program's own home: its
+// lock file goes with the home.
 struct TemporaryProfile {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("qx-wizard-" + std::to_string(::getpid()) + ".ini");
+    std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "qx-wizard.ini";
     std::shared_ptr<base::Profile> profile = std::make_shared<base::Profile>(file);
     TemporaryProfile() { controls::PldGetProcessState()->m_pProfile = profile; }
     ~TemporaryProfile()
