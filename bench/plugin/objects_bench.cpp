@@ -9,8 +9,8 @@
 //
 // One iteration is one order (the time is per order; ×1 000 the time of the 1 000 orders), the orders
 // taken in turn, each repetition two passes over them. BM_SideBySide times the object's road, bare
-// libpq and the object's statements order by order in turn (one pass), for ratios that hold on a busy
-// machine.
+// libpq and the object's statements (with and without the record lock) order by order in turn (one
+// pass), for ratios that hold on a busy machine.
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -358,10 +358,11 @@ std::string valueOf(const BareResult& result, const char* column)
 
 // How the object's statements wait for their answers.
 enum class Waiting : std::int64_t {
-    AsTheObject,   // each answer before the next step, as the object's calls need them
+    EveryAnswer,   // each answer before the next step, the unlock's included
     Overlapped,    // the lock sent with the load, the commit in the save's pipeline, the unlock not awaited
     WithoutLock,   // the data connection's steps alone
-    UnlockAhead,   // as the object, but the unlock's answer read only before the next lock
+    AsTheObject,   // each answer before the next step, as the object's calls need them, but the unlock's
+                   // read only before the next lock, as the object lets go
 };
 
 // Exactly the object's statements, on two bare connections of their own (its data and its record
@@ -400,7 +401,7 @@ public:
         }
         const auto loaded = receive(data());
         std::string lockKey;
-        if (waiting_ == Waiting::AsTheObject || waiting_ == Waiting::UnlockAhead) {
+        if (waiting_ == Waiting::EveryAnswer || waiting_ == Waiting::AsTheObject) {
             answerUnlock();
             send(lock(), {lockRow});
         }
@@ -425,7 +426,7 @@ public:
         if (waiting_ == Waiting::WithoutLock)
             return;
         send(lock(), {{"unlock", {key, "0", lockType_, lockKey}}});
-        unlockUnanswered_ = waiting_ == Waiting::Overlapped || waiting_ == Waiting::UnlockAhead;
+        unlockUnanswered_ = waiting_ == Waiting::Overlapped || waiting_ == Waiting::AsTheObject;
         if (!unlockUnanswered_)
             receive(lock());
     }
@@ -469,30 +470,34 @@ void BM_ObjectStatementsBareLibpq(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectStatementsBareLibpq)
     ->ArgName("waiting")
-    ->Arg(static_cast<std::int64_t>(Waiting::AsTheObject))
+    ->Arg(static_cast<std::int64_t>(Waiting::EveryAnswer))
     ->Arg(static_cast<std::int64_t>(Waiting::Overlapped))
     ->Arg(static_cast<std::int64_t>(Waiting::WithoutLock))
-    ->Arg(static_cast<std::int64_t>(Waiting::UnlockAhead))
+    ->Arg(static_cast<std::int64_t>(Waiting::AsTheObject))
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Iterations(kOrdersPerRepetition);
 
-// The object's road, bare libpq and the object's own statements, order by order in turn, each timed on
-// its own: on a shared machine whose load comes and goes by the second, benchmarks run one after the
-// other meet different loads, while these three meet the same one, and their ratios hold.
+// The object's road, bare libpq and the object's own statements (with and without its record lock),
+// order by order in turn, each timed on its own: on a shared machine whose load comes and goes by the
+// second, benchmarks run one after the other meet different loads, while these meet the same one, and
+// their ratios hold. The statements, waited for as the object waits, are the floor of the object's
+// ratio; without the lock they show what the lock, which the hand-written save does not take, adds.
 void BM_SideBySide(benchmark::State& state)
 {
     static Orders objects;
     static BareOrders bare;
     ObjectStatements& statements = objectStatements(Waiting::AsTheObject);
+    ObjectStatements& unlocked = objectStatements(Waiting::WithoutLock);
     static bool warm = false;
     warmUp(warm, [&] {
         saveRecordObject(objects);
         bare.save();
         statements.save();
+        unlocked.save();
     });
     using Clock = std::chrono::steady_clock;
-    Clock::duration object{}, byHand{}, same{};
+    Clock::duration object{}, byHand{}, same{}, sameUnlocked{};
     for (auto _ : state) {
         const auto start = Clock::now();
         saveRecordObject(objects);
@@ -500,19 +505,28 @@ void BM_SideBySide(benchmark::State& state)
         bare.save();
         const auto bareDone = Clock::now();
         statements.save();
+        const auto statementsDone = Clock::now();
+        unlocked.save();
         object += objectDone - start;
         byHand += bareDone - objectDone;
-        same += Clock::now() - bareDone;
+        same += statementsDone - bareDone;
+        sameUnlocked += Clock::now() - statementsDone;
     }
     const auto micros = [&](Clock::duration total) {
         return benchmark::Counter(std::chrono::duration<double, std::micro>(total).count(),
                                   benchmark::Counter::kAvgIterations);
     };
+    const auto ratio = [](Clock::duration part, Clock::duration whole) {
+        return std::chrono::duration<double>(part) / std::chrono::duration<double>(whole);
+    };
     state.counters["object_us"] = micros(object);
     state.counters["bare_us"] = micros(byHand);
     state.counters["statements_us"] = micros(same);
-    state.counters["object/bare"] = std::chrono::duration<double>(object) / std::chrono::duration<double>(byHand);
-    state.counters["object/statements"] = std::chrono::duration<double>(object) / std::chrono::duration<double>(same);
+    state.counters["unlocked_us"] = micros(sameUnlocked);
+    state.counters["object/bare"] = ratio(object, byHand);
+    state.counters["object/statements"] = ratio(object, same);
+    state.counters["statements/bare"] = ratio(same, byHand);
+    state.counters["unlocked/bare"] = ratio(sameUnlocked, byHand);
 }
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrders);
 
