@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -26,12 +27,18 @@ template <class T, int DefaultFirst = 0>
 class ov_array {
 public:
     explicit ov_array(int first = DefaultFirst, int count = 0) : m_first(first) { SetElementsNo(count); }
+    ov_array(const ov_array&) = default;
+    ov_array(ov_array&&) noexcept = default;
+    ov_array& operator=(const ov_array&) = default;
+    ov_array& operator=(ov_array&&) noexcept = default;
+    ~ov_array() { GiveBack(m_blocks); }
 
     void SetElementsNo(int n)
     {
         if (n < 0)
             ThrowBadArraySize(n);
         if (n == 0) {
+            GiveBack(m_blocks);
             m_blocks.clear();
             m_blocks.shrink_to_fit();
             m_count = 0;
@@ -39,8 +46,10 @@ public:
         }
         while (m_count > n) {
             m_blocks.back().pop_back();
-            if (m_blocks.back().empty())
+            if (m_blocks.back().empty()) {
+                SpareBlocks::Give(m_blocks.back());
                 m_blocks.pop_back();
+            }
             --m_count;
         }
         while (m_count < n)
@@ -131,6 +140,69 @@ private:
     static constexpr std::size_t kBlock = std::bit_floor(std::max<std::size_t>(8, 16384 / sizeof(T)));
     static constexpr std::size_t kFirstBlock = std::min<std::size_t>(kBlock, 8);
 
+    // Emptied whole blocks that the arrays of this element type on this thread take before asking
+    // the heap. A report built after another was dropped then fills the memory the last one left,
+    // where the C library would hand tens of megabytes back to the system at the end of one build
+    // and fault them in again page by page in the next (several times the rest of the building
+    // cost). Kept up to a bound, about what the C library itself may keep unreturned.
+    class SpareBlocks {
+    public:
+        static std::vector<T> Take()
+        {
+            Pool* pool = Get();
+            std::vector<T> block;
+            if (pool && !pool->blocks.empty()) {
+                block = std::move(pool->blocks.back());
+                pool->blocks.pop_back();
+            } else {
+                block.reserve(kBlock);
+            }
+            return block;
+        }
+
+        // Destroys the block's elements and keeps the block if it is a whole one and there is room;
+        // a block not kept is freed with its owner. Called from destructors, so it never throws.
+        static void Give(std::vector<T>& block) noexcept
+        {
+            block.clear();
+            Pool* pool = Get();
+            if (!pool || block.capacity() != kBlock || pool->blocks.size() >= kMaxSpare)
+                return;
+            try {
+                pool->blocks.push_back(std::move(block));
+            } catch (const std::bad_alloc&) {
+                // The pool could not grow: the block stays with its owner, which frees it.
+            }
+        }
+
+    private:
+        static constexpr std::size_t kMaxSpare = std::max<std::size_t>(1, (32u << 20) / (kBlock * sizeof(T)));
+
+        struct Pool {
+            std::vector<std::vector<T>> blocks;
+            ~Pool() { t_gone = true; }
+        };
+
+        // None once the thread's pool is gone: arrays that outlive it free their blocks.
+        static Pool* Get()
+        {
+            if (t_gone)
+                return nullptr;
+            thread_local Pool pool;
+            return &pool;
+        }
+
+        static inline thread_local bool t_gone = false;
+    };
+
+    // Last block first: the next array then takes the blocks, and the heap the elements' own
+    // memory, in the order this one had them, which keeps a cell near its texts.
+    static void GiveBack(std::vector<std::vector<T>>& blocks)
+    {
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            SpareBlocks::Give(*block);
+    }
+
     std::size_t Slot(int index) const
     {
         const int r = index - m_first;
@@ -147,8 +219,10 @@ private:
     template <class U>
     static void AppendTo(std::vector<std::vector<T>>& blocks, U&& value)
     {
-        if (blocks.empty() || blocks.back().size() == kBlock)
-            blocks.emplace_back().reserve(blocks.size() == 1 ? kFirstBlock : kBlock);
+        if (blocks.empty())
+            blocks.emplace_back().reserve(kFirstBlock);
+        else if (blocks.back().size() == kBlock)
+            blocks.push_back(SpareBlocks::Take());
         std::vector<T>& block = blocks.back();
         if (block.size() == block.capacity()) {
             T copy(std::forward<U>(value)); // before the block moves what it may refer to
@@ -188,6 +262,7 @@ private:
         for (int i = r + removed; i < m_count; ++i)
             AppendTo(blocks, std::move(At(static_cast<std::size_t>(i))));
         m_blocks.swap(blocks);
+        GiveBack(blocks);
         m_count += static_cast<int>(last - first) - removed;
     }
 

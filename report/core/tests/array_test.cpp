@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,34 @@ TEST(TypedArrays, AppendingLeavesTheElementsWhereTheyAre)
     long_array small = Of({5});
     small.Set(small.Element(0), 20); // past the end: the block under the element grows
     EXPECT_EQ(small.Get(20), 5);
+}
+
+// A report dropped and built again must not hand its memory back to the system at the drop and
+// fault it in again page by page in the next build: the dropped array's blocks serve the next one.
+TEST(TypedArrays, ADroppedArrayLeavesItsMemoryToTheNext)
+{
+    const auto heap = [] { return mallinfo2().arena; };
+    const auto build = [] {
+        cell_array cells;
+        for (int i = 0; i < 20000; ++i)
+            cells.Insert(CXTextCell(i), -1);
+        return cells;
+    };
+    std::size_t built = 0;
+    {
+        const cell_array cells = build();
+        built = heap();
+    }
+    // Freeing any buffer of some tens of kilobytes is when the C library gives back what lies free
+    // at the top of its heap.
+    char* buffer = static_cast<char*>(std::malloc(96 << 10));
+    ASSERT_NE(buffer, nullptr);
+    *static_cast<volatile char*>(buffer) = 1;
+    std::free(buffer);
+    constexpr std::size_t kSlack = 1 << 20;
+    EXPECT_GT(heap() + kSlack, built);
+    const cell_array again = build();
+    EXPECT_LT(heap(), built + kSlack);
 }
 
 TEST(TypedArrays, BadIndexesAreEngineErrors)
