@@ -4,6 +4,8 @@
 
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/connection.h"
 #include "plugins/clients/services/services.h"
 #include "plugins/clients/views/podmioty.h"
 
@@ -138,9 +140,21 @@ const std::string& listStatement()
     return sql;
 }
 
+// The connection the lists read through: the bare side sends the statement to the same server
+// process as the list. The office's own connection loaded the 10 000 clients, and its server process
+// runs the same statement about three times faster than a process that has not.
+PGconn* listConnection()
+{
+    qx::com::ComPtr<IDispatch> connection;
+    const auto factory = qx::com::ComPtr<IFlgInstance>(theApp->Instance()).as<IFlgDataFactory>();
+    if (FAILED(factory->GetConnection(3, connection.put())) || !connection)
+        throw std::runtime_error("the lists have no connection");
+    return qx::ado::connectionOf(connection.get())->handle();
+}
+
 PGresult* bareQuery()
 {
-    PGresult* result = PQexec(office().connection->handle(), listStatement().c_str());
+    PGresult* result = PQexec(listConnection(), listStatement().c_str());
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const std::string message = PQresultErrorMessage(result);
         PQclear(result);

@@ -15,6 +15,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ private:
     qx::com::ComPtr<IFlgInstance> m_pInstance;
     CComFlgService* m_pService;
     long m_nContext = -1;
+    // The view's stored configuration as last read or written: a view closed as it was opened is
+    // not written again.
+    std::optional<std::vector<std::uint8_t>> m_storedViewConfig;
     QRect m_rcLastClient;
 };
 

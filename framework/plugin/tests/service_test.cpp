@@ -406,28 +406,39 @@ public:
     {
         if (!save_) return false;
         ULONG written = 0;
-        return SUCCEEDED(stream->Write("abc", 3, &written));
+        return SUCCEEDED(stream->Write(bytes_.data(), static_cast<ULONG>(bytes_.size()), &written));
     }
 
 private:
     std::vector<std::string>& log_;
     bool save_;
+    std::string bytes_ = "abc";
+
+public:
+    void setBytes(std::string bytes) { bytes_ = std::move(bytes); }
 };
 
 class ConfigService : public CTestZleceniaSvc {
 public:
-    CFlgServiceView* CreateViewObject() override { return new ConfigView(this, Frame(), Instance(), log, save); }
+    CFlgServiceView* CreateViewObject() override
+    {
+        auto* view = new ConfigView(this, Frame(), Instance(), log, save);
+        view->setBytes(bytes);
+        return view;
+    }
     std::vector<std::string> log;
     bool save = true;
+    std::string bytes = "abc";
 };
 
 TEST(ViewConfiguration, TheUsersRowCarriesTheVersionAndTheViewsBytes)
 {
     OrderDatabase db;
     auto frame = qx::com::makeObject<TestFrame>();
-    const auto open = [&](bool save) {
+    const auto open = [&](bool save, std::string bytes = "abc") {
         auto service = qx::com::makeObject<ConfigService>();
         service->save = save;
+        service->bytes = std::move(bytes);
         service->Init(db.host.factory(), Variant());
         EXPECT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
         EXPECT_EQ(service->Destroy(), S_OK);
@@ -441,9 +452,22 @@ TEST(ViewConfiguration, TheUsersRowCarriesTheVersionAndTheViewsBytes)
                   .value()
                   .toText(),
               "7");
+    // The row's version in the server: a write makes a new one.
+    const auto rowVersion = [&] {
+        return db.office.connect()
+            ->execute("SELECT xmin::text FROM vw__Konfiguracja WHERE vwcg_Section = 'QxTest.Zlecenia'")
+            ->fields()[0]
+            .value()
+            .toText();
+    };
+    const std::string written = rowVersion();
     EXPECT_EQ(open(false), std::vector<std::string>{"abc v1"});
-    // A view with nothing to store leaves the row as it was.
+    // A view with nothing to store, or closed as it was opened, leaves the row as it was.
     EXPECT_EQ(open(true), std::vector<std::string>{"abc v1"});
+    EXPECT_EQ(rowVersion(), written);
+    EXPECT_EQ(open(true, "xyz"), std::vector<std::string>{"abc v1"});
+    EXPECT_NE(rowVersion(), written);
+    EXPECT_EQ(open(true), std::vector<std::string>{"xyz v1"});
 }
 
 } // namespace
