@@ -240,13 +240,14 @@ function(qx_database_fixture tool)
   set_tests_properties(qx_database_stop PROPERTIES FIXTURES_CLEANUP qx_database ENVIRONMENT "${env}")
 endfunction()
 
-# qx_benchmark(<name> SOURCES ... [DEPS ...]); `./qx bench` runs every benchmark executable.
+# qx_benchmark(<name> SOURCES ... [DEPS ...]); `./qx bench` builds and runs every benchmark executable.
+# Not part of the default build, so that `./qx test` on a small machine compiles only what it runs.
 function(qx_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT QX_BENCH)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY QX_BENCHMARKS ${name})
