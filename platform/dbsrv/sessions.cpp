@@ -23,10 +23,13 @@ constexpr std::size_t kSuffixRoom = 16;
 
 std::vector<Session> otherSessions(ado::Connection& connection, std::string_view database)
 {
+    // Client backends only: the server's own processes on the database are nobody else. Its
+    // cleaner is ended by the server for a copy or a drop, and a query's helpers go with their client.
     const auto result = query(connection,
                               "SELECT pid, COALESCE(usename, ''), COALESCE(application_name, ''), "
                               "  COALESCE(client_hostname, host(client_addr), 'lokalnie') "
                               "FROM pg_stat_activity WHERE datname = $1::text AND pid <> pg_backend_pid() "
+                              "  AND backend_type = 'client backend' "
                               "ORDER BY pid",
                               {std::string(database)});
     std::vector<Session> sessions;

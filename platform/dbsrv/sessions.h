@@ -21,7 +21,8 @@ struct Session {
     std::string client; // the client's host name or address; "lokalnie" over the server's socket
 };
 
-// The sessions on the database other than the connection's own.
+// The clients' sessions on the database other than the connection's own; the server's own processes
+// working there are none of them.
 std::vector<Session> otherSessions(ado::Connection& connection, std::string_view database);
 
 // Ends every other session on the database, waiting until they are gone; how many there were.

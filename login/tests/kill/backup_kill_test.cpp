@@ -85,9 +85,16 @@ protected:
 
     fs::path archive() const { return root_ / "archiwa" / "kopia.iar"; }
 
-    bool stagingIn(const fs::path& folder) const
+    // The archive's work folder itself, not its lock alone: the lock is made first, and a run killed
+    // before the folder leaves nothing but that lock, which the next sweep drops without a word.
+    static bool stagingIn(const fs::path& folder)
     {
-        return anyBelow(folder, [](const std::string& name) { return name.starts_with(".qx-zapis-"); });
+        std::error_code error;
+        for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+             it.increment(error))
+            if (it->path().filename().string().starts_with(".qx-zapis-") && it->is_directory(error))
+                return true;
+        return false;
     }
 
     // No password file anywhere the program writes.

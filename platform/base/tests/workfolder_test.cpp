@@ -138,6 +138,9 @@ TEST_F(Scratch, ASweepOfEveryPlaceRemovesWhatKilledRunsLeftWhereverTheyWorked)
         fs::create_directories(root_ / place);
     const fs::path archive = folderOfAKilledProcess(root_ / "archiwa", ".qx-zapis-");
     const fs::path work = folderOfAKilledProcess(root_ / "praca", "qx-kopia-");
+    // A run killed between its lock and its folder leaves the lock alone: it goes, and is no folder.
+    const fs::path loneLock = root_ / "archiwa" / ".qx-zapis-abc123.w-uzyciu";
+    std::ofstream{loneLock};
     std::vector<fs::path> left;
     {
         const WorkFolder running(root_ / "inne", "qx-kopia-");
@@ -145,6 +148,7 @@ TEST_F(Scratch, ASweepOfEveryPlaceRemovesWhatKilledRunsLeftWhereverTheyWorked)
         left = removedIn(removeAbandonedWorkFoldersEverywhere());
         std::ranges::sort(left);
         EXPECT_EQ(left, (std::vector<fs::path>{archive, work}));
+        EXPECT_FALSE(fs::exists(loneLock));
         EXPECT_TRUE(fs::exists(running.path()));
         EXPECT_TRUE(fs::exists(root_ / "praca" / "qx-kopia-moje zapiski"));
         const auto places = readFileIfExists(root_ / "stan" / "velmora-qx" / "miejsca-robocze");

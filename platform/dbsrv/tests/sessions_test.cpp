@@ -1,9 +1,13 @@
 #include "platform/dbsrv/sessions.h"
 
+#include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace qx::dbsrv {
 namespace {
@@ -22,6 +26,37 @@ TEST(Sessions, OtherSessionsAreSeenAndEnded)
     EXPECT_TRUE(otherSessions(*mine, database.name()).empty());
     EXPECT_THROW(other->executeNoRecords("SELECT 1"), ado::DbException);
     EXPECT_NO_THROW(mine->executeNoRecords("SELECT 1")) << "the caller's own session stays";
+}
+
+// A client whose query the server runs with a helper process is one session; the server's cleaner
+// visiting the database, which comes at any moment, is none.
+TEST(Sessions, TheServersOwnProcessesOnTheDatabaseAreNoOtherSessions)
+{
+    ado::testing::TestDatabase database;
+    auto mine = database.connect();
+    auto other = database.connect();
+    const std::string otherPid = std::to_string(other->serverProcessId());
+    other->executeNoRecords("SET force_parallel_mode = on");
+    std::jthread query([&] {
+        try {
+            other->executeNoRecords("SELECT pg_sleep(60)");
+        } catch (const ado::DbException&) {
+            // cancelled below, as meant
+        }
+    });
+    const std::string helpers = "SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'parallel worker' "
+                                "AND leader_pid = " + otherPid;
+    bool helped = false;
+    for (int wait = 0; wait < 1000 && !helped; ++wait) {
+        helped = mine->execute(helpers)->fields()[0].value().toText() != "0";
+        if (!helped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto others = otherSessions(*mine, database.name());
+    mine->executeNoRecords("SELECT pg_cancel_backend(" + otherPid + ")");
+    ASSERT_TRUE(helped) << "the query got its helper";
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(std::to_string(others[0].processId), otherPid);
 }
 
 TEST(Sessions, TheExclusiveLockKeepsASecondSessionOut)
