@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -320,6 +321,15 @@ int StreamProcess::wait(const std::function<bool()>& keepGoing)
 {
     closeStream();
     bool stopped = false;
+    // Readable the moment the child ends, so that the wait between two looks ends with it; without
+    // one (an old kernel) the looks are simply paced.
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } const ended{keepGoing ? static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)) : -1};
     while (!exitCode_) {
         // Waited for without reaping it, so that stop() never signals a number already reused.
         siginfo_t info{};
@@ -337,7 +347,12 @@ int StreamProcess::wait(const std::function<bool()>& keepGoing)
             stop();
             stopped = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMilliseconds));
+        if (ended.fd >= 0) {
+            pollfd fd{ended.fd, POLLIN, 0};
+            ::poll(&fd, 1, kWatchMilliseconds);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMilliseconds));
+        }
     }
     if (errorReader_.joinable()) errorReader_.join();
     return *exitCode_;

@@ -53,8 +53,10 @@ void copyCompanyDatabase(const std::string& serverConnectionString, const std::s
     descriptor.catalog = "master";
     auto server = qx::ado::Connection::create();
     server->open(descriptor.format());
+    // Copied by its files: the server's default writes every block of the copy to its log as well,
+    // several times the cost for a database of this size.
     server->executeNoRecords("CREATE DATABASE " + qx::ado::quotedIdentifier(database) + " TEMPLATE " +
-                             qx::ado::quotedIdentifier(model));
+                             qx::ado::quotedIdentifier(model) + " STRATEGY FILE_COPY");
 }
 
 } // namespace qx::sim

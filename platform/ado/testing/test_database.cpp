@@ -3,6 +3,7 @@
 #include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
 
+#include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 #include <fstream>
@@ -129,6 +131,19 @@ std::string serverLogThrough(const std::string& marker)
     throw std::runtime_error("the server's log never showed " + marker);
 }
 
+void dropTestDatabase(Connection& server, const std::string& name)
+{
+    const std::vector<BoundValue> database{{0, name}};
+    const std::string others = "FROM pg_stat_activity WHERE datname = $1::text AND pid <> pg_backend_pid()";
+    server.run("SELECT pg_terminate_backend(pid) " + others, database, false);
+    // Bounded: a session still ending after that the drop waits for itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::string_view(PQgetvalue(server.run("SELECT count(*) " + others, database, false).get(), 0, 0)) != "0" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server.executeNoRecords("DROP DATABASE IF EXISTS " + quotedIdentifier(name) + " WITH (FORCE)");
+}
+
 void removeThrowawayCluster(const ClusterLocation& location)
 {
     LocalServer(location).destroy();
@@ -155,7 +170,7 @@ TestDatabase::TestDatabase(const std::string& templateName, const std::function<
 TestDatabase::~TestDatabase()
 {
     try {
-        maintenanceConnection()->executeNoRecords("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        dropTestDatabase(*maintenanceConnection(), name_);
     } catch (const DbException&) {
         // the run's cluster goes away with its fixture anyway
     }

@@ -30,6 +30,11 @@ void removeThrowawayCluster(const ClusterLocation& location);
 // Throws when it does not show within ten seconds.
 std::string serverLogThrough(const std::string& marker);
 
+// Drops a database of the run with its sessions ended first. The server's own wait for sessions that
+// are still ending looks again only every tenth of a second, and the sessions of a test that has just
+// closed its connections are nearly always still ending: the tests drop a database at every end.
+void dropTestDatabase(Connection& server, const std::string& name);
+
 class TestDatabase {
 public:
     // Creates a database with a unique name and makes "(local)" the test cluster.

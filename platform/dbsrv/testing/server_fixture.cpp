@@ -1,7 +1,6 @@
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include "platform/ado/recordset.h"
-#include "platform/dbsrv/query.h"
 
 #include <unistd.h>
 
@@ -48,7 +47,7 @@ DropAtEnd::~DropAtEnd()
     try {
         auto server = serverConnection();
         for (const auto& name : names_)
-            detail::executeFormatted(*server, "DROP DATABASE IF EXISTS %I WITH (FORCE)", {name});
+            ado::testing::dropTestDatabase(*server, name);
     } catch (const std::exception&) {
         // the run's cluster goes away with its fixture anyway
     }

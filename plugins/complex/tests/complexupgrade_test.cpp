@@ -73,8 +73,9 @@ protected:
     void TearDown() override
     {
         com::unadvise(upgrade_->identity(), IComplexTaskEvents::iid, cookie_);
+        const auto server = server_.connect();
         for (const char* suffix : {"_a", "_b", "_zla"})
-            server_.exec("DROP DATABASE IF EXISTS " + server_.name() + suffix + " WITH (FORCE)");
+            ado::testing::dropTestDatabase(*server, server_.name() + suffix);
         for (const std::string& role : roles_)
             server_.exec("DROP ROLE IF EXISTS " + role);
     }

@@ -3,6 +3,7 @@
 // administration stand-ins registered, and company databases on the test cluster made as copies of
 // one model, with a client in the office for each.
 
+#include "platform/ado/testing/test_database.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/tests/client_test_support.h"
 #include "sim/admin/admin.h"
@@ -38,8 +39,9 @@ public:
     BulkDatabase() { sim::setInstalledPrograms(1 | 2 | 4 | 8 | 16); }
     ~BulkDatabase()
     {
+        const auto server = office.database.connect();
         for (const auto& name : companies)
-            exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+            ado::testing::dropTestDatabase(*server, name);
     }
 
     // A company database copied from the model; its name.
