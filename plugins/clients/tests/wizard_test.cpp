@@ -280,13 +280,29 @@ TEST_F(WizardTest, EachPageTakesTheKeyboardAsItOpens)
     EXPECT_EQ(ui::windowText(ui::findDescendant(&wizard.m_dane, 1160)), "Biuro Nowak");
     EXPECT_TRUE(wizard.isVisible()) << "the space went to the name";
 
-    // Back and on again: the page opened again takes the keyboard again.
+    // Back and on again: the page opened again takes the keyboard again, and keys typed ahead while
+    // Enter tests the server reach it, each going where the focus is when it is read, as the window
+    // system hands on keys queued while the program was busy.
     wizard.Back();
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
     EXPECT_TRUE(focusIn(wizard.m_serwer));
+    int readBy = -1; // the control with the focus when the keys are read, -1 before
+    QMetaObject::invokeMethod(
+        &wizard,
+        [&wizard, &readBy] {
+            readBy = ui::controlId(QApplication::focusWidget());
+            for (const QChar letter : QStringLiteral("Żółć Ąę"))
+                QTest::sendKeyEvent(QTest::Click, wizard.windowHandle(), Qt::Key_unknown, QString(letter),
+                                    Qt::NoModifier);
+        },
+        Qt::QueuedConnection);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
     EXPECT_EQ(ui::controlId(QApplication::focusWidget()), 1160);
+    // The keys first, then whatever the step left to be done after it.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ui::windowText(ui::findDescendant(&wizard.m_dane, 1160)), "Żółć Ąę")
+        << "the keys were read with the focus on control " << readBy;
     wizard.DestroyWindow();
 }
 
