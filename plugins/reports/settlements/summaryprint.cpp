@@ -93,8 +93,10 @@ SummaryPrintout::SummaryPrintout(std::string title, std::string subtitle, ado::R
         m_pSums->fields()[column(i)].setValue(Variant(m_columns[i].amount ? summaryValueText(Variant(sums[i]), true)
                                                                            : std::string(i == 0 ? "Razem" : "")));
     m_pSums->update();
+    // A month without clients has no rows to stand on.
     for (const auto& table : {m_pHeader, m_pRows, m_pSums})
-        table->moveFirst();
+        if (table->recordCount() > 0)
+            table->moveFirst();
 }
 
 report::CReport SummaryPrintout::Definition() const

@@ -151,6 +151,20 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
     EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
 }
 
+// A month without clients prints the title, the captions and the sums.
+TEST(SummaryPrintoutOfNoRows, Prints)
+{
+    testing::sharedApplication();
+    auto rows = ado::Recordset::create();
+    rows->fields().append("Klient", ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
+    rows->open();
+    base::TempFile pdf(".pdf");
+    std::string error;
+    SummaryPrintout printout("Rozliczenia z klientami", "miesiąc grudzień 2026", *rows, {{"Klient", "Klient"}});
+    ASSERT_TRUE(printout.PrintToPdf(pdf.path(), error)) << error;
+    EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
+}
+
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
 {
     testing::OfficeFixture db;
