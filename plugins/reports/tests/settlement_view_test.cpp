@@ -151,7 +151,7 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
     EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
 }
 
-// A month without clients prints the title, the captions and the sums.
+// A month without clients prints instead of failing on its empty rows.
 TEST(SummaryPrintoutOfNoRows, Prints)
 {
     testing::sharedApplication();

@@ -427,12 +427,17 @@ public:
     std::vector<std::string> errors;
     int previewAnswer = 0;
     bool previewedOnPdf = false; // the preview's pages were laid out on the PDF device
+    std::vector<std::string> previewed;
 
 protected:
     void ShowError(const std::string& text) override { errors.push_back(text); }
     int RunPreview() override
     {
-        previewedOnPdf = GetRpReport()->GetPagesNo() > 0 && dynamic_cast<const CPdfDC*>(GetRpReport()->GetDC());
+        previewedOnPdf = dynamic_cast<const CPdfDC*>(GetRpReport()->GetDC()) != nullptr;
+        RecordingDC screen;
+        for (int page = 0; page < GetRpReport()->GetPagesNo(); ++page)
+            GetRpReport()->PrintPage(&screen, page);
+        previewed = PagesPrinted(screen);
         return previewAnswer;
     }
 };
@@ -475,6 +480,7 @@ TEST_F(PrintDialogTest, ThePdfPreviewAsksForNoFile)
         EXPECT_EQ(files.asked, 0);
         EXPECT_TRUE(dialog.errors.empty()) << dialog.errors.front();
         EXPECT_TRUE(dialog.previewedOnPdf);
+        EXPECT_EQ(dialog.previewed, (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
     }
     FileDialogAnswer files(folder.filePath("lista"));
     dialog.previewAnswer = CVelRpPrintDlg::kPrintFromPreview;
