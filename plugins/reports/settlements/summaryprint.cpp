@@ -102,18 +102,19 @@ SummaryPrintout::SummaryPrintout(std::string title, std::string subtitle, ado::R
 report::CReport SummaryPrintout::Definition() const
 {
     report::CReport definition;
-    const auto addGroup = [&](std::int32_t id, const char* name, const char* table) {
+    // A cell belongs to the group at the index it names.
+    const auto addGroup = [&](const char* name, const char* table) {
         report::rGroup group;
-        group.id = id;
         group.name = report::ov_string(name);
         group.height = kLineHeight;
         if (table)
             report::GroupTable(group) = report::ov_string(table);
         definition.groups.Insert(group, -1);
+        return definition.groups.GetLastIndex();
     };
-    addGroup(1, "Tytul", "H");
-    definition.cells.Insert(textCell(1, "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
-    definition.cells.Insert(textCell(1, "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
+    const std::int32_t title = addGroup("Tytul", "H");
+    definition.cells.Insert(textCell(title, "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
+    definition.cells.Insert(textCell(title, "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
 
     const int total = std::accumulate(m_columns.begin(), m_columns.end(), 0,
                                       [](int sum, const SummaryColumn& c) { return sum + c.width; });
@@ -126,12 +127,9 @@ report::CReport SummaryPrintout::Definition() const
         }
     };
     // Captions are the plug-in's own texts without braces: they print as they stand.
-    addGroup(2, "Kolumny", nullptr);
-    line(2, [&](std::size_t i) { return m_columns[i].caption; });
-    addGroup(3, "Wiersze", "R");
-    line(3, [&](std::size_t i) { return "{R." + column(i) + "}"; });
-    addGroup(4, "Suma", "S");
-    line(4, [&](std::size_t i) { return "{S." + column(i) + "}"; });
+    line(addGroup("Kolumny", nullptr), [&](std::size_t i) { return m_columns[i].caption; });
+    line(addGroup("Wiersze", "R"), [&](std::size_t i) { return "{R." + column(i) + "}"; });
+    line(addGroup("Suma", "S"), [&](std::size_t i) { return "{S." + column(i) + "}"; });
     return definition;
 }
 
