@@ -112,9 +112,9 @@ report::CReport SummaryPrintout::Definition() const
         definition.groups.Insert(group, -1);
         return definition.groups.GetLastIndex();
     };
-    const std::int32_t title = addGroup("Tytul", "H");
-    definition.cells.Insert(textCell(title, "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
-    definition.cells.Insert(textCell(title, "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
+    // A line a group: the title and the parameters under it.
+    definition.cells.Insert(textCell(addGroup("Tytul", "H"), "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
+    definition.cells.Insert(textCell(addGroup("Podtytul", "H"), "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
 
     const int total = std::accumulate(m_columns.begin(), m_columns.end(), 0,
                                       [](int sum, const SummaryColumn& c) { return sum + c.width; });

@@ -183,6 +183,10 @@ TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
         expected.insert(expected.end(), clients.begin(), clients.end());
         expected.push_back("Razem");
         EXPECT_EQ(PagesPrinted(device), expected);
+        // Each on a line of its own: a line lower than the one before.
+        const auto lineTop = [&](std::size_t line) { return std::stoi(device.text.at(line).substr(device.text[line].rfind(',') + 1)); };
+        for (std::size_t line = 1; line < device.text.size() && line < 3; ++line)
+            EXPECT_GT(lineTop(line), lineTop(line - 1)) << device.text[line];
 
         base::TempFile pdf(".pdf");
         std::string error;
