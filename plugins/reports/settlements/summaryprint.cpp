@@ -136,9 +136,11 @@ report::CReport SummaryPrintout::Definition() const
 void SummaryPrintout::Attach(print::CVelRpReport& report) const
 {
     report.GetReport() = Definition();
-    report.SetRowSource("H", m_pHeader, 0);
-    report.SetRowSource("R", m_pRows, 0);
-    report.SetRowSource("S", m_pSums, 0);
+    // The report closes a table it lets go of, at the next preparation too: it reads clones, and
+    // the printout's rows stay for a print after the preview.
+    report.SetRowSource("H", m_pHeader->clone(), 0);
+    report.SetRowSource("R", m_pRows->clone(), 0);
+    report.SetRowSource("S", m_pSums->clone(), 0);
     report.SetTextPrintout(false);
 }
 

@@ -168,25 +168,30 @@ TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
             rows->update();
         }
         const SummaryPrintout printout(head[0], head[1], *rows, {{"Klient", "Klient"}});
-        print::CVelRpReport report;
-        RecordingDC device;
-        report.SetDC(&device);
-        printout.Attach(report);
-        ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
-        ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
-        ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
-        report.OnEndPrinting();
-        for (int page = 0; page < report.GetPagesNo(); ++page)
-            report.PrintPage(&device, page);
-        report.SetDC(nullptr);
         std::vector<std::string> expected = head;
         expected.insert(expected.end(), clients.begin(), clients.end());
         expected.push_back("Razem");
-        EXPECT_EQ(PagesPrinted(device), expected);
-        // Each on a line of its own: a line lower than the one before.
-        const auto lineTop = [&](std::size_t line) { return std::stoi(device.text.at(line).substr(device.text[line].rfind(',') + 1)); };
-        for (std::size_t line = 1; line < device.text.size() && line < 3; ++line)
-            EXPECT_GT(lineTop(line), lineTop(line - 1)) << device.text[line];
+        // Prepared twice on one report, as the print window does for a preview and then a print.
+        print::CVelRpReport report;
+        for (const char* preparation : {"first", "second"}) {
+            RecordingDC device;
+            report.SetDC(&device);
+            printout.Attach(report);
+            ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
+            ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
+            ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
+            report.OnEndPrinting();
+            for (int page = 0; page < report.GetPagesNo(); ++page)
+                report.PrintPage(&device, page);
+            report.SetDC(nullptr);
+            EXPECT_EQ(PagesPrinted(device), expected) << preparation;
+            // Each on a line of its own: a line lower than the one before.
+            const auto lineTop = [&](std::size_t line) {
+                return std::stoi(device.text.at(line).substr(device.text[line].rfind(',') + 1));
+            };
+            for (std::size_t line = 1; line < device.text.size() && line < 3; ++line)
+                EXPECT_GT(lineTop(line), lineTop(line - 1)) << device.text[line];
+        }
 
         base::TempFile pdf(".pdf");
         std::string error;
