@@ -38,6 +38,7 @@ constexpr const char* kDialogErrors[] = {
     "Nie mogę przygotować mechanizmu wydruków.",
     "Nie mogę wczytać pliku raportu (wzoru wydruku).",
     "Nie mogę wydrukować raportu.",
+    "Nie wybrano pliku PDF. Nic nie zostało wydrukowane.",
 };
 
 ui::DialogTemplate PrintTemplate(int templateId)
@@ -193,7 +194,7 @@ std::string CVelRpPrintDlg::GetErrorMsg(int code) const
             return code == 0 ? "Operacja powiodła się." : "Wystąpił błąd. Operacja nie powiodła się.";
         return m_pRpReport->GetErrorMsg(code);
     }
-    if (code < errPrintReport)
+    if (code < errCancelled)
         return "Wystąpił nieznany błąd (kod " + std::to_string(code) + ").";
     const std::string text = kDialogErrors[errSettings - code];
     if (code != errPrinter)
@@ -392,7 +393,7 @@ void CVelRpPrintDlg::ShowError(const std::string& text)
 
 void CVelRpPrintDlg::ShowErrorOf(int code)
 {
-    if (code == report::kCancelCode || code == CVelRpReport::errStopped)
+    if (code == report::kCancelCode || code == CVelRpReport::errStopped || code == errCancelled)
         return;
     std::string text = GetErrorMsg(1);
     if (code == errLoad) {
@@ -413,18 +414,18 @@ void CVelRpPrintDlg::OnVelRpPrint()
     }
     if (isCreated() && !UpdateData(true))
         return;
+    // Where the PDF goes is asked before the long work; a cancel leaves everything as it was.
+    if (ReadyPdfFile() < 0) {
+        ShowErrorOf(m_nDlgError);
+        return;
+    }
     if (m_nFlags & flagCountPages) {
         if (const int result = OnPrepareFolimar(3); result < 0) {
             ShowErrorOf(result);
             return;
         }
     }
-    if (!(m_nFlags & flagImmediate)) {
-        if (OnPrepareFolimar(2) >= 0 && OnPrintPreparedPages() >= 0 && m_pRpReport && m_pRpReport->m_nError < 0)
-            m_nDlgError = m_pRpReport->m_nError;
-    } else {
-        OnPrintImmediately();
-    }
+    PrintOut();
     if (m_nDlgError == CVelRpReport::errStopped) {
         // The job was aborted: the printer got nothing more, and the user hears so.
         ShowError(GetErrorMsg(CVelRpReport::errStopped));
@@ -441,14 +442,20 @@ void CVelRpPrintDlg::OnVelRpPrint()
 void CVelRpPrintDlg::DoPrintForZelvo()
 {
     m_nLastAction = 1;
+    if (ReadyPdfFile() >= 0)
+        PrintOut();
+    if (m_nDlgError < 0 && m_nDlgError != CVelRpReport::errStopped)
+        ShowErrorOf(m_nDlgError);
+}
+
+void CVelRpPrintDlg::PrintOut()
+{
     if (!(m_nFlags & flagImmediate)) {
         if (OnPrepareFolimar(2) >= 0 && OnPrintPreparedPages() >= 0 && m_pRpReport && m_pRpReport->m_nError < 0)
             m_nDlgError = m_pRpReport->m_nError;
     } else {
         OnPrintImmediately();
     }
-    if (m_nDlgError < 0 && m_nDlgError != CVelRpReport::errStopped)
-        ShowErrorOf(m_nDlgError);
 }
 
 void CVelRpPrintDlg::OnVelRpPreview()

@@ -58,6 +58,8 @@ public:
         errEngine = -11,
         errLoad = -12,
         errPrintReport = -13,
+        // The user gave up choosing where the printout goes: nothing printed, nothing failed.
+        errCancelled = -14,
     };
     enum Control : int {
         idMessage = 15001, idToPrinter = 15002, idToFile = 15003, idPrinters = 15004, idFile = 15005,
@@ -138,7 +140,8 @@ public:
     void SetCopies(int copies) { m_nCopies = copies; }
     void SetTextPrintout(bool on) { m_bWydrukTekstowy = on; }
     void SetPrintDate(const com::OleDateTime& date) { m_dtDataWydruku = date; }
-    // The file that the PDF entry of the printer list writes; asked for when empty.
+    // The file that the PDF entry of the printer list writes; when empty, asked for once pages are
+    // to be written (a preview needs none).
     void SetPdfFile(const std::string& file) { m_strPdfFile = file; }
     const PrinterSettings* GetPrinterSettings() const { return m_devMode ? &*m_devMode : nullptr; }
 
@@ -167,7 +170,8 @@ protected:
     virtual int OnProgressWndDestroy();
     // The preview of the prepared pages; its result (kPrintFromPreview to print).
     virtual int RunPreview();
-    // A device for the chosen printer: a raw queue for a text printout, else the printer.
+    // A device for the chosen printer: a raw queue for a text printout, else the printer. The PDF
+    // entry's device lays pages out before its file is known.
     virtual std::unique_ptr<report::CDC> CreatePrinterDC(const std::string& printer, bool text);
     // Shows an error to the user.
     virtual void ShowError(const std::string& text);
@@ -178,6 +182,9 @@ protected:
     void OnVelRpPrinterSettings();
     int OnGetPrinterDC();
     int OnReleasePrinterDC();
+    // Asks where the PDF entry writes unless known: errCancelled when the user gives up, errPrinter
+    // with no window to ask in.
+    int ReadyPdfFile();
 
     // Layout
     static void ArrangeControls(QWidget* window, ControlTable& table, int rows, int firstControl, int maxControls,
@@ -241,6 +248,8 @@ private:
     // Lets go of the devices and the report, deleting the report when the dialog made it.
     void ReleaseReport();
     int Prepare(int mode);
+    // Prints to the ready target: pages prepared once and printed, or generated straight onto it.
+    void PrintOut();
     void RegisterHandlers();
     bool m_handlingTarget = false;
 };

@@ -74,17 +74,8 @@ void CVelRpPrintDlg::OnVelRpPrinterSettings()
 
 std::unique_ptr<report::CDC> CVelRpPrintDlg::CreatePrinterDC(const std::string& printer, bool text)
 {
-    if (printer == kPdfPrinter) {
-        if (m_strPdfFile.empty() && isCreated())
-            m_strPdfFile = ui::chooseSaveFile(this, QStringLiteral("Zapisz wydruk jako PDF"), QString(),
-                                              QStringLiteral("Dokumenty PDF (*.pdf)"))
-                               .toStdString();
-        if (m_strPdfFile.empty()) {
-            m_strDlgErrorMsgExt = "Nie wybrano pliku PDF.\r\n";
-            return nullptr;
-        }
+    if (printer == kPdfPrinter)
         return std::make_unique<report::CPdfDC>(m_strPdfFile);
-    }
     const std::vector<std::string> names = PrinterNames();
     if (std::find(names.begin(), names.end(), printer) == names.end()) {
         m_strDlgErrorMsgExt = "system nie zna takiej drukarki.\r\n";
@@ -108,6 +99,25 @@ int CVelRpPrintDlg::OnGetPrinterDC()
     m_dcPrinter = CreatePrinterDC(m_strPrinter, m_bWydrukTekstowy != 0);
     if (!m_dcPrinter)
         return m_nDlgError = errPrinter;
+    return m_nDlgError = 0;
+}
+
+int CVelRpPrintDlg::ReadyPdfFile()
+{
+    if (m_nWydrukDo != 0 || m_strPrinter != kPdfPrinter || !m_strPdfFile.empty())
+        return m_nDlgError = 0;
+    QWidget* owner = isCreated() ? this : parentWidget();
+    if (!owner) {
+        m_strDlgErrorMsgExt = "Nie wybrano pliku PDF.\r\n";
+        return m_nDlgError = errPrinter;
+    }
+    m_strPdfFile = ui::chooseSaveFile(owner, QStringLiteral("Zapisz wydruk jako PDF"), QString(),
+                                      QStringLiteral("Dokumenty PDF (*.pdf)"))
+                       .toStdString();
+    if (m_strPdfFile.empty())
+        return m_nDlgError = errCancelled;
+    // A device made for a preview has no file; the one made for printing gets it.
+    OnReleasePrinterDC();
     return m_nDlgError = 0;
 }
 

@@ -77,6 +77,8 @@ CPaper& CPdfDC::Paper()
 
 bool CPdfDC::StartDoc(std::string_view name)
 {
+    if (m_file.empty())
+        return false;
     m_writer = std::make_unique<QPdfWriter>(QString::fromStdString(m_file.string()));
     m_writer->setResolution(kResolution);
     m_writer->setTitle(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));

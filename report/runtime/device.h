@@ -64,7 +64,8 @@ private:
     std::unique_ptr<CPainterPaper> m_paper;
 };
 
-// Pages into a PDF file; the file is complete after EndDoc and removed after AbortDoc.
+// Pages into a PDF file; the file is complete after EndDoc and removed after AbortDoc. Without a
+// file the device only lays pages out, on the metrics the PDF would have.
 class RUNTIME_EXPORT CPdfDC : public CDC {
 public:
     explicit CPdfDC(std::filesystem::path file);

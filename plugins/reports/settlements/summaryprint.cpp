@@ -93,25 +93,28 @@ SummaryPrintout::SummaryPrintout(std::string title, std::string subtitle, ado::R
         m_pSums->fields()[column(i)].setValue(Variant(m_columns[i].amount ? summaryValueText(Variant(sums[i]), true)
                                                                            : std::string(i == 0 ? "Razem" : "")));
     m_pSums->update();
+    // A month without clients has no rows to stand on.
     for (const auto& table : {m_pHeader, m_pRows, m_pSums})
-        table->moveFirst();
+        if (table->recordCount() > 0)
+            table->moveFirst();
 }
 
 report::CReport SummaryPrintout::Definition() const
 {
     report::CReport definition;
-    const auto addGroup = [&](std::int32_t id, const char* name, const char* table) {
+    // A cell belongs to the group at the index it names.
+    const auto addGroup = [&](const char* name, const char* table) {
         report::rGroup group;
-        group.id = id;
         group.name = report::ov_string(name);
         group.height = kLineHeight;
         if (table)
             report::GroupTable(group) = report::ov_string(table);
         definition.groups.Insert(group, -1);
+        return definition.groups.GetLastIndex();
     };
-    addGroup(1, "Tytul", "H");
-    definition.cells.Insert(textCell(1, "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
-    definition.cells.Insert(textCell(1, "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
+    // A line a group: the title and the parameters under it.
+    definition.cells.Insert(textCell(addGroup("Tytul", "H"), "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
+    definition.cells.Insert(textCell(addGroup("Podtytul", "H"), "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
 
     const int total = std::accumulate(m_columns.begin(), m_columns.end(), 0,
                                       [](int sum, const SummaryColumn& c) { return sum + c.width; });
@@ -124,21 +127,20 @@ report::CReport SummaryPrintout::Definition() const
         }
     };
     // Captions are the plug-in's own texts without braces: they print as they stand.
-    addGroup(2, "Kolumny", nullptr);
-    line(2, [&](std::size_t i) { return m_columns[i].caption; });
-    addGroup(3, "Wiersze", "R");
-    line(3, [&](std::size_t i) { return "{R." + column(i) + "}"; });
-    addGroup(4, "Suma", "S");
-    line(4, [&](std::size_t i) { return "{S." + column(i) + "}"; });
+    line(addGroup("Kolumny", nullptr), [&](std::size_t i) { return m_columns[i].caption; });
+    line(addGroup("Wiersze", "R"), [&](std::size_t i) { return "{R." + column(i) + "}"; });
+    line(addGroup("Suma", "S"), [&](std::size_t i) { return "{S." + column(i) + "}"; });
     return definition;
 }
 
 void SummaryPrintout::Attach(print::CVelRpReport& report) const
 {
     report.GetReport() = Definition();
-    report.SetRowSource("H", m_pHeader, 0);
-    report.SetRowSource("R", m_pRows, 0);
-    report.SetRowSource("S", m_pSums, 0);
+    // The report closes a table it lets go of, at the next preparation too: it reads clones, and
+    // the printout's rows stay for a print after the preview.
+    report.SetRowSource("H", m_pHeader->clone(), 0);
+    report.SetRowSource("R", m_pRows->clone(), 0);
+    report.SetRowSource("S", m_pSums->clone(), 0);
     report.SetTextPrintout(false);
 }
 

@@ -9,6 +9,7 @@
 #include "plugins/reports/settlements/settlementviews.h"
 #include "plugins/reports/settlements/summaryprint.h"
 #include "plugins/reports/tests/settlement_fixture.h"
+#include "report/runtime/tests/recording_device.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QListWidget>
@@ -149,6 +150,54 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
     EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
     // The definition prints the values from its tables: a client's braces never become script.
     EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
+}
+
+// The printout shows the title, the captions, a line per row and the sums, also for a month
+// without clients.
+TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
+{
+    testing::sharedApplication();
+    const std::vector<std::string> head{"Rozliczenia z klientami", "miesiąc grudzień 2026", "Klient"};
+    for (const std::vector<std::string>& clients : {std::vector<std::string>{}, std::vector<std::string>{"Alfa", "Beta"}}) {
+        auto rows = ado::Recordset::create();
+        rows->fields().append("Klient", ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
+        rows->open();
+        for (const std::string& client : clients) {
+            rows->addNew();
+            rows->fields()["Klient"].setValue(Variant(client));
+            rows->update();
+        }
+        const SummaryPrintout printout(head[0], head[1], *rows, {{"Klient", "Klient"}});
+        std::vector<std::string> expected = head;
+        expected.insert(expected.end(), clients.begin(), clients.end());
+        expected.push_back("Razem");
+        // Prepared twice on one report, as the print window does for a preview and then a print.
+        print::CVelRpReport report;
+        for (const char* preparation : {"first", "second"}) {
+            RecordingDC device;
+            report.SetDC(&device);
+            printout.Attach(report);
+            ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
+            ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
+            ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
+            report.OnEndPrinting();
+            for (int page = 0; page < report.GetPagesNo(); ++page)
+                report.PrintPage(&device, page);
+            report.SetDC(nullptr);
+            EXPECT_EQ(PagesPrinted(device), expected) << preparation;
+            // Each on a line of its own: a line lower than the one before.
+            const auto lineTop = [&](std::size_t line) {
+                return std::stoi(device.text.at(line).substr(device.text[line].rfind(',') + 1));
+            };
+            for (std::size_t line = 1; line < device.text.size() && line < 3; ++line)
+                EXPECT_GT(lineTop(line), lineTop(line - 1)) << device.text[line];
+        }
+
+        base::TempFile pdf(".pdf");
+        std::string error;
+        ASSERT_TRUE(printout.PrintToPdf(pdf.path(), error)) << error;
+        EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
+    }
 }
 
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)

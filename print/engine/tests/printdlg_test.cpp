@@ -5,6 +5,7 @@
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
@@ -152,7 +153,7 @@ protected:
 
 class PrintDialogTest : public ::testing::Test {
 protected:
-    void Use(TestPrintDlg& dialog, const char* expression = "Strona {T.n}")
+    void Use(CVelRpPrintDlg& dialog, const char* expression = "Strona {T.n}")
     {
         ReportFile(file, expression);
         dialog.SetRpFileName(file.path().c_str());
@@ -413,6 +414,142 @@ TEST_F(PrintDialogTest, ThePdfEntryWritesAPdf)
     EXPECT_EQ(dialog.GetError(), 0);
     EXPECT_EQ(base::readFileIfExists(folder.filePath("lista.pdf").toStdString()).value_or("").substr(0, 5), "%PDF-");
     EXPECT_FALSE(std::filesystem::exists(typed.toStdString()));
+}
+
+// The print dialog with the real PDF entry: errors are kept, the preview notes its device.
+class PdfPrintDlg : public CVelRpPrintDlg {
+public:
+    explicit PdfPrintDlg(QWidget* parent = nullptr) : CVelRpPrintDlg(kTemplate, parent)
+    {
+        ClearFlags(flagProgress);
+        SetPrinter(kPdfPrinter);
+    }
+    std::vector<std::string> errors;
+    int previewAnswer = 0;
+    bool previewedOnPdf = false; // the preview's pages were laid out on the PDF device
+    std::vector<std::string> previewed;
+
+protected:
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    int RunPreview() override
+    {
+        previewedOnPdf = dynamic_cast<const CPdfDC*>(GetRpReport()->GetDC()) != nullptr;
+        RecordingDC screen;
+        for (int page = 0; page < GetRpReport()->GetPagesNo(); ++page)
+            GetRpReport()->PrintPage(&screen, page);
+        previewed = PagesPrinted(screen);
+        return previewAnswer;
+    }
+};
+
+// Answers every file dialog opened while it lives: the name given is typed and saved, none cancels.
+struct FileDialogAnswer {
+    explicit FileDialogAnswer(QString name = {}) : typed(std::move(name))
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files || !files->isVisible())
+                return;
+            ++asked;
+            if (typed.isEmpty()) {
+                files->reject();
+                return;
+            }
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+            files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
+        });
+        timer.start();
+    }
+    QString typed;
+    int asked = 0;
+    QTimer timer;
+};
+
+// A preview lays the pages out on the PDF device without a file; the file is asked for when the
+// preview's pages are printed, once.
+TEST_F(PrintDialogTest, ThePdfPreviewAsksForNoFile)
+{
+    QTemporaryDir folder;
+    PdfPrintDlg dialog;
+    Use(dialog);
+    ASSERT_TRUE(dialog.create(nullptr));
+    {
+        FileDialogAnswer files;
+        dialog.DoPreview();
+        EXPECT_EQ(files.asked, 0);
+        EXPECT_TRUE(dialog.errors.empty()) << dialog.errors.front();
+        EXPECT_TRUE(dialog.previewedOnPdf);
+        EXPECT_EQ(dialog.previewed, (std::vector<std::string>{"Strona 1", "Strona 2", "Strona 3"}));
+    }
+    FileDialogAnswer files(folder.filePath("lista"));
+    dialog.previewAnswer = CVelRpPrintDlg::kPrintFromPreview;
+    dialog.DoPreview();
+    EXPECT_EQ(files.asked, 1);
+    EXPECT_TRUE(dialog.errors.empty()) << dialog.errors.front();
+    EXPECT_EQ(dialog.GetError(), 0);
+    EXPECT_EQ(base::readFileIfExists(folder.filePath("lista.pdf").toStdString()).value_or("").substr(0, 5), "%PDF-");
+}
+
+// Cancelling the choice of the PDF file, on every way to print, prints nothing, shows nothing and
+// keeps the window open; the next print asks again, once, and writes the file.
+TEST_F(PrintDialogTest, CancellingThePdfFileIsNoError)
+{
+    struct Road {
+        const char* name;
+        bool immediate;
+        bool window;
+        std::function<void(PdfPrintDlg&)> print;
+    };
+    const auto printButton = [](PdfPrintDlg& dialog) {
+        static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idPrint))->click();
+    };
+    const auto fromPreview = [](PdfPrintDlg& dialog) {
+        dialog.previewAnswer = CVelRpPrintDlg::kPrintFromPreview;
+        dialog.DoPreview();
+    };
+    const Road roads[] = {
+        {"the print button", false, true, printButton},
+        {"the print button, generated straight", true, true, printButton},
+        {"the preview", false, true, fromPreview},
+        {"DoPrint without a window", true, false, [](PdfPrintDlg& dialog) { dialog.DoPrint(); }},
+        {"DoPrintForZelvo without a window", false, false, [](PdfPrintDlg& dialog) { dialog.DoPrintForZelvo(); }},
+    };
+    for (const Road& road : roads) {
+        QTemporaryDir folder;
+        QWidget owner;
+        PdfPrintDlg dialog(&owner);
+        Use(dialog);
+        if (!road.immediate)
+            dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
+        dialog.SetCopies(2);
+        if (road.window)
+            ASSERT_TRUE(dialog.create(nullptr));
+        {
+            FileDialogAnswer files;
+            road.print(dialog);
+            EXPECT_EQ(files.asked, 1) << road.name;
+        }
+        EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errCancelled) << road.name;
+        EXPECT_TRUE(dialog.errors.empty()) << road.name << ": " << dialog.errors.front();
+        EXPECT_NE(dialog.modalResult(), IDOK) << road.name << ": the window stays";
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()) << road.name;
+
+        FileDialogAnswer files(folder.filePath("lista"));
+        road.print(dialog);
+        EXPECT_EQ(files.asked, 1) << road.name << ": asked once for all copies";
+        EXPECT_EQ(dialog.GetError(), 0) << road.name << ": " << dialog.GetErrorMsg(1);
+        EXPECT_EQ(base::readFileIfExists(folder.filePath("lista.pdf").toStdString()).value_or("").substr(0, 5), "%PDF-")
+            << road.name;
+    }
+
+    // With no window to ask in, a missing file is the caller's fault and is told as before.
+    PdfPrintDlg dialog;
+    Use(dialog);
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpPrintDlg::errPrinter);
+    ASSERT_EQ(dialog.errors.size(), 1u);
+    EXPECT_NE(dialog.errors[0].find("Nie wybrano pliku PDF."), std::string::npos) << dialog.errors[0];
 }
 
 TEST_F(PrintDialogTest, AFileTargetIsATextPrintout)
