@@ -63,32 +63,34 @@ std::string condition(const FLG_DATA_DEF& record)
     return empty(record.szWhere) ? std::string() : qx::base::format("AND (%s)", record.szWhere);
 }
 
-// `id` is the root key as it stands in the text: a number, or a parameter marker.
-std::string fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root,
-                      const char* id)
+// The FROM and WHERE part around the root key, which the caller puts between the two pieces as it
+// stands in the text: a number, or a parameter marker.
+SelectPieces fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root)
 {
     using qx::base::format;
-    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %s %s))";
+    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = ";
     const auto fail = [] { return qx::base::Error(E_FAIL, "Definicja danych nie opisuje obsługiwanego powiązania."); };
+    const auto afterNested = [&] { return format(" %s))", condition(p).c_str()); };
     switch (r.nKind) {
-    case 0: return format("FROM %s WHERE (%s = %s)", r.szTable, r.szKey, id);
+    case 0: return {format("FROM %s WHERE (%s = ", r.szTable, r.szKey), ")"};
     case 1:
-        if (r.bLinkInChild == 1) return format("FROM %s WHERE (%s = %s)", r.szTable, r.szLink, id);
-        return format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %s))", r.szTable, r.szKey, r.szLink,
-                      p.szTable, p.szKey, id);
+        if (r.bLinkInChild == 1) return {format("FROM %s WHERE (%s = ", r.szTable, r.szLink), ")"};
+        return {format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = ", r.szTable, r.szKey, r.szLink, p.szTable,
+                       p.szKey),
+                "))"};
     case 2:
         if (r.bLinkInChild == 1 && p.bLinkInChild == 1)
-            return format(nested, r.szTable, r.szLink, p.szKey, p.szTable, p.szLink, id, condition(p).c_str());
+            return {format(nested, r.szTable, r.szLink, p.szKey, p.szTable, p.szLink), afterNested()};
         if (r.bLinkInChild == 1)
-            return format(nested, r.szTable, r.szLink, p.szLink, root.szTable, root.szKey, id, condition(p).c_str());
+            return {format(nested, r.szTable, r.szLink, p.szLink, root.szTable, root.szKey), afterNested()};
         if (p.bLinkInChild != 0)
-            return format(nested, r.szTable, r.szKey, r.szLink, p.szTable, p.szLink, id, condition(p).c_str());
+            return {format(nested, r.szTable, r.szKey, r.szLink, p.szTable, p.szLink), afterNested()};
         throw fail();
     case 3:
         if (r.bLinkInChild == 1 && p.bLinkInChild == 1 && g.bLinkInChild == 1)
-            return format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = %s %s %s))",
-                          r.szTable, r.szLink, p.szKey, p.szTable, g.szTable, p.szLink, g.szKey, g.szLink, id,
-                          condition(p).c_str(), condition(g).c_str());
+            return {format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = ", r.szTable,
+                           r.szLink, p.szKey, p.szTable, g.szTable, p.szLink, g.szKey, g.szLink),
+                    format(" %s %s))", condition(p).c_str(), condition(g).c_str())};
         throw fail();
     default: throw fail();
     }
@@ -220,43 +222,100 @@ HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>&
 
 namespace {
 
-std::string fromWhereOf(IFlgDataSetup* object, long n, const char* id)
+SelectPieces fromWhereOf(IFlgDataSetup* object, long n)
 {
     const FLG_DATA_DEF& r = definitionAt(object, n);
     const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
     const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
     const FLG_DATA_DEF& root = definitionAt(object, 0);
-    std::string result = fromWhere(r, p, g, root, id);
-    if (!empty(r.szWhere)) result += qx::base::format("AND (%s)", r.szWhere);
-    if (characters(result) > kStatementLimit)
-        throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
+    SelectPieces result = fromWhere(r, p, g, root);
+    if (!empty(r.szWhere)) result.after += qx::base::format("AND (%s)", r.szWhere);
+    result.fromWhereCharacters = characters(result.before) + characters(result.after);
     return result;
 }
 
-std::string selectOf(IFlgDataSetup* object, long n, const char* id)
+SelectPieces selectOf(IFlgDataSetup* object, long n)
 {
     const FLG_DATA_DEF& r = definitionAt(object, n);
-    return "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " " + fromWhereOf(object, n, id);
+    SelectPieces result = fromWhereOf(object, n);
+    result.before.insert(0, "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " ");
+    return result;
 }
 
+std::string keyText(std::int32_t rootKey) { return std::to_string(rootKey); }
+
 } // namespace
+
+std::string SelectPieces::with(std::string_view key) const
+{
+    if (fromWhereCharacters + characters(key) > kStatementLimit)
+        throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
+    std::string text;
+    text.reserve(before.size() + key.size() + after.size());
+    return text.append(before).append(key).append(after);
+}
 
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] { return fromWhereOf(object, n, std::to_string(rootKey).c_str()); });
+    return build(text, [&] { return fromWhereOf(object, n).with(keyText(rootKey)); });
 }
 
 HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] { return selectOf(object, n, std::to_string(rootKey).c_str()); });
+    return build(text, [&] { return selectOf(object, n).with(keyText(rootKey)); });
 }
 
 HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] { return selectOf(object, n, "$1"); });
+    return build(text, [&] { return selectOf(object, n).with(kKeyParameter); });
+}
+
+namespace {
+
+// Far more definitions than any set of plug-ins has.
+constexpr std::size_t kCachedSelects = 4096;
+
+void appendText(std::string& key, const char* text)
+{
+    if (text) key.append(text).push_back('\0');
+    else key.push_back('\1');
+}
+
+void appendRecord(std::string& key, const FLG_DATA_DEF& record)
+{
+    for (const std::int32_t number : {record.nKind, record.nParent, record.bLinkInChild})
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere})
+        appendText(key, text);
+}
+
+} // namespace
+
+HRESULT SelectCache::texts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,
+                           std::string& source)
+{
+    if (!object) return E_INVALIDARG;
+    return build(source, [&] {
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+        const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &definitionAt(object, p.nParent), &definitionAt(object, 0)};
+        fingerprint_.clear();
+        for (const FLG_DATA_DEF* record : records)
+            appendRecord(fingerprint_, *record);
+        auto found = entries_.find(records);
+        if (found == entries_.end()) {
+            if (entries_.size() >= kCachedSelects) entries_.clear();
+            found = entries_.emplace(records, Entry{fingerprint_, selectOf(object, n)}).first;
+        } else if (found->second.fingerprint != fingerprint_) {
+            found->second = Entry{fingerprint_, selectOf(object, n)};
+        }
+        std::string text = found->second.pieces.with(keyText(rootKey));
+        statement = found->second.pieces.with(kKeyParameter);
+        return text;
+    });
 }
 
 HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
