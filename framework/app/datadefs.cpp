@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <cstring>
 
 namespace qx::app {
 
@@ -133,6 +133,7 @@ HRESULT ValidateDefinitions(IFlgDataSetup* object)
     if (FAILED(object->GetDataDefCount(&count))) return E_FAIL;
     if (count == 0) return S_OK;
     std::vector<const FLG_DATA_DEF*> records;
+    records.reserve(static_cast<std::size_t>(std::max(count, 0L)));
     for (long n = 0; n < count; ++n) {
         const FLG_DATA_DEF* record = nullptr;
         const HRESULT hr = object->GetDataDef(n, &record);
@@ -142,14 +143,17 @@ HRESULT ValidateDefinitions(IFlgDataSetup* object)
     }
     const auto at = [&](long n) -> const FLG_DATA_DEF& { return *records[static_cast<std::size_t>(n)]; };
     const auto parentOf = [&](long n) -> const FLG_DATA_DEF& { return at(at(n).nParent); };
-    std::set<std::string> names;
+    // Checked at every read and save of an object, whose definitions are a few: a list, not a set.
+    std::vector<std::string_view> names;
+    names.reserve(records.size());
     for (long n = 0; n < count; ++n) {
         const FLG_DATA_DEF& r = at(n);
         if (r.nIndex != n) return E_FAIL;
         if (r.nKind > 0 && !(r.nParent >= 0 && r.nParent < n)) return E_FAIL;
         if ((r.nKind == 0 || r.nKind == 1) && r.nParent != 0) return E_FAIL;
         if (r.nKind == 2 && parentOf(n).nKind != 1) return E_FAIL;
-        if (empty(r.szName) || !names.insert(r.szName).second) return E_FAIL;
+        if (empty(r.szName) || std::find(names.begin(), names.end(), r.szName) != names.end()) return E_FAIL;
+        names.push_back(r.szName);
         if (empty(r.szKey)) return E_FAIL;
         if (n > 0 && empty(r.szLink)) return E_FAIL;
         if (r.nKind > 3 || r.nKind < 0 || (n > 0 && r.nKind < 1)) return E_FAIL;
@@ -183,6 +187,7 @@ std::string StripExtraFields(std::string_view columns)
 HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>& fields)
 {
     fields.clear();
+    if (columns.find('{') == std::string_view::npos) return S_OK; // the usual list, of table columns alone
     bool star = false;
     std::int32_t ordinal = 0;
     while (!columns.empty()) {
@@ -278,10 +283,11 @@ namespace {
 // Far more definitions than any set of plug-ins has.
 constexpr std::size_t kCachedSelects = 4096;
 
+// A text of a record as the cache keeps it: tagged, so that no text (nor a missing one) reads as another.
 void appendText(std::string& key, const char* text)
 {
-    if (text) key.append(text).push_back('\0');
-    else key.push_back('\1');
+    if (text) key.append(1, 't').append(text).push_back('\0');
+    else key.push_back('n');
 }
 
 void appendRecord(std::string& key, const FLG_DATA_DEF& record)
@@ -290,6 +296,31 @@ void appendRecord(std::string& key, const FLG_DATA_DEF& record)
         key.append(reinterpret_cast<const char*>(&number), sizeof number);
     for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere})
         appendText(key, text);
+}
+
+// Whether `rest` starts with what appendRecord writes of the record; what follows is left in `rest`.
+bool takeRecord(std::string_view& rest, const FLG_DATA_DEF& record)
+{
+    for (const std::int32_t number : {record.nKind, record.nParent, record.bLinkInChild}) {
+        if (rest.size() < sizeof number || std::memcmp(rest.data(), &number, sizeof number) != 0) return false;
+        rest.remove_prefix(sizeof number);
+    }
+    for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere}) {
+        if (rest.empty() || rest.front() != (text ? 't' : 'n')) return false;
+        rest.remove_prefix(1);
+        if (!text) continue;
+        const std::string_view expected(text, std::strlen(text) + 1);
+        if (!rest.starts_with(expected)) return false;
+        rest.remove_prefix(expected.size());
+    }
+    return true;
+}
+
+bool madeOf(std::string_view fingerprint, const std::array<const FLG_DATA_DEF*, 4>& records)
+{
+    for (const FLG_DATA_DEF* record : records)
+        if (!takeRecord(fingerprint, *record)) return false;
+    return fingerprint.empty();
 }
 
 } // namespace
@@ -302,15 +333,13 @@ HRESULT SelectCache::texts(IFlgDataSetup* object, long n, std::int32_t rootKey, 
         const FLG_DATA_DEF& r = definitionAt(object, n);
         const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
         const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &definitionAt(object, p.nParent), &definitionAt(object, 0)};
-        fingerprint_.clear();
-        for (const FLG_DATA_DEF* record : records)
-            appendRecord(fingerprint_, *record);
         auto found = entries_.find(records);
-        if (found == entries_.end()) {
-            if (entries_.size() >= kCachedSelects) entries_.clear();
-            found = entries_.emplace(records, Entry{fingerprint_, selectOf(object, n)}).first;
-        } else if (found->second.fingerprint != fingerprint_) {
-            found->second = Entry{fingerprint_, selectOf(object, n)};
+        if (found == entries_.end() || !madeOf(found->second.fingerprint, records)) {
+            std::string fingerprint;
+            for (const FLG_DATA_DEF* record : records)
+                appendRecord(fingerprint, *record);
+            if (found == entries_.end() && entries_.size() >= kCachedSelects) entries_.clear();
+            found = entries_.insert_or_assign(records, Entry{std::move(fingerprint), selectOf(object, n)}).first;
         }
         std::string text = found->second.pieces.with(keyText(rootKey));
         statement = found->second.pieces.with(kKeyParameter);

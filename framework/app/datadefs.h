@@ -59,7 +59,6 @@ private:
         SelectPieces pieces;
     };
     std::map<std::array<const FLG_DATA_DEF*, 4>, Entry> entries_;
-    std::string fingerprint_;
 };
 
 // The FROM and WHERE part of definition `n` for the root key.
