@@ -90,7 +90,7 @@ public:
             Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}};
             auto& working = *definition.working;
             if (!working.bof() && !working.eof()) definition.position = working.bookmark();
-            if (working.filter().vt() == VT_BSTR) definition.filter = working.filter();
+            if (qx::com::Variant filter = working.filter(); filter.vt() == VT_BSTR) definition.filter = std::move(filter);
             working.setFilter(qx::com::Variant(""));
             definitions.push_back(std::move(definition));
         }
