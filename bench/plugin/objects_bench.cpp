@@ -382,7 +382,7 @@ public:
         const std::string space = std::to_string(qx::flg::kRecordLockSpace);
         prepare(lock(), "lock",
                 "INSERT INTO vel_blokada (obid, obextra, obtype, workstation, username) VALUES ($1, $2, $3, $4, $5)"
-                " RETURNING obl_Klucz, pg_try_advisory_lock(" + space + ", obl_Klucz) AS zajety");
+                " ON CONFLICT (obid, obextra, obtype) DO NOTHING RETURNING obl_Klucz, pg_try_advisory_lock(" + space + ", obl_Klucz) AS zajety");
         prepare(lock(), "unlock",
                 "WITH d AS (DELETE FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3"
                 " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $4)");

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <cstring>
 
 namespace qx::app {
 
@@ -63,32 +63,34 @@ std::string condition(const FLG_DATA_DEF& record)
     return empty(record.szWhere) ? std::string() : qx::base::format("AND (%s)", record.szWhere);
 }
 
-// `id` is the root key as it stands in the text: a number, or a parameter marker.
-std::string fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root,
-                      const char* id)
+// The FROM and WHERE part around the root key, which the caller puts between the two pieces as it
+// stands in the text: a number, or a parameter marker.
+SelectPieces fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root)
 {
     using qx::base::format;
-    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %s %s))";
+    constexpr const char* nested = "FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = ";
     const auto fail = [] { return qx::base::Error(E_FAIL, "Definicja danych nie opisuje obsługiwanego powiązania."); };
+    const auto afterNested = [&] { return format(" %s))", condition(p).c_str()); };
     switch (r.nKind) {
-    case 0: return format("FROM %s WHERE (%s = %s)", r.szTable, r.szKey, id);
+    case 0: return {format("FROM %s WHERE (%s = ", r.szTable, r.szKey), ")"};
     case 1:
-        if (r.bLinkInChild == 1) return format("FROM %s WHERE (%s = %s)", r.szTable, r.szLink, id);
-        return format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = %s))", r.szTable, r.szKey, r.szLink,
-                      p.szTable, p.szKey, id);
+        if (r.bLinkInChild == 1) return {format("FROM %s WHERE (%s = ", r.szTable, r.szLink), ")"};
+        return {format("FROM %s WHERE (%s IN (SELECT %s FROM %s WHERE %s = ", r.szTable, r.szKey, r.szLink, p.szTable,
+                       p.szKey),
+                "))"};
     case 2:
         if (r.bLinkInChild == 1 && p.bLinkInChild == 1)
-            return format(nested, r.szTable, r.szLink, p.szKey, p.szTable, p.szLink, id, condition(p).c_str());
+            return {format(nested, r.szTable, r.szLink, p.szKey, p.szTable, p.szLink), afterNested()};
         if (r.bLinkInChild == 1)
-            return format(nested, r.szTable, r.szLink, p.szLink, root.szTable, root.szKey, id, condition(p).c_str());
+            return {format(nested, r.szTable, r.szLink, p.szLink, root.szTable, root.szKey), afterNested()};
         if (p.bLinkInChild != 0)
-            return format(nested, r.szTable, r.szKey, r.szLink, p.szTable, p.szLink, id, condition(p).c_str());
+            return {format(nested, r.szTable, r.szKey, r.szLink, p.szTable, p.szLink), afterNested()};
         throw fail();
     case 3:
         if (r.bLinkInChild == 1 && p.bLinkInChild == 1 && g.bLinkInChild == 1)
-            return format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = %s %s %s))",
-                          r.szTable, r.szLink, p.szKey, p.szTable, g.szTable, p.szLink, g.szKey, g.szLink, id,
-                          condition(p).c_str(), condition(g).c_str());
+            return {format("FROM %s WHERE (%s IN (SELECT %s FROM %s INNER JOIN %s ON %s=%s WHERE %s = ", r.szTable,
+                           r.szLink, p.szKey, p.szTable, g.szTable, p.szLink, g.szKey, g.szLink),
+                    format(" %s %s))", condition(p).c_str(), condition(g).c_str())};
         throw fail();
     default: throw fail();
     }
@@ -131,6 +133,7 @@ HRESULT ValidateDefinitions(IFlgDataSetup* object)
     if (FAILED(object->GetDataDefCount(&count))) return E_FAIL;
     if (count == 0) return S_OK;
     std::vector<const FLG_DATA_DEF*> records;
+    records.reserve(static_cast<std::size_t>(std::max(count, 0L)));
     for (long n = 0; n < count; ++n) {
         const FLG_DATA_DEF* record = nullptr;
         const HRESULT hr = object->GetDataDef(n, &record);
@@ -140,14 +143,17 @@ HRESULT ValidateDefinitions(IFlgDataSetup* object)
     }
     const auto at = [&](long n) -> const FLG_DATA_DEF& { return *records[static_cast<std::size_t>(n)]; };
     const auto parentOf = [&](long n) -> const FLG_DATA_DEF& { return at(at(n).nParent); };
-    std::set<std::string> names;
+    // Checked at every read and save of an object, whose definitions are a few: a list, not a set.
+    std::vector<std::string_view> names;
+    names.reserve(records.size());
     for (long n = 0; n < count; ++n) {
         const FLG_DATA_DEF& r = at(n);
         if (r.nIndex != n) return E_FAIL;
         if (r.nKind > 0 && !(r.nParent >= 0 && r.nParent < n)) return E_FAIL;
         if ((r.nKind == 0 || r.nKind == 1) && r.nParent != 0) return E_FAIL;
         if (r.nKind == 2 && parentOf(n).nKind != 1) return E_FAIL;
-        if (empty(r.szName) || !names.insert(r.szName).second) return E_FAIL;
+        if (empty(r.szName) || std::find(names.begin(), names.end(), r.szName) != names.end()) return E_FAIL;
+        names.push_back(r.szName);
         if (empty(r.szKey)) return E_FAIL;
         if (n > 0 && empty(r.szLink)) return E_FAIL;
         if (r.nKind > 3 || r.nKind < 0 || (n > 0 && r.nKind < 1)) return E_FAIL;
@@ -181,6 +187,7 @@ std::string StripExtraFields(std::string_view columns)
 HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>& fields)
 {
     fields.clear();
+    if (columns.find('{') == std::string_view::npos) return S_OK; // the usual list, of table columns alone
     bool star = false;
     std::int32_t ordinal = 0;
     while (!columns.empty()) {
@@ -220,43 +227,124 @@ HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>&
 
 namespace {
 
-std::string fromWhereOf(IFlgDataSetup* object, long n, const char* id)
+SelectPieces fromWhereOf(IFlgDataSetup* object, long n)
 {
     const FLG_DATA_DEF& r = definitionAt(object, n);
     const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
     const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
     const FLG_DATA_DEF& root = definitionAt(object, 0);
-    std::string result = fromWhere(r, p, g, root, id);
-    if (!empty(r.szWhere)) result += qx::base::format("AND (%s)", r.szWhere);
-    if (characters(result) > kStatementLimit)
-        throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
+    SelectPieces result = fromWhere(r, p, g, root);
+    if (!empty(r.szWhere)) result.after += qx::base::format("AND (%s)", r.szWhere);
+    result.fromWhereCharacters = characters(result.before) + characters(result.after);
     return result;
 }
 
-std::string selectOf(IFlgDataSetup* object, long n, const char* id)
+SelectPieces selectOf(IFlgDataSetup* object, long n)
 {
     const FLG_DATA_DEF& r = definitionAt(object, n);
-    return "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " " + fromWhereOf(object, n, id);
+    SelectPieces result = fromWhereOf(object, n);
+    result.before.insert(0, "SELECT " + StripExtraFields(r.szColumns ? r.szColumns : "") + " ");
+    return result;
 }
 
+std::string keyText(std::int32_t rootKey) { return std::to_string(rootKey); }
+
 } // namespace
+
+std::string SelectPieces::with(std::string_view key) const
+{
+    if (fromWhereCharacters + characters(key) > kStatementLimit)
+        throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
+    std::string text;
+    text.reserve(before.size() + key.size() + after.size());
+    return text.append(before).append(key).append(after);
+}
 
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] { return fromWhereOf(object, n, std::to_string(rootKey).c_str()); });
+    return build(text, [&] { return fromWhereOf(object, n).with(keyText(rootKey)); });
 }
 
 HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] { return selectOf(object, n, std::to_string(rootKey).c_str()); });
+    return build(text, [&] { return selectOf(object, n).with(keyText(rootKey)); });
 }
 
 HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text)
 {
     if (!object) return E_INVALIDARG;
-    return build(text, [&] { return selectOf(object, n, "$1"); });
+    return build(text, [&] { return selectOf(object, n).with(kKeyParameter); });
+}
+
+namespace {
+
+// Far more definitions than any set of plug-ins has.
+constexpr std::size_t kCachedSelects = 4096;
+
+// A text of a record as the cache keeps it: tagged, so that no text (nor a missing one) reads as another.
+void appendText(std::string& key, const char* text)
+{
+    if (text) key.append(1, 't').append(text).push_back('\0');
+    else key.push_back('n');
+}
+
+void appendRecord(std::string& key, const FLG_DATA_DEF& record)
+{
+    for (const std::int32_t number : {record.nKind, record.nParent, record.bLinkInChild})
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere})
+        appendText(key, text);
+}
+
+// Whether `rest` starts with what appendRecord writes of the record; what follows is left in `rest`.
+bool takeRecord(std::string_view& rest, const FLG_DATA_DEF& record)
+{
+    for (const std::int32_t number : {record.nKind, record.nParent, record.bLinkInChild}) {
+        if (rest.size() < sizeof number || std::memcmp(rest.data(), &number, sizeof number) != 0) return false;
+        rest.remove_prefix(sizeof number);
+    }
+    for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere}) {
+        if (rest.empty() || rest.front() != (text ? 't' : 'n')) return false;
+        rest.remove_prefix(1);
+        if (!text) continue;
+        const std::string_view expected(text, std::strlen(text) + 1);
+        if (!rest.starts_with(expected)) return false;
+        rest.remove_prefix(expected.size());
+    }
+    return true;
+}
+
+bool madeOf(std::string_view fingerprint, const std::array<const FLG_DATA_DEF*, 4>& records)
+{
+    for (const FLG_DATA_DEF* record : records)
+        if (!takeRecord(fingerprint, *record)) return false;
+    return fingerprint.empty();
+}
+
+} // namespace
+
+HRESULT SelectCache::texts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,
+                           std::string& source)
+{
+    if (!object) return E_INVALIDARG;
+    return build(source, [&] {
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+        const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &definitionAt(object, p.nParent), &definitionAt(object, 0)};
+        auto found = entries_.find(records);
+        if (found == entries_.end() || !madeOf(found->second.fingerprint, records)) {
+            std::string fingerprint;
+            for (const FLG_DATA_DEF* record : records)
+                appendRecord(fingerprint, *record);
+            if (found == entries_.end() && entries_.size() >= kCachedSelects) entries_.clear();
+            found = entries_.insert_or_assign(records, Entry{std::move(fingerprint), selectOf(object, n)}).first;
+        }
+        std::string text = found->second.pieces.with(keyText(rootKey));
+        statement = found->second.pieces.with(kKeyParameter);
+        return text;
+    });
 }
 
 HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)

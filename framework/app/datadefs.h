@@ -7,7 +7,9 @@
 #include "interfaces/data.h"
 #include "platform/ado/enums.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,35 @@ std::string StripExtraFields(std::string_view columns);
 // The groups of the list in order; E_FAIL at a type name it does not know, with the groups before it
 // in `fields`.
 HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>& fields);
+
+// A generated text split where the root key goes.
+struct SelectPieces {
+    std::string before;
+    std::string after;
+    std::size_t fromWhereCharacters = 0; // of the FROM and WHERE part, without the key
+    // The text with the key as it stands in it (a number, or a parameter marker); throws
+    // qx::base::Error when the FROM and WHERE part grows too long with it.
+    std::string with(std::string_view key) const;
+};
+
+// The root key as the parameter of a SELECT statement.
+inline constexpr std::string_view kKeyParameter = "$1";
+
+// SELECT texts of the definitions already met, by the records they are made of; a record changed in
+// place, or another one at the same address, is told by its fields and gets its own text.
+class SelectCache {
+public:
+    // The SELECT of definition `n` for the root key (the recordset's source) and with the key as $1
+    // (the statement the connection keeps prepared); the HRESULTs of MakeSelectSql.
+    HRESULT texts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement, std::string& source);
+
+private:
+    struct Entry {
+        std::string fingerprint; // every field of the records that goes into the text
+        SelectPieces pieces;
+    };
+    std::map<std::array<const FLG_DATA_DEF*, 4>, Entry> entries_;
+};
 
 // The FROM and WHERE part of definition `n` for the root key.
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);

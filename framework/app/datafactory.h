@@ -9,6 +9,7 @@
 // Every save and every delete of a data object is one transaction on the main connection: it either
 // happens whole or leaves the database as it was, and the object's recordsets as they were before it.
 
+#include "framework/app/datadefs.h"
 #include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 
@@ -80,6 +81,8 @@ private:
     std::map<IFlgDataSetup*, SaveMap*> m_saveMaps;
     qx::com::ComPtr<IFlgInstance> m_pHost;
     std::uint32_t m_nApplicationId = 0;
+    // Every read of an object asks for the same texts again.
+    SelectCache m_selects;
 };
 
 } // namespace qx::app

@@ -89,7 +89,13 @@ std::int32_t keyOf(IFlgDataSetup* object)
 
 std::optional<std::int32_t> integerField(qx::ado::Recordset& rows, const char* field)
 {
-    const qx::com::Variant value = rows.fields()[field].value();
+    return integerValue(rows.fields()[field]);
+}
+
+std::optional<std::int32_t> integerValue(const qx::ado::Field& field)
+{
+    const qx::com::Variant value = field.value();
+    if (value.vt() == VT_I4) return value.get<VT_I4>(); // a key column's own type
     if (value.isNull() || value.isEmpty()) return std::nullopt;
     qx::com::Variant number;
     if (FAILED(qx::com::changeType(number, value, VT_I4))) return std::nullopt;

@@ -21,6 +21,7 @@ std::int32_t keyOf(IFlgDataSetup* object);
 
 // The integer in a field of the current row; nullopt for NULL or a value that is no integer.
 std::optional<std::int32_t> integerField(qx::ado::Recordset& rows, const char* field);
+std::optional<std::int32_t> integerValue(const qx::ado::Field& field);
 
 // A transaction of a save or delete, rolled back unless committed, with deferrable constraints
 // deferred to its end. Nested in a transaction the object runs itself (a savepoint).

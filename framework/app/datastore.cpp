@@ -90,7 +90,7 @@ public:
             Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}};
             auto& working = *definition.working;
             if (!working.bof() && !working.eof()) definition.position = working.bookmark();
-            if (working.filter().vt() == VT_BSTR) definition.filter = working.filter();
+            if (qx::com::Variant filter = working.filter(); filter.vt() == VT_BSTR) definition.filter = std::move(filter);
             working.setFilter(qx::com::Variant(""));
             definitions.push_back(std::move(definition));
         }
@@ -190,9 +190,10 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
         const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
         const auto working = workingRecordset(object, n);
         if (working->bof() && working->eof()) return S_OK;
+        const qx::ado::Field& keyField = working->fields()[r.szKey];
         long newRows = 0;
         for (working->moveFirst(); !working->eof(); working->moveNext())
-            if (integerField(*working, r.szKey).value_or(0) < 0) ++newRows;
+            if (integerValue(keyField).value_or(0) < 0) ++newRows;
         long next = 0;
         if (newRows > 0) {
             const HRESULT hr = GetNewIdentifier(r.szTable, newRows, &next);
@@ -203,7 +204,7 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
         const auto parent = linkInChild ? nullptr : workingRecordset(object, r.nParent);
         if (!linkInChild && !*r.szLink) fail("Definicja danych nie ma pola powiązania.");
         for (working->moveFirst(); !working->eof(); working->moveNext()) {
-            const std::int32_t key = integerField(*working, r.szKey).value_or(0);
+            const std::int32_t key = integerValue(keyField).value_or(0);
             if (linkInChild) {
                 if (key < 0) {
                     setInteger(*working, r.szKey, static_cast<std::int32_t>(next));
@@ -233,23 +234,26 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
     ParseExtraFields(r.szColumns ? r.szColumns : "", extras);
     std::map<std::int32_t, long> workingRows;
     long number = 0;
-    if (!(working.bof() && working.eof()))
+    // Looked up once a recordset has rows: the key field of each row is read by its place.
+    const qx::ado::Field* workingKey = working.bof() && working.eof() ? nullptr : &working.fields()[r.szKey];
+    if (workingKey)
         for (working.moveFirst(); !working.eof(); working.moveNext())
-            workingRows[integerField(working, r.szKey).value_or(0)] = ++number;
+            workingRows[integerValue(*workingKey).value_or(0)] = ++number;
     std::map<std::int32_t, qx::com::Variant> baseRows;
     if (!(base.bof() && base.eof())) {
+        const qx::ado::Field& baseKey = base.fields()[r.szKey];
         for (base.moveFirst(); !base.eof(); base.moveNext()) {
-            const std::int32_t key = integerField(base, r.szKey).value_or(0);
+            const std::int32_t key = integerValue(baseKey).value_or(0);
             if (!workingRows.contains(key)) base.deleteRecords(qx::ado::adAffectCurrent);
             else baseRows[key] = base.bookmark();
         }
     }
-    if (working.bof() && working.eof()) return;
+    if (!workingKey) return;
     auto& to = base.fields();
     auto& from = working.fields();
     const bool withExtras = to.count() != from.count();
     for (working.moveFirst(); !working.eof(); working.moveNext()) {
-        const auto found = baseRows.find(integerField(working, r.szKey).value_or(0));
+        const auto found = baseRows.find(integerValue(*workingKey).value_or(0));
         if (found != baseRows.end()) base.setBookmark(found->second);
         else base.addNew();
         long i = 0;

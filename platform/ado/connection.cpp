@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <mutex>
 #include <cstdlib>
 
@@ -26,9 +27,16 @@ const char* const kDeferConstraints = "SET CONSTRAINTS ALL DEFERRED";
 
 std::string preparedKey(const Connection::Statement& statement)
 {
-    std::string key = statement.sql;
-    for (const auto& param : statement.params)
-        key += '\x1f' + std::to_string(param.type);
+    // Built for every prepared statement sent: in place, without a string per parameter.
+    constexpr std::size_t kTypeDigits = 10;
+    std::string key;
+    key.reserve(statement.sql.size() + statement.params.size() * (1 + kTypeDigits));
+    key.append(statement.sql);
+    for (const auto& param : statement.params) {
+        char digits[kTypeDigits];
+        key.push_back('\x1f');
+        key.append(digits, std::to_chars(digits, digits + kTypeDigits, param.type).ptr);
+    }
     return key;
 }
 
@@ -84,6 +92,8 @@ struct ParamArrays {
 
     explicit ParamArrays(const std::vector<BoundValue>& params)
     {
+        types.reserve(params.size());
+        values.reserve(params.size());
         for (const auto& param : params) {
             types.push_back(param.type);
             values.push_back(param.text ? param.text->c_str() : nullptr);
@@ -493,6 +503,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     if (!PQenterPipelineMode(conn))
         checkResult(nullptr);
     std::vector<PgResultPtr> results;
+    results.reserve(total);
     std::optional<Error> failure;
     // Per statement: the name it runs by, and whether this pipeline prepares it first (a text that
     // comes again in the pipeline runs by the name given to it the first time).

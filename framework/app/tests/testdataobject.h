@@ -16,6 +16,9 @@ class TestDataObject : public qx::com::ObjectRoot, public IFlgDataSetup, public 
 public:
     explicit TestDataObject(std::vector<FLG_DATA_DEF> definitions) : definitions_(std::move(definitions)) {}
 
+    // A record changed in place, where GetDataDef keeps pointing.
+    FLG_DATA_DEF& definition(long n) { return definitions_[static_cast<std::size_t>(n)]; }
+
     // IFlgData, once for the three interfaces that derive from it.
     HRESULT GetKey(qx::com::Variant* key) override
     {

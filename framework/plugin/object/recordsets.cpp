@@ -430,9 +430,11 @@ std::string CComFlgObject::TextRefused()
         // A value set without Update is part of the save (the factory ends the edit too).
         if (working->editMode() != qx::ado::adEditNone) working->update();
         const auto rows = working->clone(qx::ado::adLockReadOnly);
+        auto& fields = rows->fields();
+        const long count = fields.count();
         for (; !rows->eof(); rows->moveNext())
-            for (long i = 0; i < rows->fields().count(); ++i) {
-                const qx::ado::Field& field = rows->fields()[i];
+            for (long i = 0; i < count; ++i) {
+                const qx::ado::Field& field = fields[i];
                 const Variant value = field.value();
                 if (value.vt() != VT_BSTR) continue;
                 const std::string_view text = value.get<VT_BSTR>().view();
