@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace qx::app {
 
@@ -278,72 +277,14 @@ HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text)
     return build(text, [&] { return selectOf(object, n).with(kKeyParameter); });
 }
 
-namespace {
-
-// Far more definitions than any set of plug-ins has.
-constexpr std::size_t kCachedSelects = 4096;
-
-// A text of a record as the cache keeps it: tagged, so that no text (nor a missing one) reads as another.
-void appendText(std::string& key, const char* text)
-{
-    if (text) key.append(1, 't').append(text).push_back('\0');
-    else key.push_back('n');
-}
-
-void appendRecord(std::string& key, const FLG_DATA_DEF& record)
-{
-    for (const std::int32_t number : {record.nKind, record.nParent, record.bLinkInChild})
-        key.append(reinterpret_cast<const char*>(&number), sizeof number);
-    for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere})
-        appendText(key, text);
-}
-
-// Whether `rest` starts with what appendRecord writes of the record; what follows is left in `rest`.
-bool takeRecord(std::string_view& rest, const FLG_DATA_DEF& record)
-{
-    for (const std::int32_t number : {record.nKind, record.nParent, record.bLinkInChild}) {
-        if (rest.size() < sizeof number || std::memcmp(rest.data(), &number, sizeof number) != 0) return false;
-        rest.remove_prefix(sizeof number);
-    }
-    for (const char* text : {record.szTable, record.szKey, record.szLink, record.szColumns, record.szWhere}) {
-        if (rest.empty() || rest.front() != (text ? 't' : 'n')) return false;
-        rest.remove_prefix(1);
-        if (!text) continue;
-        const std::string_view expected(text, std::strlen(text) + 1);
-        if (!rest.starts_with(expected)) return false;
-        rest.remove_prefix(expected.size());
-    }
-    return true;
-}
-
-bool madeOf(std::string_view fingerprint, const std::array<const FLG_DATA_DEF*, 4>& records)
-{
-    for (const FLG_DATA_DEF* record : records)
-        if (!takeRecord(fingerprint, *record)) return false;
-    return fingerprint.empty();
-}
-
-} // namespace
-
-HRESULT SelectCache::texts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,
-                           std::string& source)
+HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,
+                        std::string& source)
 {
     if (!object) return E_INVALIDARG;
     return build(source, [&] {
-        const FLG_DATA_DEF& r = definitionAt(object, n);
-        const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
-        const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &definitionAt(object, p.nParent), &definitionAt(object, 0)};
-        auto found = entries_.find(records);
-        if (found == entries_.end() || !madeOf(found->second.fingerprint, records)) {
-            std::string fingerprint;
-            for (const FLG_DATA_DEF* record : records)
-                appendRecord(fingerprint, *record);
-            if (found == entries_.end() && entries_.size() >= kCachedSelects) entries_.clear();
-            found = entries_.insert_or_assign(records, Entry{std::move(fingerprint), selectOf(object, n)}).first;
-        }
-        std::string text = found->second.pieces.with(keyText(rootKey));
-        statement = found->second.pieces.with(kKeyParameter);
-        return text;
+        const SelectPieces pieces = selectOf(object, n);
+        statement = pieces.with(kKeyParameter);
+        return pieces.with(keyText(rootKey));
     });
 }
 

@@ -7,9 +7,7 @@
 #include "interfaces/data.h"
 #include "platform/ado/enums.h"
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,21 +43,10 @@ struct SelectPieces {
 // The root key as the parameter of a SELECT statement.
 inline constexpr std::string_view kKeyParameter = "$1";
 
-// SELECT texts of the definitions already met, by the records they are made of; a record changed in
-// place, or another one at the same address, is told by its fields and gets its own text.
-class SelectCache {
-public:
-    // The SELECT of definition `n` for the root key (the recordset's source) and with the key as $1
-    // (the statement the connection keeps prepared); the HRESULTs of MakeSelectSql.
-    HRESULT texts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement, std::string& source);
-
-private:
-    struct Entry {
-        std::string fingerprint; // every field of the records that goes into the text
-        SelectPieces pieces;
-    };
-    std::map<std::array<const FLG_DATA_DEF*, 4>, Entry> entries_;
-};
+// The SELECT of definition `n` for the root key (the recordset's source) and with the key as $1 (the
+// statement the connection keeps prepared), built once for both; the HRESULTs of MakeSelectSql.
+HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,
+                        std::string& source);
 
 // The FROM and WHERE part of definition `n` for the root key.
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);

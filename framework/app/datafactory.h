@@ -81,8 +81,6 @@ private:
     std::map<IFlgDataSetup*, SaveMap*> m_saveMaps;
     qx::com::ComPtr<IFlgInstance> m_pHost;
     std::uint32_t m_nApplicationId = 0;
-    // Every read of an object asks for the same texts again.
-    SelectCache m_selects;
 };
 
 } // namespace qx::app

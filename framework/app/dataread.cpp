@@ -98,7 +98,7 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
     std::vector<std::string> sources;
     for (const long n : numbers) {
         std::string sql;
-        qx::com::check(m_selects.texts(object, n, rootKey, sql, sources.emplace_back()));
+        qx::com::check(MakeSelectTexts(object, n, rootKey, sql, sources.emplace_back()));
         statements.push_back({std::move(sql), {{0, std::to_string(rootKey)}}, true});
     }
     const auto connection = requireConnection(MainConnection());

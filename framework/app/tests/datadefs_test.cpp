@@ -60,34 +60,24 @@ TEST(DataDefinitions, SelectAndDeleteTexts)
     EXPECT_EQ(MakeSelectSql(object.get(), 9, 7, text), E_INVALIDARG) << "the look-up's own failure";
 }
 
-TEST(DataDefinitions, CachedSelectTextsFollowTheRecords)
+TEST(DataDefinitions, TheSelectTextsOfALoadAreTheSelectAndItsStatement)
 {
     auto object = qx::com::makeObject<testing::TestDataObject>(symbolic());
-    SelectCache cache;
     std::string statement, source, expected;
-    for (long n = 0; n < 5; ++n) {
-        if (n == 4) continue; // a third level under a referenced record has no text
-        ASSERT_EQ(cache.texts(object.get(), n, 7, statement, source), S_OK) << n;
+    for (long n = 0; n < 4; ++n) {
+        ASSERT_EQ(MakeSelectTexts(object.get(), n, 7, statement, source), S_OK) << n;
         ASSERT_EQ(MakeSelectSql(object.get(), n, 7, expected), S_OK);
         EXPECT_EQ(source, expected) << n;
         ASSERT_EQ(MakeSelectStatement(object.get(), n, expected), S_OK);
         EXPECT_EQ(statement, expected) << n;
     }
-    // The records change in place, where the cached texts were made from them: the parent's table,
-    // the record's columns and condition.
-    object->definition(1).szTable = "T9";
-    object->definition(2).szColumns = "a,{x#adBoolean#1}";
-    object->definition(2).szWhere = "Y";
-    ASSERT_EQ(cache.texts(object.get(), 2, 8, statement, source), S_OK);
-    EXPECT_EQ(source, "SELECT a FROM T2 WHERE (L2 IN (SELECT K1 FROM T9 WHERE L1 = 8 ))AND (Y)");
-    EXPECT_EQ(statement, "SELECT a FROM T2 WHERE (L2 IN (SELECT K1 FROM T9 WHERE L1 = $1 ))AND (Y)");
-    // A condition that makes the text too long is refused from the cache as when it was built.
+    // The length limit counts the key as it stands in the text.
     const std::string longCondition(994, 'c');
     object->definition(0).szWhere = longCondition.c_str();
-    EXPECT_EQ(cache.texts(object.get(), 0, 70, statement, source), S_OK) << "1023 characters with the key";
-    EXPECT_EQ(cache.texts(object.get(), 0, 700, statement, source), E_FAIL) << "1024 characters";
+    EXPECT_EQ(MakeSelectTexts(object.get(), 0, 70, statement, source), S_OK) << "1023 characters with the key";
+    EXPECT_EQ(MakeSelectTexts(object.get(), 0, 700, statement, source), E_FAIL) << "1024 characters";
     EXPECT_EQ(MakeSelectSql(object.get(), 0, 700, expected), E_FAIL);
-    EXPECT_EQ(cache.texts(object.get(), 9, 7, statement, source), E_INVALIDARG) << "the look-up's own failure";
+    EXPECT_EQ(MakeSelectTexts(object.get(), 9, 7, statement, source), E_INVALIDARG) << "the look-up's own failure";
 }
 
 TEST(DataDefinitions, Validation)
