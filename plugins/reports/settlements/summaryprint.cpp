@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::int32_t kPrintableWidth = 18000;  // HiMetric across an A4 page inside its margins
 constexpr std::int32_t kLineHeight = 500;
+constexpr std::int32_t kTableFontSize = 8;
 
 std::string column(std::size_t i) { return "c" + std::to_string(i); }
 
@@ -118,11 +119,17 @@ report::CReport SummaryPrintout::Definition() const
 
     const int total = std::accumulate(m_columns.begin(), m_columns.end(), 0,
                                       [](int sum, const SummaryColumn& c) { return sum + c.width; });
+    // The table in a smaller type, a text longer than its column going on in lines below it.
     const auto line = [&](std::int32_t group, auto expression) {
         std::int32_t left = 0;
         for (std::size_t i = 0; i < m_columns.size(); ++i) {
             const std::int32_t width = total ? kPrintableWidth * m_columns[i].width / total : 0;
-            definition.cells.Insert(textCell(group, expression(i), left, width, i == 0, m_columns[i].amount), -1);
+            CXTextCell cell = textCell(group, expression(i), left, width, i == 0, m_columns[i].amount);
+            cell.SetFontSize(kTableFontSize);
+            cell.SetWrdWrap(report::rCell::kWrapWords);
+            cell.SetCellLogic(report::rCell::kGrow, 1);
+            cell.SetCellLogic(report::rCell::kPushesGroupBottom, 1);
+            definition.cells.Insert(cell, -1);
             left += width;
         }
     };

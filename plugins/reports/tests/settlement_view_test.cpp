@@ -200,6 +200,41 @@ TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
     }
 }
 
+TEST(SummaryPrintoutLines, ATextLongerThanItsColumnGoesOnInLinesBelowIt)
+{
+    testing::sharedApplication();
+    auto rows = ado::Recordset::create();
+    for (const char* field : {"Klient", "Status"})
+        rows->fields().append(field, ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
+    rows->open();
+    rows->addNew();
+    rows->fields()["Klient"].setValue(Variant(std::string("Alfa")));
+    rows->fields()["Status"].setValue(Variant(std::string("Operacja zakończona pomyślnie.")));
+    rows->update();
+    // A narrow status column: the words do not fit a line together.
+    const SummaryPrintout printout("Rozliczenia", "", *rows, {{"Klient", "Klient", false, 400}, {"Status", "Status", false, 40}});
+    print::CVelRpReport report;
+    RecordingDC device;
+    report.SetDC(&device);
+    printout.Attach(report);
+    ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
+    ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
+    ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
+    report.OnEndPrinting();
+    for (int page = 0; page < report.GetPagesNo(); ++page)
+        report.PrintPage(&device, page);
+    report.SetDC(nullptr);
+    const auto top = [&](const std::string& text) {
+        const auto line = std::find_if(device.text.begin(), device.text.end(),
+                                       [&](const std::string& drawn) { return drawn.find(": " + text) != std::string::npos; });
+        return line == device.text.end() ? -1 : std::stoi(line->substr(line->rfind(',') + 1));
+    };
+    ASSERT_GT(top("Operacja"), 0) << ::testing::PrintToString(device.text);
+    EXPECT_GT(top("zakończona"), top("Operacja"));
+    EXPECT_GT(top("pomyślnie."), top("zakończona"));
+    EXPECT_GT(top("Razem"), top("pomyślnie.")) << "the sums under the whole row";
+}
+
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
 {
     testing::OfficeFixture db;
