@@ -256,14 +256,17 @@ void CComboboxSubclass::PaintOver(bool dotted)
     p.setBrush(colours.brush);
     p.setBackground(colours.background);
     const QRect r = w->rect();
+    // This frame covers the style's focus frame: a focused combo's frame takes the highlight colour,
+    // or nothing would show where the keys go.
+    const QColor frame = w->hasFocus() ? w->palette().color(QPalette::Highlight) : CVelStock::GetColor(VEL_COLOR_SHADOW);
     if (dotted) {
-        p.setPen(CVelStock::GetColor(VEL_COLOR_SHADOW));
+        p.setPen(frame);
         DrawDotFrame(p, r, 2, 2);
     } else {
         ExcludeClipRect(p, r.adjusted(2, 2, -2, -2));
         p.fillRect(r, colours.brush);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+        p.setPen(QPen(frame, CVelStock::GetColorPen(VEL_COLOR_SHADOW).widthF()));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 1.5, 1.5);
         p.setRenderHint(QPainter::Antialiasing, false);

@@ -286,6 +286,15 @@ bool CBaseCnt::HasRight(long right) const
     return SUCCEEDED(m_pInstance->CheckRight(right, &message));
 }
 
+bool CBaseCnt::PermitRight(long right)
+{
+    if (HasRight(right))
+        return true;
+    if (m_pInstance)
+        m_pInstance->ShowRightDenied(right, this);
+    return false;
+}
+
 // Creation.
 
 long CBaseCnt::Init(QWidget* placeholder)

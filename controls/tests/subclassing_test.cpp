@@ -190,3 +190,23 @@ TEST(ThemedScrollBars, TheThumbIsDarkerThanTheTrackWhereverItStands)
         EXPECT_LT(lightness(thumb), lightness(track)) << "value " << value;
     }
 }
+
+// The combo paints its own frame over the style's, focus frame included: focused, the frame takes
+// the highlight colour, or nothing shows where the keys go.
+TEST(ThemedCombos, AFocusedComboShowsItsFocusInItsFrame)
+{
+    StandardDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* combo = dialog.item(1002);
+    const QColor highlight = combo->palette().color(QPalette::Highlight);
+    const auto frame = [combo] {
+        const QImage picture = combo->grab().toImage();
+        return picture.pixelColor(0, picture.height() / 2);
+    };
+    dialog.item(1001)->setFocus();
+    EXPECT_NE(frame(), highlight) << "unfocused";
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_EQ(frame(), highlight) << "focused";
+}

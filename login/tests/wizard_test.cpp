@@ -205,6 +205,22 @@ TEST(LoginManager, ServesTheFrameAsAServiceWithItsLoginWindow)
     EXPECT_EQ(window, nullptr);
 }
 
+// The program closed during a login: the frame takes the login window away while a step of the
+// wizard waits below. The step ends given up and touches nothing of the window gone.
+TEST(LoginManager, TheWindowMayGoWhileAStepWaits)
+{
+    auto manager = com::makeObject<CoLoginMan2>();
+    const auto view = manager.as<IFlgServiceView>();
+    auto frame = com::makeObject<Frame>();
+    auto host = com::makeObject<TestHost>();
+    ASSERT_EQ(view->Create(frame.get(), reinterpret_cast<IFlgInstance*>(host->identity())), S_OK);
+    QPointer<CLoginManDlg> wizard = manager->Wizard();
+    ASSERT_TRUE(wizard);
+    QTimer::singleShot(0, [&] { view->Destroy(); });
+    EXPECT_EQ(wizard->ShowError("Odmowa dostępu.", "Program kończy pracę."), StepEnd::GaveUp);
+    EXPECT_FALSE(wizard) << "the wizard went with its window";
+}
+
 TEST(ChangeOfPassword, ChecksTheNewEntriesThenTheOldPasswordAndHandsOverTheNewOne)
 {
     CompanyDatabase db;

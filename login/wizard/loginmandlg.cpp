@@ -120,7 +120,12 @@ StepEnd CLoginManDlg::RunStep()
         return StepEnd::GaveUp;
     QEventLoop loop;
     m_pStepLoop = &loop;
+    // The frame may take the window, and this wizard with it, away while the step waits (the
+    // program closed during a login): nothing of it is touched then.
+    const QPointer<CLoginManDlg> alive(this);
     const int result = loop.exec();
+    if (!alive)
+        return StepEnd::GaveUp;
     m_pStepLoop = nullptr;
     return result == kStepNext ? StepEnd::Next : StepEnd::GaveUp;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/message.h"
 #include "platform/ui/standardprocedure.h"
+#include "platform/ui/window.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -194,9 +195,27 @@ QEvent::Type WindowDestroyEvent::eventType()
     return type;
 }
 
+namespace {
+
+// A combo box's popup takes the keys of its drop-down list (Return and Enter choose the highlighted
+// item) in a filter it puts on the list before the list is polished and hooked. The chain, hooked
+// later, runs before that filter and ends in the list itself, so the filter is part of the list's
+// own procedure.
+bool comboPopupTakes(QWidget* list, QEvent* event)
+{
+    if (!isComboDropDown(list))
+        return false;
+    QObject* popup = list->parentWidget();
+    return popup->eventFilter(list, event);
+}
+
+} // namespace
+
 bool ownProcedure(QWidget* widget, QEvent* event)
 {
     MessageEvent* message = asMessage(event);
+    if (!message && comboPopupTakes(widget, event))
+        return true;
     const bool handled = static_cast<QObject*>(widget)->event(event);
     if (!message)
         return handled;

@@ -72,12 +72,6 @@ constexpr QtClassName qtClassNames[] = {
     {"QToolBar", "ToolbarWindow32"},
 };
 
-bool isComboDropDown(const QWidget* widget)
-{
-    const QWidget* parent = widget->parentWidget();
-    return parent && qstrcmp(parent->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
-}
-
 // An edit's completion list: a list view that is a popup of its own. It is no list box: a list
 // box's chain would take the keys typed over it before its completer hands them to the edit.
 bool isCompletionList(const QWidget* widget)
@@ -90,6 +84,12 @@ using ClassRegistry = std::map<std::string, WindowClassInfo, qx::base::NoCaseLes
 ClassRegistry& classRegistry();
 
 } // namespace
+
+bool isComboDropDown(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    return parent && qstrcmp(parent->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
+}
 
 std::string windowClass(const QWidget* widget)
 {

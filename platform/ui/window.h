@@ -19,6 +19,8 @@ namespace qx::ui {
 // The window-class name: the one given at creation, else the standard class that the Qt widget
 // stands for (QLineEdit "Edit", QPushButton "Button", QDialog "#32770", ...), else empty.
 std::string windowClass(const QWidget* widget);
+// Whether the widget is the drop-down list of a combo box ("ComboLBox").
+bool isComboDropDown(const QWidget* widget);
 void setWindowClass(QWidget* widget, const std::string& className);
 
 // Control id; 0 when none was given. Ids are 16-bit on Windows, so -2 is stored as 0xFFFE.

@@ -3,6 +3,9 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -91,4 +94,36 @@ TEST(Behaviours, CreationHookSeesEachWidgetOnceBeforeItIsShown)
     parent.hide();
     parent.show();
     EXPECT_EQ(classes, (std::vector<std::string>{"", "Edit"}));
+}
+
+TEST(Behaviours, AComboDropDownWithAChainStillTakesItsKeys)
+{
+    // Hooked as the creation hook hooks it: when polished, after the combo's popup has put its
+    // filter on the list.
+    CreationHook hook([](QWidget* w) {
+        if (isComboDropDown(w))
+            (new Behaviour(true))->hookWindow(w);
+    });
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int chosen;
+    };
+    // The highlighted item is the first; the combo shows the second.
+    for (const KeyCase& test : {KeyCase{Qt::Key_Return, Qt::NoModifier, 0}, KeyCase{Qt::Key_Enter, Qt::KeypadModifier, 0},
+                                KeyCase{Qt::Key_Escape, Qt::NoModifier, 1}}) {
+        const std::string name = QKeySequence(test.key).toString().toStdString();
+        QComboBox combo;
+        combo.addItems({"Nowak Ewa", "Szef"});
+        combo.setCurrentIndex(1);
+        combo.show();
+        combo.showPopup();
+        QAbstractItemView* list = combo.view();
+        ASSERT_TRUE(list->isVisible()) << name;
+        ASSERT_NE(BehaviourChain::head(list), nullptr) << "the list is hooked";
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, test.key, test.modifiers);
+        EXPECT_EQ(combo.currentIndex(), test.chosen) << name;
+        EXPECT_FALSE(list->isVisible()) << name << ": the drop-down closes";
+    }
 }
