@@ -286,15 +286,6 @@ bool CBaseCnt::HasRight(long right) const
     return SUCCEEDED(m_pInstance->CheckRight(right, &message));
 }
 
-bool CBaseCnt::PermitRight(long right)
-{
-    if (HasRight(right))
-        return true;
-    if (m_pInstance)
-        m_pInstance->ShowRightDenied(right, this);
-    return false;
-}
-
 // Creation.
 
 long CBaseCnt::Init(QWidget* placeholder)

@@ -175,8 +175,6 @@ public:
     IFlgSkin* GetSkin() const { return m_pSkin.get(); }
     // Whether the host grants the right; false without a host.
     bool HasRight(long right) const;
-    // The same, and a right the host refuses is told to the user as every refused right is.
-    bool PermitRight(long right);
 
     void AttachGrid(CBaseGrid* grid);
     void AttachSum(CBaseSumGrid* sum);

@@ -65,8 +65,7 @@ void CBaseCnt::registerCommands()
     onUpdate(ID_GRID_PREVIEW, [this](ui::CommandUpdate& u) { u.enable(m_pHtmlPreviewCallback != nullptr); });
     onUpdateRange(ID_GRID_COPYSELECTED, ID_GRID_COPYSELECTED, [this](ui::CommandUpdate& u) { u.enable(HasRight(kRightCopyList)); });
     onUpdate(ID_GRID_COPYLIST, [this](ui::CommandUpdate& u) { u.enable(HasRight(kRightCopyList)); });
-    // Without the right the command stays enabled: its key is refused with the reason, not ignored.
-    onUpdate(ID_GRID_PRINT, [this](ui::CommandUpdate& u) { u.enable(m_pInstance && IsPrintListAvaliable()); });
+    onUpdate(ID_GRID_PRINT, [this](ui::CommandUpdate& u) { u.enable(IsPrintListAvaliable() && HasRight(kRightPrintList)); });
     onUpdate(ID_GRID_COLUMNS, [this, listCommand](ui::CommandUpdate& u) {
         u.enable(listCommand() && m_bAllowCustomizeGrid && m_bAllowCustomizeColumns && HasRight(kRightConfigureList));
     });

@@ -52,7 +52,7 @@ std::string CBaseCnt::DBTypeToTTXFileType(ado::DataTypeEnum type)
 
 void CBaseCnt::PrintGrid()
 {
-    if (!m_pInstance || !IsPrintListAvaliable() || !PermitRight(kRightPrintList))
+    if (!m_pInstance || !IsPrintListAvaliable() || !HasRight(kRightPrintList))
         return;
     com::Variant id;
     const bool hadId = m_pGrid && m_pGrid->GetID(id);

@@ -1,6 +1,6 @@
 #pragma once
 // The host as controls see it in tests, as one small object: the instance (the rights it denies,
-// the tips and refused rights it is asked to show), the data factory (the connection of kind 3), the object pool and
+// the tips it is asked to show), the data factory (the connection of kind 3), the object pool and
 // the program's name. Everything else answers E_NOTIMPL.
 
 #include "interfaces/host.h"
@@ -24,11 +24,6 @@ public:
         QWidget* window;
     };
     std::vector<Tip> tips;
-    struct Refusal {
-        long right;
-        QWidget* window;
-    };
-    std::vector<Refusal> refusals;
     // Rights the user lacks.
     std::set<long> denied;
 
@@ -47,11 +42,7 @@ public:
     HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT Reserved9() override { return E_NOTIMPL; }
     HRESULT QueryHostOption(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT ShowRightDenied(long right, QWidget* window) override
-    {
-        refusals.push_back({right, window});
-        return S_OK;
-    }
+    HRESULT ShowRightDenied(long, QWidget*) override { return E_NOTIMPL; }
     HRESULT Reserved13() override { return E_NOTIMPL; }
     HRESULT Reserved14() override { return E_NOTIMPL; }
     HRESULT Reserved15() override { return E_NOTIMPL; }

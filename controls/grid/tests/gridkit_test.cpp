@@ -649,33 +649,6 @@ TEST_F(GridKit, EachKeyOfTheListSendsItsCommand)
     SetGridDialogProvider(nullptr);
 }
 
-TEST_F(GridKit, PrintingTheListByItsKeyAsksForTheRight)
-{
-    struct PrintCase {
-        const char* name;
-        std::set<long> denied;
-        int printed;
-        std::vector<long> refused;
-    };
-    for (const PrintCase& test : {PrintCase{"with the right", {}, 1, {}},
-                                  PrintCase{"without it: told, not silent", {kRightPrintList}, 0, {kRightPrintList}}}) {
-        open(test.denied);
-        int printed = 0;
-        SetGridPrintEntry([&](CBaseGrid*, const std::string&, const std::string&, const std::string&,
-                              const ConnectionPtr&) { ++printed; });
-        grid().setFocus();
-        QTest::keyClick(&grid(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-        SetGridPrintEntry(nullptr);
-        EXPECT_EQ(printed, test.printed) << test.name;
-        std::vector<long> refused;
-        for (const auto& refusal : host_->refusals) {
-            refused.push_back(refusal.right);
-            EXPECT_EQ(refusal.window, list_.get()) << "the tip points at the list";
-        }
-        EXPECT_EQ(refused, test.refused) << test.name;
-    }
-}
-
 TEST_F(GridKit, ACheckCellWordsTheFieldsTruth)
 {
     open();
