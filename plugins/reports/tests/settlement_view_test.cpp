@@ -152,6 +152,20 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
     EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
 }
 
+// Prepares the printout on the report and prints every page onto the device.
+void PrintOnto(RecordingDC& device, print::CVelRpReport& report, const SummaryPrintout& printout)
+{
+    report.SetDC(&device);
+    printout.Attach(report);
+    ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
+    ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
+    ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
+    report.OnEndPrinting();
+    for (int page = 0; page < report.GetPagesNo(); ++page)
+        report.PrintPage(&device, page);
+    report.SetDC(nullptr);
+}
+
 // The printout shows the title, the captions, a line per row and the sums, also for a month
 // without clients.
 TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
@@ -175,15 +189,7 @@ TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
         print::CVelRpReport report;
         for (const char* preparation : {"first", "second"}) {
             RecordingDC device;
-            report.SetDC(&device);
-            printout.Attach(report);
-            ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
-            ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
-            ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
-            report.OnEndPrinting();
-            for (int page = 0; page < report.GetPagesNo(); ++page)
-                report.PrintPage(&device, page);
-            report.SetDC(nullptr);
+            ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
             EXPECT_EQ(PagesPrinted(device), expected) << preparation;
             // Each on a line of its own: a line lower than the one before.
             const auto lineTop = [&](std::size_t line) {
@@ -215,15 +221,7 @@ TEST(SummaryPrintoutLines, ATextLongerThanItsColumnGoesOnInLinesBelowIt)
     const SummaryPrintout printout("Rozliczenia", "", *rows, {{"Klient", "Klient", false, 400}, {"Status", "Status", false, 40}});
     print::CVelRpReport report;
     RecordingDC device;
-    report.SetDC(&device);
-    printout.Attach(report);
-    ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
-    ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
-    ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
-    report.OnEndPrinting();
-    for (int page = 0; page < report.GetPagesNo(); ++page)
-        report.PrintPage(&device, page);
-    report.SetDC(nullptr);
+    ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
     const auto top = [&](const std::string& text) {
         const auto line = std::find_if(device.text.begin(), device.text.end(),
                                        [&](const std::string& drawn) { return drawn.find(": " + text) != std::string::npos; });
