@@ -528,6 +528,8 @@ void CBazySvcView::OnArchiwizacjaPodmiotu()
     long entry = 0;
     if (const auto log = OpenLog("Archiwizacja", entry))
         BackupOneClient(*rows, *log, entry, userName);
+    // The log announced its entry before the archive was made: the list shows the new date only now.
+    RefreshData();
 }
 
 void CBazySvcView::BackupOneClient(ado::Recordset& row, IRaport& log, long entry, const std::string& userName)
@@ -636,6 +638,8 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     log->DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
     if (FAILED(hr))
         flg::FlgShowComError(Instance(), this, hr, companies.get(), IFirmyQX::iid);
+    // The restored database may hold another name, version and archive date.
+    RefreshData();
 }
 
 void CBazySvcView::OnHarmonogramDodaj()

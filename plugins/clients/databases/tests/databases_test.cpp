@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -307,14 +308,19 @@ TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEn
         view_->OnArchiwizacjaPodmiotu();
     }
     EXPECT_EQ(archiveCount(), 1u);
+    // The list shows the archive's date without a refresh.
+    char today[16] = {};
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%d.%m.%Y", std::localtime(&now));
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find(std::string("1|Alfa 'Łódź'|") + today), std::string::npos);
     companyExec("UPDATE pd_Firma SET fi_Nazwa = 'zmieniona'");
+    view_->RefreshData();
     {
         ArchiveDialogs offered({});
         view_->OnDearchiwizacjaPodmiotu();
         EXPECT_EQ(offered.offeredFiles, std::vector<std::string>{(archives / (company + ".iar")).string()});
         EXPECT_EQ(offered.questions.size(), 1u) << "asked before the database is replaced";
     }
-    view_->RefreshData();
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
     EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|1|OK|\n");
 }
