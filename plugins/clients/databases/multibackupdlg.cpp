@@ -117,7 +117,7 @@ CMultiBackupDlg::CMultiBackupDlg(QWidget* parent) : CFlgDialog(kTemplate, parent
     registerMultiBackupTemplate();
     SetColorWindowBkgnd(IDC_BAND);
     m_pEvents = com::ComPtr<IDbBackupManEvents>(com::makeObject<Events>(*this).get());
-    onCommand(IDC_ABORT, [this] { OnAbort(); });
+    onCommand(IDC_ABORT, [this] { HandleCancel(); });
 }
 
 CMultiBackupDlg::~CMultiBackupDlg() = default;
@@ -192,7 +192,7 @@ void CMultiBackupDlg::Pump()
     QCoreApplication::processEvents();
 }
 
-void CMultiBackupDlg::OnAbort()
+void CMultiBackupDlg::HandleCancel()
 {
     if (m_pBackupMan)
         m_pBackupMan->Abort(TRUE);

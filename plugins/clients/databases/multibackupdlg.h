@@ -67,6 +67,8 @@ protected:
     bool onInitDialog() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
     void AddFlexConstraints() override;
+    // Escape and the window's close button interrupt as "Przerwij" does: the window closes with the run.
+    void HandleCancel() override;
 
 private:
     class Events;
@@ -76,7 +78,6 @@ private:
     std::string BackUp(ado::Fields& row, const std::string& archivePath);
     HRESULT Advised(const std::function<HRESULT()>& call);
     void Pump();
-    void OnAbort();
 
     controls::CSummaryListBox m_list;
     controls::CStepProgress m_step;

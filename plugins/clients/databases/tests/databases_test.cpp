@@ -465,33 +465,42 @@ TEST(MultiBackupNames, ArchiveNameByNameType)
         << "an unknown name type ends the run rather than naming every archive wrongly";
 }
 
+// A multi-client backup dialog for the selected clients, with its log entry open.
+class MultiBackup : public DatabasesView {
+protected:
+    void prepare(CMultiBackupDlg& dialog, std::initializer_list<long> clients)
+    {
+        select(clients);
+        const auto rows = view_->OpenSelectedDatabases();
+        ASSERT_EQ(rows->recordCount(), long(clients.size()));
+        ASSERT_EQ(com::createInstance(CLSID_CoRaport, nullptr, IRaport::iid, raport.putVoid()), S_OK);
+        ASSERT_EQ(raport->Init(office_.host.instance()), S_OK);
+        long entry = 0;
+        ASSERT_EQ(raport->NowaOperacja("Archiwizacja", "", &entry), S_OK);
+        dialog.SetInstance(office_.host.instance());
+        ASSERT_EQ(com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, dialog.m_pBackupMan.putVoid()),
+                  S_OK);
+        dialog.m_pRaport = raport;
+        dialog.m_nOperation = entry;
+        dialog.m_pDatabases = rows;
+        dialog.m_settings.archiveFolder = archives.string();
+        dialog.m_settings.workingFolder = archives.string();
+        dialog.m_settings.nameType = antUserName;
+        dialog.m_settings.archiveUserName = "kopia";
+        dialog.m_settings.overwrite = true;
+        dialog.m_settings.userName = "Szef";
+    }
+
+    com::ComPtr<IRaport> raport;
+};
+
 // Two clients backed up one after another: the first gets its archive and "OK", the second, whose
 // database is gone, "OPERACJA NIEUDANA" with its cause, and the run goes on to its end.
-TEST_F(DatabasesView, BackupOfManyClientsLogsEachAndGoesOnPastAFailure)
+TEST_F(MultiBackup, LogsEachAndGoesOnPastAFailure)
 {
     office_.exec("UPDATE qkh__Kontrahent SET qkh_BazaPodmiotu = 'nie_ma_takiej_bazy' WHERE qkh_Id = 2");
-    select({1, 2});
-    const auto rows = view_->OpenSelectedDatabases();
-    ASSERT_EQ(rows->recordCount(), 2);
-    com::ComPtr<IRaport> raport;
-    ASSERT_EQ(com::createInstance(CLSID_CoRaport, nullptr, IRaport::iid, raport.putVoid()), S_OK);
-    ASSERT_EQ(raport->Init(office_.host.instance()), S_OK);
-    long entry = 0;
-    ASSERT_EQ(raport->NowaOperacja("Archiwizacja", "", &entry), S_OK);
-
     CMultiBackupDlg dialog(nullptr);
-    dialog.SetInstance(office_.host.instance());
-    ASSERT_EQ(com::createInstance(CLSID_CoDbBackupMan, nullptr, IDbBackupMan::iid, dialog.m_pBackupMan.putVoid()),
-              S_OK);
-    dialog.m_pRaport = raport;
-    dialog.m_nOperation = entry;
-    dialog.m_pDatabases = rows;
-    dialog.m_settings.archiveFolder = archives.string();
-    dialog.m_settings.workingFolder = archives.string();
-    dialog.m_settings.nameType = antUserName;
-    dialog.m_settings.archiveUserName = "kopia";
-    dialog.m_settings.overwrite = true;
-    dialog.m_settings.userName = "Szef";
+    prepare(dialog, {1, 2});
     struct {
         std::string message;
         int overall = -1, overallOf = -1;
@@ -513,6 +522,29 @@ TEST_F(DatabasesView, BackupOfManyClientsLogsEachAndGoesOnPastAFailure)
     EXPECT_NE(shownAtTheEnd.message, "...");
     EXPECT_EQ(shownAtTheEnd.overall, 2);
     EXPECT_EQ(shownAtTheEnd.overallOf, 2);
+}
+
+// Escape while the work runs is "Przerwij": it asks first, and answered No the run goes on to its
+// end in a window that stays open, every client logged.
+TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptInsteadOfClosingTheWindow)
+{
+    CMultiBackupDlg dialog(nullptr);
+    prepare(dialog, {1});
+    login::testing::ArchiveDialogs answers(login::testing::ArchiveDialogAnswers::File("", false));
+    bool pressed = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (!pressed && dialog.isVisible() && QApplication::activeModalWidget() == &dialog) {
+            pressed = true;
+            QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        }
+    });
+    escape.start(0);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(answers.questions, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
+    EXPECT_TRUE(dialog.Failed().empty());
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n");
 }
 
 } // namespace
