@@ -194,8 +194,8 @@ void CMultiBackupDlg::Pump()
 
 void CMultiBackupDlg::HandleCancel()
 {
-    if (m_pBackupMan)
-        m_pBackupMan->Abort(TRUE);
+    if (m_pBackupMan && m_pBackupMan->Abort(TRUE) == S_OK)
+        m_bInterrupted = true;
 }
 
 HRESULT CMultiBackupDlg::Advised(const std::function<HRESULT()>& call)
@@ -260,7 +260,8 @@ void CMultiBackupDlg::Run()
             const std::string name = ArchiveName(m_settings.nameType, text(row, "DbName"), m_settings.archiveUserName,
                                                  sequence, std::time(nullptr));
             const std::string cause =
-                plainFileName(name)
+                m_bInterrupted    ? "archiwizację przerwano na życzenie użytkownika"
+                : plainFileName(name)
                     ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string())
                     : "nieprawidłowa nazwa archiwum „" + name + "”";
             const long client = row["Ident"].value().converted(VT_I4).get<VT_I4>();

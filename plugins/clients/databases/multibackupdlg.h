@@ -82,6 +82,8 @@ private:
     controls::CSummaryListBox m_list;
     controls::CStepProgress m_step;
     std::vector<std::string> m_failed;
+    // The user confirmed "Przerwij": the databases not yet begun are not backed up.
+    bool m_bInterrupted = false;
     com::ComPtr<IDbBackupManEvents> m_pEvents;
 };
 

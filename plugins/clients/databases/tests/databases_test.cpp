@@ -524,27 +524,45 @@ TEST_F(MultiBackup, LogsEachAndGoesOnPastAFailure)
     EXPECT_EQ(shownAtTheEnd.overallOf, 2);
 }
 
-// Escape while the work runs is "Przerwij": it asks first, and answered No the run goes on to its
-// end in a window that stays open, every client logged.
-TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptInsteadOfClosingTheWindow)
+// Escape while the work runs is "Przerwij": it asks first. Answered No, the run goes on to its end
+// in a window that stays open; answered Yes, the database at work and those after it are not backed
+// up, each logged as not made.
+TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheRest)
 {
-    CMultiBackupDlg dialog(nullptr);
-    prepare(dialog, {1});
-    login::testing::ArchiveDialogs answers(login::testing::ArchiveDialogAnswers::File("", false));
-    bool pressed = false;
-    QTimer escape;
-    QObject::connect(&escape, &QTimer::timeout, [&] {
-        if (!pressed && dialog.isVisible() && QApplication::activeModalWidget() == &dialog) {
-            pressed = true;
-            QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
-        }
-    });
-    escape.start(0);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(answers.questions, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
-    EXPECT_TRUE(dialog.Failed().empty());
-    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n");
+    const struct {
+        bool yes;
+        const char* log;
+        std::size_t failed;
+    } cases[] = {
+        {false, "1|Archiwizacja|1|OK|\n", 0},
+        {true, "2|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|2|OPERACJA NIEUDANA|\n", 2},
+    };
+    for (const auto& c : cases) {
+        CMultiBackupDlg dialog(nullptr);
+        if (c.yes)
+            prepare(dialog, {1, 2});
+        else
+            prepare(dialog, {1});
+        login::testing::ArchiveDialogs answers(login::testing::ArchiveDialogAnswers::File("", c.yes));
+        bool pressed = false;
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            if (!pressed && dialog.isVisible() && QApplication::activeModalWidget() == &dialog) {
+                pressed = true;
+                QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            }
+        });
+        escape.start(0);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(answers.questions, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
+        EXPECT_EQ(dialog.Failed().size(), c.failed);
+        if (c.failed)
+            EXPECT_NE(dialog.Failed().back().find("przerwano na życzenie użytkownika"), std::string::npos)
+                << "the second client is not begun: " << dialog.Failed().back();
+        EXPECT_TRUE(log().ends_with(c.log)) << log();
+    }
+    EXPECT_FALSE(fs::exists(archives / "kopia_2.iar"));
 }
 
 } // namespace
