@@ -293,11 +293,28 @@ long CBaseCnt::Init(QWidget* placeholder)
     return InitCntWindow(placeholder);
 }
 
+// Widgets given a parent join the end of the focus chain: Tab would reach the list after the
+// dialog's last control. The list goes after the last control before its placeholder that Tab reaches.
+void CBaseCnt::TakeTabPlaceAfter(QWidget* before)
+{
+    if (!before)
+        return;
+    for (QWidget* own = this; own == this || isAncestorOf(own); own = own->nextInFocusChain()) {
+        if (own->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(before, own);
+            return;
+        }
+    }
+}
+
 long CBaseCnt::InitCntWindow(QWidget* placeholder)
 {
     QWidget* parent = placeholder ? placeholder->parentWidget() : nullptr;
     if (!parent)
         return E_FAIL;
+    QWidget* before = placeholder->previousInFocusChain();
+    while (before != placeholder->window() && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
     setParent(parent);
     setGeometry(placeholder->geometry());
     ui::setControlId(this, ui::controlId(placeholder));
@@ -306,7 +323,9 @@ long CBaseCnt::InitCntWindow(QWidget* placeholder)
     placeholder->hide();
     placeholder->deleteLater();
     show();
-    return Init();
+    const long hr = Init();
+    TakeTabPlaceAfter(before == placeholder->window() ? nullptr : before);
+    return hr;
 }
 
 long CBaseCnt::Init()

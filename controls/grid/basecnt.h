@@ -308,6 +308,7 @@ protected:
     std::string m_strOpenError;
 
 private:
+    void TakeTabPlaceAfter(QWidget* before);
     void releaseGrid();
     void releaseSum();
     void releaseCfg();

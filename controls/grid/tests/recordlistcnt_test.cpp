@@ -8,6 +8,8 @@
 #include "platform/ado/recordset.h"
 #include "platform/ui/window.h"
 
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,29 @@ TEST(RecordList, RefusesColumnsTheRowsCannotBind)
         auto* list = new CRecordListCnt(&dialog.window, columns);
         EXPECT_FALSE(list->CreateInPlaceOf(kPlaceholder, streets)) << columns.back().field;
     }
+}
+
+// Tab reaches the list where its placeholder stood among the dialog's controls, not after the last.
+TEST(RecordList, TabReachesTheListInThePlaceOfItsPlaceholder)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* placeholder = new QWidget(&window);
+    ui::setControlId(placeholder, kPlaceholder);
+    auto* after = new QPushButton("OK", &window);
+    auto* list = new CRecordListCnt(&window, {{"Ul_Nazwa", "Ulica"}});
+    ASSERT_TRUE(list->CreateInPlaceOf(kPlaceholder, streets));
+    const auto nextTabStop = [&window](QWidget* from) {
+        for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window)) return w;
+        return from;
+    };
+    const auto inList = [list](const QWidget* w) { return w == list || list->isAncestorOf(w); };
+    QWidget* reached = nextTabStop(before);
+    EXPECT_TRUE(inList(reached)) << "Tab from the field before the list";
+    while (inList(reached) && reached != before)
+        reached = nextTabStop(reached);
+    EXPECT_EQ(reached, after) << "Tab from the list";
 }
 
 } // namespace

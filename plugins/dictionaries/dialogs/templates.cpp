@@ -44,7 +44,7 @@ DialogTemplate nameDialog(const char* caption)
 {
     DialogTemplate t{caption, {230, 64}, kPopup, 8, {}};
     t.items.push_back({"Static", "", kIdBand, {0, 0, 230, 36}, kChild});
-    t.items.push_back({"Static", "Nazwa:", kNoId, {8, 14, 40, 8}, kChild});
+    t.items.push_back({"Static", "&Nazwa:", kNoId, {8, 14, 40, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwa, {50, 12, 172, 12}, kEdit});
     addButtons(t, 230, 64);
     return t;
@@ -97,7 +97,7 @@ DialogTemplate stan()
     DialogTemplate t{"Stan realizacji procesu", {300, 190}, kPopup, 8, {}};
     t.items.push_back({"Static", "", kIdBand, {0, 0, 300, 62}, kChild});
     t.items.push_back({"Static", "", kIdOpis, {8, 4, 286, 56}, kChild});
-    t.items.push_back({"Static", "Nazwa:", 5079, {8, 72, 40, 8}, kChild});
+    t.items.push_back({"Static", "&Nazwa:", 5079, {8, 72, 40, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwa, {52, 70, 240, 12}, kEdit});
     t.items.push_back({"Button", "Operacja", kNoId, {8, 90, 284, 66}, kChild | BS_GROUPBOX});
     t.items.push_back({"Static", "Typ:", kNoId, {16, 106, 40, 8}, kChild});
@@ -112,11 +112,11 @@ DialogTemplate personel()
 {
     DialogTemplate t{"Użytkownik", {330, 290}, kPopup | WS_THICKFRAME, 8, {}};
     t.items.push_back({"Static", "", kIdBand, {0, 0, 330, 0}, kChild});
-    t.items.push_back({"Static", "Imię:", kNoId, {8, 10, 56, 8}, kChild});
+    t.items.push_back({"Static", "&Imię:", kNoId, {8, 10, 56, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlImie, {68, 8, 140, 12}, kEdit});
-    t.items.push_back({"Static", "Nazwisko:", 5070, {8, 26, 56, 8}, kChild});
+    t.items.push_back({"Static", "&Nazwisko:", 5070, {8, 26, 56, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwisko, {68, 24, 140, 12}, kEdit});
-    t.items.push_back({"Static", "Identyfikator:", 5071, {8, 42, 56, 8}, kChild});
+    t.items.push_back({"Static", "I&dentyfikator:", 5071, {8, 42, 56, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlIdentyfikator, {68, 40, 80, 12}, kEdit});
     t.items.push_back({"Button", "&Aktywny", 5072, {220, 8, 80, 10}, kTab | BS_AUTOCHECKBOX});
     t.items.push_back({"vel_hyperlink", "Hasło", 5073, {220, 24, 60, 10}, kTab});
@@ -148,9 +148,9 @@ DialogTemplate zmianaHasla()
     t.items.push_back({"Static", "", kIdBand, {0, 0, 230, 0}, kChild});
     t.items.push_back({"Static", "Dotychczasowe hasło:", 5086, {8, 10, 92, 8}, kChild});
     t.items.push_back({"Edit", "", 5087, {104, 8, 118, 12}, kEdit | ES_PASSWORD});
-    t.items.push_back({"Static", "Nowe hasło:", kNoId, {8, 30, 92, 8}, kChild});
+    t.items.push_back({"Static", "Nowe &hasło:", kNoId, {8, 30, 92, 8}, kChild});
     t.items.push_back({"Edit", "", 5074, {104, 28, 118, 12}, kEdit | ES_PASSWORD});
-    t.items.push_back({"Static", "Potwierdź nowe hasło:", kNoId, {8, 50, 92, 8}, kChild});
+    t.items.push_back({"Static", "&Potwierdź nowe hasło:", kNoId, {8, 50, 92, 8}, kChild});
     t.items.push_back({"Edit", "", 5075, {104, 48, 118, 12}, kEdit | ES_PASSWORD});
     addButtons(t, 230, 112);
     return t;
@@ -181,19 +181,19 @@ DialogTemplate podstawowe()
         int width;
     };
     constexpr Row rows[] = {
-        {"Nazwa pełna:", 13107, kCtlNazwaFirmy, 74, 6, 230},   {"Ulica:", 13169, kCtlUlica, 74, 22, 230},
-        {"Nr domu:", kNoId, 13098, 74, 38, 50},                {"Nr lokalu:", kNoId, 13099, 180, 38, 50},
-        {"Kod pocztowy:", 13170, kCtlKod, 74, 54, 50},          {"Miejscowość:", 13171, kCtlMiejscowosc, 180, 54, 124},
-        {"Gmina/Powiat:", kNoId, 2003, 74, 70, 230},           {"Poczta:", kNoId, 13073, 74, 86, 124},
-        {"Skrytka pocztowa:", kNoId, 13075, 254, 86, 50},       {"REGON:", kNoId, 13094, 74, 134, 100},
-        {"Strona www:", kNoId, 13016, 74, 150, 230},            {"Adres e-mail:", kNoId, 16511, 74, 166, 230},
+        {"Nazwa &pełna:", 13107, kCtlNazwaFirmy, 74, 6, 230},   {"&Ulica:", 13169, kCtlUlica, 74, 22, 230},
+        {"Nr &domu:", kNoId, 13098, 74, 38, 50},                {"Nr l&okalu:", kNoId, 13099, 180, 38, 50},
+        {"&Kod pocztowy:", 13170, kCtlKod, 74, 54, 50},          {"&Miejscowość:", 13171, kCtlMiejscowosc, 180, 54, 124},
+        {"Gmin&a/Powiat:", kNoId, 2003, 74, 70, 230},           {"Po&czta:", kNoId, 13073, 74, 86, 124},
+        {"Skr&ytka pocztowa:", kNoId, 13075, 254, 86, 50},       {"RE&GON:", kNoId, 13094, 74, 134, 100},
+        {"S&trona www:", kNoId, 13016, 74, 150, 230},            {"Adres &e-mail:", kNoId, 16511, 74, 166, 230},
     };
     for (const Row& row : rows) {
         // The province and the country stand above REGON, and Tab reaches them in that place.
         if (row.id == 13094) {
-            t.items.push_back({"Static", "Województwo:", 13172, {4, 104, 68, 8}, kChild});
+            t.items.push_back({"Static", "&Województwo:", 13172, {4, 104, 68, 8}, kChild});
             t.items.push_back({"ComboBox", "", kCtlWojewodztwo, {74, 102, 124, 120}, kDropList});
-            t.items.push_back({"Static", "Państwo:", kNoId, {4, 120, 68, 8}, kChild});
+            t.items.push_back({"Static", "Pań&stwo:", kNoId, {4, 120, 68, 8}, kChild});
             t.items.push_back({"ComboBox", "", 13045, {74, 118, 124, 120}, kDropList});
         }
         const bool secondColumn = row.x > 74;
@@ -218,14 +218,14 @@ DialogTemplate telefon()
 {
     DialogTemplate t{"Telefon / faks", {230, 150}, kPopup, 8, {}};
     t.items.push_back({"Static", "", 16618, {0, 0, 230, 0}, kChild});
-    t.items.push_back({"Static", "Rodzaj:", kNoId, {8, 10, 50, 8}, kChild});
+    t.items.push_back({"Static", "R&odzaj:", kNoId, {8, 10, 50, 8}, kChild});
     t.items.push_back({"Button", "telefon", 16624, {62, 9, 50, 10}, kTab | BS_AUTORADIOBUTTON | WS_GROUP});
     t.items.push_back({"Button", "faks", 16627, {116, 9, 50, 10}, kChild | BS_AUTORADIOBUTTON});
     t.items.push_back({"Static", "Typ:", kNoId, {8, 28, 50, 8}, kChild});
     t.items.push_back({"ComboBox", "", 13049, {62, 26, 100, 60}, kDropList});
-    t.items.push_back({"Static", "Nazwa:", kNoId, {8, 46, 50, 8}, kChild});
+    t.items.push_back({"Static", "&Nazwa:", kNoId, {8, 46, 50, 8}, kChild});
     t.items.push_back({"Edit", "", kCtlNazwa, {62, 44, 160, 12}, kEdit});
-    t.items.push_back({"Static", "Numer:", 13155, {8, 64, 50, 8}, kChild});
+    t.items.push_back({"Static", "Nume&r:", 13155, {8, 64, 50, 8}, kChild});
     t.items.push_back({"Edit", "", 16584, {62, 62, 160, 12}, kEdit});
     t.items.push_back({"Button", "Ustaw jako &podstawowy", 16578, {62, 82, 160, 10}, kTab | BS_AUTOCHECKBOX});
     t.items.push_back({"Static", "", 16711, {62, 82, 160, 10}, WS_CHILD});

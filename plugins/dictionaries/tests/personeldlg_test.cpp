@@ -12,10 +12,13 @@
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qx::dellora::testing {
 namespace {
@@ -154,6 +157,28 @@ TEST_F(UserDialog, TabLeavesTheRightsList)
         QTest::keyClick(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         EXPECT_NE(QApplication::focusWidget(), table);
         EXPECT_TRUE(QApplication::focusWidget() && dialog.isAncestorOf(QApplication::focusWidget()));
+    }
+    dialog.DestroyWindow();
+}
+
+// Each field of the user is named by a label whose underlined letter, with Alt, reaches it.
+TEST_F(UserDialog, EachFieldHasALabelWhoseLetterReachesIt)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->New(db.factory(), Variant()), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    struct Case {
+        long field;
+        const char* label;
+    };
+    for (const Case& c : {Case{kCtlImie, "&Imię:"}, Case{kCtlNazwisko, "&Nazwisko:"}, Case{kCtlIdentyfikator, "I&dentyfikator:"}}) {
+        SCOPED_TRACE(c.label);
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        const auto naming = std::find_if(labels.begin(), labels.end(),
+                                         [&](const QLabel* label) { return label->buddy() == dialog.item(c.field); });
+        ASSERT_NE(naming, labels.end());
+        EXPECT_EQ((*naming)->text().toStdString(), c.label);
     }
     dialog.DestroyWindow();
 }
