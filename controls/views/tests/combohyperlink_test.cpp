@@ -145,3 +145,20 @@ TEST(CVelComboHyperlink, DropDownOpensAndWidensForLongItems)
     sendMessage(filter.link, CB_SETDROPPEDWIDTH, 300);
     EXPECT_EQ(filter.object()->DropDown().GetWidth(), 300);
 }
+
+// Only an item without text is a separator: a choice whose value is 0 (the client status
+// "nieaktywny") keeps a full row, not the separator's thin line that cuts its text off.
+TEST(CVelComboHyperlink, AChoiceWithTheValueZeroIsNoSeparator)
+{
+    Filter filter;
+    const LRESULT inactive = sendMessage(filter.link, LB_ADDSTRING, 0, toLParam("nieaktywny"));
+    sendMessage(filter.link, LB_SETITEMDATA, static_cast<WPARAM>(inactive), 0);
+    const auto height = [&](int index) {
+        MEASUREITEMSTRUCT item;
+        item.itemID = index;
+        filter.object()->MeasureListItem(item);
+        return item.itemHeight;
+    };
+    EXPECT_EQ(height(static_cast<int>(inactive)), height(1));
+    EXPECT_LT(height(2), height(1)) << "the empty item is the separator";
+}
