@@ -142,6 +142,14 @@ public:
             return false;
         }
         switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Return and Escape belong to the open list, not to a window's shortcut for the same key.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (watched == QApplication::focusWidget() &&
+                (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape))
+                event->accept();
+            return false;
+        }
         case QEvent::KeyPress:
             if (watched != QApplication::focusWidget())
                 return false;

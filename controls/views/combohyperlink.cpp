@@ -372,10 +372,10 @@ void CVelComboHyperlink::MeasureListItem(MEASUREITEMSTRUCT& item)
         item.itemHeight = kMenuSeparatorHeight;
         return;
     }
-    const QListWidgetItem* entry = list->item(item.itemID);
-    const QString text = entry->text();
-    const qlonglong data = entry->data(Qt::UserRole).toLongLong();
-    if (data == 0 || text.isEmpty()) {
+    // Only an empty text makes a separator, as choosing and painting have it: a choice may well
+    // carry the value 0 (the client status "nieaktywny").
+    const QString text = list->item(item.itemID)->text();
+    if (text.isEmpty()) {
         item.itemHeight = kMenuSeparatorHeight;
         return;
     }

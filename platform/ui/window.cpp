@@ -332,6 +332,8 @@ QWidget* createEdit(QWidget* parent, DWORD style)
     if (style & ES_MULTILINE) {
         auto* edit = new FocusNotifyingEdit<QPlainTextEdit>(parent);
         edit->setReadOnly(style & ES_READONLY);
+        // In a dialog Tab goes on to the next field; a tab character would trap the keyboard here.
+        edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
         return edit;
     }

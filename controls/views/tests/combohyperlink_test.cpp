@@ -2,6 +2,7 @@
 #include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -144,4 +145,41 @@ TEST(CVelComboHyperlink, DropDownOpensAndWidensForLongItems)
     filter.object()->DropDown().Hide();
     sendMessage(filter.link, CB_SETDROPPEDWIDTH, 300);
     EXPECT_EQ(filter.object()->DropDown().GetWidth(), 300);
+}
+
+// Only an item without text is a separator: a choice whose value is 0 (the client status
+// "nieaktywny") keeps a full row, not the separator's thin line that cuts its text off.
+TEST(CVelComboHyperlink, AChoiceWithTheValueZeroIsNoSeparator)
+{
+    Filter filter;
+    const LRESULT inactive = sendMessage(filter.link, LB_ADDSTRING, 0, toLParam("nieaktywny"));
+    sendMessage(filter.link, LB_SETITEMDATA, static_cast<WPARAM>(inactive), 0);
+    const auto height = [&](int index) {
+        MEASUREITEMSTRUCT item;
+        item.itemID = index;
+        filter.object()->MeasureListItem(item);
+        return item.itemHeight;
+    };
+    EXPECT_EQ(height(static_cast<int>(inactive)), height(1));
+    EXPECT_LT(height(2), height(1)) << "the empty item is the separator";
+}
+
+// Return chooses in the open list even where the window has a shortcut of its own on Return.
+TEST(CVelComboHyperlink, ReturnChoosesInTheListDespiteTheWindowsShortcut)
+{
+    Filter filter;
+    QAction edit(&filter.panel);
+    edit.setShortcut(Qt::Key_Return);
+    filter.panel.addAction(&edit);
+    int edited = 0;
+    QObject::connect(&edit, &QAction::triggered, [&] { ++edited; });
+    filter.link->setFocus();
+    QTest::keyClick(filter.link, Qt::Key_Down);
+    ASSERT_TRUE(filter.object()->DropDown().IsWindowVisible());
+    QTest::keyClick(filter.link, Qt::Key_Down);
+    QTest::keyClick(filter.link, Qt::Key_Return);
+    EXPECT_FALSE(filter.object()->DropDown().IsWindowVisible());
+    ASSERT_EQ(filter.panel.choices.size(), 1u);
+    EXPECT_EQ(filter.panel.choices[0].dwItemData, 7u);
+    EXPECT_EQ(edited, 0);
 }

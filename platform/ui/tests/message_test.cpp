@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,25 @@ TEST(Messages, EditsTellTheirParentWhenTheyGetAndLoseTheFocus)
                                                        {1002, int(EN_KILLFOCUS)},
                                                        {1001, int(EN_SETFOCUS)}};
     EXPECT_EQ(parent.seen, expected);
+}
+
+// Tab leaves a multi-line edit for the next field, as in any dialog, instead of typing a tab
+// character into it; Return (the notes want it) still breaks the line.
+TEST(Messages, TabLeavesAMultiLineEditForTheNextField)
+{
+    QWidget parent;
+    QWidget* notes = createWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0,
+                                  QRect(0, 0, 80, 40), &parent, 1001);
+    QWidget* name = createWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, QRect(0, 50, 80, 20), &parent, 1002);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    notes->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClicks(notes, "ab");
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClick(notes, Qt::Key_Tab);
+
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(notes)->toPlainText(), "ab\n");
+    EXPECT_EQ(QApplication::focusWidget(), name);
 }
