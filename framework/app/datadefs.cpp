@@ -62,6 +62,19 @@ std::string condition(const FLG_DATA_DEF& record)
     return empty(record.szWhere) ? std::string() : qx::base::format("AND (%s)", record.szWhere);
 }
 
+// A generated text split where the root key goes.
+struct SelectPieces {
+    std::string before;
+    std::string after;
+    std::size_t fromWhereCharacters = 0; // of the FROM and WHERE part, without the key
+    // The text with the key as it stands in it (a number, or a parameter marker); throws
+    // qx::base::Error when the FROM and WHERE part grows too long with it.
+    std::string with(std::string_view key) const;
+};
+
+// The root key as the parameter of a SELECT statement.
+constexpr std::string_view kKeyParameter = "$1";
+
 // The FROM and WHERE part around the root key, which the caller puts between the two pieces as it
 // stands in the text: a number, or a parameter marker.
 SelectPieces fromWhere(const FLG_DATA_DEF& r, const FLG_DATA_DEF& p, const FLG_DATA_DEF& g, const FLG_DATA_DEF& root)
@@ -248,8 +261,6 @@ SelectPieces selectOf(IFlgDataSetup* object, long n)
 
 std::string keyText(std::int32_t rootKey) { return std::to_string(rootKey); }
 
-} // namespace
-
 std::string SelectPieces::with(std::string_view key) const
 {
     if (fromWhereCharacters + characters(key) > kStatementLimit)
@@ -258,6 +269,8 @@ std::string SelectPieces::with(std::string_view key) const
     text.reserve(before.size() + key.size() + after.size());
     return text.append(before).append(key).append(after);
 }
+
+} // namespace
 
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text)
 {
@@ -269,12 +282,6 @@ HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::
 {
     if (!object) return E_INVALIDARG;
     return build(text, [&] { return selectOf(object, n).with(keyText(rootKey)); });
-}
-
-HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text)
-{
-    if (!object) return E_INVALIDARG;
-    return build(text, [&] { return selectOf(object, n).with(kKeyParameter); });
 }
 
 HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,

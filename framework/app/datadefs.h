@@ -30,19 +30,6 @@ std::string StripExtraFields(std::string_view columns);
 // in `fields`.
 HRESULT ParseExtraFields(std::string_view columns, std::vector<FLG_EXTRA_FIELD>& fields);
 
-// A generated text split where the root key goes.
-struct SelectPieces {
-    std::string before;
-    std::string after;
-    std::size_t fromWhereCharacters = 0; // of the FROM and WHERE part, without the key
-    // The text with the key as it stands in it (a number, or a parameter marker); throws
-    // qx::base::Error when the FROM and WHERE part grows too long with it.
-    std::string with(std::string_view key) const;
-};
-
-// The root key as the parameter of a SELECT statement.
-inline constexpr std::string_view kKeyParameter = "$1";
-
 // The SELECT of definition `n` for the root key (the recordset's source) and with the key as $1 (the
 // statement the connection keeps prepared), built once for both; the HRESULTs of MakeSelectSql.
 HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& statement,
@@ -51,8 +38,6 @@ HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std
 // The FROM and WHERE part of definition `n` for the root key.
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
 HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
-// The same SELECT with the root key as the parameter $1: one text per definition, whatever the key.
-HRESULT MakeSelectStatement(IFlgDataSetup* object, long n, std::string& text);
 HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
 
 // The record at `n`; throws qx::base::Error with the look-up's HRESULT.

@@ -9,7 +9,6 @@
 // Every save and every delete of a data object is one transaction on the main connection: it either
 // happens whole or leaves the database as it was, and the object's recordsets as they were before it.
 
-#include "framework/app/datadefs.h"
 #include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 

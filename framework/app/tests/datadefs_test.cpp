@@ -68,7 +68,8 @@ TEST(DataDefinitions, TheSelectTextsOfALoadAreTheSelectAndItsStatement)
         ASSERT_EQ(MakeSelectTexts(object.get(), n, 7, statement, source), S_OK) << n;
         ASSERT_EQ(MakeSelectSql(object.get(), n, 7, expected), S_OK);
         EXPECT_EQ(source, expected) << n;
-        ASSERT_EQ(MakeSelectStatement(object.get(), n, expected), S_OK);
+        // The statement carries the parameter where the source carries the key.
+        expected.replace(expected.find("= 7"), 3, "= $1");
         EXPECT_EQ(statement, expected) << n;
     }
     // The length limit counts the key as it stands in the text.

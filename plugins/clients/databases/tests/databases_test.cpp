@@ -557,9 +557,10 @@ TEST_F(MultiBackup, EscapeDuringTheRunAsksToInterruptAndAYesStopsTheRest)
         EXPECT_TRUE(pressed);
         EXPECT_EQ(answers.questions, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
         EXPECT_EQ(dialog.Failed().size(), c.failed);
-        if (c.failed)
+        if (c.failed) {
             EXPECT_NE(dialog.Failed().back().find("przerwano na życzenie użytkownika"), std::string::npos)
                 << "the second client is not begun: " << dialog.Failed().back();
+        }
         EXPECT_TRUE(log().ends_with(c.log)) << log();
     }
     EXPECT_FALSE(fs::exists(archives / "kopia_2.iar"));
