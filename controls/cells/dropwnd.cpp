@@ -3,6 +3,7 @@
 #include "controls/cells/cellwindow.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/views/stock.h"
+#include "platform/ui/keyhook.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QCoreApplication>
@@ -129,31 +130,45 @@ private:
     QSize m_sizeStart;
 };
 
-// The thread hooks of an open drop-down, as one application-wide event filter.
-class DropDownWatch : public QObject {
+// The thread hooks of an open drop-down: a keyboard hook, and for the mouse, the focus and the
+// application's state one application-wide event filter.
+class DropDownWatch : public QObject, public qx::ui::KeyHook {
 public:
     DropDownWatch() { QCoreApplication::instance()->installEventFilter(this); }
 
+    Route onKey(QWidget* target, QKeyEvent& key) override
+    {
+        CVelDropWnd* drop = Open();
+        if (!drop || key.type() != QEvent::KeyPress || target != QApplication::focusWidget())
+            return Route::onward;
+        if (key.key() == Qt::Key_Escape) {
+            drop->OnCancel();
+            return Route::swallowed;
+        }
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !key.isAutoRepeat()) {
+            drop->OnOk();
+            return Route::swallowed;
+        }
+        // The list moves with the key too; then the key goes on to its target. The copy carries no
+        // text, so the list does not search by letters.
+        auto* list = qobject_cast<QListWidget*>(drop->GetChildWnd());
+        if (!list)
+            return Route::onward;
+        const int before = list->currentRow();
+        QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers());
+        QCoreApplication::sendEvent(list, &copy);
+        if (list->currentRow() != before && (qx::ui::windowStyle(list) & LBS_NOTIFY))
+            drop->OnChildCommand(LBN_SELCHANGE);
+        // A key that moves in a list is the list's: no window's accelerator takes it as well.
+        return MovesInList(key) ? Route::widgetOnly : Route::onward;
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        CVelDropWnd* drop = hookedDropDown;
-        if (!drop || !drop->m_hWnd) {
-            CVelDropWnd::Unhook();
+        CVelDropWnd* drop = Open();
+        if (!drop)
             return false;
-        }
         switch (event->type()) {
-        case QEvent::ShortcutOverride: {
-            // Return and Escape belong to the open list, not to a window's shortcut for the same key.
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (watched == QApplication::focusWidget() &&
-                (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape))
-                event->accept();
-            return false;
-        }
-        case QEvent::KeyPress:
-            if (watched != QApplication::focusWidget())
-                return false;
-            return OnKey(drop, static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -179,26 +194,29 @@ public:
     }
 
 private:
-    static bool OnKey(CVelDropWnd* drop, QKeyEvent* key)
+    // The drop-down open now; a watch left over from one whose window is gone removes itself.
+    static CVelDropWnd* Open()
     {
-        if (key->key() == Qt::Key_Escape) {
-            drop->OnCancel();
+        CVelDropWnd* drop = hookedDropDown;
+        if (drop && drop->m_hWnd)
+            return drop;
+        CVelDropWnd::Unhook();
+        return nullptr;
+    }
+
+    static bool MovesInList(const QKeyEvent& key)
+    {
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             return true;
+        default:
+            return false;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            drop->OnOk();
-            return true;
-        }
-        // The list moves with the key too; then the key goes on to its target. The copy carries no
-        // text, so the list does not search by letters.
-        if (auto* list = qobject_cast<QListWidget*>(drop->GetChildWnd())) {
-            const int before = list->currentRow();
-            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
-            QCoreApplication::sendEvent(list, &copy);
-            if (list->currentRow() != before && (qx::ui::windowStyle(list) & LBS_NOTIFY))
-                drop->OnChildCommand(LBN_SELCHANGE);
-        }
-        return false;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/guard.h"
+#include "platform/ui/keyhook.h"
 #include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/translations.h"
@@ -36,6 +37,11 @@ bool endsIdle(const QEvent* event)
     default:
         return event->type() == MessageEvent::eventType();
     }
+}
+
+bool isKeyForWidget(const QObject* receiver, const QEvent* event)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && receiver->isWidgetType();
 }
 
 } // namespace
@@ -110,11 +116,11 @@ bool Application::idlePass()
     return true;
 }
 
-bool Application::preTranslate(QObject* receiver, QEvent* event)
+bool Application::preTranslate(QWidget* target, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+    if (event->type() != QEvent::KeyPress)
         return false;
-    for (auto* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+    for (QWidget* w = target; w; w = w->parentWidget()) {
         if (auto* window = dynamic_cast<WindowCore*>(w); window && window->preTranslateMessage(event))
             return true;
         if (w->isWindow())
@@ -123,14 +129,26 @@ bool Application::preTranslate(QObject* receiver, QEvent* event)
     return false;
 }
 
+bool Application::dispatchKey(QWidget* target, QKeyEvent* key)
+{
+    const KeyDispatch hooks(target, *key);
+    if (hooks.route() == KeyHook::Route::swallowed) {
+        key->accept();
+        return true;
+    }
+    if (hooks.route() == KeyHook::Route::onward && preTranslate(target, key))
+        return true;
+    return QApplication::notify(target, key);
+}
+
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     // What idle processing itself sends does not count as activity.
     if (!inIdle_ && endsIdle(event))
         wakeIdle();
     try {
-        if (preTranslate(receiver, event))
-            return true;
+        if (isKeyForWidget(receiver, event))
+            return dispatchKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event));
         return QApplication::notify(receiver, event);
     } catch (...) {
         handleEscapedException(receiver, std::current_exception());

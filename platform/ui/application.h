@@ -2,12 +2,15 @@
 // The application object: initInstance, a run loop with idle processing (onIdle with its count),
 // exitInstance. Idle processing starts when the event queue runs dry after user input or a
 // window message and goes on, one onIdle call per pass, while onIdle asks for more. The object
-// also pre-translates key events for the system's windows and keeps exceptions from crossing
-// Qt's event dispatch.
+// also dispatches keys as the platform's message loop does (keyboard hooks, then the system's
+// windows' pre-translation, then the widget; a key under Alt types no text) and keeps exceptions
+// from crossing Qt's event dispatch.
 
 #include <QtWidgets/QApplication>
 
 #include <exception>
+
+class QKeyEvent;
 
 namespace qx::ui {
 
@@ -46,7 +49,8 @@ protected:
     virtual void reportException(QObject* context, std::exception_ptr error);
 
 private:
-    bool preTranslate(QObject* receiver, QEvent* event);
+    bool preTranslate(QWidget* target, QEvent* event);
+    bool dispatchKey(QWidget* target, QKeyEvent* key);
 
     QWidget* mainWindow_ = nullptr;
     long idleCount_ = 0;

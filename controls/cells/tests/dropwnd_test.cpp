@@ -4,7 +4,10 @@
 #include "controls/cells/btnedit.h"
 #include "controls/cells/dropwnd.h"
 #include "controls/cells/tests/cellstesting.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/windowbase.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -52,6 +55,26 @@ struct DropOnEdit {
     int itemHeight() const { return list()->sizeHintForRow(0); }
 };
 
+// A view whose accelerators take the keys an open list takes, as the views and grids have them.
+class AcceleratedView : public qx::ui::WindowT<QWidget> {
+public:
+    using WindowT::WindowT;
+    qx::ui::AcceleratorTable accelerators{{{FVIRTKEY, VK_RETURN, 101}, {FVIRTKEY, VK_ESCAPE, 102}, {FVIRTKEY, VK_DOWN, 103}}};
+    std::vector<UINT> accelerated;
+
+    bool preTranslateMessage(QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && accelerators.translate(this, *static_cast<QKeyEvent*>(event));
+    }
+    bool windowProc(qx::ui::MessageEvent& m) override
+    {
+        if (m.message != WM_COMMAND || HIWORD(m.wParam) != 1)
+            return WindowT::windowProc(m);
+        accelerated.push_back(LOWORD(m.wParam));
+        return true;
+    }
+};
+
 TEST(DropDown, SizedToItsItemsUpToTheVisibleCount)
 {
     DropOnEdit f;
@@ -92,6 +115,32 @@ TEST(DropDown, KeysMoveTheListAndReachTheEdit)
     QTest::keyClick(f.edit, Qt::Key_Return);
     EXPECT_FALSE(f.owner.drop.IsWindowVisible());
     EXPECT_EQ(f.owner.codes, std::vector<UINT>{DROP_WND_OK});
+}
+
+TEST(DropDown, TheOpenListTakesItsKeysBeforeTheViewsAccelerators)
+{
+    DropOnEdit f;
+    auto* view = new AcceleratedView(&f.host.window);
+    view->setGeometry(f.host.window.rect());
+    view->show();
+    f.edit->setParent(view);
+    f.edit->show();
+    f.edit->setFocus();
+    f.owner.fill(5);
+    f.owner.drop.SetCurSel(0);
+    f.owner.drop.Show();
+    QTest::keyClick(f.edit, Qt::Key_Down);
+    EXPECT_EQ(f.owner.drop.GetCurSel(), 1) << "one row for one key";
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible());
+    EXPECT_EQ(f.owner.codes, (std::vector<UINT>{DROP_WND_SELCHANGE, DROP_WND_OK}));
+    f.owner.drop.Show();
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    EXPECT_FALSE(f.owner.drop.IsWindowVisible());
+    EXPECT_TRUE(view->accelerated.empty());
+
+    QTest::keyClick(f.edit, Qt::Key_Down);
+    EXPECT_EQ(view->accelerated, std::vector<UINT>{103}) << "with the list closed the key is the view's again";
 }
 
 TEST(DropDown, ClicksAcceptAnItemOrCloseIt)

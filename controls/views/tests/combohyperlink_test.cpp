@@ -1,8 +1,10 @@
 #include "controls/views/combohyperlink.h"
 #include "controls/views/subclassfind.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/window.h"
+#include "platform/ui/windowbase.h"
 
-#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -14,18 +16,31 @@ using namespace qx::ui;
 
 namespace {
 
-// A filter panel: its combo links' choices are told to it and it may refuse them.
-class FilterPanel : public QWidget {
+// A filter panel: its combo links' choices are told to it and it may refuse them. Its accelerators
+// are translated before its controls see a key, as a view's are.
+class FilterPanel : public WindowT<QWidget> {
 public:
     std::vector<NMCHLSELECT> choices;
     LRESULT refuse = 0;
     std::function<void(QWidget*)> duringChoice;
+    AcceleratorTable accelerators;
+    std::vector<UINT> accelerated;
+
+    bool preTranslateMessage(QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && accelerators.translate(this, *static_cast<QKeyEvent*>(event));
+    }
 
     bool event(QEvent* event) override
     {
         auto* m = asMessage(event);
+        if (m && m->message == WM_COMMAND && HIWORD(m->wParam) == 1) {
+            accelerated.push_back(LOWORD(m->wParam));
+            m->handled = true;
+            return true;
+        }
         if (!m || m->message != WM_NOTIFY)
-            return QWidget::event(event);
+            return WindowT<QWidget>::event(event);
         auto* header = fromLParam<NMHDR>(m->lParam);
         m->result = 0;
         if (header->code == HLN_COMMAND) {
@@ -164,16 +179,18 @@ TEST(CVelComboHyperlink, AChoiceWithTheValueZeroIsNoSeparator)
     EXPECT_LT(height(2), height(1)) << "the empty item is the separator";
 }
 
-// Return chooses in the open list even where the window has a shortcut of its own on Return.
-TEST(CVelComboHyperlink, ReturnChoosesInTheListDespiteTheWindowsShortcut)
+// Return and Escape belong to the open list, though the view's accelerators take the same keys.
+TEST(CVelComboHyperlink, TheOpenListTakesReturnAndEscapeBeforeTheViewsAccelerators)
 {
     Filter filter;
-    QAction edit(&filter.panel);
-    edit.setShortcut(Qt::Key_Return);
-    filter.panel.addAction(&edit);
-    int edited = 0;
-    QObject::connect(&edit, &QAction::triggered, [&] { ++edited; });
+    filter.panel.accelerators = AcceleratorTable({{FVIRTKEY, VK_RETURN, 101}, {FVIRTKEY, VK_ESCAPE, 102}});
     filter.link->setFocus();
+    QTest::keyClick(filter.link, Qt::Key_Down);
+    ASSERT_TRUE(filter.object()->DropDown().IsWindowVisible());
+    QTest::keyClick(filter.link, Qt::Key_Escape);
+    EXPECT_FALSE(filter.object()->DropDown().IsWindowVisible());
+    EXPECT_TRUE(filter.panel.choices.empty());
+
     QTest::keyClick(filter.link, Qt::Key_Down);
     ASSERT_TRUE(filter.object()->DropDown().IsWindowVisible());
     QTest::keyClick(filter.link, Qt::Key_Down);
@@ -181,5 +198,5 @@ TEST(CVelComboHyperlink, ReturnChoosesInTheListDespiteTheWindowsShortcut)
     EXPECT_FALSE(filter.object()->DropDown().IsWindowVisible());
     ASSERT_EQ(filter.panel.choices.size(), 1u);
     EXPECT_EQ(filter.panel.choices[0].dwItemData, 7u);
-    EXPECT_EQ(edited, 0);
+    EXPECT_TRUE(filter.panel.accelerated.empty());
 }

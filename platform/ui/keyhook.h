@@ -1,0 +1,47 @@
+#pragma once
+// Keyboard hooks of the UI thread. Every key press and release meant for a widget reaches the
+// hooks (the one installed last first) before any window pre-translates it as an accelerator or
+// a dialog key, as a thread's keyboard hook sees a key before the message loop translates it.
+// Keys sent on to widgets while a key is being dispatched are the program's own and do not reach
+// the hooks again. A hook is installed while it lives.
+
+class QKeyEvent;
+class QWidget;
+
+namespace qx::ui {
+
+class KeyHook {
+public:
+    // What becomes of a key after a hook has seen it.
+    enum class Route {
+        onward,     // its usual way: the windows' accelerators, then its widget
+        widgetOnly, // the hook acted on it: its widget still sees it, no window translates it
+        swallowed,  // it ends at the hook
+    };
+
+    KeyHook();
+    virtual ~KeyHook();
+    KeyHook(const KeyHook&) = delete;
+    KeyHook& operator=(const KeyHook&) = delete;
+
+    // Sees a key press or release for the target; a hook may remove itself (or be deleted) here.
+    virtual Route onKey(QWidget* target, QKeyEvent& key) = 0;
+};
+
+// The hooks' verdict on a key about to be dispatched; keys dispatched while it lives (nested in
+// the first) pass the hooks by with Route::onward.
+class KeyDispatch {
+public:
+    KeyDispatch(QWidget* target, QKeyEvent& key);
+    ~KeyDispatch();
+    KeyDispatch(const KeyDispatch&) = delete;
+    KeyDispatch& operator=(const KeyDispatch&) = delete;
+
+    KeyHook::Route route() const { return route_; }
+
+private:
+    bool outermost_;
+    KeyHook::Route route_ = KeyHook::Route::onward;
+};
+
+} // namespace qx::ui
