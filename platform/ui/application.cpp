@@ -44,6 +44,14 @@ bool isKeyForWidget(const QObject* receiver, const QEvent* event)
     return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && receiver->isWidgetType();
 }
 
+// Alt with a key makes a system key, which types no character: a field takes text under Alt only
+// from AltGr, which the X server reports as the group switch.
+bool typesUnderAlt(const QWidget& target, const QKeyEvent& key)
+{
+    return key.type() == QEvent::KeyPress && !key.text().isEmpty() && (key.modifiers() & Qt::AltModifier) &&
+           !(key.modifiers() & Qt::GroupSwitchModifier) && target.testAttribute(Qt::WA_InputMethodEnabled);
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -138,7 +146,15 @@ bool Application::dispatchKey(QWidget* target, QKeyEvent* key)
     }
     if (hooks.route() == KeyHook::Route::onward && preTranslate(target, key))
         return true;
-    return QApplication::notify(target, key);
+    if (!typesUnderAlt(*target, *key))
+        return QApplication::notify(target, key);
+    QKeyEvent systemKey(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                        key->nativeModifiers(), QString(), key->isAutoRepeat(), static_cast<quint16>(key->count()),
+                        key->device());
+    systemKey.setAccepted(key->isAccepted());
+    const bool handled = QApplication::notify(target, &systemKey);
+    key->setAccepted(systemKey.isAccepted());
+    return handled;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -157,3 +157,39 @@ TEST(KeyHooks, AHookIsInstalledWhileItLivesTheLastOneFirst)
     EXPECT_EQ(first.seen, std::vector<int>{Qt::Key_Return});
     EXPECT_EQ(window.accelerated, std::vector<UINT>{ID_EDIT});
 }
+
+// Alt with a key is a system key: it types nothing; AltGr (the group switch) types its letter.
+TEST(Keys, AKeyUnderAltTypesNothingButAltGrTypes)
+{
+    const struct {
+        int control;
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+    } cases[] = {
+        {IDC_PASSWORD, Qt::Key_7, "7", Qt::AltModifier, ""},
+        {IDC_PASSWORD, Qt::Key_X, "x", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {IDC_NOTE, Qt::Key_A, "a", Qt::AltModifier, ""},
+        {IDC_PASSWORD, Qt::Key_7, "7", Qt::NoModifier, "7"},
+        {IDC_PASSWORD, kKeyAOgonek, "ą", Qt::GroupSwitchModifier, "ą"},
+        {IDC_NOTE, kKeyZDot, "Ż", Qt::GroupSwitchModifier | Qt::ShiftModifier, "Ż"},
+    };
+    for (const auto& c : cases) {
+        LoginWindow window;
+        QWidget* control = window.item(c.control);
+        control->setFocus();
+        QTest::sendKeyEvent(QTest::Click, control, c.key, QString::fromUtf8(c.text), c.modifiers);
+        EXPECT_EQ(window.text(c.control).toStdString(), c.typed) << c.text << " with " << c.modifiers;
+    }
+}
+
+TEST(Keys, ALabelsLetterUnderAltStillMovesTheFocus)
+{
+    LoginWindow window;
+    window.item(IDC_USER)->setFocus();
+    QTest::keyClick(window.item(IDC_USER), Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(window.item(IDC_PASSWORD)->hasFocus());
+    EXPECT_EQ(window.text(IDC_USER), QString());
+    EXPECT_EQ(window.text(IDC_PASSWORD), QString());
+}
