@@ -1,5 +1,7 @@
 #include "platform/ui/keyhook.h"
 
+#include <QtGui/QKeyEvent>
+
 #include <algorithm>
 #include <vector>
 
@@ -13,7 +15,9 @@ std::vector<KeyHook*>& hooks()
     return installed;
 }
 
-bool dispatching = false;
+// The key from the window system now being dispatched, innermost; a key the program sends on as
+// it is (to a widget's proxy, say) is the same object.
+const QKeyEvent* hookedKey = nullptr;
 
 } // namespace
 
@@ -21,11 +25,12 @@ KeyHook::KeyHook() { hooks().push_back(this); }
 
 KeyHook::~KeyHook() { std::erase(hooks(), this); }
 
-KeyDispatch::KeyDispatch(QWidget* target, QKeyEvent& key) : outermost_(!dispatching)
+KeyDispatch::KeyDispatch(QWidget* target, QKeyEvent& key)
+    : hooked_(key.spontaneous() && &key != hookedKey), outer_(hookedKey)
 {
-    if (!outermost_)
+    if (!hooked_)
         return;
-    dispatching = true;
+    hookedKey = &key;
     try {
         // By index, as a hook may remove itself or others while it runs.
         for (std::size_t i = hooks().size(); i-- > 0;) {
@@ -36,15 +41,15 @@ KeyDispatch::KeyDispatch(QWidget* target, QKeyEvent& key) : outermost_(!dispatch
                 return;
         }
     } catch (...) {
-        dispatching = false; // no destructor runs for a constructor that throws
+        hookedKey = outer_; // no destructor runs for a constructor that throws
         throw;
     }
 }
 
 KeyDispatch::~KeyDispatch()
 {
-    if (outermost_)
-        dispatching = false;
+    if (hooked_)
+        hookedKey = outer_;
 }
 
 } // namespace qx::ui

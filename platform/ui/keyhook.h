@@ -1,9 +1,9 @@
 #pragma once
-// Keyboard hooks of the UI thread. Every key press and release meant for a widget reaches the
+// Keyboard hooks of the UI thread. Every key press and release from the window system reaches the
 // hooks (the one installed last first) before any window pre-translates it as an accelerator or
-// a dialog key, as a thread's keyboard hook sees a key before the message loop translates it.
-// Keys sent on to widgets while a key is being dispatched are the program's own and do not reach
-// the hooks again. A hook is installed while it lives.
+// a dialog key, as a thread's keyboard hook sees a key before the message loop translates it; also
+// in a modal loop that a key's handler runs. Keys the program makes and sends itself, and a key
+// sent on again as it is, do not reach them. A hook is installed while it lives.
 
 class QKeyEvent;
 class QWidget;
@@ -28,8 +28,7 @@ public:
     virtual Route onKey(QWidget* target, QKeyEvent& key) = 0;
 };
 
-// The hooks' verdict on a key about to be dispatched; keys dispatched while it lives (nested in
-// the first) pass the hooks by with Route::onward.
+// The hooks' verdict on a key about to be dispatched (Route::onward for a key they do not see).
 class KeyDispatch {
 public:
     KeyDispatch(QWidget* target, QKeyEvent& key);
@@ -40,7 +39,8 @@ public:
     KeyHook::Route route() const { return route_; }
 
 private:
-    bool outermost_;
+    bool hooked_;
+    const QKeyEvent* outer_;
     KeyHook::Route route_ = KeyHook::Route::onward;
 };
 

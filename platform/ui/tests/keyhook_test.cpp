@@ -5,6 +5,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/keyhook.h"
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +60,8 @@ public:
     {
         if (m.message == WM_COMMAND && HIWORD(m.wParam) == 1) {
             accelerated.push_back(LOWORD(m.wParam));
+            if (duringCommand)
+                duringCommand();
             return true;
         }
         return Dialog::windowProc(m);
@@ -72,6 +77,7 @@ public:
 
     AcceleratorTable accelerators{{{FVIRTKEY, VK_RETURN, ID_EDIT}}};
     std::vector<UINT> accelerated;
+    std::function<void()> duringCommand;
 
 private:
     static constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
@@ -156,6 +162,24 @@ TEST(KeyHooks, AHookIsInstalledWhileItLivesTheLastOneFirst)
     QTest::keyClick(user, Qt::Key_Return);
     EXPECT_EQ(first.seen, std::vector<int>{Qt::Key_Return});
     EXPECT_EQ(window.accelerated, std::vector<UINT>{ID_EDIT});
+}
+
+TEST(KeyHooks, SeeTheKeysOfAModalLoopThatAKeysCommandRuns)
+{
+    LoginWindow window;
+    QWidget* user = window.item(IDC_USER);
+    user->setFocus();
+    RecordingHook hook(KeyHook::Route::onward);
+    window.duringCommand = [&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(user, Qt::Key_Escape);
+            modal.quit();
+        });
+        modal.exec();
+    };
+    QTest::keyClick(user, Qt::Key_Return);
+    EXPECT_EQ(hook.seen, (std::vector<int>{Qt::Key_Return, Qt::Key_Escape}));
 }
 
 // Alt with a key is a system key: it types nothing; AltGr (the group switch) types its letter.
