@@ -98,18 +98,24 @@ std::vector<fs::path> volumesOf(const fs::path& path, bool compressed)
     return files;
 }
 
-RunResult partialResult(std::vector<std::string> failed, const std::string& what)
+// `unstamped`: the databases in the archive whose date of it was not recorded, with the causes.
+RunResult partialResult(std::vector<std::string> failed, const std::string& what,
+                        const std::vector<std::string>& unstamped = {})
 {
     RunResult result;
     if (failed.empty()) {
         result.message = what + " zakończona powodzeniem.";
-        return result;
+    } else {
+        result.hr = kSomeDatabasesFailed;
+        result.message = what + " nie objęła wszystkich baz danych. Nie wykonano jej dla:";
+        for (const std::string& name : failed)
+            result.message += "\n- " + name;
+        result.failed = std::move(failed);
     }
-    result.hr = kSomeDatabasesFailed;
-    result.message = what + " nie objęła wszystkich baz danych. Nie wykonano jej dla:";
-    for (const std::string& name : failed)
+    if (!unstamped.empty())
+        result.message += "\nNie zapisano daty archiwizacji w bazach danych:";
+    for (const std::string& name : unstamped)
         result.message += "\n- " + name;
-    result.failed = std::move(failed);
     return result;
 }
 
@@ -263,12 +269,8 @@ public:
     {
         // A run that ends before taking every result stops the dumps still going.
         stopping_ = true;
-        if (waited_ < results_.size()) {
-            engine_.manager_->Abort(0);
-            const std::lock_guard lock(engine_.managersLock_);
-            for (const auto& manager : engine_.managers_)
-                manager->Abort(0);
-        }
+        if (waited_ < results_.size())
+            engine_.StopManagers();
         for (std::thread& thread : threads_)
             thread.join();
         const std::lock_guard lock(engine_.managersLock_);
@@ -345,15 +347,44 @@ ComplexBackupEngine::ComplexBackupEngine(com::ComPtr<IDbBackupMan> manager, Task
 {
 }
 
-void ComplexBackupEngine::Abort()
+// What runs, for the question of Abort.
+class ComplexBackupEngine::RunningScope {
+public:
+    RunningScope(ComplexBackupEngine& engine, Running running) : engine_(engine) { engine_.running_ = running; }
+    ~RunningScope() { engine_.running_ = Running::Nothing; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    ComplexBackupEngine& engine_;
+};
+
+HRESULT ComplexBackupEngine::Abort()
 {
+    const Running running = running_.load();
+    if (running != Running::Nothing && question_ &&
+        !question_(running == Running::Backup ? "Czy na pewno przerwać archiwizację ?"
+                                              : "Czy na pewno przerwać dearchiwizację ?"))
+        return S_FALSE;
     abort_ = true;
     officeCopy_.Abort();
+    StopManagers();
+    return S_OK;
+}
+
+void ComplexBackupEngine::StopManagers()
+{
+    const auto stop = [](const com::ComPtr<IDbBackupMan>& manager) {
+        if (const auto quiet = manager.tryAs<IDbBackupMan2>())
+            quiet->Stop();
+        else
+            manager->Abort(0);
+    };
     if (manager_)
-        manager_->Abort(0);
+        stop(manager_);
     const std::lock_guard lock(managersLock_);
     for (const auto& manager : managers_)
-        manager->Abort(0);
+        stop(manager);
 }
 
 ArchiveControl ComplexBackupEngine::Control()
@@ -368,6 +399,27 @@ ArchiveControl ComplexBackupEngine::Control()
             log_->AddRow(kOfficeDatabaseClient, text);
     };
     return control;
+}
+
+std::vector<std::string> ComplexBackupEngine::Stamp(const BackupRequest& request,
+                                                    const std::vector<std::size_t>& archived)
+{
+    std::vector<std::string> unstamped;
+    if (request.user.empty())
+        return unstamped;
+    for (const std::size_t index : archived) {
+        const DatabaseRow& row = request.databases[index];
+        const HRESULT hr = manager_->UpdateBackupInfo(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(),
+                                                      row.database.c_str(), row.loginSecure ? 1 : 0,
+                                                      request.user.c_str());
+        if (SUCCEEDED(hr))
+            continue;
+        const std::string cause = failureText(hr);
+        if (log_)
+            log_->AddRow(row.id, "Nie zapisano daty archiwizacji: " + cause);
+        unstamped.push_back(nameOf(row) + ": " + cause);
+    }
+    return unstamped;
 }
 
 void ComplexBackupEngine::Step(TaskEvents& events, int total)
@@ -407,6 +459,7 @@ bool ComplexBackupEngine::BackupDatabase(IDbBackupMan& manager, TaskEvents& even
 
 RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
 {
+    const RunningScope running(*this, Running::Backup);
     abort_ = false;
     step_ = 1;
     const fs::path base = fs::path(request.archiveFolder) / request.archiveName;
@@ -419,7 +472,8 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     if (log_)
         log_->Open("Archiwizacja zbiorcza");
     fs::path temporary;
-    std::vector<std::string> failed;
+    std::vector<std::string> failed, unstamped;
+    std::vector<std::size_t> archived;
     std::size_t next = 0;
     try {
         com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()));
@@ -461,6 +515,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);
                 databases.back().files = std::move(dumped.files);
+                archived.push_back(next);
                 if (!office)
                     head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
             }
@@ -476,6 +531,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
             throw;
         }
         events_.ProcessCompleted(kStepOk);
+        unstamped = Stamp(request, archived);
         events_.PercentComplete2(100);
     } catch (const base::Error& e) {
         removeTree(temporary);
@@ -489,7 +545,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     removeTree(temporary);
     if (log_)
         log_->Close(true);
-    return partialResult(std::move(failed), "Archiwizacja zbiorcza");
+    return partialResult(std::move(failed), "Archiwizacja zbiorcza", unstamped);
 }
 
 std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const std::string& password,
@@ -548,6 +604,7 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
 RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office,
                                        const std::string& officeDatabase)
 {
+    const RunningScope running(*this, Running::Restore);
     abort_ = false;
     step_ = 1;
     std::vector<std::string> failed;

@@ -348,6 +348,57 @@ TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
     EXPECT_EQ(log_.lines.back(), "failed");
 }
 
+TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Tak" : "Nie");
+        std::vector<std::string> asked;
+        ComplexBackupEngine engine(manager_, events_, &log_, [&](const std::string& text) {
+            asked.push_back(text);
+            return yes;
+        });
+        engine.SetWorkers(3);
+        events_.onStarted = [&](const std::string& task) {
+            if (task.find("Klient 2") != std::string::npos) EXPECT_EQ(engine.Abort(), yes ? S_OK : S_FALSE);
+        };
+        const RunResult backup = engine.Backup(request({row(0), row(1), row(2), row(3)}));
+        EXPECT_EQ(backup.hr, yes ? E_ABORT : S_OK) << backup.message;
+        EXPECT_EQ(fs::exists(archive()), !yes);
+        EXPECT_EQ(asked, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
+        EXPECT_EQ(engine.Abort(), S_OK) << "nothing runs: nothing to ask";
+        EXPECT_EQ(asked.size(), 1u);
+    }
+}
+
+// Each database in the archive records the date of the archive and its maker where the databases list
+// reads it; one that cannot is still in the archive, and its cause is logged and told.
+TEST_F(ComplexBackups, DatabasesInTheArchiveRecordItsDateAndAFailureToIsLogged)
+{
+    for (std::size_t i : {0, 1})
+        databases_[i].exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, "
+                           "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr (pdp_Id) VALUES (1)");
+    BackupRequest r = request({row(0), row(1), row(2)});
+    r.user = "Nowak Anna";
+    const RunResult backup = engine_.Backup(r);
+    ASSERT_EQ(backup.hr, S_OK) << backup.message;
+    for (std::size_t i : {0, 1})
+        EXPECT_EQ(dbsrv::testing::connectTo(databases_[i].name())
+                      ->execute("SELECT pdp_ArchUzytkOst || (pdp_ArchDataOst > now() - interval '1 hour') FROM pd_Parametr")
+                      ->fields()[0]
+                      .value()
+                      .toText(),
+                  "Nowak Annatrue")
+            << i;
+    const auto unstamped = std::find_if(log_.lines.begin(), log_.lines.end(), [](const std::string& line) {
+        return line.starts_with("20 Nie zapisano daty archiwizacji: ");
+    });
+    ASSERT_NE(unstamped, log_.lines.end());
+    EXPECT_NE(unstamped->find("pd_parametr"), std::string::npos) << "with its cause: " << *unstamped;
+    EXPECT_EQ(log_.lines.back(), "closed");
+    EXPECT_NE(backup.message.find("Nie zapisano daty archiwizacji w bazach danych:\n- Klient 2: "), std::string::npos)
+        << backup.message;
+}
+
 TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
 {
     std::ofstream(archive()) << "stare";
