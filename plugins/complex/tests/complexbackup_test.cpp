@@ -359,7 +359,9 @@ TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
         });
         engine.SetWorkers(3);
         events_.onStarted = [&](const std::string& task) {
-            if (task.find("Klient 2") != std::string::npos) EXPECT_EQ(engine.Abort(), yes ? S_OK : S_FALSE);
+            if (task.find("Klient 2") != std::string::npos) {
+                EXPECT_EQ(engine.Abort(), yes ? S_OK : S_FALSE);
+            }
         };
         const RunResult backup = engine.Backup(request({row(0), row(1), row(2), row(3)}));
         EXPECT_EQ(backup.hr, yes ? E_ABORT : S_OK) << backup.message;
