@@ -98,24 +98,18 @@ std::vector<fs::path> volumesOf(const fs::path& path, bool compressed)
     return files;
 }
 
-// `unstamped`: the databases in the archive whose date of it was not recorded, with the causes.
-RunResult partialResult(std::vector<std::string> failed, const std::string& what,
-                        const std::vector<std::string>& unstamped = {})
+RunResult partialResult(std::vector<std::string> failed, const std::string& what)
 {
     RunResult result;
     if (failed.empty()) {
         result.message = what + " zakończona powodzeniem.";
-    } else {
-        result.hr = kSomeDatabasesFailed;
-        result.message = what + " nie objęła wszystkich baz danych. Nie wykonano jej dla:";
-        for (const std::string& name : failed)
-            result.message += "\n- " + name;
-        result.failed = std::move(failed);
+        return result;
     }
-    if (!unstamped.empty())
-        result.message += "\nNie zapisano daty archiwizacji w bazach danych:";
-    for (const std::string& name : unstamped)
+    result.hr = kSomeDatabasesFailed;
+    result.message = what + " nie objęła wszystkich baz danych. Nie wykonano jej dla:";
+    for (const std::string& name : failed)
         result.message += "\n- " + name;
+    result.failed = std::move(failed);
     return result;
 }
 
@@ -401,27 +395,6 @@ ArchiveControl ComplexBackupEngine::Control()
     return control;
 }
 
-std::vector<std::string> ComplexBackupEngine::Stamp(const BackupRequest& request,
-                                                    const std::vector<std::size_t>& archived)
-{
-    std::vector<std::string> unstamped;
-    if (request.user.empty())
-        return unstamped;
-    for (const std::size_t index : archived) {
-        const DatabaseRow& row = request.databases[index];
-        const HRESULT hr = manager_->UpdateBackupInfo(row.server.c_str(), row.sqlUser.c_str(), row.sqlPassword.c_str(),
-                                                      row.database.c_str(), row.loginSecure ? 1 : 0,
-                                                      request.user.c_str());
-        if (SUCCEEDED(hr))
-            continue;
-        const std::string cause = failureText(hr);
-        if (log_)
-            log_->AddRow(row.id, "Nie zapisano daty archiwizacji: " + cause);
-        unstamped.push_back(nameOf(row) + ": " + cause);
-    }
-    return unstamped;
-}
-
 void ComplexBackupEngine::Step(TaskEvents& events, int total)
 {
     events.PercentComplete2(std::min(100, step_ * 100 / std::max(total, 1)));
@@ -472,8 +445,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     if (log_)
         log_->Open("Archiwizacja zbiorcza");
     fs::path temporary;
-    std::vector<std::string> failed, unstamped;
-    std::vector<std::size_t> archived;
+    std::vector<std::string> failed;
     std::size_t next = 0;
     try {
         com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()));
@@ -515,7 +487,6 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);
                 databases.back().files = std::move(dumped.files);
-                archived.push_back(next);
                 if (!office)
                     head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
             }
@@ -531,7 +502,6 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
             throw;
         }
         events_.ProcessCompleted(kStepOk);
-        unstamped = Stamp(request, archived);
         events_.PercentComplete2(100);
     } catch (const base::Error& e) {
         removeTree(temporary);
@@ -545,7 +515,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     removeTree(temporary);
     if (log_)
         log_->Close(true);
-    return partialResult(std::move(failed), "Archiwizacja zbiorcza", unstamped);
+    return partialResult(std::move(failed), "Archiwizacja zbiorcza");
 }
 
 std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const std::string& password,

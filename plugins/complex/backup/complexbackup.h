@@ -80,9 +80,6 @@ struct BackupRequest {
     bool overwrite = false;
     std::uint32_t maxSectorsPerVolume = 0;
     std::string password;
-    // The program user whom every database in the archive records as its last archive's maker, with
-    // the date, as the databases list reads it; empty: nobody to name, nothing recorded.
-    std::string user;
 };
 
 // One database to restore: where it goes, and which group of the archive holds it.
@@ -154,9 +151,6 @@ private:
     bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
                          std::string& error);
     void Step(TaskEvents& events, int total);
-    // The date of the archive recorded in each database it holds; "<name>: <cause>" of those where
-    // that failed, each also in the operation log.
-    std::vector<std::string> Stamp(const BackupRequest& request, const std::vector<std::size_t>& archived);
 
     com::ComPtr<IDbBackupMan> manager_;
     TaskEvents& events_;

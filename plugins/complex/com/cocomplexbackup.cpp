@@ -3,8 +3,6 @@
 #include "dbman/core/properties.h"
 #include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
-#include "platform/ado/command.h"
-#include "platform/ado/recordset.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/textcase.h"
@@ -152,26 +150,6 @@ std::shared_ptr<ado::Connection> CoComplexBackup::OfficeConnection()
     return connection_;
 }
 
-std::string CoComplexBackup::UserName()
-{
-    com::Bstr name;
-    if (instance_) {
-        if (const auto login = instance_.tryAs<IFlgLoginInfo>())
-            com::check(login->get_UserName(&name));
-        return name.str();
-    }
-    const auto office = OfficeConnection();
-    if (!office || userId_ <= 0)
-        return {};
-    const auto command = ado::Command::create();
-    command->setActiveConnection(office);
-    command->setCommandText("SELECT quz_Identyfikator FROM qpd_Uzytkownik WHERE quz_Id = ?");
-    command->parameters().append(ado::Command::createParameter("", ado::adInteger, ado::adParamInput, 0,
-                                                               com::Variant(static_cast<std::int32_t>(userId_))));
-    const auto rs = command->execute();
-    return rs->eof() ? std::string() : rs->fields()[0L].value().toText();
-}
-
 std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<bool(const std::string&)> question)
 {
     auto engine = std::make_shared<ComplexBackupEngine>(com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan),
@@ -237,7 +215,6 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.overwrite = overwrite != 0;
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
-        request.user = UserName();
         // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);

@@ -64,9 +64,6 @@ private:
     class Fired;
 
     std::shared_ptr<ado::Connection> OfficeConnection();
-    // The program user running the backup, as the stamp of the last archive names them: the host's
-    // login, else the identifier of the user given. Throws.
-    std::string UserName();
     HRESULT Finish(const RunResult& result);
     // What killed runs left, wherever the program worked, goes before a run; its messages and the
     // office's operation log say what went.

@@ -372,35 +372,6 @@ TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
     }
 }
 
-// Each database in the archive records the date of the archive and its maker where the databases list
-// reads it; one that cannot is still in the archive, and its cause is logged and told.
-TEST_F(ComplexBackups, DatabasesInTheArchiveRecordItsDateAndAFailureToIsLogged)
-{
-    for (std::size_t i : {0, 1})
-        databases_[i].exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, "
-                           "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr (pdp_Id) VALUES (1)");
-    BackupRequest r = request({row(0), row(1), row(2)});
-    r.user = "Nowak Anna";
-    const RunResult backup = engine_.Backup(r);
-    ASSERT_EQ(backup.hr, S_OK) << backup.message;
-    for (std::size_t i : {0, 1})
-        EXPECT_EQ(dbsrv::testing::connectTo(databases_[i].name())
-                      ->execute("SELECT pdp_ArchUzytkOst || (pdp_ArchDataOst > now() - interval '1 hour') FROM pd_Parametr")
-                      ->fields()[0]
-                      .value()
-                      .toText(),
-                  "Nowak Annatrue")
-            << i;
-    const auto unstamped = std::find_if(log_.lines.begin(), log_.lines.end(), [](const std::string& line) {
-        return line.starts_with("20 Nie zapisano daty archiwizacji: ");
-    });
-    ASSERT_NE(unstamped, log_.lines.end());
-    EXPECT_NE(unstamped->find("pd_parametr"), std::string::npos) << "with its cause: " << *unstamped;
-    EXPECT_EQ(log_.lines.back(), "closed");
-    EXPECT_NE(backup.message.find("Nie zapisano daty archiwizacji w bazach danych:\n- Klient 2: "), std::string::npos)
-        << backup.message;
-}
-
 TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
 {
     std::ofstream(archive()) << "stare";
