@@ -53,7 +53,7 @@ struct IDbBackupMan : IUnknown {
 };
 
 // The backup manager's steps joined in one call each, so that the dump and the archive, or the archive
-// and the restore, are worked at once rather than one after the other.
+// and the restore, are worked at once rather than one after the other; and a stop without a question.
 struct IDbBackupMan2 : IUnknown {
     static constexpr IID iid = qx::base::guid("{82B096A7-EC0F-40E8-A744-E8B40A32E900}");
 
@@ -65,6 +65,9 @@ struct IDbBackupMan2 : IUnknown {
     virtual HRESULT RestoreArchive(const char* archivePath, const char* archivePassword, const char* server,
                                    const char* sqlUser, const char* sqlPassword, const char* dbName,
                                    const char* pdmName, long loginSecure) = 0;
+    // Stops the running call without asking: the caller has asked the user once for all its
+    // managers. S_FALSE when nothing was stopped.
+    virtual HRESULT Stop() = 0;
 };
 
 // Fired synchronously on the thread of the call that reports.

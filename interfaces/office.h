@@ -59,6 +59,8 @@ struct IComplexBackup : IUnknown {
     // S_OK when the wizard ended with Finish.
     virtual HRESULT BackupUI() = 0;
     virtual HRESULT RestoreUI() = 0;
+    // From any thread: stops the run in hand; in a run with its dialogs only after the user said Yes
+    // (asked once), S_FALSE on No.
     virtual HRESULT Abort() = 0;
     virtual HRESULT CheckPassword(const char* archive, const char* password, BOOL* correct) = 0;
     virtual HRESULT PutUserId(long id) = 0;

@@ -32,6 +32,7 @@ inline constexpr int IDC_RESTORED_DATABASE = 11062;
 inline constexpr int IDC_ARCHIVE_FILE = 11068;
 inline constexpr int IDC_ARCHIVE_PASSWORD = 11063;
 // The progress of a backup or restore
+inline constexpr int IDC_COMPANY = 4009;
 inline constexpr int IDC_ABORT = 11046;
 
 // The largest part size that can be typed, in megabytes, and the longest archive password.

@@ -21,10 +21,10 @@ namespace {
 
 constexpr const char* kTemplate = "IDD_OSTREL_BACKUP";
 constexpr int IDC_BAND = 11071;
-constexpr int IDC_COMPANY = 4009;
 constexpr int IDC_MESSAGE = 11017;
 constexpr int IDC_BACKUP_PROGRESS = 7008;
 using archivecontrols::IDC_ABORT;
+using archivecontrols::IDC_COMPANY;
 
 void registerTemplate()
 {

@@ -565,12 +565,17 @@ HRESULT DbBackupManager::Abort(bool askCancel)
     case State::Idle:
         return S_FALSE;
     }
-    if (state_.load() == State::Idle)
+    return Stop();
+}
+
+HRESULT DbBackupManager::Stop()
+{
+    const State state = state_.load();
+    if (state == State::Idle || ((state == State::Compressing || state == State::Decompressing) && job_.Completed()))
         return S_FALSE;
     stop_ = true;
     // A dump or restore may be joined to a job of the archive.
-    if (state_.load() != State::Idle)
-        job_.Abort();
+    job_.Abort();
     return S_OK;
 }
 

@@ -84,6 +84,9 @@ public:
     // Stops the running call (asking first during a dump or restore, and when `askCancel` during
     // packing); S_FALSE when nothing was stopped.
     HRESULT Abort(bool askCancel);
+    // Stops the running call without asking, for a caller that asked the user itself; S_FALSE when
+    // nothing was stopped.
+    HRESULT Stop();
     // A new private working folder below `workingFolder`; the earlier one is removed.
     std::filesystem::path GenerateTmpDir(const std::string& workingFolder);
     // Whether the server holds the database, so that a restore can ask before it replaces one.

@@ -145,6 +145,11 @@ HRESULT CoDbBackupMan::Abort(long askCancel)
     return manager_.Abort(askCancel != 0);
 }
 
+HRESULT CoDbBackupMan::Stop()
+{
+    return manager_.Stop();
+}
+
 HRESULT CoDbBackupMan::GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder)
 {
     if (!tmpFolder)

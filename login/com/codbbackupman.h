@@ -42,6 +42,7 @@ public:
     HRESULT RestoreArchive(const char* archivePath, const char* archivePassword, const char* server,
                            const char* sqlUser, const char* sqlPassword, const char* dbName, const char* pdmName,
                            long loginSecure) override;
+    HRESULT Stop() override;
     HRESULT GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder) override;
     HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
                              long loginSecure, const char* user) override;

@@ -57,8 +57,9 @@ public:
 
     ArchiveDialogAnswers& answers() { return m_answers; }
     // What the dialogs showed: the sheet's folder and the restore dialog's archive when they opened,
-    // the questions, and the balloons of the dialogs that stayed open after OK.
-    std::vector<std::string> shownFolders, offeredFiles, questions, tips;
+    // the questions, the balloons of the dialogs that stayed open after OK, and the company that
+    // each progress dialog names.
+    std::vector<std::string> shownFolders, offeredFiles, questions, tips, progressCompanies;
 
 private:
     static QWidget* Control(QWidget* dialog, int id)
@@ -100,8 +101,14 @@ private:
                           : title == "Dearchiwizacja" ? archivecontrols::IDC_ARCHIVE_FILE
                                                       : 0;
         QWidget* edit = field ? Control(modal, field) : nullptr;
-        if (!edit)
-            return; // a progress dialog: its job runs
+        if (!edit) {
+            // A progress dialog: its job runs.
+            if (QWidget* company = Control(modal, archivecontrols::IDC_COMPANY); company && m_progress != modal) {
+                m_progress = modal;
+                progressCompanies.push_back(ui::windowText(company));
+            }
+            return;
+        }
         // While its OK runs, a dialog shows again between the end of its job's progress and OK's end.
         if (m_answered == modal && m_clicking > 0)
             return;
@@ -125,6 +132,7 @@ private:
     ArchiveDialogAnswers m_answers;
     QTimer m_timer;
     QPointer<QWidget> m_answered;
+    QPointer<QWidget> m_progress;
     bool m_pressing = false;
     int m_clicking = 0; // presses under way
 };

@@ -106,8 +106,9 @@ protected:
     std::string archive(const std::string& name) const { return (archives_.path() / name).string(); }
 
     // Runs `backup` on a thread while another session locks the table, so the dump waits for it, and
-    // stops it there; gives what the backup answered.
-    HRESULT abortedWhileTheDumpWaits(const std::function<void()>& backup)
+    // stops it there (by default as "Przerwij" does); gives what the backup answered.
+    HRESULT abortedWhileTheDumpWaits(const std::function<void()>& backup,
+                                     const std::function<HRESULT()>& stop = {})
     {
         const auto locker = source_.connect();
         locker->beginTrans();
@@ -118,7 +119,7 @@ protected:
         std::thread running([&] { result = failureOf(backup); });
         while (!waiting)
             std::this_thread::yield();
-        EXPECT_EQ(manager_.Abort(false), S_OK);
+        EXPECT_EQ(stop ? stop() : manager_.Abort(false), S_OK);
         running.join();
         locker->rollbackTrans();
         events_.onPercent = nullptr;
@@ -400,6 +401,17 @@ TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
     EXPECT_EQ(failureOf([&] { manager_.Compress(true); }), E_INVALIDARG);
     EXPECT_TRUE(fs::is_empty(archives_.path()));
     EXPECT_EQ(manager_.Abort(false), S_FALSE) << "nothing runs";
+}
+
+// The stop of a caller that asked the user itself: no second question.
+TEST_F(Backups, StopEndsTheDumpWithoutAQuestion)
+{
+    EXPECT_EQ(abortedWhileTheDumpWaits([&] { manager_.BackupArchive(login_, source_.name(), archive("przerwana"), ""); },
+                                       [&] { return manager_.Stop(); }),
+              E_ABORT);
+    EXPECT_THAT(questions_, ::testing::IsEmpty());
+    EXPECT_TRUE(fs::is_empty(archives_.path()));
+    EXPECT_EQ(manager_.Stop(), S_FALSE) << "nothing runs";
 }
 
 TEST_F(Backups, CancelDuringADumpPackedAsItIsMadeLeavesNoArchive)

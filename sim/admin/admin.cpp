@@ -71,7 +71,7 @@ void checkBackup(HRESULT hr, const char* what)
 // The company's data, read once when the database is opened.
 class CFirmaQX : public com::Implements<com::SupportsErrorInfo<IFirmaQX>, IFirmaQX> {
 public:
-    CFirmaQX(CAdminQX::Login login, std::string database, ado::Recordset& row)
+    CFirmaQX(CAdminQX::Login login, std::string database, ado::Recordset& row, const Variant& archived)
         : m_login(std::move(login)), m_database(std::move(database))
     {
         for (const char* column : {"fi_Nazwa", "fi_NazwaPelna", "fi_NIP", "fi_Adres", "fi_Miejscowosc", "fi_Kod",
@@ -80,8 +80,7 @@ public:
             m_texts.push_back(row.fields()[column].value().toText());
         m_bookkeeping = row.fields()["fi_FormaKsieg"].value().converted(VT_I4).get<VT_I4>();
         m_payroll = row.fields()["fi_FormaKdrPl"].value().converted(VT_I4).get<VT_I4>();
-        const Variant archived = row.fields()["fi_DataArchiwum"].value();
-        if (!archived.isNull())
+        if (!archived.isNull() && !archived.isEmpty())
             m_archived = archived.converted(VT_DATE);
         m_office = row.fields()["fi_BiuroRachunkowe"].value().converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE;
     }
@@ -121,10 +120,10 @@ public:
         *value = m_office ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
-    // The archive where the user chooses, in the backup manager's dialogs, then the date of the last
-    // archive in the company's data (where this company database keeps it). S_FALSE when the user
-    // gave up.
-    HRESULT Archiwizuj(const char*) override
+    // The archive where the user chooses, in the backup manager's dialogs, then the stamp of the last
+    // archive with the user's name, written by the backup manager as after every archive. S_FALSE when
+    // the user gave up.
+    HRESULT Archiwizuj(const char* user) override
     {
         try {
             const auto manager = backupManager();
@@ -133,7 +132,10 @@ public:
                                   m_login.windowsAuth ? 1 : 0, m_database.c_str(), m_texts[0].c_str());
             checkBackup(made, "Nie można zarchiwizować bazy danych");
             if (made == S_OK)
-                logOn(m_login, m_database)->executeNoRecords("UPDATE pd_Firma SET fi_DataArchiwum = now()");
+                checkBackup(manager->UpdateBackupInfo(m_login.server.c_str(), m_login.user.c_str(),
+                                                      m_login.password.c_str(), m_database.c_str(),
+                                                      m_login.windowsAuth ? 1 : 0, user ? user : ""),
+                            "Archiwum zapisano, lecz nie zapisano daty archiwizacji");
             return made;
         } catch (const std::exception& e) {
             return com::reportError(E_FAIL, std::string("Archiwizacja bazy danych ") + m_database + ": " + e.what(),
@@ -185,10 +187,17 @@ com::ComPtr<IFirmaQX> openCompany(const CAdminQX::Login& login, const std::strin
 {
     const std::string database = storedName(login, requested);
     const auto connection = logOn(login, database);
-    const auto row = connection->execute("SELECT * FROM pd_Firma LIMIT 1");
+    const auto row = connection->execute("SELECT to_regclass('pd_parametr') IS NOT NULL AS stamped, * FROM pd_Firma LIMIT 1");
     if (row->eof())
         throw base::Error(E_FAIL, "Baza danych " + database + " nie zawiera danych firmy.");
-    return com::makeObject<CFirmaQX>(login, database, *row);
+    // The stamp of the last archive, which a database not yet converted does not keep.
+    Variant archived;
+    if (row->fields()["stamped"].value().converted(VT_BOOL).get<VT_BOOL>() != VARIANT_FALSE) {
+        const auto stamp = connection->execute("SELECT pdp_ArchDataOst FROM pd_Parametr LIMIT 1");
+        if (!stamp->eof())
+            archived = stamp->fields()[0L].value();
+    }
+    return com::makeObject<CFirmaQX>(login, database, *row, archived);
 }
 
 class CFirmyQX : public com::Implements<com::SupportsErrorInfo<IFirmyQX, entara::IBazyQX>, IFirmyQX, entara::IBazyQX> {
@@ -220,7 +229,7 @@ public:
             const HRESULT restored =
                 backupManager()->RestoreUI(nullptr, m_login.server.c_str(), m_login.user.c_str(),
                                            m_login.password.c_str(), m_login.windowsAuth ? 1 : 0, stored.c_str(),
-                                           stored.c_str());
+                                           companyName(stored).c_str());
             checkBackup(restored, "Nie można odtworzyć bazy danych");
             return restored;
         } catch (const std::exception& e) {
@@ -234,6 +243,18 @@ public:
     }
 
 private:
+    // The name of the company whose database is restored; empty, and the dialogs name the database,
+    // when the database cannot be read: a damaged or missing one is what a restore is for.
+    std::string companyName(const std::string& database) const
+    {
+        try {
+            const auto row = logOn(m_login, database)->execute("SELECT fi_Nazwa FROM pd_Firma LIMIT 1");
+            return row->eof() ? std::string() : row->fields()[0L].value().toText();
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
     CAdminQX::Login m_login;
 };
 

@@ -603,12 +603,19 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
                          protect ? ArchivePassword(passwordType, typedPassword.str()) : std::string(), userName};
     dialog.DoModal();
     RefreshData();
-    if (dialog.Failed().empty())
-        return;
-    std::string message = "Nie zarchiwizowano wszystkich podmiotów:";
-    for (const std::string& failure : dialog.Failed())
-        message += "\n- " + failure;
-    controls::TipMsgBox(this, "Archiwizacja podmiotu", message.c_str(), MB_ICONERROR);
+    std::string message;
+    const auto list = [&message](const char* heading, const std::vector<std::string>& lines) {
+        if (lines.empty())
+            return;
+        message += (message.empty() ? "" : "\n\n") + std::string(heading);
+        for (const std::string& line : lines)
+            message += "\n- " + line;
+    };
+    list("Nie zarchiwizowano wszystkich podmiotów:", dialog.Failed());
+    list("Zarchiwizowano, lecz nie zapisano daty archiwizacji:", dialog.Unstamped());
+    if (!message.empty())
+        controls::TipMsgBox(this, "Archiwizacja podmiotu", message.c_str(),
+                            dialog.Failed().empty() ? MB_ICONWARNING : MB_ICONERROR);
 }
 
 void CBazySvcView::OnDearchiwizacjaPodmiotu()

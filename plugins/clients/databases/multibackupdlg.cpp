@@ -208,7 +208,7 @@ HRESULT CMultiBackupDlg::Advised(const std::function<HRESULT()>& call)
     return hr;
 }
 
-std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archivePath)
+std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archivePath, std::string& unstamped)
 {
     const std::string server = text(row, "Server"), user = text(row, "SQLUser"), database = text(row, "DbName");
     const com::Variant loginSecure = row["LoginSecure"].value();
@@ -231,9 +231,9 @@ std::string CMultiBackupDlg::BackUp(ado::Fields& row, const std::string& archive
         return causeOf(hr);
     const HRESULT stamped = m_pBackupMan->UpdateBackupInfo(server.c_str(), user.c_str(), password.c_str(),
                                                            database.c_str(), secure, m_settings.userName.c_str());
-    // The archive is made; a database that could not be stamped is still backed up.
+    // The archive is made; a database that could not be stamped is still backed up, and the user is told.
     if (FAILED(stamped))
-        qWarning("Nie zapisano daty archiwizacji w bazie danych %s: %s", database.c_str(), causeOf(stamped).c_str());
+        unstamped = "nie zapisano daty archiwizacji (" + causeOf(stamped) + ")";
     return {};
 }
 
@@ -259,10 +259,11 @@ void CMultiBackupDlg::Run()
             ui::setWindowText(item(IDC_COMPANY), company);
             const std::string name = ArchiveName(m_settings.nameType, text(row, "DbName"), m_settings.archiveUserName,
                                                  sequence, std::time(nullptr));
+            std::string unstamped;
             const std::string cause =
                 m_bInterrupted    ? "archiwizację przerwano na życzenie użytkownika"
                 : plainFileName(name)
-                    ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string())
+                    ? BackUp(row, (std::filesystem::path(m_settings.archiveFolder) / name).string(), unstamped)
                     : "nieprawidłowa nazwa archiwum „" + name + "”";
             const long client = row["Ident"].value().converted(VT_I4).get<VT_I4>();
             if (m_pRaport)
@@ -271,6 +272,10 @@ void CMultiBackupDlg::Run()
             if (!cause.empty()) {
                 m_list.AddItem(m_list.GetCount(), "", cause.c_str());
                 m_failed.push_back(company + ": " + cause);
+            }
+            if (!unstamped.empty()) {
+                m_list.AddItem(m_list.GetCount(), "", unstamped.c_str());
+                m_unstamped.push_back(company + ": " + unstamped);
             }
             if (overall)
                 overall->setValue(overall->value() + 1);

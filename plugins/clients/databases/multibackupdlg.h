@@ -57,6 +57,8 @@ public:
 
     // "<name>: <cause>" of every database that was not backed up.
     const std::vector<std::string>& Failed() const { return m_failed; }
+    // "<name>: <cause>" of every database backed up whose date of the last archive was not recorded.
+    const std::vector<std::string>& Unstamped() const { return m_unstamped; }
 
     // The archive's name for the database by the name type; `sequence` numbers the archives of
     // antUserName and grows with each. An unknown name type throws base::Error (E_FAIL): it ends the run.
@@ -74,14 +76,16 @@ private:
     class Events;
 
     void Run();
-    // One database; its failure's cause, or empty when it was backed up.
-    std::string BackUp(ado::Fields& row, const std::string& archivePath);
+    // One database; its failure's cause, or empty when it was backed up. `unstamped` gets why the date
+    // of the archive was not recorded in the database.
+    std::string BackUp(ado::Fields& row, const std::string& archivePath, std::string& unstamped);
     HRESULT Advised(const std::function<HRESULT()>& call);
     void Pump();
 
     controls::CSummaryListBox m_list;
     controls::CStepProgress m_step;
     std::vector<std::string> m_failed;
+    std::vector<std::string> m_unstamped;
     // The user confirmed "Przerwij": the databases not yet begun are not backed up.
     bool m_bInterrupted = false;
     com::ComPtr<IDbBackupManEvents> m_pEvents;

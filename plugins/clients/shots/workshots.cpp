@@ -110,8 +110,8 @@ void makeCompanyDatabases(const qx::app::testing::OfficeFixture& office)
     };
     for (const auto& c : companies) {
         office.company(c.database, std::string("UPDATE pd_Firma SET fi_Nazwa = '") + c.company + "', fi_Wersja = '" +
-                                       c.version + "', fi_DataArchiwum = " + c.archived +
-                                       ", fi_BiuroRachunkowe = " + (c.office ? "true" : "false"));
+                                       c.version + "', fi_BiuroRachunkowe = " + (c.office ? "true" : "false") +
+                                       "; UPDATE pd_Parametr SET pdp_ArchDataOst = " + c.archived);
         office.connection->executeNoRecords("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', "
                                             "qkh_SQLAutWindows = true, qkh_BazaPodmiotu = '" +
                                             std::string(c.database) + "' WHERE qkh_Id = " + std::to_string(c.client));

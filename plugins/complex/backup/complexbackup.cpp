@@ -263,12 +263,8 @@ public:
     {
         // A run that ends before taking every result stops the dumps still going.
         stopping_ = true;
-        if (waited_ < results_.size()) {
-            engine_.manager_->Abort(0);
-            const std::lock_guard lock(engine_.managersLock_);
-            for (const auto& manager : engine_.managers_)
-                manager->Abort(0);
-        }
+        if (waited_ < results_.size())
+            engine_.StopManagers();
         for (std::thread& thread : threads_)
             thread.join();
         const std::lock_guard lock(engine_.managersLock_);
@@ -345,15 +341,44 @@ ComplexBackupEngine::ComplexBackupEngine(com::ComPtr<IDbBackupMan> manager, Task
 {
 }
 
-void ComplexBackupEngine::Abort()
+// What runs, for the question of Abort.
+class ComplexBackupEngine::RunningScope {
+public:
+    RunningScope(ComplexBackupEngine& engine, Running running) : engine_(engine) { engine_.running_ = running; }
+    ~RunningScope() { engine_.running_ = Running::Nothing; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    ComplexBackupEngine& engine_;
+};
+
+HRESULT ComplexBackupEngine::Abort()
 {
+    const Running running = running_.load();
+    if (running != Running::Nothing && question_ &&
+        !question_(running == Running::Backup ? "Czy na pewno przerwać archiwizację ?"
+                                              : "Czy na pewno przerwać dearchiwizację ?"))
+        return S_FALSE;
     abort_ = true;
     officeCopy_.Abort();
+    StopManagers();
+    return S_OK;
+}
+
+void ComplexBackupEngine::StopManagers()
+{
+    const auto stop = [](const com::ComPtr<IDbBackupMan>& manager) {
+        if (const auto quiet = manager.tryAs<IDbBackupMan2>())
+            quiet->Stop();
+        else
+            manager->Abort(0);
+    };
     if (manager_)
-        manager_->Abort(0);
+        stop(manager_);
     const std::lock_guard lock(managersLock_);
     for (const auto& manager : managers_)
-        manager->Abort(0);
+        stop(manager);
 }
 
 ArchiveControl ComplexBackupEngine::Control()
@@ -407,6 +432,7 @@ bool ComplexBackupEngine::BackupDatabase(IDbBackupMan& manager, TaskEvents& even
 
 RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
 {
+    const RunningScope running(*this, Running::Backup);
     abort_ = false;
     step_ = 1;
     const fs::path base = fs::path(request.archiveFolder) / request.archiveName;
@@ -548,6 +574,7 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
 RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office,
                                        const std::string& officeDatabase)
 {
+    const RunningScope running(*this, Running::Restore);
     abort_ = false;
     step_ = 1;
     std::vector<std::string> failed;

@@ -117,8 +117,10 @@ public:
     RunResult Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office = {},
                       const std::string& officeDatabase = {});
 
-    // From any thread: stops between databases, and the backup managers' running calls.
-    void Abort();
+    // From any thread: stops between databases, and the backup managers' running calls. With the
+    // question, a running backup or restore stops only on Yes, asked once here rather than by each
+    // worker's manager; S_FALSE on No.
+    HRESULT Abort();
 
     // How many databases a backup dumps at once, each through a backup manager of its own; the
     // first is the manager given. Sized by default from the processors the process may use.
@@ -132,7 +134,12 @@ private:
     struct Dumped;
     class Workers;
 
+    enum class Running { Nothing, Backup, Restore };
+    class RunningScope;
+
     bool KeepGoing() const { return !abort_.load(); }
+    // The managers' running calls stopped without questions of their own.
+    void StopManagers();
     ArchiveControl Control();
     bool BackupDatabase(IDbBackupMan& manager, TaskEvents& events, const DatabaseRow& row,
                         const std::string& archivePath, const std::string& password, bool compress,
@@ -150,6 +157,7 @@ private:
     OperationLog* log_;
     std::function<bool(const std::string&)> question_;
     std::atomic<bool> abort_{false};
+    std::atomic<Running> running_{Running::Nothing};
     // The unpacking of the office's copy to read its identity.
     archive::JobControl officeCopy_;
     int step_ = 1;

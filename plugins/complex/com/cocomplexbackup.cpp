@@ -337,9 +337,7 @@ HRESULT CoComplexBackup::Abort()
         const std::lock_guard lock(engineLock_);
         engine = engine_;
     }
-    if (engine)
-        engine->Abort();
-    return S_OK;
+    return engine ? engine->Abort() : S_OK;
 }
 
 HRESULT CoComplexBackup::BackupUI()

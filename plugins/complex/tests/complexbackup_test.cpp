@@ -348,6 +348,30 @@ TEST_F(ComplexBackups, StopBetweenDatabasesKeepsNoArchiveAndNamesWhatWasNotDone)
     EXPECT_EQ(log_.lines.back(), "failed");
 }
 
+TEST_F(ComplexBackups, AStopIsAskedOnceForAllWorkersAndOnlyYesStops)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Tak" : "Nie");
+        std::vector<std::string> asked;
+        ComplexBackupEngine engine(manager_, events_, &log_, [&](const std::string& text) {
+            asked.push_back(text);
+            return yes;
+        });
+        engine.SetWorkers(3);
+        events_.onStarted = [&](const std::string& task) {
+            if (task.find("Klient 2") != std::string::npos) {
+                EXPECT_EQ(engine.Abort(), yes ? S_OK : S_FALSE);
+            }
+        };
+        const RunResult backup = engine.Backup(request({row(0), row(1), row(2), row(3)}));
+        EXPECT_EQ(backup.hr, yes ? E_ABORT : S_OK) << backup.message;
+        EXPECT_EQ(fs::exists(archive()), !yes);
+        EXPECT_EQ(asked, std::vector<std::string>{"Czy na pewno przerwać archiwizację ?"});
+        EXPECT_EQ(engine.Abort(), S_OK) << "nothing runs: nothing to ask";
+        EXPECT_EQ(asked.size(), 1u);
+    }
+}
+
 TEST_F(ComplexBackups, ExistingArchiveIsNotReplacedUnasked)
 {
     std::ofstream(archive()) << "stare";

@@ -97,7 +97,7 @@ protected:
         roles_.push_back(role);
         server_.exec("REVOKE CONNECT ON DATABASE " + database + " FROM PUBLIC; GRANT CONNECT ON DATABASE " +
                      database + " TO " + role);
-        connectTo(suffix)->executeNoRecords("GRANT SELECT ON pd_Firma TO " + role);
+        connectTo(suffix)->executeNoRecords("GRANT SELECT ON pd_Firma, pd_Parametr TO " + role);
         return {id, "(local)", role, "Hasło" + suffix, database, name, false};
     }
 

@@ -57,7 +57,24 @@ protected:
     void exec(const std::string& sql) { connect()->executeNoRecords(sql); }
     std::string value(const std::string& sql) { return connect()->execute(sql)->fields()[0L].value().toText(); }
     std::string name() { return value("SELECT fi_Nazwa FROM pd_Firma"); }
-    bool stamped() { return value("SELECT count(*) FROM pd_Firma WHERE fi_DataArchiwum IS NOT NULL") == "1"; }
+    // The stamp of the last archive and the date the administration object hands to the office.
+    bool stamped()
+    {
+        com::ComPtr<entara::IFirmaQX> opened;
+        const auto admin = com::ComPtr<entara::IAdminQX>::create(entara::CLSID_AdminQX);
+        admin->put_Serwer("(local)");
+        admin->put_AutWindows(1);
+        com::ComPtr<entara::IFirmyQX> companies;
+        EXPECT_EQ(admin->get_Firmy(companies.put()), S_OK);
+        EXPECT_EQ(companies->Otworz(company.c_str(), opened.put()), S_OK);
+        com::Variant date;
+        EXPECT_EQ(opened->get_DataArchiwum(&date), S_OK);
+        const bool stampedByTheUser =
+            value("SELECT count(*) FROM pd_Parametr WHERE pdp_ArchDataOst IS NOT NULL AND pdp_ArchUzytkOst = 'Ewa Żak'") ==
+            "1";
+        EXPECT_EQ(stampedByTheUser, !date.isNull() && !date.isEmpty());
+        return stampedByTheUser;
+    }
     static std::vector<std::string> entries(const fs::path& folder)
     {
         std::vector<std::string> names;
@@ -128,6 +145,7 @@ TEST_F(AdminArchive, ARestoreTakesTheChosenArchiveOnlyOnceTheUserAgreed)
 
     const auto restored = runThroughAdmin(ArchiveCommand::Restore, company, older);
     ASSERT_EQ(restored.result, S_OK) << restored.failure;
+    EXPECT_THAT(restored.progressCompanies, ElementsAre("trzecia")) << "the company, not its database";
     EXPECT_EQ(name(), "Młyn „Pod Lipą”") << "the archive chosen, not the newest";
 
     // Without a choice the newest archive of the database where the backups went is offered.

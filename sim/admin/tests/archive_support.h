@@ -36,7 +36,7 @@ enum class ArchiveCommand { Archive, Restore };
 struct AdminRun {
     HRESULT result = E_FAIL;
     std::string failure;
-    std::vector<std::string> shownFolders, offeredFiles, questions, tips;
+    std::vector<std::string> shownFolders, offeredFiles, questions, tips, progressCompanies;
 };
 
 // The command on the database of the local server, as the databases view gives it.
@@ -66,6 +66,7 @@ inline AdminRun runThroughAdmin(ArchiveCommand command, const std::string& datab
     run.offeredFiles = dialogs.offeredFiles;
     run.questions = dialogs.questions;
     run.tips = dialogs.tips;
+    run.progressCompanies = dialogs.progressCompanies;
     return run;
 }
 

@@ -52,8 +52,8 @@ protected:
         company = office_.office.database.name() + "_bd";
         sim::createCompanyDatabase(office_.office.database.connectionString(), company);
         sim::createCompanyDatabase(office_.office.database.connectionString(), company + "2");
-        companyExec("UPDATE pd_Firma SET fi_Nazwa = 'Alfa ''Łódź''', fi_Wersja = '12.5', fi_BiuroRachunkowe = true, "
-                    "fi_DataArchiwum = '2026-11-30 18:00'");
+        companyExec("UPDATE pd_Firma SET fi_Nazwa = 'Alfa ''Łódź''', fi_Wersja = '12.5', fi_BiuroRachunkowe = true; "
+                    "UPDATE pd_Parametr SET pdp_ArchDataOst = '2026-11-30 18:00'");
         office_.exec("UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = true, "
                      "qkh_BazaPodmiotu = '" + company + "' WHERE qkh_Id = 1;"
                      "UPDATE qkh__Kontrahent SET qkh_Serwer = '(local)', qkh_SQLAutWindows = false, "
@@ -210,6 +210,14 @@ protected:
                                    "LEFT JOIN qrp_RaportSzczegol s ON s.qrs_IdRaport = r.qrp_Id) AS wpisy",
                                    "qrp_Id, qrs_IdKontrahent");
     }
+    // As the list shows a date.
+    static std::string today()
+    {
+        char text[16] = {};
+        const std::time_t now = std::time(nullptr);
+        std::strftime(text, sizeof text, "%d.%m.%Y", std::localtime(&now));
+        return text;
+    }
     std::size_t archiveCount()
     {
         std::size_t count = 0;
@@ -309,10 +317,7 @@ TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEn
     }
     EXPECT_EQ(archiveCount(), 1u);
     // The list shows the archive's date without a refresh.
-    char today[16] = {};
-    const std::time_t now = std::time(nullptr);
-    std::strftime(today, sizeof today, "%d.%m.%Y", std::localtime(&now));
-    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find(std::string("1|Alfa 'Łódź'|") + today), std::string::npos);
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|" + today()), std::string::npos);
     companyExec("UPDATE pd_Firma SET fi_Nazwa = 'zmieniona'");
     view_->RefreshData();
     {
@@ -517,11 +522,32 @@ TEST_F(MultiBackup, LogsEachAndGoesOnPastAFailure)
     ASSERT_EQ(dialog.Failed().size(), 1u);
     EXPECT_NE(dialog.Failed()[0].find("Beta"), std::string::npos) << dialog.Failed()[0];
     EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n1|Archiwizacja|2|OPERACJA NIEUDANA|\n");
+    EXPECT_EQ(dialog.Unstamped(), std::vector<std::string>{});
+    view_->RefreshData();
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|" + today()), std::string::npos)
+        << "the list shows the date the backup recorded: " << describe(*view_->m_wndList.GetRS());
     // The manager's messages reached the dialog's line; the run's bar counts the databases, not the
     // manager's own total.
     EXPECT_NE(shownAtTheEnd.message, "...");
     EXPECT_EQ(shownAtTheEnd.overall, 2);
     EXPECT_EQ(shownAtTheEnd.overallOf, 2);
+}
+
+// A database whose date of the last archive cannot be recorded is still backed up and logged "OK";
+// the user is told why the date is missing.
+TEST_F(MultiBackup, ADateThatCannotBeRecordedIsToldWithItsCause)
+{
+    companyExec("DROP TABLE pd_Parametr");
+    CMultiBackupDlg dialog(nullptr);
+    prepare(dialog, {1});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(fs::exists(archives / "kopia_1.iar"));
+    EXPECT_EQ(dialog.Failed(), std::vector<std::string>{});
+    EXPECT_EQ(log(), "1|Archiwizacja|1|OK|\n");
+    ASSERT_EQ(dialog.Unstamped().size(), 1u);
+    const std::string& told = dialog.Unstamped()[0];
+    EXPECT_NE(told.find(": nie zapisano daty archiwizacji ("), std::string::npos) << told;
+    EXPECT_NE(told.find("pd_parametr"), std::string::npos) << "the cause: " << told;
 }
 
 // Escape while the work runs is "Przerwij": it asks first. Answered No, the run goes on to its end

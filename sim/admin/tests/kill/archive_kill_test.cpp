@@ -54,7 +54,7 @@ protected:
     void exec(const std::string& sql) { dbsrv::testing::connectTo(company)->executeNoRecords(sql); }
     std::string contents()
     {
-        return value("SELECT fi_Nazwa || ' ' || (fi_DataArchiwum IS NOT NULL) || ' ' || (SELECT count(*) || md5(string_agg(opis, ',' "
+        return value("SELECT fi_Nazwa || ' ' || (SELECT pdp_ArchDataOst IS NOT NULL FROM pd_Parametr) || ' ' || (SELECT count(*) || md5(string_agg(opis, ',' "
                      "ORDER BY id)) FROM dane) FROM pd_Firma");
     }
     // Also while a run writes in the folder.
