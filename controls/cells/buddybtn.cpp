@@ -59,8 +59,11 @@ bool CVelBuddyBtnKbd::windowProc(QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return CSubclassWnd::windowProc(event);
     const bool handled = CSubclassWnd::windowProc(event);
-    m_button.OnShortcut(static_cast<QKeyEvent*>(event)->key());
-    return handled;
+    if (!m_button.OnShortcut(static_cast<QKeyEvent*>(event)->key()))
+        return handled;
+    // The key was the button's: it goes no further up, where the tip it may have shown would close.
+    event->accept();
+    return true;
 }
 
 // ---- CVelBuddyBtn
@@ -176,9 +179,12 @@ bool CVelBuddyBtn::windowProc(QEvent* event)
         const bool handled = CSubclassWnd::windowProc(event);
         if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             Click();
-        else
-            OnShortcut(key->key());
-        return handled;
+        else if (!OnShortcut(key->key()))
+            return handled;
+        // The button takes the key whole: neither the dialog (Enter, its default button) nor the tip
+        // the action may have shown, which closes on a key press, sees it again.
+        key->accept();
+        return true;
     }
     case QEvent::Resize: {
         const bool handled = CSubclassWnd::windowProc(event);

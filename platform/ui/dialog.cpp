@@ -106,8 +106,12 @@ bool Dialog::createWindow()
     bindLabelMnemonics(template_.items, controls);
     created_ = true;
     ending_ = false;
-    // The creation hooks attach their behaviours now, before the dialog initialises itself.
+    // The creation hooks attach their behaviours now, before the dialog initialises itself. A dialog
+    // polished before (created again, or a page whose sheet was already shown) polishes only new
+    // children that are asked for themselves.
     ensurePolished();
+    for (QWidget* control : controls)
+        control->ensurePolished();
     const bool defaultFocus = onInitDialog();
     initPlacedFocus_ = !defaultFocus;
     return defaultFocus;

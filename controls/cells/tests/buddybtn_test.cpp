@@ -7,6 +7,7 @@
 #include "controls/views/tooltip.h"
 #include "platform/com/class_registry.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -120,6 +121,27 @@ TEST(BuddyButton, FailuresAreShownAtTheButton)
     ASSERT_EQ(f.factory->tips.size(), 2u);
     EXPECT_EQ(f.factory->tips.back().text, "Słownik jest niedostępny.");
     EXPECT_EQ(f.host.log.codes(WM_COMMAND).back(), BN_CLICKED) << "the button goes on";
+
+    // A key that ran the action goes no further: above the button the tip would close at once, and
+    // Enter would end the dialog.
+    struct KeysAbove : QObject {
+        std::vector<int> keys;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                keys.push_back(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+    } above;
+    f.host.window.installEventFilter(&above);
+    for (const auto& [target, key] : {std::pair<QWidget*, Qt::Key>{missing, Qt::Key_Space}, {missing, Qt::Key_Return},
+                                      {edit, Qt::Key_Insert}}) {
+        target->setFocus();
+        const std::size_t before = f.factory->tips.size();
+        QTest::keyClick(target, key);
+        EXPECT_GT(f.factory->tips.size(), before) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_TRUE(above.keys.empty()) << above.keys.size() << " keys reached the dialog";
 }
 
 } // namespace

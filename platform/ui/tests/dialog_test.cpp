@@ -1,3 +1,4 @@
+#include "platform/ui/creationhook.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 using namespace qx::ui;
@@ -279,6 +281,42 @@ TEST(Dialogs, APageThatOpensInAWizardTakesTheKeyboardOnItsFirstControl)
     // A page that chose its control itself keeps that choice.
     WizardPage password({{"Edit", "", 2, {50, 5, 100, 12}, field}, {"Edit", "", 3, {50, 20, 100, 12}, field}}, 3);
     EXPECT_EQ(open(password), 3);
+}
+
+TEST(Dialogs, TheCreationHooksHaveSeenEveryControlWhenTheDialogInitialisesItself)
+{
+    std::set<QWidget*> hooked;
+    CreationHook hook([&hooked](QWidget* w) { hooked.insert(w); });
+    class Page : public Dialog {
+    public:
+        explicit Page(std::set<QWidget*>& hooked)
+            : Dialog(DialogTemplate{"", {100, 40}, WS_CHILD, 8, {{"Edit", "", IDC_NAME, {5, 5, 80, 12}}}}),
+              hooked_(hooked)
+        {
+        }
+        bool seenAtInit = false;
+
+    protected:
+        bool onInitDialog() override
+        {
+            seenAtInit = hooked_.count(item(IDC_NAME)) == 1;
+            return true;
+        }
+
+    private:
+        std::set<QWidget*>& hooked_;
+    };
+    // A page of a sheet that is already on screen was polished, empty, with its sheet.
+    QWidget sheet;
+    Page page(hooked);
+    page.setParent(&sheet);
+    sheet.show();
+    page.create(&sheet);
+    EXPECT_TRUE(page.seenAtInit) << "created after its sheet was shown";
+    page.destroyWindow();
+    page.seenAtInit = false;
+    page.create(&sheet);
+    EXPECT_TRUE(page.seenAtInit) << "created again";
 }
 
 TEST(MessageBoxes, ResultComesFromTheClickedButton)

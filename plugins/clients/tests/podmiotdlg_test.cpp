@@ -8,8 +8,13 @@
 #include "platform/ui/window.h"
 #include "plugins/clients/dialogs/podmiotdlg.h"
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,52 @@ TEST(PodmiotDlg, ListsShowTheRecordsRowsAndTheTicksBecomeItsRows)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "0");
     EXPECT_EQ(db.scalar("SELECT string_agg(qpk_Nazwisko, ',' ORDER BY qpk_Nazwisko) FROM qkh_OsobaKontakt"),
               "Adam Bielecki,Zofia Żak");
+    client->EndEdit();
+}
+
+
+TEST(PodmiotDlg, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
+{
+    ClientDatabase db;
+    db.dictionaries();
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+            "(1, 'Żuraw', 'Żuraw Sp. z o.o.', 'BIURO', 'ZURAW')");
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(client->Edit(), S_OK);
+    CPodmiotDlg dialog(client.get(), nullptr);
+    // Both dialogs are modal, as in the program: each is answered once it runs.
+    struct Seen {
+        std::string editorTitle;
+        std::string chosenGroup;
+    };
+    auto seen = std::make_shared<Seen>();
+    QTimer::singleShot(0, [&dialog, seen] {
+        ASSERT_TRUE(dialog.m_wndTab.SelectPage(2));
+        auto* groups = qobject_cast<QComboBox*>(ui::dialogItem(&dialog.m_grupy, 1157));
+        QWidget* add = ui::dialogItem(&dialog.m_grupy, 1196);
+        if (groups && add) {
+            QTimer::singleShot(0, [seen] {
+                QWidget* editor = QApplication::activeModalWidget();
+                auto* name = editor ? editor->findChild<QLineEdit*>() : nullptr;
+                if (!name)
+                    return;
+                seen->editorTitle = editor->windowTitle().toStdString();
+                name->setText("Sezonowi");
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            add->setFocus();
+            QTest::keyClick(add, Qt::Key_Space);
+            seen->chosenGroup = groups->currentText().toStdString();
+        }
+        dialog.endDialog(dialog.HandleApply() ? IDOK : IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen->editorTitle, "Grupa klientów");
+    EXPECT_EQ(seen->chosenGroup, "Sezonowi") << "the new group is chosen";
+    EXPECT_EQ(db.scalar("SELECT g.qgkh_Nazwa FROM qkh__Kontrahent k JOIN qsl_GrupaKh g ON g.qgkh_Id = k.qkh_IdGrupa"),
+              "Sezonowi");
     client->EndEdit();
 }
 
