@@ -448,6 +448,8 @@ void CRtFrameApp::RegisterCommands()
     onCommand(ID_CHANGE_PASSWORD, [this] { ChangePassword(); });
     onCommand(ID_REFRESH, [this] { RefreshAll(); });
     onCommand(ID_FORGET_SERVER, [this] {
+        // The running login keeps the server it works with.
+        if (m_pMainFrame->LoginRunning()) return;
         ComPtr<IFlgLoginInfo> info;
         if (SUCCEEDED(Instance()->QueryInterface(IFlgLoginInfo::iid, info.putVoid()))) info->put_Server(nullptr);
         qx::ui::sendMessage(m_pMainFrame.get(), WM_COMMAND, ID_LOGIN, 0);

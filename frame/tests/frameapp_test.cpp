@@ -25,6 +25,8 @@ using qx::controls::CBalloonHelp;
 using qx::frame::testing::ConfigFile;
 using qx::frame::testing::ConfigFolder;
 using qx::frame::testing::ProgramArguments;
+using qx::frame::testing::ScriptedService;
+using qx::frame::testing::ServiceScript;
 using qx::frame::testing::ShownProgram;
 using namespace qx::frame;
 
@@ -35,6 +37,8 @@ class CommandsProgram : public ShownProgram {
 public:
     using ShownProgram::ShownProgram;
     CLSID GetLoginManagerClsid() override { return kTestLoginManager; }
+    // No office database stands behind these tests: a login ends without reading the clients' databases.
+    BOOL OnConnected() override { return CRtFrameApp::OnConnected(); }
 };
 
 // The WM_COMMAND messages that reach a window, kept instead of run (F12 would start a program).
@@ -228,6 +232,62 @@ TEST_F(FrameCommands, ForgettingTheServerEmptiesItAndStartsANewLogin)
     command(ID_FORGET_SERVER);
     EXPECT_EQ(program_.m_pInfo->m_strServer, "");
     EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_LOGIN}) << "the main window is told to log in";
+}
+
+// A login manager shown as a service, whose change of user meets the key of forgetting the server
+// while its page waits for the user, as Ctrl+Shift+Alt+F4 pressed on that page would.
+ServiceScript g_loginScript;
+QWidget* g_mainWindow = nullptr;
+int g_logins = 0;
+bool g_loginStillCurrent = false;
+
+class InterruptedLogin : public ScriptedService, public ILoginMan2 {
+public:
+    static constexpr CLSID clsid = kTestLoginManager;
+    InterruptedLogin() : ScriptedService(clsid, g_loginScript) {}
+    HRESULT Login(IUnknown*) override
+    {
+        ++g_logins;
+        return S_OK;
+    }
+    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeOperator(IUnknown*) override
+    {
+        qx::ui::sendMessage(g_mainWindow, WM_COMMAND, ID_FORGET_SERVER, 0);
+        QApplication::processEvents();
+        QWidget* pane = nullptr;
+        g_loginStillCurrent = SUCCEEDED(GetWindow(&pane)) && pane && pane->isVisible();
+        return S_OK;
+    }
+    HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetConnection(IDispatch** connection) override
+    {
+        *connection = nullptr;
+        return S_OK;
+    }
+
+protected:
+    IUnknown* findInterface(REFIID iid) override
+    {
+        if (iid == ILoginMan2::iid) return static_cast<ILoginMan2*>(this);
+        return ScriptedService::findInterface(iid);
+    }
+};
+
+// The key does nothing while a login waits: the running change of user keeps its page and its
+// server, and ends with the program running, the user logged in.
+TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
+{
+    const auto registration = qx::com::registerClass<InterruptedLogin>();
+    program_.m_pInfo->m_strServer = "serwer-biura:5433";
+    g_mainWindow = program_.MainFrame();
+    command(ID_CHANGE_USER);
+    EXPECT_EQ(g_logins, 0) << "no second login started inside the first";
+    EXPECT_TRUE(g_loginStillCurrent) << "the running login's page was taken away";
+    EXPECT_EQ(program_.m_pInfo->m_strServer, "serwer-biura:5433");
+    EXPECT_TRUE(program_.MainFrame()->isVisible()) << "the program ended";
+    EXPECT_EQ(g_loginScript.windowsDestroyed, 1) << "the login page is gone once the login ended";
 }
 
 // The progress window: shown on Start at the top without taking the mouse, its steps marked in turn,

@@ -23,6 +23,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
@@ -537,6 +538,11 @@ void CStkFrameWnd::DisposeLoginRecord(std::unique_ptr<CRtService> record)
 
 void CStkFrameWnd::LoginSequence(UINT command)
 {
+    // A login waits for the user inside its call; a second one started from there (an accelerator
+    // such as forgetting the server) would empty the queue under it and end the program.
+    if (m_bLoginRunning) return;
+    m_bLoginRunning = true;
+    const auto loginEnded = qScopeGuard([this] { m_bLoginRunning = false; });
     try {
         App().SaveServiceList();
         Queue().RemoveAll();

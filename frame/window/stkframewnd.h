@@ -63,7 +63,9 @@ public:
     void GoBack(UINT id);
     void GoForward(UINT id);
     // The login sequences of the commands 24581, 24583, 24584 and 24585.
+    // A login command while a login runs is ignored, as a disabled command would be.
     void LoginSequence(UINT command);
+    bool LoginRunning() const { return m_bLoginRunning; }
     // Command 24577: the application logged in before the window was shown.
     void FinishDirectLogin();
     // Hides the window and ends the program without the questions of closing.
@@ -111,6 +113,8 @@ protected:
 
     bool m_bLoginFlag = true;
     bool m_bLayoutChanging = false;
+    // Set while a login sequence's call to the login manager is on the stack.
+    bool m_bLoginRunning = false;
 
 private:
     class XFrame final : public IFlgFrame {
