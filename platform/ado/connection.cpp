@@ -74,6 +74,19 @@ bool endsWithConstraintCheck(const std::vector<Connection::Statement>& statement
     return false;
 }
 
+// The check of the deferred foreign keys is the last word on deferral in the pipeline: nothing
+// deferred them again after it.
+bool endsDeferralWithCheck(const std::vector<Connection::Statement>& statements)
+{
+    for (auto it = statements.rbegin(); it != statements.rend(); ++it) {
+        if (it->sql == kCheckConstraints)
+            return true;
+        if (it->sql == kDeferConstraints)
+            return false;
+    }
+    return false;
+}
+
 // Reads what is left up to the end of the pipeline and leaves pipeline mode.
 void endPipeline(PGconn* conn)
 {
@@ -406,7 +419,14 @@ void Connection::forgetPrepared()
 
 std::vector<Connection::Statement> Connection::deferredConstraintCheck()
 {
-    return {{kCheckConstraints, {}}, {kDeferConstraints, {}}};
+    // Deferral returns with the next statement (see sendPipeline): a commit that comes first needs none.
+    return {{kCheckConstraints, {}}};
+}
+
+bool Connection::pendingLeavesConstraintsChecked() const
+{
+    return std::all_of(pending_.begin(), pending_.end(),
+                       [](const PendingStep& step) { return step.sql.empty() || step.sql == kDeferConstraints; });
 }
 
 void Connection::checkDeferredConstraints()
@@ -414,7 +434,7 @@ void Connection::checkDeferredConstraints()
     ready();
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    if (constraintsChecked_ && pending_.empty())
+    if (constraintsChecked_ && pendingLeavesConstraintsChecked())
         return;
     runBatch(std::string(kCheckConstraints) + "; " + kDeferConstraints);
     constraintsChecked_ = true;
@@ -430,7 +450,8 @@ std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
         std::string steps;
         for (const auto& step : takePending())
             steps += step.sql + "; ";
-        batch(steps);
+        if (!steps.empty())
+            batch(steps);
     }
     return batch(std::string(sql));
 }
@@ -589,6 +610,9 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     if (failure)
         raise(std::move(*failure));
     constraintsChecked_ = endsWithConstraintCheck(statements);
+    // The check left the foreign keys immediate: deferred again before anything else is written.
+    if (constraintsChecked_ && endsDeferralWithCheck(statements) && PQtransactionStatus(conn) == PQTRANS_INTRANS)
+        pending_.push_back({kDeferConstraints, 0});
     results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(lead.size()));
     return results;
 }
@@ -761,7 +785,8 @@ std::vector<Connection::Statement> Connection::takePending()
     std::vector<Statement> steps;
     steps.reserve(pending_.size());
     for (auto& step : pending_)
-        steps.push_back({std::move(step.sql), {}});
+        if (!step.sql.empty())
+            steps.push_back({std::move(step.sql), {}});
     pending_.clear();
     return steps;
 }
@@ -771,11 +796,25 @@ std::vector<Connection::PendingStep>::iterator Connection::pendingStart(long lev
     return std::find_if(pending_.begin(), pending_.end(), [&](const PendingStep& step) { return step.opensLevel == level; });
 }
 
+long Connection::anchorOf(long level) const
+{
+    return level <= static_cast<long>(anchors_.size()) ? anchors_[static_cast<std::size_t>(level - 1)] : level;
+}
+
 long Connection::beginTrans()
 {
     ready();
     const long level = transactionLevel_ + 1;
-    deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
+    // A level that starts where the one around it starts, nothing sent between them, needs no
+    // savepoint of its own: its rollback returns to the other's start.
+    const bool sameStart = level > 1 && !pending_.empty() && pending_.back().opensLevel == level - 1;
+    const long anchor = sameStart ? anchorOf(level - 1) : level;
+    if (sameStart)
+        pending_.push_back({std::string(), level});
+    else
+        deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
+    anchors_.resize(static_cast<std::size_t>(level - 1), 0);
+    anchors_.push_back(anchor);
     transactionLevel_ = level;
     return level;
 }
@@ -794,6 +833,8 @@ void Connection::commitTrans()
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     ready();
     const long level = transactionLevel_--; // a failed commit has ended the transaction too
+    const long anchor = anchorOf(level);
+    anchors_.resize(static_cast<std::size_t>(level - 1), 0);
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         // Nothing was sent since the level began. What followed its start (deferred constraints)
@@ -807,6 +848,10 @@ void Connection::commitTrans()
     if (level == 1) {
         pending_.clear(); // the commit releases every savepoint itself, and deferring now defers nothing
         runBatch("COMMIT");
+    } else if (anchor != level) {
+        // No savepoint to release; in a failed transaction the server refuses the release as before.
+        if (!canDefer(PQTRANS_INTRANS))
+            runBatch("RELEASE SAVEPOINT qx_level_" + std::to_string(level));
     } else {
         deferOrRun("RELEASE SAVEPOINT qx_level_" + std::to_string(level), 0);
     }
@@ -818,6 +863,8 @@ void Connection::rollbackTrans()
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     ready();
     const long level = transactionLevel_--; // a lost connection has rolled back already
+    const long anchor = anchorOf(level);
+    anchors_.resize(static_cast<std::size_t>(level - 1), 0);
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         pending_.erase(start, pending_.end()); // nothing of the level reached the server
@@ -825,6 +872,15 @@ void Connection::rollbackTrans()
     }
     // Every pending step came after the level began: the rollback undoes it.
     pending_.clear();
+    if (anchor != level) {
+        // Back to the start the level shared; the levels between it and this one start there again.
+        runBatch(anchor == 1 ? std::string("ROLLBACK") : "ROLLBACK TO SAVEPOINT qx_level_" + std::to_string(anchor));
+        if (anchor == 1)
+            pending_.push_back({"BEGIN", 1});
+        for (long between = anchor + 1; between < level; ++between)
+            pending_.push_back({std::string(), between});
+        return;
+    }
     const std::string savepoint = "qx_level_" + std::to_string(level);
     runBatch(level == 1 ? std::string("ROLLBACK") : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
 }

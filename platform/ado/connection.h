@@ -118,7 +118,8 @@ public:
     Oid citextType();
 
 private:
-    // A transaction step not sent yet; `opensLevel` names the level a BEGIN or SAVEPOINT starts.
+    // A transaction step not sent yet; `opensLevel` names the level a BEGIN or SAVEPOINT starts. An
+    // empty step marks the start of a level that shares the start before it, and is never sent.
     struct PendingStep {
         std::string sql;
         long opensLevel = 0;
@@ -145,6 +146,9 @@ private:
     void deferOrRun(std::string sql, long opensLevel);
     std::vector<Statement> takePending();
     std::vector<PendingStep>::iterator pendingStart(long level);
+    long anchorOf(long level) const;
+    // Nothing pending undoes a passed check of the deferred foreign keys.
+    bool pendingLeavesConstraintsChecked() const;
     std::vector<PgResultPtr> pipeline(const std::vector<Statement>& statements, bool binary);
     std::vector<PgResultPtr> sendPipeline(const std::vector<Statement>& statements, bool binary, bool& stale);
     std::vector<PgResultPtr> batch(const std::string& text);
@@ -162,6 +166,8 @@ private:
     std::optional<std::string> lockTimeoutSql_;
     long transactionLevel_ = 0;
     std::vector<PendingStep> pending_;
+    // Per open level, the level whose start it shares (itself when it has a start of its own).
+    std::vector<long> anchors_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
     // Prepared statements of this session by text and parameter types.
