@@ -426,7 +426,10 @@ std::vector<Connection::Statement> Connection::deferredConstraintCheck()
 bool Connection::pendingLeavesConstraintsChecked() const
 {
     return std::all_of(pending_.begin(), pending_.end(),
-                       [](const PendingStep& step) { return step.sql.empty() || step.sql == kDeferConstraints; });
+                       [](const PendingStep& step) {
+                           return step.sql.empty() || step.sql == kDeferConstraints ||
+                                  step.sql.starts_with("RELEASE SAVEPOINT ");
+                       });
 }
 
 void Connection::checkDeferredConstraints()
