@@ -799,25 +799,35 @@ std::vector<Connection::PendingStep>::iterator Connection::pendingStart(long lev
     return std::find_if(pending_.begin(), pending_.end(), [&](const PendingStep& step) { return step.opensLevel == level; });
 }
 
-long Connection::anchorOf(long level) const
+const Connection::LevelStart* Connection::sharedStart(long level) const
 {
-    return level <= static_cast<long>(anchors_.size()) ? anchors_[static_cast<std::size_t>(level - 1)] : level;
+    if (level > static_cast<long>(starts_.size())) return nullptr;
+    const LevelStart& start = starts_[static_cast<std::size_t>(level - 1)];
+    return start.anchor == level ? nullptr : &start;
 }
 
 long Connection::beginTrans()
 {
     ready();
     const long level = transactionLevel_ + 1;
-    // A level that starts where the one around it starts, nothing sent between them, needs no
-    // savepoint of its own: its rollback returns to the other's start.
-    const bool sameStart = level > 1 && !pending_.empty() && pending_.back().opensLevel == level - 1;
-    const long anchor = sameStart ? anchorOf(level - 1) : level;
-    if (sameStart)
+    // A level that starts where the one around it starts, nothing but deferral sent between them,
+    // needs no savepoint of its own: its rollback returns to the other's start and defers again.
+    auto outer = std::find_if(pending_.rbegin(), pending_.rend(),
+                              [](const PendingStep& step) { return step.sql != kDeferConstraints; });
+    LevelStart start{level, {}};
+    if (level > 1 && outer != pending_.rend() && outer->opensLevel == level - 1) {
+        const LevelStart* shared = sharedStart(level - 1);
+        start.anchor = shared ? shared->anchor : level - 1;
+        if (shared)
+            start.replay = shared->replay;
+        // The outer level's own marker comes again with the rollback; a real start does not.
+        start.replay.insert(start.replay.end(), shared ? std::prev(outer.base()) : outer.base(), pending_.end());
         pending_.push_back({std::string(), level});
-    else
+    } else {
         deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
-    anchors_.resize(static_cast<std::size_t>(level - 1), 0);
-    anchors_.push_back(anchor);
+    }
+    starts_.resize(static_cast<std::size_t>(level - 1));
+    starts_.push_back(std::move(start));
     transactionLevel_ = level;
     return level;
 }
@@ -836,8 +846,8 @@ void Connection::commitTrans()
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     ready();
     const long level = transactionLevel_--; // a failed commit has ended the transaction too
-    const long anchor = anchorOf(level);
-    anchors_.resize(static_cast<std::size_t>(level - 1), 0);
+    const bool shared = sharedStart(level) != nullptr;
+    starts_.resize(static_cast<std::size_t>(level - 1));
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         // Nothing was sent since the level began. What followed its start (deferred constraints)
@@ -851,7 +861,7 @@ void Connection::commitTrans()
     if (level == 1) {
         pending_.clear(); // the commit releases every savepoint itself, and deferring now defers nothing
         runBatch("COMMIT");
-    } else if (anchor != level) {
+    } else if (shared) {
         // No savepoint to release; in a failed transaction the server refuses the release as before.
         if (!canDefer(PQTRANS_INTRANS))
             runBatch("RELEASE SAVEPOINT qx_level_" + std::to_string(level));
@@ -866,8 +876,9 @@ void Connection::rollbackTrans()
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     ready();
     const long level = transactionLevel_--; // a lost connection has rolled back already
-    const long anchor = anchorOf(level);
-    anchors_.resize(static_cast<std::size_t>(level - 1), 0);
+    std::optional<LevelStart> shared;
+    if (const LevelStart* start = sharedStart(level)) shared = *start;
+    starts_.resize(static_cast<std::size_t>(level - 1));
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         pending_.erase(start, pending_.end()); // nothing of the level reached the server
@@ -875,13 +886,14 @@ void Connection::rollbackTrans()
     }
     // Every pending step came after the level began: the rollback undoes it.
     pending_.clear();
-    if (anchor != level) {
-        // Back to the start the level shared; the levels between it and this one start there again.
+    if (shared) {
+        // Back to the start the level shared; what came between that start and this level's (the
+        // starts of the levels between, deferral) comes again with the next statement.
+        const long anchor = shared->anchor;
         runBatch(anchor == 1 ? std::string("ROLLBACK") : "ROLLBACK TO SAVEPOINT qx_level_" + std::to_string(anchor));
         if (anchor == 1)
             pending_.push_back({"BEGIN", 1});
-        for (long between = anchor + 1; between < level; ++between)
-            pending_.push_back({std::string(), between});
+        pending_.insert(pending_.end(), shared->replay.begin(), shared->replay.end());
         return;
     }
     const std::string savepoint = "qx_level_" + std::to_string(level);

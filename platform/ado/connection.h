@@ -146,7 +146,14 @@ private:
     void deferOrRun(std::string sql, long opensLevel);
     std::vector<Statement> takePending();
     std::vector<PendingStep>::iterator pendingStart(long level);
-    long anchorOf(long level) const;
+    // How a level started: at `anchor`, the nearest level with a start of its own (itself when it has
+    // one), followed by `replay`, the steps to take again after a rollback to the anchor.
+    struct LevelStart {
+        long anchor = 0;
+        std::vector<PendingStep> replay;
+    };
+    // The start of a level that shares an outer level's start; none for a level with its own.
+    const LevelStart* sharedStart(long level) const;
     // Nothing pending undoes a passed check of the deferred foreign keys.
     bool pendingLeavesConstraintsChecked() const;
     std::vector<PgResultPtr> pipeline(const std::vector<Statement>& statements, bool binary);
@@ -166,8 +173,8 @@ private:
     std::optional<std::string> lockTimeoutSql_;
     long transactionLevel_ = 0;
     std::vector<PendingStep> pending_;
-    // Per open level, the level whose start it shares (itself when it has a start of its own).
-    std::vector<long> anchors_;
+    // Per open level, how it started.
+    std::vector<LevelStart> starts_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
     // Prepared statements of this session by text and parameter types.

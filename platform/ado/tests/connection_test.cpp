@@ -406,6 +406,19 @@ TEST(Connection, LevelsBegunTogetherRollBackOnlyTheirOwnWork)
               ErrorClass::ForeignKeyViolation);
     rollback();
 
+    // A level begun after the outer one deferred them, nothing else sent between: its rollback leaves
+    // them deferred, as the outer level had them.
+    begin();
+    begin();
+    connection->deferConstraints();
+    begin();
+    connection->executeNoRecords("INSERT INTO child VALUES (5)");
+    rollback();
+    connection->executeNoRecords("INSERT INTO child VALUES (6)");
+    EXPECT_EQ(failureClass([&] { connection->checkDeferredConstraints(); }), ErrorClass::ForeignKeyViolation);
+    rollback();
+    rollback();
+
     // After a check that passed, the keys stay deferred: a later orphan is refused by the next check,
     // not by its own write.
     begin();
