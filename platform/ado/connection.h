@@ -60,7 +60,8 @@ public:
 
     // Nesting level after the call (1 for the outermost transaction). Starting a level, and the end
     // of a savepoint, travel with the next statement; a level that ends before any statement was sent
-    // costs the server nothing. Where the start could fail (a failed transaction, a lost connection)
+    // costs the server nothing. A level begun with nothing but deferral sent since the one around it
+    // began shares that one's start instead of taking a savepoint. Where the start could fail (a failed transaction, a lost connection)
     // it is sent at once, so the failure is raised by the call that caused it.
     long beginTrans();
     void commitTrans();
@@ -95,7 +96,8 @@ public:
     };
     // The check of the deferred foreign keys as statements for the end of a caller's pipeline
     // (savepoint releases may follow it); when the pipeline succeeds, the connection knows that the
-    // check passed, and checkDeferredConstraints sends nothing until something else is sent.
+    // check passed, defers the keys again with the next statement, and checkDeferredConstraints sends
+    // nothing until something else is sent.
     static std::vector<Statement> deferredConstraintCheck();
     // Statements with parameters sent without waiting for each answer (libpq's pipeline), in pieces
     // small enough that neither side's buffers fill. The first failure stops the rest, which the
