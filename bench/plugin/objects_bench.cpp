@@ -408,15 +408,11 @@ public:
         if (waiting_ != Waiting::WithoutLock)
             lockKey = valueOf(receive(lock()).front(), "obl_klucz");
         std::vector<Step> save{text("BEGIN"),
-                               text("SAVEPOINT qx_level_2"),
                                text("SET CONSTRAINTS ALL DEFERRED"),
-                               text("SAVEPOINT qx_level_3"),
                                {"rename", {orders_.name(), key, valueOf(loaded[0], "qzl_nazwa")}},
                                {"describe", {orders_.description(), valueOf(loaded[1], "qpo_id"),
                                              valueOf(loaded[1], "qpo_opis")}},
-                               text("SET CONSTRAINTS ALL IMMEDIATE"),
-                               text("SET CONSTRAINTS ALL DEFERRED"),
-                               text("RELEASE SAVEPOINT qx_level_3")};
+                               text("SET CONSTRAINTS ALL IMMEDIATE")};
         if (waiting_ == Waiting::Overlapped)
             save.push_back(text("COMMIT"));
         send(data(), save);

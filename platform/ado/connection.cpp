@@ -74,6 +74,19 @@ bool endsWithConstraintCheck(const std::vector<Connection::Statement>& statement
     return false;
 }
 
+// The check of the deferred foreign keys is the last word on deferral in the pipeline: nothing
+// deferred them again after it.
+bool endsDeferralWithCheck(const std::vector<Connection::Statement>& statements)
+{
+    for (auto it = statements.rbegin(); it != statements.rend(); ++it) {
+        if (it->sql == kCheckConstraints)
+            return true;
+        if (it->sql == kDeferConstraints)
+            return false;
+    }
+    return false;
+}
+
 // Reads what is left up to the end of the pipeline and leaves pipeline mode.
 void endPipeline(PGconn* conn)
 {
@@ -406,7 +419,17 @@ void Connection::forgetPrepared()
 
 std::vector<Connection::Statement> Connection::deferredConstraintCheck()
 {
-    return {{kCheckConstraints, {}}, {kDeferConstraints, {}}};
+    // Deferral returns with the next statement (see sendPipeline): a commit that comes first needs none.
+    return {{kCheckConstraints, {}}};
+}
+
+bool Connection::pendingLeavesConstraintsChecked() const
+{
+    return std::all_of(pending_.begin(), pending_.end(),
+                       [](const PendingStep& step) {
+                           return step.sql.empty() || step.sql == kDeferConstraints ||
+                                  step.sql.starts_with("RELEASE SAVEPOINT ");
+                       });
 }
 
 void Connection::checkDeferredConstraints()
@@ -414,7 +437,7 @@ void Connection::checkDeferredConstraints()
     ready();
     if (transactionLevel_ == 0)
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
-    if (constraintsChecked_ && pending_.empty())
+    if (constraintsChecked_ && pendingLeavesConstraintsChecked())
         return;
     runBatch(std::string(kCheckConstraints) + "; " + kDeferConstraints);
     constraintsChecked_ = true;
@@ -430,7 +453,8 @@ std::vector<PgResultPtr> Connection::runBatch(std::string_view sql)
         std::string steps;
         for (const auto& step : takePending())
             steps += step.sql + "; ";
-        batch(steps);
+        if (!steps.empty())
+            batch(steps);
     }
     return batch(std::string(sql));
 }
@@ -589,6 +613,9 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     if (failure)
         raise(std::move(*failure));
     constraintsChecked_ = endsWithConstraintCheck(statements);
+    // The check left the foreign keys immediate: deferred again before anything else is written.
+    if (constraintsChecked_ && endsDeferralWithCheck(statements) && PQtransactionStatus(conn) == PQTRANS_INTRANS)
+        pending_.push_back({kDeferConstraints, 0});
     results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(lead.size()));
     return results;
 }
@@ -761,7 +788,8 @@ std::vector<Connection::Statement> Connection::takePending()
     std::vector<Statement> steps;
     steps.reserve(pending_.size());
     for (auto& step : pending_)
-        steps.push_back({std::move(step.sql), {}});
+        if (!step.sql.empty())
+            steps.push_back({std::move(step.sql), {}});
     pending_.clear();
     return steps;
 }
@@ -771,11 +799,35 @@ std::vector<Connection::PendingStep>::iterator Connection::pendingStart(long lev
     return std::find_if(pending_.begin(), pending_.end(), [&](const PendingStep& step) { return step.opensLevel == level; });
 }
 
+const Connection::LevelStart* Connection::sharedStart(long level) const
+{
+    if (level > static_cast<long>(starts_.size())) return nullptr;
+    const LevelStart& start = starts_[static_cast<std::size_t>(level - 1)];
+    return start.anchor == level ? nullptr : &start;
+}
+
 long Connection::beginTrans()
 {
     ready();
     const long level = transactionLevel_ + 1;
-    deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
+    // A level that starts where the one around it starts, nothing but deferral sent between them,
+    // needs no savepoint of its own: its rollback returns to the other's start and defers again.
+    auto outer = std::find_if(pending_.rbegin(), pending_.rend(),
+                              [](const PendingStep& step) { return step.sql != kDeferConstraints; });
+    LevelStart start{level, {}};
+    if (level > 1 && outer != pending_.rend() && outer->opensLevel == level - 1) {
+        const LevelStart* shared = sharedStart(level - 1);
+        start.anchor = shared ? shared->anchor : level - 1;
+        if (shared)
+            start.replay = shared->replay;
+        // The outer level's own marker comes again with the rollback; a real start does not.
+        start.replay.insert(start.replay.end(), shared ? std::prev(outer.base()) : outer.base(), pending_.end());
+        pending_.push_back({std::string(), level});
+    } else {
+        deferOrRun(level == 1 ? std::string("BEGIN") : "SAVEPOINT qx_level_" + std::to_string(level), level);
+    }
+    starts_.resize(static_cast<std::size_t>(level - 1));
+    starts_.push_back(std::move(start));
     transactionLevel_ = level;
     return level;
 }
@@ -794,6 +846,8 @@ void Connection::commitTrans()
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     ready();
     const long level = transactionLevel_--; // a failed commit has ended the transaction too
+    const bool shared = sharedStart(level) != nullptr;
+    starts_.resize(static_cast<std::size_t>(level - 1));
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         // Nothing was sent since the level began. What followed its start (deferred constraints)
@@ -807,6 +861,10 @@ void Connection::commitTrans()
     if (level == 1) {
         pending_.clear(); // the commit releases every savepoint itself, and deferring now defers nothing
         runBatch("COMMIT");
+    } else if (shared) {
+        // No savepoint to release; in a failed transaction the server refuses the release as before.
+        if (!canDefer(PQTRANS_INTRANS))
+            runBatch("RELEASE SAVEPOINT qx_level_" + std::to_string(level));
     } else {
         deferOrRun("RELEASE SAVEPOINT qx_level_" + std::to_string(level), 0);
     }
@@ -818,6 +876,9 @@ void Connection::rollbackTrans()
         raise(makeError(ErrorClass::IllegalOperation, "Brak otwartej transakcji."));
     ready();
     const long level = transactionLevel_--; // a lost connection has rolled back already
+    std::optional<LevelStart> shared;
+    if (const LevelStart* start = sharedStart(level)) shared = *start;
+    starts_.resize(static_cast<std::size_t>(level - 1));
     const auto start = pendingStart(level);
     if (start != pending_.end()) {
         pending_.erase(start, pending_.end()); // nothing of the level reached the server
@@ -825,6 +886,16 @@ void Connection::rollbackTrans()
     }
     // Every pending step came after the level began: the rollback undoes it.
     pending_.clear();
+    if (shared) {
+        // Back to the start the level shared; what came between that start and this level's (the
+        // starts of the levels between, deferral) comes again with the next statement.
+        const long anchor = shared->anchor;
+        runBatch(anchor == 1 ? std::string("ROLLBACK") : "ROLLBACK TO SAVEPOINT qx_level_" + std::to_string(anchor));
+        if (anchor == 1)
+            pending_.push_back({"BEGIN", 1});
+        pending_.insert(pending_.end(), shared->replay.begin(), shared->replay.end());
+        return;
+    }
     const std::string savepoint = "qx_level_" + std::to_string(level);
     runBatch(level == 1 ? std::string("ROLLBACK") : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
 }

@@ -60,7 +60,8 @@ public:
 
     // Nesting level after the call (1 for the outermost transaction). Starting a level, and the end
     // of a savepoint, travel with the next statement; a level that ends before any statement was sent
-    // costs the server nothing. Where the start could fail (a failed transaction, a lost connection)
+    // costs the server nothing. A level begun with nothing but deferral sent since the one around it
+    // began shares that one's start instead of taking a savepoint. Where the start could fail (a failed transaction, a lost connection)
     // it is sent at once, so the failure is raised by the call that caused it.
     long beginTrans();
     void commitTrans();
@@ -95,7 +96,8 @@ public:
     };
     // The check of the deferred foreign keys as statements for the end of a caller's pipeline
     // (savepoint releases may follow it); when the pipeline succeeds, the connection knows that the
-    // check passed, and checkDeferredConstraints sends nothing until something else is sent.
+    // check passed, defers the keys again with the next statement, and checkDeferredConstraints sends
+    // nothing until something else is sent.
     static std::vector<Statement> deferredConstraintCheck();
     // Statements with parameters sent without waiting for each answer (libpq's pipeline), in pieces
     // small enough that neither side's buffers fill. The first failure stops the rest, which the
@@ -118,7 +120,8 @@ public:
     Oid citextType();
 
 private:
-    // A transaction step not sent yet; `opensLevel` names the level a BEGIN or SAVEPOINT starts.
+    // A transaction step not sent yet; `opensLevel` names the level a BEGIN or SAVEPOINT starts. An
+    // empty step marks the start of a level that shares the start before it, and is never sent.
     struct PendingStep {
         std::string sql;
         long opensLevel = 0;
@@ -145,6 +148,16 @@ private:
     void deferOrRun(std::string sql, long opensLevel);
     std::vector<Statement> takePending();
     std::vector<PendingStep>::iterator pendingStart(long level);
+    // How a level started: at `anchor`, the nearest level with a start of its own (itself when it has
+    // one), followed by `replay`, the steps to take again after a rollback to the anchor.
+    struct LevelStart {
+        long anchor = 0;
+        std::vector<PendingStep> replay;
+    };
+    // The start of a level that shares an outer level's start; none for a level with its own.
+    const LevelStart* sharedStart(long level) const;
+    // Nothing pending undoes a passed check of the deferred foreign keys.
+    bool pendingLeavesConstraintsChecked() const;
     std::vector<PgResultPtr> pipeline(const std::vector<Statement>& statements, bool binary);
     std::vector<PgResultPtr> sendPipeline(const std::vector<Statement>& statements, bool binary, bool& stale);
     std::vector<PgResultPtr> batch(const std::string& text);
@@ -162,6 +175,8 @@ private:
     std::optional<std::string> lockTimeoutSql_;
     long transactionLevel_ = 0;
     std::vector<PendingStep> pending_;
+    // Per open level, how it started.
+    std::vector<LevelStart> starts_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
     // Prepared statements of this session by text and parameter types.

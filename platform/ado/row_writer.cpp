@@ -359,36 +359,45 @@ private:
     std::map<std::pair<std::string, std::vector<std::size_t>>, std::size_t> openSets_;
 };
 
-// The statements in one transaction (a savepoint inside the caller's), opened and ended in the same
+// The statements in one transaction (a level inside the caller's), opened and ended in the same
 // pipeline as the statements, so that a batch is one round trip to the server. A failure rolls the
 // transaction back and is raised; the results handed back are the statements' own.
 std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vector<Connection::Statement>& statements,
                                          bool checkDeferred)
 {
-    const bool outermost = connection.transactionLevel() == 0;
-    // The name the connection's own next level would take, so that the two never meet.
-    const std::string savepoint = "qx_level_" + std::to_string(connection.transactionLevel() + 1);
-    std::vector<Connection::Statement> pipeline;
     const auto check = checkDeferred ? Connection::deferredConstraintCheck() : std::vector<Connection::Statement>{};
+    std::vector<Connection::Statement> pipeline;
     pipeline.reserve(statements.size() + check.size() + 2);
-    pipeline.push_back({outermost ? std::string("BEGIN") : "SAVEPOINT " + savepoint, {}});
+    // Inside the caller's transaction the connection's own level opens and ends it: its start travels
+    // with the statements and its end with whatever the caller sends next, the commit included.
+    const bool outermost = connection.transactionLevel() == 0;
+    if (outermost)
+        pipeline.push_back({"BEGIN", {}});
+    else
+        connection.beginTrans();
     pipeline.insert(pipeline.end(), statements.begin(), statements.end());
     pipeline.insert(pipeline.end(), check.begin(), check.end());
-    pipeline.push_back({outermost ? std::string("COMMIT") : "RELEASE SAVEPOINT " + savepoint, {}});
+    if (outermost)
+        pipeline.push_back({"COMMIT", {}});
     std::vector<PgResultPtr> results;
     try {
         results = connection.runPipeline(pipeline);
     } catch (const DbException&) {
         try {
-            connection.runBatch(outermost ? std::string("ROLLBACK")
-                                          : "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint);
+            if (outermost)
+                connection.runBatch("ROLLBACK");
+            else
+                connection.rollbackTrans();
         } catch (const DbException&) {
             // the failure that brought us here is the one reported
         }
         throw;
     }
-    results.resize(results.size() - 1 - check.size());
-    results.erase(results.begin());
+    if (!outermost)
+        connection.commitTrans();
+    results.resize(results.size() - check.size() - (outermost ? 1 : 0));
+    if (outermost)
+        results.erase(results.begin());
     return results;
 }
 

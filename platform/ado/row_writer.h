@@ -10,7 +10,7 @@
 
 namespace qx::ado {
 
-// Writes the rows in one transaction (a savepoint inside the caller's). A server error rolls back
+// Writes the rows in one transaction (a level of the connection inside the caller's). A server error rolls back
 // everything and is raised with the rows untouched. Rows that met a conflict stay pending and are
 // marked; every other row counts as written. Returns the rows that met a conflict.
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows);

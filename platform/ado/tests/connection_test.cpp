@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -353,6 +354,83 @@ TEST(Connection, DeferredConstraintsFollowTheirLevel)
     EXPECT_EQ(failureClass([&] { connection->commitTrans(); }), ErrorClass::ForeignKeyViolation);
     EXPECT_EQ(connection->transactionLevel(), 0);
     EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM child"), 1);
+}
+
+// Levels begun with nothing sent between them share a start; each rollback must still undo its own
+// level's work and nothing more, deferral included.
+TEST(Connection, LevelsBegunTogetherRollBackOnlyTheirOwnWork)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int); CREATE TABLE parent (id int PRIMARY KEY); "
+                                 "CREATE TABLE child (parent int REFERENCES parent DEFERRABLE)");
+    const auto insert = [&](int id) { connection->executeNoRecords("INSERT INTO t VALUES (" + std::to_string(id) + ")"); };
+    const auto begin = [&] { connection->beginTrans(); };
+    const auto commit = [&] { connection->commitTrans(); };
+    const auto rollback = [&] { connection->rollbackTrans(); };
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        const char* left;
+    };
+    const std::vector<Case> cases = {
+        {"inner rolled back, outer commits", [&] { begin(); begin(); insert(1); rollback(); insert(2); commit(); }, "2"},
+        {"outer rolled back after the inner", [&] { begin(); begin(); insert(1); rollback(); insert(2); rollback(); }, ""},
+        {"inner committed into the outer", [&] { begin(); begin(); insert(1); commit(); insert(2); commit(); }, "1,2"},
+        {"three together, innermost rolled back",
+         [&] { begin(); begin(); begin(); insert(1); rollback(); insert(2); rollback(); insert(3); commit(); }, "3"},
+        {"two together inside a savepoint",
+         [&] { begin(); insert(1); begin(); begin(); insert(2); rollback(); insert(3); rollback(); insert(4); commit(); },
+         "1,4"},
+        {"rolled back twice to the same start",
+         [&] { begin(); begin(); insert(1); rollback(); begin(); insert(2); rollback(); insert(3); commit(); }, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection->executeNoRecords("DELETE FROM t");
+        c.steps();
+        EXPECT_EQ(connection->transactionLevel(), 0);
+        const auto result = connection->run("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM t", {}, false);
+        EXPECT_EQ(std::string(PQgetvalue(result.get(), 0, 0)), c.left);
+        EXPECT_EQ(PQtransactionStatus(connection->handle()), PQTRANS_IDLE);
+    }
+
+    // The rollback of a level that deferred the foreign keys, begun with the outer one and after a
+    // write, leaves them immediate in the outer level.
+    begin();
+    begin();
+    connection->deferConstraints();
+    connection->executeNoRecords("INSERT INTO child VALUES (1)");
+    rollback();
+    EXPECT_EQ(failureClass([&] { connection->executeNoRecords("INSERT INTO child VALUES (2)"); }),
+              ErrorClass::ForeignKeyViolation);
+    rollback();
+
+    // A level begun after the outer one deferred them, nothing else sent between: its rollback leaves
+    // them deferred, as the outer level had them.
+    begin();
+    begin();
+    connection->deferConstraints();
+    begin();
+    connection->executeNoRecords("INSERT INTO child VALUES (5)");
+    rollback();
+    connection->executeNoRecords("INSERT INTO child VALUES (6)");
+    EXPECT_EQ(failureClass([&] { connection->checkDeferredConstraints(); }), ErrorClass::ForeignKeyViolation);
+    rollback();
+    rollback();
+
+    // After a check that passed, the keys stay deferred: a later orphan is refused by the next check,
+    // not by its own write.
+    begin();
+    connection->deferConstraints();
+    auto checked = std::vector<Connection::Statement>{{"INSERT INTO child VALUES (3)", {}}, {"INSERT INTO parent VALUES (3)", {}}};
+    for (auto& step : Connection::deferredConstraintCheck())
+        checked.push_back(step);
+    connection->runPipeline(checked);
+    connection->executeNoRecords("INSERT INTO child VALUES (4)");
+    EXPECT_EQ(failureClass([&] { connection->checkDeferredConstraints(); }), ErrorClass::ForeignKeyViolation);
+    rollback();
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM child"), 0);
 }
 
 // A prepared statement is parsed once per session and outlives the transaction it was made in; when

@@ -249,6 +249,25 @@ TEST_F(RecordsetWrite, InTheCallersTransactionAFailedBatchUndoesOnlyItsOwnWrites
     EXPECT_EQ(cell("SELECT note FROM client WHERE id = 1"), "zmiana");
 }
 
+// A batch sent first in the caller's transaction starts where the transaction starts: its failure
+// still leaves the transaction open, and what follows is the caller's to keep or undo.
+TEST_F(RecordsetWrite, AFailedBatchFirstInTheCallersTransactionLeavesItOpen)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setAbsolutePosition(2);
+    rs->fields()["name"].setValue(Variant("KLIENT 3"));
+    rs->update();
+    connection_->beginTrans();
+    EXPECT_EQ(testing::failureClass([&] { rs->updateBatch(); }), ErrorClass::UniqueViolation);
+    EXPECT_EQ(connection_->transactionLevel(), 1);
+    connection_->executeNoRecords("UPDATE client SET note = 'po' WHERE id = 5");
+    rs->fields()["name"].setValue(Variant("Klient dwa"));
+    rs->updateBatch();
+    connection_->rollbackTrans();
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 5"), "uwaga 5");
+    EXPECT_EQ(cell("SELECT count(*) FROM client WHERE name = 'Klient dwa'"), "0");
+}
+
 TEST_F(RecordsetWrite, BatchesLongerThanOnePieceWriteAllOrNothing)
 {
     const auto addClients = [&](const std::string& prefix, int failingRow) {
