@@ -72,13 +72,20 @@ CStkFrameWnd::CStkFrameWnd() : m_monitor(monitorSettings())
     m_merge.fixed = 2;
     setApplicationTarget(CRtFrameApp::GetFrameApp());
     RegisterCommands();
+    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && now == menuWidget() && old && isAncestorOf(old)) m_pFocusBeforeMenu = old;
+    });
     onMessage(WM_CONNECTION_LOST, [this](WPARAM, LPARAM) {
         OnConnectionLost();
         return LRESULT(0);
     });
 }
 
-CStkFrameWnd::~CStkFrameWnd() = default;
+// The focus moves while the children go, when the window is no longer whole to be asked about it.
+CStkFrameWnd::~CStkFrameWnd()
+{
+    QObject::disconnect(m_focusWatch);
+}
 
 CRtFrameApp& CStkFrameWnd::App() const
 {
@@ -201,8 +208,12 @@ bool CStkFrameWnd::eventFilter(QObject* watched, QEvent* event)
 void CStkFrameWnd::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
-        if (!isActiveWindow()) m_pSavedFocus = QApplication::focusWidget();
-        else if (m_pSavedFocus && isAncestorOf(m_pSavedFocus)) m_pSavedFocus->setFocus();
+        // A modal window opened by a menu command takes the keys while the menu bar still holds them:
+        // they go back to where they were before the menu, not to the bar, which would sit on them.
+        if (!isActiveWindow()) {
+            QWidget* focus = QApplication::focusWidget();
+            m_pSavedFocus = focus && focus == menuWidget() && m_pFocusBeforeMenu ? m_pFocusBeforeMenu.data() : focus;
+        } else if (m_pSavedFocus && isAncestorOf(m_pSavedFocus)) m_pSavedFocus->setFocus();
     } else if (event->type() == QEvent::PaletteChange) {
         if (QWidget* pane = ViewPane()) QApplication::sendEvent(pane, event);
         qx::controls::CVelStock::ReloadStock();

@@ -160,6 +160,9 @@ private:
     qx::app::MenuMergeState m_merge;
     QMenuBar* m_pFrameMenu = nullptr;
     QPointer<QWidget> m_pSavedFocus;
+    // The widget that had the keys when the menu bar took them for a menu driven from the keyboard.
+    QPointer<QWidget> m_pFocusBeforeMenu;
+    QMetaObject::Connection m_focusWatch;
     CRtConnectionMonitor m_monitor;
     bool m_bInPreTranslate = false;
     bool m_bDestroyed = false;
