@@ -19,6 +19,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,37 @@ TEST_F(WizardTest, EachPageTakesTheKeyboardAsItOpens)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ui::windowText(ui::findDescendant(&wizard.m_dane, 1160)), "Żółć Ąę")
         << "the keys were read with the focus on control " << readBy;
+    wizard.DestroyWindow();
+}
+
+// The last page draws "Zakończ" as the button Enter runs; a refused Finish hands the keyboard to the
+// field the message is about, and Back makes "Dalej" the default again.
+TEST_F(WizardTest, ARefusedFinishLeavesTheKeyboardAtTheFieldToMend)
+{
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+    CPodmiotWizDlg wizard(client.get(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenNewCompanyPage(wizard));
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    auto* finish = qobject_cast<QPushButton*>(ui::findDescendant(&wizard, kWizFinish));
+    auto* next = qobject_cast<QPushButton*>(ui::findDescendant(&wizard, kWizNext));
+    ASSERT_TRUE(finish && next);
+    EXPECT_TRUE(finish->isVisible() && finish->isDefault());
+    EXPECT_FALSE(next->isDefault());
+
+    QTest::keyClicks(QApplication::focusWidget(), "Biuro");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // no accounting type chosen
+    ASSERT_TRUE(wizard.isVisible());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("Proszę wybrać typ księgowości."), std::string::npos) << shown.back();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&wizard)) << "the wizard takes the keyboard back";
+    EXPECT_EQ(ui::controlId(QApplication::focusWidget()), 1165);
+
+    wizard.Back();
+    EXPECT_TRUE(next->isVisible() && next->isDefault());
+    EXPECT_FALSE(finish->isDefault());
     wizard.DestroyWindow();
 }
 

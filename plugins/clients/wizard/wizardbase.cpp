@@ -6,8 +6,11 @@
 #include "platform/ui/window.h"
 #include "plugins/clients/common/dialogcontrols.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace qx::entara {
 
@@ -89,12 +92,23 @@ void CQvPropertyPage::SetupFlexLayout()
 
 bool CQvPropertyPage::SaveAndValidate()
 {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     SaveData();
     const controls::CObjErrorInfoArray* errors = GetErrorsArray();
     if (!errors || errors->empty())
         return true;
-    if (!errors->front().strMessage.empty())
-        ui::messageBox(this, errors->front().strMessage, errors->front().strCaption, MB_OK | MB_ICONHAND);
+    const FLG_OBJECT_ERROR_INFO& first = errors->front();
+    if (!first.strMessage.empty())
+        ui::messageBox(this, first.strMessage, first.strCaption, MB_OK | MB_ICONHAND);
+    // The user goes on where he must act: at the control the message is about, or, for a message
+    // about the whole page, where he was; the sheet takes the keyboard back from the message box.
+    window()->activateWindow();
+    const bool aboutControl = first.nCtrlID != 0 && first.nCtrlID != static_cast<UINT>(-1) &&
+                              item(static_cast<int>(first.nCtrlID));
+    if (aboutControl)
+        IndicateErrorControl({}, this, first.nCtrlID);
+    else if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
@@ -201,6 +215,11 @@ void CQvPropertySheet::SetWizardButtons(unsigned buttons)
         finish->setVisible(finishing);
         finish->setEnabled(buttons & kFinish);
     }
+    // The button drawn as the default is the one Enter runs (see HandleOK).
+    if (auto* button = qobject_cast<QPushButton*>(next))
+        button->setDefault(!finishing);
+    if (auto* button = qobject_cast<QPushButton*>(finish))
+        button->setDefault(finishing);
 }
 
 void CQvPropertySheet::SetClosingButtons()
