@@ -78,15 +78,6 @@ constexpr const char* kStartFailed = "Błąd uruchomienia podmiotu";
 constexpr long kRightCompanyDataInProgram = 1007;
 constexpr long kRightCompanyData = 1002;
 
-std::shared_ptr<ado::Connection> defaultConnection(IFlgInstance* instance)
-{
-    ComPtr<IFlgDataFactory> factory;
-    raiseFailure(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    raiseFailure(factory->GetDefaultConnection(connection.put()));
-    return ado::connectionOf(connection.get());
-}
-
 template <class Module>
 ComPtr<Module> moduleOf(IModulyQX* provider, REFGUID id)
 {
@@ -195,7 +186,7 @@ HRESULT CAkcja::Recorded(Body&& body)
 HRESULT CAkcja::WczytajKlienta(long idKh)
 {
     return com::guarded([&]() -> HRESULT {
-        const auto rows = flg::boundCommand(defaultConnection(m_spInstance.get()),
+        const auto rows = flg::boundCommand(RequireOfficeConnection(m_spInstance.get(), OfficeLink::shared),
                                             "SELECT qkh_NazwaPelna,qkh_BazaPodmiotu,qkh_Serwer,qkh_SQLAutWindows,"
                                             "qkh_SQLUzytkownik,qkh_SQLHaslo,qkh_FormaKsieg,qkh_FormaKdrPl "
                                             "FROM qkh__Kontrahent WHERE qkh_Id=?",
@@ -239,7 +230,7 @@ HRESULT CAkcja::PodajNazweKlienta(long idKh, std::string& nazwa)
 HRESULT CAkcja::UstawStanyProcesow(long idKh, long nAkcjaTyp, long nAkcjaPodtyp)
 {
     return com::guarded([&]() -> HRESULT {
-        const auto rows = flg::boundCommand(defaultConnection(m_spInstance.get()),
+        const auto rows = flg::boundCommand(RequireOfficeConnection(m_spInstance.get(), OfficeLink::shared),
                                             "SELECT qst_Id,qst_IdAtrybut FROM qsl_AtrybutStan "
                                             "WHERE qst_AkcjaTyp=? AND qst_AkcjaPodtyp=?",
                                             {Variant(static_cast<std::int32_t>(nAkcjaTyp)),

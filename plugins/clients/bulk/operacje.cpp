@@ -42,15 +42,6 @@ std::int32_t restrictedUser(IFlgInstance* instance)
     return static_cast<std::int32_t>(id);
 }
 
-std::shared_ptr<ado::Connection> officeConnection(IFlgInstance* instance, bool own)
-{
-    ComPtr<IFlgDataFactory> factory;
-    raiseFailure(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    raiseFailure(own ? factory->OpenConnection(connection.put()) : factory->GetDefaultConnection(connection.put()));
-    return ado::connectionOf(connection.get());
-}
-
 // The one background refresh of the process; a new request while it runs is answered by it.
 class BackgroundRefresh {
 public:
@@ -182,10 +173,10 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
         const bool active = activeOnly != VARIANT_FALSE;
         const std::int32_t user = restrictedUser(instance);
         if (clientData == VARIANT_FALSE) {
-            BackgroundRefresh::instance().start(instance, officeConnection(instance, true), active, user);
+            BackgroundRefresh::instance().start(instance, RequireOfficeConnection(instance, OfficeLink::own), active, user);
             return S_OK;
         }
-        const auto office = officeConnection(instance, false);
+        const auto office = RequireOfficeConnection(instance, OfficeLink::shared);
         const auto clients = ReadClientLinks(*office, active, user);
         if (clients.empty())
             return S_OK;

@@ -1,6 +1,7 @@
 #include "plugins/clients/bulk/wizard.h"
 
 #include "plugins/clients/bulk/operationlog.h"
+#include "plugins/clients/bulk/outsidecalls.h"
 
 #include "controls/dialogs/flgdialog.h"
 #include "controls/dialogs/helpplugin.h"
@@ -49,15 +50,6 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string ss(const QString& text) { return text.toStdString(); }
-
-std::shared_ptr<ado::Connection> officeConnection(CAkcja& engine)
-{
-    com::ComPtr<IFlgDataFactory> factory;
-    com::check(engine.m_spInstance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    com::ComPtr<IDispatch> connection;
-    com::check(factory->GetDefaultConnection(connection.put()));
-    return ado::connectionOf(connection.get());
-}
 
 long itemData(const QComboBox* combo) { return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt(); }
 
@@ -472,7 +464,7 @@ protected:
         const auto ticked = Engine().m_aIdentyfikatory;
         m_users->clear();
         try {
-            for (auto rows = officeConnection(Engine())->execute(
+            for (auto rows = RequireOfficeConnection(Engine().m_spInstance.get(), OfficeLink::shared)->execute(
                      "SELECT quz_Id, quz_Imie, quz_Nazwisko, quz_Status FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie");
                  !rows->eof(); rows->moveNext()) {
                 auto& f = rows->fields();
@@ -666,7 +658,7 @@ private:
         combo->addItem("(dowolna)", kAnyId);
         combo->addItem("(brak)", kNoneId);
         try {
-            for (auto rows = officeConnection(Engine())->execute(sql); !rows->eof(); rows->moveNext())
+            for (auto rows = RequireOfficeConnection(Engine().m_spInstance.get(), OfficeLink::shared)->execute(sql); !rows->eof(); rows->moveNext())
                 combo->addItem(qs(rows->fields()[1L].value().toText()),
                                rows->fields()[0L].value().converted(VT_I4).get<VT_I4>());
         } catch (const std::exception& e) {
@@ -836,7 +828,7 @@ private:
         case okZus: RunDeclarations(Engine(), &log, *this); break;
         case okLedger: RunLedger(Engine(), &log, *this); break;
         case okParameters: RunParameters(Engine(), &log, *this); break;
-        default: RunPersonnel(Engine(), officeConnection(Engine()), &log, *this); break;
+        default: RunPersonnel(Engine(), RequireOfficeConnection(Engine().m_spInstance.get(), OfficeLink::shared), &log, *this); break;
         }
     }
 

@@ -66,6 +66,24 @@ TEST_F(StatusRefreshTest, StatusesAreRefreshedInTheBackgroundAndAnnounced)
     EXPECT_EQ(notes.size(), before);
 }
 
+// Before the log-in the host has no office connection: both refreshes refuse at once with the cause,
+// and none starts a reading in the background.
+TEST(StatusRefreshWithoutOffice, IsRefusedWithTheCauseBeforeAnythingRuns)
+{
+    flg::testing::FlgHost host;
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    for (const VARIANT_BOOL clientData : {VARIANT_FALSE, VARIANT_TRUE}) {
+        EXPECT_TRUE(FAILED(operations->ZbiorczaAktualizacjaDanych(host.instance(), VARIANT_TRUE, clientData, VARIANT_TRUE)))
+            << "with the clients' data: " << (clientData != VARIANT_FALSE);
+        const auto info = com::takeErrorInfo();
+        ASSERT_TRUE(info);
+        com::Bstr description;
+        info->GetDescription(&description);
+        EXPECT_EQ(description.str(), "Brak połączenia z bazą danych biura.");
+        WaitForStatusRefresh();
+    }
+}
+
 TEST_F(StatusRefreshTest, RefusedLoginMarksItsClientsAndStopLeavesTheRestUnread)
 {
     std::vector<ClientLinkRow> clients;
