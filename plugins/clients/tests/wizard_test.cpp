@@ -226,6 +226,14 @@ void OpenNewCompanyPage(CPodmiotWizDlg& wizard)
     ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
 }
 
+// The wizard's window shown and holding the keyboard, as a user sees it.
+void TakeTheKeyboard(CPodmiotWizDlg& wizard)
+{
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+}
+
 TEST_F(WizardTest, NewCompanyDataAreCheckedBeforeAnyProgramStarts)
 {
     struct Case {
@@ -264,9 +272,7 @@ TEST_F(WizardTest, EachPageTakesTheKeyboardAsItOpens)
     ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
     CPodmiotWizDlg wizard(client.get(), nullptr);
     ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
-    wizard.show();
-    QApplication::setActiveWindow(&wizard);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyboard(wizard));
     const auto focusIn = [](const QWidget& page) {
         QWidget* focus = QApplication::focusWidget();
         return focus && page.isAncestorOf(focus);
@@ -315,9 +321,7 @@ TEST_F(WizardTest, ARefusedFinishLeavesTheKeyboardAtTheFieldToMend)
     ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
     CPodmiotWizDlg wizard(client.get(), nullptr);
     ASSERT_NO_FATAL_FAILURE(OpenNewCompanyPage(wizard));
-    wizard.show();
-    QApplication::setActiveWindow(&wizard);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyboard(wizard));
     auto* finish = qobject_cast<QPushButton*>(ui::findDescendant(&wizard, kWizFinish));
     auto* next = qobject_cast<QPushButton*>(ui::findDescendant(&wizard, kWizNext));
     ASSERT_TRUE(finish && next);
