@@ -30,19 +30,23 @@ void defineWorkingFields(qx::ado::Recordset& read, qx::ado::Recordset& working, 
     const long total = readCount + static_cast<long>(extras.size());
     long readPlaced = 0;
     std::size_t extraPlaced = 0;
+    std::vector<qx::ado::FieldDefinition> definitions;
+    definitions.reserve(static_cast<std::size_t>(total));
     for (long i = 0; i < total; ++i) {
         const bool extraHere =
             extraPlaced < extras.size() &&
             (extras[extraPlaced].position == i || readPlaced == readCount);
         if (extraHere) {
             auto& extra = extras[extraPlaced++];
-            target.append(extra.name, extra.type, std::max<std::int32_t>(extra.size, 0), kExtraFieldAttributes);
+            definitions.push_back({extra.name, extra.type, std::max<std::int32_t>(extra.size, 0), kExtraFieldAttributes});
             extra.position = static_cast<std::int32_t>(i);
         } else {
             auto& field = source[readPlaced++];
-            target.append(field.name(), field.type(), field.definedSize(), field.attributes() | kFieldIsNullable);
+            const auto& info = field.info();
+            definitions.push_back({info.name, info.type, info.definedSize, info.attributes | kFieldIsNullable});
         }
     }
+    target.append(std::move(definitions));
 }
 
 void copyRows(qx::ado::Recordset& read, qx::ado::Recordset& working, const std::vector<FLG_EXTRA_FIELD>& extras)

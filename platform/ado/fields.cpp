@@ -57,9 +57,15 @@ void Fields::sync()
         return; // every access passes here: the usual case costs one comparison
     if (items_.size() > count)
         items_.resize(count);
+    if (items_.size() == count)
+        return;
+    auto& block = blocks_.emplace_back();
+    block.reserve(count - items_.size());
     items_.reserve(count);
-    while (items_.size() < count)
-        items_.push_back(std::unique_ptr<Field>(new Field(owner_, items_.size())));
+    while (items_.size() < count) {
+        block.push_back(Field(owner_, items_.size()));
+        items_.push_back(&block.back());
+    }
 }
 
 long Fields::count() const { return static_cast<long>(owner_.store_->fields.size()); }
@@ -76,7 +82,7 @@ Field* Fields::find(std::string_view name)
 {
     sync();
     const std::size_t index = owner_.fieldIndex(name);
-    return index < items_.size() ? items_[index].get() : nullptr;
+    return index < items_.size() ? items_[index] : nullptr;
 }
 
 Field& Fields::item(std::string_view name)
@@ -88,27 +94,41 @@ Field& Fields::item(std::string_view name)
 
 void Fields::append(std::string name, DataTypeEnum type, long definedSize, long attributes)
 {
+    std::vector<FieldDefinition> one;
+    one.push_back({std::move(name), type, definedSize, attributes});
+    append(std::move(one));
+}
+
+void Fields::append(std::vector<FieldDefinition> definitions)
+{
     if (owner_.open_)
         fail(ErrorClass::ObjectOpen, "Pola można dodawać tylko do zamkniętego zestawu rekordów.");
-    if (find(name))
-        fail(ErrorClass::IllegalOperation, "Pole „" + name + "” już istnieje.");
-    ownStore(owner_.store_);
-    FieldInfo field;
-    field.name = std::move(name);
-    field.type = type;
-    field.definedSize = definedSize;
-    field.attributes = attributes == adFldUnspecified ? adFldUpdatable | adFldIsNullable : attributes;
-    if (type == adLongVarChar || type == adLongVarBinary || type == adLongVarWChar)
-        field.attributes |= adFldLong;
-    if (type == adCurrency) {
-        field.precision = 19;
-        field.numericScale = 4;
+    for (auto it = definitions.begin(); it != definitions.end(); ++it) {
+        const auto sameName = [&](const FieldDefinition& other) { return base::equalNoCase(other.name, it->name); };
+        if (find(it->name) || std::any_of(definitions.begin(), it, sameName))
+            fail(ErrorClass::IllegalOperation, "Pole „" + it->name + "” już istnieje.");
     }
-    // Fields are appended one by one, most recordsets having a few: room for several at once.
+    ownStore(owner_.store_);
     auto& fields = owner_.store_->fields;
-    if (fields.size() == fields.capacity())
-        fields.reserve(std::max<std::size_t>(8, 2 * fields.size()));
-    fields.push_back(std::move(field));
+    // Fields are often appended one by one, most recordsets having a few: room for several at once.
+    const std::size_t needed = fields.size() + definitions.size();
+    if (needed > fields.capacity())
+        fields.reserve(std::max<std::size_t>({8, 2 * fields.size(), needed}));
+    for (auto& definition : definitions) {
+        FieldInfo field;
+        field.name = std::move(definition.name);
+        field.type = definition.type;
+        field.definedSize = definition.definedSize;
+        field.attributes = definition.attributes == adFldUnspecified ? adFldUpdatable | adFldIsNullable
+                                                                     : definition.attributes;
+        if (field.type == adLongVarChar || field.type == adLongVarBinary || field.type == adLongVarWChar)
+            field.attributes |= adFldLong;
+        if (field.type == adCurrency) {
+            field.precision = 19;
+            field.numericScale = 4;
+        }
+        fields.push_back(std::move(field));
+    }
     sync();
 }
 
@@ -122,6 +142,7 @@ void Fields::remove(long index)
         fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
     fields.erase(fields.begin() + index);
     items_.clear();
+    blocks_.clear();
     sync();
 }
 

@@ -57,6 +57,14 @@ private:
     std::size_t index_;
 };
 
+// A field to append: its name, type, size and attributes (adFldUnspecified: updatable and nullable).
+struct FieldDefinition {
+    std::string name;
+    DataTypeEnum type = adEmpty;
+    long definedSize = 0;
+    long attributes = adFldUnspecified;
+};
+
 class Fields {
 public:
     long count() const;
@@ -71,6 +79,8 @@ public:
 
     // Only while the recordset is closed and has no rows of a query.
     void append(std::string name, DataTypeEnum type, long definedSize = 0, long attributes = adFldUnspecified);
+    // All of them at once: one check of the state and of the names, one block of fields.
+    void append(std::vector<FieldDefinition> definitions);
     void remove(long index);
 
 private:
@@ -79,7 +89,10 @@ private:
     void sync();
 
     Recordset& owner_;
-    std::vector<std::unique_ptr<Field>> items_;
+    // The fields stay where they are while the recordset lives (callers keep references to them):
+    // each growth of the collection adds one block for all the new ones.
+    std::vector<Field*> items_;
+    std::vector<std::vector<Field>> blocks_;
 };
 
 class Recordset : public std::enable_shared_from_this<Recordset> {

@@ -167,6 +167,35 @@ TEST(RecordsetValues, FieldsOfOneNewRecordsetAreItsOwn)
     EXPECT_EQ(second->fields()[0L].name(), "nazwa");
 }
 
+TEST(RecordsetValues, FieldsAppendedTogetherAreCheckedAsOneByOneAndEarlierOnesStayPut)
+{
+    auto rs = Recordset::create();
+    rs->fields().append("kod", adInteger);
+    Field& first = rs->fields()[0L];
+    rs->fields().append({{"Nazwa", adVarChar, 20}, {"Opis", adLongVarChar}, {"Kwota", adCurrency, 0, adFldUpdatable}});
+    EXPECT_EQ(&rs->fields()[0L], &first);
+    EXPECT_EQ(&rs->fields()["opis"], &rs->fields()[2L]);
+    EXPECT_EQ(rs->fields()[1L].attributes(), adFldUpdatable | adFldIsNullable);
+    EXPECT_EQ(rs->fields()[2L].attributes(), adFldUpdatable | adFldIsNullable | adFldLong);
+    EXPECT_EQ(rs->fields()[3L].attributes(), adFldUpdatable);
+    EXPECT_EQ(rs->fields()[3L].numericScale(), 4);
+    // A name taken, by a field before or by one of the same call, refuses the whole call.
+    for (auto names : {std::vector<std::string>{"nowe", "KOD"}, std::vector<std::string>{"nowe", "NOWE"}}) {
+        std::vector<FieldDefinition> definitions;
+        for (auto& name : names) definitions.push_back({name, adInteger});
+        EXPECT_EQ(testing::failureClass([&] { rs->fields().append(definitions); }), ErrorClass::IllegalOperation);
+        EXPECT_EQ(rs->fields().count(), 4);
+    }
+    rs->open();
+    EXPECT_EQ(testing::failureClass([&] { rs->fields().append({{"nowe", adInteger}}); }), ErrorClass::ObjectOpen);
+    rs->addNew();
+    first.setValue(Variant(7));
+    rs->fields()["Kwota"].setValue(Variant(1.5));
+    rs->update();
+    EXPECT_EQ(rs->fields()["KOD"].value().get<VT_I4>(), 7);
+    EXPECT_EQ(rs->fields()["Kwota"].value().get<VT_CY>().tenThousandths(), 15000);
+}
+
 TEST(RecordsetValues, LongDataInChunks)
 {
     auto rs = Recordset::create();
