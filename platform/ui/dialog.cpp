@@ -189,11 +189,8 @@ int Dialog::doModal()
     popModalDialog(this);
     const bool hadKeyboard = !QApplication::activeWindow() || QApplication::activeWindow() == this;
     hide();
-    // The owner takes the keyboard back, as Windows hands it to the owner of an ended dialog: after
-    // a message box over this dialog, the window manager was asked to focus this dialog a moment ago
-    // and, finding it gone, may leave no window active.
-    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; hadKeyboard && owner && owner->isVisible())
-        owner->activateWindow();
+    if (hadKeyboard)
+        returnKeyboardToOwner(parentWidget());
     destroyWindow();
     return result;
 }

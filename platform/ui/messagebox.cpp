@@ -93,6 +93,9 @@ int messageBox(QWidget* owner, const std::string& text, const std::string& capti
     if (escapeButton)
         box.setEscapeButton(escapeButton);
     box.exec();
+    // The box had the keyboard unless the user went to another window meanwhile.
+    if (const QWidget* active = QApplication::activeWindow(); !active || active == &box)
+        returnKeyboardToOwner(box.parentWidget());
     auto* clicked = qobject_cast<QPushButton*>(box.clickedButton());
     if (!clicked)
         return escapeButton ? controlId(escapeButton) : IDCANCEL;

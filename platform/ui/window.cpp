@@ -588,4 +588,10 @@ std::vector<QRadioButton*> radioGroupOf(QWidget* button)
     return group;
 }
 
+void returnKeyboardToOwner(QWidget* owner)
+{
+    if (QWidget* window = owner ? owner->window() : nullptr; window && window->isVisible())
+        window->activateWindow();
+}
+
 } // namespace qx::ui

@@ -72,4 +72,9 @@ std::vector<QRadioButton*> radioGroupOf(QWidget* button);
 std::string windowText(const QWidget* widget);
 void setWindowText(QWidget* widget, const std::string& text);
 
+// After a modal window that had the keyboard ends, its owner's window takes it back, as Windows
+// hands it to the owner: the window manager, asked to focus a window that is gone, may leave none
+// active.
+void returnKeyboardToOwner(QWidget* owner);
+
 } // namespace qx::ui

@@ -101,8 +101,7 @@ bool CQvPropertyPage::SaveAndValidate()
     if (!first.strMessage.empty())
         ui::messageBox(this, first.strMessage, first.strCaption, MB_OK | MB_ICONHAND);
     // The user goes on where he must act: at the control the message is about, or, for a message
-    // about the whole page, where he was; the sheet takes the keyboard back from the message box.
-    window()->activateWindow();
+    // about the whole page, where he was.
     const bool aboutControl = first.nCtrlID != 0 && first.nCtrlID != static_cast<UINT>(-1) &&
                               item(static_cast<int>(first.nCtrlID));
     if (aboutControl)
