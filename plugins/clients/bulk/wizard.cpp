@@ -633,6 +633,8 @@ protected:
         long id = 0;
         for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
             ticked.push_back(id);
+        if (ticked.empty())
+            return "Proszę wybrać podmiot.";
         Engine().m_aKlienci = RunOrder(ListedClients(), ticked);
         if (Engine().m_aKlienci.empty())
             return "Proszę wybrać podmiot.";
@@ -701,6 +703,9 @@ private:
             return listed;
         try {
             const auto rows = shown->clone();
+            // An empty list has no first row to move to.
+            if (rows->bof() && rows->eof())
+                return listed;
             for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
                 auto& fields = rows->fields();
                 listed.push_back({wholeNumber(fields["qkh_Id"].value()), wholeNumber(fields["qkh_FormaKsieg"].value()),

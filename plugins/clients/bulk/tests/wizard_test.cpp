@@ -43,6 +43,24 @@ std::string messageShownBy(const std::function<void()>& action)
     });
 }
 
+// Runs `action`, closing every message box it shows; their texts, in order.
+std::vector<std::string> messagesShownBy(const std::function<void()>& action)
+{
+    std::vector<std::string> texts;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    closer.start();
+    action();
+    QApplication::processEvents();
+    return texts;
+}
+
 void choose(QComboBox* combo, const QVariant& data)
 {
     combo->setCurrentIndex(combo->findData(data));
@@ -253,6 +271,28 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     wizard.next();
     EXPECT_EQ(wizard.currentId(), wpRun);
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
+}
+
+TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
+{
+    db.dictionaries();
+    db.client(1, "a", 3, 2);
+    db.exec("UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1 WHERE qkh_Id = 1");
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    wizard.Engine().m_nOperacja = 0;
+    wizard.setStartId(wpClients);
+    wizard.show();
+    QWizardPage* page = wizard.page(wpClients);
+    auto* clients = clientList(page);
+    ASSERT_NE(clients, nullptr);
+    clients->SelectAll();
+    choose(page->findChildren<QComboBox*>().at(0), static_cast<int>(kNoneId));
+    ASSERT_TRUE(listed(clients).empty());
+    const std::vector<std::string> refusal{"Proszę wybrać podmiot."};
+    EXPECT_EQ(messagesShownBy([&] { wizard.next(); }), refusal) << "the ticked client filtered out";
+    clients->RemoveAll();
+    EXPECT_EQ(messagesShownBy([&] { wizard.next(); }), refusal) << "nothing ticked";
+    EXPECT_EQ(wizard.currentId(), wpClients);
 }
 
 TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
