@@ -7,10 +7,14 @@
 #include "controls/dialogs/paramtemplates.h"
 #include "platform/base/format.h"
 #include "platform/base/textcase.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QListWidget>
 
 #include <cstdlib>
@@ -20,6 +24,25 @@ namespace qx::controls {
 namespace {
 
 constexpr const char* homeAddress = "params://home";
+
+// The address of an opened link as the page wrote it. QUrl reads the number after "std://" or
+// "self://" as a host, an IPv4 address in short form, and gives "1" back as "0.0.0.1".
+std::string linkAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    const QStringList bytes = url.host().split('.');
+    if ((scheme != "std" && scheme != "self") || bytes.size() != 4)
+        return url.toString().toStdString();
+    std::uint32_t number = 0;
+    for (const QString& text : bytes) {
+        bool ok = false;
+        const uint byte = text.toUInt(&ok);
+        if (!ok || byte > 255)
+            return url.toString().toStdString();
+        number = number << 8 | byte;
+    }
+    return scheme.toStdString() + "://" + std::to_string(number) + url.path().toStdString();
+}
 
 // Texts from the rows (client names, typed values) never become markup.
 std::string escapeHtml(const std::string& text)
@@ -285,10 +308,16 @@ CParamsHtmlCtrl::CParamsHtmlCtrl()
     setReadOnly(true);
     qx::ui::setWindowClass(this, "vel_htmlctrl");
     QObject::connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        std::string address = url.toString().toStdString();
+        std::string address = linkAddress(url);
         if (address.rfind("self://", 0) == 0 && address.back() != '/')
             address += '/';
         OnAppCmd(address.c_str());
+    });
+    // Enter on a link the keyboard reached opens it; a view's accelerators do not take it.
+    onMessage(WM_GETDLGCODE, [this](WPARAM key, LPARAM) {
+        const QTextCursor cursor = textCursor();
+        const bool onLink = cursor.hasSelection() && cursor.charFormat().isAnchor();
+        return onLink && key == VK_RETURN ? DLGC_WANTALLKEYS : LRESULT(0);
     });
     onMessage(WM_HC_NAVIGATE, [this](WPARAM, LPARAM address) {
         if (auto* text = qx::ui::fromLParam<const char*>(address))

@@ -6,6 +6,7 @@
 #include "controls/views/infobtn.h"
 #include "controls/views/shellopen.h"
 #include "controls/views/stock.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/standardprocedure.h"
@@ -176,6 +177,10 @@ bool CVelLinkBase::OnMessage(qx::ui::MessageEvent& m)
         return true;
     case WM_GETFONT:
         m.result = m_font ? qx::ui::toLParam(&*m_font) : 0;
+        return true;
+    case WM_GETDLGCODE:
+        // The keys that activate the link are its own, not a view's accelerators.
+        m.result = WantsKey(qx::ui::qtKeyFromVirtual(static_cast<int>(m.wParam))) ? DLGC_WANTALLKEYS : 0;
         return true;
     case HLM_SETCOLORS:
         m_clrNormal = ToQColor(static_cast<COLORREF>(m.wParam));

@@ -129,8 +129,12 @@ bool Application::preTranslate(QWidget* target, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     for (QWidget* w = target; w; w = w->parentWidget()) {
-        if (auto* window = dynamic_cast<WindowCore*>(w); window && window->preTranslateMessage(event))
-            return true;
+        if (auto* window = dynamic_cast<WindowCore*>(w)) {
+            if (window->preTranslateMessage(event))
+                return true;
+            if (window->leavesKeyToControl(target, *static_cast<QKeyEvent*>(event)))
+                return false;
+        }
         if (w->isWindow())
             break;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/ui/accelerator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
@@ -260,6 +261,14 @@ void Dialog::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     reject();
+}
+
+bool Dialog::leavesKeyToControl(QWidget* target, const QKeyEvent& key)
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || target == this || !isAncestorOf(target))
+        return false;
+    const int virtualKey = virtualKeyFromQt(key.key());
+    return virtualKey != 0 && (sendMessage(target, WM_GETDLGCODE, static_cast<WPARAM>(virtualKey), 0) & DLGC_WANTALLKEYS);
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event)

@@ -89,6 +89,10 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A plain key that the focused control says it takes (WM_GETDLGCODE) is the control's, as a
+    // dialog's keyboard handling gives it, before the accelerators of the windows around a dialog
+    // placed inside them: Enter on a link opens the link.
+    bool leavesKeyToControl(QWidget* target, const QKeyEvent& key) override;
 
 private:
     bool createWindow();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
@@ -41,6 +42,9 @@ public:
     // (accelerators, dialog keys); true consumes the event. The application object calls it for
     // the receiver's windows from the innermost out.
     virtual bool preTranslateMessage(QEvent*) { return false; }
+    // After preTranslateMessage: true when the key belongs to the target, a descendant control,
+    // so that no window around this one translates it (a dialog's own keyboard handling).
+    virtual bool leavesKeyToControl(QWidget* /*target*/, const QKeyEvent& /*key*/) { return false; }
 
     virtual QWidget* asWidget() = 0;
 

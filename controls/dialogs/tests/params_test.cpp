@@ -7,9 +7,14 @@
 #include "controls/dialogs/paramsview.h"
 #include "controls/tests/controlstesting.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -517,6 +522,82 @@ TEST(ParamsView, SelfLinks)
     EXPECT_EQ(n, 99);
     EXPECT_TRUE(IsLinkNo("SELF://3/", 3));
     EXPECT_FALSE(IsLinkNo("self://4/", 3));
+}
+
+// A band placed inside a view (a dialog, as a summary's title window), holding the page of
+// parameters; it hears of the page's links.
+class Band : public qx::ui::Dialog {
+public:
+    std::vector<std::string> links;
+
+    bool windowProc(qx::ui::MessageEvent& m) override
+    {
+        const auto* link = m.message == WM_NOTIFY ? qx::ui::fromLParam<NMHCLINK>(m.lParam) : nullptr;
+        if (!link || link->hdr.code != HCN_LINK)
+            return Dialog::windowProc(m);
+        links.emplace_back(link->address);
+        m.result = 1;
+        m.handled = true;
+        return true;
+    }
+};
+
+// A view whose accelerator takes Return, as "Popraw" of a list does, translated before its
+// controls see the key.
+class ViewWithBand : public qx::ui::WindowT<QWidget> {
+public:
+    ViewWithBand()
+    {
+        for (ZEST_PARAMS2& row : params) {
+            row.m_strCaption = "klient";
+            row.m_bActive = 1;
+            row.m_bNoValue = 1;
+        }
+        band.setParent(this);
+        band.setWindowFlags(Qt::Widget);
+        band.setGeometry(0, 0, 300, 60);
+        page.setParent(&band);
+        page.setGeometry(0, 0, 300, 40);
+        page.m_pParams = &params;
+        page.NavigateTo("params://home");
+        resize(320, 80);
+        show();
+        QApplication::setActiveWindow(this);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(this));
+    }
+    bool preTranslateMessage(QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && accelerators.translate(this, *static_cast<QKeyEvent*>(event));
+    }
+    bool windowProc(qx::ui::MessageEvent& m) override
+    {
+        if (m.message != WM_COMMAND || HIWORD(m.wParam) != 1)
+            return WindowT<QWidget>::windowProc(m);
+        accelerated.push_back(LOWORD(m.wParam));
+        m.handled = true;
+        return true;
+    }
+
+    ZestParamsArray params = ZestParamsArray(2);
+    Band band;
+    CParamsHtmlCtrl page;
+    qx::ui::AcceleratorTable accelerators{{{FVIRTKEY, VK_RETURN, 101}}};
+    std::vector<UINT> accelerated;
+};
+
+TEST(ParamsView, EnterOnALinkTheKeyboardReachedOpensItBeforeTheViewsAccelerators)
+{
+    ViewWithBand view;
+    view.page.setFocus();
+    QTest::keyClick(&view.page, Qt::Key_Return);
+    EXPECT_EQ(view.accelerated, std::vector<UINT>{101}) << "no link reached yet: the view's key";
+    view.accelerated.clear();
+    QTest::keyClick(&view.page, Qt::Key_Tab);
+    QTest::keyClick(&view.page, Qt::Key_Return);
+    QTest::keyClick(&view.page, Qt::Key_Tab);
+    QTest::keyClick(&view.page, Qt::Key_Return);
+    EXPECT_EQ(view.band.links, (std::vector<std::string>{"self://0/", "self://1/"})) << "each link its own number";
+    EXPECT_TRUE(view.accelerated.empty());
 }
 
 } // namespace

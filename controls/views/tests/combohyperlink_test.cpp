@@ -1,6 +1,7 @@
 #include "controls/views/combohyperlink.h"
 #include "controls/views/subclassfind.h"
 #include "platform/ui/accelerator.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 #include "platform/ui/windowbase.h"
 
@@ -199,4 +200,30 @@ TEST(CVelComboHyperlink, TheOpenListTakesReturnAndEscapeBeforeTheViewsAccelerato
     ASSERT_EQ(filter.panel.choices.size(), 1u);
     EXPECT_EQ(filter.panel.choices[0].dwItemData, 7u);
     EXPECT_TRUE(filter.panel.accelerated.empty());
+}
+
+TEST(CVelComboHyperlink, EnterOnTheLinkInABandOpensItsListBeforeTheViewsAccelerators)
+{
+    // The band: a dialog placed inside the view, as a filter window sits in its view.
+    Filter filter;
+    filter.panel.accelerators = AcceleratorTable({{FVIRTKEY, VK_RETURN, 101}});
+    Dialog band(&filter.panel);
+    band.setWindowFlags(Qt::Widget);
+    band.setGeometry(0, 40, 400, 60);
+    auto* plain = new QWidget(&band);
+    plain->setFocusPolicy(Qt::StrongFocus);
+    filter.link->setParent(&band);
+    band.show();
+    filter.link->show();
+    plain->show();
+
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_Return);
+    EXPECT_EQ(filter.panel.accelerated, std::vector<UINT>{101}) << "a control that does not take Enter leaves it to the view";
+    filter.panel.accelerated.clear();
+    filter.link->setFocus();
+    QTest::keyClick(filter.link, Qt::Key_Return);
+    EXPECT_TRUE(filter.object()->DropDown().IsWindowVisible());
+    EXPECT_TRUE(filter.panel.accelerated.empty());
+    QTest::keyClick(filter.link, Qt::Key_Escape);
 }
