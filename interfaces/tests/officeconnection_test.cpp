@@ -1,5 +1,6 @@
 #include "interfaces/officeconnection.h"
 
+#include "interfaces/testing/datafactorystandin.h"
 #include "platform/com/object.h"
 #include "platform/com/stream.h"
 
@@ -16,7 +17,7 @@ using interfaces::OfficeLink;
 namespace {
 
 // A data factory whose main connection, own connection and failure the test chooses.
-class Factory : public com::Implements<IFlgDataFactory> {
+class Factory : public com::Implements<interfaces::testing::DataFactoryStandIn> {
 public:
     std::shared_ptr<ado::Connection> main;
     std::shared_ptr<ado::Connection> own;
@@ -24,18 +25,6 @@ public:
 
     HRESULT GetDefaultConnection(IDispatch** connection) override { return handOut(main, connection); }
     HRESULT OpenConnection(IDispatch** connection) override { return handOut(own, connection); }
-
-    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
-    HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
-    HRESULT GetConnection(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
-    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
 
 private:
     HRESULT handOut(const std::shared_ptr<ado::Connection>& held, IDispatch** connection)
