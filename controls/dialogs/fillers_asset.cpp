@@ -4,6 +4,7 @@
 #include "controls/dialogs/fillers_engine.h"
 #include "controls/dialogs/listcontrol.h"
 #include "interfaces/host.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -24,14 +25,6 @@ constexpr const char* kPlans = "SELECT stp_Id, st_Nazwa, stp_Ok, st_NrInw FROM s
 constexpr UINT kPlanImages = 46;
 constexpr int kPlanImageWidth = 15;
 
-ConnectionPtr mainConnection(IFlgInstance* instance)
-{
-    const auto factory = com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>();
-    com::ComPtr<IDispatch> connection;
-    com::check(factory->GetDefaultConnection(connection.put()));
-    return ado::connectionOf(connection.get());
-}
-
 // Images 0 and 1 of the skin's list; none when the host has no skin or no such list.
 std::vector<QPixmap> planImages(IFlgInstance* instance)
 {
@@ -47,11 +40,9 @@ std::vector<QPixmap> planImages(IFlgInstance* instance)
 int CBEx_FillST(IFlgInstance* instance, CFlgDataExchange& dx, int id, int year)
 {
     try {
-        if (!instance)
-            com::throwComError(E_POINTER);
         RecordsetPtr plans;
         const com::Variant args[] = {com::Variant(static_cast<std::int32_t>(year))};
-        com::check(OpenBound(mainConnection(instance), plans, kPlans, args));
+        com::check(OpenBound(interfaces::RequireOfficeConnection(instance), plans, kPlans, args));
         const std::vector<QPixmap> images = planImages(instance);
         ListControl box = ListControl::combo(dx.Control(id));
         for (; !plans->eof(); plans->moveNext()) {

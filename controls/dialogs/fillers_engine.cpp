@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/fill.h"
 #include "interfaces/host.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
@@ -198,12 +199,11 @@ RecordsetPtr HostParameterRows(IFlgInstance* instance, long parameter, const Dic
                 return rows;
             }
         }
-        const auto factory = com::ComPtr<IFlgInstance>(instance).tryAs<IFlgDataFactory>();
-        com::ComPtr<IDispatch> connection;
-        if (!factory || FAILED(factory->GetDefaultConnection(connection.put())))
+        const ConnectionPtr connection = interfaces::OfficeConnectionIfAny(instance);
+        if (!connection)
             return nullptr;
         RecordsetPtr rows;
-        com::check(OpenFillerQuery(fallback, ado::connectionOf(connection.get()), rows, args));
+        com::check(OpenFillerQuery(fallback, connection, rows, args));
         return rows;
     } catch (...) {
         qWarning("%.*s: nie można odczytać słownika: %s", static_cast<int>(fallback.name.size()), fallback.name.data(),

@@ -2,6 +2,7 @@
 #include "controls/dialogs/flgdialog.h"
 
 #include "controls/dialogs/viewcfg.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/guard.h"
@@ -14,13 +15,12 @@ void CFlgDialog::SetDataForCfgSave(qx::com::ComPtr<IFlgDataFactory> factory, con
 {
     if (!factory)
         return;
-    qx::com::ComPtr<IDispatch> connection;
-    qx::com::check(factory->GetDefaultConnection(connection.put()));
     // A host without a database connection has no place for the layout: the window opens as
     // designed and keeps no layout, instead of failing to read one.
-    if (!connection || !qx::ado::connectionOf(connection.get()))
+    auto connection = qx::interfaces::OfficeConnection(factory.get());
+    if (!connection)
         return;
-    m_pCfgConnection = qx::ado::connectionOf(connection.get());
+    m_pCfgConnection = std::move(connection);
     qx::com::ComPtr<IFlgLoginInfo> login;
     const HRESULT hr = factory->QueryInterface(IFlgLoginInfo::iid, login.putVoid());
     if (hr != E_NOINTERFACE)

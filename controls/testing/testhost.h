@@ -4,6 +4,7 @@
 // the program's name. Everything else answers E_NOTIMPL.
 
 #include "interfaces/host.h"
+#include "interfaces/testing/datafactorystandin.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/object.h"
 
@@ -65,7 +66,7 @@ public:
     HRESULT IsEmbeddedStart() override { return E_FAIL; }
 };
 
-class FactoryStub : public IFlgDataFactory {
+class FactoryStub : public qx::interfaces::testing::DataFactoryStandIn {
 public:
     // What kind 3 gives; none: S_FALSE.
     std::shared_ptr<qx::ado::Connection> connection;
@@ -77,19 +78,6 @@ public:
         *result = qx::ado::wrapConnection(connection).detach();
         return S_OK;
     }
-
-    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
-    HRESULT SetConnection(IDispatch*) override { return E_NOTIMPL; }
-    HRESULT GetDefaultConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
-    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
 };
 
 // The pool of objects by GUID.

@@ -8,6 +8,7 @@
 #include "frame/window/stkframewnd.h"
 #include "framework/app/cmdline.h"
 #include "framework/app/info.h"
+#include "interfaces/officeconnection.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/ui/messagebox.h"
@@ -31,10 +32,7 @@ int CQuillonApp::ArchiveOnExit()
 {
     if (IsExiting() || !MainFrame() || !MainFrame()->isVisible()) return IDNO;
     try {
-        ComPtr<IFlgDataFactory> factory;
-        qx::com::check(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-        ComPtr<IDispatch> connection;
-        qx::com::check(factory->GetDefaultConnection(connection.put()));
+        const ComPtr<IDispatch> connection = qx::interfaces::OfficeConnectionObject(Instance());
         const auto backup = CreateComponent<IBackupOnExit>(CLSID_CoBackupOnExit);
         qx::com::check(backup->ReadParameters(connection.get()));
         BOOL archive = FALSE;

@@ -14,6 +14,7 @@
 #include "frame/window/rtframewnd.h"
 #include "framework/app/info.h"
 #include "interfaces/backup.h"
+#include "interfaces/officeconnection.h"
 #include "framework/app/windowhelpers.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/base/paths.h"
@@ -155,11 +156,7 @@ BOOL CRtFrameApp::InitInstance()
         return FALSE;
     }
     InstallKeyboardHook();
-    ComPtr<IDispatch> connection;
-    ComPtr<IFlgDataFactory> factory;
-    if (SUCCEEDED(Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid())))
-        factory->GetDefaultConnection(connection.put());
-    if (connection) {
+    if (qx::interfaces::OfficeConnectionObjectIfAny(Instance())) {
         // Connected already: the window finishes as after a direct login.
         qx::ui::postMessage(m_pMainFrame.get(), WM_COMMAND, ID_FINISH_DIRECT_LOGIN, 0);
         return TRUE;
@@ -712,7 +709,7 @@ bool CRtFrameApp::IsOnline()
 HRESULT CRtFrameApp::ReadOfficeIdentity(OfficeIdentity& office)
 {
     return qx::com::guarded([&] {
-        const auto row = DefaultConnectionOf(*Instance())->execute(kOfficeNip);
+        const auto row = qx::interfaces::RequireOfficeConnection(Instance())->execute(kOfficeNip);
         office.nip = row->eof() || row->fields()[0].value().isNull() ? std::string() : row->fields()[0].value().toText();
         office.code = Profile().readString(kNetSection, "KodKlienta");
     });

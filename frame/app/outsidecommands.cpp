@@ -4,6 +4,7 @@
 #include "frame/app/component.h"
 #include "frame/window/service.h"
 #include "frame/window/servicequeue.h"
+#include "interfaces/officeconnection.h"
 #include "interfaces/services.h"
 #include "platform/com/com_error.h"
 
@@ -41,10 +42,7 @@ void OpenOutsideView(REFCLSID clsid, IUnknown* mainWindow, IFlgInstance* instanc
 
 void RunConnectionTool(IFlgInstance* instance)
 {
-    ComPtr<IFlgDataFactory> factory;
-    qx::com::check(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    qx::com::check(factory->GetDefaultConnection(connection.put()));
+    const ComPtr<IDispatch> connection = qx::interfaces::OfficeConnectionObject(instance);
     ComPtr<IFlgLoginInfo> login;
     qx::com::check(instance->QueryInterface(IFlgLoginInfo::iid, login.putVoid()));
     qx::com::Bstr database;

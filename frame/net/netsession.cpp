@@ -3,6 +3,7 @@
 #include "controls/core/qxnetsettings.h"
 #include "frame/app/component.h"
 #include "frame/net/netsql.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -23,7 +24,7 @@ constexpr const char* kContact = "UPDATE net_Info SET nei_ZnanyNIP = ?, nei_Osta
 // The first row of a statement; a table without rows is an error.
 std::shared_ptr<qx::ado::Recordset> firstRow(IFlgInstance& host, const char* sql, const char* table)
 {
-    auto rows = DefaultConnectionOf(host)->execute(sql);
+    auto rows = qx::interfaces::RequireOfficeConnection(&host)->execute(sql);
     if (rows->eof()) throw qx::base::Error(E_FAIL, std::string("Tabela ") + table + " jest pusta.");
     return rows;
 }
@@ -34,17 +35,6 @@ ComPtr<INetInfoState> createState()
 }
 
 } // namespace
-
-std::shared_ptr<qx::ado::Connection> DefaultConnectionOf(IFlgInstance& host)
-{
-    ComPtr<IFlgDataFactory> factory;
-    qx::com::check(host.QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    ComPtr<IDispatch> connection;
-    qx::com::check(factory->GetDefaultConnection(connection.put()));
-    auto opened = connection ? qx::ado::connectionOf(connection.get()) : nullptr;
-    if (!opened) qx::com::throwComError(E_POINTER);
-    return opened;
-}
 
 CRtNetSession::CRtNetSession(IFlgInstance* host) : m_pHost(host)
 {
@@ -84,11 +74,7 @@ void CRtNetSession::HandOverConnection()
 {
     qx::com::guarded([&] {
         if (!m_pHost) return;
-        ComPtr<IFlgDataFactory> factory;
-        qx::com::check(m_pHost->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-        ComPtr<IDispatch> connection;
-        qx::com::check(factory->GetDefaultConnection(connection.put()));
-        qx::com::check(RequireState().SetConnection(connection.get()));
+        qx::com::check(RequireState().SetConnection(qx::interfaces::OfficeConnectionObject(m_pHost.get()).get()));
     });
 }
 
@@ -120,7 +106,8 @@ HRESULT CRtNetSession::RecordNetContact(BOOL known)
     return qx::com::guarded([&] {
         qx::com::check(RequireState().SetFeedWorker(0));
         qx::com::check(RequireState().SetValidUser(VARIANT_TRUE));
-        RunBound(DefaultConnectionOf(*m_pHost), kContact, {BoundInt(known ? 1 : 0), BoundTime(qx::com::OleDateTime::now())});
+        RunBound(qx::interfaces::RequireOfficeConnection(m_pHost.get()), kContact,
+                 {BoundInt(known ? 1 : 0), BoundTime(qx::com::OleDateTime::now())});
     });
 }
 

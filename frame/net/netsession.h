@@ -15,9 +15,6 @@
 
 namespace qx::frame {
 
-// The open office database connection of the host's data factory; raises a COM error without one.
-std::shared_ptr<qx::ado::Connection> DefaultConnectionOf(IFlgInstance& host);
-
 class CRtNetSession {
 public:
     explicit CRtNetSession(IFlgInstance* host);

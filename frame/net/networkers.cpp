@@ -4,6 +4,7 @@
 #include "frame/app/component.h"
 #include "frame/net/netmessage.h"
 #include "frame/net/netsql.h"
+#include "interfaces/officeconnection.h"
 #include "interfaces/services.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
@@ -149,7 +150,7 @@ QWidget* mainWindow(IFlgInstance& host)
 HRESULT fillBlock(CRtNetSession& session, const std::function<HRESULT(OfficeIdentity&)>& office, NetBlock& block)
 {
     IFlgInstance& host = *session.Host();
-    block.connectionString = DefaultConnectionOf(host)->connectionString();
+    block.connectionString = qx::interfaces::RequireOfficeConnection(&host)->connectionString();
     block.window = mainWindow(host);
     return office(block.office);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/views/sysinfo.h"
 #include "framework/app/winapp.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
@@ -17,10 +18,9 @@ constexpr int kCompactChildLeft = 18;
 bool compactHost()
 {
     auto* app = qx::app::CRtWinApp::GetApp();
-    qx::com::ComPtr<IFlgDataFactory> factory;
-    if (!app || FAILED(app->Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid()))) return false;
-    qx::com::ComPtr<IDispatch> connection;
-    if (FAILED(factory->GetDefaultConnection(connection.put())) || !connection) return false;
+    if (!app) return false;
+    const auto connection = qx::interfaces::OfficeConnectionObjectIfAny(app->Instance());
+    if (!connection) return false;
     qx::com::ComPtr<IUnknown> marker;
     return SUCCEEDED(connection->QueryInterface(kCompactHost, marker.putVoid()));
 }

@@ -11,6 +11,7 @@
 #include "frame/window/servicequeue.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/base/format.h"
@@ -649,10 +650,7 @@ void CStkFrameWnd::ChangeUserEnding()
 
 void CStkFrameWnd::FinishDirectLogin()
 {
-    ComPtr<IDispatch> connection;
-    ComPtr<IFlgDataFactory> factory;
-    if (SUCCEEDED(App().Instance()->QueryInterface(IFlgDataFactory::iid, factory.putVoid())))
-        factory->GetDefaultConnection(connection.put());
+    const ComPtr<IDispatch> connection = qx::interfaces::OfficeConnectionObjectIfAny(App().Instance());
     App().LoadUserSettings();
     if (!App().OnConnected()) {
         DestroyFrame();

@@ -1,6 +1,7 @@
 #include "framework/app/parametry.h"
 
 #include "interfaces/host.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
@@ -170,10 +171,8 @@ void CRtParametry::SetHost(IUnknown* host)
 HRESULT CRtParametry::GetParam(std::int32_t kind, IDispatch** recordset)
 {
     return qx::com::guarded([&]() -> HRESULT {
-        const auto factory = m_pHost.as<IFlgDataFactory>();
-        qx::com::ComPtr<IDispatch> connectionObject;
-        qx::com::check(factory->GetDefaultConnection(connectionObject.put()));
-        const auto connection = qx::ado::connectionOf(connectionObject.get());
+        // Without a connection a parameter read before still answers.
+        const auto connection = qx::interfaces::OfficeConnection(m_pHost.get());
         if (const auto found = m_params.find(kind); found != m_params.end())
             return found->second->GetRecordset(connection, recordset);
         const auto sql = parameterSql(kind, kind == kParamUser ? sessionUserId(m_pHost.get()) : 0);

@@ -3,6 +3,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "interfaces/login.h"
+#include "interfaces/officeconnection.h"
 #include "login/backup/archivecontrols.h"
 #include "login/backup/backupdlg.h"
 #include "login/manager/loginsettings.h"
@@ -422,11 +423,9 @@ bool CArchiwExecDlg::ResolvePassword(std::string& password)
     } else if (const auto params = m_pInstance.tryAs<ILoginParams2>()) {
         // The company head's, from the office database the host works in.
         com::ComPtr<IUsersManager2> users;
-        com::ComPtr<IDispatch> connection;
-        const auto factory = m_pInstance.tryAs<IFlgDataFactory>();
+        const auto connection = interfaces::OfficeConnectionObjectIfAny(m_pInstance.get());
         com::Bstr text;
-        if (SUCCEEDED(params->GetUsersManager(users.put())) && users && factory &&
-            SUCCEEDED(factory->GetDefaultConnection(connection.put())) && connection &&
+        if (SUCCEEDED(params->GetUsersManager(users.put())) && users && connection &&
             SUCCEEDED(users->Init(connection.get())) && users->GetMainUserPassword(&text) == S_OK)
             password = text.str();
     }

@@ -2,6 +2,7 @@
 
 #include "login/manager/loginengine.h"
 
+#include "interfaces/officeconnection.h"
 #include "login/backup/leftovers.h"
 
 #include "login/manager/results.h"
@@ -197,14 +198,9 @@ HRESULT CLoginEngine::ReadLoginInfo(IUnknown* loginInfo)
 
 void CLoginEngine::TakeHostConnection()
 {
-    const auto factory = loginInfo_.tryAs<IFlgDataFactory>();
-    if (!factory)
-        return;
-    com::ComPtr<IDispatch> current;
-    if (SUCCEEDED(factory->GetDefaultConnection(current.put())) && current) {
-        connection_ = ado::connectionOf(current.get());
-        if (connection_)
-            state_.reopen = false;
+    if (auto current = interfaces::OfficeConnectionIfAny(loginInfo_.get())) {
+        connection_ = std::move(current);
+        state_.reopen = false;
     }
 }
 

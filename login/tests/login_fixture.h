@@ -5,6 +5,7 @@
 
 #include "interfaces/host.h"
 #include "interfaces/login.h"
+#include "interfaces/testing/datafactorystandin.h"
 #include "login/manager/loginwizard.h"
 #include "platform/ado/connection.h"
 #include "platform/com/object.h"
@@ -20,7 +21,7 @@ namespace qx::login::testing {
 
 // The host's session as the login reads and writes it, with the host's own connection, and the
 // product's objects of the plug-in dbman.
-class TestHost : public com::Implements<IFlgLoginInfo, IFlgDataFactory, ILoginParams2> {
+class TestHost : public com::Implements<IFlgLoginInfo, interfaces::testing::DataFactoryStandIn, ILoginParams2> {
 public:
     std::string server, sqlLogin, sqlPassword, database, companyName, userName, userPassword, furtherText;
     long userId = 0, serverOnly = 0, windowsAuth = 0, outcome = -1, sampleData = -1;
@@ -63,19 +64,8 @@ public:
     HRESULT get_ArchiveOnExit(long* v) override { return get(0L, v); }
 
     // IFlgDataFactory: only the connection.
-    HRESULT NewData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT ReadData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT InsertData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT UpdateData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT DeleteData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT RequeryData(IFlgDataSetup*) override { return E_NOTIMPL; }
-    HRESULT OpenRecordset(IFlgDataSetup*, long) override { return E_NOTIMPL; }
     HRESULT SetConnection(IDispatch* connection) override;
     HRESULT GetDefaultConnection(IDispatch** connection) override;
-    HRESULT GetConnection(long, IDispatch**) override { return E_NOTIMPL; }
-    HRESULT OpenConnection(IDispatch**) override { return E_NOTIMPL; }
-    HRESULT GetNewIdentifier(const char*, long, long*) override { return E_NOTIMPL; }
-    HRESULT GetAssignedIdentifier(IFlgDataSetup*, const char*, const char*, long, long*) override { return E_NOTIMPL; }
 
     // ILoginParams2: one object of each per host, from the plug-in's classes.
     HRESULT GetDbCreator(IDbCreator2** out) override;

@@ -1,5 +1,6 @@
 #include "sim/crtemplate/crtemplate.h"
 
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/command.h"
 #include "platform/base/error.h"
@@ -182,12 +183,7 @@ HRESULT CCoCRTemplate::Fail(std::string text)
 
 std::shared_ptr<ado::Connection> CCoCRTemplate::Connection()
 {
-    if (!m_factory)
-        return nullptr;
-    com::ComPtr<IDispatch> connection;
-    if (FAILED(m_factory->GetDefaultConnection(connection.put())) || !connection)
-        return nullptr;
-    return ado::connectionOf(connection.get());
+    return interfaces::OfficeConnectionIfAny(m_factory.get());
 }
 
 std::shared_ptr<ado::Connection> CCoCRTemplate::ConnectionOf(IUnknown* factory)

@@ -1,6 +1,7 @@
 #include "framework/plugin/service/instynkt.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 
@@ -42,9 +43,7 @@ HRESULT CComFlgInstynkt::Init(IUnknown* host, const qx::com::Variant& parameters
         m_varParameters = parameters;
         m_pHost = host;
         m_pConnection.reset();
-        qx::com::ComPtr<IDispatch> handle;
-        qx::com::check(m_pHost.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
-        m_pConnection = qx::ado::connectionOf(handle.get());
+        m_pConnection = qx::interfaces::RequireOfficeConnection(m_pHost.get());
         if (!m_pRecordset) m_pRecordset = qx::ado::Recordset::create();
     });
 }

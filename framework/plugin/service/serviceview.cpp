@@ -4,6 +4,7 @@
 #include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -53,27 +54,28 @@ std::int32_t fromLittleEndian(const std::vector<std::uint8_t>& bytes)
 }
 
 // The bytes of the row of a configuration table for the section and user; nullopt without a row.
-std::optional<std::vector<std::uint8_t>> readConfigRow(const std::shared_ptr<qx::ado::Connection>& connection,
-                                                      const char* table, const char* prefix, const std::string& section,
-                                                      long user)
+std::optional<std::vector<std::uint8_t>> readConfigRow(IUnknown* host, const char* table, const char* prefix,
+                                                      const std::string& section, long user)
 {
     const std::string sql = std::string("SELECT ") + prefix + "_Data FROM " + table + " WHERE " + prefix +
                             "_Section = ? AND " + prefix + "_User = ?";
-    const auto rows = boundCommand(connection, sql, {Variant(section), Variant(static_cast<std::int32_t>(user))})->execute();
+    const auto rows = boundCommand(qx::interfaces::RequireOfficeConnection(host), sql,
+                                   {Variant(section), Variant(static_cast<std::int32_t>(user))})
+                          ->execute();
     if (rows->eof()) return std::nullopt;
     const Variant data = rows->fields()[0].value();
     if (data.vt() != (VT_ARRAY | VT_UI1)) return std::vector<std::uint8_t>{};
     return data.get<VT_ARRAY | VT_UI1>();
 }
 
-void writeConfigRow(const std::shared_ptr<qx::ado::Connection>& connection, const char* table, const char* prefix,
-                    const std::string& section, long user, std::vector<std::uint8_t> bytes)
+void writeConfigRow(IUnknown* host, const char* table, const char* prefix, const std::string& section, long user,
+                    std::vector<std::uint8_t> bytes)
 {
     const std::string p = prefix;
     const std::string sql = std::string("INSERT INTO ") + table + " (" + p + "_Section, " + p + "_User, " + p +
                             "_Data) VALUES (?, ?, ?) ON CONFLICT (" + p + "_Section, " + p + "_User) DO UPDATE SET " +
                             p + "_Data = EXCLUDED." + p + "_Data";
-    boundCommand(connection, sql,
+    boundCommand(qx::interfaces::RequireOfficeConnection(host), sql,
                  {Variant(section), Variant(static_cast<std::int32_t>(user)), Variant(qx::com::ByteArray(std::move(bytes)))})
         ->execute(nullptr, qx::ado::adExecuteNoRecords);
 }
@@ -344,10 +346,8 @@ bool CFlgServiceView::LoadViewSettings()
 {
     if (m_strSection.empty()) return true;
     try {
-        ComPtr<IDispatch> handle;
-        qx::com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
         const auto row =
-            readConfigRow(qx::ado::connectionOf(handle.get()), "vw__Konfiguracja", "vwcg", m_strSection, UserId());
+            readConfigRow(m_pInstance.get(), "vw__Konfiguracja", "vwcg", m_strSection, UserId());
         if (!row) return LoadViewConfig(nullptr, m_nConfigVersion);
         m_storedViewConfig = row;
         const long version = fromLittleEndian(*row);
@@ -369,9 +369,7 @@ void CFlgServiceView::SaveViewSettings()
         if (!SaveViewConfig(stream.get())) return;
         std::vector<std::uint8_t> bytes = qx::com::streamBytes(stream.get());
         if (m_storedViewConfig == bytes) return;
-        ComPtr<IDispatch> handle;
-        qx::com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
-        writeConfigRow(qx::ado::connectionOf(handle.get()), "vw__Konfiguracja", "vwcg", m_strSection, UserId(), bytes);
+        writeConfigRow(m_pInstance.get(), "vw__Konfiguracja", "vwcg", m_strSection, UserId(), bytes);
         m_storedViewConfig = std::move(bytes);
     } catch (const qx::base::Error& e) {
         if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())
@@ -383,10 +381,8 @@ bool CFlgServiceView::LoadContextSettings()
 {
     if (!HasContextSupport() || m_strSection.empty()) return true;
     try {
-        ComPtr<IDispatch> handle;
-        qx::com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
         if (const auto row =
-                readConfigRow(qx::ado::connectionOf(handle.get()), "ctx__Konfiguracja", "ctx", m_strSection, UserId()))
+                readConfigRow(m_pInstance.get(), "ctx__Konfiguracja", "ctx", m_strSection, UserId()))
             m_nContext = fromLittleEndian(*row);
         return true;
     } catch (const qx::base::Error&) {
@@ -398,9 +394,7 @@ void CFlgServiceView::SaveContextSettings()
 {
     if (!HasContextSupport() || m_strSection.empty()) return;
     try {
-        ComPtr<IDispatch> handle;
-        qx::com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
-        writeConfigRow(qx::ado::connectionOf(handle.get()), "ctx__Konfiguracja", "ctx", m_strSection, UserId(),
+        writeConfigRow(m_pInstance.get(), "ctx__Konfiguracja", "ctx", m_strSection, UserId(),
                        littleEndian(static_cast<std::int32_t>(m_nContext)));
     } catch (const qx::base::Error& e) {
         if (const auto errors = m_pInstance.tryAs<IFlgErrorRepository>())

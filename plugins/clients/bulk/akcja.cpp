@@ -2,6 +2,7 @@
 
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/format.h"
@@ -186,7 +187,7 @@ HRESULT CAkcja::Recorded(Body&& body)
 HRESULT CAkcja::WczytajKlienta(long idKh)
 {
     return com::guarded([&]() -> HRESULT {
-        const auto rows = flg::boundCommand(RequireOfficeConnection(m_spInstance.get(), OfficeLink::shared),
+        const auto rows = flg::boundCommand(interfaces::RequireOfficeConnection(m_spInstance.get()),
                                             "SELECT qkh_NazwaPelna,qkh_BazaPodmiotu,qkh_Serwer,qkh_SQLAutWindows,"
                                             "qkh_SQLUzytkownik,qkh_SQLHaslo,qkh_FormaKsieg,qkh_FormaKdrPl "
                                             "FROM qkh__Kontrahent WHERE qkh_Id=?",
@@ -230,7 +231,7 @@ HRESULT CAkcja::PodajNazweKlienta(long idKh, std::string& nazwa)
 HRESULT CAkcja::UstawStanyProcesow(long idKh, long nAkcjaTyp, long nAkcjaPodtyp)
 {
     return com::guarded([&]() -> HRESULT {
-        const auto rows = flg::boundCommand(RequireOfficeConnection(m_spInstance.get(), OfficeLink::shared),
+        const auto rows = flg::boundCommand(interfaces::RequireOfficeConnection(m_spInstance.get()),
                                             "SELECT qst_Id,qst_IdAtrybut FROM qsl_AtrybutStan "
                                             "WHERE qst_AkcjaTyp=? AND qst_AkcjaPodtyp=?",
                                             {Variant(static_cast<std::int32_t>(nAkcjaTyp)),

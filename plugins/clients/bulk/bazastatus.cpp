@@ -1,6 +1,7 @@
 #include "plugins/clients/bulk/bazastatus.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -45,8 +46,6 @@ HRESULT CCoBazaStatus::Write(long clientId, const long* status, const DATE* time
     if (!m_pDataFactory)
         return E_POINTER;
     return com::guarded([&]() -> HRESULT {
-        ComPtr<IDispatch> connection;
-        com::check(m_pDataFactory->GetDefaultConnection(connection.put()));
         std::vector<Variant> values{Variant(static_cast<std::int32_t>(clientId))};
         std::string columns = "qsb_IdKontrahent", marks = "?", updates;
         const auto add = [&](const char* column, Variant value) {
@@ -59,7 +58,7 @@ HRESULT CCoBazaStatus::Write(long clientId, const long* status, const DATE* time
             add("qsb_Status", Variant(static_cast<std::int32_t>(*status)));
         if (time)
             add("qsb_Czas", Variant(com::OleDateTime(*time)));
-        flg::boundCommand(ado::connectionOf(connection.get()),
+        flg::boundCommand(interfaces::RequireOfficeConnection(m_pDataFactory.get()),
                           "INSERT INTO qkh_StatusBD (" + columns + ") VALUES (" + marks +
                               ") ON CONFLICT (qsb_IdKontrahent) DO UPDATE SET " + updates,
                           values)
@@ -81,9 +80,7 @@ HRESULT CCoBazaStatus::PobierzStatusDate(long clientId, long* status, DATE* time
     if (!m_pDataFactory)
         return E_POINTER;
     return com::guarded([&]() -> HRESULT {
-        ComPtr<IDispatch> connection;
-        com::check(m_pDataFactory->GetDefaultConnection(connection.put()));
-        const auto rows = flg::boundCommand(ado::connectionOf(connection.get()),
+        const auto rows = flg::boundCommand(interfaces::RequireOfficeConnection(m_pDataFactory.get()),
                                             "SELECT qsb_Status,qsb_Czas FROM qkh_StatusBD WHERE qsb_IdKontrahent=?",
                                             {Variant(static_cast<std::int32_t>(clientId))})
                               ->execute();

@@ -1,6 +1,7 @@
 #include "plugins/clients/bulk/operacje.h"
 
 #include "interfaces/data.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/com/class_registry.h"
@@ -173,10 +174,11 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
         const bool active = activeOnly != VARIANT_FALSE;
         const std::int32_t user = restrictedUser(instance);
         if (clientData == VARIANT_FALSE) {
-            BackgroundRefresh::instance().start(instance, RequireOfficeConnection(instance, OfficeLink::own), active, user);
+            BackgroundRefresh::instance().start(
+                instance, interfaces::RequireOfficeConnection(instance, interfaces::OfficeLink::own), active, user);
             return S_OK;
         }
-        const auto office = RequireOfficeConnection(instance, OfficeLink::shared);
+        const auto office = interfaces::RequireOfficeConnection(instance);
         const auto clients = ReadClientLinks(*office, active, user);
         if (clients.empty())
             return S_OK;

@@ -8,6 +8,7 @@
 #include "controls/grid/choicecnt.h"
 #include "controls/views/textitemdelegate.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/format.h"
@@ -464,7 +465,7 @@ protected:
         const auto ticked = Engine().m_aIdentyfikatory;
         m_users->clear();
         try {
-            for (auto rows = RequireOfficeConnection(Engine().m_spInstance.get(), OfficeLink::shared)->execute(
+            for (auto rows = interfaces::RequireOfficeConnection(Engine().m_spInstance.get())->execute(
                      "SELECT quz_Id, quz_Imie, quz_Nazwisko, quz_Status FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie");
                  !rows->eof(); rows->moveNext()) {
                 auto& f = rows->fields();
@@ -660,7 +661,7 @@ private:
         combo->addItem("(dowolna)", kAnyId);
         combo->addItem("(brak)", kNoneId);
         try {
-            for (auto rows = RequireOfficeConnection(Engine().m_spInstance.get(), OfficeLink::shared)->execute(sql); !rows->eof(); rows->moveNext())
+            for (auto rows = interfaces::RequireOfficeConnection(Engine().m_spInstance.get())->execute(sql); !rows->eof(); rows->moveNext())
                 combo->addItem(qs(rows->fields()[1L].value().toText()),
                                rows->fields()[0L].value().converted(VT_I4).get<VT_I4>());
         } catch (const std::exception& e) {
@@ -833,7 +834,7 @@ private:
         case okZus: RunDeclarations(Engine(), &log, *this); break;
         case okLedger: RunLedger(Engine(), &log, *this); break;
         case okParameters: RunParameters(Engine(), &log, *this); break;
-        default: RunPersonnel(Engine(), RequireOfficeConnection(Engine().m_spInstance.get(), OfficeLink::shared), &log, *this); break;
+        default: RunPersonnel(Engine(), interfaces::RequireOfficeConnection(Engine().m_spInstance.get()), &log, *this); break;
         }
     }
 

@@ -9,6 +9,7 @@
 #include "interfaces/login.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/com/activation.h"
@@ -272,9 +273,7 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
         return ui::messageBox(this, text, "Bazy danych", MB_YESNO | MB_DEFBUTTON2) == IDYES;
     };
 
-    ComPtr<IDispatch> handle;
-    if (SUCCEEDED(ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(handle.put())))
-        m_pConnection = ado::connectionOf(handle.get());
+    m_pConnection = interfaces::OfficeConnectionIfAny(instance);
 
     // Without the task manager the schedule commands stay disabled; the rest of the view works.
     // Without a running scheduler the task is still kept, and the commands say it will not run.

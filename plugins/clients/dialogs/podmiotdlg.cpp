@@ -6,6 +6,7 @@
 #include "controls/cells/buddybtn.h"
 #include "controls/grid/basegrid.h"
 #include "framework/plugin/object/propertydlg.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/ado/recordset.h"
@@ -314,9 +315,8 @@ CPodmiotPP_Podstawowe::CPodmiotPP_Podstawowe(CCoPodmiot* client) : CPodmiotPage(
 
 void CPodmiotPP_Podstawowe::OnLoadData(CFlgDataExchange& dx)
 {
-    ComPtr<IDispatch> connection;
-    if (SUCCEEDED(m_pObject->DataFactory()->GetDefaultConnection(connection.put())))
-        FillUserCombo(ado::connectionOf(connection.get()), dx, IDC_PRACOWNIK, true);
+    if (const auto connection = interfaces::OfficeConnectionIfAny(m_pObject->DataFactory()))
+        FillUserCombo(connection, dx, IDC_PRACOWNIK, true);
     const auto row = ClientRow();
     DLX_Text(dx, IDC_OBSLUGA_OD, row, "qkh_ObslugaOd");
     DLX_Text(dx, IDC_OBSLUGA_DO, row, "qkh_ObslugaDo");
@@ -480,9 +480,8 @@ void CPodmiotPP_Grupy::SubclassControls()
 
 void CPodmiotPP_Grupy::OnLoadData(CFlgDataExchange& dx)
 {
-    ComPtr<IDispatch> connection;
-    if (SUCCEEDED(m_pObject->DataFactory()->GetDefaultConnection(connection.put())))
-        FillClientGroupCombo(ado::connectionOf(connection.get()), dx, IDC_GRUPA, false);
+    if (const auto connection = interfaces::OfficeConnectionIfAny(m_pObject->DataFactory()))
+        FillClientGroupCombo(connection, dx, IDC_GRUPA, false);
     DLX_CBIdent(dx, IDC_GRUPA, ClientRow(), "qkh_IdGrupa");
     LoadChecks();
 }

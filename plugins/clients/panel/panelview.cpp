@@ -5,6 +5,7 @@
 #include "interfaces/office.h"
 #include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
@@ -16,7 +17,6 @@
 #include "plugins/clients/common/dictionaries.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
-#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
@@ -147,7 +147,8 @@ std::optional<ClientHeader> readClientHeader(const std::shared_ptr<ado::Connecti
 }
 
 CKlienciTitleWnd::CKlienciTitleWnd(IFlgInstance* instance, QWidget* parent)
-    : CFlgTitleWnd(kPanelTitleTemplate, parent), m_pInstance(instance), m_pConnection(OfficeConnection(instance)),
+    : CFlgTitleWnd(kPanelTitleTemplate, parent), m_pInstance(instance),
+      m_pConnection(interfaces::OfficeConnectionIfAny(instance)),
       m_nClient(kNoneId), m_nUserRestriction(GetUserRestriction(instance))
 {
     registerTitleTemplate();

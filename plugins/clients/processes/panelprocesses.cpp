@@ -8,11 +8,11 @@
 #include "interfaces/data.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
-#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/processstate.h"
@@ -210,7 +210,7 @@ CKlientAtrybutyDlg::CKlientAtrybutyDlg(IFlgInstance* instance, QWidget* parent)
     : CFlgDialog(kPanelProcessesTemplate, parent), m_pInstance(instance), m_nClient(kNoneId)
 {
     registerPanelProcessesTemplate();
-    m_pConnection = OfficeConnection(instance);
+    m_pConnection = interfaces::OfficeConnectionIfAny(instance);
     SetColorWindowBkgnd(UINT(-1));
 }
 

@@ -7,6 +7,7 @@
 #include "controls/views/hyperlink.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/ui/menu.h"
@@ -289,9 +290,7 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
                         int(kProcessesTables.size()), instance, m_strSection.c_str());
     m_wndList.SetMainRecordset(m_pList);
     m_nUserRestriction = GetUserRestriction(instance);
-    com::ComPtr<IDispatch> handle;
-    if (SUCCEEDED(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetConnection(0, handle.put())))
-        m_pConnection = ado::connectionOf(handle.get());
+    m_pConnection = interfaces::OfficeConnectionIfAny(instance);
     onCommandRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](UINT id) { OnSetState(id); });
     onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](ui::CommandUpdate& update) {
         m_wndList.OnUpdateSvcCmds(update, FALSE);

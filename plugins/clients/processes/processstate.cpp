@@ -1,6 +1,7 @@
 #include "plugins/clients/processes/processstate.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/clients/common/helpers.h"
@@ -84,9 +85,7 @@ HRESULT CCoAtrybutStan::Ustaw(long year, long month, long clientId, long process
         if (FAILED(instance->CheckRight(kRightProcessState, &refusal)))
             return com::reportError(E_ACCESSDENIED, refusal.str(), IAtrybutStan::iid, clsid);
 
-        com::ComPtr<IDispatch> handle;
-        com::check(m_pDataFactory->GetDefaultConnection(handle.put()));
-        const auto connection = ado::connectionOf(handle.get());
+        const auto connection = interfaces::RequireOfficeConnection(m_pDataFactory.get());
 
         const auto kind = GetProcessPeriod(connection, processId);
         if (!kind)

@@ -2,6 +2,7 @@
 
 #include "interfaces/login.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/activation.h"
@@ -274,9 +275,7 @@ void CCoPodmiot::CheckDuplicate()
     std::string server = Text("qkh_Serwer");
     if (NormalizeServerName(server))
         fields["qkh_Serwer"].setValue(Variant(server));
-    ComPtr<IDispatch> connection;
-    com::check(DataFactory()->GetDefaultConnection(connection.put()));
-    flg::CFlgScalarQuery query(ado::connectionOf(connection.get()), ado::adInteger, -1);
+    flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), ado::adInteger, -1);
     // The stored server names were normalised the same way when they were written.
     const Variant other = query.Execute(
         "SELECT qkh_Id FROM qkh__Kontrahent WHERE upper(qkh_Serwer) = upper(?) AND upper(qkh_BazaPodmiotu) = upper(?)"
@@ -382,9 +381,7 @@ HRESULT CCoPodmiot::CanDelete()
         // The key, not the row: a delete may come to a record that was never read.
         Variant id;
         com::check(GetKey(&id));
-        ComPtr<IDispatch> connection;
-        com::check(DataFactory()->GetDefaultConnection(connection.put()));
-        flg::CFlgScalarQuery query(ado::connectionOf(connection.get()), ado::adInteger, -1);
+        flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), ado::adInteger, -1);
         const Variant logged =
             query.Execute("SELECT qrs_Id FROM qrp_RaportSzczegol WHERE qrs_IdKontrahent = ? LIMIT 1", {id});
         return logged.isEmpty() || logged.isNull() ? S_OK : E_CLIENT_IN_LOG;

@@ -4,6 +4,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/fill.h"
 #include "framework/plugin/object/propertydlg.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
 #include "platform/ui/message.h"
@@ -145,9 +146,8 @@ void CZadaniePP1::OnLoadData(CFlgDataExchange& dx)
 {
     const auto task = m_pObject->Rows(tdTask);
     controls::DLX_Text(dx, kContentEdit, task, "qzd_Tresc");
-    com::ComPtr<IDispatch> handle;
-    if (SUCCEEDED(m_pObject->DataFactory()->GetDefaultConnection(handle.put())))
-        controls::CB_FillRS(ado::connectionOf(handle.get()), dx, kPerformerBox,
+    if (const auto connection = interfaces::OfficeConnectionIfAny(m_pObject->DataFactory()))
+        controls::CB_FillRS(connection, dx, kPerformerBox,
                             "SELECT quz_Id, quz_Nazwisko, quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie",
                             {"quz_Id", "%1!ls! %2!ls!", {"quz_Nazwisko", "quz_Imie"}});
     controls::CB_FillLines(dx, kTaskTypeControl, "jednorazowe\nmiesięczne", "1\n0");
@@ -267,10 +267,7 @@ CZadaniePP2::CZadaniePP2(CCoZadanie* task) : CFlgObjectPropertyPage(task, kTaskP
 
 std::shared_ptr<ado::Connection> CZadaniePP2::Connection()
 {
-    com::ComPtr<IDispatch> handle;
-    if (FAILED(m_pObject->DataFactory()->GetDefaultConnection(handle.put())))
-        return nullptr;
-    return ado::connectionOf(handle.get());
+    return interfaces::OfficeConnectionIfAny(m_pObject->DataFactory());
 }
 
 void CZadaniePP2::FillStates(CFlgDataExchange& dx)

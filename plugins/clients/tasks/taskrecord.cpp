@@ -1,6 +1,7 @@
 #include "plugins/clients/tasks/taskrecord.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/clients/common/helpers.h"
@@ -20,13 +21,6 @@ constexpr FLG_DATA_DEF kTaskDefinitions[] = {
     {tdTask, 0, 0, "Zadanie", "qzd__Zadanie", "qzd_Id", "", "*", "", 0, 0},
     {tdClients, 1, 0, "Klienci", "qzd_ZadanieKh", "qzk_Id", "qzk_IdZadanie", "*,{qzk_Checked#adBoolean#1}", "", 0, 1},
 };
-
-std::shared_ptr<ado::Connection> defaultConnection(IFlgDataFactory* factory)
-{
-    com::ComPtr<IDispatch> handle;
-    com::check(factory->GetDefaultConnection(handle.put()));
-    return ado::connectionOf(handle.get());
-}
 
 // A mark that was never set counts as neither checked nor unchecked.
 bool isUnchecked(const Variant& mark)
@@ -100,7 +94,7 @@ HRESULT CCoZadanie::OnValidate()
         if (*process == kAnyId) {
             AddError(kTaskPageClients, kTaskProcessControl, "Proszę wybrać atrybut.", E_FAIL);
         } else if (*process != kNoneId) {
-            const auto connection = defaultConnection(DataFactory());
+            const auto connection = interfaces::RequireOfficeConnection(DataFactory());
             const auto period = GetProcessPeriod(connection, *process);
             if (*type == ttMonthly && period != ppMonthly)
                 AddError(kTaskPageClients, kTaskProcessControl, "Proszę wybrać atrybut miesięczny.", E_FAIL);
@@ -189,7 +183,7 @@ HRESULT CCoZadanieStan::Podaj(long taskId, long clientId, long year, long month,
     if (month < 1 || month > 12)
         return E_INVALIDARG;
     return com::guarded([&] {
-        flg::CFlgScalarQuery query(defaultConnection(m_pDataFactory.get()), ado::adBoolean, -1);
+        flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(m_pDataFactory.get()), ado::adBoolean, -1);
         const Variant value = query.Execute("SELECT qzs_Zrealizowane FROM qzd_ZadanieStan WHERE qzs_IdZadanie = ? "
                                             "AND qzs_IdKontrahent = ? AND qzs_Rok = ? AND qzs_Miesiac = ?",
                                             {Variant(std::int32_t(taskId)), Variant(std::int32_t(clientId)),
@@ -204,7 +198,7 @@ HRESULT CCoZadanieStan::Ustaw(long taskId, long clientId, long year, long month,
     if (!m_pDataFactory)
         return E_POINTER;
     return com::guarded([&]() -> HRESULT {
-        const auto connection = defaultConnection(m_pDataFactory.get());
+        const auto connection = interfaces::RequireOfficeConnection(m_pDataFactory.get());
         auto task = ado::Recordset::create();
         task->setCursorLocation(ado::adUseClient);
         task->open(*flg::boundCommand(connection,

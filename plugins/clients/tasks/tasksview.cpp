@@ -10,13 +10,13 @@
 #include "controls/views/hyperlink.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
-#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/wholenumber.h"
@@ -115,7 +115,7 @@ long initialPerformer(IFlgInstance* instance)
 CZadaniaFilterDlg::CZadaniaFilterDlg(IFlgInstance* instance, bool clientShown, QWidget* parent)
     : CFlgFilterDlg(kTasksFilterTemplate, parent),
       m_state(TaskFilterState::initial(initialPerformer(instance), workingYear(instance), OleDateTime::now())),
-      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(OfficeConnection(instance)),
+      m_bClientShown(clientShown), m_pInstance(instance), m_pConnection(interfaces::OfficeConnectionIfAny(instance)),
       m_nUserRestriction(GetUserRestriction(instance))
 {
     registerTasksTemplates();
@@ -261,7 +261,7 @@ bool CZadaniaFilterDlg::SaveState(IStream* stream)
 
 CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
     : CFlgGridView(service, frame, instance), m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
-      m_pConnection(OfficeConnection(instance)), m_nUserRestriction(GetUserRestriction(instance))
+      m_pConnection(interfaces::OfficeConnectionIfAny(instance)), m_nUserRestriction(GetUserRestriction(instance))
 {
     m_aItem[0].clsid = kZadanie.clsid;
     m_strSection = "Tarvik.Zadania";

@@ -5,10 +5,10 @@
 #include "controls/dialogs/fill.h"
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
+#include "interfaces/officeconnection.h"
 #include "platform/base/format.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
-#include "plugins/clients/common/officeconnection.h"
 #include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/filters/linklist.h"
 #include "platform/ui/menu.h"
@@ -89,7 +89,7 @@ CZadaniaWzorceFilterDlg::CZadaniaWzorceFilterDlg(IFlgInstance* instance, QWidget
 
 void CZadaniaWzorceFilterDlg::OnLoadData(controls::CFlgDataExchange& dx)
 {
-    const auto connection = OfficeConnection(m_pInstance.get());
+    const auto connection = interfaces::OfficeConnectionIfAny(m_pInstance.get());
     if (!connection)
         return;
     QWidget* performers = ui::dialogItem(this, kPerformerCombo);

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/clients/common/userrestriction.h"
@@ -64,13 +65,10 @@ std::vector<flg::CFlgLookupDlg::Column> CPodmiotLookupDlg::ListColumns()
 
 std::shared_ptr<ado::Recordset> CPodmiotLookupDlg::ListRows()
 {
-    com::ComPtr<IDispatch> connection;
-    com::check(com::ComPtr<IFlgInstance>(m_pLookup->Instance()).as<IFlgDataFactory>()->GetDefaultConnection(
-        connection.put()));
     std::string where = "qkh_Aktywny";
     AppendWhere(where, GetUserClientsWhere(m_nUser));
     auto rows = ado::Recordset::create();
-    auto command = flg::boundCommand(ado::connectionOf(connection.get()),
+    auto command = flg::boundCommand(interfaces::RequireOfficeConnection(m_pLookup->Instance()),
                                      "SELECT qkh_Id, qkh_NazwaPelna, qkh_Nazwa FROM qkh__Kontrahent WHERE " + where +
                                          " ORDER BY qkh_NazwaPelna",
                                      {});

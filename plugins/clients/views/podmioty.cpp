@@ -8,6 +8,7 @@
 #include "controls/views/hyperlink.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/format.h"
@@ -191,9 +192,7 @@ void fillDictionaryLink(QWidget* link, IFlgInstance* instance, const char* sql, 
     addLinkItem(link, TXT_DOWOLNA, kAnyId);
     addLinkItem(link, TXT_BRAK, kNoneId);
     try {
-        ComPtr<IDispatch> connection;
-        com::check(ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
-        const auto rows = ado::connectionOf(connection.get())->execute(sql);
+        const auto rows = interfaces::RequireOfficeConnection(instance)->execute(sql);
         for (; !rows->eof(); rows->moveNext())
             addLinkItem(link, rows->fields()[name].value().toText(), rows->fields()[id].value().converted(VT_I4).get<VT_I4>());
     } catch (const std::exception& e) {
@@ -474,9 +473,7 @@ void CPodmiotySvcView::AddSamples()
         return;
     try {
         flg::FlgWaitCursor wait;
-        ComPtr<IDispatch> connection;
-        com::check(ComPtr<IFlgInstance>(Instance()).as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
-        const int added = AddSampleClients(*ado::connectionOf(connection.get()));
+        const int added = AddSampleClients(*interfaces::RequireOfficeConnection(Instance()));
         if (added == 0) {
             Instance()->ShowTip("Przykładowi klienci są już dodani.", "", this);
             return;

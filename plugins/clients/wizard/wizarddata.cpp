@@ -1,6 +1,7 @@
 #include "plugins/clients/wizard/wizarddata.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/connection_string.h"
@@ -98,11 +99,9 @@ HRESULT CPodmiotWizData::ListUnregisteredDatabases()
 
         std::string server = m_strServer;
         NormalizeServerName(server);
-        ComPtr<IDispatch> connection;
-        com::check(ComPtr<IFlgInstance>(m_pInstance).as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
         // A client stored under "(local)" is on this computer's server too.
         std::set<std::string> registered;
-        const auto rows = flg::boundCommand(ado::connectionOf(connection.get()),
+        const auto rows = flg::boundCommand(interfaces::RequireOfficeConnection(m_pInstance.get()),
                                             "SELECT DISTINCT qkh_Serwer, qkh_BazaPodmiotu FROM qkh__Kontrahent", {})
                               ->execute();
         for (; !rows->eof(); rows->moveNext()) {

@@ -1,6 +1,7 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 
 #include "dbman/core/properties.h"
+#include "interfaces/officeconnection.h"
 #include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
@@ -83,9 +84,7 @@ HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL /*reset*/)
         com::check(info->get_CompanyName(&text));
         office_.fullName = text.str();
         com::check(info->get_UserId(&userId_));
-        com::ComPtr<IDispatch> connection;
-        com::check(instance_.as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
-        connection_ = ado::connectionOf(connection.get());
+        connection_ = interfaces::OfficeConnection(instance_.get());
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }

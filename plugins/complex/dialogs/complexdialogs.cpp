@@ -1,5 +1,6 @@
 #include "plugins/complex/dialogs/complexdialogs.h"
 
+#include "interfaces/officeconnection.h"
 #include "platform/ui/messagebox.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "plugins/complex/com/cocomplexupgrade.h"
@@ -111,9 +112,7 @@ WizardSession sessionOf(IUnknown* instance)
     session.office.database = text.str();
     com::check(info->get_CompanyName(&text));
     session.office.fullName = text.str();
-    com::ComPtr<IDispatch> connection;
-    com::check(session.instance.as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
-    session.connection = ado::connectionOf(connection.get());
+    session.connection = interfaces::RequireOfficeConnection(session.instance.get());
     session.onlyUser = restrictedUser(session.instance.get());
     return session;
 }

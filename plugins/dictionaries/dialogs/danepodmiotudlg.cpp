@@ -6,6 +6,7 @@
 #include "controls/dialogs/fill.h"
 #include "controls/views/hyperlink.h"
 #include "interfaces/login.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
@@ -78,7 +79,8 @@ std::string companyDatabaseName(CCoQvDanePodmiotu& company)
         const auto manager = creator.tryAs<IDbManager2>();
         if (!manager) return {};
         qx::com::Bstr name;
-        if (FAILED(manager->GetPdmName(qx::ado::wrapConnection(ObjectConnection(company)).get(), &name))) return {};
+        const auto connection = qx::ado::wrapConnection(interfaces::RequireOfficeConnection(company.DataFactory()));
+        if (FAILED(manager->GetPdmName(connection.get(), &name))) return {};
         return name.str();
     } catch (const qx::base::Error&) {
         return {};
@@ -136,7 +138,7 @@ void CDPPodstPage::onDestroy()
 
 void CDPPodstPage::OnLoadData(ctl::CFlgDataExchange& dx)
 {
-    const auto connection = ObjectConnection(*m_pCompany);
+    const auto connection = interfaces::RequireOfficeConnection(m_pCompany->DataFactory());
     ctl::CB_Fill(dx, kCtlWojewodztwo, dictionary(*connection, "SELECT qwoj_Id, qwoj_Nazwa FROM qsl_Wojewodztwo ORDER BY qwoj_Nazwa"),
                  {"qwoj_Id", "%1!ls!", {"qwoj_Nazwa"}});
     ctl::CB_Fill(dx, kCtlPanstwo, dictionary(*connection, "SELECT qpa_Id, qpa_Nazwa FROM qsl_Panstwo ORDER BY qpa_Nazwa"),

@@ -4,6 +4,7 @@
 #include "controls/dialogs/ddx.h"
 #include "controls/views/hyperlink.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/templates.h"
@@ -98,7 +99,7 @@ void CSlPersonelRightsPage::SubclassControls()
 void CSlPersonelRightsPage::Requery()
 {
     try {
-        const auto connection = ObjectConnection(*m_pUser);
+        const auto connection = interfaces::RequireOfficeConnection(m_pUser->DataFactory());
         if (m_nWhich == kUprawnienia) {
             m_list.SetRows(openRights(*connection,
                                 "SELECT qupr_Id, qupr_Modul, qupr_Nazwa FROM qpd_Uprawnienie ORDER BY qupr_Modul, qupr_Nazwa",

@@ -5,6 +5,7 @@
 #include "controls/views/hyperlink.h"
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/window.h"
@@ -94,11 +95,10 @@ IUnknown* CSlownikDlg::Factory() const { return m_pHost.get(); }
 std::shared_ptr<qx::ado::Recordset> CSlownikDlg::Rows()
 {
     if (!m_pConfig) return nullptr;
-    ComPtr<IDispatch> handle;
-    qx::com::check(m_pHost.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
+    const auto connection = interfaces::RequireOfficeConnection(m_pHost.get());
     auto rows = qx::ado::Recordset::create();
     rows->setCursorLocation(qx::ado::adUseClient);
-    rows->open(m_pConfig->sql, qx::ado::connectionOf(handle.get()), qx::ado::adOpenStatic, qx::ado::adLockReadOnly);
+    rows->open(m_pConfig->sql, connection, qx::ado::adOpenStatic, qx::ado::adLockReadOnly);
     rows->setActiveConnection(nullptr);
     return rows;
 }

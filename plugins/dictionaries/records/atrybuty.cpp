@@ -1,6 +1,7 @@
 #include "plugins/dictionaries/records/atrybuty.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/value_compare.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/common/operations.h"
@@ -67,8 +68,8 @@ HRESULT CCoQvSlAtrybuty::CanDelete()
         Variant key;
         GetKey(&key);
         if (key.isNull() || key.isEmpty()) return S_OK;
-        return IsReferenced(*ObjectConnection(*this), kProcessUsedBy, key.converted(VT_I4).get<VT_I4>()) ? kRecordInUse
-                                                                                                         : S_OK;
+        const auto connection = interfaces::RequireOfficeConnection(DataFactory());
+        return IsReferenced(*connection, kProcessUsedBy, key.converted(VT_I4).get<VT_I4>()) ? kRecordInUse : S_OK;
     });
 }
 
@@ -82,7 +83,7 @@ HRESULT CCoQvSlAtrybuty::OnNew(const Variant&)
 HRESULT CCoQvSlAtrybuty::OnLoad(const Variant& key)
 {
     return qx::com::guarded([&] {
-        qx::flg::CFlgScalarQuery query(ObjectConnection(*this), qx::ado::adInteger, -1);
+        qx::flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), qx::ado::adInteger, -1);
         const Variant highest = query.Execute("SELECT max(qst_Pozycja) FROM qsl_AtrybutStan WHERE qst_IdAtrybut = ?",
                                               {Variant(static_cast<std::int32_t>(key.converted(VT_I4).get<VT_I4>()))});
         if (!highest.isEmpty() && !highest.isNull()) m_nNextPosition = highest.converted(VT_I4).get<VT_I4>() + 1;
@@ -99,7 +100,7 @@ HRESULT CCoQvSlAtrybuty::OnValidate()
     return qx::com::guarded([&]() -> HRESULT {
         if (SUCCEEDED(CheckName("qat_Nazwa", kDlgAtrybut, kCtlNazwa, "Proszę podać nazwę.", kAtrybut, E_FAIL))) {
             const std::string name = Trimmed(TextOf(*this, kAtrybut, "qat_Nazwa"));
-            qx::flg::CFlgScalarQuery query(ObjectConnection(*this), qx::ado::adInteger, -1);
+            qx::flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), qx::ado::adInteger, -1);
             const auto key = static_cast<std::int32_t>(LongOf(*this, kAtrybut, "qat_Id"));
             if (!query.Execute("SELECT qat_Id FROM qsl_Atrybut WHERE qat_Nazwa = ? AND qat_Id <> ? LIMIT 1",
                                {Variant(name), Variant(key)})
@@ -196,7 +197,8 @@ HRESULT CCoQvSlAtrybuty::DeleteState(long key)
 {
     return qx::com::guarded([&]() -> HRESULT {
         // A state not saved yet has a temporary key below 1 and no client can have it.
-        if (key > 0 && IsReferenced(*ObjectConnection(*this), kStateUsedBy, key)) return kRecordInUse;
+        if (key > 0 && IsReferenced(*interfaces::RequireOfficeConnection(DataFactory()), kStateUsedBy, key))
+            return kRecordInUse;
         return DeleteRow(kStany, Variant(static_cast<std::int32_t>(key)));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "controls/core/idnumbers.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/com/com_error.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
@@ -218,7 +219,7 @@ HRESULT CCoQvDanePodmiotu::Wojewodztwo(Bstr* value)
     return qx::com::guarded([&]() -> HRESULT {
         const Variant id = Rows(kDanePodmiotu)->fields()["qpd_IdWojewodztwo"].value();
         if (id.isNull() || id.isEmpty()) return S_FALSE;
-        qx::flg::CFlgScalarQuery query(ObjectConnection(*this), qx::ado::adVarChar, 255);
+        qx::flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), qx::ado::adVarChar, 255);
         const Variant name = query.Execute("SELECT qwoj_Nazwa FROM qsl_Wojewodztwo WHERE qwoj_Id = ?",
                                            {Variant(static_cast<std::int32_t>(id.converted(VT_I4).get<VT_I4>()))});
         if (name.isEmpty() || name.isNull()) return S_FALSE;

@@ -1,6 +1,7 @@
 #include "plugins/dictionaries/records/gmina.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/dictionaries/common/classes.h"
@@ -95,17 +96,12 @@ void CCoQvGminaLookup::FillResultRow(qx::ado::Recordset& source)
 
 std::shared_ptr<qx::ado::Recordset> CCoQvGminaLookup::Communes()
 {
-    IFlgInstance* instance = Instance();
-    if (!instance) qx::com::throwComError(E_POINTER);
-    qx::com::ComPtr<IFlgDataFactory> factory;
-    qx::com::check(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid()));
-    qx::com::ComPtr<IDispatch> handle;
-    qx::com::check(factory->GetDefaultConnection(handle.put()));
+    const auto connection = interfaces::RequireOfficeConnection(Instance());
     auto rows = qx::ado::Recordset::create();
     rows->setCursorLocation(qx::ado::adUseClient);
     rows->open("SELECT qgm_Id, qgm_KodGUS, qgm_Nazwa, qgm_Powiat, " + CommuneTypeSql() +
                    " AS Typ FROM qsl_Gmina ORDER BY qgm_KodGUS",
-               qx::ado::connectionOf(handle.get()), qx::ado::adOpenStatic, qx::ado::adLockReadOnly);
+               connection, qx::ado::adOpenStatic, qx::ado::adLockReadOnly);
     rows->setActiveConnection(nullptr);
     return rows;
 }

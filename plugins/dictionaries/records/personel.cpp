@@ -2,6 +2,7 @@
 
 #include "interfaces/login.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/com/com_error.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/personeldlg.h"
@@ -144,7 +145,8 @@ HRESULT CCoQvSlPersonel::OnValidate()
             sql += " AND quz_Id <> ?";
             inputs.push_back(static_cast<std::int32_t>(LongOf(*this, kPersonel, "quz_Id")));
         }
-        if (!qx::flg::boundCommand(ObjectConnection(*this), sql + " LIMIT 1", inputs)->execute()->eof()) {
+        const auto connection = interfaces::RequireOfficeConnection(DataFactory());
+        if (!qx::flg::boundCommand(connection, sql + " LIMIT 1", inputs)->execute()->eof()) {
             AddError(kDlgPersonel, kCtlNazwisko, "Użytkownik o podanym imieniu i nazwisku już istnieje.", E_FAIL);
             return E_FAIL;
         }

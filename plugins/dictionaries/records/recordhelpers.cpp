@@ -1,6 +1,7 @@
 #include "plugins/dictionaries/records/recordhelpers.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/identifier.h"
 #include "platform/com/com_error.h"
@@ -36,15 +37,6 @@ void SetColumn(qx::flg::CComFlgObject& object, long definition, const char* colu
     rows->update();
 }
 
-std::shared_ptr<qx::ado::Connection> ObjectConnection(qx::flg::CComFlgObject& object)
-{
-    IFlgDataFactory* factory = object.DataFactory();
-    if (!factory) qx::com::throwComError(E_POINTER);
-    qx::com::ComPtr<IDispatch> handle;
-    qx::com::check(factory->GetDefaultConnection(handle.put()));
-    return qx::ado::connectionOf(handle.get());
-}
-
 long LoggedInUserId(IUnknown* host)
 {
     if (!host) return 0;
@@ -72,7 +64,8 @@ HRESULT CheckUniqueText(qx::flg::CComFlgObject& object, const char* column, long
             inputs.push_back(static_cast<std::int32_t>(LongOf(object, definition, def->szKey)));
         }
         sql += " LIMIT 1";
-        if (qx::flg::boundCommand(ObjectConnection(object), sql, inputs)->execute()->eof()) return S_OK;
+        const auto connection = interfaces::RequireOfficeConnection(object.DataFactory());
+        if (qx::flg::boundCommand(connection, sql, inputs)->execute()->eof()) return S_OK;
         object.AddError(dialog, control, message, failure);
         return failure;
     });

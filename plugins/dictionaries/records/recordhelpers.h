@@ -22,9 +22,6 @@ long LongOf(qx::flg::CComFlgObject& object, long definition, const char* column)
 // Writes a value into a column of the current row of a definition.
 void SetColumn(qx::flg::CComFlgObject& object, long definition, const char* column, const qx::com::Variant& value);
 
-// The record's main connection; throws when the record has none.
-std::shared_ptr<qx::ado::Connection> ObjectConnection(qx::flg::CComFlgObject& object);
-
 // The program user of the host's login; 0 when the host tells none.
 long LoggedInUserId(IUnknown* host);
 

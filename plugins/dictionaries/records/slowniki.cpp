@@ -1,6 +1,7 @@
 #include "plugins/dictionaries/records/slowniki.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/identifier.h"
 #include "platform/base/textcase.h"
 #include "plugins/dictionaries/common/classes.h"
@@ -48,7 +49,7 @@ HRESULT CCoQvSlownikNazw::OnValidate()
                                 qx::ado::quotedObjectName(m_dictionary.nameColumn) + " = ? AND " +
                                 qx::ado::quotedObjectName(def.szKey) + " <> ? LIMIT 1";
         const auto key = static_cast<std::int32_t>(LongOf(*this, 0, def.szKey));
-        qx::flg::CFlgScalarQuery query(ObjectConnection(*this), qx::ado::adInteger, -1);
+        qx::flg::CFlgScalarQuery query(interfaces::RequireOfficeConnection(DataFactory()), qx::ado::adInteger, -1);
         if (!query.Execute(sql, {Variant(name), Variant(key)}).isEmpty())
             AddError(m_dictionary.dialog, kCtlNazwa, m_dictionary.duplicateMessage, E_FAIL);
         return S_OK;
@@ -61,9 +62,8 @@ HRESULT CCoQvSlownikNazw::CanDelete()
         Variant key;
         GetKey(&key);
         if (key.isNull() || key.isEmpty() || m_dictionary.usedBy.empty()) return S_OK;
-        return IsReferenced(*ObjectConnection(*this), m_dictionary.usedBy, key.converted(VT_I4).get<VT_I4>())
-                   ? kRecordInUse
-                   : S_OK;
+        const auto connection = interfaces::RequireOfficeConnection(DataFactory());
+        return IsReferenced(*connection, m_dictionary.usedBy, key.converted(VT_I4).get<VT_I4>()) ? kRecordInUse : S_OK;
     });
 }
 

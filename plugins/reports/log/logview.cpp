@@ -6,6 +6,7 @@
 #include "controls/views/combohyperlink.h"
 #include "controls/views/hyperlink.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -167,12 +168,11 @@ void CRaportyFilterDlg::FillUsers()
     ui::sendMessage(link, controls::LB_RESETCONTENT, 0, 0);
     addEntry(link, "(dowolny)", kAnyUser);
     try {
-        com::ComPtr<IDispatch> handle;
-        com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
+        const auto connection = interfaces::RequireOfficeConnection(m_pInstance.get());
         auto users = ado::Recordset::create();
         users->setCursorLocation(ado::adUseClient);
         users->open("SELECT quz_Id,quz_Nazwisko,quz_Imie FROM qpd_Uzytkownik ORDER BY quz_Nazwisko,quz_Imie",
-                    ado::connectionOf(handle.get()), ado::adOpenStatic, ado::adLockReadOnly);
+                    connection, ado::adOpenStatic, ado::adLockReadOnly);
         for (; !users->eof(); users->moveNext()) {
             auto& f = users->fields();
             addEntry(link, f["quz_Nazwisko"].value().toText() + " " + f["quz_Imie"].value().toText(),
@@ -381,9 +381,7 @@ void CRaportySvcView::RefreshData()
 void CRaportySvcView::MarkInterrupted()
 {
     try {
-        com::ComPtr<IDispatch> handle;
-        com::check(com::ComPtr<IFlgInstance>(Instance()).as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
-        MarkInterruptedOperations(ado::connectionOf(handle.get()));
+        MarkInterruptedOperations(interfaces::RequireOfficeConnection(Instance()));
     } catch (const base::Error& e) {
         qWarning("Nie można oznaczyć przerwanych operacji w dzienniku: %s", e.what());
     }

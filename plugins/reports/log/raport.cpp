@@ -1,6 +1,7 @@
 #include "plugins/reports/log/raport.h"
 
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/reports/common/classes.h"
@@ -83,9 +84,7 @@ HRESULT CCoRaport::Init(IUnknown* instance)
         com::ComPtr<IFlgDataFactory> factory;
         if (FAILED(instance->QueryInterface(IFlgDataFactory::iid, factory.putVoid())))
             return E_POINTER;
-        com::ComPtr<IDispatch> connection;
-        com::check(factory->GetDefaultConnection(connection.put()));
-        m_pConnection = ado::connectionOf(connection.get());
+        m_pConnection = interfaces::OfficeConnection(factory.get());
         m_pFactory = factory;
         long id = kNoLogUser;
         if (const auto login = factory.tryAs<IFlgLoginInfo>())

@@ -4,6 +4,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "framework/plugin/object/comflgobject.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ui/window.h"
 #include "plugins/reports/common/classes.h"
@@ -114,10 +115,10 @@ void CRaportDlg::OnLoadData(controls::CFlgDataExchange& dx)
     std::string user;
     try {
         const Variant id = entry->fields()["qrp_IdUzytkownik"].value();
-        com::ComPtr<IDispatch> handle;
-        if (id.vt() == VT_I4 && m_pObject->DataFactory() &&
-            SUCCEEDED(m_pObject->DataFactory()->GetDefaultConnection(handle.put()))) {
-            flg::CFlgScalarQuery name(ado::connectionOf(handle.get()), ado::adVarChar, 101);
+        const auto connection =
+            id.vt() == VT_I4 ? interfaces::OfficeConnectionIfAny(m_pObject->DataFactory()) : nullptr;
+        if (connection) {
+            flg::CFlgScalarQuery name(connection, ado::adVarChar, 101);
             const Variant found =
                 name.Execute("SELECT quz_Nazwisko || ' ' || quz_Imie FROM qpd_Uzytkownik WHERE quz_Id=?", {id});
             if (found.vt() == VT_BSTR)

@@ -2,6 +2,7 @@
 
 #include "controls/cells/datedialogs.h"
 #include "controls/core/dateonly.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/reports/common/classes.h"
@@ -73,13 +74,6 @@ const std::vector<controls::CVelColInfo>& allClientsColumns()
     return columns;
     }();
     return columns;
-}
-
-std::shared_ptr<ado::Connection> officeConnection(IFlgInstance* instance)
-{
-    com::ComPtr<IDispatch> connection;
-    com::check(com::ComPtr<IFlgInstance>(instance).as<IFlgDataFactory>()->GetConnection(0, connection.put()));
-    return ado::connectionOf(connection.get());
 }
 
 // Runs a computation, its failure as a code and a text.
@@ -183,7 +177,8 @@ HRESULT CZestRozliczeniaKlientaSvcView::Compute(std::string& error)
         const auto month = settlementMonth(m_wndFilter.Month());
         if (!month)
             throw base::Error(E_INVALIDARG, "Nieprawidłowy miesiąc rozliczenia.");
-        computeOneClient(*m_pResult, officeConnection(Instance()), m_wndFilter.Client(), *month, *this);
+        const auto office = interfaces::RequireOfficeConnection(Instance());
+        computeOneClient(*m_pResult, office, m_wndFilter.Client(), *month, *this);
     });
 }
 
@@ -215,7 +210,8 @@ HRESULT CZestRozliczeniaOgolneSvcView::Compute(std::string& error)
         const auto month = settlementMonth(m_wndFilter.Month());
         if (!month)
             throw base::Error(E_INVALIDARG, "Nieprawidłowy miesiąc rozliczenia.");
-        computeAllClients(*m_pResult, officeConnection(Instance()), m_userRestriction, *month, *this);
+        const auto office = interfaces::RequireOfficeConnection(Instance());
+        computeAllClients(*m_pResult, office, m_userRestriction, *month, *this);
     });
 }
 

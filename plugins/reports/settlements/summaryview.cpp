@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "framework/plugin/service/flgutil.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_error.h"
@@ -49,9 +50,7 @@ CZestFilterDlg::CZestFilterDlg(IFlgInstance* instance, const controls::ZEST_PARA
     controls::CopyDefParams(m_params, params, count);
     if (!instance)
         throw base::Error(E_POINTER, "Zestawienie nie ma gospodarza.");
-    com::ComPtr<IDispatch> connection;
-    com::check(m_pInstance.as<IFlgDataFactory>()->GetDefaultConnection(connection.put()));
-    m_wndParams.m_pConnection = ado::connectionOf(connection.get());
+    m_wndParams.m_pConnection = interfaces::RequireOfficeConnection(instance);
     m_wndParams.m_pInstance = com::ComPtr<IUnknown>(instance);
     m_wndParams.m_pParams = &m_params;
 }
