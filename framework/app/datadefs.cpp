@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
 
 namespace qx::app {
 
@@ -259,6 +261,65 @@ SelectPieces selectOf(IFlgDataSetup* object, long n)
     return result;
 }
 
+// A record as it was when a text was built from it: the text holds while every field is the same.
+class RecordCopy {
+public:
+    explicit RecordCopy(const FLG_DATA_DEF& record)
+        : numbers_{record.nIndex, record.nKind, record.nParent, record.bDeferred, record.bLinkInChild}
+    {
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            if (const char* text = textsOf(record)[i]) texts_[i] = text;
+    }
+    bool same(const FLG_DATA_DEF& record) const
+    {
+        if (numbers_ != std::array{record.nIndex, record.nKind, record.nParent, record.bDeferred, record.bLinkInChild})
+            return false;
+        const auto texts = textsOf(record);
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            if (texts_[i].has_value() != (texts[i] != nullptr) || (texts[i] && *texts_[i] != texts[i])) return false;
+        return true;
+    }
+
+private:
+    static std::array<const char*, 6> textsOf(const FLG_DATA_DEF& r)
+    {
+        return {r.szName, r.szTable, r.szKey, r.szLink, r.szColumns, r.szWhere};
+    }
+    std::array<std::int32_t, 5> numbers_;
+    std::array<std::optional<std::string>, 6> texts_;
+};
+
+// Objects read the same definitions again and again: the SELECT pieces of a definition are kept with
+// copies of the records they were built from (the definition, its parent, grandparent and root), so
+// that a record changed in place, or another object's record at the same address, is built anew.
+const SelectPieces& cachedSelectOf(IFlgDataSetup* object, long n)
+{
+    struct Built {
+        std::array<RecordCopy, 4> records;
+        SelectPieces pieces;
+    };
+    // Definitions are a program's fixed data: the bound only stops records made on the fly piling up.
+    constexpr std::size_t kCachedTexts = 1024;
+    thread_local std::unordered_map<const FLG_DATA_DEF*, Built> cache;
+    const FLG_DATA_DEF& r = definitionAt(object, n);
+    const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+    const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
+    const FLG_DATA_DEF& root = definitionAt(object, 0);
+    const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &g, &root};
+    const auto found = cache.find(&r);
+    if (found != cache.end()) {
+        const auto& copies = found->second.records;
+        if (std::equal(copies.begin(), copies.end(), records.begin(),
+                       [](const RecordCopy& copy, const FLG_DATA_DEF* record) { return copy.same(*record); }))
+            return found->second.pieces;
+        cache.erase(found);
+    }
+    SelectPieces pieces = selectOf(object, n);
+    if (cache.size() >= kCachedTexts) cache.clear();
+    Built built{{RecordCopy(r), RecordCopy(p), RecordCopy(g), RecordCopy(root)}, std::move(pieces)};
+    return cache.emplace(&r, std::move(built)).first->second.pieces;
+}
+
 std::string keyText(std::int32_t rootKey) { return std::to_string(rootKey); }
 
 std::string SelectPieces::with(std::string_view key) const
@@ -289,7 +350,7 @@ HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std
 {
     if (!object) return E_INVALIDARG;
     return build(source, [&] {
-        const SelectPieces pieces = selectOf(object, n);
+        const SelectPieces& pieces = cachedSelectOf(object, n);
         statement = pieces.with(kKeyParameter);
         return pieces.with(keyText(rootKey));
     });
