@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <cstring>
 #include <unordered_map>
 
 namespace qx::app {
@@ -264,39 +264,51 @@ SelectPieces selectOf(IFlgDataSetup* object, long n)
 // A record as it was when a text was built from it: the text holds while every field is the same.
 class RecordCopy {
 public:
-    explicit RecordCopy(const FLG_DATA_DEF& record)
-        : numbers_{record.nIndex, record.nKind, record.nParent, record.bDeferred, record.bLinkInChild}
+    explicit RecordCopy(const FLG_DATA_DEF& record) : numbers_(numbersOf(record))
     {
-        for (std::size_t i = 0; i < texts_.size(); ++i)
-            if (const char* text = textsOf(record)[i]) texts_[i] = text;
+        const auto texts = textsOf(record);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            isNull_[i] = texts[i] == nullptr;
+            texts_[i] = texts[i] ? texts[i] : "";
+        }
     }
     bool same(const FLG_DATA_DEF& record) const
     {
-        if (numbers_ != std::array{record.nIndex, record.nKind, record.nParent, record.bDeferred, record.bLinkInChild})
-            return false;
+        if (numbers_ != numbersOf(record)) return false;
         const auto texts = textsOf(record);
-        for (std::size_t i = 0; i < texts_.size(); ++i)
-            if (texts_[i].has_value() != (texts[i] != nullptr) || (texts[i] && *texts_[i] != texts[i])) return false;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i] ? isNull_[i] || std::strcmp(texts_[i].c_str(), texts[i]) != 0 : !isNull_[i]) return false;
         return true;
     }
 
 private:
+    static std::array<std::int32_t, 5> numbersOf(const FLG_DATA_DEF& r)
+    {
+        return {r.nIndex, r.nKind, r.nParent, r.bDeferred, r.bLinkInChild};
+    }
     static std::array<const char*, 6> textsOf(const FLG_DATA_DEF& r)
     {
         return {r.szName, r.szTable, r.szKey, r.szLink, r.szColumns, r.szWhere};
     }
     std::array<std::int32_t, 5> numbers_;
-    std::array<std::optional<std::string>, 6> texts_;
+    std::array<std::string, 6> texts_;
+    std::array<bool, 6> isNull_;
 };
 
-// Objects read the same definitions again and again: the SELECT pieces of a definition are kept with
+// The pieces of a definition's SELECT and its statement with the key as a parameter.
+struct SelectTexts {
+    SelectPieces pieces;
+    std::string statement;
+};
+
+// Objects read the same definitions again and again: the SELECT texts of a definition are kept with
 // copies of the records they were built from (the definition, its parent, grandparent and root), so
 // that a record changed in place, or another object's record at the same address, is built anew.
-const SelectPieces& cachedSelectOf(IFlgDataSetup* object, long n)
+const SelectTexts& cachedSelectOf(IFlgDataSetup* object, long n)
 {
     struct Built {
         std::array<RecordCopy, 4> records;
-        SelectPieces pieces;
+        SelectTexts texts;
     };
     // Definitions are a program's fixed data: the bound only stops records made on the fly piling up.
     constexpr std::size_t kCachedTexts = 1024;
@@ -311,13 +323,14 @@ const SelectPieces& cachedSelectOf(IFlgDataSetup* object, long n)
         const auto& copies = found->second.records;
         if (std::equal(copies.begin(), copies.end(), records.begin(),
                        [](const RecordCopy& copy, const FLG_DATA_DEF* record) { return copy.same(*record); }))
-            return found->second.pieces;
+            return found->second.texts;
         cache.erase(found);
     }
     SelectPieces pieces = selectOf(object, n);
+    std::string statement = pieces.with(kKeyParameter);
     if (cache.size() >= kCachedTexts) cache.clear();
-    Built built{{RecordCopy(r), RecordCopy(p), RecordCopy(g), RecordCopy(root)}, std::move(pieces)};
-    return cache.emplace(&r, std::move(built)).first->second.pieces;
+    Built built{{RecordCopy(r), RecordCopy(p), RecordCopy(g), RecordCopy(root)}, {std::move(pieces), std::move(statement)}};
+    return cache.emplace(&r, std::move(built)).first->second.texts;
 }
 
 std::string keyText(std::int32_t rootKey) { return std::to_string(rootKey); }
@@ -350,9 +363,9 @@ HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std
 {
     if (!object) return E_INVALIDARG;
     return build(source, [&] {
-        const SelectPieces& pieces = cachedSelectOf(object, n);
-        statement = pieces.with(kKeyParameter);
-        return pieces.with(keyText(rootKey));
+        const SelectTexts& texts = cachedSelectOf(object, n);
+        statement = texts.statement;
+        return texts.pieces.with(keyText(rootKey));
     });
 }
 
