@@ -306,7 +306,11 @@ struct SelectTexts {
 // that a record changed in place, or another object's record at the same address, is built anew.
 const SelectTexts& cachedSelectOf(IFlgDataSetup* object, long n)
 {
+    // A record often stands in several places (the root is its own parent): each place names the
+    // first place of its record, whose copy alone is compared.
+    using Places = std::array<std::size_t, 4>;
     struct Built {
+        Places places;
         std::array<RecordCopy, 4> records;
         SelectTexts texts;
     };
@@ -318,18 +322,23 @@ const SelectTexts& cachedSelectOf(IFlgDataSetup* object, long n)
     const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
     const FLG_DATA_DEF& root = definitionAt(object, 0);
     const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &g, &root};
+    Places places;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        places[i] = static_cast<std::size_t>(std::find(records.begin(), records.end(), records[i]) - records.begin());
     const auto found = cache.find(&r);
     if (found != cache.end()) {
-        const auto& copies = found->second.records;
-        if (std::equal(copies.begin(), copies.end(), records.begin(),
-                       [](const RecordCopy& copy, const FLG_DATA_DEF* record) { return copy.same(*record); }))
-            return found->second.texts;
+        const Built& built = found->second;
+        bool same = built.places == places;
+        for (std::size_t i = 0; same && i < records.size(); ++i)
+            same = places[i] != i || built.records[i].same(*records[i]);
+        if (same) return built.texts;
         cache.erase(found);
     }
     SelectPieces pieces = selectOf(object, n);
     std::string statement = pieces.with(kKeyParameter);
     if (cache.size() >= kCachedTexts) cache.clear();
-    Built built{{RecordCopy(r), RecordCopy(p), RecordCopy(g), RecordCopy(root)}, {std::move(pieces), std::move(statement)}};
+    Built built{places, {RecordCopy(r), RecordCopy(p), RecordCopy(g), RecordCopy(root)},
+                {std::move(pieces), std::move(statement)}};
     return cache.emplace(&r, std::move(built)).first->second.texts;
 }
 
