@@ -162,8 +162,20 @@ TEST(RecordsetValues, FieldsOfOneNewRecordsetAreItsOwn)
     EXPECT_EQ(Recordset::create()->fields().count(), 0);
     EXPECT_EQ(testing::failureClass([&] { second->open(); }), ErrorClass::IllegalOperation);
     second->fields().append("nazwa", adVarChar, 20);
+    // One made like another shares its fields until either changes them, and never its rows.
+    auto like = Recordset::createLike(*second);
+    like->fields().append("opis", adLongVarChar);
+    EXPECT_EQ(second->fields().count(), 1);
+    auto same = Recordset::createLike(*second);
     first->open();
     second->open();
+    EXPECT_EQ(testing::failureClass([&] { Recordset::createLike(*second); }), ErrorClass::ObjectOpen);
+    second->addNew();
+    second->update();
+    same->open();
+    EXPECT_EQ(same->recordCount(), 0);
+    EXPECT_EQ(same->fields()[0L].definedSize(), 20);
+    EXPECT_EQ(like->fields().count(), 2);
     EXPECT_EQ(first->fields()[0L].name(), "kod");
     EXPECT_EQ(second->fields()[0L].name(), "nazwa");
 }
