@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <unordered_map>
 
 namespace qx::app {
 
@@ -259,6 +261,87 @@ SelectPieces selectOf(IFlgDataSetup* object, long n)
     return result;
 }
 
+// A record as it was when a text was built from it: the text holds while every field is the same.
+class RecordCopy {
+public:
+    explicit RecordCopy(const FLG_DATA_DEF& record) : numbers_(numbersOf(record))
+    {
+        const auto texts = textsOf(record);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            isNull_[i] = texts[i] == nullptr;
+            texts_[i] = texts[i] ? texts[i] : "";
+        }
+    }
+    bool same(const FLG_DATA_DEF& record) const
+    {
+        if (numbers_ != numbersOf(record)) return false;
+        const auto texts = textsOf(record);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i] ? isNull_[i] || std::strcmp(texts_[i].c_str(), texts[i]) != 0 : !isNull_[i]) return false;
+        return true;
+    }
+
+private:
+    static std::array<std::int32_t, 5> numbersOf(const FLG_DATA_DEF& r)
+    {
+        return {r.nIndex, r.nKind, r.nParent, r.bDeferred, r.bLinkInChild};
+    }
+    static std::array<const char*, 6> textsOf(const FLG_DATA_DEF& r)
+    {
+        return {r.szName, r.szTable, r.szKey, r.szLink, r.szColumns, r.szWhere};
+    }
+    std::array<std::int32_t, 5> numbers_;
+    std::array<std::string, 6> texts_;
+    std::array<bool, 6> isNull_;
+};
+
+// The pieces of a definition's SELECT and its statement with the key as a parameter.
+struct SelectTexts {
+    SelectPieces pieces;
+    std::string statement;
+};
+
+// Objects read the same definitions again and again: the SELECT texts of a definition are kept with
+// copies of the records they were built from (the definition, its parent, grandparent and root), so
+// that a record changed in place, or another object's record at the same address, is built anew.
+const SelectTexts& cachedSelectOf(IFlgDataSetup* object, long n)
+{
+    // A record often stands in several places (the root is its own parent): each place names the
+    // first place of its record, whose copy alone is compared.
+    using Places = std::array<std::size_t, 4>;
+    struct Built {
+        Places places;
+        std::array<RecordCopy, 4> records;
+        SelectTexts texts;
+    };
+    // Definitions are a program's fixed data: the bound only stops records made on the fly piling up.
+    constexpr std::size_t kCachedTexts = 1024;
+    thread_local std::unordered_map<const FLG_DATA_DEF*, Built> cache;
+    const FLG_DATA_DEF& r = definitionAt(object, n);
+    const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
+    const FLG_DATA_DEF& g = definitionAt(object, p.nParent);
+    const FLG_DATA_DEF& root = definitionAt(object, 0);
+    const std::array<const FLG_DATA_DEF*, 4> records{&r, &p, &g, &root};
+    Places places;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        places[i] = static_cast<std::size_t>(std::find(records.begin(), records.end(), records[i]) - records.begin());
+    const auto found = cache.find(&r);
+    if (found != cache.end()) {
+        const Built& built = found->second;
+        bool same = built.places == places;
+        for (std::size_t i = 0; same && i < records.size(); ++i)
+            same = places[i] != i || built.records[i].same(*records[i]);
+        if (same) return built.texts;
+        cache.erase(found);
+    }
+    SelectPieces pieces = selectOf(object, n);
+    std::string statement = pieces.with(kKeyParameter);
+    if (cache.size() >= kCachedTexts) cache.clear();
+    Built built{places, {RecordCopy(r), RecordCopy(p), RecordCopy(g), RecordCopy(root)},
+                {std::move(pieces), std::move(statement)}};
+    return cache.emplace(&r, std::move(built)).first->second.texts;
+}
+
 std::string keyText(std::int32_t rootKey) { return std::to_string(rootKey); }
 
 std::string SelectPieces::with(std::string_view key) const
@@ -289,9 +372,9 @@ HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std
 {
     if (!object) return E_INVALIDARG;
     return build(source, [&] {
-        const SelectPieces pieces = selectOf(object, n);
-        statement = pieces.with(kKeyParameter);
-        return pieces.with(keyText(rootKey));
+        const SelectTexts& texts = cachedSelectOf(object, n);
+        statement = texts.statement;
+        return texts.pieces.with(keyText(rootKey));
     });
 }
 

@@ -8,6 +8,8 @@
 #include "platform/base/error.h"
 #include "platform/com/com_error.h"
 
+#include <unordered_map>
+
 namespace qx::app {
 
 namespace {
@@ -24,8 +26,6 @@ std::shared_ptr<qx::ado::Connection> requireConnection(const std::shared_ptr<qx:
 void defineWorkingFields(qx::ado::Recordset& read, qx::ado::Recordset& working, std::vector<FLG_EXTRA_FIELD>& extras)
 {
     auto& source = read.fields();
-    auto& target = working.fields();
-    while (target.count() > 0) target.remove(target.count() - 1);
     const long readCount = source.count();
     const long total = readCount + static_cast<long>(extras.size());
     long readPlaced = 0;
@@ -46,46 +46,111 @@ void defineWorkingFields(qx::ado::Recordset& read, qx::ado::Recordset& working, 
             definitions.push_back({info.name, info.type, info.definedSize, info.attributes | kFieldIsNullable});
         }
     }
-    target.append(std::move(definitions));
+    working.fields().append(std::move(definitions));
 }
 
-void copyRows(qx::ado::Recordset& read, qx::ado::Recordset& working, const std::vector<FLG_EXTRA_FIELD>& extras)
+// Each working field takes the read field at its place; the extra fields, and identifiers the
+// working copy must not carry over, stay empty.
+std::vector<std::size_t> sourceFieldsOf(qx::ado::Recordset& read, qx::ado::Recordset& working,
+                                        const std::vector<FLG_EXTRA_FIELD>& extras)
 {
-    if (!(working.bof() && working.eof())) {
-        working.moveFirst();
-        while (!working.eof()) {
-            working.deleteRecords(qx::ado::adAffectCurrent);
-            working.moveNext();
-        }
-    }
-    if (read.bof() && read.eof()) return;
     auto& source = read.fields();
-    auto& target = working.fields();
-    const bool withExtras = source.count() != target.count();
-    for (read.moveFirst(); !read.eof(); read.moveNext()) {
-        working.addNew();
-        long k = 0;
-        for (long i = 0; i < target.count(); ++i) {
-            const auto placedBefore = static_cast<std::size_t>(i - k);
-            if (withExtras && placedBefore < extras.size() && extras[placedBefore].position == i) continue;
-            auto& field = source[k++];
-            if (field.type() != qx::ado::adGUID) target[i].setValue(field.value());
+    const long count = working.fields().count();
+    const bool withExtras = source.count() != count;
+    std::vector<std::size_t> sourceFields;
+    sourceFields.reserve(static_cast<std::size_t>(count));
+    long k = 0;
+    for (long i = 0; i < count; ++i) {
+        const auto placedBefore = static_cast<std::size_t>(i - k);
+        if (withExtras && placedBefore < extras.size() && extras[placedBefore].position == i) {
+            sourceFields.push_back(qx::ado::Recordset::kNoField);
+            continue;
         }
-        working.update();
+        const long from = k++;
+        sourceFields.push_back(source[from].type() == qx::ado::adGUID ? qx::ado::Recordset::kNoField
+                                                                      : static_cast<std::size_t>(from));
     }
+    return sourceFields;
 }
+
+// The working fields of a definition, held by a closed recordset whose fields new working copies
+// share, and the read field each takes its value from: made for one column list and one list of
+// read fields, and made anew when either differs (a definition changed, a table altered).
+class WorkingLayout {
+public:
+    WorkingLayout(qx::ado::Recordset& read, const char* columns)
+        : columns_(columns ? columns : ""), model_(qx::ado::Recordset::create())
+    {
+        std::vector<FLG_EXTRA_FIELD> extras;
+        ParseExtraFields(columns_, extras);
+        defineWorkingFields(read, *model_, extras);
+        sourceFields_ = sourceFieldsOf(read, *model_, extras);
+        auto& fields = read.fields();
+        readFields_.reserve(static_cast<std::size_t>(fields.count()));
+        for (long i = 0; i < fields.count(); ++i) readFields_.emplace_back(fields[i].info());
+    }
+
+    bool fits(qx::ado::Recordset& read, const char* columns) const
+    {
+        if (columns_ != (columns ? columns : "")) return false;
+        auto& fields = read.fields();
+        if (fields.count() != static_cast<long>(readFields_.size())) return false;
+        for (long i = 0; i < fields.count(); ++i) {
+            const auto& now = fields[i].info();
+            const auto& then = readFields_[static_cast<std::size_t>(i)];
+            if (now.type != then.type || now.definedSize != then.definedSize || now.attributes != then.attributes ||
+                now.name != then.name)
+                return false;
+        }
+        return true;
+    }
+
+    std::shared_ptr<qx::ado::Recordset> makeWorking(qx::ado::Recordset& read) const
+    {
+        auto working = qx::ado::Recordset::createLike(*model_);
+        working->open();
+        working->addCopies(read, sourceFields_);
+        return working;
+    }
+
+private:
+    // What the working fields are made from: the name, type, size and attributes of each read field.
+    struct ReadField {
+        explicit ReadField(const qx::ado::FieldInfo& info)
+            : name(info.name), type(info.type), definedSize(info.definedSize), attributes(info.attributes)
+        {
+        }
+        std::string name;
+        qx::ado::DataTypeEnum type;
+        long definedSize;
+        long attributes;
+    };
+
+    std::string columns_;
+    std::vector<ReadField> readFields_;
+    std::shared_ptr<qx::ado::Recordset> model_;
+    std::vector<std::size_t> sourceFields_;
+};
 
 } // namespace
 
 // The working recordset: the read fields with the extra fields at their places, and copies of the
-// read rows. A group of the column list with an unknown type ends the extra fields there.
-void makeWorkingRecordset(qx::ado::Recordset& read, qx::ado::Recordset& working, const FLG_DATA_DEF& record)
+// read rows. A group of the column list with an unknown type ends the extra fields there. Objects
+// read the same definitions again and again: the layout is kept by the definition's record and
+// checked against it and the read fields at every read.
+std::shared_ptr<qx::ado::Recordset> makeWorkingRecordset(qx::ado::Recordset& read, const FLG_DATA_DEF& record)
 {
-    std::vector<FLG_EXTRA_FIELD> extras;
-    ParseExtraFields(record.szColumns ? record.szColumns : "", extras);
-    defineWorkingFields(read, working, extras);
-    working.open();
-    copyRows(read, working, extras);
+    // Definitions are a program's fixed data: the bound only stops records made on the fly piling up.
+    constexpr std::size_t kKeptLayouts = 1024;
+    thread_local std::unordered_map<const FLG_DATA_DEF*, WorkingLayout> layouts;
+    auto found = layouts.find(&record);
+    if (found == layouts.end() || !found->second.fits(read, record.szColumns)) {
+        WorkingLayout layout(read, record.szColumns);
+        if (found != layouts.end()) layouts.erase(found);
+        if (layouts.size() >= kKeptLayouts) layouts.clear();
+        found = layouts.emplace(&record, std::move(layout)).first;
+    }
+    return found->second.makeWorking(read);
 }
 
 // The base recordsets of the definitions, read as they are in the database and disconnected. Their
@@ -124,8 +189,7 @@ void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<lo
     const auto bases = readBases(object, numbers, rootKey);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const long n = numbers[i];
-        auto working = qx::ado::Recordset::create();
-        makeWorkingRecordset(*bases[i], *working, definitionAt(object, n));
+        const auto working = makeWorkingRecordset(*bases[i], definitionAt(object, n));
         checkObject(object->SetSavedRecordset(n, qx::ado::wrapRecordset(bases[i]).get()), "nie przyjął zestawu rekordów");
         checkObject(object->SetRecordset(n, qx::ado::wrapRecordset(working).get()), "nie przyjął zestawu rekordów");
     }

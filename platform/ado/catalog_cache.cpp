@@ -23,7 +23,27 @@ std::set<Oid> CatalogCache::missing(const PGresult* result) const
     return tables;
 }
 
-void CatalogCache::store(Oid table, std::map<int, ColumnFacts> columns) { tables_[table] = std::move(columns); }
+void CatalogCache::store(Oid table, std::map<int, ColumnFacts> columns)
+{
+    tables_[table] = std::move(columns);
+    described_.clear();
+}
+
+const std::vector<FieldInfo>* CatalogCache::described(const std::string& shape) const
+{
+    const auto found = described_.find(shape);
+    return found == described_.end() ? nullptr : &found->second;
+}
+
+void CatalogCache::storeDescribed(const std::string& shape, const std::vector<FieldInfo>& fields)
+{
+    // A connection runs a program's few hundred statements: the bound only stops texts made on the
+    // fly piling up.
+    constexpr std::size_t kDescribedResults = 512;
+    if (described_.size() >= kDescribedResults)
+        described_.clear();
+    described_.emplace(shape, fields);
+}
 
 const std::string* CatalogCache::typeName(Oid type) const
 {

@@ -5,12 +5,16 @@
 // forgets it all whenever its catalog can have changed (a reconnect, a statement that changes
 // definitions, a rollback that undoes one) and when it ends.
 
+#include "platform/ado/field_info.h"
+
 #include <libpq-fe.h>
 
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace qx::ado {
 
@@ -37,6 +41,11 @@ public:
     // Every column of one table, replacing what was kept of it.
     void store(Oid table, std::map<int, ColumnFacts> columns);
 
+    // The fields of results described before, by what describing reads of a result (its shape): kept
+    // only for results whose every table column had its facts, and dropped whenever facts are stored.
+    const std::vector<FieldInfo>* described(const std::string& shape) const;
+    void storeDescribed(const std::string& shape, const std::vector<FieldInfo>& fields);
+
     // The server's names of types (as format_type gives them), for the casts of written values.
     const std::string* typeName(Oid type) const;
     void storeTypeName(Oid type, std::string name);
@@ -47,6 +56,7 @@ public:
 private:
     std::map<Oid, std::map<int, ColumnFacts>> tables_;
     std::map<Oid, std::string> typeNames_;
+    std::unordered_map<std::string, std::vector<FieldInfo>> described_;
 };
 
 // The facts kept for the connection, empty at first. Only the connection's own thread uses them.

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -196,12 +198,32 @@ void applyColumn(FieldInfo& field, const ColumnFacts* meta)
         field.attributes |= adFldUpdatable;
 }
 
+// What describing reads of a result: each field's name (with its end, so that no two shapes run
+// together), type, modifier and table column.
+void shapeOf(const PGresult* result, std::string& shape)
+{
+    shape.clear();
+    for (int i = 0; i < PQnfields(result); ++i) {
+        const char* name = PQfname(result, i);
+        shape.append(name, std::strlen(name) + 1);
+        const std::array<std::uint32_t, 4> numbers{PQftype(result, i), static_cast<std::uint32_t>(PQfmod(result, i)),
+                                                   PQftable(result, i), static_cast<std::uint32_t>(PQftablecol(result, i))};
+        shape.append(reinterpret_cast<const char*>(numbers.data()), sizeof numbers);
+    }
+}
+
 } // namespace
 
+// The fields follow from the result's shape and the connection's catalog facts alone, so a
+// description is kept with the facts and used again for every result of the same shape.
 std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection)
 {
+    CatalogCache& catalog = catalogCacheOf(connection);
+    thread_local std::string shape;
+    shapeOf(result, shape);
+    if (const std::vector<FieldInfo>* fields = catalog.described(shape))
+        return *fields;
     const int count = PQnfields(result);
-    const CatalogCache& catalog = catalogCacheOf(connection);
     if (const std::set<Oid> tables = catalog.missing(result); !tables.empty())
         readCatalog(tables, connection);
     // Only a column of a type made in the database can be citext: a result of built-in types spares
@@ -212,15 +234,20 @@ std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connec
     const Oid citext = madeTypes ? connection.citextType() : 0;
 
     std::vector<FieldInfo> fields(static_cast<std::size_t>(count));
+    // A column without facts (of a table gone from the catalog) is looked up again next time.
+    bool everyColumnKnown = true;
     for (int i = 0; i < count; ++i) {
         FieldInfo& field = fields[static_cast<std::size_t>(i)];
         field.name = PQfname(result, i);
         field.baseTable = PQftable(result, i);
         field.baseColumn = PQftablecol(result, i);
         const ColumnFacts* meta = field.baseTable != InvalidOid ? catalog.find(field.baseTable, field.baseColumn) : nullptr;
+        everyColumnKnown = everyColumnKnown && (meta || field.baseTable == InvalidOid);
         mapServerType(field, PQftype(result, i), PQfmod(result, i), citext, meta ? meta->bound : 0);
         applyColumn(field, meta);
     }
+    if (everyColumnKnown)
+        catalog.storeDescribed(shape, fields);
     return fields;
 }
 

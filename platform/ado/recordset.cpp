@@ -3,6 +3,9 @@
 #include "platform/ado/command.h"
 #include "platform/ado/error.h"
 #include "platform/ado/identifier.h"
+#include "platform/ado/value_codec.h"
+
+#include <algorithm>
 
 namespace qx::ado {
 
@@ -21,6 +24,17 @@ const std::shared_ptr<RowStore>& emptyStore()
 } // namespace
 
 Recordset::Recordset() : store_(emptyStore()) {}
+
+// A closed recordset's store holds no rows (closing one leaves its fields on a new store), and a
+// store shared is copied before its fields change or rows come.
+std::shared_ptr<Recordset> Recordset::createLike(const Recordset& model)
+{
+    if (model.open_)
+        fail(ErrorClass::ObjectOpen, "Wzorem pól może być tylko zamknięty zestaw rekordów.");
+    auto recordset = create();
+    recordset->store_ = model.store_;
+    return recordset;
+}
 
 Recordset::~Recordset() = default;
 
@@ -172,6 +186,46 @@ void Recordset::close()
     filterText_.clear();
     sortKeys_.clear();
     sortText_.clear();
+}
+
+void Recordset::addCopies(Recordset& source, const std::vector<std::size_t>& sourceFields)
+{
+    requireUpdatable();
+    source.requireOpen();
+    const auto& fields = store_->fields;
+    const bool inMemory = !connection_ && std::none_of(fields.begin(), fields.end(), [](const FieldInfo& field) {
+        return field.pgType != 0;
+    });
+    if (!inMemory)
+        fail(ErrorClass::IllegalOperation, "Kopie wierszy przyjmuje tylko zestaw rekordów utworzony w pamięci.");
+    if (sourceFields.size() != fields.size())
+        fail(ErrorClass::InvalidArgument, "Kopia wierszy nie wskazuje źródła każdego pola.");
+    for (const std::size_t from : sourceFields)
+        if (from != kNoField && from >= source.store_->fields.size())
+            fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(from) + ".");
+    leaveRow();
+    source.leaveRow();
+    source.ensureView();
+    if (source.view_.empty())
+        return;
+    const Row* last = nullptr;
+    for (const Row* original : source.view_) {
+        Row& row = store_->addRow();
+        Values& values = *row.current();
+        for (std::size_t i = 0; i < sourceFields.size(); ++i)
+            if (sourceFields[i] != kNoField)
+                values[i] = coerceToField(fields[i], source.store_->current(*original, sourceFields[i]));
+        last = &row;
+    }
+    source.positionAt(static_cast<long>(source.view_.size()));
+    store_->changed();
+    viewDirty_ = true;
+    view_.clear();
+    ensureView();
+    const auto it = std::find(view_.begin(), view_.end(), last);
+    position_ = it == view_.end() ? static_cast<long>(view_.size()) : static_cast<long>(it - view_.begin());
+    onRemovedRow_ = false;
+    removedRow_ = nullptr;
 }
 
 // Navigation ------------------------------------------------------------------------------------

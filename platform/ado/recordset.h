@@ -98,6 +98,9 @@ private:
 class Recordset : public std::enable_shared_from_this<Recordset> {
 public:
     static std::shared_ptr<Recordset> create();
+    // A new closed recordset with the fields of `model`, a closed one, as appending them again would
+    // make them: the two share them until either changes its fields.
+    static std::shared_ptr<Recordset> createLike(const Recordset& model);
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
@@ -155,6 +158,12 @@ public:
     void update();
     void cancelUpdate();
     void deleteRecords(AffectEnum affect = adAffectCurrent);
+    // Copies of the rows `source` shows, added in one step as AddNew, setting the values and Update
+    // would add them one by one, walking `source` from its first row to EOF: field i takes the
+    // source's field sourceFields[i] converted to its type, or stays EMPTY where that is kNoField.
+    // Only on a recordset made in memory, whose fields take any value and which writes nothing.
+    static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+    void addCopies(Recordset& source, const std::vector<std::size_t>& sourceFields);
     void updateBatch(AffectEnum affect = adAffectAll);
     // The pending rows of every recordset, as updateBatch(adAffectAll) of each in turn would write
     // them, in one transaction and one round trip on their common connection; `checkDeferred` checks

@@ -81,6 +81,30 @@ TEST(DataDefinitions, TheSelectTextsOfALoadAreTheSelectAndItsStatement)
     EXPECT_EQ(MakeSelectTexts(object.get(), 9, 7, statement, source), E_INVALIDARG) << "the look-up's own failure";
 }
 
+// The texts are kept between reads: a record changed since, its own or one it is built from, gives
+// its new text, and another object's records at other addresses but alike give the same one.
+TEST(DataDefinitions, SelectTextsFollowRecordsChangedBetweenReads)
+{
+    auto object = qx::com::makeObject<testing::TestDataObject>(symbolic());
+    std::string statement, source;
+    const auto select = [&](long n) {
+        EXPECT_EQ(MakeSelectTexts(object.get(), n, 7, statement, source), S_OK) << n;
+        return source;
+    };
+    ASSERT_EQ(select(4), "SELECT * FROM T4 WHERE (L4 IN (SELECT K2 FROM T2 INNER JOIN T1 ON L2=K1 WHERE L1 = 7 AND (X) ))");
+    object->definition(4).szColumns = "a,{x#adBoolean#1},b";
+    EXPECT_EQ(select(4), "SELECT a,b FROM T4 WHERE (L4 IN (SELECT K2 FROM T2 INNER JOIN T1 ON L2=K1 WHERE L1 = 7 AND (X) ))");
+    object->definition(2).szWhere = "Y";
+    object->definition(1).szTable = "U1";
+    EXPECT_EQ(select(4), "SELECT a,b FROM T4 WHERE (L4 IN (SELECT K2 FROM T2 INNER JOIN U1 ON L2=K1 WHERE L1 = 7 AND (Y) ))");
+    object->definition(0).szKey = "Q0";
+    object->definition(1).bLinkInChild = 0;
+    EXPECT_EQ(select(1), "SELECT * FROM U1 WHERE (K1 IN (SELECT L1 FROM T0 WHERE Q0 = 7))");
+    object->definition(1).bLinkInChild = 1;
+    EXPECT_EQ(select(1), "SELECT * FROM U1 WHERE (L1 = 7)");
+    EXPECT_EQ(statement, "SELECT * FROM U1 WHERE (L1 = $1)");
+}
+
 TEST(DataDefinitions, Validation)
 {
     struct Case {

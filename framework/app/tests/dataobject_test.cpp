@@ -221,6 +221,40 @@ TEST_F(DataObjectTest, ReferencedRecordsGoAfterTheRowsThatReferToThem)
     EXPECT_EQ(office.rows("qt_Adres", "qad_Id"), "6|Gdańsk|\n");
 }
 
+// The working fields made at one read serve the next only while the table and the column list are
+// what they were: a column added meanwhile by another session, or a list changed in place, shows.
+TEST_F(DataObjectTest, WorkingFieldsFollowTablesAndColumnListsChangedBetweenReads)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    auto loaded = newObject();
+    loaded->SetKey(order->key());
+    const auto names = [&] {
+        std::string text;
+        for (long i = 0; i < loaded->working(1).fields().count(); ++i)
+            text += loaded->working(1).fields()[i].name() + " ";
+        return text;
+    };
+    ASSERT_EQ(host.factory().ReadData(loaded.get()), S_OK);
+    EXPECT_EQ(names(), "qpo_id qpo_idzlecenie qpo_idtowar qpo_opis qpo_Zaznacz ");
+
+    office.database.exec("ALTER TABLE qt_Pozycja ADD COLUMN qpo_Ilosc integer NOT NULL DEFAULT 3");
+    ASSERT_EQ(host.factory().ReadData(loaded.get()), S_OK);
+    EXPECT_EQ(names(), "qpo_id qpo_idzlecenie qpo_idtowar qpo_opis qpo_ilosc qpo_Zaznacz ");
+    auto& items = loaded->working(1);
+    ASSERT_EQ(items.recordCount(), 2);
+    items.moveFirst();
+    EXPECT_EQ(items.fields()["qpo_Ilosc"].value().toText(), "3");
+    EXPECT_EQ(items.fields()["qpo_Opis"].value().toText(), "pierwsza");
+
+    loaded->definition(1).szColumns = "{qpo_Nowe#adInteger#4},*";
+    ASSERT_EQ(host.factory().ReadData(loaded.get()), S_OK);
+    EXPECT_EQ(names(), "qpo_Nowe qpo_id qpo_idzlecenie qpo_idtowar qpo_opis qpo_ilosc ");
+    loaded->working(1).moveFirst();
+    EXPECT_TRUE(loaded->working(1).fields()["qpo_Nowe"].value().isEmpty());
+    EXPECT_EQ(loaded->working(1).fields()["qpo_Opis"].value().toText(), "pierwsza");
+}
+
 TEST_F(DataObjectTest, DeferredDefinitionsAreReadWhenAskedFor)
 {
     auto order = newOrder();

@@ -108,5 +108,25 @@ TEST(FieldInfo, KeptCatalogFactsFollowChangedDefinitions)
     EXPECT_FALSE(nullable(added));
 }
 
+// Descriptions are kept by the shape of the result; the facts read again for one result (a column
+// another session added) hold for every result of that table, also of a shape described before.
+TEST(FieldInfo, KeptDescriptionsGoWithTheFactsTheyWereMadeFrom)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE c (id int NOT NULL, v text)");
+    const auto v = [&](const char* sql) {
+        const auto result = connection->run(sql, {}, false);
+        return describeResult(result.get(), *connection).at(1);
+    };
+    EXPECT_TRUE(v("SELECT id, v FROM c").attributes & adFldIsNullable);
+    db.connect()->executeNoRecords("ALTER TABLE c ALTER COLUMN v SET NOT NULL, ADD COLUMN w int");
+    EXPECT_EQ(v("SELECT id, v, w FROM c").name, "v");
+    EXPECT_FALSE(v("SELECT id, v FROM c").attributes & adFldIsNullable);
+    const FieldInfo renamed = v("SELECT id, v AS x FROM c");
+    EXPECT_EQ(renamed.name, "x");
+    EXPECT_EQ(renamed.baseColumnName, "v");
+}
+
 } // namespace
 } // namespace qx::ado

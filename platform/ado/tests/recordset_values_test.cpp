@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace qx::ado {
 namespace {
@@ -161,8 +162,20 @@ TEST(RecordsetValues, FieldsOfOneNewRecordsetAreItsOwn)
     EXPECT_EQ(Recordset::create()->fields().count(), 0);
     EXPECT_EQ(testing::failureClass([&] { second->open(); }), ErrorClass::IllegalOperation);
     second->fields().append("nazwa", adVarChar, 20);
+    // One made like another shares its fields until either changes them, and never its rows.
+    auto like = Recordset::createLike(*second);
+    like->fields().append("opis", adLongVarChar);
+    EXPECT_EQ(second->fields().count(), 1);
+    auto same = Recordset::createLike(*second);
     first->open();
     second->open();
+    EXPECT_EQ(testing::failureClass([&] { Recordset::createLike(*second); }), ErrorClass::ObjectOpen);
+    second->addNew();
+    second->update();
+    same->open();
+    EXPECT_EQ(same->recordCount(), 0);
+    EXPECT_EQ(same->fields()[0L].definedSize(), 20);
+    EXPECT_EQ(like->fields().count(), 2);
     EXPECT_EQ(first->fields()[0L].name(), "kod");
     EXPECT_EQ(second->fields()[0L].name(), "nazwa");
 }
@@ -194,6 +207,75 @@ TEST(RecordsetValues, FieldsAppendedTogetherAreCheckedAsOneByOneAndEarlierOnesSt
     rs->update();
     EXPECT_EQ(rs->fields()["KOD"].value().get<VT_I4>(), 7);
     EXPECT_EQ(rs->fields()["Kwota"].value().get<VT_CY>().tenThousandths(), 15000);
+}
+
+// Copies made in one step are the rows AddNew, setting each value and Update make one by one: the
+// rows the source shows, each value converted to its field, EMPTY where no source field is named.
+TEST(RecordsetValues, RowsCopiedInOneStepAreTheRowsAddedOneByOne)
+{
+    auto source = Recordset::create();
+    source->fields().append({{"kod", adInteger}, {"nazwa", adVarChar, 20}, {"kwota", adDouble}});
+    source->open();
+    for (const auto& [kod, nazwa, kwota] : {std::tuple{1, "Ala", 1.5}, std::tuple{2, "Ola", 2.25}, std::tuple{3, "Ela", 0.0}}) {
+        source->addNew();
+        source->fields()[0L].setValue(Variant(kod));
+        source->fields()[1L].setValue(Variant(std::string(nazwa)));
+        source->fields()[2L].setValue(kod == 3 ? Variant::null() : Variant(kwota));
+        source->update();
+    }
+    source->setFilter(Variant(std::string("kod <> 2")));
+    const auto made = [] {
+        auto rs = Recordset::create();
+        rs->fields().append({{"dodatkowe", adBoolean}, {"kwota", adCurrency}, {"kod", adVarChar, 10}});
+        rs->open();
+        return rs;
+    };
+    const std::vector<std::size_t> from{Recordset::kNoField, 2, 0};
+    auto oneByOne = made();
+    for (source->moveFirst(); !source->eof(); source->moveNext()) {
+        oneByOne->addNew();
+        for (long i = 0; i < 3; ++i)
+            if (from[i] != Recordset::kNoField)
+                oneByOne->fields()[i].setValue(source->fields()[static_cast<long>(from[i])].value());
+        oneByOne->update();
+    }
+    auto copies = made();
+    source->moveFirst();
+    copies->addCopies(*source, from);
+    EXPECT_TRUE(source->eof());
+    ASSERT_EQ(copies->recordCount(), 2);
+    EXPECT_EQ(copies->absolutePosition(), oneByOne->absolutePosition()) << "on the last row added";
+    for (copies->moveFirst(), oneByOne->moveFirst(); !oneByOne->eof(); copies->moveNext(), oneByOne->moveNext()) {
+        EXPECT_EQ(copies->status(), adRecNew);
+        for (long i = 0; i < 3; ++i) {
+            const Variant copied = copies->fields()[i].value();
+            const Variant expected = oneByOne->fields()[i].value();
+            ASSERT_EQ(copied.vt(), expected.vt()) << i;
+            if (!copied.isNull() && !copied.isEmpty())
+                EXPECT_EQ(copied.toText(com::Locale::invariant()), expected.toText(com::Locale::invariant())) << i;
+        }
+    }
+    copies->moveLast();
+    EXPECT_TRUE(copies->fields()[0L].value().isEmpty());
+    EXPECT_EQ(copies->fields()[1L].value().vt(), VT_NULL) << "the last row, whose amount is NULL";
+    copies->moveFirst();
+    EXPECT_EQ(copies->fields()[1L].value().get<VT_CY>().tenThousandths(), 15000);
+    EXPECT_EQ(copies->fields()[2L].value().toText(com::Locale::invariant()), "1");
+
+    // A field list that does not fit, a source field that does not exist, and a recordset whose
+    // fields were read from a server, which setting values would check, are refused.
+    const auto fails = [&](Recordset& target, const std::vector<std::size_t>& fields) {
+        return testing::failureClass([&] { target.addCopies(*source, fields); });
+    };
+    EXPECT_EQ(fails(*copies, {0, 1}), ErrorClass::InvalidArgument);
+    EXPECT_EQ(fails(*copies, {0, 1, 3}), ErrorClass::ItemNotFound);
+    EXPECT_EQ(copies->recordCount(), 2);
+    testing::TestDatabase db;
+    auto read = Recordset::create();
+    read->setCursorLocation(adUseClient);
+    read->open("SELECT 1 AS kod, 'a'::text AS nazwa, 1.0::float8 AS kwota", db.connect(), adOpenStatic, adLockBatchOptimistic);
+    read->setActiveConnection(nullptr);
+    EXPECT_EQ(fails(*read, {0, 1, 2}), ErrorClass::IllegalOperation);
 }
 
 TEST(RecordsetValues, LongDataInChunks)
