@@ -105,6 +105,9 @@ bool CVelAutoFill::FilterList(const std::string& text)
     // The caller's rows are read through a clone, so their own filter and position stay.
     const auto rows = m_pRecordset->clone();
     rows->setFilter(qx::com::Variant());
+    // An empty dictionary has no first row to move to: nothing matches.
+    if (rows->bof() && rows->eof())
+        return true;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         std::string value = rowText(*rows);
         if (QString::fromStdString(value).startsWith(prefix, Qt::CaseInsensitive))
@@ -120,6 +123,8 @@ bool CVelAutoFill::FilterList(long id)
     m_found.clear();
     const auto rows = m_pRecordset->clone();
     rows->setFilter(qx::com::Variant());
+    if (rows->bof() && rows->eof())
+        return false;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const qx::com::Variant key = rows->fields().item(0L).value();
         if (!key.isNull() && key.converted(VT_I4).get<VT_I4>() == id) {

@@ -109,6 +109,33 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
     EXPECT_EQ(wizard.SelectServer(), StepEnd::GaveUp) << "without its window a step ends at once";
 }
 
+TEST(LoginWizard, AServerWithoutCompanyDatabasesOffersToMakeTheFirst)
+{
+    LoginSettings settings(testing::profileFile());
+    QWidget frame;
+    CLoginManDlg wizard(settings);
+    frame.resize(640, 480);
+    wizard.Create(&frame);
+    auto none = ado::Recordset::create();
+    none->fields().append("Name", ado::adVarChar, 128, ado::adFldUpdatable);
+    none->fields().append("FullName", ado::adVarChar, 128, ado::adFldUpdatable);
+    none->open();
+    wizard.values.databaseList = none;
+    wizard.values.canCreateNew = true;
+    wizard.values.companyName = "Nowa firma";
+
+    User user(wizard);
+    user.onPage[kDatabasePageTemplate] = [](controls::CFlgDialog& page) {
+        EXPECT_FALSE(page.item(IDC_DB_CHOOSE)->isEnabled()) << "nothing to choose from";
+        EXPECT_EQ(ui::windowText(page.item(IDC_DB_NEW_NAME)), "Nowa firma");
+    };
+    ASSERT_EQ(wizard.SelectDatabase(), StepEnd::Next);
+    EXPECT_EQ(user.seen, std::vector<std::string>{kDatabasePageTemplate});
+    EXPECT_TRUE(wizard.values.createNew);
+    EXPECT_EQ(wizard.values.companyName, "Nowa firma");
+    wizard.DestroyWindow();
+}
+
 TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
 {
     LoginSettings settings(testing::profileFile());

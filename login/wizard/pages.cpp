@@ -147,7 +147,8 @@ bool CDatabasePage::onInitDialog()
     if (list) {
         list->setHeaderLabels({"Nazwa"});
         list->header()->setStretchLastSection(true);
-        if (m_pList) {
+        // A server without company databases gives an empty list: the page offers to make the first.
+        if (m_pList && !(m_pList->bof() && m_pList->eof())) {
             for (m_pList->moveFirst(); !m_pList->eof(); m_pList->moveNext(), ++rows) {
                 auto* row = new QTreeWidgetItem(list, {qt(textOfField(*m_pList, "FullName"))});
                 row->setData(0, kNameRole, qt(textOfField(*m_pList, "Name")));

@@ -208,6 +208,8 @@ int CAdoDataTable::Go(long position)
             m_recordset->setBookmark(m_positions[static_cast<std::size_t>(position - kFirstPositionSlot)]);
             return dtpRow;
         }
+        if ((position == dtpAfterLast || position == dtpBeforeFirst) && m_recordset->bof() && m_recordset->eof())
+            return dtpBeforeFirst;
         if (position == dtpAfterLast) {
             m_recordset->moveLast();
             return dtpAfterLast;
@@ -284,6 +286,8 @@ int CAdoDataTable::GoTop()
     if (!m_recordset)
         return dtpRow;
     try {
+        if (m_recordset->bof() && m_recordset->eof())
+            return dtpBeforeFirst;
         m_recordset->moveFirst();
     } catch (const base::Error&) {
     }
@@ -319,7 +323,7 @@ int CAdoDataTable::Seek(variant_array* keys, int mode)
         if (key.isEmpty())
             return dtpAfterLast;
         ado::Field* field = m_recordset->fields().find(SeekFieldName());
-        if (!field)
+        if (!field || (m_recordset->bof() && m_recordset->eof()))
             return dtpAfterLast;
         for (m_recordset->moveFirst(); !m_recordset->eof(); m_recordset->moveNext()) {
             if (ado::compareValues(field->value(), key) == std::partial_ordering::equivalent)

@@ -33,7 +33,8 @@ std::shared_ptr<qx::ado::Recordset> rowsOf(std::initializer_list<std::pair<std::
         rs->fields()["name"].setValue(Variant(name));
         rs->update();
     }
-    rs->moveFirst();
+    if (rows.size() > 0)
+        rs->moveFirst();
     return rs;
 }
 
@@ -120,6 +121,22 @@ TEST(AutoFill, ComboListsEveryMatch)
     EXPECT_EQ(f.edit->text().toStdString(), "Kraśnik");
     EXPECT_EQ(f.edit->cursorPosition(), 7);
     EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 2);
+}
+
+// A dictionary nobody has filled yet: typing, the drop-down and an identifier find nothing, and
+// nothing fails.
+TEST(AutoFill, AnEmptyDictionaryMatchesNothing)
+{
+    AutoFillFixture f(rowsOf({}), true);
+    QTest::keyClicks(f.edit, "Kr");
+    EXPECT_EQ(f.edit->text().toStdString(), "Kr");
+    EXPECT_TRUE(f.fill.GetID().isNull());
+    EXPECT_FALSE(f.fill.IsDroppedWndVisible());
+    f.fill.OnBtnCombo();
+    EXPECT_EQ(f.fill.DropWnd().GetCount(), 0);
+    f.fill.SetText(Variant(3));
+    EXPECT_EQ(f.fill.GetID().get<VT_I4>(), 3);
+    EXPECT_TRUE(f.edit->text().isEmpty());
 }
 
 class DistinctEdit : public ::testing::Test {

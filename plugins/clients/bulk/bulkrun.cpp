@@ -224,6 +224,9 @@ void RunPersonnel(CAkcja& engine, const std::shared_ptr<ado::Connection>& office
     if (ids.empty())
         return;
     const auto users = office->execute("SELECT * FROM qpd_Uzytkownik WHERE quz_Id IN(" + ids + ") ORDER BY quz_Id");
+    // The chosen users may have been deleted meanwhile at another workstation.
+    if (users->bof() && users->eof())
+        return;
     const long operation = NewOperation(log, declarationTypeName(static_cast<int>(engine.m_nOperacja)), "", 0);
     std::vector<ClientAction> transfers;
     long position = 0;

@@ -174,6 +174,22 @@ TEST_F(AdoDataTableTest, SeekComparesKeysOfEveryKindWithoutCriteriaText)
     EXPECT_EQ(table->Seek(&keys, 1), 0) << "mode 1 keeps the keys without searching";
 }
 
+// A report over a month without rows: every move answers an empty table, none fails.
+TEST_F(AdoDataTableTest, AnEmptyTableStandsBeforeItsFirstRow)
+{
+    db_.exec("DELETE FROM zamowienia");
+    auto table = Table();
+    EXPECT_EQ(table->GoTop(), 1);
+    EXPECT_EQ(table->Go(1), 1);
+    EXPECT_EQ(table->Go(2), 1);
+    table->SetSeekExpr("{Zamowienia.id}");
+    variant_array keys = Keys(ov_variant());
+    SetKey(keys, 42L);
+    EXPECT_EQ(table->Seek(&keys, 0), 2);
+    EXPECT_NE(table->IsEOF(), 0);
+    EXPECT_EQ(table->GetFieldValue("id").GetType(), ov_variant::vtEmpty);
+}
+
 TEST_F(AdoDataTableTest, OpensItsSourceFromAConnectionString)
 {
     CAdoDataTable table;

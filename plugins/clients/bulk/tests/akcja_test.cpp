@@ -496,6 +496,18 @@ TEST_F(AkcjaTest, PersonnelRunCopiesUsersWithTheirRightsButNotTheHeadsRights)
               "szef:- KN:901,902");
 }
 
+TEST_F(AkcjaTest, PersonnelRunWhoseUsersWereDeletedMeanwhileDoesNothing)
+{
+    db.client(1, db.company("a"), 3, 0);
+    auto akcja = engine(okPersonnel, kRowPersonnel);
+    akcja->m_aIdentyfikatory = {77};
+    akcja->m_aKlienci = {1};
+    RecordingRun run;
+    EXPECT_NO_THROW(RunPersonnel(*akcja, db.office.connect(), &run, run));
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_TRUE(run.operations.empty());
+}
+
 TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
 {
     db.client(1, "firma", 0, 0);

@@ -95,6 +95,15 @@ controls::CChoiceCnt* clientList(QWidget* page)
     return nullptr;
 }
 
+// The wizard shown from its client page, for the first operation; its client list.
+controls::CChoiceCnt* openOnClients(CAkcjaWizard& wizard)
+{
+    wizard.Engine().m_nOperacja = 0;
+    wizard.setStartId(wpClients);
+    wizard.show();
+    return clientList(wizard.page(wpClients));
+}
+
 // Ticks every listed client, goes on to the running page and runs it; the lines it showed.
 std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
 {
@@ -247,11 +256,8 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     db.client(4, "d", 3, 0, false);
     db.exec("UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1 WHERE qkh_Id IN (1, 3)");
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-    wizard.Engine().m_nOperacja = 0;
-    wizard.setStartId(wpClients);
-    wizard.show();
+    auto* clients = openOnClients(wizard);
     QWizardPage* page = wizard.page(wpClients);
-    auto* clients = clientList(page);
     ASSERT_NE(clients, nullptr);
     ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients),
@@ -279,11 +285,8 @@ TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
     db.client(1, "a", 3, 2);
     db.exec("UPDATE qkh__Kontrahent SET qkh_IdGrupa = 1 WHERE qkh_Id = 1");
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-    wizard.Engine().m_nOperacja = 0;
-    wizard.setStartId(wpClients);
-    wizard.show();
+    auto* clients = openOnClients(wizard);
     QWizardPage* page = wizard.page(wpClients);
-    auto* clients = clientList(page);
     ASSERT_NE(clients, nullptr);
     clients->SelectAll();
     choose(page->findChildren<QComboBox*>().at(0), static_cast<int>(kNoneId));
@@ -301,15 +304,9 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
     db.client(2, "b", 1, 0);
     db.client(3, "c", 2, 1);
     std::vector<int> widened;
-    const auto openList = [](CAkcjaWizard& wizard) {
-        wizard.Engine().m_nOperacja = 0;
-        wizard.setStartId(wpClients);
-        wizard.show();
-        return clientList(wizard.page(wpClients));
-    };
     {
         CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-        controls::CChoiceCnt* clients = openList(wizard);
+        controls::CChoiceCnt* clients = openOnClients(wizard);
         ASSERT_NE(clients->Grid(), nullptr);
         EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "KPiR", "Ryczałt"}));
         EXPECT_EQ(listed(clients, 3), (std::vector<std::string>{"Duże płace", "nieokreślona", "Małe płace"}));
@@ -329,7 +326,7 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
         << "the list's configuration is stored when the wizard goes";
 
     CAkcjaWizard again(WizardKind::taxes, db.host.instance());
-    controls::CChoiceCnt* clients = openList(again);
+    controls::CChoiceCnt* clients = openOnClients(again);
     ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
     EXPECT_EQ(shownWidths(clients), widened);
