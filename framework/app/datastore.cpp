@@ -225,6 +225,8 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
         // A referenced record's key lives in its parent's rows, not necessarily the root's.
         const auto parent = linkInChild ? nullptr : workingRecordset(object, r.nParent);
         if (!linkInChild && !*r.szLink) fail("Definicja danych nie ma pola powiązania.");
+        // Looked up by name once, when the first row needs it.
+        const qx::ado::Field* linkField = nullptr;
         for (working->moveFirst(); !working->eof(); working->moveNext()) {
             const std::int32_t key = integerValue(keyField).value_or(0);
             if (linkInChild) {
@@ -234,7 +236,8 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
                 }
                 if (!*r.szLink) continue;
                 if (n == 0) fail("Główna definicja danych nie może mieć pola powiązania.");
-                const std::int32_t link = integerField(*working, r.szLink).value_or(0);
+                if (!linkField) linkField = &working->fields()[r.szLink];
+                const std::int32_t link = integerValue(*linkField).value_or(0);
                 if (link >= 0) continue;
                 const auto found = saveMap.find(saveKey(p, link));
                 if (found == saveMap.end()) fail("Wiersz wskazuje wiersz nadrzędny, który nie dostał identyfikatora.");
