@@ -9,12 +9,14 @@
 // Every save and every delete of a data object is one transaction on the main connection: it either
 // happens whole or leaves the database as it was, and the object's recordsets as they were before it.
 
+#include "framework/app/datadefs.h"
 #include "interfaces/data.h"
 #include "platform/ado/com_objects.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qx::app {
 
@@ -74,10 +76,13 @@ private:
     HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap& saveMap);
     void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record);
     void RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap);
+    // The extra fields of a definition's column list, parsed once per text.
+    const std::vector<FLG_EXTRA_FIELD>& ExtraFields(const FLG_DATA_DEF& record);
 
     std::map<long, qx::com::ComPtr<IAdoConnection>> m_connections;
     qx::com::ComPtr<IAdoConnection> m_pMainConnection;
     std::map<IFlgDataSetup*, SaveMap*> m_saveMaps;
+    std::map<std::string, std::vector<FLG_EXTRA_FIELD>, std::less<>> m_extraFields;
     qx::com::ComPtr<IFlgInstance> m_pHost;
     std::uint32_t m_nApplicationId = 0;
 };

@@ -11,8 +11,10 @@
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace qx::app {
 
@@ -50,6 +52,26 @@ void setInteger(qx::ado::Recordset& rows, const char* field, std::int32_t value)
 {
     rows.fields()[field].setValue(value);
     rows.update();
+}
+
+// For each base field, the working field that gives its value, the extra fields of the definition
+// stepped over; -1 for a field a save leaves alone (a GUID, a column that cannot be written).
+std::vector<long> workingPlaces(qx::ado::Fields& to, qx::ado::Fields& from, const std::vector<FLG_EXTRA_FIELD>& extras)
+{
+    const bool withExtras = to.count() != from.count();
+    std::vector<long> places;
+    places.reserve(static_cast<std::size_t>(to.count()));
+    long i = 0;
+    for (long j = 0; j < to.count(); ++j, ++i) {
+        while (withExtras && static_cast<std::size_t>(i - j) < extras.size() && extras[i - j].position == i) ++i;
+        const auto& target = to[j];
+        const bool written = target.type() != qx::ado::adGUID &&
+                             (target.attributes() & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable));
+        // A place past the working fields fails as reading it would.
+        if (written && i >= from.count()) from.item(i);
+        places.push_back(written ? i : -1);
+    }
+    return places;
 }
 
 void fail(const char* text)
@@ -203,6 +225,8 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
         // A referenced record's key lives in its parent's rows, not necessarily the root's.
         const auto parent = linkInChild ? nullptr : workingRecordset(object, r.nParent);
         if (!linkInChild && !*r.szLink) fail("Definicja danych nie ma pola powiązania.");
+        // Looked up by name once, when the first row needs it.
+        const qx::ado::Field* linkField = nullptr;
         for (working->moveFirst(); !working->eof(); working->moveNext()) {
             const std::int32_t key = integerValue(keyField).value_or(0);
             if (linkInChild) {
@@ -212,7 +236,8 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
                 }
                 if (!*r.szLink) continue;
                 if (n == 0) fail("Główna definicja danych nie może mieć pola powiązania.");
-                const std::int32_t link = integerField(*working, r.szLink).value_or(0);
+                if (!linkField) linkField = &working->fields()[r.szLink];
+                const std::int32_t link = integerValue(*linkField).value_or(0);
                 if (link >= 0) continue;
                 const auto found = saveMap.find(saveKey(p, link));
                 if (found == saveMap.end()) fail("Wiersz wskazuje wiersz nadrzędny, który nie dostał identyfikatora.");
@@ -230,45 +255,64 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap
 
 void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r)
 {
-    std::vector<FLG_EXTRA_FIELD> extras;
-    ParseExtraFields(r.szColumns ? r.szColumns : "", extras);
-    std::map<std::int32_t, long> workingRows;
-    long number = 0;
-    // Looked up once a recordset has rows: the key field of each row is read by its place.
+    // The working rows' keys, in their order: the rows are walked again below in the same order.
+    std::vector<std::int32_t> workingKeys;
     const qx::ado::Field* workingKey = working.bof() && working.eof() ? nullptr : &working.fields()[r.szKey];
     if (workingKey)
         for (working.moveFirst(); !working.eof(); working.moveNext())
-            workingRows[integerValue(*workingKey).value_or(0)] = ++number;
-    std::map<std::int32_t, qx::com::Variant> baseRows;
+            workingKeys.push_back(integerValue(*workingKey).value_or(0));
+    std::vector<std::int32_t> keptKeys = workingKeys;
+    std::sort(keptKeys.begin(), keptKeys.end());
+    // Of base rows with the same key, the last one read takes the working row's values.
+    std::vector<std::pair<std::int32_t, qx::com::Variant>> baseRows;
     if (!(base.bof() && base.eof())) {
         const qx::ado::Field& baseKey = base.fields()[r.szKey];
         for (base.moveFirst(); !base.eof(); base.moveNext()) {
             const std::int32_t key = integerValue(baseKey).value_or(0);
-            if (!workingRows.contains(key)) base.deleteRecords(qx::ado::adAffectCurrent);
-            else baseRows[key] = base.bookmark();
+            if (!std::binary_search(keptKeys.begin(), keptKeys.end(), key)) base.deleteRecords(qx::ado::adAffectCurrent);
+            else baseRows.emplace_back(key, base.bookmark());
         }
     }
     if (!workingKey) return;
+    std::stable_sort(baseRows.begin(), baseRows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto& to = base.fields();
     auto& from = working.fields();
-    const bool withExtras = to.count() != from.count();
-    for (working.moveFirst(); !working.eof(); working.moveNext()) {
-        const auto found = baseRows.find(integerValue(*workingKey).value_or(0));
-        if (found != baseRows.end()) base.setBookmark(found->second);
+    static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
+    const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
+    std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+    auto key = workingKeys.begin();
+    for (working.moveFirst(); !working.eof(); working.moveNext(), ++key) {
+        const auto found = std::upper_bound(baseRows.begin(), baseRows.end(), *key,
+                                            [](std::int32_t k, const auto& row) { return k < row.first; });
+        if (found != baseRows.begin() && std::prev(found)->first == *key) base.setBookmark(std::prev(found)->second);
         else base.addNew();
-        long i = 0;
-        for (long j = 0; j < to.count(); ++j, ++i) {
-            while (withExtras && static_cast<std::size_t>(i - j) < extras.size() && extras[i - j].position == i) ++i;
-            auto& target = to[j];
-            if (target.type() == qx::ado::adGUID) continue;
-            if (!(target.attributes() & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable))) continue;
-            const qx::com::Variant value = from[i].value();
-            const qx::com::Variant current = target.value();
+        // Both rows read once; only the fields whose values differ are set.
+        qx::ado::Values held = base.rowValues();
+        const qx::ado::Values given = working.rowValues();
+        changes.clear();
+        for (std::size_t j = 0; j < places.size(); ++j) {
+            if (places[j] < 0) continue;
+            const qx::com::Variant& value = given[static_cast<std::size_t>(places[j])];
+            const qx::com::Variant& current = held[j];
             if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
-            target.setValue(value);
+            changes.emplace_back(j, value);
         }
+        if (!changes.empty()) base.setFieldValues(std::move(held), changes);
         base.update();
     }
+}
+
+const std::vector<FLG_EXTRA_FIELD>& CRtDataFactory::ExtraFields(const FLG_DATA_DEF& record)
+{
+    const std::string_view columns = record.szColumns ? record.szColumns : "";
+    auto found = m_extraFields.find(columns);
+    if (found == m_extraFields.end()) {
+        // A list that does not parse keeps the fields before the fault, as each parse would.
+        std::vector<FLG_EXTRA_FIELD> extras;
+        ParseExtraFields(columns, extras);
+        found = m_extraFields.emplace(std::string(columns), std::move(extras)).first;
+    }
+    return found->second;
 }
 
 void CRtDataFactory::RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap)

@@ -40,6 +40,28 @@ std::string preparedKey(const Connection::Statement& statement)
     return key;
 }
 
+// How a prepared statement's key (preparedKey) compares with the key of `statement`, compared piece
+// by piece as the whole key would be.
+int compareWithKey(std::string_view key, const Connection::Statement& statement)
+{
+    std::size_t at = 0;
+    const auto piece = [&](std::string_view text) {
+        const std::string_view here = key.substr(std::min(at, key.size()), text.size());
+        at += text.size();
+        return here.compare(text);
+    };
+    if (const int order = piece(statement.sql))
+        return order;
+    for (const auto& param : statement.params) {
+        constexpr std::size_t kTypeDigits = 10;
+        char digits[1 + kTypeDigits] = {'\x1f'};
+        const char* end = std::to_chars(digits + 1, digits + 1 + kTypeDigits, param.type).ptr;
+        if (const int order = piece(std::string_view(digits, static_cast<std::size_t>(end - digits))))
+            return order;
+    }
+    return at < key.size() ? 1 : 0;
+}
+
 // The server no longer has the statement (DISCARD, a new session) or its plan no longer fits a table
 // another session altered: prepared again, it runs.
 bool stalePreparedStatement(const PGresult* result)
@@ -395,7 +417,7 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
                             : PQexecParams(conn_.get(), statement.sql.c_str(), arrays.count(), arrays.types.data(),
                                            arrays.values.data(), nullptr, nullptr, binary ? 1 : 0));
     if (name && stalePreparedStatement(result.get())) {
-        prepared_.erase(preparedKey(statement));
+        dropPrepared(statement);
         // Outside a transaction the failed run changed nothing: it is prepared again and run.
         if (transactionLevel_ == 0 && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE)
             return std::move(pipeline({std::move(statement)}, binary).front());
@@ -406,8 +428,24 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
 
 const std::string* Connection::preparedName(const Statement& statement) const
 {
-    const auto found = prepared_.find(preparedKey(statement));
+    const auto found = prepared_.find(&statement);
     return found == prepared_.end() ? nullptr : &found->second;
+}
+
+void Connection::dropPrepared(const Statement& statement)
+{
+    if (const auto found = prepared_.find(&statement); found != prepared_.end())
+        prepared_.erase(found);
+}
+
+bool Connection::PreparedKeyLess::operator()(const std::string& key, const Statement* statement) const
+{
+    return compareWithKey(key, *statement) < 0;
+}
+
+bool Connection::PreparedKeyLess::operator()(const Statement* statement, const std::string& key) const
+{
+    return compareWithKey(key, *statement) > 0;
 }
 
 // A new session (or one told to drop them) has no prepared statements and no check behind it.
@@ -534,7 +572,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::vector<std::string> keys(total);
     std::vector<std::string> names(total);
     std::vector<bool> preparing(total, false);
-    std::map<std::string, std::string> preparedHere;
+    PreparedNames preparedHere;
     bool syncSent = false;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
@@ -542,13 +580,12 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             const Statement& s = statement(i);
             const ParamArrays arrays(s.params);
             if (s.prepared) {
-                keys[i] = preparedKey(s);
-                const auto here = preparedHere.find(keys[i]);
-                if (const auto known = prepared_.find(keys[i]); known != prepared_.end()) {
+                if (const auto known = prepared_.find(&s); known != prepared_.end()) {
                     names[i] = known->second;
-                } else if (here != preparedHere.end()) {
+                } else if (const auto here = preparedHere.find(&s); here != preparedHere.end()) {
                     names[i] = here->second;
                 } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
+                    keys[i] = preparedKey(s);
                     names[i] = "qx_s" + std::to_string(++nextPrepared_);
                     preparedHere[keys[i]] = names[i];
                     preparing[i] = true;
@@ -598,7 +635,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             }
             PgResultPtr result = next();
             if (!failure && !names[i].empty() && !preparing[i] && stalePreparedStatement(result.get())) {
-                prepared_.erase(keys[i]);
+                dropPrepared(statement(i));
                 // Run again only when nothing before it was committed or undone for good.
                 stale = std::none_of(results.begin(), results.end(),
                                      [](const PgResultPtr& done) { return endsTransaction(done.get()); });
@@ -677,7 +714,7 @@ void Connection::collectDetached()
     try {
         if (stalePreparedStatement(result.get())) {
             // Prepared anew and run again: the failed run changed nothing.
-            prepared_.erase(preparedKey(waiting.statement));
+            dropPrepared(waiting.statement);
             pipeline({waiting.statement}, false);
         } else {
             checkResult(result.get());

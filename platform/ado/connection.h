@@ -179,8 +179,18 @@ private:
     std::vector<LevelStart> starts_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
+    // A prepared statement is looked up by its text and parameter types as they stand: its key,
+    // the text followed by the types, is built only when it is first prepared.
+    struct PreparedKeyLess {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& key, const Statement* statement) const;
+        bool operator()(const Statement* statement, const std::string& key) const;
+    };
+    using PreparedNames = std::map<std::string, std::string, PreparedKeyLess>;
+    void dropPrepared(const Statement& statement);
     // Prepared statements of this session by text and parameter types.
-    std::map<std::string, std::string> prepared_;
+    PreparedNames prepared_;
     long nextPrepared_ = 0;
     // Nothing was sent since the deferred foreign keys were last checked and passed.
     bool constraintsChecked_ = false;

@@ -154,6 +154,11 @@ public:
 
     EditModeEnum editMode() const;
     long status();
+    // The current row's values, as Field::value reads them one by one.
+    Values rowValues();
+    // Field::setValue of each change in turn, the row's values read once: `row` is what rowValues()
+    // gave for the current row, with nothing changed since.
+    void setFieldValues(Values row, const std::vector<std::pair<std::size_t, com::Variant>>& changes);
     void addNew();
     void update();
     void cancelUpdate();
@@ -274,7 +279,7 @@ private:
         return store_->current(row, field);
     }
     void setFieldValue(std::size_t field, com::Variant value);
-    Values& editBuffer();
+    Values& editBuffer(Values* read = nullptr);
     void appendChunk(std::size_t field, const com::Variant& data);
     com::Variant getChunk(std::size_t field, long length);
 

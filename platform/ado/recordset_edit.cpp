@@ -44,28 +44,57 @@ long Recordset::status()
     return status;
 }
 
-Values& Recordset::editBuffer()
+// `read`, when given, holds the current row's values as read just before.
+Values& Recordset::editBuffer(Values* read)
 {
     Row& row = requireCurrentRow();
     if (adding_)
         return *adding_->current();
     if (!edit_ || editRow_ != &row) {
-        edit_ = std::make_unique<Values>(store_->currentValues(row));
+        edit_ = std::make_unique<Values>(read ? std::move(*read) : store_->currentValues(row));
         editRow_ = &row;
     }
     return *edit_;
 }
 
-void Recordset::setFieldValue(std::size_t field, Variant value)
+namespace {
+
+// Raises why the field may not take the value.
+void requireSettable(const FieldInfo& info, const Variant& value)
 {
-    requireUpdatable();
-    const FieldInfo& info = store_->fields[field];
     // Fields made in memory take any value; a server column only when it may be written.
     if (info.pgType != 0 && !(info.attributes & (adFldUpdatable | adFldUnknownUpdatable)))
         fail(ErrorClass::IllegalOperation, "Pola „" + info.name + "” nie można zmieniać.");
     if (value.isNull() && !(info.attributes & adFldIsNullable) && info.pgType != 0)
         fail(ErrorClass::DataConversion, "Pole „" + info.name + "” nie może być puste.");
+}
+
+} // namespace
+
+void Recordset::setFieldValue(std::size_t field, Variant value)
+{
+    requireUpdatable();
+    const FieldInfo& info = store_->fields[field];
+    requireSettable(info, value);
     editBuffer()[field] = coerceToField(info, std::move(value));
+}
+
+Values Recordset::rowValues()
+{
+    const Row& row = requireCurrentRow();
+    if (edit_ && editRow_ == &row)
+        return *edit_;
+    return store_->currentValues(row);
+}
+
+void Recordset::setFieldValues(Values row, const std::vector<std::pair<std::size_t, Variant>>& changes)
+{
+    requireUpdatable();
+    for (const auto& [field, value] : changes) {
+        const FieldInfo& info = store_->fields[field];
+        requireSettable(info, value);
+        editBuffer(&row)[field] = coerceToField(info, value);
+    }
 }
 
 void Recordset::addNew()

@@ -5,6 +5,7 @@
 #include "platform/ado/value_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <map>
 #include <set>
@@ -24,14 +25,33 @@ bool sameValue(const Variant& a, const Variant& b)
     return com::exactlyEqual(a, b).value_or(false);
 }
 
-// The column still holds the value read. An OLE date keeps milliseconds, the server microseconds:
-// a timestamp counts as unchanged within a millisecond of it.
-std::string unchangedSince(const FieldInfo& field, const std::string& param, const std::string& column)
+// Appends the parameter's place, `$n`.
+void appendPlace(std::string& sql, std::size_t place)
 {
-    if (field.type == adDBTimeStamp || field.type == adDate)
-        return "(" + column + " IS NOT DISTINCT FROM " + param + " OR abs(extract(epoch FROM " + column + " - " +
-               param + ")) < 0.001)";
-    return column + " IS NOT DISTINCT FROM " + param;
+    char digits[24];
+    sql += '$';
+    sql.append(digits, std::to_chars(digits, digits + sizeof digits, place).ptr);
+}
+
+// Appends that the column still holds the value read. An OLE date keeps milliseconds, the server
+// microseconds: a timestamp counts as unchanged within a millisecond of it.
+void appendUnchanged(std::string& sql, const FieldInfo& field, std::string_view param, std::string_view column)
+{
+    if (field.type == adDBTimeStamp || field.type == adDate) {
+        sql += '(';
+        sql += column;
+        sql += " IS NOT DISTINCT FROM ";
+        sql += param;
+        sql += " OR abs(extract(epoch FROM ";
+        sql += column;
+        sql += " - ";
+        sql += param;
+        sql += ")) < 0.001)";
+        return;
+    }
+    sql += column;
+    sql += " IS NOT DISTINCT FROM ";
+    sql += param;
 }
 
 struct Planned {
@@ -173,8 +193,8 @@ private:
             sql += key == keys.front() ? " WHERE " : " AND ";
             params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
             sql += store_.fields[key].baseColumnName;
-            sql += " = $";
-            sql += std::to_string(params.size());
+            sql += " = ";
+            appendPlace(sql, params.size());
         }
     }
 
@@ -277,14 +297,16 @@ private:
             params.push_back(encodeValue(store_.fields[fields[n]], store_.current(row, fields[n])));
             sql += n ? ", " : "";
             sql += store_.fields[fields[n]].baseColumnName;
-            sql += " = $";
-            sql += std::to_string(params.size());
+            sql += " = ";
+            appendPlace(sql, params.size());
         }
         keyCondition(row, keysOf(table), params, sql);
         for (const std::size_t i : fields) {
             params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
             sql += " AND ";
-            sql += unchangedSince(store_.fields[i], "$" + std::to_string(params.size()), store_.fields[i].baseColumnName);
+            std::string param;
+            appendPlace(param, params.size());
+            appendUnchanged(sql, store_.fields[i], param, store_.fields[i].baseColumnName);
         }
         return {std::move(sql), std::move(params), true};
     }
@@ -346,7 +368,8 @@ private:
             addArray(changed);
             addArray(original);
             assignments += (n ? ", " : "") + store_.fields[i].baseColumnName + " = " + cast(i, changed);
-            conditions += " AND " + unchangedSince(store_.fields[i], cast(i, original), "qx_t." + store_.fields[i].baseColumnName);
+            conditions += " AND ";
+            appendUnchanged(conditions, store_.fields[i], cast(i, original), "qx_t." + store_.fields[i].baseColumnName);
         }
         std::string sql = "UPDATE " + set.table + " AS qx_t SET " + assignments + " FROM unnest(" + arguments +
                           ") WITH ORDINALITY AS v(" + columns + "qx_place) WHERE " + conditions + " RETURNING v.qx_place";

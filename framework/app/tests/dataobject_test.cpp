@@ -202,6 +202,31 @@ TEST_F(DataObjectTest, AFailedDeleteChangesNothing)
     EXPECT_EQ(host.factory().DeleteData(keyless.get()), E_INVALIDARG);
 }
 
+// The working fields stand where each object's column list puts its extra field: objects whose
+// lists differ only in that place, saved one after the other by one factory, each write their own
+// columns from their own places.
+TEST_F(DataObjectTest, EachColumnListPlacesItsExtraFields)
+{
+    const std::pair<const char*, const char*> orders[] = {{"*,{qpo_Zaznacz#adBoolean#1}", "na końcu"},
+                                                          {"{qpo_Zaznacz#adBoolean#1},*", "na początku"}};
+    std::string expected;
+    for (const auto& [columns, text] : orders) {
+        auto definitions = orderDefinitions();
+        definitions[1].szColumns = columns;
+        auto order = qx::com::makeObject<TestDataObject>(definitions);
+        ASSERT_EQ(host.factory().NewData(order.get()), S_OK);
+        order->working(0).fields()["qzl_Nazwa"].setValue(text);
+        order->working(0).update();
+        order->addRow(1, {{"qpo_IdZlecenie", std::int32_t{-1}}, {"qpo_Opis", text}, {"qpo_Zaznacz", true}});
+        ASSERT_EQ(host.factory().InsertData(order.get()), S_OK) << columns;
+        const std::int32_t id = order->key().converted(VT_I4).get<VT_I4>();
+        order->working(1).moveFirst();
+        const auto item = order->working(1).fields()["qpo_Id"].value().toText();
+        expected += item + "|" + std::to_string(id) + "|NULL|" + text + "|\n";
+    }
+    EXPECT_EQ(office.rows("qt_Pozycja", "qpo_Id"), expected);
+}
+
 // A referenced record under a foreign key that is checked at once goes after the row that refers
 // to it; deleted first, through its parent's link, it would break the key.
 TEST_F(DataObjectTest, ReferencedRecordsGoAfterTheRowsThatReferToThem)

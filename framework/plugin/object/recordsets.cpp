@@ -429,14 +429,15 @@ std::string CComFlgObject::TextRefused()
         if (!working || working->state() != qx::ado::adStateOpen || isEmpty(*working)) continue;
         // A value set without Update is part of the save (the factory ends the edit too).
         if (working->editMode() != qx::ado::adEditNone) working->update();
+        // A clone walks the rows, each read at once; the fields are the working set's own.
         const auto rows = working->clone(qx::ado::adLockReadOnly);
-        auto& fields = rows->fields();
-        const long count = fields.count();
-        for (; !rows->eof(); rows->moveNext())
-            for (long i = 0; i < count; ++i) {
-                const qx::ado::Field& field = fields[i];
-                const Variant value = field.value();
+        auto& fields = working->fields();
+        for (; !rows->eof(); rows->moveNext()) {
+            const qx::ado::Values values = rows->rowValues();
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const Variant& value = values[i];
                 if (value.vt() != VT_BSTR) continue;
+                const qx::ado::Field& field = fields[static_cast<long>(i)];
                 const std::string_view text = value.get<VT_BSTR>().view();
                 const auto label = [&] { return qx::base::inQuotes(FieldLabel(field.name().c_str())); };
                 if (!qx::base::isValidUtf8(text))
@@ -449,6 +450,7 @@ std::string CComFlgObject::TextRefused()
                     return qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
                                                    {label(), length, bound});
             }
+        }
     }
     return {};
 }

@@ -54,10 +54,9 @@ std::vector<qx::ado::BoundValue> triple(long obid, long obextra, long obtype)
 // The lock's statements run at every Edit and EndEdit: the connection keeps them prepared, and their
 // few values are read straight from the server's answer. A refusal is raised as the server's error.
 qx::ado::PgResultPtr runLockStatement(qx::ado::Connection& connection, const std::string& sql,
-                                      std::vector<qx::ado::BoundValue> values)
+                                      const std::vector<qx::ado::BoundValue>& values)
 {
-    auto results = connection.runPipeline({{sql, std::move(values), true}});
-    return std::move(results.front());
+    return connection.run(sql, values, false, true);
 }
 
 std::string textAt(const PGresult* result, int column) { return PQgetvalue(result, 0, column); }
@@ -162,7 +161,7 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
     values.push_back({0, m_strUsername});
     qx::ado::PgResultPtr row;
     try {
-        row = runLockStatement(*m_pConnection, kInsertRow, std::move(values));
+        row = runLockStatement(*m_pConnection, kInsertRow, values);
     } catch (const qx::ado::DbException& e) {
         if (!isConflict(e)) throw;
         return false;

@@ -506,6 +506,31 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
     EXPECT_EQ(preparedCount(), 1);
 }
 
+// A statement is prepared once per text and parameter types: texts that go on where another ends,
+// and types whose digits differ, each have a statement of their own, found again by the next run.
+TEST(Connection, PreparedStatementsAreKeptApartByTextAndParameterTypes)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    const auto text = [](Oid type, const char* value) { return BoundValue{type, std::string(value)}; };
+    const std::vector<Connection::Statement> statements = {
+        {"SELECT $1::text", {text(0, "a")}, true},
+        {"SELECT $1::text", {text(25, "b")}, true},
+        {"SELECT $1::text", {text(1043, "c")}, true},
+        {"SELECT $1::text || 'd'", {text(0, "d")}, true},
+        {"SELECT $1::text || 'd'", {text(0, "e")}, true},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto results = connection->runPipeline(statements);
+        std::string values;
+        for (const auto& result : results)
+            values += std::string(PQgetvalue(result.get(), 0, 0)) + " ";
+        EXPECT_EQ(values, "a b c dd ed ");
+    }
+    EXPECT_EQ(std::string(PQgetvalue(connection->run("SELECT $1::text", {text(25, "f")}, false, true).get(), 0, 0)), "f");
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 4);
+}
+
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
 {
     TestDatabase db;
