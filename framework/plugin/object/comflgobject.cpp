@@ -3,6 +3,7 @@
 #include "controls/core/errorinfo.h"
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/field_info.h"
 #include "platform/base/format.h"
@@ -278,10 +279,7 @@ void CComFlgObject::RefreshAll(long kind, const Variant& key)
 
 std::shared_ptr<qx::ado::Connection> CComFlgObject::DefaultConnection() const
 {
-    if (!m_pDataFactory) return nullptr;
-    ComPtr<IDispatch> connection;
-    if (FAILED(m_pDataFactory->GetDefaultConnection(connection.put()))) return nullptr;
-    return qx::ado::connectionOf(connection.get());
+    return qx::interfaces::OfficeConnectionIfAny(m_pDataFactory.get());
 }
 
 QWidget* CComFlgObject::OwnerWindow() const
@@ -717,9 +715,7 @@ HRESULT CComFlgObject::GetObjectText(const Variant& key, IUnknown* factory, Bstr
         Bstr sql;
         if (const HRESULT hr = GetObjectTextSql(key, &sql); FAILED(hr)) return hr;
         if (sql.empty()) return S_OK;
-        ComPtr<IDispatch> handle;
-        qx::com::check(ComPtr<IUnknown>(factory).as<IFlgDataFactory>()->GetDefaultConnection(handle.put()));
-        const auto rows = boundCommand(qx::ado::connectionOf(handle.get()), sql.view(), {key})->execute();
+        const auto rows = boundCommand(qx::interfaces::RequireOfficeConnection(factory), sql.view(), {key})->execute();
         if (!rows->eof()) {
             const Variant value = rows->fields()[0].value();
             if (!value.isNull()) *text = Bstr(value.toText());
