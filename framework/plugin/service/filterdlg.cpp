@@ -94,8 +94,13 @@ bool CFlgFilterDlg::onInitDialog()
 bool CFlgFilterDlg::onCmdMsg(qx::ui::CommandMessage& message)
 {
     if (message.notify && message.notify->code == kLinkTextChanged && message.control)
-        qx::controls::PldLineLayout(message.control, nullptr, GetLayoutRect(message.control), m_nLineGap);
+        LayOutLine(message.control);
     return CFlgDialog::onCmdMsg(message);
+}
+
+void CFlgFilterDlg::LayOutLine(QWidget* control)
+{
+    qx::controls::PldLineLayout(control, nullptr, GetLayoutRect(control), m_nLineGap);
 }
 
 void CFlgFilterDlg::paintEvent(QPaintEvent* event)

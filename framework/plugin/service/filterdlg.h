@@ -18,6 +18,9 @@ public:
 
     // The child's rectangle to the bottom-right of the dialog, for a row's layout.
     QRect GetLayoutRect(QWidget* child) const;
+    // Lays the row out again from the control on, each control as wide as its text: after its
+    // text changed.
+    void LayOutLine(QWidget* control);
     // The texts of the controls, each up to its first line feed, read as one sentence: a blank
     // joins two pieces that would otherwise run together.
     std::string Description() const;

@@ -186,12 +186,6 @@ void CZadaniaFilterDlg::FillPeriods()
     LayOutLine(combo);
 }
 
-void CZadaniaFilterDlg::LayOutLine(QWidget* combo)
-{
-    // The period's words change after the band laid out its line for the chosen entry's.
-    controls::PldLineLayout(combo, nullptr, GetLayoutRect(combo), m_nLineGap);
-}
-
 void CZadaniaFilterDlg::OnLoadData(CFlgDataExchange& dx)
 {
     QWidget* performers = ui::dialogItem(this, kTasksPerformerCombo);

@@ -41,7 +41,6 @@ public:
 
 private:
     void FillPeriods();
-    void LayOutLine(QWidget* combo);
     com::ComPtr<IFlgInstance> m_pInstance;
     std::shared_ptr<ado::Connection> m_pConnection;
     std::int32_t m_nUserRestriction;

@@ -189,8 +189,10 @@ void CRaportyFilterDlg::FillUsers()
 
 void CRaportyFilterDlg::ShowPeriodText()
 {
-    if (QWidget* link = ui::dialogItem(this, kLogPeriodLink))
+    if (QWidget* link = ui::dialogItem(this, kLogPeriodLink)) {
         ui::setWindowText(link, m_state.periodText(periodEntryText(m_state.kind)));
+        LayOutLine(link);
+    }
 }
 
 void CRaportyFilterDlg::OnLoadData(controls::CFlgDataExchange&)

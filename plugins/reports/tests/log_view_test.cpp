@@ -120,6 +120,19 @@ TEST_F(LogView, ListsNewestFirstUnderTheFilterAndMergesItsMenu)
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13376:Pokaż (Enter)", "13344:Usuń (Delete)"}));
 }
 
+TEST_F(LogView, AChosenRangeWidensItsLinkAndTheRestOfTheLineMovesAlong)
+{
+    auto& filter = view->m_wndFilter;
+    filter.m_state.kind = kPeriodRange;
+    filter.m_state.setRange(com::OleDateTime(2008, 1, 5), com::OleDateTime(2008, 2, 3));
+    filter.LoadData();
+    QWidget* link = ui::dialogItem(&filter, kLogPeriodLink);
+    QWidget* next = ui::dialogItem(&filter, 7105);
+    ASSERT_TRUE(link && next);
+    EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance("od 2008-01-05 do 2008-02-03"));
+    EXPECT_GT(next->x(), link->geometry().right());
+}
+
 TEST_F(LogView, F5ReadsTheFilteredListAgainAndCtrlPPrintsItAsShown)
 {
     view->m_wndFilter.m_state.user = 7;
