@@ -11,6 +11,8 @@
 #include "platform/base/profile.h"
 #include "platform/com/com_error.h"
 
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 namespace qx::app {
@@ -248,7 +250,16 @@ HRESULT CRtWinApp::XInstance::SelectConfigNode(const char* xpath, qx::xml::Node*
 
 HRESULT CRtWinApp::XInstance::RefreshAllServices(REFGUID clsid, long kind, const qx::com::Variant& id)
 {
-    return app(host()).RefreshAllServices(clsid, kind, id);
+    CRtWinApp& application = app(host());
+    if (QThread::currentThread() == application.thread())
+        return application.RefreshAllServices(clsid, kind, id);
+    // The services rebuild their windows, which only the windows' thread may touch: a worker's call
+    // (a long task writing its operation log) is queued to that thread and returns at once. Blocking
+    // instead would deadlock a window that waits for its worker.
+    QMetaObject::invokeMethod(
+        &application, [&application, clsid = GUID(clsid), kind, id] { application.RefreshAllServices(clsid, kind, id); },
+        Qt::QueuedConnection);
+    return S_OK;
 }
 
 HRESULT CRtWinApp::XInstance::GetParam(long kind, IDispatch** recordset)

@@ -7,7 +7,11 @@
 
 #include "test_support.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace qx::app {
 namespace {
@@ -163,6 +167,47 @@ TEST(ObjectPool, KeysInMemoryByteOrder)
     EXPECT_EQ(pool->AddObject(kFirst, nullptr), E_INVALIDARG);
     EXPECT_EQ(qx::com::ComPtr<IFlgInstance>(test.app.Instance())->RefreshAllServices(GUID{}, 2, {}), S_OK);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3})) << "objects without IFlgRefresh are skipped";
+}
+
+// A long task writes its operation log on its worker thread, and the log tells the host. The pool's
+// services rebuild windows, which only the windows' thread may touch.
+TEST(ObjectPool, ARefreshAskedOnAWorkerReachesTheObjectsOnTheWindowsThread)
+{
+    struct Call {
+        std::thread::id thread;
+        GUID clsid;
+        long kind;
+        qx::com::Variant id;
+    };
+    class RefreshedOn : public qx::com::Implements<IFlgRefresh> {
+    public:
+        explicit RefreshedOn(std::vector<Call>& calls) : calls_(calls) {}
+        HRESULT Refresh(REFGUID clsid, long kind, const qx::com::Variant& id) override
+        {
+            calls_.push_back({std::this_thread::get_id(), clsid, kind, id});
+            return S_OK;
+        }
+        HRESULT SetActive(BOOL) override { return S_OK; }
+
+    private:
+        std::vector<Call>& calls_;
+    };
+
+    TestApplication test;
+    const auto instance = qx::com::ComPtr<IFlgInstance>(test.app.Instance());
+    std::vector<Call> calls;
+    ASSERT_EQ(instance.as<IFlgPool>()->AddObject(kFirst, qx::com::makeObject<RefreshedOn>(calls).get()), S_OK);
+    HRESULT answer = E_FAIL;
+    std::thread worker([&] { answer = instance->RefreshAllServices(kSecond, 2, qx::com::Variant(std::int32_t(7))); });
+    worker.join();
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_TRUE(calls.empty()) << "refreshed on the worker's thread";
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(calls[0].clsid, kSecond);
+    EXPECT_EQ(calls[0].kind, 2);
+    EXPECT_EQ(calls[0].id.get<VT_I4>(), 7);
 }
 
 TEST(ObjectPool, GetAndRemove)
