@@ -253,13 +253,13 @@ HRESULT CRtWinApp::XInstance::RefreshAllServices(REFGUID clsid, long kind, const
     CRtWinApp& application = app(host());
     if (QThread::currentThread() == application.thread())
         return application.RefreshAllServices(clsid, kind, id);
-    // The services rebuild their windows, which only the windows' thread may touch: a worker's call
-    // (a long task writing its operation log) is queued to that thread and returns at once. Blocking
-    // instead would deadlock a window that waits for its worker.
+    // The services rebuild windows, which only the windows' thread may touch: a worker's call (a long
+    // task writing its operation log) runs there while the worker waits, so that the refresh and the
+    // worker's next steps never use the office connection at the same time.
+    HRESULT hr = E_UNEXPECTED;
     QMetaObject::invokeMethod(
-        &application, [&application, clsid = GUID(clsid), kind, id] { application.RefreshAllServices(clsid, kind, id); },
-        Qt::QueuedConnection);
-    return S_OK;
+        &application, [&] { hr = application.RefreshAllServices(clsid, kind, id); }, Qt::BlockingQueuedConnection);
+    return hr;
 }
 
 HRESULT CRtWinApp::XInstance::GetParam(long kind, IDispatch** recordset)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace qx::app {
@@ -198,11 +199,18 @@ TEST(ObjectPool, ARefreshAskedOnAWorkerReachesTheObjectsOnTheWindowsThread)
     std::vector<Call> calls;
     ASSERT_EQ(instance.as<IFlgPool>()->AddObject(kFirst, qx::com::makeObject<RefreshedOn>(calls).get()), S_OK);
     HRESULT answer = E_FAIL;
-    std::thread worker([&] { answer = instance->RefreshAllServices(kSecond, 2, qx::com::Variant(std::int32_t(7))); });
+    bool refreshedBeforeTheAnswer = false;
+    std::atomic<bool> answered = false;
+    std::thread worker([&] {
+        answer = instance->RefreshAllServices(kSecond, 2, qx::com::Variant(std::int32_t(7)));
+        refreshedBeforeTheAnswer = !calls.empty();
+        answered = true;
+    });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_EQ(answer, S_OK);
-    EXPECT_TRUE(calls.empty()) << "refreshed on the worker's thread";
-    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(refreshedBeforeTheAnswer) << "the worker goes on only after the refresh";
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
     EXPECT_EQ(calls[0].clsid, kSecond);
