@@ -324,7 +324,7 @@ Variant decodeValue(const FieldInfo& field, std::string_view text)
     case adBinary:
     case adVarBinary:
     case adLongVarBinary: return bytesOf(field, text);
-    default: return Variant(std::string(text));
+    default: return Variant(text);
     }
 }
 
