@@ -157,17 +157,20 @@ HRESULT ValidateDefinitions(IFlgDataSetup* object)
     }
     const auto at = [&](long n) -> const FLG_DATA_DEF& { return *records[static_cast<std::size_t>(n)]; };
     const auto parentOf = [&](long n) -> const FLG_DATA_DEF& { return at(at(n).nParent); };
-    // Checked at every read and save of an object, whose definitions are a few: a list, not a set.
-    std::vector<std::string_view> names;
-    names.reserve(records.size());
+    // Checked at every read and save of an object, whose definitions are a few: each name is compared
+    // with the ones before it.
+    const auto nameTaken = [&](long n) {
+        for (long m = 0; m < n; ++m)
+            if (std::strcmp(at(m).szName, at(n).szName) == 0) return true;
+        return false;
+    };
     for (long n = 0; n < count; ++n) {
         const FLG_DATA_DEF& r = at(n);
         if (r.nIndex != n) return E_FAIL;
         if (r.nKind > 0 && !(r.nParent >= 0 && r.nParent < n)) return E_FAIL;
         if ((r.nKind == 0 || r.nKind == 1) && r.nParent != 0) return E_FAIL;
         if (r.nKind == 2 && parentOf(n).nKind != 1) return E_FAIL;
-        if (empty(r.szName) || std::find(names.begin(), names.end(), r.szName) != names.end()) return E_FAIL;
-        names.push_back(r.szName);
+        if (empty(r.szName) || nameTaken(n)) return E_FAIL;
         if (empty(r.szKey)) return E_FAIL;
         if (n > 0 && empty(r.szLink)) return E_FAIL;
         if (r.nKind > 3 || r.nKind < 0 || (n > 0 && r.nKind < 1)) return E_FAIL;

@@ -165,6 +165,8 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
     // recordset keeps the text with the key in it.
     std::vector<qx::ado::Connection::Statement> statements;
     std::vector<std::string> sources;
+    statements.reserve(numbers.size());
+    sources.reserve(numbers.size());
     for (const long n : numbers) {
         std::string sql;
         qx::com::check(MakeSelectTexts(object, n, rootKey, sql, sources.emplace_back()));
@@ -173,6 +175,7 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
     const auto connection = requireConnection(MainConnection());
     auto results = connection->runPipeline(statements);
     std::vector<std::shared_ptr<qx::ado::Recordset>> bases;
+    bases.reserve(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         auto base = qx::ado::Recordset::create();
         base->setCursorLocation(qx::ado::adUseClient);
@@ -223,6 +226,7 @@ HRESULT CRtDataFactory::ReadData(IFlgDataSetup* object)
         const long count = definitionCount(object);
         if (count == 0) return;
         std::vector<long> now;
+        now.reserve(static_cast<std::size_t>(count));
         for (long n = 0; n < count; ++n)
             if (n == 0 || definitionAt(object, n).bDeferred != 1) now.push_back(n);
         readDefinitions(object, now, key);

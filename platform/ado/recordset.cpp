@@ -9,7 +9,13 @@
 
 namespace qx::ado {
 
-std::shared_ptr<Recordset> Recordset::create() { return std::shared_ptr<Recordset>(new Recordset()); }
+std::shared_ptr<Recordset> Recordset::create()
+{
+    // One block for the recordset and its count: make_shared needs a constructor it may call, which
+    // this type, local to a member, has.
+    struct Made : Recordset {};
+    return std::make_shared<Made>();
+}
 
 namespace {
 

@@ -159,31 +159,20 @@ void Recordset::rebuildView()
                               ? view_[static_cast<std::size_t>(position_)]
                               : nullptr;
 
-    // Which rows the new view shows, by their place in the store.
-    std::vector<bool> shows(store_->size());
-    std::size_t shown = 0;
-    for (std::size_t i = 0; i < store_->size(); ++i)
-        if (visible(store_->row(i))) {
-            shows[i] = true;
-            ++shown;
-        }
-    const auto staysShown = [&](const Row* row) {
-        const std::size_t index = RowStore::indexOf(*row);
-        return index < shows.size() && shows[index];
-    };
     // When the current row leaves the view, the rows before it that stay tell where the next one
     // stands: counted in the old view, before the new one takes its place.
-    const bool leaves = previous ? !staysShown(previous) : onRemovedRow_;
+    const bool leaves = previous ? !visible(*previous) : onRemovedRow_;
     long before = 0;
     if (leaves)
         for (long i = 0; i < position_ && i < static_cast<long>(view_.size()); ++i)
-            before += staysShown(view_[static_cast<std::size_t>(i)]) ? 1 : 0;
+            before += visible(*view_[static_cast<std::size_t>(i)]) ? 1 : 0;
 
+    // The view keeps its block from one rebuild to the next: only a store grown past it takes a new one.
     view_.clear();
-    view_.reserve(shown);
+    view_.reserve(store_->size());
     for (std::size_t i = 0; i < store_->size(); ++i)
-        if (shows[i])
-            view_.push_back(&store_->row(i));
+        if (Row& row = store_->row(i); visible(row))
+            view_.push_back(&row);
     if (!sortKeys_.empty()) {
         std::stable_sort(view_.begin(), view_.end(), [this](const Row* a, const Row* b) {
             for (const auto& key : sortKeys_) {

@@ -269,12 +269,21 @@ constexpr std::array kTypes{
     TypeEntry{adVarBinary, VT_ARRAY | VT_UI1, 17}, TypeEntry{adLongVarBinary, VT_ARRAY | VT_UI1, 17},
 };
 
+// Every value read or written looks its field's type up: by the type's number, not a walk of the table.
+constexpr auto kEntryIndex = [] {
+    std::array<std::int8_t, 256> index{};
+    index.fill(-1);
+    for (std::size_t i = kTypes.size(); i-- > 0;)
+        index[static_cast<std::size_t>(kTypes[i].type)] = static_cast<std::int8_t>(i); // the first entry wins
+    return index;
+}();
+
 const TypeEntry* entryOf(DataTypeEnum type)
 {
-    for (const auto& entry : kTypes)
-        if (entry.type == type)
-            return &entry;
-    return nullptr;
+    const auto number = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
+    if (number >= kEntryIndex.size() || kEntryIndex[number] < 0)
+        return nullptr;
+    return &kTypes[static_cast<std::size_t>(kEntryIndex[number])];
 }
 
 } // namespace
@@ -315,7 +324,7 @@ Variant decodeValue(const FieldInfo& field, std::string_view text)
     case adBinary:
     case adVarBinary:
     case adLongVarBinary: return bytesOf(field, text);
-    default: return Variant(std::string(text));
+    default: return Variant(text);
     }
 }
 
