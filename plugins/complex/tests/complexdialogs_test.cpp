@@ -114,6 +114,24 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
+    // The complex backup object over the office of the test run.
+    auto officeBackup() const
+    {
+        auto backup = com::makeObject<CoComplexBackup>();
+        backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+        return backup;
+    }
+    // A complex archive <name>.car in the test run's folder with the office and the databases of the head.
+    void writeArchive(const std::string& name, const ArchiveHead& head) const
+    {
+        const fs::path entry = folder_ / "wpis";
+        std::ofstream(entry) << "x";
+        std::vector<EntryGroup> groups{{kOfficeGroupId, {entry}}};
+        for (const auto& row : head.list)
+            groups.push_back({row.id, {entry}});
+        writeComplexArchive(folder_ / name, head, groups, 0);
+    }
+
     app::testing::TestHost host_;
     ado::testing::TestDatabase database_;
     std::shared_ptr<ado::Connection> office_;
@@ -417,8 +435,7 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     std::ofstream(entry) << "x";
     writeComplexArchive(folder_ / "klienci", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}}, 0);
 
-    const auto backup = com::makeObject<CoComplexBackup>();
-    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+    const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
     dialog.SetProfile(folder_ / "profil.ini");
     dialog.SetArchivePath((folder_ / "klienci.car").string());
@@ -496,14 +513,11 @@ TEST_F(OfficeWindows, RestoreDialogReadsATypedArchivePathOnceTheTypingPauses)
 {
     ArchiveHead head;
     head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
-    const fs::path entry = folder_ / "wpis";
-    std::ofstream(entry) << "x";
-    writeComplexArchive(folder_ / "s63-klienci", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}}, 0);
+    writeArchive("s63-klienci", head);
     // A prefix of the typed path names a file that is no archive.
     std::ofstream(folder_ / "s") << "to nie archiwum";
 
-    const auto backup = com::makeObject<CoComplexBackup>();
-    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+    const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
     dialog.SetProfile(folder_ / "profil.ini");
     dialog.SetArchivePath(folder_.string() + "/");
@@ -535,18 +549,15 @@ TEST_F(OfficeWindows, RestoreDialogReadsATypedArchivePathOnceTheTypingPauses)
 
 TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsTyped)
 {
-    const fs::path entry = folder_ / "wpis";
-    std::ofstream(entry) << "x";
     ArchiveHead three;
     three.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
-    writeComplexArchive(folder_ / "klienci", three, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}}, 0);
+    writeArchive("klienci", three);
     ArchiveHead two;
     two.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
-    writeComplexArchive(folder_ / "jeden", two, {{kOfficeGroupId, {entry}}, {1, {entry}}}, 0);
+    writeArchive("jeden", two);
     std::ofstream(folder_ / "uszkodzony.car") << "to nie archiwum";
 
-    const auto backup = com::makeObject<CoComplexBackup>();
-    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+    const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
     dialog.SetProfile(folder_ / "profil.ini");
     dialog.SetArchivePath((folder_ / "klienci.car").string());
