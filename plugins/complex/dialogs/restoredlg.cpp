@@ -39,6 +39,8 @@ constexpr const char* kProgressTemplate = "IDD_COMPLEX_RESTORE_RUN";
 constexpr const char* kArchivePasswordTemplate = "IDD_COMPLEX_PASSWORD";
 constexpr const char* kSection = "Parametry";
 constexpr const char* kLauncherTitle = "Ridadadararide";
+// How long the typing of the archive's path pauses before the archive is read.
+constexpr int kArchiveSettleMs = 400;
 
 constexpr int IDC_ARCHIVE = 11068;
 constexpr int IDC_RESTORE_WORK_FOLDER = 1007;
@@ -309,6 +311,9 @@ CDearchiwizacjaDlg::CDearchiwizacjaDlg(CoComplexBackup& backup, QWidget* parent)
     m_strHelpTopic = "Dearchiwizacja_zbiorcza";
     m_askPassword = [this](std::string& password) { return askArchivePassword(this, password); };
     m_checkLogin = [](const DatabaseRow& row) { return serverAcceptsLogin(row); };
+    m_archiveSettle.setSingleShot(true);
+    m_archiveSettle.setInterval(kArchiveSettleMs);
+    connect(&m_archiveSettle, &QTimer::timeout, this, [this] { LoadArchive(); });
 }
 
 bool CDearchiwizacjaDlg::onInitDialog()
@@ -327,7 +332,8 @@ bool CDearchiwizacjaDlg::onInitDialog()
     }
     CFlgDialog::onInitDialog();
     if (auto* archive = qobject_cast<QLineEdit*>(item(IDC_ARCHIVE)))
-        connect(archive, &QLineEdit::textChanged, this, [this] { LoadArchive(); });
+        connect(archive, &QLineEdit::textChanged, this,
+                [this, archive] { OnArchivePathChanged(archive->isModified()); });
     LoadArchive();
     return true;
 }
@@ -361,6 +367,36 @@ void CDearchiwizacjaDlg::OnLoadData(controls::CFlgDataExchange&)
         m_strWorkingFolder = base::temporaryFolder().string();
     ui::setWindowText(item(IDC_ARCHIVE), m_strArchivePath);
     ui::setWindowText(item(IDC_RESTORE_WORK_FOLDER), m_strWorkingFolder);
+}
+
+void CDearchiwizacjaDlg::OnArchivePathChanged(bool typed)
+{
+    m_archiveSettle.stop();
+    if (!typed) {
+        LoadArchive();
+        return;
+    }
+    // Until the read OK stays usable, also for Enter: it reads the path first.
+    if (QWidget* ok = item(IDOK))
+        ok->setEnabled(true);
+    m_archiveSettle.start();
+}
+
+void CDearchiwizacjaDlg::HandleOK()
+{
+    if (m_archiveSettle.isActive()) {
+        m_archiveSettle.stop();
+        LoadArchive();
+        if (const QWidget* ok = item(IDOK); ok && !ok->isEnabled())
+            return;
+    }
+    CFlgDialog::HandleOK();
+}
+
+void CDearchiwizacjaDlg::onDestroy()
+{
+    m_archiveSettle.stop();
+    CFlgDialog::onDestroy();
 }
 
 void CDearchiwizacjaDlg::LoadArchive()

@@ -12,6 +12,7 @@
 #include "plugins/complex/dialogs/eventsink.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -72,6 +73,8 @@ public:
 
     QTableWidget* Grid() const { return m_pGrid; }
     void SetArchivePath(const std::string& path);
+    // OK pressed before a typed path was read reads it first.
+    void HandleOK() override;
 
 protected:
     bool onInitDialog() override;
@@ -79,8 +82,12 @@ protected:
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
     void AddFlexConstraints() override;
+    void onDestroy() override;
 
 private:
+    // A path the program puts in is read at once; a typed one once the typing pauses, since a
+    // prefix of it may name another file, and a message box mid-typing would take the next keys.
+    void OnArchivePathChanged(bool typed);
     void LoadArchive();
     void ShowList();
     // The servers the server cells offer.
@@ -98,6 +105,7 @@ private:
     std::string m_strArchivePath;
     std::string m_strWorkingFolder;
     QTableWidget* m_pGrid = nullptr;
+    QTimer m_archiveSettle;
 };
 
 // "Wprowadzanie hasła": the password of a protected archive.

@@ -19,9 +19,13 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 
@@ -42,6 +46,36 @@ std::vector<std::int32_t> ids(const std::vector<DatabaseRow>& rows)
     for (const DatabaseRow& row : rows)
         all.push_back(row.id);
     return all;
+}
+
+// Answers every message box that opens while it lives, keeping their texts.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown.push_back(box->text().toStdString());
+                box->buttons().front()->click();
+            }
+        });
+        timer_.start(10);
+    }
+    std::vector<std::string> shown;
+
+private:
+    QTimer timer_;
+};
+
+// Types into the edit as a user does, with a short pause between the keys.
+void typeInto(QLineEdit* edit, const std::string& text, bool replace)
+{
+    edit->setFocus();
+    if (replace)
+        edit->selectAll();
+    else
+        edit->end(false);
+    QTest::keyClicks(edit, QString::fromStdString(text), Qt::NoModifier, 30);
 }
 
 std::vector<std::string> texts(const controls::CFlgDialog& dialog)
@@ -79,6 +113,24 @@ protected:
         session_.office = {kOfficeGroupId, "(local)", "", "", database_.name(), "Biuro „Łąka”", true};
     }
     void TearDown() override { fs::remove_all(folder_); }
+
+    // The complex backup object over the office of the test run.
+    auto officeBackup() const
+    {
+        auto backup = com::makeObject<CoComplexBackup>();
+        backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+        return backup;
+    }
+    // A complex archive <name>.car in the test run's folder with the office and the databases of the head.
+    void writeArchive(const std::string& name, const ArchiveHead& head) const
+    {
+        const fs::path entry = folder_ / "wpis";
+        std::ofstream(entry) << "x";
+        std::vector<EntryGroup> groups{{kOfficeGroupId, {entry}}};
+        for (const auto& row : head.list)
+            groups.push_back({row.id, {entry}});
+        writeComplexArchive(folder_ / name, head, groups, 0);
+    }
 
     app::testing::TestHost host_;
     ado::testing::TestDatabase database_;
@@ -383,8 +435,7 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     std::ofstream(entry) << "x";
     writeComplexArchive(folder_ / "klienci", head, {{kOfficeGroupId, {entry}}, {1, {entry}}, {2, {entry}}}, 0);
 
-    const auto backup = com::makeObject<CoComplexBackup>();
-    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, database_.name().c_str(), "Biuro „Łąka”");
+    const auto backup = officeBackup();
     CDearchiwizacjaDlg dialog(*backup, nullptr);
     dialog.SetProfile(folder_ / "profil.ini");
     dialog.SetArchivePath((folder_ / "klienci.car").string());
@@ -456,6 +507,95 @@ TEST_F(OfficeWindows, RestoreDialogRefusesAnEmptyChoiceAndLoginsTheServersRefuse
     EXPECT_EQ(servers, (QStringList{"(local)", "serwer2"}));
     ASSERT_FALSE(missingFile.empty());
     EXPECT_EQ(missingFile.front(), "11068 Podany plik nie istnieje!");
+}
+
+TEST_F(OfficeWindows, RestoreDialogReadsATypedArchivePathOnceTheTypingPauses)
+{
+    ArchiveHead head;
+    head.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
+    writeArchive("s63-klienci", head);
+    // A prefix of the typed path names a file that is no archive.
+    std::ofstream(folder_ / "s") << "to nie archiwum";
+
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    dialog.SetProfile(folder_ / "profil.ini");
+    dialog.SetArchivePath(folder_.string() + "/");
+    MessageBoxWatch boxes;
+    std::vector<std::string> boxesWhileTyping;
+    int rowsRightAfterTyping = -1, rowsSettled = -1;
+    bool okEnabled = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.item(11068));
+        ASSERT_TRUE(edit);
+        typeInto(edit, "s63-klienci.car", false);
+        boxesWhileTyping = boxes.shown;
+        rowsRightAfterTyping = dialog.Grid()->rowCount();
+        const QDeadlineTimer deadline(3s);
+        while (dialog.Grid()->rowCount() == 0 && !deadline.hasExpired())
+            QTest::qWait(20);
+        rowsSettled = dialog.Grid()->rowCount();
+        okEnabled = dialog.item(IDOK)->isEnabled();
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+
+    EXPECT_EQ(boxesWhileTyping, std::vector<std::string>{}) << "no message takes the keys of a path being typed";
+    EXPECT_EQ(rowsRightAfterTyping, 0) << "not read while the keys come";
+    EXPECT_EQ(rowsSettled, 3) << "the typed archive's list, read once the typing paused";
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{});
+}
+
+TEST_F(OfficeWindows, RestoreDialogEnterBeforeTheTypingPausesActsOnThePathAsTyped)
+{
+    ArchiveHead three;
+    three.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}, {2, "serwer2", "kadry", "alfa", "Alfa", false}};
+    writeArchive("klienci", three);
+    ArchiveHead two;
+    two.list = {{1, "(local)", "", "zuraw", "Żuraw Sp. z o.o.", true}};
+    writeArchive("jeden", two);
+    std::ofstream(folder_ / "uszkodzony.car") << "to nie archiwum";
+
+    const auto backup = officeBackup();
+    CDearchiwizacjaDlg dialog(*backup, nullptr);
+    dialog.SetProfile(folder_ / "profil.ini");
+    dialog.SetArchivePath((folder_ / "klienci.car").string());
+    int logins = 0;
+    dialog.m_checkLogin = [&](const DatabaseRow&) { return ++logins, false; };
+    MessageBoxWatch boxes;
+    std::vector<std::string> otherArchive, damagedBoxes;
+    int otherRows = -1;
+    bool okAfterDamaged = true, openAfterDamaged = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTableWidget* grid = dialog.Grid();
+        ASSERT_EQ(grid->rowCount(), 3);
+        grid->item(1, 0)->setCheckState(Qt::Checked);
+        grid->item(2, 0)->setCheckState(Qt::Checked);
+        auto* edit = qobject_cast<QLineEdit*>(dialog.item(11068));
+        ASSERT_TRUE(edit);
+
+        // The marks of the list shown belong to the other archive: OK reads the typed one first.
+        typeInto(edit, (folder_ / "jeden.car").string(), true);
+        QTest::keyClick(edit, Qt::Key_Return);
+        otherArchive = texts(dialog);
+        otherRows = grid->rowCount();
+
+        typeInto(edit, (folder_ / "uszkodzony.car").string(), true);
+        QTest::keyClick(edit, Qt::Key_Return);
+        damagedBoxes = boxes.shown;
+        okAfterDamaged = dialog.item(IDOK)->isEnabled();
+        openAfterDamaged = dialog.isVisible();
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+
+    EXPECT_EQ(otherRows, 2);
+    EXPECT_EQ(otherArchive, std::vector<std::string>{"1282 Musisz wybrać przynajmniej jeden podmiot z listy"});
+    EXPECT_EQ(logins, 0) << "no login tried for the marks of the archive typed over";
+    EXPECT_EQ(damagedBoxes, std::vector<std::string>{"Uszkodzony plik archiwum!!!"});
+    EXPECT_FALSE(okAfterDamaged);
+    EXPECT_TRUE(openAfterDamaged);
 }
 
 } // namespace
