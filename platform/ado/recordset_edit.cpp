@@ -87,6 +87,17 @@ Values Recordset::rowValues()
     return store_->currentValues(row);
 }
 
+const Values& Recordset::rowValues(Values& read)
+{
+    const Row& row = requireCurrentRow();
+    if (edit_ && editRow_ == &row)
+        return *edit_;
+    if (const Values* held = row.current())
+        return *held;
+    read = store_->originalValues(row);
+    return read;
+}
+
 void Recordset::setFieldValues(Values row, const std::vector<std::pair<std::size_t, Variant>>& changes)
 {
     requireUpdatable();
