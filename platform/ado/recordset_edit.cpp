@@ -101,6 +101,11 @@ const Values& Recordset::rowValues(Values& read)
 void Recordset::setFieldValues(Values row, const std::vector<std::pair<std::size_t, Variant>>& changes)
 {
     requireUpdatable();
+    // Values read from the server's result, not edited, are the row's original ones: kept, writing
+    // the row compares and binds them without reading them from the result again.
+    Row& current = requireCurrentRow();
+    if (!changes.empty() && !current.current() && !current.original() && !(edit_ && editRow_ == &current))
+        current.setOriginal(std::make_unique<const Values>(row));
     for (const auto& [field, value] : changes) {
         const FieldInfo& info = store_->fields[field];
         requireSettable(info, value);
