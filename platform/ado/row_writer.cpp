@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -171,7 +172,7 @@ private:
     {
         std::vector<std::size_t> keys;
         for (std::size_t i = 0; i < store_.fields.size(); ++i)
-            if (store_.fields[i].baseTableName == table && store_.fields[i].keyColumn)
+            if (store_.fields[i].keyColumn && store_.fields[i].baseTableName == table)
                 keys.push_back(i);
         if (keys.empty())
             fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
@@ -444,14 +445,18 @@ std::vector<PgResultPtr> runInTransaction(Connection& connection, std::vector<Co
 // The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
 // another gives up later in the same statement): the batches are then written again row by row.
-// Per batch: its planner and its statements' results.
-std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection& connection, std::vector<RowBatch>& batches,
-                                                                     bool checkDeferred)
+// The batches' planners, and their statements' results in the same order.
+struct PlannedRun {
+    std::vector<Planner> planners;
+    std::vector<PgResultPtr> results;
+};
+
+PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
     for (const bool gather : {true, false}) {
         std::vector<Planner> planners;
         planners.reserve(batches.size());
-        std::vector<Connection::Statement> statements;
+        std::size_t count = 0;
         bool retry = false;
         for (RowBatch& batch : batches) {
             // A batch of one row has nothing to gather: each of its sets would be a set of one row.
@@ -461,9 +466,13 @@ std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection&
             planner.finish(connection);
             retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
                                          [](const PlannedSet& set) { return set.rows.size() > 1; });
+            count += planner.statements.size();
+        }
+        std::vector<Connection::Statement> statements;
+        statements.reserve(count);
+        for (Planner& planner : planners)
             statements.insert(statements.end(), std::make_move_iterator(planner.statements.begin()),
                               std::make_move_iterator(planner.statements.end()));
-        }
         std::vector<PgResultPtr> results;
         if (!statements.empty()) {
             try {
@@ -474,22 +483,14 @@ std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection&
                 continue;
             }
         }
-        std::vector<std::pair<Planner, std::vector<PgResultPtr>>> planned;
-        auto next = results.begin();
-        for (Planner& planner : planners) {
-            const auto count = static_cast<std::ptrdiff_t>(planner.statements.size());
-            std::vector<PgResultPtr> own(std::make_move_iterator(next), std::make_move_iterator(next + count));
-            next += count;
-            planned.emplace_back(std::move(planner), std::move(own));
-        }
-        return planned;
+        return {std::move(planners), std::move(results)};
     }
     throw std::logic_error("unreachable: the row-by-row pass returns or throws");
 }
 
 // The rows written, the server's values of inserted rows taken, conflicts marked.
 std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const Planner& planner,
-                              const std::vector<PgResultPtr>& results)
+                              std::span<const PgResultPtr> results)
 {
     std::set<Row*> conflicts;
     for (const PlannedSet& set : planner.sets) {
@@ -525,9 +526,14 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
 
 void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
-    auto planned = runPlanned(connection, batches, checkDeferred);
-    for (std::size_t i = 0; i < batches.size(); ++i)
-        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planned[i].first, planned[i].second);
+    const PlannedRun run = runPlanned(connection, batches, checkDeferred);
+    std::span<const PgResultPtr> results(run.results);
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const Planner& planner = run.planners[i];
+        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planner,
+                                           results.first(planner.statements.size()));
+        results = results.subspan(planner.statements.size());
+    }
 }
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)
