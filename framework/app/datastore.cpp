@@ -106,6 +106,8 @@ public:
     void collect(bool all)
     {
         const long count = definitionCount(object_);
+        definitions.reserve(static_cast<std::size_t>(count));
+        const qx::com::Variant noFilter("");
         for (long n = 0; n < count; ++n) {
             const FLG_DATA_DEF& record = definitionAt(object_, n);
             if (!all && !isLoaded(object_, n)) continue;
@@ -113,15 +115,16 @@ public:
             auto& working = *definition.working;
             if (!working.bof() && !working.eof()) definition.position = working.bookmark();
             if (qx::com::Variant filter = working.filter(); filter.vt() == VT_BSTR) definition.filter = std::move(filter);
-            working.setFilter(qx::com::Variant(""));
+            working.setFilter(noFilter);
             definitions.push_back(std::move(definition));
         }
     }
 
     void restoreViews()
     {
+        const qx::com::Variant noFilter("");
         for (auto& definition : definitions)
-            definition.working->setFilter(definition.filter.isEmpty() ? qx::com::Variant("") : definition.filter);
+            definition.working->setFilter(definition.filter.isEmpty() ? noFilter : definition.filter);
         for (auto& definition : definitions)
             if (!definition.position.isEmpty()) definition.working->setBookmark(definition.position);
     }
