@@ -216,20 +216,25 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
         const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
         if (working.bof() && working.eof()) return S_OK;
         const qx::ado::Field& keyField = working.fields()[r.szKey];
+        const bool linkInChild = r.bLinkInChild == 1 || n == 0;
+        // Rows linked to a parent row that is new too: its identifier goes into them below.
+        const qx::ado::Field* linkField = linkInChild && n > 0 && *r.szLink ? &working.fields()[r.szLink] : nullptr;
         long newRows = 0;
-        for (working.moveFirst(); !working.eof(); working.moveNext())
+        long newLinks = 0;
+        for (working.moveFirst(); !working.eof(); working.moveNext()) {
             if (integerValue(keyField).value_or(0) < 0) ++newRows;
+            if (linkField && integerValue(*linkField).value_or(0) < 0) ++newLinks;
+        }
         long next = 0;
         if (newRows > 0) {
             const HRESULT hr = GetNewIdentifier(r.szTable, newRows, &next);
             if (FAILED(hr)) return hr;
         }
-        const bool linkInChild = r.bLinkInChild == 1 || n == 0;
         // A referenced record's key lives in its parent's rows, not necessarily the root's.
         const auto parent = linkInChild ? nullptr : workingRecordset(object, r.nParent);
         if (!linkInChild && !*r.szLink) fail("Definicja danych nie ma pola powiązania.");
-        // Looked up by name once, when the first row needs it.
-        const qx::ado::Field* linkField = nullptr;
+        if (n == 0 && *r.szLink) fail("Główna definicja danych nie może mieć pola powiązania.");
+        if (newRows == 0 && newLinks == 0) return S_OK;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
             const std::int32_t key = integerValue(keyField).value_or(0);
             if (linkInChild) {
@@ -237,9 +242,7 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
                     setInteger(working, r.szKey, static_cast<std::int32_t>(next));
                     saveMap[saveKey(r, key)] = static_cast<std::int32_t>(next++);
                 }
-                if (!*r.szLink) continue;
-                if (n == 0) fail("Główna definicja danych nie może mieć pola powiązania.");
-                if (!linkField) linkField = &working.fields()[r.szLink];
+                if (!linkField) continue;
                 const std::int32_t link = integerValue(*linkField).value_or(0);
                 if (link >= 0) continue;
                 const auto found = saveMap.find(saveKey(p, link));
