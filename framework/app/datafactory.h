@@ -73,7 +73,8 @@ private:
                                                                std::int32_t rootKey);
     void readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey);
     HRESULT store(IFlgDataSetup* object, bool isNew);
-    HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap& saveMap);
+    // `working`: the definition's working recordset.
+    HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap);
     void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record);
     void RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap);
     // The extra fields of a definition's column list, parsed once per text.

@@ -106,6 +106,8 @@ public:
     void collect(bool all)
     {
         const long count = definitionCount(object_);
+        definitions.reserve(static_cast<std::size_t>(count));
+        const qx::com::Variant noFilter("");
         for (long n = 0; n < count; ++n) {
             const FLG_DATA_DEF& record = definitionAt(object_, n);
             if (!all && !isLoaded(object_, n)) continue;
@@ -113,15 +115,16 @@ public:
             auto& working = *definition.working;
             if (!working.bof() && !working.eof()) definition.position = working.bookmark();
             if (qx::com::Variant filter = working.filter(); filter.vt() == VT_BSTR) definition.filter = std::move(filter);
-            working.setFilter(qx::com::Variant(""));
+            working.setFilter(noFilter);
             definitions.push_back(std::move(definition));
         }
     }
 
     void restoreViews()
     {
+        const qx::com::Variant noFilter("");
         for (auto& definition : definitions)
-            definition.working->setFilter(definition.filter.isEmpty() ? qx::com::Variant("") : definition.filter);
+            definition.working->setFilter(definition.filter.isEmpty() ? noFilter : definition.filter);
         for (auto& definition : definitions)
             if (!definition.position.isEmpty()) definition.working->setBookmark(definition.position);
     }
@@ -161,7 +164,8 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         changedBase = true;
         // Every identifier first: a referenced record's identifier goes into its parent's rows, which
         // must not have reached their base recordset before.
-        for (auto& definition : run.definitions) qx::com::check(AssignIdentifiers(object, definition.n, run.saveMap));
+        for (auto& definition : run.definitions)
+            qx::com::check(AssignIdentifiers(object, definition.n, *definition.working, run.saveMap));
         for (auto& definition : run.definitions)
             ApplyWorkingRows(*definition.base, *definition.working, *definition.record);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
@@ -204,48 +208,50 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     return hr;
 }
 
-HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, SaveMap& saveMap)
+HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap)
 {
     if (!object) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
         const FLG_DATA_DEF& r = definitionAt(object, n);
         const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
-        const auto working = workingRecordset(object, n);
-        if (working->bof() && working->eof()) return S_OK;
-        const qx::ado::Field& keyField = working->fields()[r.szKey];
+        if (working.bof() && working.eof()) return S_OK;
+        const qx::ado::Field& keyField = working.fields()[r.szKey];
+        const bool linkInChild = r.bLinkInChild == 1 || n == 0;
+        // Rows linked to a parent row that is new too: its identifier goes into them below.
+        const qx::ado::Field* linkField = linkInChild && n > 0 && *r.szLink ? &working.fields()[r.szLink] : nullptr;
         long newRows = 0;
-        for (working->moveFirst(); !working->eof(); working->moveNext())
+        long newLinks = 0;
+        for (working.moveFirst(); !working.eof(); working.moveNext()) {
             if (integerValue(keyField).value_or(0) < 0) ++newRows;
+            if (linkField && integerValue(*linkField).value_or(0) < 0) ++newLinks;
+        }
         long next = 0;
         if (newRows > 0) {
             const HRESULT hr = GetNewIdentifier(r.szTable, newRows, &next);
             if (FAILED(hr)) return hr;
         }
-        const bool linkInChild = r.bLinkInChild == 1 || n == 0;
         // A referenced record's key lives in its parent's rows, not necessarily the root's.
         const auto parent = linkInChild ? nullptr : workingRecordset(object, r.nParent);
         if (!linkInChild && !*r.szLink) fail("Definicja danych nie ma pola powiązania.");
-        // Looked up by name once, when the first row needs it.
-        const qx::ado::Field* linkField = nullptr;
-        for (working->moveFirst(); !working->eof(); working->moveNext()) {
+        if (n == 0 && *r.szLink) fail("Główna definicja danych nie może mieć pola powiązania.");
+        if (newRows == 0 && newLinks == 0) return S_OK;
+        for (working.moveFirst(); !working.eof(); working.moveNext()) {
             const std::int32_t key = integerValue(keyField).value_or(0);
             if (linkInChild) {
                 if (key < 0) {
-                    setInteger(*working, r.szKey, static_cast<std::int32_t>(next));
+                    setInteger(working, r.szKey, static_cast<std::int32_t>(next));
                     saveMap[saveKey(r, key)] = static_cast<std::int32_t>(next++);
                 }
-                if (!*r.szLink) continue;
-                if (n == 0) fail("Główna definicja danych nie może mieć pola powiązania.");
-                if (!linkField) linkField = &working->fields()[r.szLink];
+                if (!linkField) continue;
                 const std::int32_t link = integerValue(*linkField).value_or(0);
                 if (link >= 0) continue;
                 const auto found = saveMap.find(saveKey(p, link));
                 if (found == saveMap.end()) fail("Wiersz wskazuje wiersz nadrzędny, który nie dostał identyfikatora.");
-                setInteger(*working, r.szLink, found->second);
+                setInteger(working, r.szLink, found->second);
             } else if (key < 0) {
                 if (!findRow(*parent, r.szLink, key)) fail("Nie znaleziono wiersza, który wskazuje powiązany rekord.");
                 setInteger(*parent, r.szLink, static_cast<std::int32_t>(next));
-                setInteger(*working, r.szKey, static_cast<std::int32_t>(next));
+                setInteger(working, r.szKey, static_cast<std::int32_t>(next));
                 saveMap[saveKey(r, key)] = static_cast<std::int32_t>(next++);
             }
         }
@@ -274,12 +280,15 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         }
     }
     if (!workingKey) return;
-    std::stable_sort(baseRows.begin(), baseRows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Read in the order of their keys as a rule: then there is nothing to sort.
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
     auto& to = base.fields();
     auto& from = working.fields();
     static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
     const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
     std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+    qx::ado::Values read;
     auto key = workingKeys.begin();
     for (working.moveFirst(); !working.eof(); working.moveNext(), ++key) {
         const auto found = std::upper_bound(baseRows.begin(), baseRows.end(), *key,
@@ -288,7 +297,7 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         else base.addNew();
         // Both rows read once; only the fields whose values differ are set.
         qx::ado::Values held = base.rowValues();
-        const qx::ado::Values given = working.rowValues();
+        const qx::ado::Values& given = working.rowValues(read);
         changes.clear();
         for (std::size_t j = 0; j < places.size(); ++j) {
             if (places[j] < 0) continue;

@@ -310,6 +310,8 @@ long Recordset::bookmarkIndex(double bookmark)
 
 double Recordset::bookmarkNumber(const com::Variant& bookmark)
 {
+    if (bookmark.vt() == VT_R8)
+        return bookmark.get<VT_R8>(); // as bookmark() gives it
     com::Variant number;
     if (FAILED(com::changeType(number, bookmark, VT_R8, 0, com::Locale::invariant())))
         fail(ErrorClass::InvalidArgument, "Nieprawidłowa zakładka.");

@@ -156,6 +156,9 @@ public:
     long status();
     // The current row's values, as Field::value reads them one by one.
     Values rowValues();
+    // The same values without a copy where the row holds its own (an edit, a changed or added row),
+    // else read into `read`; the reference lasts until the row changes or the cursor moves.
+    const Values& rowValues(Values& read);
     // Field::setValue of each change in turn, the row's values read once: `row` is what rowValues()
     // gave for the current row, with nothing changed since.
     void setFieldValues(Values row, const std::vector<std::pair<std::size_t, com::Variant>>& changes);

@@ -87,9 +87,25 @@ Values Recordset::rowValues()
     return store_->currentValues(row);
 }
 
+const Values& Recordset::rowValues(Values& read)
+{
+    const Row& row = requireCurrentRow();
+    if (edit_ && editRow_ == &row)
+        return *edit_;
+    if (const Values* held = row.current())
+        return *held;
+    read = store_->originalValues(row);
+    return read;
+}
+
 void Recordset::setFieldValues(Values row, const std::vector<std::pair<std::size_t, Variant>>& changes)
 {
     requireUpdatable();
+    // Values read from the server's result, not edited, are the row's original ones: kept, writing
+    // the row compares and binds them without reading them from the result again.
+    Row& current = requireCurrentRow();
+    if (!changes.empty() && !current.current() && !current.original() && !(edit_ && editRow_ == &current))
+        current.setOriginal(std::make_unique<const Values>(row));
     for (const auto& [field, value] : changes) {
         const FieldInfo& info = store_->fields[field];
         requireSettable(info, value);

@@ -232,14 +232,19 @@ void Recordset::setFilter(const Variant& filter)
         if (group != adFilterNone)
             state = group;
     }
+    // With no filter before and after, a view that is up to date shows the rows it would be rebuilt with.
+    const bool sameView = std::holds_alternative<std::monostate>(state) && std::holds_alternative<std::monostate>(filter_) &&
+                          !viewDirty_ && viewVersion_ == store_->version();
     filter_ = std::move(state);
     filterText_ = std::move(text);
-    viewDirty_ = true;
     position_ = 0;
     onRemovedRow_ = false;
     removedRow_ = nullptr;
-    view_.clear();
-    ensureView();
+    if (!sameView) {
+        viewDirty_ = true;
+        view_.clear();
+        ensureView();
+    }
     position_ = 0;
 }
 

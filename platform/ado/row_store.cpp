@@ -52,7 +52,7 @@ void RowStore::markWritten(Row& row)
     if (row.deleted) {
         row.gone = true;
     } else if (auto values = row.takeCurrent()) {
-        row.setOriginal(std::make_unique<const Values>(std::move(*values)));
+        row.setOriginal(std::move(values));
     }
     row.added = false;
     row.modified = false;

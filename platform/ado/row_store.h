@@ -30,7 +30,8 @@ struct Row {
     bool gone : 1 = false;     // deleted for good (written, or never written): no cursor shows it
     bool conflict : 1 = false; // the last write found the row changed or removed by someone else
 
-    // The original values when not read from the server's result (a row written or added since).
+    // The original values when kept apart from the server's result (a row written or added since, or
+    // one whose values were read for setting them together).
     const Values* original() const { return own_ ? own_->original.get() : nullptr; }
     void setOriginal(std::unique_ptr<const Values> values) { own().original = std::move(values); }
     // The values once they differ from the original ones.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -143,8 +144,9 @@ public:
         std::erase_if(sets, [&](const PlannedSet& set) {
             if (set.rows.size() != 1)
                 return false;
+            const Row& row = *set.rows.front();
             planned.push_back({set.rows.front(), set.statement, true, {}});
-            statements[set.statement] = rowUpdate(*set.rows.front(), set.table, set.fields);
+            statements[set.statement] = rowUpdate(row, store_.originalValues(row), set.table, set.fields);
             return true;
         });
         if (sets.empty())
@@ -170,7 +172,7 @@ private:
     {
         std::vector<std::size_t> keys;
         for (std::size_t i = 0; i < store_.fields.size(); ++i)
-            if (store_.fields[i].baseTableName == table && store_.fields[i].keyColumn)
+            if (store_.fields[i].keyColumn && store_.fields[i].baseTableName == table)
                 keys.push_back(i);
         if (keys.empty())
             fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
@@ -185,13 +187,17 @@ private:
                                                    "” nie pochodzi z kolumny tabeli: nie można zapisać zmian.");
     }
 
-    // Appends `WHERE key = $n AND ...` by the original key values.
-    void keyCondition(const Row& row, const std::vector<std::size_t>& keys, std::vector<BoundValue>& params,
-                      std::string& sql)
+    // Appends `WHERE key = $n AND ...` by the original key values, read from the store unless the
+    // caller has read the row's `original` values already.
+    void keyCondition(const Row& row, const Values* original, const std::vector<std::size_t>& keys,
+                      std::vector<BoundValue>& params, std::string& sql)
     {
         for (const std::size_t key : keys) {
             sql += key == keys.front() ? " WHERE " : " AND ";
-            params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
+            if (original)
+                params.push_back(encodeValue(store_.fields[key], (*original)[key]));
+            else
+                params.push_back(encodeValue(store_.fields[key], store_.original(row, key)));
             sql += store_.fields[key].baseColumnName;
             sql += " = ";
             appendPlace(sql, params.size());
@@ -214,7 +220,7 @@ private:
             const std::string& table = store_.fields[i].baseTableName;
             std::vector<BoundValue> params;
             std::string sql = "DELETE FROM " + table;
-            keyCondition(row, keysOf(table), params, sql);
+            keyCondition(row, nullptr, keysOf(table), params, sql);
             add(row, std::move(sql), std::move(params), true);
             return;
         }
@@ -262,15 +268,24 @@ private:
     void planUpdate(Row& row)
     {
         // A modified row keeps its values apart from the ones read.
-        if (!row.current())
+        const Values* current = row.current();
+        if (!current)
             return;
-        // By table name: the names live in the store's fields for the whole plan.
-        std::map<std::string_view, std::vector<std::size_t>> changed;
+        // Read once: compared here and bound by the row's statements.
+        const Values original = store_.originalValues(row);
+        // The changed fields by table, in the order of the tables' names, which live in the store's
+        // fields for the whole plan. Most rows change one table.
+        std::vector<std::pair<std::string_view, std::vector<std::size_t>>> changed;
         for (std::size_t i = 0; i < store_.fields.size(); ++i) {
-            if (sameValue((*row.current())[i], store_.original(row, i)))
+            if (sameValue((*current)[i], original[i]))
                 continue;
             requireBaseTable(i);
-            changed[store_.fields[i].baseTableName].push_back(i);
+            const std::string_view table = store_.fields[i].baseTableName;
+            auto place = std::lower_bound(changed.begin(), changed.end(), table,
+                                          [](const auto& entry, std::string_view name) { return entry.first < name; });
+            if (place == changed.end() || place->first != table)
+                place = changed.emplace(place, table, std::vector<std::size_t>{});
+            place->second.push_back(i);
         }
         for (auto& [table, fields] : changed) {
             if (gather_ && serverTyped(keysOf(table)) && serverTyped(fields)) {
@@ -278,14 +293,16 @@ private:
                 continue;
             }
             planned.push_back({&row, statements.size(), true, {}});
-            statements.push_back(rowUpdate(row, table, fields));
+            statements.push_back(rowUpdate(row, original, table, fields));
         }
     }
 
     // UPDATE t SET c = $n WHERE the key matches and every changed column still holds its original
     // value: zero rows touched is a conflict.
-    Connection::Statement rowUpdate(const Row& row, std::string_view table, const std::vector<std::size_t>& fields)
+    Connection::Statement rowUpdate(const Row& row, const Values& original, std::string_view table,
+                                    const std::vector<std::size_t>& fields)
     {
+        const Values& current = *row.current();
         std::vector<BoundValue> params;
         params.reserve(2 * fields.size() + 1);
         std::string sql;
@@ -294,15 +311,15 @@ private:
         sql += table;
         sql += " SET ";
         for (std::size_t n = 0; n < fields.size(); ++n) {
-            params.push_back(encodeValue(store_.fields[fields[n]], store_.current(row, fields[n])));
+            params.push_back(encodeValue(store_.fields[fields[n]], current[fields[n]]));
             sql += n ? ", " : "";
             sql += store_.fields[fields[n]].baseColumnName;
             sql += " = ";
             appendPlace(sql, params.size());
         }
-        keyCondition(row, keysOf(table), params, sql);
+        keyCondition(row, &original, keysOf(table), params, sql);
         for (const std::size_t i : fields) {
-            params.push_back(encodeValue(store_.fields[i], store_.original(row, i)));
+            params.push_back(encodeValue(store_.fields[i], original[i]));
             sql += " AND ";
             std::string param;
             appendPlace(param, params.size());
@@ -385,10 +402,11 @@ private:
 // The statements in one transaction (a level inside the caller's), opened and ended in the same
 // pipeline as the statements, so that a batch is one round trip to the server. A failure rolls the
 // transaction back and is raised; the results handed back are the statements' own.
-std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vector<Connection::Statement>& statements,
+std::vector<PgResultPtr> runInTransaction(Connection& connection, std::vector<Connection::Statement> statements,
                                          bool checkDeferred)
 {
-    const auto check = checkDeferred ? Connection::deferredConstraintCheck() : std::vector<Connection::Statement>{};
+    auto check = checkDeferred ? Connection::deferredConstraintCheck() : std::vector<Connection::Statement>{};
+    const std::size_t checks = check.size();
     std::vector<Connection::Statement> pipeline;
     pipeline.reserve(statements.size() + check.size() + 2);
     // Inside the caller's transaction the connection's own level opens and ends it: its start travels
@@ -398,8 +416,8 @@ std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vec
         pipeline.push_back({"BEGIN", {}});
     else
         connection.beginTrans();
-    pipeline.insert(pipeline.end(), statements.begin(), statements.end());
-    pipeline.insert(pipeline.end(), check.begin(), check.end());
+    pipeline.insert(pipeline.end(), std::make_move_iterator(statements.begin()), std::make_move_iterator(statements.end()));
+    pipeline.insert(pipeline.end(), std::make_move_iterator(check.begin()), std::make_move_iterator(check.end()));
     if (outermost)
         pipeline.push_back({"COMMIT", {}});
     std::vector<PgResultPtr> results;
@@ -418,7 +436,7 @@ std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vec
     }
     if (!outermost)
         connection.commitTrans();
-    results.resize(results.size() - check.size() - (outermost ? 1 : 0));
+    results.resize(results.size() - checks - (outermost ? 1 : 0));
     if (outermost)
         results.erase(results.begin());
     return results;
@@ -427,14 +445,18 @@ std::vector<PgResultPtr> runInTransaction(Connection& connection, const std::vec
 // The statements of the batches, run in one transaction. Gathered updates of many rows at once can
 // break a unique constraint that the same updates row by row do not (one row takes a value
 // another gives up later in the same statement): the batches are then written again row by row.
-// Per batch: its planner and its statements' results.
-std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection& connection, std::vector<RowBatch>& batches,
-                                                                     bool checkDeferred)
+// The batches' planners, and their statements' results in the same order.
+struct PlannedRun {
+    std::vector<Planner> planners;
+    std::vector<PgResultPtr> results;
+};
+
+PlannedRun runPlanned(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
     for (const bool gather : {true, false}) {
         std::vector<Planner> planners;
         planners.reserve(batches.size());
-        std::vector<Connection::Statement> statements;
+        std::size_t count = 0;
         bool retry = false;
         for (RowBatch& batch : batches) {
             // A batch of one row has nothing to gather: each of its sets would be a set of one row.
@@ -444,35 +466,31 @@ std::vector<std::pair<Planner, std::vector<PgResultPtr>>> runPlanned(Connection&
             planner.finish(connection);
             retry = retry || std::any_of(planner.sets.begin(), planner.sets.end(),
                                          [](const PlannedSet& set) { return set.rows.size() > 1; });
+            count += planner.statements.size();
+        }
+        std::vector<Connection::Statement> statements;
+        statements.reserve(count);
+        for (Planner& planner : planners)
             statements.insert(statements.end(), std::make_move_iterator(planner.statements.begin()),
                               std::make_move_iterator(planner.statements.end()));
-        }
         std::vector<PgResultPtr> results;
         if (!statements.empty()) {
             try {
-                results = runInTransaction(connection, statements, checkDeferred);
+                results = runInTransaction(connection, std::move(statements), checkDeferred);
             } catch (const DbException& e) {
                 if (!retry || e.errorClass() != ErrorClass::UniqueViolation)
                     throw;
                 continue;
             }
         }
-        std::vector<std::pair<Planner, std::vector<PgResultPtr>>> planned;
-        auto next = results.begin();
-        for (Planner& planner : planners) {
-            const auto count = static_cast<std::ptrdiff_t>(planner.statements.size());
-            std::vector<PgResultPtr> own(std::make_move_iterator(next), std::make_move_iterator(next + count));
-            next += count;
-            planned.emplace_back(std::move(planner), std::move(own));
-        }
-        return planned;
+        return {std::move(planners), std::move(results)};
     }
     throw std::logic_error("unreachable: the row-by-row pass returns or throws");
 }
 
 // The rows written, the server's values of inserted rows taken, conflicts marked.
 std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, const Planner& planner,
-                              const std::vector<PgResultPtr>& results)
+                              std::span<const PgResultPtr> results)
 {
     std::set<Row*> conflicts;
     for (const PlannedSet& set : planner.sets) {
@@ -508,9 +526,14 @@ std::vector<Row*> takeResults(RowStore& store, const std::vector<Row*>& rows, co
 
 void writeRowBatches(Connection& connection, std::vector<RowBatch>& batches, bool checkDeferred)
 {
-    auto planned = runPlanned(connection, batches, checkDeferred);
-    for (std::size_t i = 0; i < batches.size(); ++i)
-        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planned[i].first, planned[i].second);
+    const PlannedRun run = runPlanned(connection, batches, checkDeferred);
+    std::span<const PgResultPtr> results(run.results);
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const Planner& planner = run.planners[i];
+        batches[i].conflicts = takeResults(*batches[i].store, batches[i].rows, planner,
+                                           results.first(planner.statements.size()));
+        results = results.subspan(planner.statements.size());
+    }
 }
 
 std::vector<Row*> writeRows(Connection& connection, RowStore& store, const std::vector<Row*>& rows)

@@ -406,16 +406,16 @@ BoundValue encodeValue(const FieldInfo& field, const Variant& value)
         break;
     case VT_ARRAY | VT_UI1: bound.text = hexOf(typed.get<VT_ARRAY | VT_UI1>()); break;
     case VT_BSTR: {
-        std::string text(typed.get<VT_BSTR>().str());
+        std::string_view text = typed.get<VT_BSTR>().str();
         // The server's text cannot hold NUL, and a parameter would end at it, losing the rest.
-        if (text.find('\0') != std::string::npos)
+        if (text.find('\0') != std::string_view::npos)
             conversionFailure(field, "tekst zawiera znak NUL.");
         // Bytes that are no UTF-8 would be refused by the server in its own words, naming no field.
         if (!base::isValidUtf8(text))
             conversionFailure(field, "tekst zawiera bajty spoza kodowania UTF-8.");
         if (field.type == adGUID && text.size() == 38 && text.front() == '{' && text.back() == '}')
             text = text.substr(1, 36);
-        bound.text = std::move(text);
+        bound.text.emplace(text);
         break;
     }
     default: bound.text = typed.toText(com::Locale::invariant()); break;

@@ -64,8 +64,14 @@ void appendUtf8(std::string& out, char32_t cp)
 
 bool isValidUtf8(std::string_view text)
 {
-    for (std::size_t pos = 0; pos < text.size();)
+    for (std::size_t pos = 0; pos < text.size();) {
+        // Most text is ASCII: a byte below 0x80 is a whole character.
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         if (!decodeUtf8(text, pos)) return false;
+    }
     return true;
 }
 

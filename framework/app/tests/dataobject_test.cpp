@@ -147,6 +147,27 @@ TEST_F(DataObjectTest, ReadChangeStoreAndDelete)
     EXPECT_EQ(loaded->stages, (std::vector<int>{1, 2, 3, 4, 7, 8}));
 }
 
+TEST_F(DataObjectTest, ARowMovedUnderANewParentTakesTheParentsIdentifier)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    auto loaded = newObject();
+    loaded->SetKey(order->key());
+    ASSERT_EQ(host.factory().ReadData(loaded.get()), S_OK);
+    // The remark, no new row of its own, goes to a new item.
+    loaded->nextTemporaryKey = -2;
+    const std::int32_t item = loaded->addRow(1, {{"qpo_IdZlecenie", order->key()}, {"qpo_Opis", "trzecia"}});
+    auto& remarks = loaded->working(2);
+    remarks.moveFirst();
+    remarks.fields()["qpu_IdPozycja"].setValue(item);
+    remarks.update();
+
+    ASSERT_EQ(host.factory().UpdateData(loaded.get()), S_OK);
+    const auto remark = office.connect()->execute("SELECT p.qpo_Opis FROM qt_Uwaga u JOIN qt_Pozycja p ON p.qpo_Id = u.qpu_IdPozycja");
+    ASSERT_FALSE(remark->eof());
+    EXPECT_EQ(remark->fields()[0L].value().toText(), "trzecia");
+}
+
 // A failure half-way, after the first definitions were written, leaves the database as it was and
 // the object ready to be saved again.
 TEST_F(DataObjectTest, AFailedSaveChangesNothing)

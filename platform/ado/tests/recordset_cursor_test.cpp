@@ -117,6 +117,20 @@ TEST(RecordsetCursor, FilterCriteriaAndTheirErrors)
     EXPECT_EQ(rs->recordCount(), 10);
 }
 
+TEST(RecordsetCursor, NoFilterSetOverNoneShowsTheRowsAsTheyAreNowFromTheFirst)
+{
+    auto rs = people();
+    const auto other = rs->clone();
+    rs->moveLast();
+    rs->setFilter(Variant(""));
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 1);
+    rs->moveLast();
+    other->deleteRecords(); // its first row, after this cursor's view was last made
+    rs->setFilter(Variant(""));
+    EXPECT_EQ(rs->fields()["id"].value().get<VT_I4>(), 2);
+    EXPECT_EQ(rs->recordCount(), 9);
+}
+
 TEST(RecordsetCursor, CriteriaFaultsQuoteAnExcerptOfAnyLengthOfInput)
 {
     auto rs = people();

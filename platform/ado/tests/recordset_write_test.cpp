@@ -72,6 +72,27 @@ TEST_F(RecordsetWrite, BatchWritesOnlyChangedFieldsAfterReattaching)
     EXPECT_EQ(rs->recordCount(), 2); // the deleted row is gone for good
 }
 
+TEST_F(RecordsetWrite, ValuesSetTogetherKeepTheValuesReadAsOriginalOnes)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    // A row as read, and a row whose name is being edited when its note is set with the rest.
+    rs->setAbsolutePosition(2);
+    rs->setFieldValues(rs->rowValues(), {{2, Variant("nowa 2")}});
+    rs->update();
+    rs->setAbsolutePosition(3);
+    rs->fields()["name"].setValue(Variant("Inny 3"));
+    rs->setFieldValues(rs->rowValues(), {{2, Variant("nowa 3")}});
+    rs->update();
+
+    EXPECT_EQ(rs->fields()["name"].originalValue().get<VT_BSTR>().str(), "Klient 3");
+    rs->setAbsolutePosition(2);
+    EXPECT_EQ(rs->fields()["note"].originalValue().get<VT_BSTR>().str(), "uwaga 2");
+    rs->updateBatch(); // a stale original would be a conflict
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "nowa 2");
+    EXPECT_EQ(cell("SELECT name || ', ' || note FROM client WHERE id = 3"), "Inny 3, nowa 3");
+    EXPECT_EQ(rs->fields()["note"].originalValue().get<VT_BSTR>().str(), "nowa 2");
+}
+
 TEST_F(RecordsetWrite, ConflictsAreReportedAndKeptWhileOtherRowsAreWritten)
 {
     auto rs = openClients(adLockBatchOptimistic);
