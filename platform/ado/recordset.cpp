@@ -9,7 +9,7 @@
 
 namespace qx::ado {
 
-std::shared_ptr<Recordset> Recordset::create() { return std::shared_ptr<Recordset>(new Recordset()); }
+std::shared_ptr<Recordset> Recordset::create() { return std::make_shared<Recordset>(ConstructionKey()); }
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::shared_ptr<RowStore>& emptyStore()
 
 } // namespace
 
-Recordset::Recordset() : store_(emptyStore()) {}
+Recordset::Recordset(ConstructionKey) : store_(emptyStore()) {}
 
 // A closed recordset's store holds no rows (closing one leaves its fields on a new store), and a
 // store shared is copied before its fields change or rows come.

@@ -37,7 +37,9 @@ Values RowStore::currentValues(const Row& row) const
 
 Row& RowStore::addRow()
 {
-    Row& row = added_.emplace_back();
+    if (!added_)
+        added_.emplace();
+    Row& row = added_->emplace_back();
     row.id = nextId_++;
     row.added = true;
     row.setCurrent(std::make_unique<Values>(fields.size()));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -68,13 +69,13 @@ public:
 
     std::vector<FieldInfo> fields;
 
-    std::size_t size() const { return fetched_.size() + added_.size(); }
+    std::size_t size() const { return fetched_.size() + (added_ ? added_->size() : 0); }
     // The row's place in the store: rows are numbered as they come, read ones first.
     static std::size_t indexOf(const Row& row) { return row.id - kFirstId; }
-    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()]; }
+    Row& row(std::size_t index) { return index < fetched_.size() ? fetched_[index] : (*added_)[index - fetched_.size()]; }
     const Row& row(std::size_t index) const
     {
-        return index < fetched_.size() ? fetched_[index] : added_[index - fetched_.size()];
+        return index < fetched_.size() ? fetched_[index] : (*added_)[index - fetched_.size()];
     }
 
     com::Variant original(const Row& row, std::size_t field) const
@@ -112,7 +113,8 @@ private:
     // The rows read, made at once and never moved; rows added later keep their place as they come.
     // Cursors hold rows by address, so neither container may move a row.
     std::vector<Row> fetched_;
-    std::deque<Row> added_;
+    // Made at the first row added: most stores only hold rows read, and an empty deque allocates.
+    std::optional<std::deque<Row>> added_;
     static constexpr std::uint32_t kFirstId = adBookmarkLast + 1;
     std::uint32_t nextId_ = kFirstId;
     std::uint64_t version_ = 0;
