@@ -40,8 +40,8 @@ std::string preparedKey(const Connection::Statement& statement)
     return key;
 }
 
-// How a prepared statement's key (preparedKey) compares with the key of `statement`, compared piece
-// by piece as the whole key would be.
+// How a prepared statement's key (preparedKey) compares with the key of the text `sql` run with
+// `params`, compared piece by piece as the whole key would be.
 int compareWithKey(std::string_view key, std::string_view sql, const std::vector<BoundValue>& params)
 {
     std::size_t at = 0;
