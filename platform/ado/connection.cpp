@@ -40,9 +40,9 @@ std::string preparedKey(const Connection::Statement& statement)
     return key;
 }
 
-// How a prepared statement's key (preparedKey) compares with the key of `statement`, compared piece
-// by piece as the whole key would be.
-int compareWithKey(std::string_view key, const Connection::Statement& statement)
+// How a prepared statement's key (preparedKey) compares with the key of the text `sql` run with
+// `params`, compared piece by piece as the whole key would be.
+int compareWithKey(std::string_view key, std::string_view sql, const std::vector<BoundValue>& params)
 {
     std::size_t at = 0;
     const auto piece = [&](std::string_view text) {
@@ -50,9 +50,9 @@ int compareWithKey(std::string_view key, const Connection::Statement& statement)
         at += text.size();
         return here.compare(text);
     };
-    if (const int order = piece(statement.sql))
+    if (const int order = piece(sql))
         return order;
-    for (const auto& param : statement.params) {
+    for (const auto& param : params) {
         constexpr std::size_t kTypeDigits = 10;
         char digits[1 + kTypeDigits] = {'\x1f'};
         const char* end = std::to_chars(digits + 1, digits + 1 + kTypeDigits, param.type).ptr;
@@ -125,8 +125,13 @@ struct ParamArrays {
     std::vector<Oid> types;
     std::vector<const char*> values;
 
-    explicit ParamArrays(const std::vector<BoundValue>& params)
+    ParamArrays() = default;
+    explicit ParamArrays(const std::vector<BoundValue>& params) { assign(params); }
+    // A pipeline fills one for each of its statements in turn, on the room the earlier ones made.
+    void assign(const std::vector<BoundValue>& params)
     {
+        types.clear();
+        values.clear();
         types.reserve(params.size());
         values.reserve(params.size());
         for (const auto& param : params) {
@@ -405,18 +410,18 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
 {
     ready();
     applyCommandTimeout();
-    Statement statement{std::string(sql), params, prepared};
-    const std::string* name = prepared ? preparedName(statement) : nullptr;
+    const std::string* name = prepared ? preparedName({sql, params}) : nullptr;
     // A statement still to be prepared is prepared in the same round trip, in a pipeline.
     if (!pending_.empty() || (prepared && !name && prepared_.size() < kPreparedLimit))
-        return std::move(pipeline({std::move(statement)}, binary).front());
+        return std::move(pipeline({{std::string(sql), params, prepared}}, binary).front());
     const ParamArrays arrays(params);
     constraintsChecked_ = false;
     PgResultPtr result(name ? PQexecPrepared(conn_.get(), name->c_str(), arrays.count(), arrays.values.data(), nullptr,
                                              nullptr, binary ? 1 : 0)
-                            : PQexecParams(conn_.get(), statement.sql.c_str(), arrays.count(), arrays.types.data(),
+                            : PQexecParams(conn_.get(), std::string(sql).c_str(), arrays.count(), arrays.types.data(),
                                            arrays.values.data(), nullptr, nullptr, binary ? 1 : 0));
     if (name && stalePreparedStatement(result.get())) {
+        Statement statement{std::string(sql), params, prepared};
         dropPrepared(statement);
         // Outside a transaction the failed run changed nothing: it is prepared again and run.
         if (transactionLevel_ == 0 && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE)
@@ -426,26 +431,26 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
     return result;
 }
 
-const std::string* Connection::preparedName(const Statement& statement) const
+const std::string* Connection::preparedName(const StatementKey& statement) const
 {
-    const auto found = prepared_.find(&statement);
+    const auto found = prepared_.find(statement);
     return found == prepared_.end() ? nullptr : &found->second;
 }
 
 void Connection::dropPrepared(const Statement& statement)
 {
-    if (const auto found = prepared_.find(&statement); found != prepared_.end())
+    if (const auto found = prepared_.find(keyOf(statement)); found != prepared_.end())
         prepared_.erase(found);
 }
 
-bool Connection::PreparedKeyLess::operator()(const std::string& key, const Statement* statement) const
+bool Connection::PreparedKeyLess::operator()(const std::string& key, const StatementKey& statement) const
 {
-    return compareWithKey(key, *statement) < 0;
+    return compareWithKey(key, statement.sql, statement.params) < 0;
 }
 
-bool Connection::PreparedKeyLess::operator()(const Statement* statement, const std::string& key) const
+bool Connection::PreparedKeyLess::operator()(const StatementKey& statement, const std::string& key) const
 {
-    return compareWithKey(key, *statement) > 0;
+    return compareWithKey(key, statement.sql, statement.params) > 0;
 }
 
 // A new session (or one told to drop them) has no prepared statements and no check behind it.
@@ -574,15 +579,16 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::vector<bool> preparing(total, false);
     PreparedNames preparedHere;
     bool syncSent = false;
+    ParamArrays arrays;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
         for (std::size_t i = start; i < end; ++i) {
             const Statement& s = statement(i);
-            const ParamArrays arrays(s.params);
+            arrays.assign(s.params);
             if (s.prepared) {
-                if (const auto known = prepared_.find(&s); known != prepared_.end()) {
+                if (const auto known = prepared_.find(keyOf(s)); known != prepared_.end()) {
                     names[i] = known->second;
-                } else if (const auto here = preparedHere.find(&s); here != preparedHere.end()) {
+                } else if (const auto here = preparedHere.find(keyOf(s)); here != preparedHere.end()) {
                     names[i] = here->second;
                 } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
                     keys[i] = preparedKey(s);
@@ -657,11 +663,11 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     return results;
 }
 
-void Connection::sendDetached(const Statement& statement, DetachedAnswer answered)
+void Connection::sendDetached(Statement statement, DetachedAnswer answered)
 {
     ready();
     applyCommandTimeout();
-    const std::string* name = statement.prepared ? preparedName(statement) : nullptr;
+    const std::string* name = statement.prepared ? preparedName(keyOf(statement)) : nullptr;
     // What cannot go alone (a statement to prepare first, steps of a transaction) goes as usual.
     if (transactionLevel_ > 0 || !pending_.empty() || (statement.prepared && !name) ||
         PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
@@ -689,7 +695,7 @@ void Connection::sendDetached(const Statement& statement, DetachedAnswer answere
         checkResult(nullptr);
     }
     constraintsChecked_ = false;
-    detached_ = Detached{statement, std::move(answered)};
+    detached_ = Detached{std::move(statement), std::move(answered)};
 }
 
 PgResultPtr Connection::readDetachedAnswer()

@@ -112,7 +112,7 @@ public:
     // the call returns. A failure to send is raised. A connection that ends first waits for the
     // answer and hands it to no one.
     using DetachedAnswer = std::function<void(const std::optional<Error>& failure)>;
-    void sendDetached(const Statement& statement, DetachedAnswer answered);
+    void sendDetached(Statement statement, DetachedAnswer answered);
     // Reads the answer of a statement sent detached, when one is still to come.
     void collectDetached();
     PGconn* handle() const; // libpq's own: a statement sent detached is collected first (collectDetached)
@@ -161,8 +161,14 @@ private:
     std::vector<PgResultPtr> pipeline(const std::vector<Statement>& statements, bool binary);
     std::vector<PgResultPtr> sendPipeline(const std::vector<Statement>& statements, bool binary, bool& stale);
     std::vector<PgResultPtr> batch(const std::string& text);
+    // What a prepared statement is looked up by, without a copy of either.
+    struct StatementKey {
+        std::string_view sql;
+        const std::vector<BoundValue>& params;
+    };
+    static StatementKey keyOf(const Statement& statement) { return {statement.sql, statement.params}; }
     // The server's name of a prepared statement, empty when it has none yet.
-    const std::string* preparedName(const Statement& statement) const;
+    const std::string* preparedName(const StatementKey& statement) const;
     void forgetPrepared();
     // The answer of the statement sent detached, read to the end of its pipeline.
     PgResultPtr readDetachedAnswer();
@@ -184,8 +190,8 @@ private:
     struct PreparedKeyLess {
         using is_transparent = void;
         bool operator()(const std::string& a, const std::string& b) const { return a < b; }
-        bool operator()(const std::string& key, const Statement* statement) const;
-        bool operator()(const Statement* statement, const std::string& key) const;
+        bool operator()(const std::string& key, const StatementKey& statement) const;
+        bool operator()(const StatementKey& statement, const std::string& key) const;
     };
     using PreparedNames = std::map<std::string, std::string, PreparedKeyLess>;
     void dropPrepared(const Statement& statement);

@@ -53,19 +53,26 @@ Variant Field::getChunk(long length) { return owner_->getChunk(index_, length); 
 void Fields::sync()
 {
     const std::size_t count = owner_.store_->fields.size();
-    if (items_.size() == count)
+    if (shown_ == count)
         return; // every access passes here: the usual case costs one comparison
-    if (items_.size() > count)
-        items_.resize(count);
-    if (items_.size() == count)
-        return;
-    auto& block = blocks_.emplace_back();
-    block.reserve(count - items_.size());
-    items_.reserve(count);
-    while (items_.size() < count) {
-        block.push_back(Field(owner_, items_.size()));
-        items_.push_back(&block.back());
+    std::size_t held = 0;
+    for (const auto& block : blocks_)
+        held += block.size();
+    if (held < count) {
+        auto& block = blocks_.emplace_back();
+        block.reserve(count - held);
+        for (std::size_t index = held; index < count; ++index)
+            block.push_back(Field(owner_, index));
     }
+    shown_ = count;
+}
+
+Field& Fields::at(std::size_t index)
+{
+    auto block = blocks_.begin();
+    for (; index >= block->size(); ++block)
+        index -= block->size();
+    return (*block)[index];
 }
 
 long Fields::count() const { return static_cast<long>(owner_.store_->fields.size()); }
@@ -73,16 +80,16 @@ long Fields::count() const { return static_cast<long>(owner_.store_->fields.size
 Field& Fields::item(long index)
 {
     sync();
-    if (index < 0 || index >= static_cast<long>(items_.size()))
+    if (index < 0 || index >= static_cast<long>(shown_))
         fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
-    return *items_[static_cast<std::size_t>(index)];
+    return at(static_cast<std::size_t>(index));
 }
 
 Field* Fields::find(std::string_view name)
 {
     sync();
     const std::size_t index = owner_.fieldIndex(name);
-    return index < items_.size() ? items_[index] : nullptr;
+    return index < shown_ ? &at(index) : nullptr;
 }
 
 Field& Fields::item(std::string_view name)
@@ -141,8 +148,8 @@ void Fields::remove(long index)
     if (index < 0 || index >= static_cast<long>(fields.size()))
         fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
     fields.erase(fields.begin() + index);
-    items_.clear();
     blocks_.clear();
+    shown_ = 0;
     sync();
 }
 

@@ -9,13 +9,7 @@
 
 namespace qx::ado {
 
-std::shared_ptr<Recordset> Recordset::create()
-{
-    // One block for the recordset and its count: make_shared needs a constructor it may call, which
-    // this type, local to a member, has.
-    struct Made : Recordset {};
-    return std::make_shared<Made>();
-}
+std::shared_ptr<Recordset> Recordset::create() { return std::make_shared<Recordset>(ConstructionKey()); }
 
 namespace {
 
@@ -29,7 +23,7 @@ const std::shared_ptr<RowStore>& emptyStore()
 
 } // namespace
 
-Recordset::Recordset() : store_(emptyStore()) {}
+Recordset::Recordset(ConstructionKey) : store_(emptyStore()) {}
 
 // A closed recordset's store holds no rows (closing one leaves its fields on a new store), and a
 // store shared is copied before its fields change or rows come.

@@ -87,17 +87,26 @@ private:
     friend class Recordset;
     explicit Fields(Recordset& owner) : owner_(owner) {}
     void sync();
+    // One of the fields shown, by its index.
+    Field& at(std::size_t index);
 
     Recordset& owner_;
     // The fields stay where they are while the recordset lives (callers keep references to them):
-    // each growth of the collection adds one block for all the new ones.
-    std::vector<Field*> items_;
+    // each growth of the collection adds one block for the new ones. A collection that shrinks keeps
+    // its blocks, and shows again the fields they hold when it grows back.
     std::vector<std::vector<Field>> blocks_;
+    std::size_t shown_ = 0; // the fields shown
 };
 
 class Recordset : public std::enable_shared_from_this<Recordset> {
+    // Only create() holds one: the object and its count are made in one allocation.
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
 public:
     static std::shared_ptr<Recordset> create();
+    explicit Recordset(ConstructionKey);
     // A new closed recordset with the fields of `model`, a closed one, as appending them again would
     // make them: the two share them until either changes its fields.
     static std::shared_ptr<Recordset> createLike(const Recordset& model);
@@ -206,7 +215,6 @@ public:
 private:
     friend class Field;
     friend class Fields;
-    Recordset();
 
     struct SortKey {
         std::size_t field;

@@ -149,7 +149,7 @@ HRESULT CComFlgObject::SetRecordset(long index, IUnknown* recordset)
 {
     GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
-    m_current[static_cast<std::size_t>(index)] = recordset ? qx::ado::recordsetOf(recordset) : nullptr;
+    m_current[static_cast<std::size_t>(index)] = Held(recordset);
     return S_OK;
 }
 
@@ -188,7 +188,7 @@ HRESULT CComFlgObject::SetSavedRecordset(long index, IUnknown* recordset)
     if (!recordset) return E_INVALIDARG;
     GrowArrays();
     if (index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
-    m_saved[static_cast<std::size_t>(index)] = qx::ado::recordsetOf(recordset);
+    m_saved[static_cast<std::size_t>(index)] = Held(recordset);
     return S_OK;
 }
 
@@ -203,7 +203,7 @@ HRESULT CComFlgObject::IsLoaded(long index, BOOL* loaded)
     if (m_nDefinitions == 0) return E_FAIL;
     if (!loaded || index < 0 || index >= m_nDefinitions) return E_INVALIDARG;
     GrowArrays();
-    const auto& rows = m_current[static_cast<std::size_t>(index)];
+    const auto& rows = m_current[static_cast<std::size_t>(index)].rows;
     *loaded = rows && rows->state() == qx::ado::adStateOpen ? TRUE : FALSE;
     return S_OK;
 }

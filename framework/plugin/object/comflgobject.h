@@ -9,6 +9,7 @@
 #include "controls/dialogs/dataexchange.h"
 #include "interfaces/services.h"
 #include "framework/plugin/service/recordlock.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
@@ -227,15 +228,21 @@ private:
     void DeleteRowTree(long index, std::int32_t key);
     void CopyDefinitionRows(IFlgDataSet* source, long index, CNewKeyMap& keys);
     HRESULT FindAttribute(long definition, const char* name, std::shared_ptr<qx::ado::Recordset>& rows, bool& found);
-    HRESULT HandOut(std::vector<std::shared_ptr<qx::ado::Recordset>>& sets, long index, IDispatch** recordset);
+    // A recordset of the object with the handle it came by, which is handed out again as it is.
+    struct HeldRecordset {
+        std::shared_ptr<qx::ado::Recordset> rows;
+        qx::com::ComPtr<IAdoRecordset> handle;
+    };
+    static HeldRecordset Held(IUnknown* recordset);
+    HRESULT HandOut(std::vector<HeldRecordset>& sets, long index, IDispatch** recordset);
 
     CObjErrorInfoArray m_errors;
     CObjErrorInfoArray* m_pErrors = &m_errors;
     CFlgRecordLock m_lock{FLG_E_LOCKED};
     long m_nState = FLG_STATE_NONE;
     QWidget* m_pDialogWindow = nullptr;
-    std::vector<std::shared_ptr<qx::ado::Recordset>> m_current;
-    std::vector<std::shared_ptr<qx::ado::Recordset>> m_saved;
+    std::vector<HeldRecordset> m_current;
+    std::vector<HeldRecordset> m_saved;
     const FLG_DATA_DEF* m_pDefinitions = nullptr;
     long m_nDefinitions = 0;
     long m_nNextTempKey = -1;

@@ -98,7 +98,7 @@ void CComFlgObject::EnsureRecordsetOpen(long index)
 {
     GrowArrays();
     // A definition read on demand needs its parents first; the master is read with the record.
-    while (!m_current[static_cast<std::size_t>(index)]) {
+    while (!m_current[static_cast<std::size_t>(index)].rows) {
         const FLG_DATA_DEF& definition = Definition(index);
         if (!m_pDataFactory) throw qx::base::Error(E_POINTER, "Obiekt danych nie ma fabryki danych.");
         qx::com::check(m_pDataFactory->OpenRecordset(this, index));
@@ -111,22 +111,30 @@ std::shared_ptr<qx::ado::Recordset> CComFlgObject::Rows(long index)
 {
     CheckIndex(index);
     EnsureRecordsetOpen(index);
-    const auto rows = m_current[static_cast<std::size_t>(index)];
+    const auto rows = m_current[static_cast<std::size_t>(index)].rows;
     if (!rows) throw qx::base::Error(E_POINTER, "Zestaw rekordów obiektu danych nie jest otwarty.");
     return rows;
 }
 
-HRESULT CComFlgObject::HandOut(std::vector<std::shared_ptr<qx::ado::Recordset>>& sets, long index, IDispatch** recordset)
+CComFlgObject::HeldRecordset CComFlgObject::Held(IUnknown* recordset)
+{
+    if (!recordset) return {};
+    auto handle = ComPtr<IUnknown>(recordset).tryAs<IAdoRecordset>();
+    if (!handle) return {};
+    return {handle->recordset(), std::move(handle)};
+}
+
+HRESULT CComFlgObject::HandOut(std::vector<HeldRecordset>& sets, long index, IDispatch** recordset)
 {
     if (!recordset) return E_INVALIDARG;
     *recordset = nullptr;
     return qx::com::guarded([&]() -> HRESULT {
         CheckIndex(index);
         EnsureRecordsetOpen(index);
-        const auto rows = sets[static_cast<std::size_t>(index)];
-        if (!rows) return E_POINTER;
-        if (index == 0 && !isEmpty(*rows)) rows->moveFirst();
-        *recordset = qx::ado::wrapRecordset(rows).detach();
+        const HeldRecordset& held = sets[static_cast<std::size_t>(index)];
+        if (!held.rows) return E_POINTER;
+        if (index == 0 && !isEmpty(*held.rows)) held.rows->moveFirst();
+        *recordset = ComPtr<IDispatch>(held.handle.get()).detach();
         return S_OK;
     });
 }
@@ -424,7 +432,7 @@ std::string CComFlgObject::FieldLabel(const char* column) { return column; }
 std::string CComFlgObject::TextRefused()
 {
     for (long index = 0; index < m_nDefinitions; ++index) {
-        const auto& working = m_current[static_cast<std::size_t>(index)];
+        const auto& working = m_current[static_cast<std::size_t>(index)].rows;
         // A set never opened was never changed.
         if (!working || working->state() != qx::ado::adStateOpen || isEmpty(*working)) continue;
         // A value set without Update is part of the save (the factory ends the edit too).

@@ -46,9 +46,14 @@ const std::string kDeleteRow = "WITH d AS (DELETE FROM vel_blokada WHERE obid = 
 const std::string kHolder =
     "SELECT workstation, username FROM vel_blokada WHERE obid = $1 AND obextra = $2 AND obtype = $3";
 
-std::vector<qx::ado::BoundValue> triple(long obid, long obextra, long obtype)
+// The object's triple, with room for `more` values after it.
+std::vector<qx::ado::BoundValue> triple(long obid, long obextra, long obtype, std::size_t more = 0)
 {
-    return {{0, std::to_string(obid)}, {0, std::to_string(obextra)}, {0, std::to_string(obtype)}};
+    std::vector<qx::ado::BoundValue> values;
+    values.reserve(3 + more);
+    for (const long number : {obid, obextra, obtype})
+        values.push_back({0, std::to_string(number)});
+    return values;
 }
 
 // The lock's statements run at every Edit and EndEdit: the connection keeps them prepared, and their
@@ -156,7 +161,7 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
 
 bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
 {
-    auto values = triple(obid, obextra, obtype);
+    auto values = triple(obid, obextra, obtype, 2);
     values.push_back({0, m_strWorkstation});
     values.push_back({0, m_strUsername});
     qx::ado::PgResultPtr row;
@@ -233,7 +238,7 @@ void CFlgRecordLock::TakeFailedRelease()
 
 std::vector<qx::ado::BoundValue> CFlgRecordLock::RowValues() const
 {
-    auto values = triple(m_nObId, m_nObExtra, m_nObType);
+    auto values = triple(m_nObId, m_nObExtra, m_nObType, 1);
     values.push_back({0, std::to_string(m_nRowKey)});
     return values;
 }
@@ -246,31 +251,31 @@ void CFlgRecordLock::DeleteRow()
 
 void CFlgRecordLock::SendRelease()
 {
-    const qx::ado::Connection::Statement release{kDeleteRow, RowValues(), true};
+    auto values = RowValues();
     auto outcome = std::make_shared<Release>();
     // The answer may come after this lock is gone: it holds only what outlives the lock.
-    m_pConnection->sendDetached(
-        release, [outcome = std::weak_ptr<Release>(outcome), connection = std::weak_ptr<qx::ado::Connection>(m_pConnection),
-                  release, errors = m_pErrorRepository](const std::optional<qx::ado::Error>& failure) {
-            std::optional<qx::ado::Error> last = failure;
-            const auto again = connection.lock();
-            for (int attempt = 1; last && again && last->errorClass == qx::ado::ErrorClass::LockTimeout &&
-                                  attempt < kUpkeepAttempts;
-                 ++attempt) {
-                std::this_thread::sleep_for(kRetryPause);
-                try {
-                    runLockStatement(*again, release.sql, release.params);
-                    last.reset();
-                } catch (const qx::ado::DbException& e) {
-                    last = e.error();
-                }
+    auto answered = [outcome = std::weak_ptr<Release>(outcome), connection = std::weak_ptr<qx::ado::Connection>(m_pConnection),
+                     values, errors = m_pErrorRepository](const std::optional<qx::ado::Error>& failure) {
+        std::optional<qx::ado::Error> last = failure;
+        const auto again = connection.lock();
+        for (int attempt = 1; last && again && last->errorClass == qx::ado::ErrorClass::LockTimeout &&
+                              attempt < kUpkeepAttempts;
+             ++attempt) {
+            std::this_thread::sleep_for(kRetryPause);
+            try {
+                runLockStatement(*again, kDeleteRow, values);
+                last.reset();
+            } catch (const qx::ado::DbException& e) {
+                last = e.error();
             }
-            if (!last) return;
-            if (const auto held = outcome.lock())
-                held->failure = last;
-            else
-                reportUnreleased(errors, *last);
-        });
+        }
+        if (!last) return;
+        if (const auto held = outcome.lock())
+            held->failure = last;
+        else
+            reportUnreleased(errors, *last);
+    };
+    m_pConnection->sendDetached({kDeleteRow, std::move(values), true}, std::move(answered));
     m_bLocked = false;
     m_pRelease = std::move(outcome);
 }

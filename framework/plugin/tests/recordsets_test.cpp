@@ -136,6 +136,34 @@ TEST_F(RecordsetTest, ARecordNeverReadHasNoRowsToHandOut)
     for (const HRESULT hr : order->asked) EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
 }
 
+TEST_F(RecordsetTest, HandedOutRecordsetsAreTheOnesSetLast)
+{
+    auto order = loaded();
+    const auto inMemory = [] {
+        auto rows = qx::ado::Recordset::create();
+        rows->fields().append("kod", qx::ado::adInteger);
+        rows->open();
+        return rows;
+    };
+    using Getter = HRESULT (CComFlgObject::*)(long, IDispatch**);
+    using Setter = HRESULT (CComFlgObject::*)(long, IUnknown*);
+    const std::pair<Getter, Setter> kinds[] = {{&CComFlgObject::GetRecordset, &CComFlgObject::SetRecordset},
+                                               {&CComFlgObject::GetSavedRecordset, &CComFlgObject::SetSavedRecordset}};
+    for (const auto& [get, set] : kinds) {
+        const auto handedOut = [&] {
+            ComPtr<IDispatch> handle;
+            EXPECT_EQ(((*order).*get)(kItems, handle.put()), S_OK);
+            return qx::ado::recordsetOf(handle.get());
+        };
+        for (int round = 0; round < 2; ++round) {
+            const auto rows = inMemory();
+            ASSERT_EQ(((*order).*set)(kItems, qx::ado::wrapRecordset(rows).get()), S_OK);
+            EXPECT_EQ(handedOut(), rows);
+            EXPECT_EQ(handedOut(), rows);
+        }
+    }
+}
+
 TEST_F(RecordsetTest, DeletingARowTakesItsDependantsThreeLevelsDown)
 {
     auto order = loaded();
