@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace qx::dbsrv {
 namespace {
@@ -161,7 +163,14 @@ TEST_F(Copy, ACopyCutShortGoesOnlyOnceNobodyIsOnIt)
         EXPECT_NO_THROW(someone->executeNoRecords("SELECT 1")) << "nobody is thrown out";
     }
     ASSERT_TRUE(sessionsEnd("datname = '" + making + "'"));
-    EXPECT_EQ(named(), 1);
+    // Other test programs on the shared cluster sweep it too, and a sweep skips a database another
+    // sweep holds: whichever comes first removes it, once.
+    std::ptrdiff_t removed = 0;
+    for (int sweep = 0; sweep < 100 && databaseExists(*server_, making); ++sweep) {
+        removed += named();
+        if (databaseExists(*server_, making)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LE(removed, 1);
     EXPECT_FALSE(databaseExists(*server_, making));
 }
 
