@@ -475,10 +475,13 @@ BENCHMARK(BM_ObjectStatementsBareLibpq)
     ->Iterations(kOrdersPerRepetition);
 
 // The object's road, bare libpq and the object's own statements (with and without its record lock),
-// order by order in turn, each timed on its own: on a shared machine whose load comes and goes by the
-// second, benchmarks run one after the other meet different loads, while these meet the same one, and
-// their ratios hold. The statements, waited for as the object waits, are the floor of the object's
-// ratio; without the lock they show what the lock, which the hand-written save does not take, adds.
+// in turns of a few orders each, every side timed on its own: on a shared machine whose load comes and
+// goes by the second, benchmarks run one after the other meet different loads, while these meet the
+// same one, and their ratios hold. A turn of one order charges each side's work left running after it
+// returns (the object's release, not awaited) to the side after it; longer turns charge it to the side
+// itself, as saves in a row meet it. The statements, waited for as the object waits, are the floor of
+// the object's ratio; without the lock they show what the lock, which the hand-written save does not
+// take, adds.
 void BM_SideBySide(benchmark::State& state)
 {
     static Orders objects;
@@ -492,24 +495,24 @@ void BM_SideBySide(benchmark::State& state)
         statements.save();
         unlocked.save();
     });
+    const auto ordersPerTurn = state.range(0);
     using Clock = std::chrono::steady_clock;
     Clock::duration object{}, byHand{}, same{}, sameUnlocked{};
-    for (auto _ : state) {
+    const auto turn = [&](Clock::duration& total, const std::function<void()>& saveOne) {
         const auto start = Clock::now();
-        saveRecordObject(objects);
-        const auto objectDone = Clock::now();
-        bare.save();
-        const auto bareDone = Clock::now();
-        statements.save();
-        const auto statementsDone = Clock::now();
-        unlocked.save();
-        object += objectDone - start;
-        byHand += bareDone - objectDone;
-        same += statementsDone - bareDone;
-        sameUnlocked += Clock::now() - statementsDone;
+        for (std::int64_t i = 0; i < ordersPerTurn; ++i)
+            saveOne();
+        total += Clock::now() - start;
+    };
+    for (auto _ : state) {
+        turn(object, [&] { saveRecordObject(objects); });
+        turn(byHand, [&] { bare.save(); });
+        turn(same, [&] { statements.save(); });
+        turn(sameUnlocked, [&] { unlocked.save(); });
     }
     const auto micros = [&](Clock::duration total) {
-        return benchmark::Counter(std::chrono::duration<double, std::micro>(total).count(),
+        return benchmark::Counter(std::chrono::duration<double, std::micro>(total).count() /
+                                      static_cast<double>(ordersPerTurn),
                                   benchmark::Counter::kAvgIterations);
     };
     const auto ratio = [](Clock::duration part, Clock::duration whole) {
@@ -524,7 +527,9 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["statements/bare"] = ratio(same, byHand);
     state.counters["unlocked/bare"] = ratio(sameUnlocked, byHand);
 }
-BENCHMARK(BM_SideBySide)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kOrders);
+// Each repetition one pass over the orders on every side.
+BENCHMARK(BM_SideBySide)->ArgName("orders_per_turn")->Arg(1)->Iterations(kOrders)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SideBySide)->ArgName("orders_per_turn")->Arg(25)->Iterations(kOrders / 25)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
