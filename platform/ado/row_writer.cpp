@@ -146,7 +146,8 @@ public:
                 return false;
             const Row& row = *set.rows.front();
             planned.push_back({set.rows.front(), set.statement, true, {}});
-            statements[set.statement] = rowUpdate(row, store_.originalValues(row), set.table, set.fields);
+            Values read;
+            statements[set.statement] = rowUpdate(row, originalValues(row, read), set.table, set.fields);
             return true;
         });
         if (sets.empty())
@@ -178,6 +179,15 @@ private:
             fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
                                                    ": nie można zapisać zmian.");
         return keys;
+    }
+
+    // The row's original values: those it keeps, else read into `read`.
+    const Values& originalValues(const Row& row, Values& read) const
+    {
+        if (const Values* kept = row.original())
+            return *kept;
+        read = store_.originalValues(row);
+        return read;
     }
 
     void requireBaseTable(std::size_t field) const
@@ -272,7 +282,8 @@ private:
         if (!current)
             return;
         // Read once: compared here and bound by the row's statements.
-        const Values original = store_.originalValues(row);
+        Values read;
+        const Values& original = originalValues(row, read);
         // The changed fields by table, in the order of the tables' names, which live in the store's
         // fields for the whole plan. Most rows change one table.
         std::vector<std::pair<std::string_view, std::vector<std::size_t>>> changed;
