@@ -261,53 +261,56 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
 
 void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r)
 {
-    // The working rows' keys, in their order: the rows are walked again below in the same order.
-    std::vector<std::int32_t> workingKeys;
-    const qx::ado::Field* workingKey = working.bof() && working.eof() ? nullptr : &working.fields()[r.szKey];
-    if (workingKey)
-        for (working.moveFirst(); !working.eof(); working.moveNext())
-            workingKeys.push_back(integerValue(*workingKey).value_or(0));
-    std::vector<std::int32_t> keptKeys = workingKeys;
-    std::sort(keptKeys.begin(), keptKeys.end());
-    // Of base rows with the same key, the last one read takes the working row's values.
-    std::vector<std::pair<std::int32_t, qx::com::Variant>> baseRows;
+    // The base rows by key. Of rows with the same key, the last one read takes the working row's
+    // values; rows whose key no working row has are deleted once the working rows are applied.
+    struct BaseRow {
+        std::int32_t key;
+        qx::com::Variant bookmark;
+        bool kept = false;
+    };
+    std::vector<BaseRow> baseRows;
     if (!(base.bof() && base.eof())) {
         const qx::ado::Field& baseKey = base.fields()[r.szKey];
-        for (base.moveFirst(); !base.eof(); base.moveNext()) {
-            const std::int32_t key = integerValue(baseKey).value_or(0);
-            if (!std::binary_search(keptKeys.begin(), keptKeys.end(), key)) base.deleteRecords(qx::ado::adAffectCurrent);
-            else baseRows.emplace_back(key, base.bookmark());
+        for (base.moveFirst(); !base.eof(); base.moveNext())
+            baseRows.push_back({integerValue(baseKey).value_or(0), base.bookmark()});
+    }
+    if (!(working.bof() && working.eof())) {
+        const qx::ado::Field& workingKey = working.fields()[r.szKey];
+        // Read in the order of their keys as a rule: then there is nothing to sort.
+        const auto byKey = [](const BaseRow& a, const BaseRow& b) { return a.key < b.key; };
+        if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
+        auto& to = base.fields();
+        auto& from = working.fields();
+        static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
+        const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
+        std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+        qx::ado::Values read;
+        for (working.moveFirst(); !working.eof(); working.moveNext()) {
+            const std::int32_t key = integerValue(workingKey).value_or(0);
+            const auto first = std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < key; });
+            const auto last = std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == key; });
+            for (auto row = first; row != last; ++row) row->kept = true;
+            if (first != last) base.setBookmark(std::prev(last)->bookmark);
+            else base.addNew();
+            // Both rows read once; only the fields whose values differ are set.
+            qx::ado::Values held = base.rowValues();
+            const qx::ado::Values& given = working.rowValues(read);
+            changes.clear();
+            for (std::size_t j = 0; j < places.size(); ++j) {
+                if (places[j] < 0) continue;
+                const qx::com::Variant& value = given[static_cast<std::size_t>(places[j])];
+                const qx::com::Variant& current = held[j];
+                if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
+                changes.emplace_back(j, value);
+            }
+            if (!changes.empty()) base.setFieldValues(std::move(held), changes);
+            base.update();
         }
     }
-    if (!workingKey) return;
-    // Read in the order of their keys as a rule: then there is nothing to sort.
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
-    auto& to = base.fields();
-    auto& from = working.fields();
-    static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
-    const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
-    std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
-    qx::ado::Values read;
-    auto key = workingKeys.begin();
-    for (working.moveFirst(); !working.eof(); working.moveNext(), ++key) {
-        const auto found = std::upper_bound(baseRows.begin(), baseRows.end(), *key,
-                                            [](std::int32_t k, const auto& row) { return k < row.first; });
-        if (found != baseRows.begin() && std::prev(found)->first == *key) base.setBookmark(std::prev(found)->second);
-        else base.addNew();
-        // Both rows read once; only the fields whose values differ are set.
-        qx::ado::Values held = base.rowValues();
-        const qx::ado::Values& given = working.rowValues(read);
-        changes.clear();
-        for (std::size_t j = 0; j < places.size(); ++j) {
-            if (places[j] < 0) continue;
-            const qx::com::Variant& value = given[static_cast<std::size_t>(places[j])];
-            const qx::com::Variant& current = held[j];
-            if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
-            changes.emplace_back(j, value);
-        }
-        if (!changes.empty()) base.setFieldValues(std::move(held), changes);
-        base.update();
+    for (const BaseRow& row : baseRows) {
+        if (row.kept) continue;
+        base.setBookmark(row.bookmark);
+        base.deleteRecords(qx::ado::adAffectCurrent);
     }
 }
 

@@ -284,23 +284,26 @@ private:
         // Read once: compared here and bound by the row's statements.
         Values read;
         const Values& original = originalValues(row, read);
-        // The changed fields by table, in the order of the tables' names, which live in the store's
-        // fields for the whole plan. Most rows change one table.
-        std::vector<std::pair<std::string_view, std::vector<std::size_t>>> changed;
+        // The changed fields, grouped by table in the order of the tables' names, which live in the
+        // store's fields for the whole plan. Most rows change one table: nothing to reorder.
+        std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < store_.fields.size(); ++i) {
             if (sameValue((*current)[i], original[i]))
                 continue;
             requireBaseTable(i);
-            const std::string_view table = store_.fields[i].baseTableName;
-            auto place = std::lower_bound(changed.begin(), changed.end(), table,
-                                          [](const auto& entry, std::string_view name) { return entry.first < name; });
-            if (place == changed.end() || place->first != table)
-                place = changed.emplace(place, table, std::vector<std::size_t>{});
-            place->second.push_back(i);
+            changed.push_back(i);
         }
-        for (auto& [table, fields] : changed) {
+        const auto tableOf = [&](std::size_t i) -> std::string_view { return store_.fields[i].baseTableName; };
+        const auto byTable = [&](std::size_t a, std::size_t b) { return tableOf(a) < tableOf(b); };
+        if (!std::is_sorted(changed.begin(), changed.end(), byTable))
+            std::stable_sort(changed.begin(), changed.end(), byTable);
+        for (auto first = changed.begin(); first != changed.end();) {
+            const std::string_view table = tableOf(*first);
+            const auto last = std::find_if(first, changed.end(), [&](std::size_t i) { return tableOf(i) != table; });
+            const std::span<const std::size_t> fields(first, last);
+            first = last;
             if (gather_ && serverTyped(keysOf(table)) && serverTyped(fields)) {
-                gather(row, table, std::move(fields));
+                gather(row, table, {fields.begin(), fields.end()});
                 continue;
             }
             planned.push_back({&row, statements.size(), true, {}});
@@ -311,7 +314,7 @@ private:
     // UPDATE t SET c = $n WHERE the key matches and every changed column still holds its original
     // value: zero rows touched is a conflict.
     Connection::Statement rowUpdate(const Row& row, const Values& original, std::string_view table,
-                                    const std::vector<std::size_t>& fields)
+                                    std::span<const std::size_t> fields)
     {
         const Values& current = *row.current();
         std::vector<BoundValue> params;
@@ -341,7 +344,7 @@ private:
 
     // Fields of a recordset read from a file have no server type to cast the arrays to: their
     // rows are written one by one, with the parameters' types left to the server.
-    bool serverTyped(const std::vector<std::size_t>& fields) const
+    bool serverTyped(std::span<const std::size_t> fields) const
     {
         return std::all_of(fields.begin(), fields.end(), [&](std::size_t i) { return store_.fields[i].pgType != 0; });
     }
