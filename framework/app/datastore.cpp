@@ -58,17 +58,19 @@ void setInteger(qx::ado::Recordset& rows, const char* field, std::int32_t value)
 // stepped over; -1 for a field a save leaves alone (a GUID, a column that cannot be written).
 std::vector<long> workingPlaces(qx::ado::Fields& to, qx::ado::Fields& from, const std::vector<FLG_EXTRA_FIELD>& extras)
 {
-    const bool withExtras = to.count() != from.count();
+    const long count = to.count();
+    const long workingCount = from.count();
+    const bool withExtras = count != workingCount;
     std::vector<long> places;
-    places.reserve(static_cast<std::size_t>(to.count()));
+    places.reserve(static_cast<std::size_t>(count));
     long i = 0;
-    for (long j = 0; j < to.count(); ++j, ++i) {
+    for (long j = 0; j < count; ++j, ++i) {
         while (withExtras && static_cast<std::size_t>(i - j) < extras.size() && extras[i - j].position == i) ++i;
         const auto& target = to[j];
         const bool written = target.type() != qx::ado::adGUID &&
                              (target.attributes() & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable));
         // A place past the working fields fails as reading it would.
-        if (written && i >= from.count()) from.item(i);
+        if (written && i >= workingCount) from.item(i);
         places.push_back(written ? i : -1);
     }
     return places;
