@@ -122,19 +122,30 @@ public:
         }
     }
 
+    // Each working view with its filter again, on its row or else on its first row. A view that had
+    // no filter still has none: only its row is put back.
     void restoreViews()
     {
         const qx::com::Variant noFilter("");
         for (auto& definition : definitions)
-            definition.working->setFilter(definition.filter.isEmpty() ? noFilter : definition.filter);
-        for (auto& definition : definitions)
-            if (!definition.position.isEmpty()) definition.working->setBookmark(definition.position);
+            if (!unfiltered(definition))
+                definition.working->setFilter(definition.filter.isEmpty() ? noFilter : definition.filter);
+        for (auto& definition : definitions) {
+            auto& working = *definition.working;
+            if (!definition.position.isEmpty()) working.setBookmark(definition.position);
+            else if (unfiltered(definition) && !(working.bof() && working.eof())) working.moveFirst();
+        }
     }
 
     SaveMap saveMap;
     std::vector<Definition> definitions;
 
 private:
+    static bool unfiltered(const Definition& definition)
+    {
+        return definition.filter.vt() == VT_BSTR && definition.filter.get<VT_BSTR>().empty();
+    }
+
     CRtDataFactory& factory_;
     IFlgDataSetup* object_;
 };
