@@ -94,6 +94,7 @@ public:
         std::shared_ptr<qx::ado::Recordset> working;
         qx::com::Variant position;
         qx::com::Variant filter;
+        const qx::ado::Field* workingKey = nullptr; // found while identifiers are assigned
     };
 
     SaveRun(CRtDataFactory& factory, IFlgDataSetup* object) : factory_(factory), object_(object)
@@ -113,7 +114,7 @@ public:
         for (long n = 0; n < count; ++n) {
             const FLG_DATA_DEF& record = definitionAt(object_, n);
             if (!all && !isLoaded(object_, n)) continue;
-            Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}};
+            Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}, nullptr};
             auto& working = *definition.working;
             if (!working.bof() && !working.eof()) definition.position = working.bookmark();
             if (qx::com::Variant filter = working.filter(); filter.vt() == VT_BSTR) definition.filter = std::move(filter);
@@ -178,9 +179,9 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         // Every identifier first: a referenced record's identifier goes into its parent's rows, which
         // must not have reached their base recordset before.
         for (auto& definition : run.definitions)
-            qx::com::check(AssignIdentifiers(object, definition.n, *definition.working, run.saveMap));
+            qx::com::check(AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
         for (auto& definition : run.definitions)
-            ApplyWorkingRows(*definition.base, *definition.working, *definition.record);
+            ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         // All definitions' rows in one round trip, with the deferred references checked at its end:
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
@@ -221,7 +222,8 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     return hr;
 }
 
-HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap)
+HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap,
+                                          const qx::ado::Field*& workingKey)
 {
     if (!object) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
@@ -229,6 +231,7 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
         const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
         if (working.bof() && working.eof()) return S_OK;
         const qx::ado::Field& keyField = working.fields()[r.szKey];
+        workingKey = &keyField;
         const bool linkInChild = r.bLinkInChild == 1 || n == 0;
         // Rows linked to a parent row that is new too: its identifier goes into them below.
         const qx::ado::Field* linkField = linkInChild && n > 0 && *r.szLink ? &working.fields()[r.szLink] : nullptr;
@@ -272,7 +275,8 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
     });
 }
 
-void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r)
+void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r,
+                                     const qx::ado::Field* workingKey)
 {
     // The base rows by key. Of rows with the same key, the last one read takes the working row's
     // values; rows whose key no working row has are deleted once the working rows are applied.
@@ -288,7 +292,7 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
             baseRows.push_back({integerValue(baseKey).value_or(0), base.bookmark()});
     }
     if (!(working.bof() && working.eof())) {
-        const qx::ado::Field& workingKey = working.fields()[r.szKey];
+        const qx::ado::Field& key = workingKey ? *workingKey : working.fields()[r.szKey];
         // Read in the order of their keys as a rule: then there is nothing to sort.
         const auto byKey = [](const BaseRow& a, const BaseRow& b) { return a.key < b.key; };
         if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
@@ -299,9 +303,9 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
         qx::ado::Values read;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
-            const std::int32_t key = integerValue(workingKey).value_or(0);
-            const auto first = std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < key; });
-            const auto last = std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == key; });
+            const std::int32_t value = integerValue(key).value_or(0);
+            const auto first = std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < value; });
+            const auto last = std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == value; });
             for (auto row = first; row != last; ++row) row->kept = true;
             if (first != last) base.setBookmark(std::prev(last)->bookmark);
             else base.addNew();

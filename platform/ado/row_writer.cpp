@@ -169,15 +169,25 @@ public:
     std::vector<PlannedSet> sets;
 
 private:
+    bool isKeyOf(std::size_t field, std::string_view table) const
+    {
+        return store_.fields[field].keyColumn && store_.fields[field].baseTableName == table;
+    }
+
+    [[noreturn]] static void failNoKey(std::string_view table)
+    {
+        fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
+                                               ": nie można zapisać zmian.");
+    }
+
     std::vector<std::size_t> keysOf(std::string_view table) const
     {
         std::vector<std::size_t> keys;
         for (std::size_t i = 0; i < store_.fields.size(); ++i)
-            if (store_.fields[i].keyColumn && store_.fields[i].baseTableName == table)
+            if (isKeyOf(i, table))
                 keys.push_back(i);
         if (keys.empty())
-            fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
-                                                   ": nie można zapisać zmian.");
+            failNoKey(table);
         return keys;
     }
 
@@ -197,13 +207,17 @@ private:
                                                    "” nie pochodzi z kolumny tabeli: nie można zapisać zmian.");
     }
 
-    // Appends `WHERE key = $n AND ...` by the original key values, read from the store unless the
-    // caller has read the row's `original` values already.
-    void keyCondition(const Row& row, const Values* original, const std::vector<std::size_t>& keys,
-                      std::vector<BoundValue>& params, std::string& sql)
+    // Appends `WHERE key = $n AND ...` by the original values of the table's keys, read from the
+    // store unless the caller has read the row's `original` values already.
+    void keyCondition(const Row& row, const Values* original, std::string_view table, std::vector<BoundValue>& params,
+                      std::string& sql)
     {
-        for (const std::size_t key : keys) {
-            sql += key == keys.front() ? " WHERE " : " AND ";
+        bool first = true;
+        for (std::size_t key = 0; key < store_.fields.size(); ++key) {
+            if (!isKeyOf(key, table))
+                continue;
+            sql += first ? " WHERE " : " AND ";
+            first = false;
             if (original)
                 params.push_back(encodeValue(store_.fields[key], (*original)[key]));
             else
@@ -212,6 +226,8 @@ private:
             sql += " = ";
             appendPlace(sql, params.size());
         }
+        if (first)
+            failNoKey(table);
     }
 
     void add(Row& row, std::string sql, std::vector<BoundValue> params, bool counts,
@@ -230,7 +246,7 @@ private:
             const std::string& table = store_.fields[i].baseTableName;
             std::vector<BoundValue> params;
             std::string sql = "DELETE FROM " + table;
-            keyCondition(row, nullptr, keysOf(table), params, sql);
+            keyCondition(row, nullptr, table, params, sql);
             add(row, std::move(sql), std::move(params), true);
             return;
         }
@@ -331,7 +347,7 @@ private:
             sql += " = ";
             appendPlace(sql, params.size());
         }
-        keyCondition(row, &original, keysOf(table), params, sql);
+        keyCondition(row, &original, table, params, sql);
         for (const std::size_t i : fields) {
             params.push_back(encodeValue(store_.fields[i], original[i]));
             sql += " AND ";
