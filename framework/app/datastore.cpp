@@ -179,7 +179,8 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         // Every identifier first: a referenced record's identifier goes into its parent's rows, which
         // must not have reached their base recordset before.
         for (auto& definition : run.definitions)
-            qx::com::check(AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
+            qx::com::check(
+                AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
         for (auto& definition : run.definitions)
             ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
@@ -292,7 +293,7 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
             baseRows.push_back({integerValue(baseKey).value_or(0), base.bookmark()});
     }
     if (!(working.bof() && working.eof())) {
-        const qx::ado::Field& key = workingKey ? *workingKey : working.fields()[r.szKey];
+        const qx::ado::Field& keyField = workingKey ? *workingKey : working.fields()[r.szKey];
         // Read in the order of their keys as a rule: then there is nothing to sort.
         const auto byKey = [](const BaseRow& a, const BaseRow& b) { return a.key < b.key; };
         if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
@@ -303,9 +304,11 @@ void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Records
         std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
         qx::ado::Values read;
         for (working.moveFirst(); !working.eof(); working.moveNext()) {
-            const std::int32_t value = integerValue(key).value_or(0);
-            const auto first = std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < value; });
-            const auto last = std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == value; });
+            const std::int32_t key = integerValue(keyField).value_or(0);
+            const auto first =
+                std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < key; });
+            const auto last =
+                std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == key; });
             for (auto row = first; row != last; ++row) row->kept = true;
             if (first != last) base.setBookmark(std::prev(last)->bookmark);
             else base.addNew();
