@@ -73,9 +73,12 @@ private:
                                                                std::int32_t rootKey);
     void readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey);
     HRESULT store(IFlgDataSetup* object, bool isNew);
-    // `working`: the definition's working recordset.
-    HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap);
-    void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record);
+    // `working`: the definition's working recordset; `workingKey` is given its key field when the
+    // recordset has rows, for ApplyWorkingRows to take instead of finding it again.
+    HRESULT AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap,
+                              const qx::ado::Field*& workingKey);
+    void ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& record,
+                          const qx::ado::Field* workingKey);
     void RestoreTemporaryKeys(IFlgDataSetup* object, const SaveMap& saveMap);
     // The extra fields of a definition's column list, parsed once per text.
     const std::vector<FLG_EXTRA_FIELD>& ExtraFields(const FLG_DATA_DEF& record);

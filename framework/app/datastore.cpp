@@ -58,17 +58,19 @@ void setInteger(qx::ado::Recordset& rows, const char* field, std::int32_t value)
 // stepped over; -1 for a field a save leaves alone (a GUID, a column that cannot be written).
 std::vector<long> workingPlaces(qx::ado::Fields& to, qx::ado::Fields& from, const std::vector<FLG_EXTRA_FIELD>& extras)
 {
-    const bool withExtras = to.count() != from.count();
+    const long count = to.count();
+    const long workingCount = from.count();
+    const bool withExtras = count != workingCount;
     std::vector<long> places;
-    places.reserve(static_cast<std::size_t>(to.count()));
+    places.reserve(static_cast<std::size_t>(count));
     long i = 0;
-    for (long j = 0; j < to.count(); ++j, ++i) {
+    for (long j = 0; j < count; ++j, ++i) {
         while (withExtras && static_cast<std::size_t>(i - j) < extras.size() && extras[i - j].position == i) ++i;
         const auto& target = to[j];
         const bool written = target.type() != qx::ado::adGUID &&
                              (target.attributes() & (qx::ado::adFldUpdatable | qx::ado::adFldUnknownUpdatable));
         // A place past the working fields fails as reading it would.
-        if (written && i >= from.count()) from.item(i);
+        if (written && i >= workingCount) from.item(i);
         places.push_back(written ? i : -1);
     }
     return places;
@@ -92,6 +94,7 @@ public:
         std::shared_ptr<qx::ado::Recordset> working;
         qx::com::Variant position;
         qx::com::Variant filter;
+        const qx::ado::Field* workingKey = nullptr; // found while identifiers are assigned
     };
 
     SaveRun(CRtDataFactory& factory, IFlgDataSetup* object) : factory_(factory), object_(object)
@@ -111,7 +114,7 @@ public:
         for (long n = 0; n < count; ++n) {
             const FLG_DATA_DEF& record = definitionAt(object_, n);
             if (!all && !isLoaded(object_, n)) continue;
-            Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}};
+            Definition definition{n, &record, baseRecordset(object_, n), workingRecordset(object_, n), {}, {}, nullptr};
             auto& working = *definition.working;
             if (!working.bof() && !working.eof()) definition.position = working.bookmark();
             if (qx::com::Variant filter = working.filter(); filter.vt() == VT_BSTR) definition.filter = std::move(filter);
@@ -120,19 +123,30 @@ public:
         }
     }
 
+    // Each working view with its filter again, on its row or else on its first row. A view that had
+    // no filter still has none: only its row is put back.
     void restoreViews()
     {
         const qx::com::Variant noFilter("");
         for (auto& definition : definitions)
-            definition.working->setFilter(definition.filter.isEmpty() ? noFilter : definition.filter);
-        for (auto& definition : definitions)
-            if (!definition.position.isEmpty()) definition.working->setBookmark(definition.position);
+            if (!unfiltered(definition))
+                definition.working->setFilter(definition.filter.isEmpty() ? noFilter : definition.filter);
+        for (auto& definition : definitions) {
+            auto& working = *definition.working;
+            if (!definition.position.isEmpty()) working.setBookmark(definition.position);
+            else if (unfiltered(definition) && !(working.bof() && working.eof())) working.moveFirst();
+        }
     }
 
     SaveMap saveMap;
     std::vector<Definition> definitions;
 
 private:
+    static bool unfiltered(const Definition& definition)
+    {
+        return definition.filter.vt() == VT_BSTR && definition.filter.get<VT_BSTR>().empty();
+    }
+
     CRtDataFactory& factory_;
     IFlgDataSetup* object_;
 };
@@ -165,9 +179,10 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         // Every identifier first: a referenced record's identifier goes into its parent's rows, which
         // must not have reached their base recordset before.
         for (auto& definition : run.definitions)
-            qx::com::check(AssignIdentifiers(object, definition.n, *definition.working, run.saveMap));
+            qx::com::check(
+                AssignIdentifiers(object, definition.n, *definition.working, run.saveMap, definition.workingKey));
         for (auto& definition : run.definitions)
-            ApplyWorkingRows(*definition.base, *definition.working, *definition.record);
+            ApplyWorkingRows(*definition.base, *definition.working, *definition.record, definition.workingKey);
         checkObject(callbacks->OnDataStage2(), "etap zapisu 2");
         // All definitions' rows in one round trip, with the deferred references checked at its end:
         // a refusal is then this save's failure, and the commit needs no check of its own unless a
@@ -208,7 +223,8 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     return hr;
 }
 
-HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap)
+HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado::Recordset& working, SaveMap& saveMap,
+                                          const qx::ado::Field*& workingKey)
 {
     if (!object) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
@@ -216,6 +232,7 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
         const FLG_DATA_DEF& p = definitionAt(object, r.nParent);
         if (working.bof() && working.eof()) return S_OK;
         const qx::ado::Field& keyField = working.fields()[r.szKey];
+        workingKey = &keyField;
         const bool linkInChild = r.bLinkInChild == 1 || n == 0;
         // Rows linked to a parent row that is new too: its identifier goes into them below.
         const qx::ado::Field* linkField = linkInChild && n > 0 && *r.szLink ? &working.fields()[r.szLink] : nullptr;
@@ -259,55 +276,61 @@ HRESULT CRtDataFactory::AssignIdentifiers(IFlgDataSetup* object, long n, qx::ado
     });
 }
 
-void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r)
+void CRtDataFactory::ApplyWorkingRows(qx::ado::Recordset& base, qx::ado::Recordset& working, const FLG_DATA_DEF& r,
+                                     const qx::ado::Field* workingKey)
 {
-    // The working rows' keys, in their order: the rows are walked again below in the same order.
-    std::vector<std::int32_t> workingKeys;
-    const qx::ado::Field* workingKey = working.bof() && working.eof() ? nullptr : &working.fields()[r.szKey];
-    if (workingKey)
-        for (working.moveFirst(); !working.eof(); working.moveNext())
-            workingKeys.push_back(integerValue(*workingKey).value_or(0));
-    std::vector<std::int32_t> keptKeys = workingKeys;
-    std::sort(keptKeys.begin(), keptKeys.end());
-    // Of base rows with the same key, the last one read takes the working row's values.
-    std::vector<std::pair<std::int32_t, qx::com::Variant>> baseRows;
+    // The base rows by key. Of rows with the same key, the last one read takes the working row's
+    // values; rows whose key no working row has are deleted once the working rows are applied.
+    struct BaseRow {
+        std::int32_t key;
+        qx::com::Variant bookmark;
+        bool kept = false;
+    };
+    std::vector<BaseRow> baseRows;
     if (!(base.bof() && base.eof())) {
         const qx::ado::Field& baseKey = base.fields()[r.szKey];
-        for (base.moveFirst(); !base.eof(); base.moveNext()) {
-            const std::int32_t key = integerValue(baseKey).value_or(0);
-            if (!std::binary_search(keptKeys.begin(), keptKeys.end(), key)) base.deleteRecords(qx::ado::adAffectCurrent);
-            else baseRows.emplace_back(key, base.bookmark());
+        for (base.moveFirst(); !base.eof(); base.moveNext())
+            baseRows.push_back({integerValue(baseKey).value_or(0), base.bookmark()});
+    }
+    if (!(working.bof() && working.eof())) {
+        const qx::ado::Field& keyField = workingKey ? *workingKey : working.fields()[r.szKey];
+        // Read in the order of their keys as a rule: then there is nothing to sort.
+        const auto byKey = [](const BaseRow& a, const BaseRow& b) { return a.key < b.key; };
+        if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
+        auto& to = base.fields();
+        auto& from = working.fields();
+        static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
+        const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
+        std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
+        qx::ado::Values read;
+        for (working.moveFirst(); !working.eof(); working.moveNext()) {
+            const std::int32_t key = integerValue(keyField).value_or(0);
+            const auto first =
+                std::partition_point(baseRows.begin(), baseRows.end(), [&](const BaseRow& row) { return row.key < key; });
+            const auto last =
+                std::partition_point(first, baseRows.end(), [&](const BaseRow& row) { return row.key == key; });
+            for (auto row = first; row != last; ++row) row->kept = true;
+            if (first != last) base.setBookmark(std::prev(last)->bookmark);
+            else base.addNew();
+            // Both rows read once; only the fields whose values differ are set.
+            qx::ado::Values held = base.rowValues();
+            const qx::ado::Values& given = working.rowValues(read);
+            changes.clear();
+            for (std::size_t j = 0; j < places.size(); ++j) {
+                if (places[j] < 0) continue;
+                const qx::com::Variant& value = given[static_cast<std::size_t>(places[j])];
+                const qx::com::Variant& current = held[j];
+                if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
+                changes.emplace_back(j, value);
+            }
+            if (!changes.empty()) base.setFieldValues(std::move(held), changes);
+            base.update();
         }
     }
-    if (!workingKey) return;
-    // Read in the order of their keys as a rule: then there is nothing to sort.
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(baseRows.begin(), baseRows.end(), byKey)) std::stable_sort(baseRows.begin(), baseRows.end(), byKey);
-    auto& to = base.fields();
-    auto& from = working.fields();
-    static const std::vector<FLG_EXTRA_FIELD> kNoExtras;
-    const std::vector<long> places = workingPlaces(to, from, to.count() != from.count() ? ExtraFields(r) : kNoExtras);
-    std::vector<std::pair<std::size_t, qx::com::Variant>> changes;
-    qx::ado::Values read;
-    auto key = workingKeys.begin();
-    for (working.moveFirst(); !working.eof(); working.moveNext(), ++key) {
-        const auto found = std::upper_bound(baseRows.begin(), baseRows.end(), *key,
-                                            [](std::int32_t k, const auto& row) { return k < row.first; });
-        if (found != baseRows.begin() && std::prev(found)->first == *key) base.setBookmark(std::prev(found)->second);
-        else base.addNew();
-        // Both rows read once; only the fields whose values differ are set.
-        qx::ado::Values held = base.rowValues();
-        const qx::ado::Values& given = working.rowValues(read);
-        changes.clear();
-        for (std::size_t j = 0; j < places.size(); ++j) {
-            if (places[j] < 0) continue;
-            const qx::com::Variant& value = given[static_cast<std::size_t>(places[j])];
-            const qx::com::Variant& current = held[j];
-            if (qx::com::exactlyEqual(value, current).value_or(false) || (value.isNull() && current.isEmpty())) continue;
-            changes.emplace_back(j, value);
-        }
-        if (!changes.empty()) base.setFieldValues(std::move(held), changes);
-        base.update();
+    for (const BaseRow& row : baseRows) {
+        if (row.kept) continue;
+        base.setBookmark(row.bookmark);
+        base.deleteRecords(qx::ado::adAffectCurrent);
     }
 }
 

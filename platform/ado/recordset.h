@@ -12,7 +12,7 @@
 #include "platform/com/variant.h"
 
 #include <filesystem>
-
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -201,6 +201,10 @@ public:
               const com::Variant& start = {});
 
     std::shared_ptr<Recordset> clone(LockTypeEnum lockType = adLockUnspecified);
+    // The values of each row a new clone would walk (every row, whatever this cursor's filter and
+    // sort), in its order, as the rows hold them (an edit of this cursor not updated yet is not
+    // theirs); the cursor stays where it is. `visit` returning false ends the walk.
+    void visitRows(const std::function<bool(const Values&)>& visit) const;
 
     // Persistence in the XML rowset format: the rows the filter shows, with their pending changes.
     // The binary format (adPersistADTG) is not available.

@@ -146,7 +146,8 @@ public:
                 return false;
             const Row& row = *set.rows.front();
             planned.push_back({set.rows.front(), set.statement, true, {}});
-            statements[set.statement] = rowUpdate(row, store_.originalValues(row), set.table, set.fields);
+            Values read;
+            statements[set.statement] = rowUpdate(row, originalValues(row, read), set.table, set.fields);
             return true;
         });
         if (sets.empty())
@@ -168,16 +169,35 @@ public:
     std::vector<PlannedSet> sets;
 
 private:
+    bool isKeyOf(std::size_t field, std::string_view table) const
+    {
+        return store_.fields[field].keyColumn && store_.fields[field].baseTableName == table;
+    }
+
+    [[noreturn]] static void failNoKey(std::string_view table)
+    {
+        fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
+                                               ": nie można zapisać zmian.");
+    }
+
     std::vector<std::size_t> keysOf(std::string_view table) const
     {
         std::vector<std::size_t> keys;
         for (std::size_t i = 0; i < store_.fields.size(); ++i)
-            if (store_.fields[i].keyColumn && store_.fields[i].baseTableName == table)
+            if (isKeyOf(i, table))
                 keys.push_back(i);
         if (keys.empty())
-            fail(ErrorClass::IllegalOperation, "Zestaw rekordów nie zawiera klucza tabeli " + std::string(table) +
-                                                   ": nie można zapisać zmian.");
+            failNoKey(table);
         return keys;
+    }
+
+    // The row's original values: those it keeps, else read into `read`.
+    const Values& originalValues(const Row& row, Values& read) const
+    {
+        if (const Values* kept = row.original())
+            return *kept;
+        read = store_.originalValues(row);
+        return read;
     }
 
     void requireBaseTable(std::size_t field) const
@@ -187,13 +207,17 @@ private:
                                                    "” nie pochodzi z kolumny tabeli: nie można zapisać zmian.");
     }
 
-    // Appends `WHERE key = $n AND ...` by the original key values, read from the store unless the
-    // caller has read the row's `original` values already.
-    void keyCondition(const Row& row, const Values* original, const std::vector<std::size_t>& keys,
-                      std::vector<BoundValue>& params, std::string& sql)
+    // Appends `WHERE key = $n AND ...` by the original values of the table's keys, read from the
+    // store unless the caller has read the row's `original` values already.
+    void keyCondition(const Row& row, const Values* original, std::string_view table, std::vector<BoundValue>& params,
+                      std::string& sql)
     {
-        for (const std::size_t key : keys) {
-            sql += key == keys.front() ? " WHERE " : " AND ";
+        bool first = true;
+        for (std::size_t key = 0; key < store_.fields.size(); ++key) {
+            if (!isKeyOf(key, table))
+                continue;
+            sql += first ? " WHERE " : " AND ";
+            first = false;
             if (original)
                 params.push_back(encodeValue(store_.fields[key], (*original)[key]));
             else
@@ -202,6 +226,8 @@ private:
             sql += " = ";
             appendPlace(sql, params.size());
         }
+        if (first)
+            failNoKey(table);
     }
 
     void add(Row& row, std::string sql, std::vector<BoundValue> params, bool counts,
@@ -220,7 +246,7 @@ private:
             const std::string& table = store_.fields[i].baseTableName;
             std::vector<BoundValue> params;
             std::string sql = "DELETE FROM " + table;
-            keyCondition(row, nullptr, keysOf(table), params, sql);
+            keyCondition(row, nullptr, table, params, sql);
             add(row, std::move(sql), std::move(params), true);
             return;
         }
@@ -272,24 +298,28 @@ private:
         if (!current)
             return;
         // Read once: compared here and bound by the row's statements.
-        const Values original = store_.originalValues(row);
-        // The changed fields by table, in the order of the tables' names, which live in the store's
-        // fields for the whole plan. Most rows change one table.
-        std::vector<std::pair<std::string_view, std::vector<std::size_t>>> changed;
+        Values read;
+        const Values& original = originalValues(row, read);
+        // The changed fields, grouped by table in the order of the tables' names, which live in the
+        // store's fields for the whole plan. Most rows change one table: nothing to reorder.
+        std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < store_.fields.size(); ++i) {
             if (sameValue((*current)[i], original[i]))
                 continue;
             requireBaseTable(i);
-            const std::string_view table = store_.fields[i].baseTableName;
-            auto place = std::lower_bound(changed.begin(), changed.end(), table,
-                                          [](const auto& entry, std::string_view name) { return entry.first < name; });
-            if (place == changed.end() || place->first != table)
-                place = changed.emplace(place, table, std::vector<std::size_t>{});
-            place->second.push_back(i);
+            changed.push_back(i);
         }
-        for (auto& [table, fields] : changed) {
+        const auto tableOf = [&](std::size_t i) -> std::string_view { return store_.fields[i].baseTableName; };
+        const auto byTable = [&](std::size_t a, std::size_t b) { return tableOf(a) < tableOf(b); };
+        if (!std::is_sorted(changed.begin(), changed.end(), byTable))
+            std::stable_sort(changed.begin(), changed.end(), byTable);
+        for (auto first = changed.begin(); first != changed.end();) {
+            const std::string_view table = tableOf(*first);
+            const auto last = std::find_if(first, changed.end(), [&](std::size_t i) { return tableOf(i) != table; });
+            const std::span<const std::size_t> fields(first, last);
+            first = last;
             if (gather_ && serverTyped(keysOf(table)) && serverTyped(fields)) {
-                gather(row, table, std::move(fields));
+                gather(row, table, {fields.begin(), fields.end()});
                 continue;
             }
             planned.push_back({&row, statements.size(), true, {}});
@@ -300,7 +330,7 @@ private:
     // UPDATE t SET c = $n WHERE the key matches and every changed column still holds its original
     // value: zero rows touched is a conflict.
     Connection::Statement rowUpdate(const Row& row, const Values& original, std::string_view table,
-                                    const std::vector<std::size_t>& fields)
+                                    std::span<const std::size_t> fields)
     {
         const Values& current = *row.current();
         std::vector<BoundValue> params;
@@ -317,7 +347,7 @@ private:
             sql += " = ";
             appendPlace(sql, params.size());
         }
-        keyCondition(row, &original, keysOf(table), params, sql);
+        keyCondition(row, &original, table, params, sql);
         for (const std::size_t i : fields) {
             params.push_back(encodeValue(store_.fields[i], original[i]));
             sql += " AND ";
@@ -330,7 +360,7 @@ private:
 
     // Fields of a recordset read from a file have no server type to cast the arrays to: their
     // rows are written one by one, with the parameters' types left to the server.
-    bool serverTyped(const std::vector<std::size_t>& fields) const
+    bool serverTyped(std::span<const std::size_t> fields) const
     {
         return std::all_of(fields.begin(), fields.end(), [&](std::size_t i) { return store_.fields[i].pgType != 0; });
     }

@@ -209,6 +209,29 @@ TEST_F(DataObjectTest, AFailedSaveChangesNothing)
     EXPECT_NE(office.rows("qt_Pozycja", "qpo_Id").find("poprawiona"), std::string::npos);
 }
 
+TEST_F(DataObjectTest, ASaveGivesEachWorkingViewItsRowBack)
+{
+    auto order = newOrder();
+    ASSERT_EQ(host.factory().InsertData(order.get()), S_OK);
+    auto& items = order->working(1);
+    items.moveLast();
+    const std::string last = items.fields()["qpo_Id"].value().toText();
+    auto& remarks = order->working(2);
+    remarks.moveLast();
+    remarks.moveNext();
+    auto& products = order->working(3);
+    products.setFilter(Variant("qtw_Nazwa = 'Biurko'"));
+    order->working(0).fields()["qzl_Nazwa"].setValue("Zmienione");
+    order->working(0).update();
+    ASSERT_EQ(host.factory().UpdateData(order.get()), S_OK);
+    EXPECT_EQ(items.fields()["qpo_Id"].value().toText(), last) << "the row it was on";
+    ASSERT_FALSE(remarks.eof()) << "a view that was on no row is on its first";
+    EXPECT_EQ(remarks.absolutePosition(), 1);
+    EXPECT_EQ(remarks.fields()["qpu_Tekst"].value().toText(), "uwaga");
+    EXPECT_EQ(products.filter().toText(), "qtw_Nazwa = 'Biurko'");
+    EXPECT_EQ(products.recordCount(), 1);
+}
+
 TEST_F(DataObjectTest, AFailedDeleteChangesNothing)
 {
     auto order = newOrder();

@@ -431,36 +431,40 @@ std::string CComFlgObject::FieldLabel(const char* column) { return column; }
 
 std::string CComFlgObject::TextRefused()
 {
-    for (long index = 0; index < m_nDefinitions; ++index) {
+    std::string refused;
+    for (long index = 0; index < m_nDefinitions && refused.empty(); ++index) {
         const auto& working = m_current[static_cast<std::size_t>(index)].rows;
         // A set never opened was never changed.
         if (!working || working->state() != qx::ado::adStateOpen || isEmpty(*working)) continue;
         // A value set without Update is part of the save (the factory ends the edit too).
         if (working->editMode() != qx::ado::adEditNone) working->update();
-        // A clone walks the rows, each read at once; the fields are the working set's own.
-        const auto rows = working->clone(qx::ado::adLockReadOnly);
+        // Every row, whatever the working set's filter, read at once; the fields are the working set's own.
         auto& fields = working->fields();
-        for (; !rows->eof(); rows->moveNext()) {
-            const qx::ado::Values values = rows->rowValues();
+        working->visitRows([&](const qx::ado::Values& values) {
             for (std::size_t i = 0; i < values.size(); ++i) {
                 const Variant& value = values[i];
                 if (value.vt() != VT_BSTR) continue;
                 const qx::ado::Field& field = fields[static_cast<long>(i)];
                 const std::string_view text = value.get<VT_BSTR>().view();
                 const auto label = [&] { return qx::base::inQuotes(FieldLabel(field.name().c_str())); };
-                if (!qx::base::isValidUtf8(text))
-                    return qx::base::formatMessage(
+                if (!qx::base::isValidUtf8(text)) {
+                    refused = qx::base::formatMessage(
                         "Tekst w polu %1 zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).", {label()});
+                    return false;
+                }
                 const long bound = textBound(field);
                 if (bound <= 0) continue;
                 const long length = characterCount(text);
-                if (length > bound)
-                    return qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
-                                                   {label(), length, bound});
+                if (length > bound) {
+                    refused = qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
+                                                      {label(), length, bound});
+                    return false;
+                }
             }
-        }
+            return true;
+        });
     }
-    return {};
+    return refused;
 }
 
 } // namespace qx::flg

@@ -319,6 +319,57 @@ TEST(RecordsetCursor, ClonesShareRowsAndDeletions)
     EXPECT_EQ(rs->recordCount(), 8);
 }
 
+TEST(RecordsetCursor, VisitedRowsAreTheRowsOfANewCloneWithTheirValues)
+{
+    auto rs = people();
+    const auto names = [](Recordset& rows, long stopAfter) {
+        std::vector<std::string> seen;
+        rows.visitRows([&](const Values& values) {
+            seen.push_back(values[0].toText() + ":" + values[1].toText());
+            return static_cast<long>(seen.size()) < stopAfter;
+        });
+        return seen;
+    };
+    const auto cloneNames = [](Recordset& rows) {
+        std::vector<std::string> seen;
+        auto clone = rows.clone();
+        for (; !clone->eof(); clone->moveNext())
+            seen.push_back(clone->fields()[0L].value().toText() + ":" + clone->fields()[1L].value().toText());
+        return seen;
+    };
+    // Deleted, changed and added rows; a row still being added by another cursor; this cursor's
+    // filter, sort and an edit it has not updated yet.
+    auto other = rs->clone();
+    other->setAbsolutePosition(3);
+    other->deleteRecords();
+    other->setAbsolutePosition(2);
+    other->fields()["name"].setValue(Variant("Adam"));
+    other->update();
+    other->addNew();
+    other->fields()["id"].setValue(Variant(11));
+    other->fields()["name"].setValue(Variant("Nowy"));
+    other->update();
+    auto adding = rs->clone();
+    adding->addNew();
+    adding->fields()["id"].setValue(Variant(12));
+    rs->setSort("name");
+    rs->setFilter(Variant("id > 8"));
+    rs->moveFirst();
+    rs->fields()["name"].setValue(Variant("zmieniony"));
+    const std::string current = rs->fields()["id"].value().toText();
+
+    const auto seen = names(*rs, 100);
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen.front(), "1:Żak");
+    EXPECT_EQ(seen[1], "2:Adam");
+    EXPECT_EQ(seen.back(), "11:Nowy");
+    rs->cancelUpdate();
+    EXPECT_EQ(seen, cloneNames(*rs));
+    EXPECT_EQ(names(*rs, 2).size(), 2u);
+    // The cursor stays on its row.
+    EXPECT_EQ(rs->fields()["id"].value().toText(), current);
+}
+
 TEST(RecordsetCursor, ARowBeingAddedBelongsToItsCursorUntilUpdate)
 {
     // What a clone does to all rows leaves the other cursor's unfinished row alone.
