@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace qx::ado {
@@ -79,10 +80,11 @@ void setText(FieldInfo& field, DataTypeEnum type, long size)
 
 } // namespace
 
-const std::vector<FieldInfo>& FieldList::list() const
+const FieldInfo& FieldList::at(std::size_t index) const
 {
-    static const std::vector<FieldInfo> none;
-    return fields_ ? *fields_ : none;
+    if (index >= size())
+        throw std::out_of_range("FieldList::at");
+    return (*fields_)[index];
 }
 
 std::vector<FieldInfo>& FieldList::edit()
@@ -218,7 +220,8 @@ void applyColumn(FieldInfo& field, const ColumnFacts* meta)
 void shapeOf(const PGresult* result, std::string& shape)
 {
     shape.clear();
-    for (int i = 0; i < PQnfields(result); ++i) {
+    const int count = PQnfields(result);
+    for (int i = 0; i < count; ++i) {
         const char* name = PQfname(result, i);
         shape.append(name, std::strlen(name) + 1);
         const std::array<std::uint32_t, 4> numbers{PQftype(result, i), static_cast<std::uint32_t>(PQfmod(result, i)),

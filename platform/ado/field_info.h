@@ -46,16 +46,14 @@ public:
     std::size_t size() const { return fields_ ? fields_->size() : 0; }
     bool empty() const { return size() == 0; }
     const FieldInfo& operator[](std::size_t index) const { return (*fields_)[index]; }
-    const FieldInfo& at(std::size_t index) const { return list().at(index); }
-    std::vector<FieldInfo>::const_iterator begin() const { return list().begin(); }
-    std::vector<FieldInfo>::const_iterator end() const { return list().end(); }
+    const FieldInfo& at(std::size_t index) const;
+    const FieldInfo* begin() const { return fields_ ? fields_->data() : nullptr; }
+    const FieldInfo* end() const { return begin() + size(); }
 
     // The list to change, made this list's own first.
     std::vector<FieldInfo>& edit();
 
 private:
-    const std::vector<FieldInfo>& list() const;
-
     std::shared_ptr<std::vector<FieldInfo>> fields_;
 };
 
