@@ -353,7 +353,8 @@ std::string SelectPieces::with(std::string_view key) const
         throw qx::base::Error(E_FAIL, "Zapytanie definicji danych jest dłuższe niż 1023 znaki.");
     std::string text;
     text.reserve(before.size() + key.size() + after.size());
-    return text.append(before).append(key).append(after);
+    text.append(before).append(key).append(after);
+    return text;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/base/error.h"
 #include "platform/com/com_error.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace qx::app {
@@ -79,30 +80,23 @@ std::vector<std::size_t> sourceFieldsOf(qx::ado::Recordset& read, qx::ado::Recor
 class WorkingLayout {
 public:
     WorkingLayout(qx::ado::Recordset& read, const char* columns)
-        : columns_(columns ? columns : ""), model_(qx::ado::Recordset::create())
+        : columns_(columns ? columns : ""), readFields_(read.fieldDescriptions()), model_(qx::ado::Recordset::create())
     {
         std::vector<FLG_EXTRA_FIELD> extras;
         ParseExtraFields(columns_, extras);
         defineWorkingFields(read, *model_, extras);
         sourceFields_ = sourceFieldsOf(read, *model_, extras);
-        auto& fields = read.fields();
-        readFields_.reserve(static_cast<std::size_t>(fields.count()));
-        for (long i = 0; i < fields.count(); ++i) readFields_.emplace_back(fields[i].info());
     }
 
-    bool fits(qx::ado::Recordset& read, const char* columns) const
+    bool fits(const qx::ado::Recordset& read, const char* columns) const
     {
         if (columns_ != (columns ? columns : "")) return false;
-        auto& fields = read.fields();
-        if (fields.count() != static_cast<long>(readFields_.size())) return false;
-        for (long i = 0; i < fields.count(); ++i) {
-            const auto& now = fields[i].info();
-            const auto& then = readFields_[static_cast<std::size_t>(i)];
-            if (now.type != then.type || now.definedSize != then.definedSize || now.attributes != then.attributes ||
-                now.name != then.name)
-                return false;
-        }
-        return true;
+        const auto& fields = read.fieldDescriptions();
+        const auto sameMaking = [](const qx::ado::FieldInfo& now, const qx::ado::FieldInfo& then) {
+            return now.type == then.type && now.definedSize == then.definedSize && now.attributes == then.attributes &&
+                   now.name == then.name;
+        };
+        return std::equal(fields.begin(), fields.end(), readFields_.begin(), readFields_.end(), sameMaking);
     }
 
     std::shared_ptr<qx::ado::Recordset> makeWorking(qx::ado::Recordset& read) const
@@ -114,20 +108,9 @@ public:
     }
 
 private:
-    // What the working fields are made from: the name, type, size and attributes of each read field.
-    struct ReadField {
-        explicit ReadField(const qx::ado::FieldInfo& info)
-            : name(info.name), type(info.type), definedSize(info.definedSize), attributes(info.attributes)
-        {
-        }
-        std::string name;
-        qx::ado::DataTypeEnum type;
-        long definedSize;
-        long attributes;
-    };
-
     std::string columns_;
-    std::vector<ReadField> readFields_;
+    // What the working fields are made from: the name, type, size and attributes of each read field.
+    qx::ado::FieldList readFields_;
     std::shared_ptr<qx::ado::Recordset> model_;
     std::vector<std::size_t> sourceFields_;
 };

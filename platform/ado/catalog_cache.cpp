@@ -29,13 +29,13 @@ void CatalogCache::store(Oid table, std::map<int, ColumnFacts> columns)
     described_.clear();
 }
 
-const std::vector<FieldInfo>* CatalogCache::described(const std::string& shape) const
+const FieldList* CatalogCache::described(const std::string& shape) const
 {
     const auto found = described_.find(shape);
     return found == described_.end() ? nullptr : &found->second;
 }
 
-void CatalogCache::storeDescribed(const std::string& shape, const std::vector<FieldInfo>& fields)
+void CatalogCache::storeDescribed(const std::string& shape, const FieldList& fields)
 {
     // A connection runs a program's few hundred statements: the bound only stops texts made on the
     // fly piling up.

@@ -43,8 +43,8 @@ public:
 
     // The fields of results described before, by what describing reads of a result (its shape): kept
     // only for results whose every table column had its facts, and dropped whenever facts are stored.
-    const std::vector<FieldInfo>* described(const std::string& shape) const;
-    void storeDescribed(const std::string& shape, const std::vector<FieldInfo>& fields);
+    const FieldList* described(const std::string& shape) const;
+    void storeDescribed(const std::string& shape, const FieldList& fields);
 
     // The server's names of types (as format_type gives them), for the casts of written values.
     const std::string* typeName(Oid type) const;
@@ -56,7 +56,7 @@ public:
 private:
     std::map<Oid, std::map<int, ColumnFacts>> tables_;
     std::map<Oid, std::string> typeNames_;
-    std::unordered_map<std::string, std::vector<FieldInfo>> described_;
+    std::unordered_map<std::string, FieldList> described_;
 };
 
 // The facts kept for the connection, empty at first. Only the connection's own thread uses them.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace qx::ado {
@@ -78,6 +79,22 @@ void setText(FieldInfo& field, DataTypeEnum type, long size)
 }
 
 } // namespace
+
+const FieldInfo& FieldList::at(std::size_t index) const
+{
+    if (index >= size())
+        throw std::out_of_range("FieldList::at");
+    return (*fields_)[index];
+}
+
+std::vector<FieldInfo>& FieldList::edit()
+{
+    if (!fields_)
+        fields_ = std::make_shared<std::vector<FieldInfo>>();
+    else if (fields_.use_count() > 1)
+        fields_ = std::make_shared<std::vector<FieldInfo>>(*fields_);
+    return *fields_;
+}
 
 void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long citextBound)
 {
@@ -203,7 +220,8 @@ void applyColumn(FieldInfo& field, const ColumnFacts* meta)
 void shapeOf(const PGresult* result, std::string& shape)
 {
     shape.clear();
-    for (int i = 0; i < PQnfields(result); ++i) {
+    const int count = PQnfields(result);
+    for (int i = 0; i < count; ++i) {
         const char* name = PQfname(result, i);
         shape.append(name, std::strlen(name) + 1);
         const std::array<std::uint32_t, 4> numbers{PQftype(result, i), static_cast<std::uint32_t>(PQfmod(result, i)),
@@ -216,12 +234,12 @@ void shapeOf(const PGresult* result, std::string& shape)
 
 // The fields follow from the result's shape and the connection's catalog facts alone, so a
 // description is kept with the facts and used again for every result of the same shape.
-std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection)
+FieldList describeResult(const PGresult* result, Connection& connection)
 {
     CatalogCache& catalog = catalogCacheOf(connection);
     thread_local std::string shape;
     shapeOf(result, shape);
-    if (const std::vector<FieldInfo>* fields = catalog.described(shape))
+    if (const FieldList* fields = catalog.described(shape))
         return *fields;
     const int count = PQnfields(result);
     if (const std::set<Oid> tables = catalog.missing(result); !tables.empty())
@@ -246,9 +264,10 @@ std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connec
         mapServerType(field, PQftype(result, i), PQfmod(result, i), citext, meta ? meta->bound : 0);
         applyColumn(field, meta);
     }
+    FieldList described(std::move(fields));
     if (everyColumnKnown)
-        catalog.storeDescribed(shape, fields);
-    return fields;
+        catalog.storeDescribed(shape, described);
+    return described;
 }
 
 std::vector<std::string> uniqueIndexColumns(Connection& connection, std::string_view table, std::string_view index)

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,27 @@ struct FieldInfo {
     bool autoIncrement = false; // identity or serial: the server gives the value of a new row
 };
 
+// The fields of a recordset's rows. Results of one shape and recordsets made like another have the
+// same fields, so they share one list, which stays as it is while shared: a change is made on a copy.
+class FieldList {
+public:
+    FieldList() = default;
+    FieldList(std::vector<FieldInfo> fields) : fields_(std::make_shared<std::vector<FieldInfo>>(std::move(fields))) {}
+
+    std::size_t size() const { return fields_ ? fields_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const FieldInfo& operator[](std::size_t index) const { return (*fields_)[index]; }
+    const FieldInfo& at(std::size_t index) const;
+    const FieldInfo* begin() const { return fields_ ? fields_->data() : nullptr; }
+    const FieldInfo* end() const { return begin() + size(); }
+
+    // The list to change, made this list's own first.
+    std::vector<FieldInfo>& edit();
+
+private:
+    std::shared_ptr<std::vector<FieldInfo>> fields_;
+};
+
 // The one type mapping of the system: PostgreSQL type and modifier to ADO type, sizes and attributes.
 // `citextOid` is the case-insensitive text type of the database (0 when it has none);
 // `citextBound` the length bound of such a column (0: none).
@@ -42,7 +64,7 @@ void mapServerType(FieldInfo& field, Oid type, int typmod, Oid citextOid, long c
 
 // The fields of a query's result, with their table columns looked up in the catalog: one query for
 // the result's tables that the connection has not described since its catalog last changed.
-std::vector<FieldInfo> describeResult(const PGresult* result, Connection& connection);
+FieldList describeResult(const PGresult* result, Connection& connection);
 
 // The columns of a table's unique index (as the catalog spells them, in the table's order): those its
 // keys read, directly or in expressions. Empty when the table has no such unique index. Asks the

@@ -116,7 +116,7 @@ void Fields::append(std::vector<FieldDefinition> definitions)
             fail(ErrorClass::IllegalOperation, "Pole „" + it->name + "” już istnieje.");
     }
     ownStore(owner_.store_);
-    auto& fields = owner_.store_->fields;
+    auto& fields = owner_.store_->fields.edit();
     // Fields are often appended one by one, most recordsets having a few: room for several at once.
     const std::size_t needed = fields.size() + definitions.size();
     if (needed > fields.capacity())
@@ -144,7 +144,7 @@ void Fields::remove(long index)
     if (owner_.open_)
         fail(ErrorClass::ObjectOpen, "Pola można usuwać tylko z zamkniętego zestawu rekordów.");
     ownStore(owner_.store_);
-    auto& fields = owner_.store_->fields;
+    auto& fields = owner_.store_->fields.edit();
     if (index < 0 || index >= static_cast<long>(fields.size()))
         fail(ErrorClass::ItemNotFound, "Brak pola o numerze " + std::to_string(index) + ".");
     fields.erase(fields.begin() + index);

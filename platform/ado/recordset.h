@@ -142,6 +142,8 @@ public:
     void setActiveConnection(std::shared_ptr<Connection> connection);
 
     Fields& fields();
+    // What the fields are, without the collection that shows them.
+    const FieldList& fieldDescriptions() const { return store_->fields; }
 
     bool bof();
     bool eof();

@@ -4,7 +4,7 @@
 
 namespace qx::ado {
 
-RowStore::RowStore(std::vector<FieldInfo> fieldList, PgResultPtr result)
+RowStore::RowStore(FieldList fieldList, PgResultPtr result)
     : fields(std::move(fieldList)), result_(std::move(result))
 {
     if (!result_)

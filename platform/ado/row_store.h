@@ -66,9 +66,9 @@ private:
 
 class RowStore {
 public:
-    explicit RowStore(std::vector<FieldInfo> fields = {}, PgResultPtr result = {});
+    explicit RowStore(FieldList fields = {}, PgResultPtr result = {});
 
-    std::vector<FieldInfo> fields;
+    FieldList fields;
 
     std::size_t size() const { return fetched_.size() + (added_ ? added_->size() : 0); }
     // The row's place in the store: rows are numbered as they come, read ones first.

@@ -141,6 +141,7 @@ TEST(RecordsetValues, FieldsAreFoundWithoutCaseAndMissingOnesAreTheirOwnError)
     EXPECT_EQ(&rs->fields()["ILOŚĆ"], &rs->fields()[1L]);
     EXPECT_EQ(&rs->fields()["kod"], &rs->fields()[2L]);
     for (const auto& lookup : {std::function<void()>([&] { rs->fields()["brak"]; }),
+                               std::function<void()>([&] { rs->fields()["NAZWY"]; }),
                                std::function<void()>([&] { rs->fields()[3L]; })}) {
         try {
             lookup();
@@ -178,6 +179,33 @@ TEST(RecordsetValues, FieldsOfOneNewRecordsetAreItsOwn)
     EXPECT_EQ(like->fields().count(), 2);
     EXPECT_EQ(first->fields()[0L].name(), "kod");
     EXPECT_EQ(second->fields()[0L].name(), "nazwa");
+}
+
+// Results of one shape share their fields: a recordset that changes its own after closing leaves
+// the others, and those opened later, as they were.
+TEST(RecordsetValues, FieldsChangedAfterClosingAreThatRecordsetsAlone)
+{
+    testing::TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("CREATE TABLE t (id int PRIMARY KEY, nazwa text); INSERT INTO t VALUES (1, 'a')");
+    const auto opened = [&] {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->open("SELECT id, nazwa FROM t", connection, adOpenStatic, adLockBatchOptimistic);
+        return rs;
+    };
+    auto changed = opened();
+    const auto kept = opened();
+    changed->close();
+    changed->fields().append("dodane", adInteger);
+    changed->fields().remove(0);
+    EXPECT_EQ(changed->fields().count(), 2);
+    for (const auto& rs : {kept, opened()}) {
+        ASSERT_EQ(rs->fields().count(), 2);
+        EXPECT_EQ(rs->fields()[0L].name(), "id");
+        EXPECT_EQ(rs->fields()[1L].name(), "nazwa");
+        EXPECT_EQ(rs->fields()["ID"].value().toText(), "1");
+    }
 }
 
 TEST(RecordsetValues, FieldsAppendedTogetherAreCheckedAsOneByOneAndEarlierOnesStayPut)
