@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <cstdlib>
 
@@ -25,41 +24,29 @@ constexpr std::size_t kPreparedLimit = 256;
 const char* const kCheckConstraints = "SET CONSTRAINTS ALL IMMEDIATE";
 const char* const kDeferConstraints = "SET CONSTRAINTS ALL DEFERRED";
 
-std::string preparedKey(const Connection::Statement& statement)
+std::vector<Oid> typesOf(const std::vector<BoundValue>& params)
 {
-    // Built for every prepared statement sent: in place, without a string per parameter.
-    constexpr std::size_t kTypeDigits = 10;
-    std::string key;
-    key.reserve(statement.sql.size() + statement.params.size() * (1 + kTypeDigits));
-    key.append(statement.sql);
-    for (const auto& param : statement.params) {
-        char digits[kTypeDigits];
-        key.push_back('\x1f');
-        key.append(digits, std::to_chars(digits, digits + kTypeDigits, param.type).ptr);
-    }
-    return key;
+    std::vector<Oid> types;
+    types.reserve(params.size());
+    for (const auto& param : params)
+        types.push_back(param.type);
+    return types;
 }
 
-// How a prepared statement's key (preparedKey) compares with the key of the text `sql` run with
-// `params`, compared piece by piece as the whole key would be.
-int compareWithKey(std::string_view key, std::string_view sql, const std::vector<BoundValue>& params)
+// The order of prepared statements' keys: the text's length, the number of types, the text, the types.
+template <class Types, class TypeOf>
+int compareKeys(std::string_view a, const std::vector<Oid>& aTypes, std::string_view b, const Types& bTypes, TypeOf typeOf)
 {
-    std::size_t at = 0;
-    const auto piece = [&](std::string_view text) {
-        const std::string_view here = key.substr(std::min(at, key.size()), text.size());
-        at += text.size();
-        return here.compare(text);
-    };
-    if (const int order = piece(sql))
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    if (aTypes.size() != bTypes.size())
+        return aTypes.size() < bTypes.size() ? -1 : 1;
+    if (const int order = a.compare(b))
         return order;
-    for (const auto& param : params) {
-        constexpr std::size_t kTypeDigits = 10;
-        char digits[1 + kTypeDigits] = {'\x1f'};
-        const char* end = std::to_chars(digits + 1, digits + 1 + kTypeDigits, param.type).ptr;
-        if (const int order = piece(std::string_view(digits, static_cast<std::size_t>(end - digits))))
-            return order;
-    }
-    return at < key.size() ? 1 : 0;
+    for (std::size_t i = 0; i < aTypes.size(); ++i)
+        if (const Oid other = typeOf(bTypes[i]); aTypes[i] != other)
+            return aTypes[i] < other ? -1 : 1;
+    return 0;
 }
 
 // The server no longer has the statement (DISCARD, a new session) or its plan no longer fits a table
@@ -443,14 +430,19 @@ void Connection::dropPrepared(const Statement& statement)
         prepared_.erase(found);
 }
 
-bool Connection::PreparedKeyLess::operator()(const std::string& key, const StatementKey& statement) const
+bool Connection::PreparedKeyLess::operator()(const PreparedKey& a, const PreparedKey& b) const
 {
-    return compareWithKey(key, statement.sql, statement.params) < 0;
+    return compareKeys(a.sql, a.types, b.sql, b.types, [](Oid type) { return type; }) < 0;
 }
 
-bool Connection::PreparedKeyLess::operator()(const StatementKey& statement, const std::string& key) const
+bool Connection::PreparedKeyLess::operator()(const PreparedKey& key, const StatementKey& statement) const
 {
-    return compareWithKey(key, statement.sql, statement.params) > 0;
+    return compareKeys(key.sql, key.types, statement.sql, statement.params, [](const BoundValue& value) { return value.type; }) < 0;
+}
+
+bool Connection::PreparedKeyLess::operator()(const StatementKey& statement, const PreparedKey& key) const
+{
+    return compareKeys(key.sql, key.types, statement.sql, statement.params, [](const BoundValue& value) { return value.type; }) > 0;
 }
 
 // A new session (or one told to drop them) has no prepared statements and no check behind it.
@@ -574,7 +566,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::optional<Error> failure;
     // Per statement: the name it runs by, and whether this pipeline prepares it first (a text that
     // comes again in the pipeline runs by the name given to it the first time).
-    std::vector<std::string> keys(total);
+    std::vector<PreparedKey> keys(total);
     std::vector<std::string> names(total);
     std::vector<bool> preparing(total, false);
     PreparedNames preparedHere;
@@ -591,7 +583,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
                 } else if (const auto here = preparedHere.find(keyOf(s)); here != preparedHere.end()) {
                     names[i] = here->second;
                 } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
-                    keys[i] = preparedKey(s);
+                    keys[i] = {s.sql, typesOf(s.params)};
                     names[i] = "qx_s" + std::to_string(++nextPrepared_);
                     preparedHere[keys[i]] = names[i];
                     preparing[i] = true;

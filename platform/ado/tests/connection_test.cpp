@@ -507,7 +507,8 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
 }
 
 // A statement is prepared once per text and parameter types: texts that go on where another ends,
-// and types whose digits differ, each have a statement of their own, found again by the next run.
+// types whose digits differ, and texts as long as another that differ only in case, each have a
+// statement of their own, found again by the next run.
 TEST(Connection, PreparedStatementsAreKeptApartByTextAndParameterTypes)
 {
     TestDatabase db;
@@ -519,16 +520,17 @@ TEST(Connection, PreparedStatementsAreKeptApartByTextAndParameterTypes)
         {"SELECT $1::text", {text(1043, "c")}, true},
         {"SELECT $1::text || 'd'", {text(0, "d")}, true},
         {"SELECT $1::text || 'd'", {text(0, "e")}, true},
+        {"SELECT $1::TEXT", {text(0, "g")}, true},
     };
     for (int pass = 0; pass < 2; ++pass) {
         const auto results = connection->runPipeline(statements);
         std::string values;
         for (const auto& result : results)
             values += std::string(PQgetvalue(result.get(), 0, 0)) + " ";
-        EXPECT_EQ(values, "a b c dd ed ");
+        EXPECT_EQ(values, "a b c dd ed g ");
     }
     EXPECT_EQ(std::string(PQgetvalue(connection->run("SELECT $1::text", {text(25, "f")}, false, true).get(), 0, 0)), "f");
-    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 4);
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 5);
 }
 
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
