@@ -108,27 +108,6 @@ void endPipeline(PGconn* conn)
     PQexitPipelineMode(conn);
 }
 
-struct ParamArrays {
-    std::vector<Oid> types;
-    std::vector<const char*> values;
-
-    ParamArrays() = default;
-    explicit ParamArrays(const std::vector<BoundValue>& params) { assign(params); }
-    // A pipeline fills one for each of its statements in turn, on the room the earlier ones made.
-    void assign(const std::vector<BoundValue>& params)
-    {
-        types.clear();
-        values.clear();
-        types.reserve(params.size());
-        values.reserve(params.size());
-        for (const auto& param : params) {
-            types.push_back(param.type);
-            values.push_back(param.text ? param.text->c_str() : nullptr);
-        }
-    }
-    int count() const { return static_cast<int>(values.size()); }
-};
-
 std::string operatingSystemUser()
 {
     const passwd* entry = getpwuid(geteuid());
@@ -222,6 +201,18 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
 }
 
 } // namespace
+
+void Connection::ParamArrays::assign(const std::vector<BoundValue>& params)
+{
+    types.clear();
+    values.clear();
+    types.reserve(params.size());
+    values.reserve(params.size());
+    for (const auto& param : params) {
+        types.push_back(param.type);
+        values.push_back(param.text ? param.text->c_str() : nullptr);
+    }
+}
 
 std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connection>(new Connection()); }
 
@@ -401,7 +392,7 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
     // A statement still to be prepared is prepared in the same round trip, in a pipeline.
     if (!pending_.empty() || (prepared && !name && prepared_.size() < kPreparedLimit))
         return std::move(pipeline({{std::string(sql), params, prepared}}, binary).front());
-    const ParamArrays arrays(params);
+    const ParamArrays& arrays = paramArrays(params);
     constraintsChecked_ = false;
     PgResultPtr result(name ? PQexecPrepared(conn_.get(), name->c_str(), arrays.count(), arrays.values.data(), nullptr,
                                              nullptr, binary ? 1 : 0)
@@ -571,7 +562,7 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::vector<bool> preparing(total, false);
     PreparedNames preparedHere;
     bool syncSent = false;
-    ParamArrays arrays;
+    ParamArrays& arrays = paramArrays_;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
         for (std::size_t i = start; i < end; ++i) {
@@ -673,7 +664,7 @@ void Connection::sendDetached(Statement statement, DetachedAnswer answered)
         return;
     }
     PGconn* conn = conn_.get();
-    const ParamArrays arrays(statement.params);
+    const ParamArrays& arrays = paramArrays(statement.params);
     const bool sent = PQenterPipelineMode(conn) &&
                       (name ? PQsendQueryPrepared(conn, name->c_str(), arrays.count(), arrays.values.data(), nullptr,
                                                   nullptr, 0)

@@ -172,6 +172,20 @@ private:
     void forgetPrepared();
     // The answer of the statement sent detached, read to the end of its pipeline.
     PgResultPtr readDetachedAnswer();
+    // A statement's parameters as libpq takes them.
+    struct ParamArrays {
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        void assign(const std::vector<BoundValue>& params);
+        int count() const { return static_cast<int>(values.size()); }
+    };
+    // Every statement sent fills the same arrays, on the room the earlier ones made; they hold
+    // pointers into `params`, valid while it is.
+    const ParamArrays& paramArrays(const std::vector<BoundValue>& params)
+    {
+        paramArrays_.assign(params);
+        return paramArrays_;
+    }
 
     ConnectionString descriptor_;
     PgConnPtr conn_;
@@ -206,6 +220,7 @@ private:
     // Nothing was sent since the deferred foreign keys were last checked and passed.
     bool constraintsChecked_ = false;
     std::optional<Detached> detached_;
+    ParamArrays paramArrays_;
 };
 
 } // namespace qx::ado

@@ -440,8 +440,9 @@ std::string CComFlgObject::TextRefused()
         // A clone walks the rows, each read at once; the fields are the working set's own.
         const auto rows = working->clone(qx::ado::adLockReadOnly);
         auto& fields = working->fields();
+        qx::ado::Values read; // a row's values are copied only when it holds none of its own
         for (; !rows->eof(); rows->moveNext()) {
-            const qx::ado::Values values = rows->rowValues();
+            const qx::ado::Values& values = rows->rowValues(read);
             for (std::size_t i = 0; i < values.size(); ++i) {
                 const Variant& value = values[i];
                 if (value.vt() != VT_BSTR) continue;

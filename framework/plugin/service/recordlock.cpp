@@ -94,7 +94,9 @@ bool isConflict(const qx::ado::DbException& e)
 
 } // namespace
 
-CFlgRecordLock::CFlgRecordLock(HRESULT conflictCode) : m_strMessage(kNotLocked), m_hrConflict(conflictCode) {}
+CFlgRecordLock::CFlgRecordLock(HRESULT conflictCode) : m_hrConflict(conflictCode) {}
+
+const std::string& CFlgRecordLock::GetMessage() const { return m_strMessage.empty() ? kNotLocked : m_strMessage; }
 
 CFlgRecordLock::~CFlgRecordLock()
 {
