@@ -555,11 +555,14 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::vector<PgResultPtr> results;
     results.reserve(total);
     std::optional<Error> failure;
-    // Per statement: the name it runs by, and whether this pipeline prepares it first (a text that
-    // comes again in the pipeline runs by the name given to it the first time).
-    std::vector<PreparedKey> keys(total);
-    std::vector<std::string> names(total);
-    std::vector<bool> preparing(total, false);
+    // Per statement: the name it runs by, and whether this pipeline prepares it first, under its key
+    // (a text that comes again in the pipeline runs by the name given to it the first time).
+    struct Sending {
+        std::string name;
+        bool preparing = false;
+        PreparedKey key;
+    };
+    std::vector<Sending> sending(total);
     PreparedNames preparedHere;
     bool syncSent = false;
     ParamArrays& arrays = paramArrays_;
@@ -567,25 +570,26 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
         const std::size_t end = std::min(start + kPiece, total);
         for (std::size_t i = start; i < end; ++i) {
             const Statement& s = statement(i);
+            Sending& out = sending[i];
             arrays.assign(s.params);
             if (s.prepared) {
                 if (const auto known = prepared_.find(keyOf(s)); known != prepared_.end()) {
-                    names[i] = known->second;
+                    out.name = known->second;
                 } else if (const auto here = preparedHere.find(keyOf(s)); here != preparedHere.end()) {
-                    names[i] = here->second;
+                    out.name = here->second;
                 } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
-                    keys[i] = {s.sql, typesOf(s.params)};
-                    names[i] = "qx_s" + std::to_string(++nextPrepared_);
-                    preparedHere[keys[i]] = names[i];
-                    preparing[i] = true;
-                    if (!PQsendPrepare(conn, names[i].c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
+                    out.key = {s.sql, typesOf(s.params)};
+                    out.name = "qx_s" + std::to_string(++nextPrepared_);
+                    preparedHere[out.key] = out.name;
+                    out.preparing = true;
+                    if (!PQsendPrepare(conn, out.name.c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
                         break;
                 }
             }
-            const int sent = names[i].empty()
+            const int sent = out.name.empty()
                                  ? PQsendQueryParams(conn, s.sql.c_str(), arrays.count(), arrays.types.data(),
                                                      arrays.values.data(), nullptr, nullptr, binary ? 1 : 0)
-                                 : PQsendQueryPrepared(conn, names[i].c_str(), arrays.count(), arrays.values.data(),
+                                 : PQsendQueryPrepared(conn, out.name.c_str(), arrays.count(), arrays.values.data(),
                                                        nullptr, nullptr, binary ? 1 : 0);
             if (!sent)
                 break;
@@ -617,13 +621,14 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             }
         };
         for (std::size_t i = start; i < end; ++i) {
-            if (preparing[i]) {
+            const Sending& out = sending[i];
+            if (out.preparing) {
                 const PgResultPtr prepared = next();
                 if (check(prepared.get()))
-                    prepared_[keys[i]] = names[i]; // a session's statements outlive its transactions
+                    prepared_[out.key] = out.name; // a session's statements outlive its transactions
             }
             PgResultPtr result = next();
-            if (!failure && !names[i].empty() && !preparing[i] && stalePreparedStatement(result.get())) {
+            if (!failure && !out.name.empty() && !out.preparing && stalePreparedStatement(result.get())) {
                 dropPrepared(statement(i));
                 // Run again only when nothing before it was committed or undone for good.
                 stale = std::none_of(results.begin(), results.end(),

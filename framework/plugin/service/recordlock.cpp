@@ -7,7 +7,9 @@
 #include "platform/com/com_error.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 namespace qx::flg {
@@ -182,9 +184,9 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
         return false;
     }
     if (PQntuples(row.get()) == 0) return false;
-    m_nRowKey = static_cast<std::int32_t>(std::stol(textAt(row.get(), 0)));
+    m_nRowKey = static_cast<std::int32_t>(std::strtol(PQgetvalue(row.get(), 0, 0), nullptr, 10));
     m_bLocked = true;
-    if (textAt(row.get(), 1) != "t") {
+    if (std::string_view(PQgetvalue(row.get(), 0, 1)) != "t") {
         // Another session still holds the key of a row that no longer exists (the key numbers went
         // round): the row would look stale to everyone, so it is given up; when that fails, so does
         // the lock, since the object is not held under a key of this session's.
