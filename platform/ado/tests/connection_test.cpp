@@ -507,8 +507,7 @@ TEST(Connection, PreparedStatementsAreMadeOnceAndMadeAgainWhenTheyNoLongerFit)
 }
 
 // A statement is prepared once per text and parameter types: texts that go on where another ends,
-// types whose digits differ, and texts as long as another that differ only in case, each have a
-// statement of their own, found again by the next run.
+// and types whose digits differ, each have a statement of their own, found again by the next run.
 TEST(Connection, PreparedStatementsAreKeptApartByTextAndParameterTypes)
 {
     TestDatabase db;
@@ -520,17 +519,26 @@ TEST(Connection, PreparedStatementsAreKeptApartByTextAndParameterTypes)
         {"SELECT $1::text", {text(1043, "c")}, true},
         {"SELECT $1::text || 'd'", {text(0, "d")}, true},
         {"SELECT $1::text || 'd'", {text(0, "e")}, true},
-        {"SELECT $1::TEXT", {text(0, "g")}, true},
     };
     for (int pass = 0; pass < 2; ++pass) {
         const auto results = connection->runPipeline(statements);
         std::string values;
         for (const auto& result : results)
             values += std::string(PQgetvalue(result.get(), 0, 0)) + " ";
-        EXPECT_EQ(values, "a b c dd ed g ");
+        EXPECT_EQ(values, "a b c dd ed ");
     }
     EXPECT_EQ(std::string(PQgetvalue(connection->run("SELECT $1::text", {text(25, "f")}, false, true).get(), 0, 0)), "f");
-    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 5);
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 4);
+}
+
+// Texts as long as each other, with as many parameters of the same types, are still two statements.
+TEST(Connection, PreparedStatementsOfTextsOfOneLengthAreKeptApart)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    for (const char* sql : {"SELECT $1::text", "SELECT $1::TEXT", "SELECT $1::text"})
+        EXPECT_EQ(std::string(PQgetvalue(connection->run(sql, {{0, std::string("a")}}, false, true).get(), 0, 0)), "a");
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 2);
 }
 
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
