@@ -1,5 +1,6 @@
 #include "platform/ado/catalog_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -79,10 +80,9 @@ bool CatalogCache::changesCatalog(std::string_view commandTag)
 {
     // DO and CALL run code that may hold any statement; a rollback may undo a definition.
     static constexpr std::array<std::string_view, 6> kChanging{"CREATE", "ALTER", "DROP", "DO", "CALL", "ROLLBACK"};
-    for (const std::string_view word : kChanging)
-        if (commandTag.starts_with(word) && (commandTag.size() == word.size() || commandTag[word.size()] == ' '))
-            return true;
-    return false;
+    // Every statement's answer passes here: its first word is compared whole, mostly by its length alone.
+    const std::string_view command = commandTag.substr(0, commandTag.find(' '));
+    return std::find(kChanging.begin(), kChanging.end(), command) != kChanging.end();
 }
 
 } // namespace qx::ado

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <cstdlib>
 
@@ -25,41 +24,29 @@ constexpr std::size_t kPreparedLimit = 256;
 const char* const kCheckConstraints = "SET CONSTRAINTS ALL IMMEDIATE";
 const char* const kDeferConstraints = "SET CONSTRAINTS ALL DEFERRED";
 
-std::string preparedKey(const Connection::Statement& statement)
+std::vector<Oid> typesOf(const std::vector<BoundValue>& params)
 {
-    // Built for every prepared statement sent: in place, without a string per parameter.
-    constexpr std::size_t kTypeDigits = 10;
-    std::string key;
-    key.reserve(statement.sql.size() + statement.params.size() * (1 + kTypeDigits));
-    key.append(statement.sql);
-    for (const auto& param : statement.params) {
-        char digits[kTypeDigits];
-        key.push_back('\x1f');
-        key.append(digits, std::to_chars(digits, digits + kTypeDigits, param.type).ptr);
-    }
-    return key;
+    std::vector<Oid> types;
+    types.reserve(params.size());
+    for (const auto& param : params)
+        types.push_back(param.type);
+    return types;
 }
 
-// How a prepared statement's key (preparedKey) compares with the key of the text `sql` run with
-// `params`, compared piece by piece as the whole key would be.
-int compareWithKey(std::string_view key, std::string_view sql, const std::vector<BoundValue>& params)
+// The order of prepared statements' keys: the text's length, the number of types, the text, the types.
+template <class Types, class TypeOf>
+int compareKeys(std::string_view a, const std::vector<Oid>& aTypes, std::string_view b, const Types& bTypes, TypeOf typeOf)
 {
-    std::size_t at = 0;
-    const auto piece = [&](std::string_view text) {
-        const std::string_view here = key.substr(std::min(at, key.size()), text.size());
-        at += text.size();
-        return here.compare(text);
-    };
-    if (const int order = piece(sql))
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    if (aTypes.size() != bTypes.size())
+        return aTypes.size() < bTypes.size() ? -1 : 1;
+    if (const int order = a.compare(b))
         return order;
-    for (const auto& param : params) {
-        constexpr std::size_t kTypeDigits = 10;
-        char digits[1 + kTypeDigits] = {'\x1f'};
-        const char* end = std::to_chars(digits + 1, digits + 1 + kTypeDigits, param.type).ptr;
-        if (const int order = piece(std::string_view(digits, static_cast<std::size_t>(end - digits))))
-            return order;
-    }
-    return at < key.size() ? 1 : 0;
+    for (std::size_t i = 0; i < aTypes.size(); ++i)
+        if (const Oid other = typeOf(bTypes[i]); aTypes[i] != other)
+            return aTypes[i] < other ? -1 : 1;
+    return 0;
 }
 
 // The server no longer has the statement (DISCARD, a new session) or its plan no longer fits a table
@@ -120,27 +107,6 @@ void endPipeline(PGconn* conn)
     }
     PQexitPipelineMode(conn);
 }
-
-struct ParamArrays {
-    std::vector<Oid> types;
-    std::vector<const char*> values;
-
-    ParamArrays() = default;
-    explicit ParamArrays(const std::vector<BoundValue>& params) { assign(params); }
-    // A pipeline fills one for each of its statements in turn, on the room the earlier ones made.
-    void assign(const std::vector<BoundValue>& params)
-    {
-        types.clear();
-        values.clear();
-        types.reserve(params.size());
-        values.reserve(params.size());
-        for (const auto& param : params) {
-            types.push_back(param.type);
-            values.push_back(param.text ? param.text->c_str() : nullptr);
-        }
-    }
-    int count() const { return static_cast<int>(values.size()); }
-};
 
 std::string operatingSystemUser()
 {
@@ -235,6 +201,18 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
 }
 
 } // namespace
+
+void Connection::ParamArrays::assign(const std::vector<BoundValue>& params)
+{
+    types.clear();
+    values.clear();
+    types.reserve(params.size());
+    values.reserve(params.size());
+    for (const auto& param : params) {
+        types.push_back(param.type);
+        values.push_back(param.text ? param.text->c_str() : nullptr);
+    }
+}
 
 std::shared_ptr<Connection> Connection::create() { return std::shared_ptr<Connection>(new Connection()); }
 
@@ -414,7 +392,7 @@ PgResultPtr Connection::run(std::string_view sql, const std::vector<BoundValue>&
     // A statement still to be prepared is prepared in the same round trip, in a pipeline.
     if (!pending_.empty() || (prepared && !name && prepared_.size() < kPreparedLimit))
         return std::move(pipeline({{std::string(sql), params, prepared}}, binary).front());
-    const ParamArrays arrays(params);
+    const ParamArrays& arrays = paramArrays(params);
     constraintsChecked_ = false;
     PgResultPtr result(name ? PQexecPrepared(conn_.get(), name->c_str(), arrays.count(), arrays.values.data(), nullptr,
                                              nullptr, binary ? 1 : 0)
@@ -443,14 +421,19 @@ void Connection::dropPrepared(const Statement& statement)
         prepared_.erase(found);
 }
 
-bool Connection::PreparedKeyLess::operator()(const std::string& key, const StatementKey& statement) const
+bool Connection::PreparedKeyLess::operator()(const PreparedKey& a, const PreparedKey& b) const
 {
-    return compareWithKey(key, statement.sql, statement.params) < 0;
+    return compareKeys(a.sql, a.types, b.sql, b.types, [](Oid type) { return type; }) < 0;
 }
 
-bool Connection::PreparedKeyLess::operator()(const StatementKey& statement, const std::string& key) const
+bool Connection::PreparedKeyLess::operator()(const PreparedKey& key, const StatementKey& statement) const
 {
-    return compareWithKey(key, statement.sql, statement.params) > 0;
+    return compareKeys(key.sql, key.types, statement.sql, statement.params, [](const BoundValue& value) { return value.type; }) < 0;
+}
+
+bool Connection::PreparedKeyLess::operator()(const StatementKey& statement, const PreparedKey& key) const
+{
+    return compareKeys(key.sql, key.types, statement.sql, statement.params, [](const BoundValue& value) { return value.type; }) > 0;
 }
 
 // A new session (or one told to drop them) has no prepared statements and no check behind it.
@@ -572,37 +555,41 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
     std::vector<PgResultPtr> results;
     results.reserve(total);
     std::optional<Error> failure;
-    // Per statement: the name it runs by, and whether this pipeline prepares it first (a text that
-    // comes again in the pipeline runs by the name given to it the first time).
-    std::vector<std::string> keys(total);
-    std::vector<std::string> names(total);
-    std::vector<bool> preparing(total, false);
+    // Per statement: the name it runs by, and whether this pipeline prepares it first, under its key
+    // (a text that comes again in the pipeline runs by the name given to it the first time).
+    struct Sending {
+        std::string name;
+        bool preparing = false;
+        PreparedKey key;
+    };
+    std::vector<Sending> sending(total);
     PreparedNames preparedHere;
     bool syncSent = false;
-    ParamArrays arrays;
+    ParamArrays& arrays = paramArrays_;
     for (std::size_t start = 0; start < total && !failure; start += kPiece) {
         const std::size_t end = std::min(start + kPiece, total);
         for (std::size_t i = start; i < end; ++i) {
             const Statement& s = statement(i);
+            Sending& out = sending[i];
             arrays.assign(s.params);
             if (s.prepared) {
                 if (const auto known = prepared_.find(keyOf(s)); known != prepared_.end()) {
-                    names[i] = known->second;
+                    out.name = known->second;
                 } else if (const auto here = preparedHere.find(keyOf(s)); here != preparedHere.end()) {
-                    names[i] = here->second;
+                    out.name = here->second;
                 } else if (prepared_.size() + preparedHere.size() < kPreparedLimit) {
-                    keys[i] = preparedKey(s);
-                    names[i] = "qx_s" + std::to_string(++nextPrepared_);
-                    preparedHere[keys[i]] = names[i];
-                    preparing[i] = true;
-                    if (!PQsendPrepare(conn, names[i].c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
+                    out.key = {s.sql, typesOf(s.params)};
+                    out.name = "qx_s" + std::to_string(++nextPrepared_);
+                    preparedHere[out.key] = out.name;
+                    out.preparing = true;
+                    if (!PQsendPrepare(conn, out.name.c_str(), s.sql.c_str(), arrays.count(), arrays.types.data()))
                         break;
                 }
             }
-            const int sent = names[i].empty()
+            const int sent = out.name.empty()
                                  ? PQsendQueryParams(conn, s.sql.c_str(), arrays.count(), arrays.types.data(),
                                                      arrays.values.data(), nullptr, nullptr, binary ? 1 : 0)
-                                 : PQsendQueryPrepared(conn, names[i].c_str(), arrays.count(), arrays.values.data(),
+                                 : PQsendQueryPrepared(conn, out.name.c_str(), arrays.count(), arrays.values.data(),
                                                        nullptr, nullptr, binary ? 1 : 0);
             if (!sent)
                 break;
@@ -634,13 +621,14 @@ std::vector<PgResultPtr> Connection::sendPipeline(const std::vector<Statement>& 
             }
         };
         for (std::size_t i = start; i < end; ++i) {
-            if (preparing[i]) {
+            const Sending& out = sending[i];
+            if (out.preparing) {
                 const PgResultPtr prepared = next();
                 if (check(prepared.get()))
-                    prepared_[keys[i]] = names[i]; // a session's statements outlive its transactions
+                    prepared_[out.key] = out.name; // a session's statements outlive its transactions
             }
             PgResultPtr result = next();
-            if (!failure && !names[i].empty() && !preparing[i] && stalePreparedStatement(result.get())) {
+            if (!failure && !out.name.empty() && !out.preparing && stalePreparedStatement(result.get())) {
                 dropPrepared(statement(i));
                 // Run again only when nothing before it was committed or undone for good.
                 stale = std::none_of(results.begin(), results.end(),
@@ -681,7 +669,7 @@ void Connection::sendDetached(Statement statement, DetachedAnswer answered)
         return;
     }
     PGconn* conn = conn_.get();
-    const ParamArrays arrays(statement.params);
+    const ParamArrays& arrays = paramArrays(statement.params);
     const bool sent = PQenterPipelineMode(conn) &&
                       (name ? PQsendQueryPrepared(conn, name->c_str(), arrays.count(), arrays.values.data(), nullptr,
                                                   nullptr, 0)

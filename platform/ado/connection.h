@@ -172,6 +172,20 @@ private:
     void forgetPrepared();
     // The answer of the statement sent detached, read to the end of its pipeline.
     PgResultPtr readDetachedAnswer();
+    // A statement's parameters as libpq takes them.
+    struct ParamArrays {
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        void assign(const std::vector<BoundValue>& params);
+        int count() const { return static_cast<int>(values.size()); }
+    };
+    // Every statement sent fills the same arrays, on the room the earlier ones made; they hold
+    // pointers into `params`, valid while it is.
+    const ParamArrays& paramArrays(const std::vector<BoundValue>& params)
+    {
+        paramArrays_.assign(params);
+        return paramArrays_;
+    }
 
     ConnectionString descriptor_;
     PgConnPtr conn_;
@@ -185,15 +199,20 @@ private:
     std::vector<LevelStart> starts_;
     std::optional<Oid> citextType_;
     std::vector<Error> errors_;
-    // A prepared statement is looked up by its text and parameter types as they stand: its key,
-    // the text followed by the types, is built only when it is first prepared.
+    // A prepared statement is looked up by its text and parameter types as they stand: its key is
+    // built only when it is first prepared. Keys are ordered by the text's length and the number of
+    // types first, so that a look-up reads only texts as long as its own.
+    struct PreparedKey {
+        std::string sql;
+        std::vector<Oid> types;
+    };
     struct PreparedKeyLess {
         using is_transparent = void;
-        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
-        bool operator()(const std::string& key, const StatementKey& statement) const;
-        bool operator()(const StatementKey& statement, const std::string& key) const;
+        bool operator()(const PreparedKey& a, const PreparedKey& b) const;
+        bool operator()(const PreparedKey& key, const StatementKey& statement) const;
+        bool operator()(const StatementKey& statement, const PreparedKey& key) const;
     };
-    using PreparedNames = std::map<std::string, std::string, PreparedKeyLess>;
+    using PreparedNames = std::map<PreparedKey, std::string, PreparedKeyLess>;
     void dropPrepared(const Statement& statement);
     // Prepared statements of this session by text and parameter types.
     PreparedNames prepared_;
@@ -201,6 +220,7 @@ private:
     // Nothing was sent since the deferred foreign keys were last checked and passed.
     bool constraintsChecked_ = false;
     std::optional<Detached> detached_;
+    ParamArrays paramArrays_;
 };
 
 } // namespace qx::ado

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace qx::com {
 namespace {
@@ -284,7 +285,8 @@ private:
     std::optional<std::vector<fs::path>> folders_;
     bool scanned_ = false;
     std::map<CLSID, ManifestClassEntry, qx::base::GuidLess> manifestClasses_;
-    std::map<std::string, CLSID, qx::base::NoCaseLess> manifestProgIds_;
+    // Looked up at every creation by ProgID: hashed, so that a look-up reads the name once.
+    std::unordered_map<std::string, CLSID, qx::base::NoCaseHash, qx::base::NoCaseEqual> manifestProgIds_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     std::vector<std::string> problems_;
 };

@@ -7,7 +7,9 @@
 #include "platform/com/com_error.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 namespace qx::flg {
@@ -56,6 +58,14 @@ std::vector<qx::ado::BoundValue> triple(long obid, long obextra, long obtype, st
     return values;
 }
 
+// The values of kDeleteRow for the row of `key`.
+std::vector<qx::ado::BoundValue> rowValues(long obid, long obextra, long obtype, std::int32_t key)
+{
+    auto values = triple(obid, obextra, obtype, 1);
+    values.push_back({0, std::to_string(key)});
+    return values;
+}
+
 // The lock's statements run at every Edit and EndEdit: the connection keeps them prepared, and their
 // few values are read straight from the server's answer. A refusal is raised as the server's error.
 qx::ado::PgResultPtr runLockStatement(qx::ado::Connection& connection, const std::string& sql,
@@ -86,7 +96,9 @@ bool isConflict(const qx::ado::DbException& e)
 
 } // namespace
 
-CFlgRecordLock::CFlgRecordLock(HRESULT conflictCode) : m_strMessage(kNotLocked), m_hrConflict(conflictCode) {}
+CFlgRecordLock::CFlgRecordLock(HRESULT conflictCode) : m_hrConflict(conflictCode) {}
+
+const std::string& CFlgRecordLock::GetMessage() const { return m_strMessage.empty() ? kNotLocked : m_strMessage; }
 
 CFlgRecordLock::~CFlgRecordLock()
 {
@@ -172,9 +184,9 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
         return false;
     }
     if (PQntuples(row.get()) == 0) return false;
-    m_nRowKey = static_cast<std::int32_t>(std::stol(textAt(row.get(), 0)));
+    m_nRowKey = static_cast<std::int32_t>(std::strtol(PQgetvalue(row.get(), 0, 0), nullptr, 10));
     m_bLocked = true;
-    if (textAt(row.get(), 1) != "t") {
+    if (std::string_view(PQgetvalue(row.get(), 0, 1)) != "t") {
         // Another session still holds the key of a row that no longer exists (the key numbers went
         // round): the row would look stale to everyone, so it is given up; when that fails, so does
         // the lock, since the object is not held under a key of this session's.
@@ -238,9 +250,7 @@ void CFlgRecordLock::TakeFailedRelease()
 
 std::vector<qx::ado::BoundValue> CFlgRecordLock::RowValues() const
 {
-    auto values = triple(m_nObId, m_nObExtra, m_nObType, 1);
-    values.push_back({0, std::to_string(m_nRowKey)});
-    return values;
+    return rowValues(m_nObId, m_nObExtra, m_nObType, m_nRowKey);
 }
 
 void CFlgRecordLock::DeleteRow()
@@ -251,11 +261,12 @@ void CFlgRecordLock::DeleteRow()
 
 void CFlgRecordLock::SendRelease()
 {
-    auto values = RowValues();
     auto outcome = std::make_shared<Release>();
-    // The answer may come after this lock is gone: it holds only what outlives the lock.
+    // The answer may come after this lock is gone: it holds only what outlives the lock, and builds
+    // the statement's values again only to try once more.
     auto answered = [outcome = std::weak_ptr<Release>(outcome), connection = std::weak_ptr<qx::ado::Connection>(m_pConnection),
-                     values, errors = m_pErrorRepository](const std::optional<qx::ado::Error>& failure) {
+                     obid = m_nObId, obextra = m_nObExtra, obtype = m_nObType, key = m_nRowKey,
+                     errors = m_pErrorRepository](const std::optional<qx::ado::Error>& failure) {
         std::optional<qx::ado::Error> last = failure;
         const auto again = connection.lock();
         for (int attempt = 1; last && again && last->errorClass == qx::ado::ErrorClass::LockTimeout &&
@@ -263,7 +274,7 @@ void CFlgRecordLock::SendRelease()
              ++attempt) {
             std::this_thread::sleep_for(kRetryPause);
             try {
-                runLockStatement(*again, kDeleteRow, values);
+                runLockStatement(*again, kDeleteRow, rowValues(obid, obextra, obtype, key));
                 last.reset();
             } catch (const qx::ado::DbException& e) {
                 last = e.error();
@@ -275,7 +286,7 @@ void CFlgRecordLock::SendRelease()
         else
             reportUnreleased(errors, *last);
     };
-    m_pConnection->sendDetached({kDeleteRow, std::move(values), true}, std::move(answered));
+    m_pConnection->sendDetached({kDeleteRow, RowValues(), true}, std::move(answered));
     m_bLocked = false;
     m_pRelease = std::move(outcome);
 }

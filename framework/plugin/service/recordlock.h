@@ -49,7 +49,7 @@ public:
 
     // True while this lock holds its row: from a lock to the release, and again when the release failed.
     bool IsLocked() const { return m_bLocked || (m_pRelease && m_pRelease->failure); }
-    const std::string& GetMessage() const { return m_strMessage; }
+    const std::string& GetMessage() const;
 
 private:
     // False when another row of the object stands in the way.
@@ -86,7 +86,7 @@ private:
     std::shared_ptr<Release> m_pRelease;
     // Where a release that failed after its lock was gone is reported; none outside the program.
     qx::com::ComPtr<IFlgErrorRepository> m_pErrorRepository;
-    std::string m_strMessage;
+    std::string m_strMessage; // empty until a lock is refused: the general refusal stands for it
     HRESULT m_hrConflict;
 };
 

@@ -531,6 +531,16 @@ TEST(Connection, PreparedStatementsAreKeptApartByTextAndParameterTypes)
     EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 4);
 }
 
+// Texts as long as each other, with as many parameters of the same types, are still two statements.
+TEST(Connection, PreparedStatementsOfTextsOfOneLengthAreKeptApart)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    for (const char* sql : {"SELECT $1::text", "SELECT $1::TEXT", "SELECT $1::text"})
+        EXPECT_EQ(std::string(PQgetvalue(connection->run(sql, {{0, std::string("a")}}, false, true).get(), 0, 0)), "a");
+    EXPECT_EQ(countOf(*connection, "SELECT count(*) FROM pg_prepared_statements"), 2);
+}
+
 TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
 {
     TestDatabase db;
