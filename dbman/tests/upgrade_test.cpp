@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -478,9 +479,18 @@ TEST_F(KilledUpgrade, ACopyCutShortIsRemovedAndNamedByTheNextUpgrade)
                                 "AND backend_type = 'client backend' AND pid <> pg_backend_pid()" + std::string(state));
     };
     // The server goes on with the killed program's copy once the database is free, as nobody else is on it.
+    // Other test programs on the shared server sweep copies cut short whose lock is free: the copy's lock,
+    // taken as soon as the killed program's session lets it go, keeps the copy for this test's upgrade.
     bool ended = false;
+    std::optional<dbsrv::ExclusiveLock> keptForTheUpgrade;
     const auto letItEnd = [&] {
         holder->rollbackTrans();
+        for (int wait = 0; wait < 3000 && !keptForTheUpgrade; ++wait) {
+            if (auto taken = dbsrv::ExclusiveLock::tryTake(watcher, "kopiowanie:" + making))
+                keptForTheUpgrade.emplace(std::move(*taken));
+            else
+                ::usleep(10000);
+        }
         for (int wait = 0; wait < 3000 && copying("") != "0"; ++wait)
             ::usleep(10000);
         ended = copying("") == "0";
@@ -489,6 +499,7 @@ TEST_F(KilledUpgrade, ACopyCutShortIsRemovedAndNamedByTheNextUpgrade)
     ASSERT_TRUE(ended);
     EXPECT_TRUE(dbsrv::databaseExists(*server_, making)) << "the whole copy, under the name it was made under";
     EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_)) << "no copy under the copy's name without its description";
+    keptForTheUpgrade.reset();
 
     events_.log.clear();
     EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
