@@ -81,23 +81,9 @@ bool test(const Variant& value, const Comparison& clause, const Variant& wanted)
 
 std::size_t Recordset::fieldIndex(std::string_view name) const
 {
-    const auto ascii = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    const auto foldedAscii = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    // Two names in ASCII match when their letters do, as they would in the comparison without case;
-    // only the rest need that comparison, in which a letter beyond ASCII may match one in ASCII.
-    const bool asciiName = ascii(name);
-    for (std::size_t i = 0; i < store_->fields.size(); ++i) {
-        const std::string& candidate = store_->fields[i].name;
-        if (asciiName && ascii(candidate)) {
-            if (std::equal(candidate.begin(), candidate.end(), name.begin(), name.end(),
-                           [&](char a, char b) { return foldedAscii(a) == foldedAscii(b); }))
-                return i;
-        } else if (base::equalNoCase(candidate, name)) {
+    for (std::size_t i = 0; i < store_->fields.size(); ++i)
+        if (base::equalNoCase(store_->fields[i].name, name))
             return i;
-        }
-    }
     return store_->fields.size();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/utf8.h"
 #include "platform/base/windows1250.h"
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cwctype>
@@ -148,6 +149,15 @@ int compareNoCase(std::string_view a, std::string_view b)
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
+    // Two texts in ASCII, the usual case (names of fields, classes, sections), match when they are
+    // as long and their letters match: no decoding, and texts of other lengths are told at once.
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return lowerAscii(static_cast<unsigned char>(x)) == lowerAscii(static_cast<unsigned char>(y));
+               });
     // A last byte below 0x80 is a whole character: names that end in different letters differ, which
     // spares the full comparison of names with a common prefix.
     if (!a.empty() && !b.empty()) {
