@@ -1,5 +1,6 @@
 #include "platform/base/textcase.h"
 
+#include "platform/base/ascii.h"
 #include "platform/base/utf8.h"
 #include "platform/base/windows1250.h"
 
@@ -101,19 +102,12 @@ std::string mapText(std::string_view text)
     return out;
 }
 
-char32_t lowerAscii(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
-}
-
 // The lower-case code point at pos; a malformed byte counts above every code point, by its value.
 // ASCII, which most names are, folds without decoding.
 char32_t nextFolded(std::string_view text, std::size_t& pos)
 {
-    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
-        ++pos;
-        return lowerAscii(byte);
-    }
+    if (static_cast<unsigned char>(text[pos]) < 0x80)
+        return static_cast<unsigned char>(asciiLower(text[pos++]));
     const std::size_t start = pos;
     if (const auto cp = decodeUtf8(text, pos)) return mapCase<false>(*cp);
     return 0x110000 + static_cast<unsigned char>(text[start]);
@@ -134,8 +128,8 @@ int compareNoCase(std::string_view a, std::string_view b)
         const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
         // Two ASCII characters, the usual case, compare without decoding.
         const bool ascii = (p | q) < 0x80;
-        const char32_t x = ascii ? lowerAscii(p) : nextFolded(a, i);
-        const char32_t y = ascii ? lowerAscii(q) : nextFolded(b, j);
+        const char32_t x = ascii ? static_cast<unsigned char>(asciiLower(a[i])) : nextFolded(a, i);
+        const char32_t y = ascii ? static_cast<unsigned char>(asciiLower(b[j])) : nextFolded(b, j);
         if (ascii) {
             ++i;
             ++j;
@@ -155,9 +149,8 @@ bool equalNoCase(std::string_view a, std::string_view b)
         return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
     if (ascii(a) && ascii(b))
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return lowerAscii(static_cast<unsigned char>(x)) == lowerAscii(static_cast<unsigned char>(y));
-               });
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
     // A last byte below 0x80 is a whole character: names that end in different letters differ, which
     // spares the full comparison of names with a common prefix.
     if (!a.empty() && !b.empty()) {
