@@ -272,7 +272,9 @@ long CLoginEngine::OpenConnection(const std::string& catalog)
     try {
         if (!connection_)
             connection_ = ado::Connection::create();
-        if (state_.reopen && connection_->state() == ado::adStateOpen)
+        // A connection whose session the server ended (a restart, a lost network) still looks open
+        // until used: it is opened anew instead of failing every later login.
+        if (connection_->state() == ado::adStateOpen && (state_.reopen || ConnectionBroken()))
             connection_->close();
         if (connection_->state() == ado::adStateClosed) {
             connection_->setConnectionTimeout(settings_.ConnectionTimeout());

@@ -70,6 +70,19 @@ TEST_F(LoginRoads, ASilentLoginOpensTheDatabaseAndHandsTheHostItsValues)
     EXPECT_TRUE(wizard_.pages.empty());
 }
 
+// After the server went away and came back (the frame logs in again on the same engine), the
+// engine's connection to it is dead: the next login opens a new one instead of failing on the old.
+TEST_F(LoginRoads, ALoginAfterTheConnectionWasLostOpensANewOne)
+{
+    ASSERT_EQ(silent(), S_OK);
+    const int lost = engine_.Connection()->serverProcessId();
+    db_.exec("SELECT pg_terminate_backend(" + std::to_string(lost) + ", 10000)");
+    EXPECT_EQ(silent(), S_OK);
+    ASSERT_TRUE(engine_.Connection());
+    EXPECT_NE(engine_.Connection()->serverProcessId(), lost);
+    EXPECT_EQ(engine_.Connection()->defaultDatabase(), db_.name());
+}
+
 // What a program killed in the middle of a backup left, in a folder nobody backs up into again, goes
 // when the program starts again.
 TEST_F(LoginRoads, ALoginRemovesWhatAKilledBackupLeftWhereverItWorked)
