@@ -15,9 +15,11 @@
 #include "platform/ado/com_objects.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "platform/ui/commandupdate.h"
+#include "platform/ui/message.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -152,6 +154,56 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     EXPECT_TRUE(program.problems.empty()) << program.problems.front();
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"Quillon QX: Archiwizacja nigdy nie była przeprowadzona!\n"
                                                     "Czy przeprowadzić archiwizację teraz?"});
+}
+
+// The connection lost while a dialog of a service is open (a client's card): closing the services
+// then would free the dialog inside its own loop. The login comes once the dialog has closed.
+TEST(Program, AConnectionLostUnderAnOpenDialogIsHandledOnceTheDialogCloses)
+{
+    qx::ado::testing::useTestCluster();
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
+<cfg><startup/><home label="Kartoteka" progid="QxTest.Kartoteka.1"/></cfg>)");
+    const std::string office = qx::dbsrv::testing::uniqueName("biuro");
+    const qx::dbsrv::testing::DropAtEnd drop({office});
+    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    qx::frame::testing::ServiceRegistry services;
+    const CLSID records = services.registerService("QxTest.Kartoteka.1");
+    StartedProgram program(argc, argv.data());
+    ASSERT_TRUE(qx::frame::testing::makeOfficeDatabase(program, office, "Biuro"));
+    ASSERT_TRUE(program.InitInstance());
+    auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    qx::frame::testing::LoginUser user(*frame);
+    const auto serviceShown = [&] {
+        return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records &&
+               frame->ViewPane();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(serviceShown, 20000)) << "pressed " << user.pressed;
+
+    QPointer<QWidget> view = frame->ViewPane();
+    QPointer<QDialog> card = new QDialog(view);
+    bool viewWhileOpen = false;
+    QTimer::singleShot(0, card, [&] { qx::ui::postMessage(frame, qx::frame::WM_CONNECTION_LOST, 0, 0); });
+    QTimer::singleShot(500, card, [&] {
+        viewWhileOpen = !view.isNull();
+        card->reject();
+    });
+    card->exec();
+    EXPECT_TRUE(viewWhileOpen) << "the services stay while the dialog is open";
+    ASSERT_FALSE(card.isNull()) << "the dialog outlives its own loop";
+    delete card;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && serviceShown(); }, 20000))
+        << "the services closed, logged in again and opened anew once the dialog closed";
+
+    const ModalCloser boxes; // the archiving question at the end
+    frame->close();
+    QTest::qWait(0);
+    program.ExitInstance();
 }
 
 // "Anuluj" on the login's first page: with nobody logged in the window has nothing to offer, so

@@ -25,6 +25,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtCore/QDate>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
@@ -45,6 +46,8 @@ constexpr const char* kPlacementSection = "Okno główne";
 constexpr const char* kPlacementEntry = "Położenie";
 constexpr UINT kPlacementOptions = 0x1c;
 constexpr int kWorkAreaPercent = 80;
+// How often a connection lost under an open dialog looks again whether the dialog has closed.
+constexpr std::chrono::milliseconds kConnectionLostRetry{250};
 
 class WaitCursor {
 public:
@@ -668,6 +671,12 @@ void CStkFrameWnd::FinishDirectLogin()
 void CStkFrameWnd::OnConnectionLost()
 {
     m_monitor.Stop(false);
+    // A dialog or menu open on a service runs its own loop: closing the services under it would free
+    // it inside that loop. The loss is handled once the user has closed it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(kConnectionLostRetry, this, [this] { OnConnectionLost(); });
+        return;
+    }
     App().Instance()->ShowTip(programName().c_str(),
                               "Utracono połączenie z bazą danych. Otwarte moduły zostały zamknięte; "
                               "po zalogowaniu program otworzy je ponownie.",
