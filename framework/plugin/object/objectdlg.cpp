@@ -5,6 +5,7 @@
 #include "framework/plugin/object/comflgobject.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -62,6 +63,19 @@ HRESULT CFlgObjectDlg::ValidateObject()
     return m_pObject ? static_cast<IFlgItem*>(m_pObject)->Validate() : S_OK;
 }
 
+HRESULT CFlgObjectDlg::ValidateForApply()
+{
+    qx::com::setErrorInfo(nullptr); // what is left from earlier calls is not this validation's
+    const HRESULT validated = ValidateObject();
+    // Without error information the validation has said what it had to itself.
+    if (FAILED(validated) && !HasErrors())
+        if (const auto info = qx::com::takeErrorInfo()) {
+            qx::com::setErrorInfo(info.get());
+            ShowObjectError(validated);
+        }
+    return validated;
+}
+
 void CFlgObjectDlg::ShowObjectError(HRESULT hr)
 {
     if (!m_pObject) return;
@@ -91,7 +105,7 @@ bool CFlgObjectDlg::HandleApply()
             AddErrorsToToolWnd();
             return false;
         }
-        const HRESULT validated = ValidateObject();
+        const HRESULT validated = ValidateForApply();
         if (HasErrors()) {
             ShowErrors();
             AddErrorsToToolWnd();

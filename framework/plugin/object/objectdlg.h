@@ -34,6 +34,9 @@ public:
     CComFlgObject* Object() const { return m_pObject; }
 
 protected:
+    // The object's validation for an apply. One that failed on an error rather than on marked fields
+    // (the connection lost, say) shows the error as a failed save does: OK never fails without a word.
+    HRESULT ValidateForApply();
     bool onInitDialog() override;
     void onDestroy() override;
     bool onCmdMsg(qx::ui::CommandMessage& message) override;

@@ -17,7 +17,7 @@ bool CFlgObjectPropertyDlg::HandleApply()
     const long state = m_pObject->State();
     if (state == FLG_STATE_NONE || state == FLG_STATE_LOADED) return true;
     try {
-        return ApplyWithPages([this] { return ValidateObject(); }, [this](HRESULT hr) { ShowObjectError(hr); });
+        return ApplyWithPages([this] { return ValidateForApply(); }, [this](HRESULT hr) { ShowObjectError(hr); });
     } catch (const qx::base::Error&) {
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/app/parts.h"
 #include "framework/plugin/object/objectdlg.h"
 
 #include <QtCore/QTimer>
@@ -12,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qx::flg::testing {
 namespace {
@@ -53,8 +59,39 @@ public:
         });
         return dialog.DoModal();
     }
+    HRESULT OnValidate() override
+    {
+        if (validationLost) throw qx::base::Error(E_FAIL, "Połączenie z serwerem baz danych zostało przerwane.");
+        return CTestZlecenie::OnValidate();
+    }
     std::function<void(OrderDialog&)> script;
     QWidget* windowWhileOpen = nullptr;
+    bool validationLost = false;
+};
+
+// The application's tip window, writing down the tips it is asked to show.
+class TipRecorder : public qx::app::CRtProgress {
+public:
+    explicit TipRecorder(std::vector<std::pair<std::string, std::string>>& tips) : tips_(tips) {}
+    HRESULT Start() override { return S_OK; }
+    HRESULT Stop() override { return S_OK; }
+    HRESULT Init(const char*, short, short) override { return S_OK; }
+    HRESULT SetPos(std::uint32_t) override { return S_OK; }
+    HRESULT Clear() override { return S_OK; }
+    HRESULT AddText(const char*) override { return S_OK; }
+    HRESULT Update() override { return S_OK; }
+    HRESULT FirstIdleNotification() override { return S_OK; }
+    HRESULT SecondIdleNotification() override { return S_OK; }
+    HRESULT ShowTip(const char* title, const char* text, QWidget*) override
+    {
+        tips_.emplace_back(title, text);
+        return S_OK;
+    }
+    HRESULT ShowTipAt(const char* title, const char* text, long, long) override { return ShowTip(title, text, nullptr); }
+    void SetText(const char*) override {}
+
+private:
+    std::vector<std::pair<std::string, std::string>>& tips_;
 };
 
 class ObjectDialogTest : public ::testing::Test {
@@ -81,6 +118,34 @@ TEST_F(ObjectDialogTest, MissingNameKeepsTheDialogOpenThenTheSaveGoesThrough)
     order->GetWindow(&after);
     EXPECT_EQ(after, nullptr);
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie z dialogu|NULL|NULL|0|\n");
+}
+
+// A validation that fails on an error (the connection lost while the dialog was open) marks no
+// field: OK then says why instead of doing nothing.
+TEST_F(ObjectDialogTest, AValidationFailingOnAnErrorSaysWhyAndKeepsTheDialogOpen)
+{
+    auto order = qx::com::makeObject<DialogOrder>();
+    ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+    std::vector<std::pair<std::string, std::string>> tips;
+    db.host.app.m_pProgress = std::make_unique<TipRecorder>(tips);
+    std::size_t tipsAfterFirstOk = 0;
+    bool openAfterFirstOk = false;
+    order->script = [&](OrderDialog& dialog) {
+        qx::ui::setWindowText(dialog.item(kOrderNameControl), "Zlecenie");
+        order->validationLost = true;
+        dialog.HandleOK();
+        openAfterFirstOk = dialog.isVisible();
+        tipsAfterFirstOk = tips.size();
+        order->validationLost = false;
+        dialog.HandleOK();
+    };
+    EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Edit(nullptr, db.host.instance()), S_OK);
+    EXPECT_TRUE(openAfterFirstOk);
+    ASSERT_EQ(tipsAfterFirstOk, 1u);
+    EXPECT_EQ(tips.front().first, "Błąd");
+    EXPECT_NE(tips.front().second.find("Połączenie z serwerem baz danych zostało przerwane."), std::string::npos)
+        << tips.front().second;
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie|NULL|NULL|0|\n") << "saved once the validation passed";
 }
 
 TEST_F(ObjectDialogTest, RecordOnlyShownIsReadOnlyAndOkSavesNothing)
