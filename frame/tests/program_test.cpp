@@ -44,6 +44,19 @@ public:
     std::vector<std::string> problems;
 };
 
+// The program's command line as main() hands it over.
+struct CommandLine {
+    explicit CommandLine(std::vector<std::string> arguments) : texts(std::move(arguments))
+    {
+        for (auto& text : texts) words.push_back(text.data());
+        words.push_back(nullptr);
+        count = static_cast<int>(texts.size());
+    }
+    std::vector<std::string> texts;
+    std::vector<char*> words;
+    int count = 0;
+};
+
 // Any modal window written down and answered "Nie" where it asks, else closed.
 class ModalCloser : public QObject {
 public:
@@ -107,16 +120,12 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
     const std::string office = qx::dbsrv::testing::uniqueName("biuro");
     ASSERT_NE(office.find(' '), std::string::npos);
     const qx::dbsrv::testing::DropAtEnd drop({office});
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
+    CommandLine line({"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office});
     // The services outlive the program, which destroys their windows.
     qx::frame::testing::ServiceRegistry services;
     const CLSID records = services.registerService("QxTest.Kartoteka.1");
     const CLSID tasks = services.registerService("QxTest.Zadania.1");
-    StartedProgram program(argc, argv.data());
+    StartedProgram program(line.count, line.words.data());
     ASSERT_TRUE(qx::frame::testing::makeOfficeDatabase(program, office, "Biuro Rachunkowe „Ćma”"));
     ModalCloser boxes;
 
@@ -166,14 +175,10 @@ TEST(Program, AConnectionLostUnderAnOpenDialogIsHandledOnceTheDialogCloses)
 <cfg><startup/><home label="Kartoteka" progid="QxTest.Kartoteka.1"/></cfg>)");
     const std::string office = qx::dbsrv::testing::uniqueName("biuro");
     const qx::dbsrv::testing::DropAtEnd drop({office});
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
+    CommandLine line({"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office});
     qx::frame::testing::ServiceRegistry services;
     const CLSID records = services.registerService("QxTest.Kartoteka.1");
-    StartedProgram program(argc, argv.data());
+    StartedProgram program(line.count, line.words.data());
     ASSERT_TRUE(qx::frame::testing::makeOfficeDatabase(program, office, "Biuro"));
     ASSERT_TRUE(program.InitInstance());
     auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
@@ -215,14 +220,10 @@ TEST(Program, GivingUpTheLoginEndsTheProgram)
     ConfigFolder settings;
     const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
 <cfg><startup/><home label="Kartoteka" progid="QxTest.Kartoteka.1"/></cfg>)");
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
+    CommandLine line({"quillon", "/kon", configuration.path()});
     qx::frame::testing::ServiceRegistry services;
     services.registerService("QxTest.Kartoteka.1");
-    StartedProgram program(argc, argv.data());
+    StartedProgram program(line.count, line.words.data());
     ModalCloser boxes;
     ASSERT_TRUE(program.InitInstance());
     auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());

@@ -5,7 +5,6 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "framework/app/parts.h"
 #include "framework/plugin/object/objectdlg.h"
 
 #include <QtCore/QTimer>
@@ -13,12 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace qx::flg::testing {
 namespace {
@@ -69,31 +64,6 @@ public:
     bool validationLost = false;
 };
 
-// The application's tip window, writing down the tips it is asked to show.
-class TipRecorder : public qx::app::CRtProgress {
-public:
-    explicit TipRecorder(std::vector<std::pair<std::string, std::string>>& tips) : tips_(tips) {}
-    HRESULT Start() override { return S_OK; }
-    HRESULT Stop() override { return S_OK; }
-    HRESULT Init(const char*, short, short) override { return S_OK; }
-    HRESULT SetPos(std::uint32_t) override { return S_OK; }
-    HRESULT Clear() override { return S_OK; }
-    HRESULT AddText(const char*) override { return S_OK; }
-    HRESULT Update() override { return S_OK; }
-    HRESULT FirstIdleNotification() override { return S_OK; }
-    HRESULT SecondIdleNotification() override { return S_OK; }
-    HRESULT ShowTip(const char* title, const char* text, QWidget*) override
-    {
-        tips_.emplace_back(title, text);
-        return S_OK;
-    }
-    HRESULT ShowTipAt(const char* title, const char* text, long, long) override { return ShowTip(title, text, nullptr); }
-    void SetText(const char*) override {}
-
-private:
-    std::vector<std::pair<std::string, std::string>>& tips_;
-};
-
 class ObjectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { registerOrderTemplate(); }
@@ -126,8 +96,9 @@ TEST_F(ObjectDialogTest, AValidationFailingOnAnErrorSaysWhyAndKeepsTheDialogOpen
 {
     auto order = qx::com::makeObject<DialogOrder>();
     ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
-    std::vector<std::pair<std::string, std::string>> tips;
-    db.host.app.m_pProgress = std::make_unique<TipRecorder>(tips);
+    auto recording = std::make_unique<qx::app::testing::RecordingProgress>();
+    const auto& tips = recording->tips;
+    db.host.app.m_pProgress = std::move(recording);
     std::size_t tipsAfterFirstOk = 0;
     bool openAfterFirstOk = false;
     order->script = [&](OrderDialog& dialog) {
