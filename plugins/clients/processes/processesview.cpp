@@ -295,8 +295,7 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     onCommandRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](UINT id) { OnSetState(id); });
     onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST,
                   [this](ui::CommandUpdate& update) { OnUpdateSetState(update); });
-    if (auto menu = LoadEntaraMenu(kMenuContext); menu && ui::menuItemAt(menu.get(), kContextAtrybuty))
-        m_wndList.SetViewAppendMenu(ui::menuItemAt(menu.get(), kContextAtrybuty)->menu(), ID_PODMIOT_POPRAW);
+    SetContextMenu();
     // The current row's client in its sibling programs.
     const auto client = [this] {
         Variant id;
@@ -431,7 +430,20 @@ void CAtrybutySvcView::SyncStatesMenu()
     std::erase_if(m_menuStates, [](const QPointer<QMenu>& states) { return states.isNull(); });
     for (const QPointer<QMenu>& states : m_menuStates)
         CopyStatesMenu(*states);
+    SetContextMenu();
     m_wndFilter.m_bStatesMenuRebuilt = false;
+}
+
+void CAtrybutySvcView::SetContextMenu()
+{
+    std::unique_ptr<QMenu> menu = LoadEntaraMenu(kMenuContext);
+    QAction* commands = menu ? ui::menuItemAt(menu.get(), kContextAtrybuty) : nullptr;
+    if (!commands || !commands->menu())
+        return;
+    auto* states = new QMenu(commands->menu());
+    CopyStatesMenu(*states);
+    ui::menuItemAt(commands->menu(), 0)->setMenu(states);
+    m_wndList.SetViewAppendMenu(commands->menu(), ID_PODMIOT_POPRAW);
 }
 
 void CAtrybutySvcView::OnUpdateSetState(ui::CommandUpdate& update)

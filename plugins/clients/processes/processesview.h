@@ -108,6 +108,8 @@ public:
 private:
     void SyncStatesMenu();
     void CopyStatesMenu(QMenu& target);
+    // The list's context menu: the view's commands, "Ustaw stan realizacji" opening the states.
+    void SetContextMenu();
     void OnUpdateSetState(ui::CommandUpdate& update);
     void RebuildRows();
 

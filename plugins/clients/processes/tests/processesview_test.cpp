@@ -141,6 +141,13 @@ TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
     ASSERT_EQ(states.size(), 2);
     EXPECT_EQ(states[0]->text().toStdString(), "0. (nieustalony)");
     EXPECT_EQ(ui::commandId(states[1]), ID_SET_PROCESS_STATE + 1);
+
+    // So does the list's context menu.
+    const std::unique_ptr<QMenu> context = view_->m_wndList.Grid()->BuildContextMenu();
+    QAction* contextEntry = ui::menuItemAt(context.get(), 0);
+    EXPECT_EQ(contextEntry->text().toStdString(), "Ustaw &stan realizacji");
+    ASSERT_NE(contextEntry->menu(), nullptr);
+    EXPECT_EQ(contextEntry->menu()->actions().size(), 2);
 }
 
 TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
