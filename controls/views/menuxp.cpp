@@ -25,6 +25,7 @@ constexpr char kMenuWidth[] = "qxMenuXPWidth";
 constexpr char kOwner[] = "qxMenuXPOwner";
 constexpr int kLabelLeft = 28;
 constexpr int kShortcutGap = 10;
+constexpr int kSubMenuArrowWidth = 12;
 
 struct TextMap {
     std::mutex lock;
@@ -121,7 +122,9 @@ public:
         const int width = widget->property(kMenuWidth).toInt();
         if (item->menuItemType == QStyleOptionMenuItem::Separator)
             return QSize(width, kMenuSeparatorHeight);
-        return QSize(width, itemHeight(menuFont(false)));
+        // As on Windows, the arrow of a pop-up item lies beyond the measured width.
+        const int arrow = item->menuItemType == QStyleOptionMenuItem::SubMenu ? kSubMenuArrowWidth : 0;
+        return QSize(width + arrow, itemHeight(menuFont(false)));
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -152,7 +155,7 @@ private:
     // Windows draws the arrow of an owner-drawn pop-up item itself; here the item draws it.
     static void drawSubMenuArrow(QPainter& p, const QRect& r, const QColor& colour)
     {
-        const int tip = r.right() - kShortcutGap / 2;
+        const int tip = r.right() - (kSubMenuArrowWidth - 4) / 2;
         const int middle = r.center().y();
         const QPoint arrow[] = {{tip - 3, middle - 3}, {tip, middle}, {tip - 3, middle + 3}};
         p.save();

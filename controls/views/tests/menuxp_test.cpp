@@ -81,6 +81,9 @@ TEST(CMenuXP, APopUpItemShowsItsArrow)
     };
     EXPECT_EQ(darkInMargin(0), 0) << "a command has no arrow";
     EXPECT_GT(darkInMargin(1), 0) << "a pop-up item has one";
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    EXPECT_GE(menu.sizeHint().width(), 28 + metrics.horizontalAdvance("Podmenu") + 10 + 12)
+        << "room for the arrow beside the label";
 }
 
 TEST(CMenuXP, ImagesComeFromTheFramesToolBar)
