@@ -25,6 +25,7 @@ constexpr char kMenuWidth[] = "qxMenuXPWidth";
 constexpr char kOwner[] = "qxMenuXPOwner";
 constexpr int kLabelLeft = 28;
 constexpr int kShortcutGap = 10;
+constexpr int kSubMenuArrowWidth = 12;
 
 struct TextMap {
     std::mutex lock;
@@ -121,7 +122,9 @@ public:
         const int width = widget->property(kMenuWidth).toInt();
         if (item->menuItemType == QStyleOptionMenuItem::Separator)
             return QSize(width, kMenuSeparatorHeight);
-        return QSize(width, itemHeight(menuFont(false)));
+        // As on Windows, the arrow of a pop-up item lies beyond the measured width.
+        const int arrow = item->menuItemType == QStyleOptionMenuItem::SubMenu ? kSubMenuArrowWidth : 0;
+        return QSize(width + arrow, itemHeight(menuFont(false)));
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -149,6 +152,19 @@ public:
     }
 
 private:
+    // Windows draws the arrow of an owner-drawn pop-up item itself; here the item draws it.
+    static void drawSubMenuArrow(QPainter& p, const QRect& r, const QColor& colour)
+    {
+        const int tip = r.right() - (kSubMenuArrowWidth - 4) / 2;
+        const int middle = r.center().y();
+        const QPoint arrow[] = {{tip - 3, middle - 3}, {tip, middle}, {tip - 3, middle + 3}};
+        p.save();
+        p.setPen(colour);
+        p.setBrush(colour);
+        p.drawPolygon(arrow, 3);
+        p.restore();
+    }
+
     void drawItem(const QStyleOptionMenuItem& item, QPainter& p, const QMenu& menu) const
     {
         const QRect r = item.rect;
@@ -185,6 +201,8 @@ private:
         const QString shortcut = shortcutOf(item.text);
         if (!shortcut.isEmpty())
             p.drawText(r.adjusted(0, 0, -kShortcutGap, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shortcut);
+        if (item.menuItemType == QStyleOptionMenuItem::SubMenu)
+            drawSubMenuArrow(p, r, p.pen().color());
         const bool checked = item.checked;
         const QRect checkFrame(QPoint(r.left() + 1, r.top() + 1), QPoint(r.left() + 17, r.bottom() - 1));
         QColor checkFill = selected ? blend(COLOR_HIGHLIGHT, COLOR_WINDOW) : blend(COLOR_WINDOW, COLOR_HIGHLIGHT);

@@ -225,6 +225,9 @@ void flatMenu(ScreenShots& shots)
     }
     group->actions().first()->setChecked(true);
     appendSeparator(&menu);
+    QMenu* recent = appendPopup(&menu, "Ostatnio &używane");
+    appendCommand(recent, 57616, "Łąka Ćwierć s.c.");
+    appendSeparator(&menu);
     appendCommand(&menu, 57665, "Za&kończ\tAlt+F4");
     menu.setDefaultAction(menu.actions()[1]);
     CMenuXP xp;

@@ -60,6 +60,32 @@ TEST(CMenuXP, ItemsAreMeasuredAndDrawnFlat)
     EXPECT_EQ(picture.pixelColor(itemRect.left() + 10, itemRect.top() + 1), band) << "the icon band";
 }
 
+TEST(CMenuXP, APopUpItemShowsItsArrow)
+{
+    QMenu menu;
+    appendCommand(&menu, 20, "Polecenie");
+    QMenu* popup = appendPopup(&menu, "Podmenu");
+    appendCommand(popup, 21, "Pozycja");
+    CMenuXP xp;
+    xp.SetWinXPStyle(&menu, nullptr);
+    QImage picture(menu.sizeHint(), QImage::Format_RGB32);
+    menu.render(&picture);
+    // Dark pixels in the right margin, where no label or shortcut reaches.
+    const auto darkInMargin = [&](int position) {
+        const QRect item = menu.actionGeometry(menu.actions()[position]);
+        int dark = 0;
+        for (int x = item.right() - 9; x < item.right(); ++x)
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                dark += picture.pixelColor(x, y).lightness() < 128;
+        return dark;
+    };
+    EXPECT_EQ(darkInMargin(0), 0) << "a command has no arrow";
+    EXPECT_GT(darkInMargin(1), 0) << "a pop-up item has one";
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    EXPECT_GE(menu.sizeHint().width(), 28 + metrics.horizontalAdvance("Podmenu") + 10 + 12)
+        << "room for the arrow beside the label";
+}
+
 TEST(CMenuXP, ImagesComeFromTheFramesToolBar)
 {
     QMainWindow frame;

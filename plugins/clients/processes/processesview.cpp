@@ -63,8 +63,9 @@ void registerProcessesTemplates()
         RegisterDialogTemplate(TemplateKey(kProcessesTitleTemplate),
                                {"", {480, 22}, WS_CHILD, 8,
                                 {{"vel_hyperlink", "Procesy", kProcessesCaption, {4, 3, 90, 14}, titleLink},
+                                 // Its states are commands of the view, not a choice the link keeps.
                                  {"vel_hyperlink", "Ustaw stan realizacji", ID_SET_PROCESS_STATE, {106, 6, 72, 9},
-                                  titleLink},
+                                  titleLink | controls::HLS_MAINWNDCMD | controls::HLS_NOMENUCHECK},
                                  {"vel_hyperlink", "Słownik procesów", ID_PROCESS_DICTIONARY, {183, 6, 57, 9}, titleLink},
                                  {"vel_hyperlink", "Popraw klienta", flg::ID_OBJECT_EDIT, {245, 6, 48, 9}, titleLink},
                                  {"vel_hyperlink", "Pokaż klienta", flg::ID_OBJECT_SHOW, {298, 6, 44, 9}, titleLink},
@@ -292,9 +293,9 @@ CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* fram
     m_nUserRestriction = GetUserRestriction(instance);
     m_pConnection = interfaces::OfficeConnectionIfAny(instance);
     onCommandRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](UINT id) { OnSetState(id); });
-    onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST, [this](ui::CommandUpdate& update) {
-        m_wndList.OnUpdateSvcCmds(update, FALSE);
-    });
+    onUpdateRange(ID_SET_PROCESS_STATE, ID_SET_PROCESS_STATE_LAST,
+                  [this](ui::CommandUpdate& update) { OnUpdateSetState(update); });
+    SetContextMenu();
     // The current row's client in its sibling programs.
     const auto client = [this] {
         Variant id;
@@ -411,17 +412,55 @@ void CAtrybutySvcView::RefreshData()
     m_wndList.SetSubTitle(controls::VelGetWindowText(&m_wndFilter).c_str());
 }
 
+void CAtrybutySvcView::CopyStatesMenu(QMenu& target)
+{
+    target.clear();
+    for (QAction* source : m_wndFilter.StatesMenu().actions()) {
+        QAction* copy = target.addAction(source->text());
+        ui::setCommandId(copy, ui::commandId(source));
+        copy->setData(source->data());
+    }
+}
+
 void CAtrybutySvcView::SyncStatesMenu()
 {
     if (!m_wndFilter.m_bStatesMenuRebuilt)
         return;
-    m_wndTitle.m_statesMenu.clear();
-    for (QAction* source : m_wndFilter.StatesMenu().actions()) {
-        QAction* copy = m_wndTitle.m_statesMenu.addAction(source->text());
-        ui::setCommandId(copy, ui::commandId(source));
-        copy->setData(source->data());
-    }
+    CopyStatesMenu(m_wndTitle.m_statesMenu);
+    std::erase_if(m_menuStates, [](const QPointer<QMenu>& states) { return states.isNull(); });
+    for (const QPointer<QMenu>& states : m_menuStates)
+        CopyStatesMenu(*states);
+    SetContextMenu();
     m_wndFilter.m_bStatesMenuRebuilt = false;
+}
+
+void CAtrybutySvcView::SetContextMenu()
+{
+    std::unique_ptr<QMenu> menu = LoadEntaraMenu(kMenuContext);
+    QAction* commands = menu ? ui::menuItemAt(menu.get(), kContextAtrybuty) : nullptr;
+    if (!commands || !commands->menu())
+        return;
+    auto* states = new QMenu(commands->menu());
+    CopyStatesMenu(*states);
+    ui::menuItemAt(commands->menu(), 0)->setMenu(states);
+    m_wndList.SetViewAppendMenu(commands->menu(), ID_PODMIOT_POPRAW);
+}
+
+void CAtrybutySvcView::OnUpdateSetState(ui::CommandUpdate& update)
+{
+    m_wndList.OnUpdateSvcCmds(update, FALSE);
+    // A menu's own "Ustaw stan realizacji" would set the first state, "0. (nieustalony)": with a
+    // current row it opens the states instead, without one it stays grey.
+    if (!update.menu || update.id != ID_SET_PROCESS_STATE)
+        return;
+    QAction* entry = update.menu->actions().value(int(update.index));
+    if (!entry || !entry->isEnabled() ||
+        controls::StripMnemonicAmpersands(entry->text().toStdString()) != "Ustaw stan realizacji")
+        return;
+    auto* states = new QMenu(update.menu);
+    CopyStatesMenu(*states);
+    entry->setMenu(states);
+    m_menuStates.emplace_back(states);
 }
 
 void CAtrybutySvcView::OnSetState(UINT command)

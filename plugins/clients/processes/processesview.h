@@ -6,11 +6,14 @@
 #include "framework/plugin/service/gridview.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "platform/ado/connection.h"
+#include "platform/ui/commandupdate.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMenu>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qx::entara {
 
@@ -104,12 +107,18 @@ public:
 
 private:
     void SyncStatesMenu();
+    void CopyStatesMenu(QMenu& target);
+    // The list's context menu: the view's commands, "Ustaw stan realizacji" opening the states.
+    void SetContextMenu();
+    void OnUpdateSetState(ui::CommandUpdate& update);
     void RebuildRows();
 
     std::shared_ptr<ado::Recordset> m_pList;
     std::shared_ptr<ado::Connection> m_pConnection;
     std::int32_t m_nUserRestriction;
     bool m_bFilterCreated = false;
+    // The states pop-ups the menus' "Ustaw stan realizacji" opens; the menus own them.
+    std::vector<QPointer<QMenu>> m_menuStates;
 };
 
 } // namespace qx::entara

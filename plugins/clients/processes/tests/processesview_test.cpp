@@ -3,6 +3,8 @@
 
 #include "framework/plugin/service/titlewnd.h"
 #include "platform/ui/application.h"
+#include "platform/ui/commandupdate.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
@@ -10,6 +12,8 @@
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/services/menus.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,39 @@ TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
     view_->OnSetState(ID_SET_PROCESS_STATE);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "");
+}
+
+TEST_F(ProcessesView, AStateChosenOnTheTitleLinkIsSetForTheSelectedClients)
+{
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    ui::Application::instance()->setMainWindow(view_);
+    ui::sendMessage(ui::dialogItem(&view_->m_wndTitle, int(ID_SET_PROCESS_STATE)), WM_COMMAND,
+                    MAKEWPARAM(ID_SET_PROCESS_STATE + 1, 0), 0);
+    QCoreApplication::sendPostedEvents();
+    ui::Application::instance()->setMainWindow(nullptr);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"),
+              "2006|1|1|20|21|\n2006|1|2|20|21|\n2006|1|3|20|21|\n");
+}
+
+TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
+{
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    std::unique_ptr<QMenu> menu = LoadEntaraMenu(kMenuAtrybuty);
+    QMenu* process = ui::menuItemAt(menu.get(), 0)->menu();
+    ui::updateMenuCommands(process, *view_, true);
+    QAction* entry = ui::menuItemAt(process, 0);
+    ASSERT_NE(entry->menu(), nullptr);
+    const auto states = entry->menu()->actions();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states[0]->text().toStdString(), "0. (nieustalony)");
+    EXPECT_EQ(ui::commandId(states[1]), ID_SET_PROCESS_STATE + 1);
+
+    // So does the list's context menu.
+    const std::unique_ptr<QMenu> context = view_->m_wndList.Grid()->BuildContextMenu();
+    QAction* contextEntry = ui::menuItemAt(context.get(), 0);
+    EXPECT_EQ(contextEntry->text().toStdString(), "Ustaw &stan realizacji");
+    ASSERT_NE(contextEntry->menu(), nullptr);
+    EXPECT_EQ(contextEntry->menu()->actions().size(), 2);
 }
 
 TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
