@@ -457,6 +457,10 @@ void CAtrybutySvcView::OnUpdateSetState(ui::CommandUpdate& update)
     if (!entry || !entry->isEnabled() ||
         controls::StripMnemonicAmpersands(entry->text().toStdString()) != "Ustaw stan realizacji")
         return;
+    // Made once per menu: the menu asks again each time it opens, and the states follow their list
+    // through SyncStatesMenu.
+    if (entry->menu())
+        return;
     auto* states = new QMenu(update.menu);
     CopyStatesMenu(*states);
     entry->setMenu(states);
