@@ -209,10 +209,11 @@ TEST(FrameConfig, TheDefaultConfigurationGivesTheServicesTheirKeysPlacesAndAssoc
     BarRecorder bar;
     ASSERT_TRUE(config.BuildHome() && config.BuildMenus(&menu.bar) && config.BuildTree(&tree) && config.BuildBar(&bar));
     EXPECT_EQ(config.GetNode(ID_HOME)->m_strProgId, "Tarvik.Podmioty.1");
-    EXPECT_EQ(ui::menuItemAt(menu.view(), 6)->text().toStdString(), "Administracja\tAlt+7");
+    EXPECT_EQ(ui::menuItemAt(menu.view(), 8)->text().toStdString(), "Administracja\tAlt+7");
+    EXPECT_EQ(ui::menuItemAt(menu.view(), 3)->text().toStdString(), "Zadania") << "the tasks views have no key";
     EXPECT_EQ(ui::menuItemAt(menu.insert(), 0)->text().toStdString(), "&Klienta\tCtrl+K");
     EXPECT_EQ(config.GetAccelerators()->entries().size(), 8u);
-    EXPECT_EQ(tree.topLevelItemCount(), 7);
+    EXPECT_EQ(tree.topLevelItemCount(), 9);
     EXPECT_EQ(bar.calls.size(), 8u);
     qx::xml::Node assoc;
     ASSERT_EQ(config.SelectNode("/cfg/assoc/assoc_service[@progid='Tarvik.Bazy.1']", &assoc), S_OK);
@@ -273,7 +274,7 @@ TEST(FrameConfig, RestoringTheDefaultsReplacesPartsInPlaceAndAppendsTheMissingOn
                                                "menu_view", "home"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(saved.selectSingleNode("/cfg/startup/database").text(), "Własna");
-    EXPECT_EQ(saved.selectNodes("/cfg/tree/tree_item").size(), 7u);
+    EXPECT_EQ(saved.selectNodes("/cfg/tree/tree_item").size(), 9u);
 }
 
 TEST(FrameConfig, TheDefaultIsNeverWrittenOverAndTheResourceSchemeIsExactForLoading)
