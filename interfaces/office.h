@@ -141,6 +141,9 @@ struct IRaport2 : IUnknown {
     virtual HRESULT OtworzOperacje(const char* name, const char* period, long* id) = 0;
     // The run is over: the operation loses its mark and its lock.
     virtual HRESULT ZamknijOperacje(long operation) = 0;
+    // The run stopped before its end (the user stopped it, or it failed): the operation bears the
+    // interrupted mark, as a killed run's does, and loses its lock.
+    virtual HRESULT PrzerwijOperacje(long operation) = 0;
 };
 
 inline constexpr CLSID CLSID_CoRaport = qx::base::guid("{475FA4B1-B106-447F-9CAF-F0EFD4CD0C2A}");

@@ -23,6 +23,8 @@ public:
     // The operation's identifier, kNoneLong when it was not written. `time` 0: the log's own date.
     virtual long NewOperation(const std::string& name, const std::string& period, DATE time) = 0;
     virtual void AddDetail(long operation, long client, const std::string& status) = 0;
+    // The run stops before its end: its operations are to bear the mark of an interrupted run.
+    virtual void Interrupted() = 0;
 };
 
 // The status a log row gets: a failed step's starts with the log's one failed status, so that the

@@ -32,7 +32,8 @@ OfficeOperationLog::OfficeOperationLog(IFlgInstance* instance)
 OfficeOperationLog::~OfficeOperationLog()
 {
     for (const long operation : m_opened)
-        warnIfFailed(m_running->ZamknijOperacje(operation), "koniec operacji");
+        warnIfFailed(m_interrupted ? m_running->PrzerwijOperacje(operation) : m_running->ZamknijOperacje(operation),
+                     "koniec operacji");
 }
 
 long OfficeOperationLog::NewOperation(const std::string& name, const std::string& period, DATE time)

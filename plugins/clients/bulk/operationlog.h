@@ -15,18 +15,20 @@ class OfficeOperationLog : public BulkOperationLog {
 public:
     // Throws com::ComError when the log object cannot be created or bound to `instance`.
     explicit OfficeOperationLog(IFlgInstance* instance);
-    // Closes the operations it opened.
+    // Closes the operations it opened, with the interrupted mark when the run stopped before its end.
     ~OfficeOperationLog() override;
     OfficeOperationLog(const OfficeOperationLog&) = delete;
     OfficeOperationLog& operator=(const OfficeOperationLog&) = delete;
 
     long NewOperation(const std::string& name, const std::string& period, DATE time) override;
     void AddDetail(long operation, long client, const std::string& status) override;
+    void Interrupted() override { m_interrupted = true; }
 
 private:
     com::ComPtr<IRaport> m_log;
     com::ComPtr<IRaport2> m_running;
     std::vector<long> m_opened;
+    bool m_interrupted = false;
 };
 
 } // namespace qx::entara

@@ -801,15 +801,21 @@ public:
         m_stopRequested = false;
         m_wizard.SetCloseButtons();
         m_stop->setEnabled(true);
+        std::unique_ptr<BulkOperationLog> officeLog;
+        BulkOperationLog* log = nullptr;
+        bool failed = false;
         try {
-            std::unique_ptr<BulkOperationLog> officeLog;
-            BulkOperationLog* log = m_wizard.Log();
+            log = m_wizard.Log();
             if (!log)
                 log = (officeLog = std::make_unique<OfficeOperationLog>(Engine().m_spInstance.get())).get();
             RunKind(*log);
         } catch (const std::exception& e) {
+            failed = true;
             Line({true, "Operacja została przerwana: " + std::string(e.what()), ""});
         }
+        if ((failed || m_stopRequested) && log)
+            log->Interrupted();
+        officeLog.reset(); // its operations end here, before the window says the run is over
         if (m_stopRequested)
             Line({true, "Przerwano.", ""});
         m_stop->setEnabled(false);

@@ -32,8 +32,9 @@ const std::string kRunningLockSpace = std::to_string(0x51585250);
 
 const std::string kInsertRunning =
     std::string(kInsertOperation) + ", pg_try_advisory_lock(" + kRunningLockSpace + ", qrp_Id)";
-const std::string kUnmarkRunning =
-    "UPDATE qrp_Raport SET qrp_Operacja = left(qrp_Operacja, -char_length(?)) WHERE qrp_Id = ? AND "
+// The running mark of one operation replaced by another ending (none, or the interrupted mark).
+const std::string kEndRunning =
+    "UPDATE qrp_Raport SET qrp_Operacja = left(qrp_Operacja, -char_length(?)) || ? WHERE qrp_Id = ? AND "
     "right(qrp_Operacja, char_length(?)) = ?";
 // Only a key the session holds is let go: the server logs a warning for any other.
 const std::string kUnlockRunning =
@@ -132,13 +133,18 @@ HRESULT CCoRaport::OtworzOperacje(const char* name, const char* period, long* id
     return Insert(kInsertRunning, std::string(name ? name : "") + kRunningMark, period, id);
 }
 
-HRESULT CCoRaport::ZamknijOperacje(long operation)
+HRESULT CCoRaport::ZamknijOperacje(long operation) { return EndRunning(operation, ""); }
+
+HRESULT CCoRaport::PrzerwijOperacje(long operation) { return EndRunning(operation, kInterruptedMark); }
+
+HRESULT CCoRaport::EndRunning(long operation, const char* ending)
 {
     if (!m_pConnection)
         return E_POINTER;
     return com::guarded([&] {
         const Variant key{std::int32_t(operation)};
-        flg::boundCommand(m_pConnection, kUnmarkRunning, {text(kRunningMark), key, text(kRunningMark), text(kRunningMark)})
+        flg::boundCommand(m_pConnection, kEndRunning,
+                          {text(kRunningMark), text(ending), key, text(kRunningMark), text(kRunningMark)})
             ->execute();
         flg::boundCommand(m_pConnection, kUnlockRunning, {key})->execute();
         Announce(2, operation);

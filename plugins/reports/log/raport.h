@@ -36,6 +36,7 @@ public:
     // IRaport2
     HRESULT OtworzOperacje(const char* name, const char* period, long* id) override;
     HRESULT ZamknijOperacje(long operation) override;
+    HRESULT PrzerwijOperacje(long operation) override;
 
     CLSID GetObjectClsid() const override { return clsid; }
 
@@ -51,6 +52,8 @@ protected:
 
 private:
     HRESULT Execute(const char* sql, const std::vector<com::Variant>& inputs);
+    // The running operation's mark replaced by `ending`, its lock let go.
+    HRESULT EndRunning(long operation, const char* ending);
     // Inserts the operation by `insert`, whose first value is its key, and tells open views of it.
     HRESULT Insert(const std::string& insert, const std::string& name, const char* period, long* id);
     void Announce(long kind, long id);

@@ -131,7 +131,8 @@ TEST_F(OperationLog, ANewEntryIsDatedAndSignedByTheHostsUser)
 }
 
 // A run's operation bears the running mark until its run closes it; one whose session ended first
-// (its program killed) is marked interrupted by the next run that opens one, never one that goes on.
+// (its program killed) is marked interrupted by the next run that opens one, never one that goes on,
+// and so is one whose run stopped before its end.
 TEST_F(OperationLog, ARunningOperationIsMarkedUntilItsRunClosesItAndAKilledRunsIsMarkedInterrupted)
 {
     const auto onSession = [&](const std::shared_ptr<ado::Connection>& connection) {
@@ -158,10 +159,11 @@ TEST_F(OperationLog, ARunningOperationIsMarkedUntilItsRunClosesItAndAKilledRunsI
     EXPECT_EQ(names(), "Archiwizacja zbiorcza (w toku)\nDearchiwizacja 'zbiorcza' (przerwana)\nKonwersja (w toku)\n");
 
     EXPECT_EQ(going->ZamknijOperacje(goingId), S_OK);
-    EXPECT_EQ(next->ZamknijOperacje(nextId), S_OK);
+    EXPECT_EQ(next->PrzerwijOperacje(nextId), S_OK) << "stopped by its user";
     EXPECT_EQ(going->ZamknijOperacje(goingId), S_OK) << "closed twice";
+    EXPECT_EQ(going->PrzerwijOperacje(goingId), S_OK) << "stopped after it was closed";
     EXPECT_EQ(going->ZamknijOperacje(killedId), S_OK) << "another's";
-    EXPECT_EQ(names(), "Archiwizacja zbiorcza\nDearchiwizacja 'zbiorcza' (przerwana)\nKonwersja\n");
+    EXPECT_EQ(names(), "Archiwizacja zbiorcza\nDearchiwizacja 'zbiorcza' (przerwana)\nKonwersja (przerwana)\n");
     EXPECT_EQ(db.query("SELECT qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol"), "3|OK\n") << "its rows stay";
     // The views heard of each operation opened and closed.
     std::vector<long> kinds;

@@ -292,6 +292,7 @@ public:
     {
         details.push_back({operation, client, status});
     }
+    void Interrupted() override {}
 
     struct Operation {
         std::string name, period;

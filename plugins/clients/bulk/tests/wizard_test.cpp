@@ -423,6 +423,9 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
                         "FROM qrp_RaportSzczegol"),
               "2: OPERACJA NIEUDANA: Błąd połączenia z podmiotem.")
         << "the office's operation log has the failed client's row alone";
+    EXPECT_EQ(db.scalar("SELECT string_agg(qrp_Operacja, '; ') FROM qrp_Raport"),
+              "Deklaracja VAT-7/VAT-7K - Naliczenie (przerwana)")
+        << "a stopped run's operation says it did not end";
     EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
     EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled());
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
