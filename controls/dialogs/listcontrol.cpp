@@ -209,7 +209,7 @@ QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& heade
     QWidget* placeholder = qx::ui::dialogItem(dialog, id);
     if (!placeholder)
         return nullptr;
-    auto* rows = new QTableWidget(0, static_cast<int>(headers.size()), dialog);
+    auto* rows = new QTableWidget(0, static_cast<int>(headers.size()), placeholder->parentWidget());
     rows->setHorizontalHeaderLabels(headers);
     rows->horizontalHeader()->setStretchLastSection(true);
     rows->verticalHeader()->setDefaultSectionSize(rows->fontMetrics().height() + 6);
@@ -220,6 +220,18 @@ QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& heade
     qx::ui::setControlId(rows, id);
     qx::ui::setWindowClass(rows, "SysListView32");
     rows->setGeometry(placeholder->geometry());
+    // The list takes the placeholder's place among the dialog's windows and in its tab order, not
+    // the last place of a window made last: Tab reaches it between the controls around it.
+    QWidget* before = nullptr;
+    for (QObject* sibling : placeholder->parentWidget()->children()) {
+        if (sibling == placeholder)
+            break;
+        if (auto* control = qobject_cast<QWidget*>(sibling); control && (control->focusPolicy() & Qt::TabFocus))
+            before = control;
+    }
+    rows->stackUnder(placeholder);
+    if (before)
+        QWidget::setTabOrder(before, rows);
     rows->show();
     delete placeholder;
     return rows;

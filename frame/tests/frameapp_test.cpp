@@ -290,6 +290,50 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
     EXPECT_EQ(g_loginScript.windowsDestroyed, 1) << "the login page is gone once the login ended";
 }
 
+// A login manager whose change of user has the frame's keys pressed on its page while it waits,
+// and keeps the commands they reach the main window with.
+std::vector<UINT> g_commandsDuringLogin;
+
+class KeyedLogin : public InterruptedLogin {
+public:
+    HRESULT ChangeOperator(IUnknown*) override
+    {
+        QWidget* pane = nullptr;
+        if (FAILED(GetWindow(&pane)) || !pane) return E_FAIL;
+        CommandRecorder recorder(g_mainWindow);
+        for (const auto& [key, modifiers] : kFrameKeys) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(pane, &press);
+        }
+        QApplication::processEvents();
+        g_commandsDuringLogin = recorder.ids;
+        return S_OK;
+    }
+    // Home, back, change of user and a bulk operation: each opens something past the password.
+    static constexpr std::pair<Qt::Key, Qt::KeyboardModifiers> kFrameKeys[] = {
+        {Qt::Key_0, Qt::AltModifier},
+        {Qt::Key_Left, Qt::AltModifier},
+        {Qt::Key_F2, Qt::ControlModifier},
+        {Qt::Key_S, Qt::ControlModifier},
+    };
+};
+
+// Keys on the login page run no frame command; once the user is logged in they do again.
+TEST_F(FrameCommands, FrameKeysDoNothingWhileALoginWaits)
+{
+    const auto registration = qx::com::registerClass<KeyedLogin>();
+    g_mainWindow = program_.MainFrame();
+    g_commandsDuringLogin = {ID_APP_EXIT};
+    command(ID_CHANGE_USER);
+    EXPECT_EQ(g_commandsDuringLogin, std::vector<UINT>{}) << "a key on the login page ran a frame command";
+    ASSERT_TRUE(program_.MainFrame()->isVisible()) << "the program ended";
+
+    CommandRecorder recorder(program_.MainFrame());
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_0, Qt::AltModifier);
+    QApplication::sendEvent(program_.MainFrame(), &home);
+    EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_HOME}) << "the frame's keys stay off after the login";
+}
+
 // The progress window: shown on Start at the top without taking the mouse, its steps marked in turn,
 // the bar labelled and advanced, and everything forgotten on Stop; balloons at a window or a point.
 TEST_F(FrameCommands, ProgressWindowStepsBarAndBalloons)

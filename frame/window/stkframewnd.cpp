@@ -256,7 +256,10 @@ bool CStkFrameWnd::preTranslateMessage(QEvent* event)
 {
     // A service's own pre-translation walks up to this window; it must not come back here.
     if (m_bInPreTranslate) return false;
-    if (FrameWindow::preTranslateMessage(event)) return true;
+    // While a login waits for the user its page alone takes the keys: a frame or module key would
+    // open a module, or run an operation, past the password.
+    const bool frameKeys = !m_bLoginRunning;
+    if (frameKeys && FrameWindow::preTranslateMessage(event)) return true;
     if (CRtService* current = Queue().GetCurrent()) {
         m_bInPreTranslate = true;
         MSG message{QApplication::focusWidget(), event};
@@ -264,7 +267,7 @@ bool CStkFrameWnd::preTranslateMessage(QEvent* event)
         m_bInPreTranslate = false;
         if (translated) return true;
     }
-    if (event->type() != QEvent::KeyPress) return false;
+    if (!frameKeys || event->type() != QEvent::KeyPress) return false;
     const qx::ui::AcceleratorTable* table = App().GetFrameConfig().GetAccelerators();
     return table && table->translate(this, *static_cast<QKeyEvent*>(event));
 }

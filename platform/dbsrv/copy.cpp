@@ -94,6 +94,28 @@ private:
     std::optional<base::SecretFile> passfile_;
 };
 
+// Why a tool failed, in its own words: its messages ("pg_restore: error: …", in any language a
+// word and a colon after its name) and the lines that go with them, without its account of the
+// items it made on the way ("pg_restore: creating TABLE …"), hundreds of lines that say nothing.
+std::string failureCause(std::string_view tool, std::string_view errors)
+{
+    const std::string prefix = std::string(tool) + ": ";
+    std::string cause;
+    for (std::size_t start = 0; start < errors.size();) {
+        const std::size_t end = std::min(errors.find('\n', start), errors.size());
+        const std::string_view line = errors.substr(start, end - start);
+        start = end + 1;
+        if (line.substr(0, prefix.size()) == prefix) {
+            const std::string_view said = line.substr(prefix.size());
+            const std::size_t wordEnd = said.find_first_of(" :");
+            if (wordEnd == std::string_view::npos || said[wordEnd] != ':')
+                continue;
+        }
+        cause.append(line).append("\n");
+    }
+    return cause;
+}
+
 // What a tool has done so far, in per cent.
 using ToolProgress = std::function<long(const base::ProcessResult& sofar)>;
 
@@ -121,7 +143,7 @@ base::ProcessResult runTool(const char* tool, const std::vector<std::string>& ar
     if (stopped)
         throw base::Error(E_ABORT, failure + "\nPrzerwano na życzenie użytkownika.");
     if (result.exitCode != 0)
-        throw base::Error(E_FAIL, failure + "\n" + result.errors);
+        throw base::Error(E_FAIL, failure + "\n" + failureCause(tool, result.errors));
     if (watch && watch->progress)
         watch->progress(100);
     return result;

@@ -122,6 +122,25 @@ TEST_F(Copy, ALogInWithAPasswordDumpsThroughItsPasswordFileAndTheDumpTellsWhatIt
     EXPECT_THROW(readDumpContents(notADump.path()), base::Error);
 }
 
+// A restore that fails says why, without the account of every item the tool made before it failed.
+TEST_F(Copy, AFailedRestoreGivesTheToolsErrorWithoutItsAccountOfItems)
+{
+    const base::TempFile dump(".dump");
+    dumpDatabase(*server_, source_, dump.path());
+    int percentCalls = 0;
+    const ToolWatch watch{[&](long) { ++percentCalls; }, [] { return true; }};
+    try {
+        restoreDatabase(*server_, dump.path(), source_, &watch);
+        FAIL() << "a restore over the tables it makes succeeded";
+    } catch (const base::Error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Nie można odtworzyć bazy danych", 0), 0u) << message;
+        EXPECT_NE(message.find("\"t\""), std::string::npos) << "the cause names the table: " << message;
+        EXPECT_EQ(message.find("pg_restore: creating"), std::string::npos) << message;
+        EXPECT_EQ(message.find("pg_restore: connecting"), std::string::npos) << message;
+    }
+}
+
 TEST(PasswordFiles, OnlyThePasswordFilesEarlierVersionsLeftAreRemoved)
 {
     const base::TempFile marker(".folder");
