@@ -165,6 +165,8 @@ void CKlientKomentarzeDlg::SubclassControls()
     // After the configuration, which lets go of any grid attached before it.
     m_pList->AttachGrid(new CWrapListGrid(m_pList));
     m_pList->SetAllowCustomizeGrid(1);
+    // Insert and Delete are the page's keys (a comment of the shown client), not the view's.
+    m_pList->UstawObslugeKlawiszySpecjalnych(FALSE);
     m_pList->SetTitle("Komentarze");
     m_pList->SetIDDefaultAction(ID_COMMENT_EDIT);
     // Without a client (kNoneId) the condition selects nothing.

@@ -12,6 +12,8 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,27 @@ TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)
         ASSERT_TRUE(link);
         EXPECT_TRUE(view.m_wndLinks.rect().contains(link->geometry())) << ui::windowText(link);
     }
+}
+
+// Insert in the comments' list is the page's own key: it opens a new comment of the shown client.
+TEST_F(Panel, InsertInTheCommentsListOpensANewComment)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    QWidget* list = view.m_wndComments.m_pList->Grid();
+    ASSERT_TRUE(list);
+    QApplication::setActiveWindow(&frame_->window);
+    list->setFocus();
+    std::string opened;
+    // Tied to the list, so that a timer left unfired dies with it.
+    QTimer::singleShot(0, list, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = ui::windowText(dialog);
+            dialog->close();
+        }
+    });
+    QTest::keyClick(list, Qt::Key_Insert);
+    EXPECT_EQ(opened, "Komentarz");
 }
 
 } // namespace
