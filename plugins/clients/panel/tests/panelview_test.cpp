@@ -217,7 +217,8 @@ TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)
     }
 }
 
-// Insert in the comments' list is the page's own key: it opens a new comment of the shown client.
+// Insert in the comments' list is the page's own key: it opens a new comment of the shown client,
+// a window with its own help.
 TEST_F(Panel, InsertInTheCommentsListOpensANewComment)
 {
     CKlienciSvcView& view = *open();
@@ -230,12 +231,13 @@ TEST_F(Panel, InsertInTheCommentsListOpensANewComment)
     // Tied to the list, so that a timer left unfired dies with it.
     QTimer::singleShot(0, list, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = ui::windowText(dialog);
+            QWidget* help = ui::dialogItem(dialog, IDHELP);
+            opened = ui::windowText(dialog) + "|" + (help ? ui::windowText(help) : "");
             dialog->close();
         }
     });
     QTest::keyClick(list, Qt::Key_Insert);
-    EXPECT_EQ(opened, "Komentarz");
+    EXPECT_EQ(opened, "Komentarz|Pomoc");
 }
 
 } // namespace
