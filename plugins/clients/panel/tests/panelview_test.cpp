@@ -217,27 +217,29 @@ TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)
     }
 }
 
-// Insert in the comments' list is the page's own key: it opens a new comment of the shown client,
-// a window with its own help.
-TEST_F(Panel, InsertInTheCommentsListOpensANewComment)
+// Insert and Enter in the comments' list are the page's own keys: they open a new comment of the
+// shown client and its current one, in a window with its own help.
+TEST_F(Panel, InsertAndEnterInTheCommentsListOpenAComment)
 {
     CKlienciSvcView& view = *open();
     view.m_wndTitle.ChooseClient(1);
     QWidget* list = view.m_wndComments.m_pList->Grid();
     ASSERT_TRUE(list);
     QApplication::setActiveWindow(&frame_->window);
-    list->setFocus();
-    std::string opened;
-    // Tied to the list, so that a timer left unfired dies with it.
-    QTimer::singleShot(0, list, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            QWidget* help = ui::dialogItem(dialog, IDHELP);
-            opened = ui::windowText(dialog) + "|" + (help ? ui::windowText(help) : "");
-            dialog->close();
-        }
-    });
-    QTest::keyClick(list, Qt::Key_Insert);
-    EXPECT_EQ(opened, "Komentarz|Pomoc");
+    for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_Return}) {
+        list->setFocus();
+        std::string opened;
+        // Tied to the list, so that a timer left unfired dies with it.
+        QTimer::singleShot(0, list, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                QWidget* help = ui::dialogItem(dialog, IDHELP);
+                opened = ui::windowText(dialog) + "|" + (help ? ui::windowText(help) : "");
+                dialog->close();
+            }
+        });
+        QTest::keyClick(list, key);
+        EXPECT_EQ(opened, "Komentarz|Pomoc") << QKeySequence(key).toString().toStdString();
+    }
 }
 
 } // namespace
