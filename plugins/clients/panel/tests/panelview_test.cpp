@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTableView>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
@@ -239,6 +240,24 @@ TEST_F(Panel, InsertAndEnterInTheCommentsListOpenAComment)
         });
         QTest::keyClick(list, key);
         EXPECT_EQ(opened, "Komentarz|Pomoc") << QKeySequence(key).toString().toStdString();
+    }
+}
+
+// Escape in any part of the panel leaves every part shown: none of them is a window of its own to close.
+TEST_F(Panel, EscapeClosesNoPartOfThePanel)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    QApplication::setActiveWindow(&frame_->window);
+    QWidget* const parts[] = {&view.m_wndTitle, &view.m_wndProcesses, &view.m_wndLinks, &view.m_wndComments};
+    QWidget* const keyed[] = {view.m_wndTitle.item(kPanelClientField), view.m_wndProcesses.findChild<QTableView*>(),
+                              view.m_wndLinks.item(kLinkTaxDeclarations), view.m_wndComments.m_pList->Grid()};
+    for (QWidget* control : keyed) {
+        ASSERT_TRUE(control);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        for (QWidget* part : parts)
+            EXPECT_TRUE(part->isVisible()) << ui::controlId(control) << " hid " << part->metaObject()->className();
     }
 }
 
