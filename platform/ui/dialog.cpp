@@ -273,6 +273,13 @@ bool Dialog::leavesKeyToControl(QWidget* target, const QKeyEvent& key)
 
 void Dialog::keyPressEvent(QKeyEvent* event)
 {
+    // A dialog placed inside another window (a band, a page) is not ended by Enter or Escape: they
+    // go on to the window around it, a sheet's OK and Cancel.
+    const bool dialogKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape;
+    if (!isWindow() && dialogKey && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
     // Enter is IDOK unless a default button takes it, as Windows dialogs have IDOK as default id.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         for (QPushButton* button : findChildren<QPushButton*>())

@@ -17,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 using namespace qx::ui;
 
@@ -281,6 +282,29 @@ TEST(Dialogs, APageThatOpensInAWizardTakesTheKeyboardOnItsFirstControl)
     // A page that chose its control itself keeps that choice.
     WizardPage password({{"Edit", "", 2, {50, 5, 100, 12}, field}, {"Edit", "", 3, {50, 20, 100, 12}, field}}, 3);
     EXPECT_EQ(open(password), 3);
+}
+
+// A dialog placed inside another window (a band of a view, a page of a sheet) does not end itself on
+// Enter or Escape: the keys go on to the window around it, and the dialog stays shown.
+TEST(Dialogs, AnEmbeddedDialogLeavesEnterAndEscapeToTheWindowAroundIt)
+{
+    constexpr DWORD shown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    Dialog sheet(DialogTemplate{"Klient", {220, 120}, WS_POPUP | WS_CAPTION, 8, {}});
+    sheet.create(nullptr);
+    WizardPage page({{"Edit", "", 6, {50, 5, 100, 12}, shown | WS_BORDER}});
+    page.create(&sheet);
+    page.show();
+    for (const auto& [key, result] : {std::pair{Qt::Key_Escape, IDCANCEL}, std::pair{Qt::Key_Return, IDOK}}) {
+        sheet.show();
+        QApplication::setActiveWindow(&sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        page.item(6)->setFocus();
+        QTest::keyClick(page.item(6), key);
+        const std::string name = QKeySequence(key).toString().toStdString();
+        EXPECT_FALSE(page.isHidden()) << name;
+        EXPECT_TRUE(sheet.isHidden()) << name << ": the sheet ends";
+        EXPECT_EQ(sheet.result(), result) << name;
+    }
 }
 
 TEST(Dialogs, TheCreationHooksHaveSeenEveryControlWhenTheDialogInitialisesItself)

@@ -185,7 +185,7 @@ ComPtr<IFirmyQX> companiesOf(ado::Fields& row)
 CBazyFilterDlg::CBazyFilterDlg(IFlgInstance* instance) : CPodmiotyFilterDlg(instance, kBazyFilterTemplate)
 {
     registerDatabasesTemplates();
-    const CTRL_ID_TO_CMD modified{kCtlFilterLinkStatus, 1};
+    const CTRL_ID_TO_CMD modified{kCtlFilterLinkStatus, controls::HLN_COMMAND};
     AddCtrlIdForModified(modified);
 }
 

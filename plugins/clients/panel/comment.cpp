@@ -101,6 +101,7 @@ CKomentarzDlg::CKomentarzDlg(flg::CComFlgObject* record, QWidget* parent) : CFlg
     SetColorWindowBkgnd(kCommentPanel);
     SetFlxProfileSection("KomentarzDlg");
     m_bSizeGrip = true;
+    m_strHelpTopic = "Komentarze";
 }
 
 void CKomentarzDlg::AddFlexConstraints()

@@ -165,6 +165,8 @@ void CKlientKomentarzeDlg::SubclassControls()
     // After the configuration, which lets go of any grid attached before it.
     m_pList->AttachGrid(new CWrapListGrid(m_pList));
     m_pList->SetAllowCustomizeGrid(1);
+    // Insert and Delete are the page's keys (a comment of the shown client), not the view's.
+    m_pList->UstawObslugeKlawiszySpecjalnych(FALSE);
     m_pList->SetTitle("Komentarze");
     m_pList->SetIDDefaultAction(ID_COMMENT_EDIT);
     // Without a client (kNoneId) the condition selects nothing.
@@ -191,7 +193,10 @@ bool CKlientKomentarzeDlg::onCmdMsg(ui::CommandMessage& message)
 bool CKlientKomentarzeDlg::preTranslateMessage(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        static const ui::AcceleratorTable keys({{FVIRTKEY, VK_INSERT, ID_COMMENT_ADD}, {FVIRTKEY, VK_DELETE, ID_COMMENT_DELETE}});
+        // Enter too, as the list's menu says: past the page it would reach the panel's "Popraw klienta".
+        static const ui::AcceleratorTable keys({{FVIRTKEY, VK_INSERT, ID_COMMENT_ADD},
+                                                {FVIRTKEY, VK_RETURN, ID_COMMENT_EDIT},
+                                                {FVIRTKEY, VK_DELETE, ID_COMMENT_DELETE}});
         if (keys.translate(this, static_cast<const QKeyEvent&>(*event)))
             return true;
     }

@@ -17,9 +17,11 @@
 #include "sim/admin/admin.h"
 #include "sim/programs/programs.h"
 
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 namespace qx::entara::testing {
 namespace {
@@ -70,6 +72,20 @@ TEST_F(PodmiotyViewTest, ListFollowsTheFilterAndMergesItsMenu)
               std::string::npos)
         << frame->menuText;
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13312:Dodaj (Insert)", "13328:Popraw (Enter)", "13376:Pokaż (F3)"}));
+}
+
+// A choice made in the filter band, as the user makes it with a key on the link, reads the list
+// again at once.
+TEST_F(PodmiotyViewTest, AChoiceInTheFilterBandRequeriesTheList)
+{
+    QWidget* status = view->m_filterDlg.item(static_cast<int>(kCtlFilterStatus));
+    ASSERT_TRUE(status);
+    status->setFocus();
+    const std::pair<char, long> choices[] = {{'n', 1}, {'a', 2}, {'(', 3}};
+    for (const auto& [key, expected] : choices) {
+        QTest::keyClick(status, key);
+        EXPECT_EQ(rows(), expected) << "after '" << key << "': " << view->GetUserWhere();
+    }
 }
 
 // The client list printed into a PDF and read back: its columns of pictures print a letter or sign

@@ -233,8 +233,11 @@ CPodmiotyFilterDlg::CPodmiotyFilterDlg(IFlgInstance* instance, UINT templateId)
       m_pInstance(instance)
 {
     registerClientListTemplates();
-    static const CTRL_ID_TO_CMD kModified[] = {
-        {kCtlFilterStatus, 1}, {kCtlFilterProgram, 1}, {kCtlFilterGroup, 1}, {kCtlFilterFeature, 1}};
+    // A link tells its choice with its command notification.
+    static const CTRL_ID_TO_CMD kModified[] = {{kCtlFilterStatus, HLN_COMMAND},
+                                               {kCtlFilterProgram, HLN_COMMAND},
+                                               {kCtlFilterGroup, HLN_COMMAND},
+                                               {kCtlFilterFeature, HLN_COMMAND}};
     SetCtrlIdsForModified(kModified, static_cast<int>(std::size(kModified)));
 }
 

@@ -12,6 +12,9 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTableView>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,49 @@ TEST_F(Panel, EveryOperationLinkLiesWholeWithinItsPane)
         QWidget* link = view.m_wndLinks.item(int(id));
         ASSERT_TRUE(link);
         EXPECT_TRUE(view.m_wndLinks.rect().contains(link->geometry())) << ui::windowText(link);
+    }
+}
+
+// Insert and Enter in the comments' list are the page's own keys: they open a new comment of the
+// shown client and its current one, in a window with its own help.
+TEST_F(Panel, InsertAndEnterInTheCommentsListOpenAComment)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    QWidget* list = view.m_wndComments.m_pList->Grid();
+    ASSERT_TRUE(list);
+    QApplication::setActiveWindow(&frame_->window);
+    for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_Return}) {
+        list->setFocus();
+        std::string opened;
+        // Tied to the list, so that a timer left unfired dies with it.
+        QTimer::singleShot(0, list, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                QWidget* help = ui::dialogItem(dialog, IDHELP);
+                opened = ui::windowText(dialog) + "|" + (help ? ui::windowText(help) : "");
+                dialog->close();
+            }
+        });
+        QTest::keyClick(list, key);
+        EXPECT_EQ(opened, "Komentarz|Pomoc") << QKeySequence(key).toString().toStdString();
+    }
+}
+
+// Escape in any part of the panel leaves every part shown: none of them is a window of its own to close.
+TEST_F(Panel, EscapeClosesNoPartOfThePanel)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    QApplication::setActiveWindow(&frame_->window);
+    QWidget* const parts[] = {&view.m_wndTitle, &view.m_wndProcesses, &view.m_wndLinks, &view.m_wndComments};
+    QWidget* const keyed[] = {view.m_wndTitle.item(kPanelClientField), view.m_wndProcesses.findChild<QTableView*>(),
+                              view.m_wndLinks.item(kLinkTaxDeclarations), view.m_wndComments.m_pList->Grid()};
+    for (QWidget* control : keyed) {
+        ASSERT_TRUE(control);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        for (QWidget* part : parts)
+            EXPECT_TRUE(part->isVisible()) << ui::controlId(control) << " hid " << part->metaObject()->className();
     }
 }
 
