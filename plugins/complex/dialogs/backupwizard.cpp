@@ -22,6 +22,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include <filesystem>
 #include <mutex>
 
 namespace qx::complex {
@@ -229,12 +230,21 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
         m_settings.userName = ui::windowText(item(IDC_NAME));
     m_settings.overwrite = checked(item(IDC_OVERWRITE));
     login::SaveLocationSettings(m_profile, m_settings);
+    // A folder that is not there would fail the run only at its end, after every database.
+    const auto missing = [](const std::string& folder) {
+        std::error_code ignored;
+        return !std::filesystem::is_directory(folder, ignored);
+    };
     if (m_settings.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Należy podać folder archiwum!");
+    else if (missing(m_settings.archiveFolder))
+        dx.AddError(IDC_ARCHIVE_FOLDER, "Podany folder archiwum nie istnieje!");
     if (m_settings.workingFolder.empty()) {
         // The program writes the dumps itself: the temporary folder always serves.
         m_settings.workingFolder = base::temporaryFolder().string();
         ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
+    } else if (missing(m_settings.workingFolder)) {
+        dx.AddError(IDC_WORK_FOLDER, "Podany folder roboczy nie istnieje!");
     }
     if (m_settings.nameType == 2)
         if (const std::string problem = login::ArchiveNameProblem(m_settings.userName); !problem.empty())

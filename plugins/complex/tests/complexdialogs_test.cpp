@@ -248,7 +248,15 @@ TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredS
         EXPECT_EQ(text(wizard, 1006), "") << "nothing stored: no archive folder";
         wizard.Next();
         EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused without an archive folder";
+        // A folder that is not there would fail the run only at its end.
+        ui::setWindowText(ui::findDescendant(&wizard, 1006), (folder_ / "brak").string());
+        wizard.Next();
+        EXPECT_EQ(wizard.CurrentPage(), 1) << "Next is refused for an archive folder that does not exist";
         ui::setWindowText(ui::findDescendant(&wizard, 1006), folder_.string());
+        ui::setWindowText(ui::findDescendant(&wizard, 1007), (folder_ / "brak").string());
+        wizard.Next();
+        EXPECT_EQ(wizard.CurrentPage(), 1) << "and for a working folder that does not exist";
+        ui::setWindowText(ui::findDescendant(&wizard, 1007), "");
         wizard.Next();
         ASSERT_EQ(wizard.CurrentPage(), 2);
         EXPECT_FALSE(wizard.Settings().compress) << "a first run does not compress";
