@@ -197,6 +197,8 @@ TEST(Program, AConnectionLostUnderAnOpenDialogIsHandledOnceTheDialogCloses)
     QTimer::singleShot(500, card, [&] {
         viewWhileOpen = !view.isNull();
         card->reject();
+        // The loss looked at again in the dialog loop's last turn, its window already gone.
+        qx::ui::sendMessage(frame, qx::frame::WM_CONNECTION_LOST, 0, 0);
     });
     card->exec();
     EXPECT_TRUE(viewWhileOpen) << "the services stay while the dialog is open";

@@ -25,6 +25,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtCore/QDate>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractSpinBox>
@@ -497,6 +498,7 @@ void CStkFrameWnd::OnConnected(IDispatch* connection)
     const std::string caption = App().GetConnectionCaption();
     setWindowTitle(QString::fromStdString(caption.empty() ? programName() : programName() + " - " + caption));
     const auto main = App().m_pDataFactory ? App().m_pDataFactory->MainConnection() : nullptr;
+    m_nConnectedLoopLevel = QThread::currentThread()->loopLevel();
     if (main) m_monitor.Start(this, main->connectionString());
 }
 
@@ -675,8 +677,10 @@ void CStkFrameWnd::OnConnectionLost()
 {
     m_monitor.Stop(false);
     // A dialog or menu open on a service runs its own loop: closing the services under it would free
-    // it inside that loop. The loss is handled once the user has closed it.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // it inside that loop, even in the loop's last turn after the window has gone. The loss is handled
+    // once the user has closed it and its loop has ended.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        QThread::currentThread()->loopLevel() > m_nConnectedLoopLevel) {
         QTimer::singleShot(kConnectionLostRetry, this, [this] { OnConnectionLost(); });
         return;
     }

@@ -164,6 +164,9 @@ private:
     QPointer<QWidget> m_pFocusBeforeMenu;
     QMetaObject::Connection m_focusWatch;
     CRtConnectionMonitor m_monitor;
+    // The event loop's nesting when the connection was made: a loss noticed deeper, inside a dialog's
+    // or menu's own loop, waits until that loop has ended.
+    int m_nConnectedLoopLevel = 0;
     bool m_bInPreTranslate = false;
     bool m_bDestroyed = false;
 };
