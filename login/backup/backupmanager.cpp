@@ -364,7 +364,8 @@ void DbBackupManager::Restore(const ServerLogin& login, const std::string& datab
     };
     RestoreInto(login, name, [&](ado::Connection& server, const std::string& staging) {
         const dbsrv::ToolWatch watch = Watch();
-        dbsrv::restoreDatabase(server, restoreFile_, staging, &watch);
+        // A failure names the client's database, not the staging copy's.
+        dbsrv::restoreDatabase(server, restoreFile_, staging, &watch, database.empty() ? contents->databaseName : database);
         return contents->comment;
     });
 }

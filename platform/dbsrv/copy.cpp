@@ -241,14 +241,15 @@ void dumpDatabase(ado::Connection& server, std::string_view database, const std:
 }
 
 void restoreDatabase(ado::Connection& server, const std::filesystem::path& file, std::string_view database,
-                     const ToolWatch* watch)
+                     const ToolWatch* watch, std::string_view shownName)
 {
     const ToolLogin login(server, database);
     const std::size_t items = watch && watch->progress ? std::max<std::size_t>(readDumpContents(file).items, 1) : 1;
     runTool("pg_restore",
             {"--no-password", "--exit-on-error", "--single-transaction", "--no-owner", "--verbose",
              login.dbnameArgument(), file.string()},
-            "Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii.", watch,
+            "Nie można odtworzyć bazy danych " + base::inQuotes(shownName.empty() ? database : shownName) + " z kopii.",
+            watch,
             [&](const base::ProcessResult& sofar) -> long {
                 // Each item done is a line of the verbose account.
                 const auto done = static_cast<std::size_t>(std::count(sofar.errors.begin(), sofar.errors.end(), '\n'));

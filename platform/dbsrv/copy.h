@@ -29,9 +29,10 @@ struct ToolWatch {
 void dumpDatabase(ado::Connection& server, std::string_view database, const std::filesystem::path& file,
                   const ToolWatch* watch = nullptr, bool uncompressed = false);
 // Fills an existing, empty database from a dump, in one transaction: a failed or stopped restore
-// leaves the database as it was. Throws qx::base::Error.
+// leaves the database as it was. Throws qx::base::Error, naming `shownName` when given (the database
+// a staging copy is restored for), else the database.
 void restoreDatabase(ado::Connection& server, const std::filesystem::path& file, std::string_view database,
-                     const ToolWatch* watch = nullptr);
+                     const ToolWatch* watch = nullptr, std::string_view shownName = {});
 
 // A dump read as pg_dump writes it (its custom format, uncompressed, on its standard output), so
 // that it is packed while it is made. Written to a pipe, the dump has no table of data offsets; a

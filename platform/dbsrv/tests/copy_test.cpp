@@ -130,11 +130,12 @@ TEST_F(Copy, AFailedRestoreGivesTheToolsErrorWithoutItsAccountOfItems)
     int percentCalls = 0;
     const ToolWatch watch{[&](long) { ++percentCalls; }, [] { return true; }};
     try {
-        restoreDatabase(*server_, dump.path(), source_, &watch);
+        restoreDatabase(*server_, dump.path(), source_, &watch, "Klient „Łąka”");
         FAIL() << "a restore over the tables it makes succeeded";
     } catch (const base::Error& e) {
         const std::string message = e.what();
-        EXPECT_EQ(message.rfind("Nie można odtworzyć bazy danych", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("Nie można odtworzyć bazy danych „Klient „Łąka”” z kopii.", 0), 0u)
+            << "the database it stands for is named: " << message;
         EXPECT_NE(message.find("\"t\""), std::string::npos) << "the cause names the table: " << message;
         EXPECT_EQ(message.find("pg_restore: creating"), std::string::npos) << message;
         EXPECT_EQ(message.find("pg_restore: connecting"), std::string::npos) << message;
