@@ -450,7 +450,7 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
     const fs::path target = StartRestoreFrom(archivePath, password);
     const fs::path dump = target / (archiveName_ + kDumpExtension);
     RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
-        dbsrv::RestoreStream restore(server, staging);
+        dbsrv::RestoreStream restore(server, staging, database);
         DumpTee tee(dump, restore, archivePath);
         archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
         params.restoreInto = &tee;

@@ -116,6 +116,11 @@ std::string failureCause(std::string_view tool, std::string_view errors)
     return cause;
 }
 
+std::string restoreFailure(std::string_view database)
+{
+    return "Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii.";
+}
+
 // What a tool has done so far, in per cent.
 using ToolProgress = std::function<long(const base::ProcessResult& sofar)>;
 
@@ -248,8 +253,7 @@ void restoreDatabase(ado::Connection& server, const std::filesystem::path& file,
     runTool("pg_restore",
             {"--no-password", "--exit-on-error", "--single-transaction", "--no-owner", "--verbose",
              login.dbnameArgument(), file.string()},
-            "Nie można odtworzyć bazy danych " + base::inQuotes(shownName.empty() ? database : shownName) + " z kopii.",
-            watch,
+            restoreFailure(shownName.empty() ? database : shownName), watch,
             [&](const base::ProcessResult& sofar) -> long {
                 // Each item done is a line of the verbose account.
                 const auto done = static_cast<std::size_t>(std::count(sofar.errors.begin(), sofar.errors.end(), '\n'));
@@ -317,9 +321,9 @@ void DumpStream::stop()
 
 class RestoreStream::Tool {
 public:
-    Tool(ado::Connection& server, std::string_view database)
+    Tool(ado::Connection& server, std::string_view database, std::string_view shownName)
         : login_(server, database),
-          failure_("Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii."),
+          failure_(restoreFailure(shownName.empty() ? database : shownName)),
           process_(std::string(kToolFolder) + "pg_restore", restoreArguments(login_),
                    base::StreamProcess::Stream::ToChild, login_.passedFile())
     {
@@ -351,8 +355,8 @@ private:
     base::StreamProcess process_;
 };
 
-RestoreStream::RestoreStream(ado::Connection& server, std::string_view database)
-    : tool_(std::make_unique<Tool>(server, database))
+RestoreStream::RestoreStream(ado::Connection& server, std::string_view database, std::string_view shownName)
+    : tool_(std::make_unique<Tool>(server, database, shownName))
 {
 }
 

@@ -61,10 +61,11 @@ private:
 
 // A restore fed with the dump as it arrives (pg_restore reading its standard input), so that the
 // dump is unpacked and restored at once. The database must exist and be empty; everything goes in
-// one transaction, so a restore that fails or is stopped leaves nothing behind.
+// one transaction, so a restore that fails or is stopped leaves nothing behind. A failure names
+// `shownName` when given (the database a staging copy is restored for), else the database.
 class RestoreStream {
 public:
-    RestoreStream(ado::Connection& server, std::string_view database);
+    RestoreStream(ado::Connection& server, std::string_view database, std::string_view shownName = {});
     ~RestoreStream();
     RestoreStream(const RestoreStream&) = delete;
     RestoreStream& operator=(const RestoreStream&) = delete;
