@@ -116,9 +116,10 @@ std::string failureCause(std::string_view tool, std::string_view errors)
     return cause;
 }
 
-std::string restoreFailure(std::string_view database)
+// A restore's failure names the database it stands for: `shownName`, else the one restored into.
+std::string restoreFailure(std::string_view database, std::string_view shownName)
 {
-    return "Nie można odtworzyć bazy danych " + base::inQuotes(database) + " z kopii.";
+    return "Nie można odtworzyć bazy danych " + base::inQuotes(shownName.empty() ? database : shownName) + " z kopii.";
 }
 
 // What a tool has done so far, in per cent.
@@ -253,7 +254,7 @@ void restoreDatabase(ado::Connection& server, const std::filesystem::path& file,
     runTool("pg_restore",
             {"--no-password", "--exit-on-error", "--single-transaction", "--no-owner", "--verbose",
              login.dbnameArgument(), file.string()},
-            restoreFailure(shownName.empty() ? database : shownName), watch,
+            restoreFailure(database, shownName), watch,
             [&](const base::ProcessResult& sofar) -> long {
                 // Each item done is a line of the verbose account.
                 const auto done = static_cast<std::size_t>(std::count(sofar.errors.begin(), sofar.errors.end(), '\n'));
@@ -323,7 +324,7 @@ class RestoreStream::Tool {
 public:
     Tool(ado::Connection& server, std::string_view database, std::string_view shownName)
         : login_(server, database),
-          failure_(restoreFailure(shownName.empty() ? database : shownName)),
+          failure_(restoreFailure(database, shownName)),
           process_(std::string(kToolFolder) + "pg_restore", restoreArguments(login_),
                    base::StreamProcess::Stream::ToChild, login_.passedFile())
     {
