@@ -8,6 +8,7 @@
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,12 @@ public:
     void message(const std::string& text) override { log.push_back(text); }
     void percentComplete(long percent) override { percents.push_back(percent); }
     void secondPercentComplete(long percent) override { secondPercents.push_back(percent); }
-    void processStarted() override { ++started; }
+    void processStarted() override
+    {
+        ++started;
+        if (onProcessStarted)
+            onProcessStarted();
+    }
     void processCompleted() override { ++completed; }
     long messageBox(const std::string& text, long) override
     {
@@ -39,6 +45,7 @@ public:
     int started = 0;
     int completed = 0;
     long answer = 7;
+    std::function<void()> onProcessStarted;
 };
 
 // One value of the first row of a query.

@@ -499,7 +499,9 @@ TEST_F(KilledUpgrade, ACopyCutShortIsRemovedAndNamedByTheNextUpgrade)
     ASSERT_TRUE(ended);
     EXPECT_TRUE(dbsrv::databaseExists(*server_, making)) << "the whole copy, under the name it was made under";
     EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_)) << "no copy under the copy's name without its description";
-    keptForTheUpgrade.reset();
+    // Let go only as the upgrade sets to work: let go sooner, another program's upgrade on the shared
+    // server may sweep the copy first.
+    events_.onProcessStarted = [&] { keptForTheUpgrade.reset(); };
 
     events_.log.clear();
     EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
