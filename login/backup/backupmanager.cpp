@@ -39,6 +39,11 @@ constexpr const char* kDumpExtension = ".bak";
 constexpr const char* kVolumeExtension = ".iar";
 constexpr const char* kPolishLocale = "pl-PL";
 constexpr const char* kRestoredFolder = "odtwarzane";
+// The titles of the questions asked while a backup or a restore runs.
+const std::string kBackupTitle = "Archiwizacja";
+const std::string kRestoreTitle = "Dearchiwizacja";
+const std::string kStopBackup = "Czy na pewno przerwać archiwizację ?";
+const std::string kStopRestore = "Czy na pewno przerwać dearchiwizację ?";
 constexpr std::string_view kWorkingFolderPrefix = "qx-kopia-";
 // Hidden beside the archives: the volumes of an archive being written.
 constexpr std::string_view kArchiveStagingPrefix = ".qx-zapis-";
@@ -98,9 +103,9 @@ void DbBackupManager::PutWorkingFolder(const std::string& folder)
     workingFolder_ = folder;
 }
 
-bool DbBackupManager::Confirm(const std::string& text)
+bool DbBackupManager::Confirm(const std::string& title, const std::string& text)
 {
-    return interactive_ && question_ && question_(text);
+    return interactive_ && question_ && question_(title, text);
 }
 
 void DbBackupManager::Report(const std::vector<std::string>& removed)
@@ -156,7 +161,7 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     const bool archiveExists = fs::exists(archiveFolder_ / (archiveName_ + kVolumeExtension), ignored) ||
                                fs::exists(archiveFolder_ / (archiveName_ + archiveExtension_), ignored);
     if (archiveExists && !overwrite_) {
-        if (!Confirm("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."))
+        if (!Confirm(kBackupTitle, "Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum."))
             throw base::Error(E_FAIL, "Archiwum " + base::quotedPath(archiveFolder_ / archiveName_) +
                                           " już istnieje, a nadpisywanie archiwów jest wyłączone.");
         replaceConfirmed_ = true;
@@ -486,7 +491,7 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         Report(RemoveLeftovers(server));
         const bool exists = dbsrv::databaseExists(*server, name);
         if (exists && !overwrite_ &&
-            !Confirm("Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
+            !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
             throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(name) +
                                           " już istnieje; odtworzenie jej nie zastąpi bez zgody użytkownika.");
 
@@ -544,23 +549,21 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
 
 HRESULT DbBackupManager::Abort(bool askCancel)
 {
+    const auto stopConfirmed = [this](bool backup) {
+        return question_ && (backup ? question_(kBackupTitle, kStopBackup) : question_(kRestoreTitle, kStopRestore));
+    };
     // Asked before anything is locked: the running call goes on meanwhile.
     switch (state_.load()) {
     case State::BackingUp:
-        if (!question_ || !question_("Czy na pewno przerwać archiwizację ?"))
-            return S_FALSE;
-        break;
     case State::Restoring:
-        if (!question_ || !question_("Czy na pewno przerwać dearchiwizację ?"))
+        if (!stopConfirmed(state_.load() == State::BackingUp))
             return S_FALSE;
         break;
     case State::Compressing:
     case State::Decompressing:
         if (job_.Completed())
             return S_FALSE;
-        if (askCancel &&
-            (!question_ || !question_(state_.load() == State::Compressing ? "Czy na pewno przerwać archiwizację ?"
-                                                                          : "Czy na pewno przerwać dearchiwizację ?")))
+        if (askCancel && !stopConfirmed(state_.load() == State::Compressing))
             return S_FALSE;
         break;
     case State::Idle:

@@ -37,8 +37,8 @@ public:
     virtual void ProcessCompleted() = 0;
 };
 
-// A Yes/No question to the user; true for Yes.
-using BackupQuestion = std::function<bool(const std::string& text)>;
+// A Yes/No question to the user under the title of the work it concerns; true for Yes.
+using BackupQuestion = std::function<bool(const std::string& title, const std::string& text)>;
 
 inline constexpr HRESULT kNoTemporaryFolder = static_cast<HRESULT>(0x80040FCFu);
 
@@ -133,7 +133,7 @@ private:
     std::filesystem::path StartRestoreFrom(const std::string& archivePath, const std::string& password);
     const std::filesystem::path& EnsureTemporaryFolder();
     std::filesystem::path DumpFile() const;
-    bool Confirm(const std::string& question);
+    bool Confirm(const std::string& title, const std::string& question);
     // The control of the job or tool that runs now.
     bool KeepGoing() const { return !stop_.load(); }
     // A stop asked before an archive job exists would be lost with the job's fresh start.

@@ -19,10 +19,10 @@ std::string textOf(const char* text)
 }
 
 // A Yes/No question in a message box on the user interface's thread, whichever thread asks.
-bool askUser(const std::string& text)
+bool askUser(const std::string& title, const std::string& text)
 {
     const auto ask = [&] {
-        return ui::messageBox(nullptr, text, "Archiwizacja", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        return ui::messageBox(nullptr, text, title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)

@@ -131,8 +131,10 @@ protected:
     Folder work_, archives_;
     RecordedEvents events_;
     std::vector<std::string> questions_;
+    std::vector<std::string> titles_;
     bool answer_ = true;
-    DbBackupManager manager_{events_, [this](const std::string& text) {
+    DbBackupManager manager_{events_, [this](const std::string& title, const std::string& text) {
+                                 titles_.push_back(title);
                                  questions_.push_back(text);
                                  return answer_;
                              }};
@@ -368,16 +370,21 @@ TEST_F(Backups, CancelDuringARestoreInOneStepLeavesNoDatabase)
         void Message(const std::string& text) override
         {
             if (text == "Dearchiwizacja danych..." && ++restoring == 2) {
-                EXPECT_EQ(manager->Abort(false), S_OK);
+                EXPECT_EQ(manager->Abort(true), S_OK);
             }
         }
     };
     AbortingEvents events;
-    DbBackupManager restorer(events, [](const std::string&) { return true; });
+    std::vector<std::string> asked;
+    DbBackupManager restorer(events, [&](const std::string& title, const std::string& text) {
+        asked.push_back(title + ": " + text);
+        return true;
+    });
     events.manager = &restorer;
     restorer.PutWorkingFolder(work_.path().string());
     const std::string name = source_.name() + "_przerwana";
     EXPECT_EQ(failureOf([&] { restorer.RestoreArchive(login_, name, archive("przerwana.iar"), ""); }), E_ABORT);
+    EXPECT_THAT(asked, ::testing::ElementsAre("Dearchiwizacja: Czy na pewno przerwać dearchiwizację ?"));
     EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
     EXPECT_FALSE(stagingLeft(name));
 }
@@ -396,6 +403,7 @@ TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
     EXPECT_EQ(abortedWhileTheDumpWaits([&] { manager_.Backup(login_, source_.name(), archive("przerwana"), ""); }),
               E_ABORT);
     EXPECT_THAT(questions_, ::testing::ElementsAre("Czy na pewno przerwać archiwizację ?")) << "always asked";
+    EXPECT_THAT(titles_, ::testing::ElementsAre("Archiwizacja"));
     EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
     EXPECT_TRUE(fs::is_empty(manager_.TemporaryFolder()));
     EXPECT_EQ(failureOf([&] { manager_.Compress(true); }), E_INVALIDARG);

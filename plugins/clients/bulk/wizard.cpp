@@ -20,6 +20,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -31,6 +32,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
@@ -579,6 +582,52 @@ long wholeNumber(const com::Variant& value)
     return value.isNull() ? 0 : value.converted(VT_I4).get<VT_I4>();
 }
 
+// A link the keyboard reaches with Tab and follows with Enter or Space, as it would a button.
+class KeyboardLink : public QLabel {
+public:
+    KeyboardLink(const QString& target, const QString& text)
+        : QLabel("<a href=\"" + target + "\">" + text.toHtmlEscaped() + "</a>"), m_target(target)
+    {
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* key) override
+    {
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            emit linkActivated(m_target);
+            return;
+        }
+        QLabel::keyPressEvent(key);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLabel::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLabel::focusOutEvent(event);
+        update();
+    }
+    // The label draws no focus of its own: the user must see where Enter goes.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+
+private:
+    QString m_target;
+};
+
 class CClientsPage : public CAkcjaPage {
 public:
     explicit CClientsPage(CAkcjaWizard& wizard)
@@ -598,8 +647,8 @@ public:
         m_clients->SetTitle("Podmioty");
         Layout()->addWidget(m_clients, 1);
         auto* links = new QHBoxLayout;
-        auto* all = new QLabel("<a href=\"all\">Zaznacz wszystkich</a>");
-        auto* none = new QLabel("<a href=\"none\">Odznacz wszystkich</a>");
+        auto* all = new KeyboardLink("all", "Zaznacz wszystkich");
+        auto* none = new KeyboardLink("none", "Odznacz wszystkich");
         links->addWidget(all);
         links->addWidget(none);
         links->addStretch();

@@ -20,6 +20,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
@@ -102,6 +103,24 @@ controls::CChoiceCnt* openOnClients(CAkcjaWizard& wizard)
     wizard.setStartId(wpClients);
     wizard.show();
     return clientList(wizard.page(wpClients));
+}
+
+// Tabs through the shown wizard as a user does until the link of `text` has the focus, then presses
+// Enter on it; false when Tab never reaches it.
+bool followLinkByKeyboard(CAkcjaWizard& wizard, const QString& text)
+{
+    QApplication::setActiveWindow(&wizard);
+    if (!QTest::qWaitForWindowActive(&wizard))
+        return false;
+    for (int tab = 0; tab < 20 && QApplication::focusWidget(); ++tab) {
+        auto* label = qobject_cast<QLabel*>(QApplication::focusWidget());
+        if (label && label->text().contains(text)) {
+            QTest::keyClick(label, Qt::Key_Return);
+            return true;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return false;
 }
 
 // Ticks every listed client, goes on to the running page and runs it; the lines it showed.
@@ -273,7 +292,7 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
 
     EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać podmiot.");
     EXPECT_EQ(wizard.currentId(), wpClients);
-    clients->SelectAll();
+    ASSERT_TRUE(followLinkByKeyboard(wizard, "Zaznacz wszystkich"));
     wizard.next();
     EXPECT_EQ(wizard.currentId(), wpRun);
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
