@@ -45,10 +45,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <cstdio>
 #include <optional>
@@ -373,6 +379,76 @@ void stopChildren()
     }
 }
 
+// A step that never ends (the window's thread stuck in a call) is told with what the server's
+// sessions wait on and where the threads are, and ends the walk at once rather than at the test
+// runner's limit, which would leave the programs the walk started running.
+class StallGuard {
+public:
+    StallGuard() : server_(dbsrv::testing::serverConnection()), thread_([this] { Watch(); }) {}
+    ~StallGuard()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void Step(const std::string& where)
+    {
+        const std::lock_guard lock(mutex_);
+        where_ = where;
+        since_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    static constexpr std::chrono::seconds kLongestStep{150};
+
+    void Watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!changed_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; }))
+            if (std::chrono::steady_clock::now() - since_ > kLongestStep) {
+                std::fprintf(stderr, "Krok trwa ponad %lld s: %s\n", static_cast<long long>(kLongestStep.count()),
+                             where_.c_str());
+                ReportSessions();
+                const std::string stacks = "gdb -p " + std::to_string(::getpid()) +
+                                           " -batch -ex 'thread apply all bt 30' </dev/null 1>&2 2>/dev/null";
+                if (std::system(stacks.c_str()) != 0)
+                    std::fprintf(stderr, "(stosy wątków niedostępne)\n");
+                stopChildren();
+                std::_Exit(3);
+            }
+    }
+
+    void ReportSessions()
+    {
+        try {
+            const auto rows = server_->execute(
+                "SELECT pid, datname, state, coalesce(wait_event_type || ':' || wait_event, '-'), "
+                "left(query, 160) FROM pg_stat_activity WHERE backend_type = 'client backend' "
+                "AND pid <> pg_backend_pid() AND state <> 'idle'");
+            for (; !rows->eof(); rows->moveNext()) {
+                std::string line;
+                for (long i = 0; i < rows->fields().count(); ++i)
+                    line += (i ? " | " : "") + rows->fields()[i].value().toText();
+                std::fprintf(stderr, "  sesja: %s\n", line.c_str());
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "  sesje nieznane: %s\n", e.what());
+        }
+    }
+
+    std::shared_ptr<ado::Connection> server_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::string where_ = "start programu";
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+    std::thread thread_;
+};
+
 TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
 {
     if (std::getenv(kStartedByWalk))
@@ -391,6 +467,9 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
     dbsrv::testing::serverConnection()->executeNoRecords("COMMENT ON DATABASE " + company + " IS '" +
                                                          sim::companyMarker(8) + "'");
 
+    // gdb, where the machine has it, may look at this process's threads when a step never ends.
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    StallGuard stallGuard;
     Walk walk(name);
     ASSERT_TRUE(makeOfficeDatabase(*walk.program, name, "Biuro Rachunkowe „Żuraw”"));
     WindowCloser closer;
@@ -412,6 +491,7 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
         const std::size_t stuckBefore = closer.notClosedByEscape.size();
         const QWidgetList before = QApplication::topLevelWidgets();
         std::fprintf(stderr, "%s\n", where.c_str());
+        stallGuard.Step(where);
         act();
         QTest::qWait(100);
         (void)QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000);
