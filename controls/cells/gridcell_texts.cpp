@@ -4,6 +4,7 @@
 #include "controls/core/localeinfo.h"
 #include "platform/base/textcase.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -135,6 +136,24 @@ long ImageCellCode(std::string_view value)
     if (base::equalNoCase(value, "FALSE"))
         return 0;
     return leadingNumber(value);
+}
+
+std::string CellLinesText(std::string_view text, int linesThatFit)
+{
+    if (static_cast<int>(std::count(text.begin(), text.end(), '\n')) < std::max(linesThatFit, 1))
+        return std::string(text);
+    std::string joined;
+    for (std::string_view rest = text; !rest.empty();) {
+        std::string_view line = nextLine(rest);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += line;
+    }
+    return joined;
 }
 
 std::optional<int> ConvertValueToBitmapIndex(long code, std::string_view codes)

@@ -32,6 +32,10 @@ QV_EXPORT std::string MinutesAsClock(std::string_view value);
 // number alone, "2".
 QV_EXPORT std::string MinutesAsWorkDays(std::string_view value);
 
+// The text of a cell `linesThatFit` lines high: a text of more lines than fit shows on one line, its
+// lines joined by spaces, so that no line is cut in half ("Błąd…\nPrzyczyna…" in a list's row).
+QV_EXPORT std::string CellLinesText(std::string_view text, int linesThatFit);
+
 // A check cell's text: the first line of the column's format ("Tak\nNie") when the value is set
 // (a non-zero number or TRUE in any case), the second otherwise; nothing without a format.
 QV_EXPORT std::optional<std::string> CheckCellText(std::string_view value, std::string_view format);

@@ -63,6 +63,15 @@ TEST(GridCells, MinutesAsClockAndAsWorkingDays)
         EXPECT_EQ(MinutesAsWorkDays(minutes), shown) << minutes;
 }
 
+TEST(GridCells, ATextOfMoreLinesThanTheRowHoldsShowsOnOne)
+{
+    const std::string failure = "Błąd w poleceniu SQL.\r\nPrzyczyna techniczna: brak tabeli.\n";
+    EXPECT_EQ(CellLinesText(failure, 1), "Błąd w poleceniu SQL. Przyczyna techniczna: brak tabeli.");
+    EXPECT_EQ(CellLinesText(failure, 0), CellLinesText(failure, 1)) << "a row lower than a line";
+    EXPECT_EQ(CellLinesText("Jeden\nDwa", 2), "Jeden\nDwa") << "a row two lines high keeps them";
+    EXPECT_EQ(CellLinesText("Jeden wiersz", 1), "Jeden wiersz");
+}
+
 TEST(GridCells, TruthWordingAndImageCodes)
 {
     EXPECT_EQ(CheckCellText("tRuE", "Tak\nNie"), "Tak");
