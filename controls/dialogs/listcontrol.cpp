@@ -219,19 +219,7 @@ QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& heade
     rows->setSelectionMode(QAbstractItemView::SingleSelection);
     qx::ui::setControlId(rows, id);
     qx::ui::setWindowClass(rows, "SysListView32");
-    rows->setGeometry(placeholder->geometry());
-    // The list takes the placeholder's place among the dialog's windows and in its tab order, not
-    // the last place of a window made last: Tab reaches it between the controls around it.
-    QWidget* before = nullptr;
-    for (QObject* sibling : placeholder->parentWidget()->children()) {
-        if (sibling == placeholder)
-            break;
-        if (auto* control = qobject_cast<QWidget*>(sibling); control && (control->focusPolicy() & Qt::TabFocus))
-            before = control;
-    }
-    rows->stackUnder(placeholder);
-    if (before)
-        QWidget::setTabOrder(before, rows);
+    qx::ui::takePlaceOf(rows, placeholder);
     rows->show();
     delete placeholder;
     return rows;

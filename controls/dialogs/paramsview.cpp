@@ -336,8 +336,8 @@ bool CParamsHtmlCtrl::CreateFromStatic(UINT id, QWidget* dialog)
     setParent(dialog);
     qx::ui::setControlId(this, static_cast<int>(id));
     qx::ui::setWindowStyle(this, WS_CHILD | WS_VISIBLE);
-    setGeometry(placeholder->geometry());
-    stackUnder(placeholder);
+    setFocusPolicy(Qt::StrongFocus);
+    qx::ui::takePlaceOf(this, placeholder);
     delete placeholder;
     show();
     return true;
@@ -436,6 +436,20 @@ bool CParamsHtmlCtrl::HandleStdParam(int index)
         return false;
     }
     return dialog->DoModal() == IDOK;
+}
+
+void CParamsHtmlCtrl::focusInEvent(QFocusEvent* event)
+{
+    QTextBrowser::focusInEvent(event);
+    // Tab brings the keyboard onto the first link (Shift+Tab onto the last), where Enter opens it.
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if (!forward && event->reason() != Qt::BacktabFocusReason)
+        return;
+    QTextCursor from(document());
+    if (!forward)
+        from.movePosition(QTextCursor::End);
+    setTextCursor(from);
+    focusNextPrevChild(forward);
 }
 
 void CParamsHtmlCtrl::keyPressEvent(QKeyEvent* event)

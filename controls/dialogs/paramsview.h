@@ -72,6 +72,7 @@ public:
 protected:
     void WriteContents(const char* address);
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // Tells the owner window of the link; its answer.

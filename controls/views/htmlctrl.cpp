@@ -179,8 +179,9 @@ bool CHtmlCtrl::CreateFromStatic(int id, QWidget* parent)
     const bool sunken = qx::ui::windowStyle(placeholder) & WS_DISABLED || !placeholder->isEnabled();
     const std::string text = qx::ui::windowText(placeholder);
     const QRect rect = placeholder->geometry();
-    delete placeholder;
     Create(parent, rect, id, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP);
+    qx::ui::takePlaceOf(window(), placeholder);
+    delete placeholder;
     if (sunken)
         qx::ui::setWindowExStyle(window(), qx::ui::windowExStyle(window()) | WS_EX_CLIENTEDGE);
     if (!text.empty())

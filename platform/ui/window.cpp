@@ -594,4 +594,22 @@ void returnKeyboardToOwner(QWidget* owner)
         window->activateWindow();
 }
 
+void takePlaceOf(QWidget* control, QWidget* placeholder)
+{
+    QWidget* parent = placeholder->parentWidget();
+    if (control->parentWidget() != parent)
+        control->setParent(parent);
+    control->setGeometry(placeholder->geometry());
+    QWidget* before = nullptr;
+    for (QObject* sibling : parent ? parent->children() : QObjectList()) {
+        if (sibling == placeholder)
+            break;
+        if (auto* window = qobject_cast<QWidget*>(sibling); window && window != control && (window->focusPolicy() & Qt::TabFocus))
+            before = window;
+    }
+    control->stackUnder(placeholder);
+    if (before)
+        QWidget::setTabOrder(before, control);
+}
+
 } // namespace qx::ui

@@ -77,4 +77,9 @@ void setWindowText(QWidget* widget, const std::string& text);
 // active.
 void returnKeyboardToOwner(QWidget* owner);
 
+// Puts `control` where `placeholder` stands: its place, its rank among the windows and its place in
+// the tab order, not the last place of a window made last, so that Tab reaches it between the
+// controls around it. The caller deletes the placeholder.
+void takePlaceOf(QWidget* control, QWidget* placeholder);
+
 } // namespace qx::ui

@@ -19,6 +19,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include <QtWidgets/QLabel>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -598,6 +599,48 @@ TEST(ParamsView, EnterOnALinkTheKeyboardReachedOpensItBeforeTheViewsAccelerators
     QTest::keyClick(&view.page, Qt::Key_Return);
     EXPECT_EQ(view.band.links, (std::vector<std::string>{"self://0/", "self://1/"})) << "each link its own number";
     EXPECT_TRUE(view.accelerated.empty());
+}
+
+// The page put where its placeholder stood: Tab comes to its links between the controls around it, as
+// to a page's links, and Enter opens the one reached.
+TEST(ParamsView, TabReachesThePagesLinksInThePlaceholdersTurn)
+{
+    ZestParamsArray params(2);
+    for (ZEST_PARAMS2& row : params) {
+        row.m_strCaption = "klient";
+        row.m_bActive = 1;
+        row.m_bNoValue = 1;
+    }
+    Band band;
+    auto* before = new QPushButton("Przed", &band);
+    auto* placeholder = new QLabel("params://home", &band);
+    qx::ui::setControlId(placeholder, 22010);
+    auto* after = new QPushButton("Po", &band);
+    before->setGeometry(0, 0, 60, 20);
+    placeholder->setGeometry(0, 25, 300, 40);
+    after->setGeometry(0, 70, 60, 20);
+    CParamsHtmlCtrl page;
+    page.m_pParams = &params;
+    ASSERT_TRUE(page.CreateFromStatic(22010, &band));
+    page.NavigateTo("params://home");
+    band.resize(320, 100);
+    band.show();
+    QApplication::setActiveWindow(&band);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&band));
+
+    before->setFocus();
+    for (int tab = 0; tab < 3; ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "past both links to the control after the page";
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &page);
+    QTest::keyClick(&page, Qt::Key_Return);
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(band.links, (std::vector<std::string>{"self://0/", "self://1/"})) << "the first link, then the last";
 }
 
 } // namespace
