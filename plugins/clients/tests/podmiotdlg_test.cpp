@@ -80,6 +80,33 @@ TEST(PodmiotDlg, ListsShowTheRecordsRowsAndTheTicksBecomeItsRows)
 }
 
 
+TEST(PodmiotDlg, EnterInATickListConfirmsTheDialog)
+{
+    ClientDatabase db;
+    db.dictionaries();
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+            "(1, 'Żuraw', 'Żuraw Sp. z o.o.', 'BIURO', 'ZURAW')");
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(client->Edit(), S_OK);
+    CPodmiotDlg dialog(client.get(), nullptr);
+    QTimer::singleShot(0, [&dialog] {
+        ASSERT_TRUE(dialog.m_wndTab.SelectPage(3));
+        QWidget* processes = dialog.m_atrybuty.m_pChoice->Grid();
+        processes->setFocus();
+        QTest::keyClick(processes, Qt::Key_Space);
+        QTest::keyClick(processes, Qt::Key_Return);
+        // A dialog that Enter left open is given up, so the test ends.
+        QTimer::singleShot(0, [&dialog] {
+            if (dialog.isVisible())
+                dialog.endDialog(IDCANCEL);
+        });
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "1");
+    client->EndEdit();
+}
+
 TEST(PodmiotDlg, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
 {
     ClientDatabase db;
