@@ -134,6 +134,7 @@ public:
     void SetUseCR(bool on) { m_bNoCR = !on; }
     void SetPrintObject(CPrintGridHelper* print) { m_pPrintObject = print; }
     void SetIDDefaultAction(UINT id) { m_nIDDefaultAction = id; }
+    bool HasDefaultAction() const { return m_nIDDefaultAction != 0xFFFFFFFF; }
     int SetSummaryGrid(int on);
     CBaseGrid* Grid() const { return m_pGrid; }
     CBaseSumGrid* Sum() const { return m_pSum; }

@@ -190,7 +190,7 @@ void CBaseCnt::SetViewAppendMenu(const QMenu* menu, UINT defaultAction)
 
 void CBaseCnt::DoDefaultAction()
 {
-    if (m_nIDDefaultAction == 0xFFFFFFFF)
+    if (!HasDefaultAction())
         return;
     if (QWidget* parent = GetParentWnd())
         ui::postMessage(parent, WM_COMMAND, m_nIDDefaultAction & 0xFFFF, 0);

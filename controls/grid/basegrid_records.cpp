@@ -320,12 +320,18 @@ void CBaseGrid::ClearBrowseParams()
         if (m_pMarker)
             m_pMarker->Clear();
     }
-    if (hadCell && model_->records() > 0) {
-        const GridCell cell =
-            NearestCell(GridCell{static_cast<long>(row), static_cast<long>(column)}, 0, model_->records(), GetColCount());
-        SetCurrentCell(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
-        selectRow(static_cast<ROWCOL>(cell.row));
+    if (model_->records() == 0)
+        return;
+    // A list that was empty had no current cell to keep: its first row becomes current, as when
+    // the list is opened, so the keys and the list's commands have a row to act on.
+    if (!hadCell) {
+        row = 1;
+        column = 1;
     }
+    const GridCell cell =
+        NearestCell(GridCell{static_cast<long>(row), static_cast<long>(column)}, 0, model_->records(), GetColCount());
+    SetCurrentCell(static_cast<ROWCOL>(cell.row), static_cast<ROWCOL>(cell.column));
+    selectRow(static_cast<ROWCOL>(cell.row));
 }
 
 void CBaseGrid::RequeryDisconnected()

@@ -10,11 +10,15 @@
 #include "interfaces/login.h"
 #include "interfaces/testing/backupmanstandin.h"
 #include "controls/views/balloonhelp.h"
+#include "platform/base/guid.h"
+#include "platform/base/profile.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/message.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +292,24 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
     EXPECT_EQ(program_.m_pInfo->m_strServer, "serwer-biura:5433");
     EXPECT_TRUE(program_.MainFrame()->isVisible()) << "the program ended";
     EXPECT_EQ(g_loginScript.windowsDestroyed, 1) << "the login page is gone once the login ended";
+}
+
+// A change of user keeps the lists the user had open for the login to reopen: the login's own page
+// is not saved in their place.
+TEST_F(FrameCommands, AChangeOfUserKeepsTheSavedListOfOpenServices)
+{
+    const auto registration = qx::com::registerClass<InterruptedLogin>();
+    g_mainWindow = program_.MainFrame();
+    constexpr CLSID kClients = qx::base::guid("{0B7D7C1E-55A2-4C7B-9B61-2F4E8A3D1C20}");
+    const auto clients = qx::base::guidBytes(kClients);
+    program_.Profile().writeBinary("Lista\\00", "CLSID", clients);
+    program_.Profile().writeString("Lista\\00", "Nazwa", "Klienci");
+    command(ID_CHANGE_USER);
+    const auto saved = program_.Profile().readBinary("Lista\\00", "CLSID");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(std::equal(saved->begin(), saved->end(), clients.begin(), clients.end()))
+        << "the list was saved with the login's page in it";
+    EXPECT_EQ(program_.Profile().readString("Lista\\00", "Nazwa"), "Klienci");
 }
 
 // A login manager whose change of user has the frame's keys pressed on its page while it waits,

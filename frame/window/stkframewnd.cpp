@@ -323,7 +323,9 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
         if (record && SwitchTo(record, current, fixedPlace)) {
             if (created) Queue().BringToFront(std::move(created));
             else Queue().BringToFront(record);
-            if (!InLogin()) App().SaveServiceList();
+            // The login's own page is never one of the user's lists: saving it would put it in place
+            // of the list that the coming login reopens.
+            if (!InLogin() && clsid != App().GetLoginManagerClsid()) App().SaveServiceList();
             ComPtr<IFlgEventRepository> events;
             if (SUCCEEDED(App().Instance()->QueryInterface(IFlgEventRepository::iid, events.putVoid())))
                 events->AddEvent("Uruchomiony serwis", clsid, context);

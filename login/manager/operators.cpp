@@ -84,7 +84,8 @@ bool CLoginEngine::SelectOperatorStep(bool showPage)
     auto& values = wizard_->values;
     values.operatorList = operatorList_;
     values.operatorName = state_.operatorName;
-    values.operatorPassword = state_.operatorPassword;
+    // The page asks for the password afresh: the one held may be another user's or a wrong one.
+    values.operatorPassword.clear();
     values.operatorChange = state_.operatorChange;
     ShowLoginHeader(state_.server, state_.companyName);
     if (wizard_->SelectUser() != StepEnd::Next)

@@ -356,6 +356,31 @@ TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)
     EXPECT_EQ(engine_.Settings().ReadLastUsed(kLastOperator), "Szef");
 }
 
+// The operator page starts empty: neither the logged-in user's password nor a wrong one typed before
+// is offered again, so choosing another user does not send the previous user's password.
+TEST_F(LoginRoads, TheOperatorPageNeverOffersAPassword)
+{
+    db_.addUser(2, "Nowak", "Anna", "tajne");
+    host_->hostConnection = db_.connect();
+    host_->userName = "Nowak Anna";
+    host_->userPassword = "tajne";
+    std::vector<std::string> offered;
+    const auto typing = [&offered](std::string typed) {
+        return [&offered, typed](WizardValues& v) {
+            offered.push_back(v.operatorPassword);
+            v.operatorPassword = typed;
+            return StepEnd::Next;
+        };
+    };
+    wizard_.Next("operator", typing("zle"));
+    wizard_.Next("błąd: Nieprawidłowe hasło!");
+    wizard_.Next("operator", typing("tajne"));
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.ChangeOperator(host_->identity()), S_OK);
+    EXPECT_THAT(offered, ElementsAre("", ""));
+    EXPECT_EQ(host_->userId, 2);
+}
+
 TEST(LoginEntry, SilentLoginNeedsItsInformationAndAServer)
 {
     CLoginEngine engine{LoginSettings(profileFile())};

@@ -205,7 +205,7 @@ StepEnd CLoginManDlg::SelectUser()
 {
     m_userPage.m_pList = values.operatorList;
     m_userPage.m_strOperator = values.operatorName;
-    m_userPage.m_strPassword = values.operatorPassword;
+    m_userPage.m_strPassword.clear();
     m_userPage.m_bFocusOnList = values.operatorChange;
     return Step("Wybór operatora systemu", m_userPage, kOperatorIcon);
 }

@@ -7,6 +7,7 @@
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -24,6 +25,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
@@ -448,16 +450,37 @@ QWidget* createButton(QWidget* parent, DWORD style)
     return button;
 }
 
+// A one-line static that shows "…" where its text is cut, as SS_ENDELLIPSIS asks; its text stays whole.
+class EllipsisLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        if (wordWrap() || fontMetrics().horizontalAdvance(text()) <= area.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()),
+                              foregroundRole());
+    }
+};
+
 QWidget* createStatic(QWidget* parent, DWORD style)
 {
-    auto* label = new QLabel(parent);
+    auto* label = style & SS_ENDELLIPSIS ? new EllipsisLabel(parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     const DWORD align = style & 0x3;
     label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignTop);
     // SS_SIMPLE and SS_LEFTNOWORDWRAP keep one line; the other statics wrap as on Windows.
     const DWORD type = style & 0x1F;
-    label->setWordWrap(type != 0xB && type != 0xC);
+    label->setWordWrap(type != 0xB && type != SS_LEFTNOWORDWRAP);
     return label;
 }
 

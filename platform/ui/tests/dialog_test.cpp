@@ -86,6 +86,30 @@ TEST(Dialogs, ControlsCarryTheirIdsAndDialogUnitsScaleWithTheFont)
     EXPECT_EQ(dialog.doModal(), IDCANCEL);
 }
 
+TEST(Dialogs, AOneLineStaticWithAnEllipsisShowsWhereItsTextIsCutAndKeepsItWhole)
+{
+    const std::string name = "Przedsiębiorstwo Handlowo-Usługowe Żółwik spółka z ograniczoną odpowiedzialnością";
+    QWidget parent;
+    QWidget* cut = createWindow("Static", name, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, 0,
+                                QRect(0, 0, 120, 16), &parent, 1001);
+    QWidget* shortText = createWindow("Static", "Żółw", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, 0,
+                                      QRect(0, 20, 120, 16), &parent, 1002);
+    EXPECT_EQ(windowText(cut), name);
+
+    // What a static without the ellipsis shows in the same place for the text cut by hand, or whole.
+    const auto looksLike = [&parent](QWidget* control, const QString& text) {
+        QWidget* plain = createWindow("Static", text.toStdString(), WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0,
+                                      control->geometry(), &parent, 1003);
+        const bool same = control->grab().toImage() == plain->grab().toImage();
+        delete plain;
+        return same;
+    };
+    const QString full = QString::fromStdString(name);
+    EXPECT_TRUE(looksLike(cut, cut->fontMetrics().elidedText(full, Qt::ElideRight, cut->width())));
+    EXPECT_FALSE(looksLike(cut, full));
+    EXPECT_TRUE(looksLike(shortText, "Żółw"));
+}
+
 TEST(Dialogs, EnterEndsWithOkAndEscapeWithCancel)
 {
     ClientDialog dialog;

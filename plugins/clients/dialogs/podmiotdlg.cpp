@@ -82,8 +82,8 @@ std::string formText(const Variant& form, const std::map<std::int32_t, const cha
     return found == texts.end() ? other : found->second;
 }
 
-// The header's values keep one line (SS_LEFTNOWORDWRAP).
-constexpr DWORD kValue = kChild | 0xC;
+// The header's values keep one line and show where a long one is cut.
+constexpr DWORD kValue = kChild | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
 
 // Statics show their text as it stands, so a label carries no access-key mark.
 ui::DialogItem label(std::string text, QRect place)

@@ -80,23 +80,51 @@ TEST(PodmiotDlg, ListsShowTheRecordsRowsAndTheTicksBecomeItsRows)
 }
 
 
-TEST(PodmiotDlg, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
-{
+// The client "Żuraw", without features or processes, open for editing in its dialog.
+class ZurawDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.dictionaries();
+        db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
+                "(1, 'Żuraw', 'Żuraw Sp. z o.o.', 'BIURO', 'ZURAW')");
+        ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        ASSERT_EQ(client->Edit(), S_OK);
+    }
+    void TearDown() override { client->EndEdit(); }
+
     ClientDatabase db;
-    db.dictionaries();
-    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
-            "(1, 'Żuraw', 'Żuraw Sp. z o.o.', 'BIURO', 'ZURAW')");
-    auto client = com::makeObject<ScriptedPodmiot>();
-    ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
-    ASSERT_EQ(client->Edit(), S_OK);
-    CPodmiotDlg dialog(client.get(), nullptr);
+    com::ComPtr<com::ComObject<ScriptedPodmiot>> client = com::makeObject<ScriptedPodmiot>();
+    CPodmiotDlg dialog{client.get(), nullptr};
+};
+
+TEST_F(ZurawDialog, EnterInATickListConfirmsTheDialog)
+{
+    QTimer::singleShot(0, [this] {
+        ASSERT_TRUE(dialog.m_wndTab.SelectPage(3));
+        QWidget* processes = dialog.m_atrybuty.m_pChoice->Grid();
+        processes->setFocus();
+        QTest::keyClick(processes, Qt::Key_Space);
+        QTest::keyClick(processes, Qt::Key_Return);
+        // A dialog that Enter left open is given up, so the test ends.
+        QTimer::singleShot(0, [this] {
+            if (dialog.isVisible())
+                dialog.endDialog(IDCANCEL);
+        });
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "1");
+}
+
+TEST_F(ZurawDialog, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
+{
     // Both dialogs are modal, as in the program: each is answered once it runs.
     struct Seen {
         std::string editorTitle;
         std::string chosenGroup;
     };
     auto seen = std::make_shared<Seen>();
-    QTimer::singleShot(0, [&dialog, seen] {
+    QTimer::singleShot(0, [this, seen] {
         ASSERT_TRUE(dialog.m_wndTab.SelectPage(2));
         auto* groups = qobject_cast<QComboBox*>(ui::dialogItem(&dialog.m_grupy, 1157));
         QWidget* add = ui::dialogItem(&dialog.m_grupy, 1196);
@@ -122,7 +150,6 @@ TEST(PodmiotDlg, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
     EXPECT_EQ(seen->chosenGroup, "Sezonowi") << "the new group is chosen";
     EXPECT_EQ(db.scalar("SELECT g.qgkh_Nazwa FROM qkh__Kontrahent k JOIN qsl_GrupaKh g ON g.qgkh_Id = k.qkh_IdGrupa"),
               "Sezonowi");
-    client->EndEdit();
 }
 
 } // namespace

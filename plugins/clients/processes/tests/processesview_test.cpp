@@ -103,6 +103,26 @@ TEST_F(ProcessesView, ListsTheFirstProcessFromUnsetToItsLastState)
     EXPECT_EQ(view_->m_wndTitle.m_statesMenu.actions().size(), 2);
 }
 
+TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty)
+{
+    controls::CBaseGrid* grid = view_->m_wndList.Grid();
+    const auto currentClient = [grid] {
+        com::Variant id;
+        return grid->GetID(id) ? id.toText() : std::string("brak");
+    };
+    ASSERT_TRUE(grid->SetCurrentCell(2, 1));
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    EXPECT_EQ(currentClient(), "2");
+
+    office_.exec("DELETE FROM qkh_AtrybutStan; DELETE FROM qkh_Atrybut WHERE qak_IdAtrybut = 20");
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    EXPECT_TRUE(view_->m_wndList.GetRS()->eof());
+    office_.exec("INSERT INTO qkh_Atrybut VALUES (1, 1, 20), (2, 2, 20), (3, 3, 20)");
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    ASSERT_EQ(rows(), "1:0. (nieustalony) 2:0. (nieustalony) 3:0. (nieustalony) ");
+    EXPECT_EQ(currentClient(), "1");
+}
+
 TEST_F(ProcessesView, SetsAndRemovesTheStateOfTheSelectedClients)
 {
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
