@@ -2,6 +2,8 @@
 
 #include "platform/ui/window.h"
 
+#include <QtGui/QKeyEvent>
+
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -10,7 +12,7 @@
 
 namespace qx::ui {
 
-UpDown::UpDown(QWidget* parent)
+UpDown::UpDown(QWidget* parent, DWORD style)
 {
     setParent(parent);
     auto* layout = new QVBoxLayout(this);
@@ -43,6 +45,20 @@ UpDown::UpDown(QWidget* parent)
         return LRESULT(previous);
     });
     onMessage(UDM_GETPOS32, [this](WPARAM, LPARAM) { return LRESULT(position()); });
+    if (QWidget* edit = buddy(); edit && (style & UDS_ARROWKEYS))
+        edit->installEventFilter(this);
+}
+
+bool UpDown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == buddy()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            step(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return WindowT<QWidget>::eventFilter(watched, event);
 }
 
 QWidget* UpDown::buddy() const

@@ -1,12 +1,15 @@
 #pragma once
 // The up-down control (msctls_updown32): two arrows that step the whole number of its buddy, the
-// control created just before it, within the control's range.
+// control created just before it, within the control's range; with UDS_ARROWKEYS the buddy's Up and
+// Down keys step it too.
 
 #include "platform/ui/windowbase.h"
 
 #include <QtWidgets/QWidget>
 
 namespace qx::ui {
+
+constexpr DWORD UDS_ARROWKEYS = 0x0020;   // style: the buddy's Up and Down keys step the number
 
 constexpr UINT UDM_SETRANGE32 = 0x046F; // wParam minimum, lParam maximum
 constexpr UINT UDM_GETRANGE32 = 0x0470; // wParam, lParam int* receive minimum and maximum
@@ -15,7 +18,7 @@ constexpr UINT UDM_GETPOS32 = 0x0472;
 
 class UpDown : public WindowT<QWidget> {
 public:
-    explicit UpDown(QWidget* parent);
+    explicit UpDown(QWidget* parent, DWORD style = 0);
 
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
@@ -25,6 +28,9 @@ public:
     // One step up (+1) or down (-1), kept within the range.
     void step(int delta);
     QWidget* buddy() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int minimum_ = 0;

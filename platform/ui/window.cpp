@@ -576,7 +576,7 @@ ClassRegistry standardClasses()
     add("msctls_statusbar32", createPlain<QStatusBar>);
     add("msctls_hotkey32", createPlain<QKeySequenceEdit>);
     add("ScrollBar", createPlain<QScrollBar>);
-    add("msctls_updown32", [](QWidget* parent, DWORD) -> QWidget* { return new UpDown(parent); });
+    add("msctls_updown32", [](QWidget* parent, DWORD style) -> QWidget* { return new UpDown(parent, style); });
     add("ToolbarWindow32", createPlain<QToolBar>);
     add("ReBarWindow32", createPlain<QWidget>);
     return classes;

@@ -55,7 +55,7 @@ ui::DialogTemplate GoToTemplate()
         {
             {"Static", "Idź do strony:", 0xFFFF, {7, 9, 55, 8}, WS_CHILD | WS_VISIBLE},
             {"Edit", "", 15021, {66, 7, 58, 14}, kButton | WS_BORDER | ES_RIGHT},
-            {"msctls_updown32", "", 15022, {129, 7, 11, 14}, WS_CHILD | WS_VISIBLE},
+            {"msctls_updown32", "", 15022, {129, 7, 11, 14}, WS_CHILD | WS_VISIBLE | ui::UDS_ARROWKEYS},
             {"Button", "OK", IDOK, {150, 7, 50, 14}, kButton | BS_DEFPUSHBUTTON},
             {"Button", "Anuluj", IDCANCEL, {150, 24, 50, 14}, kButton},
         }};
@@ -71,7 +71,10 @@ public:
 protected:
     bool onInitDialog() override
     {
-        static_cast<QLineEdit*>(item(15021))->setText(QString::number(page));
+        // The number stands selected, so that the page typed replaces it.
+        auto* edit = static_cast<QLineEdit*>(item(15021));
+        edit->setText(QString::number(page));
+        edit->selectAll();
         ui::sendMessage(item(15022), ui::UDM_SETRANGE32, 1, count);
         return true;
     }

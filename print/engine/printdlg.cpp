@@ -63,7 +63,7 @@ ui::DialogTemplate PrintTemplate(int templateId)
             {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
             {"Static", "Liczba &kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
             {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT},
-            {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild},
+            {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild | ui::UDS_ARROWKEYS},
             {"Button", "Wydruk &tekstowy", C::idTextPrintout, {7, 94, 71, 10}, kTab | BS_AUTOCHECKBOX},
             {"Static", "D&ata wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
             {"Edit", "", C::idDate, {60, 111, 60, 14}, (date ? kTab : WS_CHILD | WS_TABSTOP) | WS_BORDER},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace qx::print {
 
@@ -176,6 +177,7 @@ int CVelRpReportGridBase::OnPreparePrinting()
         return fail("Szablon wydruku listy nie ma nagłówka, tytułów lub stopki.");
     GetColsOrder();
     GetColsInfo();
+    FitPageCellsToPrintableWidth();
     if (SetupHeaderGroup() < 0)
         return fail("Nie można ułożyć nagłówka tabeli.");
     const std::size_t groups = m_Params.m_aRecordGroups.size();
@@ -521,6 +523,41 @@ int CVelRpReportGridBase::SetFieldsInfoInReport(const char* tableName)
         }
     }
     return 1;
+}
+
+namespace {
+
+// The cells of the page's header and footer and of the titles: laid out across one page.
+constexpr const char* kPageCells[] = {"Nagłówek - firma", "Nagłówek - data", "Standardowy nagłówek dokumentu",
+                                      "Tytuł - 1", "Tytuł - 2", "Stopka"};
+
+} // namespace
+
+void CVelRpReportGridBase::FitPageCellsToPrintableWidth()
+{
+    // The template lays them out for a page of its own width; a page turned to landscape (or a
+    // printer's wider paper) gives them the printable width, so that the date stays at the right
+    // edge and the titles and the page number stay in the middle of what the table spans.
+    std::int32_t origin = std::numeric_limits<std::int32_t>::max(), right = 0;
+    for (const char* alias : kPageCells)
+        if (const int cell = FindCellByAlias(alias); cell >= 0) {
+            std::int32_t left = 0, top = 0, width = 0, height = 0;
+            GetCellRealPos(cell, left, top, width, height);
+            origin = std::min(origin, left);
+            right = std::max(right, left + width);
+        }
+    if (right <= origin)
+        return;
+    const std::int32_t growth = m_nPrintableWidth - (right - origin);
+    if (growth == 0)
+        return;
+    for (const char* alias : kPageCells)
+        if (const int cell = FindCellByAlias(alias); cell >= 0) {
+            std::int32_t left = 0, top = 0, width = 0, height = 0;
+            GetCellRealPos(cell, left, top, width, height);
+            if (left + width == right && width + growth > 0)
+                SetCellRealPos(cell, left, top, width + growth, height);
+        }
 }
 
 int CVelRpReportGridBase::DuplicateCell(const char* alias)

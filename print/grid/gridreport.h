@@ -91,6 +91,7 @@ protected:
     int KolumnaJestSumowana(int column) const;
     int SetFieldsInfoInReport(const char* tableName);
     int SetFieldsInfoInReport();
+    void FitPageCellsToPrintableWidth();
     int DuplicateCell(const char* alias);
     int DuplicateCellsForMultipage();
 

@@ -68,8 +68,10 @@ int Group(CReport& report, const char* name, std::int32_t flags, std::uint32_t h
     return report.groups.GetLastIndex();
 }
 
+// A cell that grows takes the lines its words wrap into and pushes what follows down.
 void Cell(CReport& report, int group, const char* alias, const char* expression, std::int32_t left,
-          std::int32_t width, std::int32_t height, int points, bool bold, std::uint32_t justification)
+          std::int32_t width, std::int32_t height, int points, bool bold, std::uint32_t justification,
+          bool grows = false)
 {
     CXTextCell cell(group);
     cell.SetAlias(alias);
@@ -85,6 +87,10 @@ void Cell(CReport& report, int group, const char* alias, const char* expression,
     cell.SetJustFlag(justification, 1);
     cell.SetWrdWrap(rCell::kWrapWords);
     cell.SetDateFormat("ShortDate");
+    if (grows) {
+        cell.SetCellLogic(rCell::kGrow, 1);
+        cell.SetCellLogic(rCell::kPushesGroupBottom, 1);
+    }
     report.cells.Insert(cell, -1);
 }
 
@@ -114,9 +120,9 @@ CReport BuildGridTemplate()
     Cell(report, g, "Standardowy nagłówek dokumentu", "{strPdm1 + _NL_ + strPdm2 + _NL_ + strPdm3}", 0, printable, 1500,
          9, false, 0);
     g = Group(report, "Nagłówek dokumentu - tytuł 1", 0, 1000);
-    Cell(report, g, "Tytuł - 1", "Wydruk listy", 0, printable, 900, 14, true, rCell::kAlignCentre);
+    Cell(report, g, "Tytuł - 1", "Wydruk listy", 0, printable, 900, 14, true, rCell::kAlignCentre, true);
     g = Group(report, "Nagłówek dokumentu - tytuł 2", 0, 700);
-    Cell(report, g, "Tytuł - 2", "", 0, printable, 600, 10, false, rCell::kAlignCentre);
+    Cell(report, g, "Tytuł - 2", "", 0, printable, 600, 10, false, rCell::kAlignCentre, true);
     Group(report, "Nagłówek tabeli", groupRepeated, 500);
     for (int i = 1; i <= 10; ++i)
         Group(report, ("Zawartość tabeli " + std::to_string(i)).c_str(), i == 1 ? 0 : groupHidden, 400, "Grid",

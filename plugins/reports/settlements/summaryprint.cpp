@@ -5,6 +5,7 @@
 #include "report/runtime/device.h"
 #include "report/runtime/page_settings.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace qx::vantel {
@@ -17,6 +18,7 @@ namespace {
 constexpr std::int32_t kPrintableWidth = 18000;  // HiMetric across an A4 page inside its margins
 constexpr std::int32_t kLineHeight = 500;
 constexpr std::int32_t kTableFontSize = 8;
+constexpr std::int32_t kCellMargins = 40;  // the left and right margins of a table cell
 
 std::string column(std::size_t i) { return "c" + std::to_string(i); }
 
@@ -63,6 +65,37 @@ private:
     const SummaryPrintout& m_printout;
 };
 
+// Widths in HiMetric across the page, in proportion to the columns' own, except that an amount never
+// breaks across lines: its column takes the width of its longest amount from the text columns.
+std::vector<std::int32_t> columnWidths(const std::vector<SummaryColumn>& columns, const std::vector<std::int32_t>& amountWidths)
+{
+    const int total = std::accumulate(columns.begin(), columns.end(), 0,
+                                      [](int sum, const SummaryColumn& c) { return sum + c.width; });
+    std::vector<std::int32_t> widths(columns.size(), 0);
+    if (total <= 0)
+        return widths;
+    std::int32_t amounts = 0;
+    int textShare = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        widths[i] = kPrintableWidth * columns[i].width / total;
+        if (columns[i].amount) {
+            widths[i] = std::max(widths[i], amountWidths[i] + kCellMargins);
+            amounts += widths[i];
+        } else
+            textShare += columns[i].width;
+    }
+    // Amounts wider than the page together keep the columns' own proportions.
+    if (amounts > kPrintableWidth || (textShare <= 0 && amounts != kPrintableWidth)) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            widths[i] = kPrintableWidth * columns[i].width / total;
+        return widths;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (!columns[i].amount)
+            widths[i] = (kPrintableWidth - amounts) * columns[i].width / textShare;
+    return widths;
+}
+
 } // namespace
 
 SummaryPrintout::SummaryPrintout(std::string title, std::string subtitle, ado::Recordset& rows,
@@ -75,13 +108,24 @@ SummaryPrintout::SummaryPrintout(std::string title, std::string subtitle, ado::R
     m_pHeader->fields()["Podtytul"].setValue(Variant(subtitle));
     m_pHeader->update();
 
+    // The amounts are measured in the table's type as the engine measures them.
+    report::CMeasuringDC measuring;
+    report::CPaper& paper = measuring.Paper();
+    paper.SetFontName(std::string(CXTextCell(0).GetFontName().View()).c_str());
+    paper.SetFontSize(kTableFontSize);
+    std::vector<std::int32_t> amountWidths(m_columns.size(), 0);
+    const auto measured = [&](std::size_t i, const std::string& text) {
+        if (m_columns[i].amount)
+            amountWidths[i] = std::max(amountWidths[i], std::int32_t(paper.GetTextWidth(text.c_str())));
+        return Variant(text);
+    };
     std::vector<com::Currency> sums(m_columns.size());
     if (rows.recordCount() > 0) {
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
             m_pRows->addNew();
             for (std::size_t i = 0; i < m_columns.size(); ++i) {
                 const Variant value = rows.fields()[m_columns[i].field].value();
-                m_pRows->fields()[column(i)].setValue(Variant(summaryValueText(value, m_columns[i].amount)));
+                m_pRows->fields()[column(i)].setValue(measured(i, summaryValueText(value, m_columns[i].amount)));
                 if (m_columns[i].amount && !value.isNull())
                     sums[i] += value.converted(VT_CY).get<VT_CY>();
             }
@@ -91,9 +135,10 @@ SummaryPrintout::SummaryPrintout(std::string title, std::string subtitle, ado::R
     }
     m_pSums->addNew();
     for (std::size_t i = 0; i < m_columns.size(); ++i)
-        m_pSums->fields()[column(i)].setValue(Variant(m_columns[i].amount ? summaryValueText(Variant(sums[i]), true)
-                                                                           : std::string(i == 0 ? "Razem" : "")));
+        m_pSums->fields()[column(i)].setValue(m_columns[i].amount ? measured(i, summaryValueText(Variant(sums[i]), true))
+                                                                  : Variant(std::string(i == 0 ? "Razem" : "")));
     m_pSums->update();
+    m_widths = columnWidths(m_columns, amountWidths);
     // A month without clients has no rows to stand on.
     for (const auto& table : {m_pHeader, m_pRows, m_pSums})
         if (table->recordCount() > 0)
@@ -117,13 +162,11 @@ report::CReport SummaryPrintout::Definition() const
     definition.cells.Insert(textCell(addGroup("Tytul", "H"), "{H.Tytul}", 0, kPrintableWidth, true, false), -1);
     definition.cells.Insert(textCell(addGroup("Podtytul", "H"), "{H.Podtytul}", 0, kPrintableWidth, true, false), -1);
 
-    const int total = std::accumulate(m_columns.begin(), m_columns.end(), 0,
-                                      [](int sum, const SummaryColumn& c) { return sum + c.width; });
     // The table in a smaller type, a text longer than its column going on in lines below it.
     const auto line = [&](std::int32_t group, auto expression) {
         std::int32_t left = 0;
         for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            const std::int32_t width = total ? kPrintableWidth * m_columns[i].width / total : 0;
+            const std::int32_t width = m_widths[i];
             CXTextCell cell = textCell(group, expression(i), left, width, i == 0, m_columns[i].amount);
             cell.SetFontSize(kTableFontSize);
             cell.SetWrdWrap(report::rCell::kWrapWords);

@@ -30,6 +30,7 @@ public:
 
 private:
     std::vector<SummaryColumn> m_columns;
+    std::vector<std::int32_t> m_widths;  // HiMetric, each column's
     std::shared_ptr<ado::Recordset> m_pHeader;  // Tytul, Podtytul
     std::shared_ptr<ado::Recordset> m_pRows;    // c0 … as texts
     std::shared_ptr<ado::Recordset> m_pSums;    // c0 … as texts

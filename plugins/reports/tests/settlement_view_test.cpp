@@ -233,6 +233,33 @@ TEST(SummaryPrintoutLines, ATextLongerThanItsColumnGoesOnInLinesBelowIt)
     EXPECT_GT(top("Razem"), top("pomyślnie.")) << "the sums under the whole row";
 }
 
+// An amount prints whole on its line, also a sum longer than its column's share of the page: the
+// words of the text columns give way.
+TEST(SummaryPrintoutLines, AnAmountNeverBreaksAcrossLines)
+{
+    testing::sharedApplication();
+    auto rows = ado::Recordset::create();
+    rows->fields().append("Klient", ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
+    rows->fields().append("Oplata", ado::adCurrency, 8, ado::adFldUpdatable | ado::adFldMayBeNull);
+    rows->open();
+    for (const std::int64_t amount : {99999999999LL, 234567890LL}) {
+        rows->addNew();
+        rows->fields()["Klient"].setValue(Variant(std::string("Przedsiębiorstwo Handlowo-Usługowe ŻÓŁĆ")));
+        rows->fields()["Oplata"].setValue(Variant(com::Currency::fromTenThousandths(amount * 10000 + 1200)));
+        rows->update();
+    }
+    std::vector<SummaryColumn> columns{{"Klient", "Klient", false, 400}};
+    for (int i = 0; i < 7; ++i)
+        columns.push_back({"Opł." + std::to_string(i), "Oplata", true, 40});
+    const SummaryPrintout printout("Rozliczenia z klientami", "", *rows, columns);
+    print::CVelRpReport report;
+    RecordingDC device;
+    ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
+    const std::vector<std::string> printed = PagesPrinted(device);
+    for (const char* amount : {"99999999999,12", "234567890,12", "100234567889,24"})
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), amount), 7) << amount << ::testing::PrintToString(printed);
+}
+
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
 {
     testing::OfficeFixture db;

@@ -159,6 +159,46 @@ TEST_F(PreviewTest, PagesOfSeveralReportsFormOneSequence)
     EXPECT_EQ(preview.SequencePage(), 1) << "nothing before the first page";
 }
 
+// A number field with a spinner: the number typed replaces the one offered, and Up and Down step it
+// within its range, in the go-to-page window of the preview and in the print window's copies.
+TEST_F(PreviewTest, PageNumberTypedOrSteppedWithTheArrowKeys)
+{
+    const auto key = [](QWidget* target, int code, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    };
+    Pages pages(5);
+    CVelRpPreviewDlg preview;
+    preview.SetProfile(&profile);
+    preview.SetRepMan(&pages.manager);
+    ASSERT_TRUE(preview.create(nullptr));
+    preview.GoToPage(2);
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* edit = static_cast<QLineEdit*>(dialog->item(15021));
+        key(edit, Qt::Key_4, "4");
+        seen.push_back(edit->text().toStdString());
+        for (int code : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
+            key(edit, code);
+            seen.push_back(edit->text().toStdString());
+        }
+        static_cast<QAbstractButton*>(dialog->item(IDCANCEL))->click();
+    });
+    static_cast<QAbstractButton*>(preview.item(CVelRpPreviewDlg::idGoTo))->click();
+    EXPECT_EQ(seen, (std::vector<std::string>{"4", "5", "5", "4", "3"}));
+
+    CVelRpPrintDlg print;
+    ASSERT_TRUE(print.create(nullptr));
+    auto* copies = static_cast<QLineEdit*>(print.item(CVelRpPrintDlg::idCopies));
+    copies->setText("1");
+    key(copies, Qt::Key_Up);
+    key(copies, Qt::Key_Up);
+    key(copies, Qt::Key_Down);
+    EXPECT_EQ(copies->text().toStdString(), "2");
+}
+
 TEST_F(PreviewTest, ZoomIsClampedAndRemembered)
 {
     Pages pages(1);

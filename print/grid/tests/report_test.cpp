@@ -381,6 +381,29 @@ TEST(GridPrintout, PrintsTheListAndKeepsTheGridsPlace)
     EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2);
 }
 
+// A subtitle longer than a line goes on in lines below it, and the table starts under its last line.
+TEST(GridPrintout, ALongSubtitleIsNotCoveredByTheTable)
+{
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(3));
+    CVelRpGridView view(grid);
+    std::string subtitle;
+    for (int i = 0; i < 4; ++i)
+        subtitle += "Klienci o statusie: (dowolny), obsługiwani programem: (dowolny program), z grupy: (dowolna) ";
+    auto report = view.CreateReport(nullptr, "Klienci", (subtitle + "KONIEC").c_str(), 0, 0, 0);
+    ASSERT_TRUE(report);
+    RecordingGridDlg dialog;
+    PrintRecorded(*report, dialog);
+    ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+    const auto top = [&](const std::string& text) {
+        for (const std::string& line : dialog.text)
+            if (line.find(text) != std::string::npos && line.find(" @") != std::string::npos)
+                return std::stoi(line.substr(line.rfind(',') + 1));
+        return -1;
+    };
+    ASSERT_GT(top("KONIEC"), top("Klienci o statusie")) << ::testing::PrintToString(dialog.text);
+    EXPECT_GT(top(": Lp @"), top("KONIEC")) << ::testing::PrintToString(dialog.text);
+}
+
 // A column of pictures prints the words the screen shows for them, not the codes it stores.
 TEST(GridPrintout, PicturesPrintAsTheirWords)
 {
@@ -480,5 +503,12 @@ TEST(GridPrintout, LandscapeTurnsThePage)
         EXPECT_EQ(report->GetReport().page.height, 21000);
         EXPECT_EQ(report->GetReport().portrait, 0);
         EXPECT_EQ(report->m_nPrintableWidth, 29700 - 2000);
+        // The header, the titles and the page number span the turned page as the table does.
+        std::int32_t left = 0, top = 0, width = 0, height = 0, origin = 0;
+        report->GetCellRealPos(report->FindCellByAlias("Tytuł - 1"), origin, top, width, height);
+        for (const char* alias : {"Tytuł - 1", "Tytuł - 2", "Stopka", "Nagłówek - data"}) {
+            report->GetCellRealPos(report->FindCellByAlias(alias), left, top, width, height);
+            EXPECT_EQ(left + width - origin, report->m_nPrintableWidth) << alias;
+        }
     }
 }
