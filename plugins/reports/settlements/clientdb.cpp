@@ -63,6 +63,10 @@ HRESULT CZestSqlTools::Connect(const Variant& server, bool windowsAuth, const Va
     try {
         ClientDbLogin login{text(server, "serwera"), windowsAuth, {}, {}};
         const std::string name = text(database, "nazwy");
+        // A client without a database name has nothing to switch to: said so, not as the server's
+        // syntax error.
+        if (name.empty())
+            throw base::Error(E_INVALIDARG, "Brak nazwy bazy danych podmiotu.");
         if (!windowsAuth) {
             login.user = text(user, "użytkownika");
             login.password = DecodePassword(text(scrambledPassword, "hasła"));

@@ -171,9 +171,11 @@ TEST_F(ClientSettlements, OneConnectionServesTheClientsOfOneServerAndLogin)
     EXPECT_EQ(tools.Connect(Variant("(LOCAL)"), true, none, none, Variant(a)), S_OK);
     EXPECT_EQ(tools.m_nOpened, 2);
 
-    // A NULL server or database is refused with a text of its own.
+    // A NULL server or database, or no database name, is refused with a text of its own.
     EXPECT_TRUE(FAILED(tools.Connect(Variant::null(), true, none, none, Variant(a))));
     EXPECT_EQ(tools.GetLastErrorText(), "Brak serwera bazy danych podmiotu.");
+    EXPECT_TRUE(FAILED(tools.Connect(local, true, none, none, Variant(""))));
+    EXPECT_EQ(tools.GetLastErrorText(), "Brak nazwy bazy danych podmiotu.");
     EXPECT_TRUE(FAILED(tools.Connect(local, false, Variant::null(), Variant("x"), Variant(a))));
 }
 
