@@ -3,8 +3,11 @@
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "plugins/dictionaries/common/classes.h"
+#include "interfaces/host.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/window.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
 #include <mutex>
@@ -283,6 +286,14 @@ std::unique_ptr<QMenu> EntryListMenu()
     qx::ui::appendCommand(menu.get(), kCmdEntryEdit, "&Popraw\tEnter");
     qx::ui::appendCommand(menu.get(), kCmdEntryDelete, "&Usuń\tDelete");
     return menu;
+}
+
+void ShowDictionaryPicture(QWidget* dialog, IFlgSkin* skin)
+{
+    auto* picture = qobject_cast<QLabel*>(qx::ui::dialogItem(dialog, kIdPicture));
+    QPixmap bitmap;
+    if (!picture || !skin || FAILED(skin->GetBitmap(81, -1, &bitmap)) || bitmap.isNull()) return;
+    picture->setPixmap(bitmap.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace qx::dellora
