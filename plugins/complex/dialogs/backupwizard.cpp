@@ -1,6 +1,7 @@
 #include "plugins/complex/dialogs/backupwizard.h"
 
 #include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/dialogs/complexdialogs.h"
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "interfaces/login.h"
@@ -230,20 +231,15 @@ void CComplexLocationPage::OnSaveData(controls::CFlgDataExchange& dx)
         m_settings.userName = ui::windowText(item(IDC_NAME));
     m_settings.overwrite = checked(item(IDC_OVERWRITE));
     login::SaveLocationSettings(m_profile, m_settings);
-    // A folder that is not there would fail the run only at its end, after every database.
-    const auto missing = [](const std::string& folder) {
-        std::error_code ignored;
-        return !std::filesystem::is_directory(folder, ignored);
-    };
     if (m_settings.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Należy podać folder archiwum!");
-    else if (missing(m_settings.archiveFolder))
+    else if (folderMissing(m_settings.archiveFolder))
         dx.AddError(IDC_ARCHIVE_FOLDER, "Podany folder archiwum nie istnieje!");
     if (m_settings.workingFolder.empty()) {
         // The program writes the dumps itself: the temporary folder always serves.
         m_settings.workingFolder = base::temporaryFolder().string();
         ui::setWindowText(item(IDC_WORK_FOLDER), m_settings.workingFolder);
-    } else if (missing(m_settings.workingFolder)) {
+    } else if (folderMissing(m_settings.workingFolder)) {
         dx.AddError(IDC_WORK_FOLDER, "Podany folder roboczy nie istnieje!");
     }
     if (m_settings.nameType == 2)

@@ -36,6 +36,12 @@ Answer onMainThread(const std::function<Answer()>& ask, Answer unasked)
 
 } // namespace
 
+bool folderMissing(const std::string& folder)
+{
+    std::error_code ignored;
+    return !std::filesystem::is_directory(folder, ignored);
+}
+
 bool askYesNo(const std::string& text)
 {
     return onMainThread<bool>(

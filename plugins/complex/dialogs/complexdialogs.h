@@ -21,6 +21,10 @@ struct CronTask;
 
 using BackupQuestion = std::function<bool(const std::string& text)>;
 
+// Whether a folder a backup is to write to is not there, which would fail the run only at its end,
+// after every database.
+bool folderMissing(const std::string& folder);
+
 // A Yes/No message box on the program's main thread, from any thread; true for Yes.
 bool askYesNo(const std::string& text);
 // Asks on the program's main thread, from any thread, which file stands for a part of a complex

@@ -1,6 +1,7 @@
 #include "plugins/complex/dialogs/taskdlg.h"
 
 #include "plugins/complex/dialogs/accountdlg.h"
+#include "plugins/complex/dialogs/complexdialogs.h"
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "login/wizard/controlstate.h"
@@ -388,8 +389,12 @@ void CTaskDlg::OnSaveData(controls::CFlgDataExchange& dx)
     }
     if (m_parameters.archiveFolder.empty())
         dx.AddError(IDC_ARCHIVE_FOLDER, "Musisz wybrać folder archiwum.");
+    else if (folderMissing(m_parameters.archiveFolder))
+        dx.AddError(IDC_ARCHIVE_FOLDER, "Podany folder archiwum nie istnieje!");
     if (m_parameters.workingFolder.empty())
         dx.AddError(IDC_TASK_WORK_FOLDER, "Musisz wybrać folder roboczy.");
+    else if (folderMissing(m_parameters.workingFolder))
+        dx.AddError(IDC_TASK_WORK_FOLDER, "Podany folder roboczy nie istnieje!");
     std::string error;
     m_chosen = m_selection->Collect(error);
     if (!error.empty())

@@ -212,7 +212,8 @@ protected:
     void SetUp() override
     {
         folder_ = fs::temp_directory_path() / ("qx-cron-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
+        fs::create_directories(folder_ / "archiwa");
+        fs::create_directories(folder_ / "praca");
         table_ = folder_ / "tabela";
         program_ = folder_ / "crontab";
         std::ofstream(program_) << "#!/bin/sh\n"
@@ -472,8 +473,9 @@ TEST_F(CronTasks, TaskDialogChecksItsLoginKeepsItsPasswordOnlyScrambledAndReopen
     EXPECT_EQ(chosenAgain, (std::vector<std::int32_t>{kOfficeGroupId, 4})) << "the office row and the chosen client";
 }
 
-// The schedule page: a new task shows the daily 16:00 run; a weekly run without days is refused on
-// that page and nothing is written; the chosen days and time go into the crontab and come back.
+// The schedule page: a new task shows the daily 16:00 run; folders that are not there, and a weekly
+// run without days, are refused and nothing is written; the chosen days and time go into the crontab
+// and come back.
 TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgain)
 {
     app::testing::TestHost host;
@@ -496,11 +498,19 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
     dialog.m_checkLogin = [](const DatabaseRow&) { return std::string(); };
     std::string shownKind, shownTime, summary;
     bool daysEnabled = true, refusedOnSchedulePage = false;
-    std::string tableAfterRefusal;
+    std::string tableAfterRefusal, tableAfterMissingFolders;
+    std::vector<std::string> missingFolders;
     QTimer::singleShot(0, &dialog, [&] {
         shownKind = kinds(dialog)->currentText().toStdString();
         shownTime = ui::windowText(ui::findDescendant(&dialog, 1290));
         daysEnabled = day(dialog, 0)->isEnabled();
+        setText(dialog, 1277, (folder_ / "brak").string());
+        setText(dialog, 1256, (folder_ / "brak").string());
+        dialog.HandleOK();
+        if (const auto* errors = dialog.GetErrorsArray())
+            for (const auto& error : *errors)
+                missingFolders.push_back(std::to_string(error.nCtrlID) + " " + error.strMessage);
+        tableAfterMissingFolders = table();
         setText(dialog, 1277, (folder_ / "archiwa").string());
         setText(dialog, 1256, (folder_ / "praca").string());
         kinds(dialog)->setCurrentIndex(1); // weekly, no day yet
@@ -519,6 +529,10 @@ TEST_F(CronTasks, TaskDialogSchedulePageWritesTheRunIntoTheCrontabAndShowsItAgai
     EXPECT_EQ(shownKind, "Codziennie");
     EXPECT_EQ(shownTime, "16:00");
     EXPECT_FALSE(daysEnabled) << "days of the week belong to the weekly run";
+    EXPECT_EQ(missingFolders, (std::vector<std::string>{"1277 Podany folder archiwum nie istnieje!",
+                                                        "1256 Podany folder roboczy nie istnieje!"}))
+        << "a run into folders that are not there would fail only after every database";
+    EXPECT_EQ(tableAfterMissingFolders, added);
     EXPECT_TRUE(refusedOnSchedulePage);
     EXPECT_EQ(tableAfterRefusal, added);
     EXPECT_EQ(summary, "Zadanie będzie uruchamiane co tydzień (wtorek, niedziela) o 05:45.");

@@ -47,6 +47,14 @@ constexpr Period kPeriods[] = {{"miesięczny", 0}, {"kwartalny", 2}, {"roczny", 
 
 Variant noneAsNull(std::int32_t value) { return value == kNoChoice ? Variant::null() : Variant(value); }
 
+// The skin of the instance the process was read through; null without one.
+qx::com::ComPtr<IFlgSkin> skinOf(CCoQvSlAtrybuty* process)
+{
+    qx::com::ComPtr<IFlgSkin> skin;
+    if (IFlgDataFactory* factory = process->DataFactory()) factory->QueryInterface(IFlgSkin::iid, skin.putVoid());
+    return skin;
+}
+
 } // namespace
 
 CSlAtrybutDlg::CSlAtrybutDlg(CCoQvSlAtrybuty* object, QWidget* parent)
@@ -54,6 +62,7 @@ CSlAtrybutDlg::CSlAtrybutDlg(CCoQvSlAtrybuty* object, QWidget* parent)
 {
     m_strHelpTopic = kProcessHelpTopic;
     SetColorWindowBkgnd(kIdBand);
+    SetSkin(skinOf(object));
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}, {kCtlOkres, CBN_SELCHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 2);
     onControl(kIdDodaj, kLinkClick, [this] { AddState(); });
@@ -85,6 +94,7 @@ void CSlAtrybutDlg::onDestroy()
 
 void CSlAtrybutDlg::SubclassControls()
 {
+    ShowDictionaryPicture(this, m_pSkin.get());
     m_pStates = new ctl::CRecordListCnt(this, {{"qst_Nazwa", "Nazwa"}, {"qst_Akcja", "Akcja"}});
     m_pStates->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);
     const bool shown = m_pStates->CreateInPlaceOf(kIdLista, [this] {
@@ -194,10 +204,7 @@ CSlAtrybutStanDlg::CSlAtrybutStanDlg(CCoQvSlAtrybuty* process, QWidget* parent)
     SetColorWindowBkgnd(kIdBand);
     static constexpr CTRL_ID_TO_CMD kModifiedBy[] = {{kCtlNazwa, EN_CHANGE}};
     SetCtrlIdsForModified(kModifiedBy, 1);
-    if (IFlgDataFactory* factory = process->DataFactory()) {
-        qx::com::ComPtr<IFlgSkin> skin;
-        if (SUCCEEDED(factory->QueryInterface(IFlgSkin::iid, skin.putVoid()))) SetSkin(skin);
-    }
+    SetSkin(skinOf(process));
     onControl(kCtlAkcjaTyp, CBN_SELCHANGE, [this] {
         const auto types = ctl::ListControl::combo(item(kCtlAkcjaTyp));
         const int index = types.currentIndex();

@@ -16,7 +16,6 @@
 #include "plugins/dictionaries/records/personel.h"
 #include "plugins/dictionaries/records/slowniki.h"
 
-#include <QtWidgets/QLabel>
 
 #include <array>
 
@@ -115,11 +114,7 @@ bool CSlownikDlg::onInitDialog()
 
 void CSlownikDlg::SubclassControls()
 {
-    if (auto* picture = qobject_cast<QLabel*>(item(kIdPicture)); picture && m_pSkin) {
-        QPixmap bitmap;
-        if (SUCCEEDED(m_pSkin->GetBitmap(81, -1, &bitmap)) && !bitmap.isNull())
-            picture->setPixmap(bitmap.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
+    ShowDictionaryPicture(this, m_pSkin.get());
     if (m_pConfig) {
         m_pList = new ctl::CRecordListCnt(this, m_pConfig->columns);
         m_pList->SetViewAppendMenu(EntryListMenu().get(), kCmdEntryEdit);

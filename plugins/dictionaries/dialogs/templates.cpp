@@ -3,8 +3,11 @@
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/dialogtemplates.h"
 #include "plugins/dictionaries/common/classes.h"
+#include "interfaces/host.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/window.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
 #include <mutex>
@@ -26,18 +29,19 @@ constexpr DWORD kDropList = kTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 
 void add(long id, DialogTemplate t) { qx::controls::RegisterDialogTemplate(qx::controls::TemplateKey(static_cast<UINT>(id)), std::move(t)); }
 
-// OK, Cancel and Help at the bottom right of a dialog of the width and height.
+// OK, Cancel and Help at the bottom right of a dialog of the width and height, added from left to right
+// so that Tab reaches them in the order they are seen.
 void addButtons(DialogTemplate& t, int width, int height, const char* okText = "OK", bool cancel = true)
 {
     const int y = height - 20;
-    int x = width - 8 - 50;
-    t.items.push_back({"Button", "Pomoc", kIdPomoc, {x, y, 50, 14}, kTab});
+    int x = width - 8 - 50 - (cancel ? 2 : 1) * 54;
+    t.items.push_back({"Button", okText, IDOK, {x, y, 50, 14}, kTab | BS_DEFPUSHBUTTON});
     if (cancel) {
-        x -= 54;
+        x += 54;
         t.items.push_back({"Button", "Anuluj", IDCANCEL, {x, y, 50, 14}, kTab});
     }
-    x -= 54;
-    t.items.push_back({"Button", okText, IDOK, {x, y, 50, 14}, kTab | BS_DEFPUSHBUTTON});
+    x += 54;
+    t.items.push_back({"Button", "Pomoc", kIdPomoc, {x, y, 50, 14}, kTab});
 }
 
 DialogTemplate nameDialog(const char* caption)
@@ -67,8 +71,8 @@ DialogTemplate slownik()
     t.items.push_back({"Static", "", kIdLista, {8, 46, 250, 154}, kChild});
     addLinks(t, 266, 48);
     t.items.push_back({"vel_hyperlink", "Powiel", kIdPowiel, {266, 90, 44, 10}, WS_CHILD | WS_TABSTOP});
-    t.items.push_back({"Button", "Pomoc", kIdPomoc, {262, 210, 50, 14}, kTab});
     t.items.push_back({"Button", "Zamknij", IDOK, {208, 210, 50, 14}, kTab | BS_DEFPUSHBUTTON});
+    t.items.push_back({"Button", "Pomoc", kIdPomoc, {262, 210, 50, 14}, kTab});
     return t;
 }
 
@@ -282,6 +286,14 @@ std::unique_ptr<QMenu> EntryListMenu()
     qx::ui::appendCommand(menu.get(), kCmdEntryEdit, "&Popraw\tEnter");
     qx::ui::appendCommand(menu.get(), kCmdEntryDelete, "&Usuń\tDelete");
     return menu;
+}
+
+void ShowDictionaryPicture(QWidget* dialog, IFlgSkin* skin)
+{
+    auto* picture = qobject_cast<QLabel*>(qx::ui::dialogItem(dialog, kIdPicture));
+    QPixmap bitmap;
+    if (!picture || !skin || FAILED(skin->GetBitmap(81, -1, &bitmap)) || bitmap.isNull()) return;
+    picture->setPixmap(bitmap.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace qx::dellora

@@ -8,6 +8,8 @@
 #include <memory>
 
 class QMenu;
+class QWidget;
+struct IFlgSkin;
 
 namespace qx::dellora {
 
@@ -20,6 +22,9 @@ inline constexpr unsigned kCmdEntryAdd = 32771;
 inline constexpr unsigned kCmdEntryEdit = 32772;
 inline constexpr unsigned kCmdEntryDelete = 32773;
 std::unique_ptr<QMenu> EntryListMenu();
+
+// Puts the skin's dictionary picture into the picture control of a dictionary's dialog.
+void ShowDictionaryPicture(QWidget* dialog, IFlgSkin* skin);
 
 // The command code of a click on a dialog's hyperlink (add, change, delete links beside a list).
 inline constexpr int kLinkClick = qx::ui::notifyCommandCode(qx::controls::HLN_ACTIVATE);

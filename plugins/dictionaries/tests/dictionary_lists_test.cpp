@@ -1,8 +1,8 @@
 // The lists of the dictionaries' dialogs: the entries of a dictionary in the database's Polish
 // order, the current entry kept when the list is read again, a process's states following their
-// moves with the moved state still current, a phone of the company going only when confirmed, the
-// company's tax number checked while it is typed, and any field of the company's changed by the
-// user asked about on closing.
+// moves with the moved state still current, Tab through the buttons in the order they stand, a
+// phone of the company going only when confirmed, the company's tax number checked while it is
+// typed, and any field of the company's changed by the user asked about on closing.
 
 #include "dellora_test_support.h"
 
@@ -13,6 +13,7 @@
 #include "plugins/dictionaries/dialogs/atrybutdlg.h"
 #include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
 #include "plugins/dictionaries/dialogs/slownikdlg.h"
+#include "plugins/dictionaries/dialogs/templates.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -173,6 +174,26 @@ TEST(DictionaryLists, AMovedStateShowsInItsNewPlaceAndStaysCurrent)
         EXPECT_EQ(current.toText(), "11");
     });
     process->EndEdit();
+}
+
+// Tab goes on from the last control of a process to OK, Cancel and Help in the order they stand.
+TEST(DictionaryLists, TabReachesTheButtonsFromLeftToRight)
+{
+    OfficeFixture db;
+    auto process = qx::com::makeObject<CCoQvSlAtrybuty>();
+    ASSERT_EQ(process->New(db.factory(), Variant()), S_OK);
+    CSlAtrybutDlg dialog(process.get(), nullptr);
+    whileShown(dialog, [&] {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* down = qx::ui::dialogItem(&dialog, 5059);
+        ASSERT_NE(down, nullptr);
+        down->setFocus(Qt::TabFocusReason);
+        for (const int id : {IDOK, IDCANCEL, kIdPomoc}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(qx::ui::controlId(QApplication::focusWidget()), id);
+        }
+    });
 }
 
 TEST(DictionaryLists, APhoneGoesOnlyWhenTheUserConfirms)
