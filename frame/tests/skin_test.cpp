@@ -30,8 +30,8 @@ TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
     testing::FrameTestApp host;
     auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
     // Tool bar backgrounds, arrow and buttons; the tree's image list; the module bar's strip and margin;
-    // the dictionaries' list and dialog pictures; the about box's picture.
-    const UINT used[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 80, 81, 10002};
+    // the summaries' list pictures; the dictionaries' list and dialog pictures; the about box's picture.
+    const UINT used[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 43, 80, 81, 10002};
     for (const UINT index : used)
         for (const int option : {-1, 0, 1}) {
             QPixmap picture;
