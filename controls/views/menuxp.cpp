@@ -267,6 +267,12 @@ public:
         if (QMenu* sub = action->menu()) {
             menu->setActiveAction(action);
             sub->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+            // Opened from the keyboard, a sub-menu has its first item chosen, for Enter and the arrows.
+            for (QAction* item : sub->actions())
+                if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                    sub->setActiveAction(item);
+                    break;
+                }
         } else {
             menu->setActiveAction(action);
             QMetaObject::invokeMethod(menu, [action, menu] { action->activate(QAction::Trigger); menu->close(); },

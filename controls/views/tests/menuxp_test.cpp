@@ -34,6 +34,26 @@ TEST(CMenuXP, MnemonicsFollowTheAmpersandRule)
     EXPECT_EQ(CMenuXP::GetItemText(&menu, 0), "&Otwórz\tCtrl+O");
 }
 
+TEST(CMenuXP, ASubMenuOpenedByItsLetterHasItsFirstItemChosen)
+{
+    QMenu menu;
+    appendCommand(&menu, 30, "&Konwersja");
+    QMenu* schedule = appendPopup(&menu, "&Harmonogram");
+    appendSeparator(schedule);
+    appendCommand(schedule, 31, "Dodaj");
+    appendCommand(schedule, 32, "Usuń");
+    CMenuXP xp;
+    xp.SetWinXPStyle(&menu, nullptr);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_H);
+    ASSERT_TRUE(schedule->isVisible());
+    ASSERT_NE(schedule->activeAction(), nullptr) << "Enter must have an item to start";
+    EXPECT_EQ(commandId(schedule->activeAction()), 31u);
+    schedule->close();
+    menu.close();
+}
+
 TEST(CMenuXP, ItemsAreMeasuredAndDrawnFlat)
 {
     QMenu menu;
