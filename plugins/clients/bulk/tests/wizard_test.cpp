@@ -471,5 +471,36 @@ TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
         << "the second client was not begun";
 }
 
+
+TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPassingClientsOver)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.client(2, db.company("b"), 3, 0);
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    auto& engine = wizard.Engine();
+    engine.m_nOperacja = 0;
+    engine.m_nCzynnosci = daCalculate;
+    engine.m_aKlienci = {1, 2};
+    wizard.setStartId(wpRun);
+    wizard.show();
+
+    // The office's server drops the program's sessions while the first client runs.
+    QTimer::singleShot(0, [&] {
+        db.scalar("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    });
+    wizard.button(QWizard::FinishButton)->click();
+
+    const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().trimmed().toStdString());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Operacja została przerwana: Połączenie z serwerem baz danych zostało przerwane", 0),
+              0u)
+        << joined(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);
+    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
+}
 } // namespace
 } // namespace qx::entara::testing
