@@ -959,6 +959,8 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
         }
         setPage(page, made);
     }
+    // QWizard would start on the lowest page number, which is not the first page of every wizard.
+    setStartId(WizardPages(kind).front());
     connect(this, &QWizard::currentIdChanged, this, [this](int page) { UpdateButtons(page); });
     resize(640, 480);
     // A window the user may size: the placement restores its size as well as its position.

@@ -369,6 +369,16 @@ TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
     EXPECT_NE(taxes.geometry(), left) << "each wizard keeps its own";
 }
 
+// Page numbers do not follow the pages' order: the parameters' page comes after the client list's.
+TEST_F(WizardTest, EachWizardOpensOnItsFirstPage)
+{
+    for (WizardKind kind : {WizardKind::taxes, WizardKind::zus, WizardKind::ledger, WizardKind::parameters}) {
+        CAkcjaWizard wizard(kind, db.host.instance());
+        wizard.show();
+        EXPECT_EQ(wizard.currentId(), WizardPages(kind).front()) << wizard.windowTitle().toStdString();
+    }
+}
+
 // Each wizard as the keyboard meets it: its page holds the focus as it opens, and F1 or "Pomoc" opens
 // the wizard's own topic of the program's help.
 TEST_F(WizardTest, EachWizardTakesTheKeyboardOnItsPageAndAnswersF1WithItsTopic)
