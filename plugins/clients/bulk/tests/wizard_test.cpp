@@ -160,6 +160,20 @@ struct TemporaryProfile {
 
 class WizardTest : public ::testing::Test {
 protected:
+    // Two clients with company databases of their own; the wizard shown on its running page, set to
+    // calculate the first declaration for both.
+    void showCalculationForTwoClients(CAkcjaWizard& wizard)
+    {
+        db.client(1, db.company("a"), 3, 0);
+        db.client(2, db.company("b"), 3, 0);
+        auto& engine = wizard.Engine();
+        engine.m_nOperacja = 0;
+        engine.m_nCzynnosci = daCalculate;
+        engine.m_aKlienci = {1, 2};
+        wizard.setStartId(wpRun);
+        wizard.show();
+    }
+
     BulkDatabase db;
 };
 
@@ -463,15 +477,8 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
 
 TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
 {
-    db.client(1, db.company("a"), 3, 0);
-    db.client(2, db.company("b"), 3, 0);
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-    auto& engine = wizard.Engine();
-    engine.m_nOperacja = 0;
-    engine.m_nCzynnosci = daCalculate;
-    engine.m_aKlienci = {1, 2};
-    wizard.setStartId(wpRun);
-    wizard.show();
+    showCalculationForTwoClients(wizard);
 
     QTimer::singleShot(0, wizard.button(QWizard::CancelButton), &QAbstractButton::click);
     wizard.button(QWizard::FinishButton)->click();
@@ -481,18 +488,10 @@ TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
         << "the second client was not begun";
 }
 
-
 TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPassingClientsOver)
 {
-    db.client(1, db.company("a"), 3, 0);
-    db.client(2, db.company("b"), 3, 0);
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-    auto& engine = wizard.Engine();
-    engine.m_nOperacja = 0;
-    engine.m_nCzynnosci = daCalculate;
-    engine.m_aKlienci = {1, 2};
-    wizard.setStartId(wpRun);
-    wizard.show();
+    showCalculationForTwoClients(wizard);
 
     // The office's server drops the program's sessions while the first client runs.
     QTimer::singleShot(0, [&] {
