@@ -509,6 +509,8 @@ TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPa
               0u)
         << joined(lines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);
+    EXPECT_EQ(list->item(list->count() - 1)->toolTip().toStdString(), lines.back())
+        << "the cause runs past the list's edge; its tip shows all of it";
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
 }
 } // namespace
