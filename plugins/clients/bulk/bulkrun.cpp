@@ -3,6 +3,7 @@
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
+#include "platform/com/com_error.h"
 #include "platform/ado/recordset.h"
 #include "plugins/clients/bulk/timepoints.h"
 #include "plugins/clients/common/tables.h"
@@ -50,13 +51,17 @@ void AddDetail(BulkOperationLog* log, long operation, long client, HRESULT resul
 // A client's part of a run: its heading and the line of the program's start, then each action with
 // its log row and line. A client that could not be prepared runs nothing: each action gets its row
 // and line with the connection's failure, or, given `oneRowUnprepared`, the client gets that one
-// row alone. A client gone from the office gets no lines and no rows.
+// row alone. A client gone from the office gets no lines and no rows; a client the office cannot be
+// asked about (its connection lost) ends the run with the cause, so no client is passed over unseen.
 void RunClient(CAkcja& engine, long client, const std::vector<ClientAction>& actions,
                std::optional<long> oneRowUnprepared, BulkOperationLog* log, RunObserver& observer)
 {
     std::string name;
-    if (FAILED(engine.PodajNazweKlienta(client, name)))
-        return;
+    if (const HRESULT read = engine.PodajNazweKlienta(client, name); FAILED(read)) {
+        if (read == E_NO_CURRENT_RECORD)
+            return;
+        throw com::ComError(read, com::takeErrorInfo());
+    }
     observer.Line({true, name, ""});
     const HRESULT prepared = engine.PrzygotujKlienta(client);
     std::string status = engine.PodajKomunikat();

@@ -812,8 +812,8 @@ public:
         // A failure's text may run over lines; the list shows each line of the run as one.
         const QString label = qs(line.label).simplified(), value = qs(line.value).simplified();
         auto* item = new QListWidgetItem(line.heading ? label : "    " + label + "  " + value, m_lines);
-        // A long cause runs past the list's edge; its tip shows all of it.
-        item->setToolTip(value);
+        // A long cause runs past the list's edge; its tip shows all of it (a stopped run's is its heading).
+        item->setToolTip(line.heading ? label : value);
         if (line.heading) {
             QFont bold = item->font();
             bold.setBold(true);
@@ -959,6 +959,8 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
         }
         setPage(page, made);
     }
+    // QWizard would start on the lowest page number, which is not the first page of every wizard.
+    setStartId(WizardPages(kind).front());
     connect(this, &QWizard::currentIdChanged, this, [this](int page) { UpdateButtons(page); });
     resize(640, 480);
     // A window the user may size: the placement restores its size as well as its position.

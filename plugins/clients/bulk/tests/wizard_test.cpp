@@ -160,6 +160,20 @@ struct TemporaryProfile {
 
 class WizardTest : public ::testing::Test {
 protected:
+    // Two clients with company databases of their own; the wizard shown on its running page, set to
+    // calculate the first declaration for both.
+    void showCalculationForTwoClients(CAkcjaWizard& wizard)
+    {
+        db.client(1, db.company("a"), 3, 0);
+        db.client(2, db.company("b"), 3, 0);
+        auto& engine = wizard.Engine();
+        engine.m_nOperacja = 0;
+        engine.m_nCzynnosci = daCalculate;
+        engine.m_aKlienci = {1, 2};
+        wizard.setStartId(wpRun);
+        wizard.show();
+    }
+
     BulkDatabase db;
 };
 
@@ -369,6 +383,16 @@ TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
     EXPECT_NE(taxes.geometry(), left) << "each wizard keeps its own";
 }
 
+// Page numbers do not follow the pages' order: the parameters' page comes after the client list's.
+TEST_F(WizardTest, EachWizardOpensOnItsFirstPage)
+{
+    for (WizardKind kind : {WizardKind::taxes, WizardKind::zus, WizardKind::ledger, WizardKind::parameters}) {
+        CAkcjaWizard wizard(kind, db.host.instance());
+        wizard.show();
+        EXPECT_EQ(wizard.currentId(), WizardPages(kind).front()) << wizard.windowTitle().toStdString();
+    }
+}
+
 // Each wizard as the keyboard meets it: its page holds the focus as it opens, and F1 or "Pomoc" opens
 // the wizard's own topic of the program's help.
 TEST_F(WizardTest, EachWizardTakesTheKeyboardOnItsPageAndAnswersF1WithItsTopic)
@@ -453,15 +477,8 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
 
 TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
 {
-    db.client(1, db.company("a"), 3, 0);
-    db.client(2, db.company("b"), 3, 0);
     CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
-    auto& engine = wizard.Engine();
-    engine.m_nOperacja = 0;
-    engine.m_nCzynnosci = daCalculate;
-    engine.m_aKlienci = {1, 2};
-    wizard.setStartId(wpRun);
-    wizard.show();
+    showCalculationForTwoClients(wizard);
 
     QTimer::singleShot(0, wizard.button(QWizard::CancelButton), &QAbstractButton::click);
     wizard.button(QWizard::FinishButton)->click();
@@ -471,5 +488,30 @@ TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
         << "the second client was not begun";
 }
 
+TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPassingClientsOver)
+{
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    showCalculationForTwoClients(wizard);
+
+    // The office's server drops the program's sessions while the first client runs.
+    QTimer::singleShot(0, [&] {
+        db.scalar("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    });
+    wizard.button(QWizard::FinishButton)->click();
+
+    const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().trimmed().toStdString());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Operacja została przerwana: Połączenie z serwerem baz danych zostało przerwane", 0),
+              0u)
+        << joined(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);
+    EXPECT_EQ(list->item(list->count() - 1)->toolTip().toStdString(), lines.back())
+        << "the cause runs past the list's edge; its tip shows all of it";
+    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
+}
 } // namespace
 } // namespace qx::entara::testing
