@@ -17,6 +17,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
 
 #include <mutex>
 
@@ -340,6 +341,42 @@ bool CFlgDialog::onCmdMsg(qx::ui::CommandMessage& message)
     return handled;
 }
 
+namespace {
+
+// Ctrl+Tab and Ctrl+PgDn go to the next tab of the window's tab control, Ctrl+Shift+Tab and
+// Ctrl+PgUp to the one before, as in a property sheet: Tab goes round, the page keys stop at the
+// ends. False when the window has no tab control to step.
+bool stepTabs(QWidget& window, const QKeyEvent& key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab && key.key() != Qt::Key_PageDown && key.key() != Qt::Key_PageUp)
+        return false;
+    QTabBar* tabs = nullptr;
+    for (QWidget* control : qx::ui::childWindows(&window))
+        if (auto* bar = qobject_cast<QTabBar*>(control); bar && bar->isVisible() && bar->isEnabled() && bar->count() > 1) {
+            tabs = bar;
+            break;
+        }
+    if (!tabs)
+        return false;
+    const bool back = key.key() == Qt::Key_PageUp || key.key() == Qt::Key_Backtab ||
+                      (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    const int count = tabs->count();
+    for (int step = 1, index = tabs->currentIndex(); step < count; ++step) {
+        index += back ? -1 : 1;
+        if (!tab && (index < 0 || index >= count))
+            break;
+        index = (index + count) % count;
+        if (tabs->isTabEnabled(index)) {
+            tabs->setCurrentIndex(index);
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool CFlgDialog::preTranslateMessage(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -350,6 +387,8 @@ bool CFlgDialog::preTranslateMessage(QEvent* event)
         ToggleErrorsWnd();
         return true;
     }
+    if (isWindow() && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && stepTabs(*this, *key))
+        return true;
     // F1 asks for the window's help as its "Pomoc" button does; a dialog placed inside another
     // window leaves the key to that window.
     if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier && isWindow()) {

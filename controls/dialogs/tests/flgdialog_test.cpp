@@ -19,6 +19,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 
 #include <algorithm>
 #include <fstream>
@@ -42,6 +43,9 @@ void registerTestTemplates()
     qx::ui::DialogTemplate unknown = fixtureTemplate();
     unknown.items.push_back({"vel_nieznana", "", 300, {1, 1, 5, 5}, WS_CHILD});
     RegisterDialogTemplate("IDD_TEST_UNKNOWN", unknown);
+    qx::ui::DialogTemplate tabbed = fixtureTemplate();
+    tabbed.items.push_back({"SysTabControl32", "", 310, {1, 1, 150, 12}, WS_CHILD | WS_VISIBLE});
+    RegisterDialogTemplate("IDD_TEST_TABS", tabbed);
 }
 
 // A library control with a read-only state of its own (as grid containers have).
@@ -283,6 +287,31 @@ TEST(FlgDialog, YesWithInvalidDataKeepsTheDialogOpen)
         click(d.item(IDCANCEL));
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(FlgDialog, CtrlTabAndCtrlPageKeysStepTheTabsAsInAPropertySheet)
+{
+    TestDialog dialog("IDD_TEST_TABS");
+    std::vector<int> shown;
+    runModal(dialog, [&](CFlgDialog& d) {
+        auto* tabs = qobject_cast<QTabBar*>(d.item(310));
+        ASSERT_NE(tabs, nullptr);
+        for (const char* text : {"Zadanie", "Harmonogram", "Uwagi"})
+            tabs->addTab(text);
+        QWidget* edit = d.item(ID_EDIT);
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Tab, Qt::ControlModifier},      {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_Tab, Qt::ControlModifier},      {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_PageUp, Qt::ControlModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(edit, static_cast<Qt::Key>(key), modifiers);
+            shown.push_back(tabs->currentIndex());
+        }
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    // Tab goes round past the last tab; the page keys stop at the ends.
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1, 0, 0, 0}));
 }
 
 TEST(FlgDialog, DisabledCancelKeepsTheDialogOnEscape)
