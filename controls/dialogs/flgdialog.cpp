@@ -344,12 +344,12 @@ bool CFlgDialog::onCmdMsg(qx::ui::CommandMessage& message)
 namespace {
 
 // Ctrl+Tab and Ctrl+PgDn go to the next tab of the window's tab control, Ctrl+Shift+Tab and
-// Ctrl+PgUp to the one before, as in a property sheet: Tab goes round, the page keys stop at the
-// ends. False when the window has no tab control to step.
+// Ctrl+PgUp to the one before, round past the ends, as the framework's property sheets step their
+// pages. False when the window has no tab control to step.
 bool stepTabs(QWidget& window, const QKeyEvent& key)
 {
-    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
-    if (!tab && key.key() != Qt::Key_PageDown && key.key() != Qt::Key_PageUp)
+    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab && key.key() != Qt::Key_PageDown &&
+        key.key() != Qt::Key_PageUp)
         return false;
     QTabBar* tabs = nullptr;
     for (QWidget* control : qx::ui::childWindows(&window))
@@ -363,10 +363,7 @@ bool stepTabs(QWidget& window, const QKeyEvent& key)
                       (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
     const int count = tabs->count();
     for (int step = 1, index = tabs->currentIndex(); step < count; ++step) {
-        index += back ? -1 : 1;
-        if (!tab && (index < 0 || index >= count))
-            break;
-        index = (index + count) % count;
+        index = (index + (back ? count - 1 : 1)) % count;
         if (tabs->isTabEnabled(index)) {
             tabs->setCurrentIndex(index);
             break;

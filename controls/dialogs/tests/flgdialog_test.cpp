@@ -310,8 +310,8 @@ TEST(FlgDialog, CtrlTabAndCtrlPageKeysStepTheTabsAsInAPropertySheet)
         }
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    // Tab goes round past the last tab; the page keys stop at the ends.
-    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1, 0, 0, 0}));
+    // Round past the ends either way, as the framework's property sheets go.
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1, 0, 2, 1}));
 }
 
 TEST(FlgDialog, DisabledCancelKeepsTheDialogOnEscape)
