@@ -1,5 +1,6 @@
 #include "login/backup/leftovers.h"
 
+#include "dbman/core/damaged.h"
 #include "interfaces/office.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
@@ -31,13 +32,18 @@ struct RunKind {
 };
 constexpr RunKind kRestore{"przerwaną dearchiwizację", "przerwanej dearchiwizacji"};
 constexpr RunKind kCopy{"przerwane kopiowanie podmiotu", "przerwanym kopiowaniu podmiotu"};
+constexpr RunKind kFailedUpgrade{"nieudaną aktualizację podmiotu", "nieudanej aktualizacji podmiotu"};
 
-std::string databaseSentence(const std::string& name, const std::string& failure, const RunKind& run)
+std::string databaseSentence(const dbsrv::AbandonedDatabase& left, const RunKind& run)
 {
-    if (failure.empty())
-        return "Usunięto bazę danych " + base::inQuotes(name) + " pozostawioną przez " + run.byRun + ".";
-    return "Baza danych " + base::inQuotes(name) + " pozostała po " + run.afterRun + " i nie można jej usunąć: " +
-           failure + "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.";
+    const std::string name = base::inQuotes(left.name);
+    if (left.inUse)
+        return "Baza danych " + name + " pozostała po " + run.afterRun +
+               ", lecz ktoś z niej korzysta; zostanie usunięta, gdy nikt nie będzie z niej korzystał.";
+    if (left.failure.empty())
+        return "Usunięto bazę danych " + name + " pozostawioną przez " + run.byRun + ".";
+    return "Baza danych " + name + " pozostała po " + run.afterRun + " i nie można jej usunąć: " + left.failure +
+           "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.";
 }
 
 void append(std::vector<std::string>& to, std::vector<std::string> more)
@@ -73,18 +79,20 @@ std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Con
         const auto lock = dbsrv::ExclusiveLock::tryTake(server, RestoreLockName(entry.name));
         if (!lock || (unmarked && !dbsrv::otherSessions(*server, entry.name).empty()))
             continue;
-        std::string failure;
+        dbsrv::AbandonedDatabase left{entry.name, false, {}};
         try {
             // A tool of the killed restore may still be at work in it.
             dbsrv::terminateSessions(*server, entry.name);
             dbsrv::dropDatabase(*server, entry.name);
         } catch (const std::exception& e) {
-            failure = e.what();
+            left.failure = e.what();
         }
-        sentences.push_back(databaseSentence(entry.name, failure, kRestore));
+        sentences.push_back(databaseSentence(left, kRestore));
     }
     for (const auto& copy : dbsrv::removeAbandonedCopies(server))
-        sentences.push_back(databaseSentence(copy.name, copy.failure, kCopy));
+        sentences.push_back(databaseSentence(copy, kCopy));
+    for (const auto& damaged : dbman::removeAbandonedDamaged(server))
+        sentences.push_back(databaseSentence(damaged, kFailedUpgrade));
     return sentences;
 }
 

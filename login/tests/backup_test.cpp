@@ -1,13 +1,16 @@
 // The backup manager on the test run's server: dump, archive, restore, their refusals and their abort.
 
 #include "login/archive/compression_job.h"
+#include "dbman/core/damaged.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
+#include "login/backup/leftovers.h"
 #include "login_fixture.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gmock/gmock.h>
@@ -469,6 +472,45 @@ TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
     DbBackupManager::UpdateBackupInfo(login_, company.name(), "Nowak Anna");
     EXPECT_EQ(company.scalar("SELECT pdp_ArchUzytkOst FROM pd_Parametr"), "Nowak Anna");
     EXPECT_EQ(company.scalar("SELECT CASE WHEN pdp_ArchDataOst > now() - interval '1 hour' THEN 'tak' END FROM pd_Parametr"), "tak");
+}
+
+// A database a failed upgrade set aside, as this version marks it or as earlier ones named it, goes
+// once nobody is on it, and the sweep says what it did; a company database that only ends alike stays.
+TEST(Leftovers, ADamagedDatabaseGoesOnceNobodyIsOnItInEitherFormAndTheSweepSaysSo)
+{
+    const auto server = dbsrv::testing::serverConnection();
+    const std::string base = dbsrv::testing::uniqueName("Firma");
+    // A session's advisory locks are its own again: each name is held by a session of its own.
+    auto marked = dbman::damagedName(dbsrv::testing::serverConnection(), base);
+    auto earlier = dbman::damagedName(dbsrv::testing::serverConnection(), base);
+    const std::string company = base + "_2-uszkodzona";
+    const dbsrv::testing::DropAtEnd drop({marked.first, earlier.first, company});
+    const struct {
+        const std::string& name;
+        const char* comment;
+    } databases[] = {{marked.first, dbman::kDamagedComment},
+                     {earlier.first, R"j({"velqvpdm":"true","nazwa":"Firma (uszkodzona)","dbver":"1.0"})j"},
+                     {company, R"({"velqvpdm":"true","nazwa":"Firma uszkodzona","dbver":"1.0"})"}};
+    for (const auto& database : databases) {
+        dbsrv::createDatabase(*server, database.name);
+        dbsrv::setDatabaseComment(*server, database.name, database.comment);
+    }
+    const auto onIt = dbsrv::testing::connectTo(marked.first);
+    // Held until now against the sweeps of the programs beside this one.
+    std::optional<dbsrv::ExclusiveLock> held[] = {std::move(marked.second), std::move(earlier.second)};
+    for (auto& lock : held)
+        lock.reset();
+
+    const std::vector<std::string> said = RemoveAbandonedDatabases(server);
+    EXPECT_THAT(said, ::testing::Contains("Baza danych „" + marked.first +
+                                          "” pozostała po nieudanej aktualizacji podmiotu, lecz ktoś z niej korzysta; "
+                                          "zostanie usunięta, gdy nikt nie będzie z niej korzystał."));
+    EXPECT_THAT(said, ::testing::Contains("Usunięto bazę danych „" + earlier.first +
+                                          "” pozostawioną przez nieudaną aktualizację podmiotu."));
+    EXPECT_THAT(said, ::testing::Each(::testing::Not(HasSubstr(company))));
+    EXPECT_TRUE(dbsrv::databaseExists(*server, marked.first));
+    EXPECT_FALSE(dbsrv::databaseExists(*server, earlier.first));
+    EXPECT_TRUE(dbsrv::databaseExists(*server, company));
 }
 
 TEST(BackupFolders, EachNewWorkingFolderReplacesTheLastAndTheManagerTakesItsOwnAway)
