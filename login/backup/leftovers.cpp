@@ -7,6 +7,7 @@
 #include "platform/base/files.h"
 #include "platform/base/format.h"
 #include "platform/base/workfolder.h"
+#include "platform/com/com_error.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
@@ -133,6 +134,28 @@ HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_
         if (FAILED(hr = log->DodajSzczegol(operation, kOfficeDatabaseClient, sentence.c_str())))
             return hr;
     return S_OK;
+}
+
+std::vector<std::string> SweptLeftovers::Told() const
+{
+    std::vector<std::string> told = removed;
+    if (FAILED(logged))
+        told.push_back("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych "
+                       "operacji: " + com::errorText(logged));
+    return told;
+}
+
+SweptLeftovers RecordLeftovers(std::vector<std::string> removed, const std::shared_ptr<ado::Connection>& office,
+                               long userId)
+{
+    const HRESULT logged = LogLeftovers(removed, office, userId);
+    return {std::move(removed), logged};
+}
+
+SweptLeftovers SweepLeftovers(const std::shared_ptr<ado::Connection>& server,
+                              const std::shared_ptr<ado::Connection>& office, long userId)
+{
+    return RecordLeftovers(RemoveLeftovers(server), office, userId);
 }
 
 } // namespace qx::login

@@ -42,4 +42,19 @@ inline constexpr const char* kLeftoversOperation = "Usunięcie pozostałości pr
 HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_ptr<ado::Connection>& office,
                      long userId);
 
+// What a sweep removed, or found and left with why, and the operation log's answer.
+struct SweptLeftovers {
+    std::vector<std::string> removed;
+    HRESULT logged = S_OK;
+    // The sentences to tell: the removals and, when the log could not take them, why, last.
+    std::vector<std::string> Told() const;
+};
+// The sentences written into the office's operation log (LogLeftovers).
+SweptLeftovers RecordLeftovers(std::vector<std::string> removed, const std::shared_ptr<ado::Connection>& office,
+                               long userId);
+// The sweep of every run, at start-up, before scheduled and complex runs and before every single
+// backup and restore: RemoveLeftovers on `server`, recorded in the office's operation log.
+SweptLeftovers SweepLeftovers(const std::shared_ptr<ado::Connection>& server,
+                              const std::shared_ptr<ado::Connection>& office, long userId);
+
 } // namespace qx::login

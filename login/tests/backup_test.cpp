@@ -30,7 +30,12 @@ using ::testing::HasSubstr;
 
 class RecordedEvents : public BackupEvents {
 public:
-    void Message(const std::string& text) override { messages.push_back(text); }
+    void Message(const std::string& text) override
+    {
+        messages.push_back(text);
+        if (onMessage)
+            onMessage(text);
+    }
     void PercentComplete(long percent) override
     {
         ++percents;
@@ -44,6 +49,7 @@ public:
     std::atomic<int> percents{0};
     int started = 0, completed = 0;
     std::function<void(long)> onPercent;
+    std::function<void(const std::string&)> onMessage;
 };
 
 // A folder of one test, removed at its end.
@@ -464,6 +470,56 @@ TEST_F(Backups, AnArchiveFolderThatCannotTakeTheVolumesIsNamed)
     const std::string text = failureText([&] { manager_.Backup(login_, source_.name(), (blocked / "kopia").string(), ""); });
     EXPECT_THAT(text, HasSubstr("plik")) << "before the dump, not after it";
     EXPECT_TRUE(events_.messages.empty());
+}
+
+// What runs left on the server, their lock free and nobody on it, goes with a single backup as with
+// a single restore, each said: a restore's staging database, a copy an upgrade cut short, a database
+// a failed upgrade set aside.
+TEST_F(Backups, ASingleBackupAndRestoreRemoveWhatRunsLeftOnTheServerAndSaySo)
+{
+    const auto server = dbsrv::testing::serverConnection();
+    const auto holder = dbsrv::testing::serverConnection();
+    const std::string restored = source_.name() + "_odtworzona";
+    dbsrv::testing::DropAtEnd dropRestored({restored});
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "backup" : "restore");
+        const std::string base = dbsrv::testing::uniqueName("Pozostawiona");
+        auto copy = dbsrv::heldFreeName(holder, base + "-kopia", "-tworzona",
+                                        [](std::string_view name) { return "kopiowanie:" + std::string(name); });
+        auto staging = dbsrv::heldFreeName(holder, base, kRestoreStagingSuffix, RestoreLockName);
+        auto damaged = dbman::damagedName(holder, base);
+        const dbsrv::testing::DropAtEnd drop({copy.first, staging.first, damaged.first});
+        dbsrv::createDatabase(*server, copy.first);
+        dbsrv::createDatabase(*server, staging.first);
+        dbsrv::setDatabaseComment(*server, staging.first, kRestoreStagingComment);
+        dbsrv::createDatabase(*server, damaged.first);
+        dbsrv::setDatabaseComment(*server, damaged.first, dbman::kDamagedComment);
+        // Programs beside this one sweep the server too: the runs' locks go only as this one sets to work.
+        std::optional<dbsrv::ExclusiveLock> held[] = {std::move(copy.second), std::move(staging.second),
+                                                      std::move(damaged.second)};
+        events_.onMessage = [&](const std::string&) {
+            for (auto& lock : held)
+                lock.reset();
+        };
+        events_.messages.clear();
+        if (backup)
+            manager_.BackupArchive(login_, source_.name(), archive("kopia"), "");
+        else
+            manager_.RestoreArchive(login_, restored, archive("kopia.iar"), "");
+        events_.onMessage = nullptr;
+        // Every upgrade beside this program sweeps copies cut short too: the copy is gone, whoever took it.
+        EXPECT_FALSE(dbsrv::databaseExists(*server, copy.first));
+        const struct {
+            const std::string& name;
+            const char* byRun;
+        } leftovers[] = {{staging.first, "przerwaną dearchiwizację"}, {damaged.first, "nieudaną aktualizację podmiotu"}};
+        for (const auto& left : leftovers) {
+            EXPECT_FALSE(dbsrv::databaseExists(*server, left.name)) << left.name;
+            EXPECT_THAT(events_.messages, ::testing::Contains("Usunięto bazę danych „" + left.name +
+                                                              "” pozostawioną przez " + left.byRun + "."));
+        }
+    }
+    EXPECT_EQ(contents(restored), contents(source_.name()));
 }
 
 TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
