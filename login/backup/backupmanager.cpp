@@ -256,8 +256,10 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
         params.streamName = archiveName_ + kDumpExtension;
         params.streamSizeHint = dump.expectedSize();
         ThrowIfStopped();
-        archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
-        PublishArchive(staging);
+        NamingTheArchive(staging, [&] {
+            archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
+            PublishArchive(staging);
+        });
     });
     events_.Message("Kompresja zakończona poprawnie");
 }
@@ -316,15 +318,33 @@ void DbBackupManager::Compress(bool compress)
         archive::ArchiveParams params = PackingParams(staging);
         params.patterns = {DumpFile().filename().string()};
         ThrowIfStopped();
-        archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
-                                 &job_);
-        PublishArchive(staging);
+        NamingTheArchive(staging, [&] {
+            archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
+                                     kPollInterval, &job_);
+            PublishArchive(staging);
+        });
         events_.Message("Kompresja zakończona poprawnie");
     } else {
         const fs::path name = archiveName_ + archiveExtension_;
-        moveFile(DumpFile(), staging.path() / name);
-        base::publishFile(staging.path() / name, archiveFolder_ / name, replace);
+        NamingTheArchive(staging, [&] {
+            moveFile(DumpFile(), staging.path() / name);
+            base::publishFile(staging.path() / name, archiveFolder_ / name, replace);
+        });
         events_.Message("Kopiowanie zakończone poprawnie");
+    }
+}
+
+void DbBackupManager::NamingTheArchive(const base::WorkFolder& staging, const std::function<void()>& writing) const
+{
+    try {
+        writing();
+    } catch (const base::Error& failure) {
+        std::string text = failure.what();
+        const std::string hidden = staging.path().string();
+        const std::string shown = archiveFolder_.string();
+        for (auto at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at + shown.size()))
+            text.replace(at, hidden.size(), shown);
+        throw base::Error(failure.hr(), text);
     }
 }
 

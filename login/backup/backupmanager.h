@@ -125,6 +125,9 @@ private:
     // Gives the volumes written in `staging` their final names, the first volume last, so that an
     // archive under its name is always whole.
     void PublishArchive(const base::WorkFolder& staging) const;
+    // Runs the writing of the archive's files into `staging`; its failure names them in the archive's
+    // folder, where the user chose them, never in the hidden folder they are written in first.
+    void NamingTheArchive(const base::WorkFolder& staging, const std::function<void()>& writing) const;
     // Says what was removed of what killed runs left, and writes it in the office's operation log.
     void Report(std::vector<std::string> removed);
     // What killed runs left, wherever the program worked and on the server, goes before the work.

@@ -8,6 +8,7 @@
 #include "login_fixture.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/base/testing/file_size_limit.h"
 #include "platform/base/error.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/sessions.h"
@@ -520,6 +521,24 @@ TEST_F(Backups, ASingleBackupAndRestoreRemoveWhatRunsLeftOnTheServerAndSaySo)
         }
     }
     EXPECT_EQ(contents(restored), contents(source_.name()));
+}
+
+// The volume that does not fit is named where the user chose the archive, not in the hidden folder
+// it is written in first, and nothing of it stays.
+TEST_F(Backups, ADiskThatFillsNamesTheArchiveTheUserChoseAndLeavesNothing)
+{
+    for (const std::uint32_t sectors : {0u, 40u}) {
+        SCOPED_TRACE(sectors);
+        manager_.PutMaxSectorsPerVolume(sectors);
+        std::string text;
+        {
+            const base::testing::FileSizeLimit full(4000);
+            text = failureText([&] { manager_.BackupArchive(login_, source_.name(), archive("pelny"), ""); });
+        }
+        EXPECT_THAT(text, HasSubstr(archive("pelny.i"))) << "the archive the user chose is named";
+        EXPECT_THAT(text, ::testing::Not(HasSubstr(".qx-zapis-")));
+        EXPECT_TRUE(fs::is_empty(archives_.path()));
+    }
 }
 
 TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
