@@ -1,5 +1,6 @@
 #include "controls/core/state.h"
 
+#include "platform/com/interface_table.h"
 #include "platform/ui/creationhook.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,6 +36,14 @@ _PLD_THREAD_STATE* PldGetThreadState()
 {
     thread_local ThreadStateOwner owner;
     return &owner.state;
+}
+
+qx::com::ComPtr<IFlgInstance> PldHostInstance()
+{
+    const std::uint32_t cookie = PldGetProcessState()->m_dwGitCookie;
+    qx::com::ComPtr<IFlgInstance> instance;
+    if (cookie != 0) qx::com::interfaceTable().GetInterfaceFromGlobal(cookie, IFlgInstance::iid, instance.putVoid());
+    return instance;
 }
 
 } // namespace qx::controls

@@ -3,6 +3,8 @@
 // thread that uses it (its window-creation hook and its shared tooltip window).
 
 #include "controls/core/export.h"
+#include "interfaces/host.h"
+#include "platform/com/com_ptr.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,5 +39,8 @@ struct QV_EXPORT _PLD_THREAD_STATE {
 QV_EXPORT _PLD_PROCESS_STATE* PldGetProcessState();
 // The calling thread's object, created on the thread's first call and freed at thread exit.
 QV_EXPORT _PLD_THREAD_STATE* PldGetThreadState();
+// The host's instance object from the interface table (the process state's cookie), for a module
+// that was given none; empty when the host registered none.
+QV_EXPORT qx::com::ComPtr<IFlgInstance> PldHostInstance();
 
 } // namespace qx::controls

@@ -289,7 +289,9 @@ HRESULT DbValidator::runSteps(const UpgradeRequest& request, std::size_t from, c
             events_.message("Przywracanie podmiotu...");
             std::string outcome = "Przywrócenie podmiotu powiodło się.";
             try {
-                restoreFromCopy(copy, request.dbName);
+                // The damaged database that stays is told with the outcome.
+                if (const auto left = restoreFromCopy(copy, request.dbName))
+                    outcome += "\n" + *left;
             } catch (const std::exception& restoreFailure) {
                 outcome = "Przywrócenie podmiotu nie udało się.";
                 writeLog(std::string(restoreFailure.what()) + "\n");

@@ -1,5 +1,6 @@
 #include "dbman/objects/validator.h"
 
+#include "dbman/core/damaged.h"
 #include "dbman/core/properties.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
@@ -112,39 +113,40 @@ void DbValidator::copyDatabase(std::string_view source, std::string_view target,
     events_.percentComplete(100);
 }
 
-void DbValidator::restoreFromCopy(std::string_view copy, std::string_view database)
+std::optional<std::string> DbValidator::restoreFromCopy(std::string_view copy, std::string_view database)
 {
     auto& conn = connection();
     const auto properties = readProperties(conn, database);
     const auto companyName = properties ? properties->text(kNameProperty) : std::nullopt;
     dbsrv::useDatabase(conn, "master");
     dbsrv::terminateSessions(conn, database);
-    const std::string aside =
-        makeUniqueDbName(std::string(dbsrv::shortenedName(database, dbsrv::kMaxDatabaseNameBytes - 12)) + "-uszkodzona");
-    // The swap and the name go together: cut short anywhere, the database stays as it was.
-    conn.beginTrans();
-    try {
-        dbsrv::renameDatabase(conn, database, aside);
-        dbsrv::renameDatabase(conn, copy, database);
-        if (companyName) {
-            setPdmName(database, *companyName);
-            setPdmName(aside, *companyName + " (uszkodzona)"); // should it outlive its drop below
-        }
-        conn.commitTrans();
-    } catch (...) {
+    std::optional<std::string> left;
+    {
+        // Held until it is dropped, so that no sweep takes it meanwhile.
+        const auto [aside, held] = damagedName(conn.shared_from_this(), database);
+        // The swap and the names go together: cut short anywhere, the database stays as it was, and
+        // the damaged one never passes for a company database.
+        conn.beginTrans();
         try {
-            conn.rollbackTrans();
-        } catch (const std::exception&) {
-            // a lost session has rolled back already
+            dbsrv::renameDatabase(conn, database, aside);
+            dbsrv::setDatabaseComment(conn, aside, kDamagedComment);
+            dbsrv::renameDatabase(conn, copy, database);
+            if (companyName)
+                setPdmName(database, *companyName);
+            conn.commitTrans();
+        } catch (...) {
+            try {
+                conn.rollbackTrans();
+            } catch (const std::exception&) {
+                // a lost session has rolled back already
+            }
+            throw;
         }
-        throw;
-    }
-    try {
-        dbsrv::dropDatabase(conn, aside);
-    } catch (const std::exception&) {
-        // the database stands restored; the damaged one stays aside under its own name
+        events_.message("Usuwanie uszkodzonej bazy danych...");
+        left = dropDamaged(conn, aside);
     }
     dbsrv::useDatabase(conn, database);
+    return left;
 }
 
 } // namespace qx::dbman

@@ -59,8 +59,9 @@ public:
     void copyDatabase(std::string_view source, std::string_view target, std::string_view companyNameOfCopy);
     // Puts the copy back under the database's own name, keeping the company name of the database; the
     // copy is used up and the connection ends on the restored database. The damaged database is set
-    // aside, never lost, until the copy stands in its place.
-    void restoreFromCopy(std::string_view copy, std::string_view database);
+    // aside, never lost, until the copy stands in its place, then dropped unless someone is on it:
+    // why it stays, when it does.
+    std::optional<std::string> restoreFromCopy(std::string_view copy, std::string_view database);
 
 private:
     // Drops the copies that upgrades cut short left on the server, and names them; names too a copy

@@ -22,7 +22,12 @@ using dbsrv::testing::uniqueName;
 
 class RecordingEvents : public DbEvents {
 public:
-    void message(const std::string& text) override { log.push_back(text); }
+    void message(const std::string& text) override
+    {
+        log.push_back(text);
+        if (onMessage)
+            onMessage(text);
+    }
     void percentComplete(long percent) override { percents.push_back(percent); }
     void secondPercentComplete(long percent) override { secondPercents.push_back(percent); }
     void processStarted() override
@@ -46,6 +51,7 @@ public:
     int completed = 0;
     long answer = 7;
     std::function<void()> onProcessStarted;
+    std::function<void(const std::string&)> onMessage;
 };
 
 // One value of the first row of a query.

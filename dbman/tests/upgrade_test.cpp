@@ -1,3 +1,4 @@
+#include "dbman/core/damaged.h"
 #include "dbman/core/properties.h"
 #include "dbman/core/results.h"
 #include "dbman/objects/creator.h"
@@ -304,9 +305,11 @@ protected:
     };
 
     // Whether the child reached the point (or `killWhen` held, polled while the child runs); it is
-    // killed either way, `afterKill` runs, and the child's sessions are waited out.
+    // killed either way (after `beforeKill`, when it reached the point), `afterKill` runs, and the
+    // child's sessions are waited out.
     bool upgradeKilledAt(const KillPoint& point, const VersionedSchema& schema,
-                         const std::function<bool()>& killWhen = {}, const std::function<void()>& afterKill = {})
+                         const std::function<bool()>& killWhen = {}, const std::function<void()>& afterKill = {},
+                         const std::function<void()>& beforeKill = {})
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -332,6 +335,8 @@ protected:
         char signal = 0;
         const bool reached = child > 0 && (killWhen ? runsUntil(child, killWhen) : ::read(fds[0], &signal, 1) == 1);
         ::close(fds[0]);
+        if (reached && beforeKill)
+            beforeKill();
         if (child > 0) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
@@ -514,6 +519,51 @@ TEST_F(KilledUpgrade, ACopyCutShortIsRemovedAndNamedByTheNextUpgrade)
     EXPECT_EQ(property(name_, "dbver"), "1.2");
 }
 
+// The damaged database set aside as the copy takes its place: what the sweeps of what runs left said
+// of it, until it went. Programs beside this one sweep the server too, and may take it first.
+std::vector<dbsrv::AbandonedDatabase> sweptUntilGone(ado::Connection& server, const std::string& damaged)
+{
+    std::vector<dbsrv::AbandonedDatabase> said;
+    for (int sweep = 0; sweep < 3000 && dbsrv::databaseExists(server, damaged); ++sweep) {
+        for (const auto& left : removeAbandonedDamaged(server.shared_from_this()))
+            if (left.name == damaged)
+                said.push_back(left);
+        ::usleep(10000);
+    }
+    return said;
+}
+
+const VersionedSchema kFailingLastStep({kScripts[0], kScripts[1], {"003_zly.sql", "ALTER TABLE t DROP KOLUMNA kwota;"}},
+                                       kVersions);
+
+// Someone on the damaged database as the copy takes its place: it is not dropped under them, the
+// upgrade says so, and the next sweep once nobody is on it removes it.
+TEST_F(Upgrade, ADamagedDatabaseSomeoneIsOnStaysAndTheUpgradeSaysSo)
+{
+    const std::string damaged = name_ + "-uszkodzona";
+    const DropAtEnd dropDamaged({damaged});
+    std::shared_ptr<ado::Connection> onIt;
+    events_.onMessage = [&](const std::string& text) {
+        if (text == "Usuwanie uszkodzonej bazy danych...")
+            onIt = connectTo(damaged);
+    };
+    EXPECT_EQ(upgrade(kFailingLastStep), kUpgradeFailed);
+    const std::string stays = "Uszkodzonej bazy danych „" + damaged + "” nie usunięto, ponieważ ktoś z niej korzysta";
+    EXPECT_THAT(errorText_, HasSubstr("Przywrócenie podmiotu powiodło się.\n" + stays));
+    EXPECT_THAT(events_.log, ::testing::Contains(HasSubstr(stays)));
+    const auto log = report();
+    ASSERT_TRUE(log);
+    EXPECT_THAT(*log, HasSubstr(stays));
+    EXPECT_EQ(property(name_, "dbver"), "1.0") << "the copy stands in the database's place";
+    EXPECT_EQ(dbsrv::databaseComment(*server_, damaged), kDamagedComment) << "no company database";
+
+    ASSERT_TRUE(onIt);
+    onIt.reset();
+    for (const auto& said : sweptUntilGone(*server_, damaged))
+        EXPECT_TRUE(said.inUse || said.failure.empty()) << said.failure;
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, damaged));
+}
+
 // A copy an earlier version left without its description is named, not removed: nothing tells it
 // from a database the user named so.
 TEST_F(Upgrade, ACopyWithoutItsDescriptionIsNamedAndKept)
@@ -525,6 +575,39 @@ TEST_F(Upgrade, ACopyWithoutItsDescriptionIsNamedAndKept)
                                       "aktualizację. Można ją usunąć poleceniem DROP DATABASE na serwerze."));
     EXPECT_FALSE(dbsrv::databaseComment(*server_, copy_));
     EXPECT_EQ(property(copy_ + "_1", "nazwa"), "Firma Nowak (kopia z wersji 1.0)");
+}
+
+// Killed once the copy stands in the database's place: the damaged database it leaves aside passes
+// for no company, stays while someone is on it and goes with the next sweep after.
+TEST_F(KilledUpgrade, ADamagedDatabaseAKillLeavesAsideIsNoCompanyAndGoesWithTheNextSweep)
+{
+    const std::string damaged = name_ + "-uszkodzona";
+    const DropAtEnd dropDamaged({damaged});
+    // On it before the kill: no sweep of the programs beside this one drops it under the test.
+    std::shared_ptr<ado::Connection> onIt;
+    ASSERT_TRUE(upgradeKilledAt({"Usuwanie uszkodzonej bazy danych...", 1}, kFailingLastStep, {}, {},
+                                [&] { onIt = connectTo(damaged); }));
+    EXPECT_EQ(property(name_, "dbver"), "1.0");
+    EXPECT_EQ(property(name_, "nazwa"), "Firma Nowak");
+    EXPECT_EQ(inCompany("SELECT count(*) FROM t"), "2");
+    EXPECT_EQ(dbsrv::databaseComment(*server_, damaged), kDamagedComment);
+    EXPECT_FALSE(readProperties(*server_, damaged)) << "listed as no company database";
+
+    // Once the killed program's session has let it go, a sweep names it and leaves it to its user.
+    std::vector<dbsrv::AbandonedDatabase> said;
+    for (int sweep = 0; sweep < 3000 && said.empty(); ++sweep, ::usleep(10000))
+        for (const auto& left : removeAbandonedDamaged(server_))
+            if (left.name == damaged)
+                said.push_back(left);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said.front().inUse);
+    EXPECT_TRUE(dbsrv::databaseExists(*server_, damaged));
+
+    onIt.reset();
+    for (const auto& left : sweptUntilGone(*server_, damaged))
+        EXPECT_TRUE(left.inUse || left.failure.empty()) << left.failure;
+    EXPECT_FALSE(dbsrv::databaseExists(*server_, damaged));
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
 }
 
 TEST_F(KilledUpgrade, ObjectsThatCannotComeBackAreReportedOnceAndKeptUntilTheyCan)

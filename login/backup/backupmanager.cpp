@@ -108,21 +108,38 @@ bool DbBackupManager::Confirm(const std::string& title, const std::string& text)
     return interactive_ && question_ && question_(title, text);
 }
 
-void DbBackupManager::Report(const std::vector<std::string>& removed)
+void DbBackupManager::PutOfficeLog(std::shared_ptr<ado::Connection> office, long userId)
 {
-    for (const std::string& sentence : removed)
+    office_ = std::move(office);
+    logUserId_ = userId;
+}
+
+void DbBackupManager::Report(std::vector<std::string> removed)
+{
+    for (const std::string& sentence : RecordLeftovers(std::move(removed), office_, logUserId_).Told())
         events_.Message(sentence);
+}
+
+fs::path DbBackupManager::WorkingFolderParent() const
+{
+    return workingFolder_.empty() ? base::temporaryFolder() : fs::path(workingFolder_);
+}
+
+void DbBackupManager::SweepLeftovers(const std::shared_ptr<ado::Connection>& server)
+{
+    // Working folders of versions that took no lock go when a day old.
+    std::vector<std::string> removed = RemoveAbandonedFolders(WorkingFolderParent(), kWorkingFolderPrefix, true);
+    std::vector<std::string> everywhere = RemoveLeftovers(server);
+    removed.insert(removed.end(), std::make_move_iterator(everywhere.begin()), std::make_move_iterator(everywhere.end()));
+    Report(std::move(removed));
 }
 
 const fs::path& DbBackupManager::EnsureTemporaryFolder()
 {
     if (work_)
         return work_->path();
-    const fs::path below = workingFolder_.empty() ? base::temporaryFolder() : fs::path(workingFolder_);
-    // Working folders of versions that took no lock go when a day old.
-    Report(RemoveAbandonedFolders(below, kWorkingFolderPrefix, true));
     // Private to the user (0700): the dump holds the whole database.
-    work_.emplace(below, kWorkingFolderPrefix);
+    work_.emplace(WorkingFolderParent(), kWorkingFolderPrefix);
     return work_->path();
 }
 
@@ -171,15 +188,16 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
     if (!fs::is_directory(archiveFolder_, ignored) || ::access(archiveFolder_.c_str(), W_OK) != 0)
         throw base::Error(STG_E_PATHNOTFOUND, "Folder archiwum " + base::quotedPath(archiveFolder_) +
                                                   " nie istnieje lub nie można w nim zapisywać.");
-    Report(RemoveLeftovers(nullptr));
 }
 
-void DbBackupManager::RunBackup(const std::function<void()>& work)
+void DbBackupManager::RunBackup(const ServerLogin& login, const std::function<void(ado::Connection& server)>& work)
 {
     events_.ProcessStarted();
     events_.Message("Archiwizacja danych...");
     try {
-        work();
+        const auto server = openServer(login);
+        SweepLeftovers(server);
+        work(*server);
         events_.Message("Archiwizacja zakończona sukcesem");
     } catch (...) {
         events_.Message("Archiwizacja nie powiodła się!");
@@ -194,13 +212,12 @@ void DbBackupManager::Backup(const ServerLogin& login, const std::string& databa
 {
     const StateScope running(*this, State::BackingUp);
     PrepareBackup(archivePath, password);
-    RunBackup([&] {
+    RunBackup(login, [&](ado::Connection& server) {
         const fs::path dump = EnsureTemporaryFolder() / (archiveName_ + kDumpExtension);
-        const auto server = openServer(login);
         const dbsrv::ToolWatch watch = Watch();
         try {
             // The archive compresses better than the dump's own compression, and only once.
-            dbsrv::dumpDatabase(*server, database, dump, &watch, true);
+            dbsrv::dumpDatabase(server, database, dump, &watch, true);
         } catch (...) {
             std::error_code ignored;
             fs::remove(dump, ignored);
@@ -230,9 +247,8 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
 {
     const StateScope running(*this, State::BackingUp);
     PrepareBackup(archivePath, password);
-    RunBackup([&] {
-        const auto server = openServer(login);
-        dbsrv::DumpStream dump(*server, database);
+    RunBackup(login, [&](ado::Connection& server) {
+        dbsrv::DumpStream dump(server, database);
         DumpSource source(dump);
         const base::WorkFolder staging = ArchiveStaging();
         archive::ArchiveParams params = PackingParams(staging);
@@ -240,8 +256,10 @@ void DbBackupManager::BackupArchive(const ServerLogin& login, const std::string&
         params.streamName = archiveName_ + kDumpExtension;
         params.streamSizeHint = dump.expectedSize();
         ThrowIfStopped();
-        archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
-        PublishArchive(staging);
+        NamingTheArchive(staging, [&] {
+            archive::CompressArchive(params, ProgressStopping(dump), kPollInterval, &job_);
+            PublishArchive(staging);
+        });
     });
     events_.Message("Kompresja zakończona poprawnie");
 }
@@ -300,15 +318,33 @@ void DbBackupManager::Compress(bool compress)
         archive::ArchiveParams params = PackingParams(staging);
         params.patterns = {DumpFile().filename().string()};
         ThrowIfStopped();
-        archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
-                                 &job_);
-        PublishArchive(staging);
+        NamingTheArchive(staging, [&] {
+            archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
+                                     kPollInterval, &job_);
+            PublishArchive(staging);
+        });
         events_.Message("Kompresja zakończona poprawnie");
     } else {
         const fs::path name = archiveName_ + archiveExtension_;
-        moveFile(DumpFile(), staging.path() / name);
-        base::publishFile(staging.path() / name, archiveFolder_ / name, replace);
+        NamingTheArchive(staging, [&] {
+            moveFile(DumpFile(), staging.path() / name);
+            base::publishFile(staging.path() / name, archiveFolder_ / name, replace);
+        });
         events_.Message("Kopiowanie zakończone poprawnie");
+    }
+}
+
+void DbBackupManager::NamingTheArchive(const base::WorkFolder& staging, const std::function<void()>& writing) const
+{
+    try {
+        writing();
+    } catch (const base::Error& failure) {
+        std::string text = failure.what();
+        const std::string hidden = staging.path().string();
+        const std::string shown = archiveFolder_.string();
+        for (auto at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at + shown.size()))
+            text.replace(at, hidden.size(), shown);
+        throw base::Error(failure.hr(), text);
     }
 }
 
@@ -488,7 +524,7 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         const std::string name = nameOf();
         dbsrv::checkDatabaseName(name);
         server = openServer(login);
-        Report(RemoveLeftovers(server));
+        SweepLeftovers(server);
         const bool exists = dbsrv::databaseExists(*server, name);
         if (exists && !overwrite_ &&
             !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))

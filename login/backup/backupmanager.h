@@ -8,6 +8,7 @@
 // from any other thread while one of them runs. Failures throw qx::base::Error with the HRESULT and
 // the Polish text of their cause.
 
+#include "interfaces/office.h"
 #include "login/archive/archive_params.h"
 #include "login/archive/job_control.h"
 #include "login/manager/serverlogin.h"
@@ -93,6 +94,10 @@ public:
     static bool DatabaseExists(const ServerLogin& login, const std::string& database);
     // Stamps the last backup (time and user) in the database's parameters.
     static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
+    // Where what killed runs left, removed before each backup and restore, is written besides being
+    // told: the operation log of the office database on `office`, signed by `userId` (kNoLogUser:
+    // nobody). Without an office it is only told.
+    void PutOfficeLog(std::shared_ptr<ado::Connection> office, long userId);
 
     State CurrentState() const { return state_.load(); }
     const std::filesystem::path& TemporaryFolder() const { return work_ ? work_->path() : noFolder_; }
@@ -109,8 +114,8 @@ private:
     // The archive's name and password taken, an existing one replaced only with leave, and its
     // folder checked before any long work.
     void PrepareBackup(const std::string& archivePath, const std::string& password);
-    // The events around the work of a backup.
-    void RunBackup(const std::function<void()>& work);
+    // The events around the work of a backup, on the server swept first.
+    void RunBackup(const ServerLogin& login, const std::function<void(ado::Connection& server)>& work);
     // The archive named and protected as set, its files in `folder`, its volumes in `volumes`.
     archive::ArchiveParams ArchiveParamsFor(const std::filesystem::path& folder,
                                             const std::filesystem::path& volumes) const;
@@ -120,8 +125,15 @@ private:
     // Gives the volumes written in `staging` their final names, the first volume last, so that an
     // archive under its name is always whole.
     void PublishArchive(const base::WorkFolder& staging) const;
-    // Says what was removed of what killed runs left.
-    void Report(const std::vector<std::string>& removed);
+    // Runs the writing of the archive's files into `staging`; its failure names them in the archive's
+    // folder, where the user chose them, never in the hidden folder they are written in first.
+    void NamingTheArchive(const base::WorkFolder& staging, const std::function<void()>& writing) const;
+    // Says what was removed of what killed runs left, and writes it in the office's operation log.
+    void Report(std::vector<std::string> removed);
+    // What killed runs left, wherever the program worked and on the server, goes before the work.
+    void SweepLeftovers(const std::shared_ptr<ado::Connection>& server);
+    // Where the working folder is made.
+    std::filesystem::path WorkingFolderParent() const;
     // Fills a new database with `fill` and only then puts it in the place of the one named by `nameOf`
     // (replacing an existing one when allowed); `fill` returns the database comment to set.
     using FillDatabase = std::function<std::optional<std::string>(ado::Connection& server, const std::string& staging)>;
@@ -158,6 +170,8 @@ private:
     bool replaceConfirmed_ = false;
     std::uint32_t maxSectors_ = 0;
     std::string workingFolder_;
+    std::shared_ptr<ado::Connection> office_;
+    long logUserId_ = kNoLogUser;
     std::optional<base::WorkFolder> work_;
     const std::filesystem::path noFolder_;
     std::filesystem::path archiveFolder_;

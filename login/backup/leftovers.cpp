@@ -1,11 +1,13 @@
 #include "login/backup/leftovers.h"
 
+#include "dbman/core/damaged.h"
 #include "interfaces/office.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/format.h"
 #include "platform/base/workfolder.h"
+#include "platform/com/com_error.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
@@ -31,13 +33,18 @@ struct RunKind {
 };
 constexpr RunKind kRestore{"przerwaną dearchiwizację", "przerwanej dearchiwizacji"};
 constexpr RunKind kCopy{"przerwane kopiowanie podmiotu", "przerwanym kopiowaniu podmiotu"};
+constexpr RunKind kFailedUpgrade{"nieudaną aktualizację podmiotu", "nieudanej aktualizacji podmiotu"};
 
-std::string databaseSentence(const std::string& name, const std::string& failure, const RunKind& run)
+std::string databaseSentence(const dbsrv::AbandonedDatabase& left, const RunKind& run)
 {
-    if (failure.empty())
-        return "Usunięto bazę danych " + base::inQuotes(name) + " pozostawioną przez " + run.byRun + ".";
-    return "Baza danych " + base::inQuotes(name) + " pozostała po " + run.afterRun + " i nie można jej usunąć: " +
-           failure + "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.";
+    const std::string name = base::inQuotes(left.name);
+    if (left.inUse)
+        return "Baza danych " + name + " pozostała po " + run.afterRun +
+               ", lecz ktoś z niej korzysta; zostanie usunięta, gdy nikt nie będzie z niej korzystał.";
+    if (left.failure.empty())
+        return "Usunięto bazę danych " + name + " pozostawioną przez " + run.byRun + ".";
+    return "Baza danych " + name + " pozostała po " + run.afterRun + " i nie można jej usunąć: " + left.failure +
+           "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.";
 }
 
 void append(std::vector<std::string>& to, std::vector<std::string> more)
@@ -73,18 +80,20 @@ std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Con
         const auto lock = dbsrv::ExclusiveLock::tryTake(server, RestoreLockName(entry.name));
         if (!lock || (unmarked && !dbsrv::otherSessions(*server, entry.name).empty()))
             continue;
-        std::string failure;
+        dbsrv::AbandonedDatabase left{entry.name, false, {}};
         try {
             // A tool of the killed restore may still be at work in it.
             dbsrv::terminateSessions(*server, entry.name);
             dbsrv::dropDatabase(*server, entry.name);
         } catch (const std::exception& e) {
-            failure = e.what();
+            left.failure = e.what();
         }
-        sentences.push_back(databaseSentence(entry.name, failure, kRestore));
+        sentences.push_back(databaseSentence(left, kRestore));
     }
     for (const auto& copy : dbsrv::removeAbandonedCopies(server))
-        sentences.push_back(databaseSentence(copy.name, copy.failure, kCopy));
+        sentences.push_back(databaseSentence(copy, kCopy));
+    for (const auto& damaged : dbman::removeAbandonedDamaged(server))
+        sentences.push_back(databaseSentence(damaged, kFailedUpgrade));
     return sentences;
 }
 
@@ -125,6 +134,28 @@ HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_
         if (FAILED(hr = log->DodajSzczegol(operation, kOfficeDatabaseClient, sentence.c_str())))
             return hr;
     return S_OK;
+}
+
+std::vector<std::string> SweptLeftovers::Told() const
+{
+    std::vector<std::string> told = removed;
+    if (FAILED(logged))
+        told.push_back("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych "
+                       "operacji: " + com::errorText(logged));
+    return told;
+}
+
+SweptLeftovers RecordLeftovers(std::vector<std::string> removed, const std::shared_ptr<ado::Connection>& office,
+                               long userId)
+{
+    const HRESULT logged = LogLeftovers(removed, office, userId);
+    return {std::move(removed), logged};
+}
+
+SweptLeftovers SweepLeftovers(const std::shared_ptr<ado::Connection>& server,
+                              const std::shared_ptr<ado::Connection>& office, long userId)
+{
+    return RecordLeftovers(RemoveLeftovers(server), office, userId);
 }
 
 } // namespace qx::login

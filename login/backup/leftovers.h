@@ -1,9 +1,10 @@
 #pragma once
 // What killed runs of the program leave behind, swept at start-up and before every backup and
 // restore of any kind: work folders and the hidden folders of archives being written, wherever the
-// program worked, and the databases that restores and copies left half made on a server. Only what
-// the program made, by its exact names and marks, and what no running operation holds goes. Each
-// function answers one Polish sentence per thing removed or completed, or per one that stays, with why.
+// program worked, the databases that restores and copies left half made on a server, and those that
+// failed upgrades set aside as damaged. Only what the program made, by its exact names and marks,
+// and what no running operation holds goes. Each function answers one Polish sentence per thing
+// removed or completed, or per one that stays, with why.
 
 #include "platform/ado/connection.h"
 
@@ -27,7 +28,8 @@ std::string RestoreLockName(std::string_view database);
 // lockless ones of earlier versions, a day old).
 std::vector<std::string> RemoveAbandonedFolders(const std::filesystem::path& folder, std::string_view prefix,
                                                 bool lockless = false);
-// The restores' and copies' databases on the connection's server whose runs have ended.
+// The databases on the connection's server that restores, copies and the undoing of failed upgrades
+// left, their runs ended.
 std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Connection>& server);
 // The work folders of every place the program worked in and, given a server, its databases.
 std::vector<std::string> RemoveLeftovers(const std::shared_ptr<ado::Connection>& server);
@@ -39,5 +41,20 @@ inline constexpr const char* kLeftoversOperation = "Usunięcie pozostałości pr
 // The failure's HRESULT when the log could not be written.
 HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_ptr<ado::Connection>& office,
                      long userId);
+
+// What a sweep removed, or found and left with why, and the operation log's answer.
+struct SweptLeftovers {
+    std::vector<std::string> removed;
+    HRESULT logged = S_OK;
+    // The sentences to tell: the removals and, when the log could not take them, why, last.
+    std::vector<std::string> Told() const;
+};
+// The sentences written into the office's operation log (LogLeftovers).
+SweptLeftovers RecordLeftovers(std::vector<std::string> removed, const std::shared_ptr<ado::Connection>& office,
+                               long userId);
+// The sweep of every run, at start-up, before scheduled and complex runs and before every single
+// backup and restore: RemoveLeftovers on `server`, recorded in the office's operation log.
+SweptLeftovers SweepLeftovers(const std::shared_ptr<ado::Connection>& server,
+                              const std::shared_ptr<ado::Connection>& office, long userId);
 
 } // namespace qx::login

@@ -1,5 +1,7 @@
 #include "login/com/codbbackupman.h"
 
+#include "controls/core/state.h"
+#include "interfaces/officeconnection.h"
 #include "login/backup/archiwexecdlg.h"
 #include "login/backup/dearchiwexecdlg.h"
 #include "platform/com/com_error.h"
@@ -62,6 +64,29 @@ void CoDbBackupMan::Fired::ProcessCompleted()
 }
 
 CoDbBackupMan::CoDbBackupMan() : manager_(events_, askUser) {}
+
+void CoDbBackupMan::TakeOfficeLog(IUnknown* instance)
+{
+    com::ComPtr<IFlgInstance> host = com::ComPtr<IUnknown>(instance).tryAs<IFlgInstance>();
+    if (!host)
+        host = controls::PldHostInstance();
+    std::shared_ptr<ado::Connection> office;
+    long user = 0;
+    if (host) {
+        if (const auto info = host.tryAs<IFlgLoginInfo>())
+            info->get_UserId(&user);
+        try {
+            // Of its own: the dialogs run the work on a thread of theirs.
+            office = interfaces::OfficeConnection(host.get(), interfaces::OfficeLink::own);
+        } catch (const base::Error& e) {
+            if (const auto errors = host.tryAs<IFlgErrorRepository>())
+                errors->AddError("Nie można otworzyć bazy danych biura: archiwizacja i dearchiwizacja nie zapiszą w "
+                                 "dzienniku operacji, co usuną z pozostałości przerwanych operacji.",
+                                 e.hr(), GUID{}, e.what());
+        }
+    }
+    manager_.PutOfficeLog(office, user > 0 ? user : kNoLogUser);
+}
 
 HRESULT CoDbBackupMan::PutWorkingFolder(const char* folder)
 {
@@ -172,6 +197,7 @@ HRESULT CoDbBackupMan::BackupUI(IUnknown* instance, const char* server, const ch
                                 long loginSecure, const char* dbName, const char* pdmName)
 {
     manager_.SetInteractive(true);
+    TakeOfficeLog(instance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CArchiwExecDlg dialog(CArchiwExecDlg::Mode::Run, nullptr);
         dialog.SetInstance(instance);
@@ -190,6 +216,7 @@ HRESULT CoDbBackupMan::RestoreUI(IUnknown* instance, const char* server, const c
     if (!server || !dbName || !*dbName)
         return E_INVALIDARG;
     manager_.SetInteractive(true);
+    TakeOfficeLog(instance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CDearchiwExecDlg dialog(nullptr);
         dialog.SetInstance(instance);
@@ -211,6 +238,7 @@ HRESULT CoDbBackupMan::BackupParamsUI(IUnknown* instance, com::Bstr* archiveFold
         !maxSectors || !password || !passwordType || !userPassword)
         return E_INVALIDARG;
     manager_.SetInteractive(true);
+    TakeOfficeLog(instance);
     const HRESULT result = com::guarded([&]() -> HRESULT {
         CArchiwExecDlg dialog(CArchiwExecDlg::Mode::Parameters, nullptr);
         dialog.SetInstance(instance);

@@ -48,6 +48,11 @@ public:
                              long loginSecure, const char* user) override;
 
 private:
+    // What killed runs left, removed before each backup and restore, goes into the operation log of
+    // the office the host works in: the host given, else the program's (a caller with none, such as
+    // the sibling programs' administration object).
+    void TakeOfficeLog(IUnknown* instance);
+
     class Fired : public BackupEvents {
     public:
         explicit Fired(com::ConnectionPoint<IDbBackupManEvents>& point) : point_(point) {}

@@ -237,16 +237,15 @@ void CLoginEngine::SweepLeftovers()
 {
     if (state_.serverOnly != 0 || !connection_)
         return;
-    const std::vector<std::string> removed = RemoveLeftovers(connection_);
-    const HRESULT logged = LogLeftovers(removed, connection_, state_.operatorId);
-    if (SUCCEEDED(logged))
+    const SweptLeftovers swept = login::SweepLeftovers(connection_, connection_, state_.operatorId);
+    if (SUCCEEDED(swept.logged))
         return;
     std::string detail;
-    for (const std::string& sentence : removed)
+    for (const std::string& sentence : swept.removed)
         detail += sentence + "\n";
     if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
         errors->AddError("Nie można zapisać w dzienniku operacji, co usunięto z pozostałości przerwanych operacji.",
-                         logged, GUID{}, detail.c_str());
+                         swept.logged, GUID{}, detail.c_str());
 }
 
 // ---- the roads

@@ -1,13 +1,17 @@
 // The backup manager on the test run's server: dump, archive, restore, their refusals and their abort.
 
 #include "login/archive/compression_job.h"
+#include "dbman/core/damaged.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
+#include "login/backup/leftovers.h"
 #include "login_fixture.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/base/testing/file_size_limit.h"
 #include "platform/base/error.h"
 #include "platform/dbsrv/catalog.h"
+#include "platform/dbsrv/sessions.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +31,12 @@ using ::testing::HasSubstr;
 
 class RecordedEvents : public BackupEvents {
 public:
-    void Message(const std::string& text) override { messages.push_back(text); }
+    void Message(const std::string& text) override
+    {
+        messages.push_back(text);
+        if (onMessage)
+            onMessage(text);
+    }
     void PercentComplete(long percent) override
     {
         ++percents;
@@ -41,6 +50,7 @@ public:
     std::atomic<int> percents{0};
     int started = 0, completed = 0;
     std::function<void(long)> onPercent;
+    std::function<void(const std::string&)> onMessage;
 };
 
 // A folder of one test, removed at its end.
@@ -463,12 +473,119 @@ TEST_F(Backups, AnArchiveFolderThatCannotTakeTheVolumesIsNamed)
     EXPECT_TRUE(events_.messages.empty());
 }
 
+// What runs left on the server, their lock free and nobody on it, goes with a single backup as with
+// a single restore, each said: a restore's staging database, a copy an upgrade cut short, a database
+// a failed upgrade set aside.
+TEST_F(Backups, ASingleBackupAndRestoreRemoveWhatRunsLeftOnTheServerAndSaySo)
+{
+    const auto server = dbsrv::testing::serverConnection();
+    const auto holder = dbsrv::testing::serverConnection();
+    const std::string restored = source_.name() + "_odtworzona";
+    dbsrv::testing::DropAtEnd dropRestored({restored});
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "backup" : "restore");
+        const std::string base = dbsrv::testing::uniqueName("Pozostawiona");
+        auto copy = dbsrv::heldFreeName(holder, base + "-kopia", "-tworzona",
+                                        [](std::string_view name) { return "kopiowanie:" + std::string(name); });
+        auto staging = dbsrv::heldFreeName(holder, base, kRestoreStagingSuffix, RestoreLockName);
+        auto damaged = dbman::damagedName(holder, base);
+        const dbsrv::testing::DropAtEnd drop({copy.first, staging.first, damaged.first});
+        dbsrv::createDatabase(*server, copy.first);
+        dbsrv::createDatabase(*server, staging.first);
+        dbsrv::setDatabaseComment(*server, staging.first, kRestoreStagingComment);
+        dbsrv::createDatabase(*server, damaged.first);
+        dbsrv::setDatabaseComment(*server, damaged.first, dbman::kDamagedComment);
+        // Programs beside this one sweep the server too: the runs' locks go only as this one sets to work.
+        std::optional<dbsrv::ExclusiveLock> held[] = {std::move(copy.second), std::move(staging.second),
+                                                      std::move(damaged.second)};
+        events_.onMessage = [&](const std::string&) {
+            for (auto& lock : held)
+                lock.reset();
+        };
+        events_.messages.clear();
+        if (backup)
+            manager_.BackupArchive(login_, source_.name(), archive("kopia"), "");
+        else
+            manager_.RestoreArchive(login_, restored, archive("kopia.iar"), "");
+        events_.onMessage = nullptr;
+        // Every upgrade beside this program sweeps copies cut short too: the copy is gone, whoever took it.
+        EXPECT_FALSE(dbsrv::databaseExists(*server, copy.first));
+        const struct {
+            const std::string& name;
+            const char* byRun;
+        } leftovers[] = {{staging.first, "przerwaną dearchiwizację"}, {damaged.first, "nieudaną aktualizację podmiotu"}};
+        for (const auto& left : leftovers) {
+            EXPECT_FALSE(dbsrv::databaseExists(*server, left.name)) << left.name;
+            EXPECT_THAT(events_.messages, ::testing::Contains("Usunięto bazę danych „" + left.name +
+                                                              "” pozostawioną przez " + left.byRun + "."));
+        }
+    }
+    EXPECT_EQ(contents(restored), contents(source_.name()));
+}
+
+// The volume that does not fit is named where the user chose the archive, not in the hidden folder
+// it is written in first, and nothing of it stays.
+TEST_F(Backups, ADiskThatFillsNamesTheArchiveTheUserChoseAndLeavesNothing)
+{
+    for (const std::uint32_t sectors : {0u, 40u}) {
+        SCOPED_TRACE(sectors);
+        manager_.PutMaxSectorsPerVolume(sectors);
+        std::string text;
+        {
+            const base::testing::FileSizeLimit full(4000);
+            text = failureText([&] { manager_.BackupArchive(login_, source_.name(), archive("pelny"), ""); });
+        }
+        EXPECT_THAT(text, HasSubstr(archive("pelny.i"))) << "the archive the user chose is named";
+        EXPECT_THAT(text, ::testing::Not(HasSubstr(".qx-zapis-")));
+        EXPECT_TRUE(fs::is_empty(archives_.path()));
+    }
+}
+
 TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
 {
     testing::CompanyDatabase company;
     DbBackupManager::UpdateBackupInfo(login_, company.name(), "Nowak Anna");
     EXPECT_EQ(company.scalar("SELECT pdp_ArchUzytkOst FROM pd_Parametr"), "Nowak Anna");
     EXPECT_EQ(company.scalar("SELECT CASE WHEN pdp_ArchDataOst > now() - interval '1 hour' THEN 'tak' END FROM pd_Parametr"), "tak");
+}
+
+// A database a failed upgrade set aside, as this version marks it or as earlier ones named it, goes
+// once nobody is on it, and the sweep says what it did; a company database that only ends alike stays.
+TEST(Leftovers, ADamagedDatabaseGoesOnceNobodyIsOnItInEitherFormAndTheSweepSaysSo)
+{
+    const auto server = dbsrv::testing::serverConnection();
+    const std::string base = dbsrv::testing::uniqueName("Firma");
+    // A session's advisory locks are its own again: each name is held by a session of its own.
+    auto marked = dbman::damagedName(dbsrv::testing::serverConnection(), base);
+    auto earlier = dbman::damagedName(dbsrv::testing::serverConnection(), base);
+    const std::string company = base + "_2-uszkodzona";
+    const dbsrv::testing::DropAtEnd drop({marked.first, earlier.first, company});
+    const struct {
+        const std::string& name;
+        const char* comment;
+    } databases[] = {{marked.first, dbman::kDamagedComment},
+                     {earlier.first, R"j({"velqvpdm":"true","nazwa":"Firma (uszkodzona)","dbver":"1.0"})j"},
+                     {company, R"({"velqvpdm":"true","nazwa":"Firma uszkodzona","dbver":"1.0"})"}};
+    for (const auto& database : databases) {
+        dbsrv::createDatabase(*server, database.name);
+        dbsrv::setDatabaseComment(*server, database.name, database.comment);
+    }
+    const auto onIt = dbsrv::testing::connectTo(marked.first);
+    // Held until now against the sweeps of the programs beside this one.
+    std::optional<dbsrv::ExclusiveLock> held[] = {std::move(marked.second), std::move(earlier.second)};
+    for (auto& lock : held)
+        lock.reset();
+
+    const std::vector<std::string> said = RemoveAbandonedDatabases(server);
+    EXPECT_THAT(said, ::testing::Contains("Baza danych „" + marked.first +
+                                          "” pozostała po nieudanej aktualizacji podmiotu, lecz ktoś z niej korzysta; "
+                                          "zostanie usunięta, gdy nikt nie będzie z niej korzystał."));
+    EXPECT_THAT(said, ::testing::Contains("Usunięto bazę danych „" + earlier.first +
+                                          "” pozostawioną przez nieudaną aktualizację podmiotu."));
+    EXPECT_THAT(said, ::testing::Each(::testing::Not(HasSubstr(company))));
+    EXPECT_TRUE(dbsrv::databaseExists(*server, marked.first));
+    EXPECT_FALSE(dbsrv::databaseExists(*server, earlier.first));
+    EXPECT_TRUE(dbsrv::databaseExists(*server, company));
 }
 
 TEST(BackupFolders, EachNewWorkingFolderReplacesTheLastAndTheManagerTakesItsOwnAway)

@@ -475,25 +475,42 @@ CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::s
     return method;
 }
 
+AbandonedDatabase dropUnlessInUse(ado::Connection& server, const std::string& database)
+{
+    AbandonedDatabase left{database, !otherSessions(server, database).empty(), {}};
+    if (left.inUse)
+        return left;
+    try {
+        dropDatabase(server, database);
+    } catch (const std::exception& e) {
+        left.failure = e.what();
+    }
+    return left;
+}
+
+std::optional<AbandonedDatabase> dropAbandoned(const std::shared_ptr<ado::Connection>& server,
+                                               const std::string& database, const std::string& lockName)
+{
+    if (lockHeld(*server, lockName))
+        return std::nullopt;
+    // Taken while it goes, so that no run begins under the name meanwhile.
+    const auto lock = ExclusiveLock::tryTake(server, lockName);
+    if (!lock)
+        return std::nullopt;
+    return dropUnlessInUse(*server, database);
+}
+
 std::vector<AbandonedDatabase> removeAbandonedCopies(const std::shared_ptr<ado::Connection>& server)
 {
     std::vector<AbandonedDatabase> found;
     for (const DatabaseEntry& entry : listDatabases(*server)) {
-        if (entry.comment || !hasSuffixedName(entry.name, kMakingSuffix) || lockHeld(*server, makingLockName(entry.name)))
+        if (entry.comment || !hasSuffixedName(entry.name, kMakingSuffix))
             continue;
-        // Taken while it goes, so that no copy begins under the name meanwhile. Nothing tells a
-        // database the user named so from a copy cut short but its sessions: one in use stays, and a
-        // tool of the killed copy still at work in it leaves it to a sweep after the tool ends.
-        const auto lock = ExclusiveLock::tryTake(server, makingLockName(entry.name));
-        if (!lock || !otherSessions(*server, entry.name).empty())
-            continue;
-        AbandonedDatabase left{entry.name, {}};
-        try {
-            dropDatabase(*server, entry.name);
-        } catch (const std::exception& e) {
-            left.failure = e.what();
-        }
-        found.push_back(std::move(left));
+        // Nothing tells a database the user named so from a copy cut short but its sessions: one in
+        // use stays unnamed, and a tool of the killed copy still at work in it leaves it to a sweep
+        // after the tool ends.
+        if (auto left = dropAbandoned(server, entry.name, makingLockName(entry.name)); left && !left->inUse)
+            found.push_back(std::move(*left));
     }
     return found;
 }

@@ -112,8 +112,15 @@ CopyMethod copyDatabase(ado::Connection& server, std::string_view source, std::s
 
 struct AbandonedDatabase {
     std::string name;
+    bool inUse = false;  // kept: someone is on it
     std::string failure; // why it could not be dropped; empty when it was
 };
+// Drops the database unless someone is on it: nobody's work is cut off.
+AbandonedDatabase dropUnlessInUse(ado::Connection& server, const std::string& database);
+// The same for a database a run left that held the lock of `lockName` while it worked: nothing while
+// a run still holds that lock, which is taken here while the database goes.
+std::optional<AbandonedDatabase> dropAbandoned(const std::shared_ptr<ado::Connection>& server,
+                                               const std::string& database, const std::string& lockName);
 // Drops the databases that copies cut short left (their maker's session gone, nobody on them) and
 // names them.
 std::vector<AbandonedDatabase> removeAbandonedCopies(const std::shared_ptr<ado::Connection>& server);

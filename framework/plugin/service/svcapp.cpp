@@ -5,7 +5,6 @@
 #include "framework/plugin/service/flgutil.h"
 #include "platform/base/paths.h"
 #include "platform/com/connection_point.h"
-#include "platform/com/interface_table.h"
 #include "platform/ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
@@ -48,7 +47,7 @@ UINT CFlgSvcApp::MessageBoxType(UINT type)
 
 std::string CFlgSvcApp::MessageBoxCaption()
 {
-    if (const auto instance = hostInstanceFromTable()) {
+    if (const auto instance = qx::controls::PldHostInstance()) {
         const std::string name = programName(instance.get());
         if (!name.empty()) return name;
     }
@@ -62,14 +61,6 @@ std::string CFlgSvcApp::MessageBoxCaption()
 int CFlgSvcApp::DoMessageBox(const std::string& text, UINT type)
 {
     return qx::ui::messageBox(QApplication::activeWindow(), text, MessageBoxCaption(), MessageBoxType(type));
-}
-
-qx::com::ComPtr<IFlgInstance> hostInstanceFromTable()
-{
-    const std::uint32_t cookie = qx::controls::PldGetProcessState()->m_dwGitCookie;
-    qx::com::ComPtr<IFlgInstance> instance;
-    if (cookie != 0) qx::com::interfaceTable().GetInterfaceFromGlobal(cookie, IFlgInstance::iid, instance.putVoid());
-    return instance;
 }
 
 CAdviseHolder::CAdviseHolder(IUnknown* source, IUnknown* sink, REFIID iid) : m_pSource(source), m_iid(iid)

@@ -46,10 +46,6 @@ private:
     std::string m_strProfileName;
 };
 
-// The host's IFlgInstance from the interface table (the cookie kept in the control library's
-// process state); empty when the host registered none.
-qx::com::ComPtr<IFlgInstance> hostInstanceFromTable();
-
 // Advises a sink on the source's connection point for `iid` and unadvises when destroyed.
 class CAdviseHolder {
 public:

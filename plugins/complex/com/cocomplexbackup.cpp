@@ -158,24 +158,21 @@ std::shared_ptr<ComplexBackupEngine> CoComplexBackup::StartEngine(std::function<
     return engine;
 }
 
-void CoComplexBackup::SweepLeftovers()
+long CoComplexBackup::LogUserId() const
 {
-    ReportLeftovers(login::RemoveLeftovers(OfficeConnection()));
+    return userId_ > 0 ? userId_ : kNoLogUser;
 }
 
-void CoComplexBackup::ReportLeftovers(const std::vector<std::string>& removed)
+void CoComplexBackup::SweepLeftovers()
 {
-    if (removed.empty())
-        return;
     const auto office = OfficeConnection();
-    const auto tell = [&](const std::string& text) {
-        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
-    };
-    for (const std::string& sentence : removed)
-        tell(sentence);
-    if (const HRESULT logged = login::LogLeftovers(removed, office, userId_ > 0 ? userId_ : kNoLogUser); FAILED(logged))
-        tell("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych operacji: " +
-             com::errorText(logged));
+    ReportLeftovers(login::SweepLeftovers(office, office, LogUserId()));
+}
+
+void CoComplexBackup::ReportLeftovers(const login::SweptLeftovers& swept)
+{
+    for (const std::string& sentence : swept.Told())
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(sentence.c_str()); });
 }
 
 ArchiveHead CoComplexBackup::ReadArchiveHead(const std::string& carFile)
@@ -184,7 +181,8 @@ ArchiveHead CoComplexBackup::ReadArchiveHead(const std::string& carFile)
     ArchiveControl control;
     control.notice = [&](const std::string& text) { swept.push_back(text); };
     ArchiveHead head = readArchiveHead(carFile, control);
-    ReportLeftovers(swept);
+    if (!swept.empty())
+        ReportLeftovers(login::RecordLeftovers(std::move(swept), OfficeConnection(), LogUserId()));
     return head;
 }
 

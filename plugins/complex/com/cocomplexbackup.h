@@ -4,6 +4,7 @@
 // wizard and the restore dialog of the interactive entry points.
 
 #include "interfaces/office.h"
+#include "login/backup/leftovers.h"
 #include "framework/plugin/service/reportcreator.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
@@ -68,8 +69,10 @@ private:
     // What killed runs left, wherever the program worked, goes before a run; its messages and the
     // office's operation log say what went.
     void SweepLeftovers();
-    // Tells the sentences as messages and writes them in the office's operation log.
-    void ReportLeftovers(const std::vector<std::string>& removed);
+    // Tells as messages what went into the office's operation log, and when it could not, why.
+    void ReportLeftovers(const login::SweptLeftovers& swept);
+    // Who signs what the run writes in the office's operation log.
+    long LogUserId() const;
     // The archive's head; what its reading finished or kept beside it is reported so.
     ArchiveHead ReadArchiveHead(const std::string& carFile);
     // The engine of the run that starts; Abort reaches it from any thread.

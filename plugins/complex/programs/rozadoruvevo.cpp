@@ -80,11 +80,8 @@ int main(int argc, char** argv)
         const auto office = openDatabase(parameters.office);
         const long user = parameters.userId > 0 ? parameters.userId : kNoLogUser;
         // What killed runs left, wherever they worked, goes first; both logs say what went.
-        const std::vector<std::string> removed = qx::login::RemoveLeftovers(office);
-        for (const std::string& sentence : removed)
+        for (const std::string& sentence : qx::login::SweepLeftovers(office, office, user).Told())
             events.lines += sentence + "\n";
-        if (const HRESULT logged = qx::login::LogLeftovers(removed, office, user); FAILED(logged))
-            events.lines += "Nie można zapisać tego w dzienniku operacji biura (" + hexCode(logged) + ").\n";
         BackupRequest request;
         request.databases = databasesToBackUp(parameters, *office);
         request.workingFolder = parameters.workingFolder;

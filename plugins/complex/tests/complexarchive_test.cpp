@@ -5,6 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/testing/file_size_limit.h"
 #include "plugins/complex/archive/complexarchive.h"
 #include "plugins/complex/archive/passwordverifier.h"
 #include "plugins/complex/com/cocomplexbackup.h"
@@ -586,29 +587,6 @@ TEST(ComplexArchive, AnOfficeCopyOfEmptyFilesIsUnpackedLikeAnyOther)
     }
 }
 
-// A disk that fills is a file that may grow no further: the process's file size limit stands for it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*handler_)(int);
-};
-
 TEST(ComplexArchive, ATargetDiskThatFillsFailsTheWritingAndLeavesNothing)
 {
     for (std::uint32_t sectors : {0u, 400u}) {
@@ -619,7 +597,7 @@ TEST(ComplexArchive, ATargetDiskThatFillsFailsTheWritingAndLeavesNothing)
         HRESULT hr = S_OK;
         std::string message;
         {
-            const FileSizeLimit full(100000);
+            const base::testing::FileSizeLimit full(100000);
             try {
                 writeComplexArchive(base, {}, {{kOfficeGroupId, {input}}}, sectors);
             } catch (const base::Error& e) {

@@ -5,7 +5,10 @@
 #include "interfaces/office.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
+#include "controls/core/state.h"
+#include "platform/base/workfolder.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/interface_table.h"
 #include "platform/com/error_info.h"
 #include "login/testing/archivedialogs.h"
 #include "plugins/clients/common/classes.h"
@@ -37,6 +40,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qx::entara {
 namespace {
@@ -328,6 +335,68 @@ TEST_F(DatabasesView, BacksUpOneClientWhereTheUserChoosesAndRestoresItWithALogEn
     }
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos);
     EXPECT_EQ(log(), "1|Archiwizacja|1|OPERACJA NIEUDANA|\n2|Archiwizacja|1|OK|\n3|Dearchiwizacja|1|OK|\n");
+}
+
+// The host in the interface table, as the program registers it: where the backup manager finds the
+// office when its caller (the sibling programs' administration object) gives it none.
+class HostInTheTable {
+public:
+    explicit HostInTheTable(IUnknown* host)
+    {
+        com::interfaceTable().RegisterInterfaceInGlobal(host, IID_IUnknown, &cookie_);
+        controls::PldGetProcessState()->m_dwGitCookie = cookie_;
+    }
+    ~HostInTheTable()
+    {
+        controls::PldGetProcessState()->m_dwGitCookie = 0;
+        com::interfaceTable().RevokeInterfaceFromGlobal(cookie_);
+    }
+    HostInTheTable(const HostInTheTable&) = delete;
+    HostInTheTable& operator=(const HostInTheTable&) = delete;
+
+private:
+    std::uint32_t cookie_ = 0;
+};
+
+// What a killed run left goes with the next backup and the next restore of one client, and each says
+// so in the office's operation log beside its own entry.
+TEST_F(DatabasesView, WhatAKilledRunLeftGoesWithOneClientsBackupAndRestoreAndTheLogSaysSo)
+{
+    const HostInTheTable host(office_.host.instance());
+    const auto leaveKilledArchive = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const base::WorkFolder partial(archives, ".qx-zapis-");
+            ::raise(SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+    };
+    select({1});
+    leaveKilledArchive();
+    {
+        const login::testing::ArchiveDialogs chosen(login::testing::ArchiveDialogAnswers::Folder(archives.string()));
+        view_->OnArchiwizacjaPodmiotu();
+    }
+    leaveKilledArchive();
+    {
+        const login::testing::ArchiveDialogs offered({});
+        view_->OnDearchiwizacjaPodmiotu();
+    }
+    const std::string removed = "|Usunięcie pozostałości przerwanych operacji|-1|Usunięto folder roboczy przerwanej "
+                                "archiwizacji lub dearchiwizacji „" + (archives / ".qx-zapis-").string();
+    const std::string written = log();
+    const auto line = [&](std::size_t n) {
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            at = written.find('\n', at) + 1;
+        return written.substr(at, written.find('\n', at) - at);
+    };
+    EXPECT_EQ(line(0), "1|Archiwizacja|1|OK|") << written;
+    EXPECT_TRUE(line(1).starts_with("2" + removed)) << written;
+    EXPECT_EQ(line(2), "3|Dearchiwizacja|1|OK|") << written;
+    EXPECT_TRUE(line(3).starts_with("4" + removed)) << written;
+    for (const auto& entry : fs::directory_iterator(archives))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 // The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:
