@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/types.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,8 @@ bool signalUntilGone(const std::string& entry, int signal, std::chrono::millisec
 // connections, then killed.
 [[noreturn]] void guardStarted(const std::string& entry, int lifeline, int done)
 {
+    // Told apart from the test it copies in a list of processes.
+    ::prctl(PR_SET_NAME, "qx-straznik");
     // Nothing of the test stays open in the guard (a connection, the output a runner reads to its
     // end), only its two pipes and the error stream for its complaint.
     if (const int nowhere = ::open("/dev/null", O_RDWR); nowhere >= 0) {
