@@ -7,6 +7,7 @@
 #include "frame/app/quillonapp.h"
 #include "frame/config/commandids.h"
 #include "frame/testing/programtesting.h"
+#include "frame/tests/walk/startedprocesses.h"
 #include "frame/window/rtframewnd.h"
 #include "frame/window/servicebar.h"
 #include "frame/window/shortcutbar.h"
@@ -51,9 +52,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <cstdio>
@@ -365,23 +363,13 @@ bool openModule(CRtFrameWnd& frame, const QString& label)
 }
 
 // "Uruchom Quillon QX" starts the program's own file again, which here is this test: the copy
-// it starts ends at once. The outside programs the walk starts are stopped at its end.
+// it starts ends at once. The outside programs the walk starts carry this variable's mark, and
+// end with the walk however it ends.
 constexpr const char* kStartedByWalk = "QX_STARTED_BY_WALK";
-
-void stopChildren()
-{
-    const std::string parent = std::to_string(getpid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state, ppid;
-        if (stat >> pid >> name >> state >> ppid && ppid == parent)
-            ::kill(std::stoi(pid), SIGTERM);
-    }
-}
 
 // A step that never ends (the window's thread stuck in a call) is told with what the server's
 // sessions wait on and where the threads are, and ends the walk at once rather than at the test
-// runner's limit, which would leave the programs the walk started running.
+// runner's limit.
 class StallGuard {
 public:
     StallGuard() : server_(dbsrv::testing::serverConnection()), thread_([this] { Watch(); }) {}
@@ -417,7 +405,6 @@ private:
                                            " -batch -ex 'thread apply all bt 30' </dev/null 1>&2 2>/dev/null";
                 if (std::system(stacks.c_str()) != 0)
                     std::fprintf(stderr, "(stosy wątków niedostępne)\n");
-                stopChildren();
                 std::_Exit(3);
             }
     }
@@ -453,16 +440,13 @@ TEST(ProgramWalk, EveryCommandOfEveryServiceOpensAWindowThatClosesWithEscape)
 {
     if (std::getenv(kStartedByWalk))
         GTEST_SKIP() << "a new window of the program, started by the walk";
-    setenv(kStartedByWalk, "1", 1);
     ado::testing::useTestCluster();
     std::string name = dbsrv::testing::uniqueName("obchod");
     std::replace(name.begin(), name.end(), ' ', '_');
     const std::string company = name + "_firma";
     const dbsrv::testing::DropAtEnd drop({name, company});
-    // However the walk ends, the programs it started end before their databases are dropped.
-    struct StopChildrenAtEnd {
-        ~StopChildrenAtEnd() { stopChildren(); }
-    } stopChildrenAtEnd;
+    // Made after the drop, so that at a normal end the programs go before their databases.
+    const StartedProcessesGuard started(kStartedByWalk);
     sim::createCompanyDatabase("Provider=SQLOLEDB.1;Data Source=(local);Trusted_Connection=Yes;", company);
     dbsrv::testing::serverConnection()->executeNoRecords("COMMENT ON DATABASE " + company + " IS '" +
                                                          sim::companyMarker(8) + "'");
