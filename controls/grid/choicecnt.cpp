@@ -266,9 +266,15 @@ BOOL CChoiceGrid::DoGetNextCheckedID(long& id, BYTE)
     return TRUE;
 }
 
+long CChoiceGrid::OnSetReadOnly(int readOnly)
+{
+    m_bReadOnly = readOnly ? TRUE : FALSE;
+    return TRUE;
+}
+
 void CChoiceGrid::OnCheckClicked(ROWCOL row)
 {
-    if (m_bSingleChoice || row < 1 || static_cast<long>(row) > Model().records())
+    if (m_bSingleChoice || m_bReadOnly || row < 1 || static_cast<long>(row) > Model().records())
         return;
     const long id = ROW2ID(static_cast<DWORD>(row));
     if (ticked(id, m_nSubSet))
@@ -289,6 +295,8 @@ std::vector<std::pair<ROWCOL, ROWCOL>> CChoiceGrid::selectedRanges() const
 
 void CChoiceGrid::ToggleRangeList()
 {
+    if (m_bReadOnly)
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     bool allTicked = true;

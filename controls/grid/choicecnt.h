@@ -55,6 +55,8 @@ public:
 
     void Customize() override;
     void DoSortVel(ROWCOL column) override;
+    // A dialog only shown keeps the list to scroll and read, but the user's ticks no longer change.
+    long OnSetReadOnly(int readOnly) override;
 
     // The record of a grid row (its identifier); 0 for the heading and rows past the records.
     long ROW2ID(DWORD row);
@@ -82,6 +84,7 @@ private:
     void redrawChecks();
 
     int m_bSingleChoice;
+    BOOL m_bReadOnly = FALSE;
     BOOL m_bIdMode = TRUE;
     std::vector<Ticked> m_ticked;
     BYTE m_nSubSet = 0;

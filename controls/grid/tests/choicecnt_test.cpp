@@ -3,8 +3,10 @@
 // a new order.
 
 #include "controls/grid/choicecnt.h"
+#include "controls/grid/gridcommands.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
+#include "platform/ui/message.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -107,6 +109,30 @@ TEST_F(ChoiceList, ClicksSpaceAndDoubleClicksTickTheRows)
     const QRect cell = grid().visualRect(grid().model()->index(4, 0));
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(walk(0), (std::vector<long>{1}));
+}
+
+// A dialog only shown: the list stays to scroll and read, and neither a click, Space nor a double click
+// changes a tick; open for editing again, the clicks tick.
+TEST_F(ChoiceList, AListOnlyShownKeepsItsTicks)
+{
+    choice_->AddId(6, 0);
+    ASSERT_NE(ui::sendMessage(choice_, WM_VEL_SETREADONLY, 1, 0), 0) << "the list answers for itself";
+    EXPECT_TRUE(grid().isEnabled());
+    QHeaderView* checks = grid().verticalHeader();
+    const auto clickCheck = [&](int row) {
+        QTest::mouseClick(checks->viewport(), Qt::LeftButton, {}, QPoint(checks->width() / 2, checks->sectionViewportPosition(row - 1) + 4));
+    };
+    clickCheck(3);
+    clickCheck(1);
+    selectRows({1, 2});
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Space);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(grid().model()->index(4, 0)).center());
+    EXPECT_EQ(walk(0), (std::vector<long>{6}));
+
+    ui::sendMessage(choice_, WM_VEL_SETREADONLY, 0, 0);
+    clickCheck(1);
+    EXPECT_EQ(walk(0), (std::vector<long>{4, 6}));
 }
 
 TEST_F(ChoiceList, TicksFollowTheirRecordsThroughANewOrder)

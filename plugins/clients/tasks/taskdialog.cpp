@@ -10,6 +10,9 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/tables.h"
+#include "plugins/clients/common/textcolumn.h"
+#include "plugins/clients/common/userrestriction.h"
 #include "plugins/clients/common/variantvalues.h"
 #include "plugins/clients/common/wholenumber.h"
 #include "plugins/clients/processes/processstate.h"
@@ -17,6 +20,8 @@
 #include "plugins/clients/tasks/taskrecord.h"
 
 #include <QtWidgets/QWidget>
+
+#include <array>
 
 namespace qx::entara {
 
@@ -42,6 +47,7 @@ enum TaskControls : UINT {
     kStartDate = 1206,
     kEndDate = 1207,
     kPerformerBox = 1265,
+    kClientsPlace = 1151,
 };
 
 void registerTaskPageTemplates()
@@ -87,13 +93,14 @@ void registerTaskPageTemplates()
               {"vel_dateedit", "", kEndDate, {176, 129, 70, 12}, tab | WS_BORDER}}});
         RegisterDialogTemplate(TemplateKey(kTaskPageClients),
                                {"Klienci", {258, 146}, WS_CHILD, 8,
-                                {{"Button", "Realizacja zadania ustawia:", 1310, {2, 4, 254, 62}, child | BS_GROUPBOX},
-                                 {"Static", "Proces:", 1311, {8, 18, 50, 9}, child},
-                                 {"ComboBox", "", kTaskProcessControl, {62, 16, 150, 120}, list},
-                                 {"Static", "Stan procesu:", 1312, {8, 34, 50, 9}, child},
-                                 {"ComboBox", "", kTaskProcessStateControl, {62, 32, 150, 120}, list},
-                                 {"Static", "Okres:", 1313, {8, 50, 50, 9}, child},
-                                 {"ComboBox", "", kTaskProcessPeriodControl, {62, 48, 150, 60}, list}}});
+                                {{"Static", "", kClientsPlace, {2, 2, 254, 80}, child | WS_BORDER},
+                                 {"Button", "Realizacja zadania ustawia:", 1310, {2, 84, 254, 60}, child | BS_GROUPBOX},
+                                 {"Static", "Proces:", 1311, {8, 97, 50, 9}, child},
+                                 {"ComboBox", "", kTaskProcessControl, {62, 95, 150, 120}, list},
+                                 {"Static", "Stan procesu:", 1312, {8, 112, 50, 9}, child},
+                                 {"ComboBox", "", kTaskProcessStateControl, {62, 110, 150, 120}, list},
+                                 {"Static", "Okres:", 1313, {8, 127, 50, 9}, child},
+                                 {"ComboBox", "", kTaskProcessPeriodControl, {62, 125, 150, 60}, list}}});
         return true;
     }();
     (void)registered;
@@ -111,6 +118,23 @@ void enableControl(QWidget* dialog, UINT id, bool enabled)
 {
     if (QWidget* control = ui::dialogItem(dialog, int(id)))
         control->setEnabled(enabled);
+}
+
+// The office's active clients; no configuration section, so nothing of the list is kept per user.
+const controls::CVelListInfo kClientsList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15, "Podmioty",
+                                          controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1, "", 1};
+const controls::CVelTableInfo kClientsTable{0, 0, 0, "PD", "qkh__Kontrahent", "qkh_Id", nullptr, "qkh_Aktywny", 0, 0};
+
+const std::array<controls::CVelColInfo, 4>& clientColumns()
+{
+    static const std::array<controls::CVelColInfo, 4> columns = [] {
+        controls::CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
+        key.bAllowShow = 0;
+        return std::array<controls::CVelColInfo, 4>{key, textColumn(2, "qkh_NazwaPelna", "Nazwa pełna", 100, true),
+                                                    clientStateColumn(ClientStateColumn::bookkeepingForm, 3),
+                                                    clientStateColumn(ClientStateColumn::payrollForm, 4)};
+    }();
+    return columns;
 }
 
 bool isZeroDay(const OleDateTime& date)
@@ -265,6 +289,46 @@ CZadaniePP2::CZadaniePP2(CCoZadanie* task) : CFlgObjectPropertyPage(task, kTaskP
     });
 }
 
+CCoZadanie& CZadaniePP2::Task() const
+{
+    return *static_cast<CCoZadanie*>(m_pObject);
+}
+
+void CZadaniePP2::SubclassControls()
+{
+    const auto instance = com::ComPtr<IUnknown>(m_pObject->DataFactory()).tryAs<IFlgInstance>();
+    m_pClients = new controls::CChoiceCnt(this);
+    const auto& columns = clientColumns();
+    m_pClients->SetConfig(&kClientsList, columns.data(), int(columns.size()), &kClientsTable, 1, instance.get(), nullptr);
+    m_pClients->SetTitle("Podmioty");
+    // A user who may not see every client chooses among his own and nobody's.
+    m_pClients->SetUserWhere(GetUserClientsWhere(GetUserRestriction(instance.get())).c_str());
+    m_pClients->Init(item(kClientsPlace));
+    CFlgObjectPropertyPage::SubclassControls();
+}
+
+void CZadaniePP2::TickLinkedClients()
+{
+    const auto links = m_pObject->Rows(tdClients);
+    if (!m_pClients || !m_pClients->Grid() || links->recordCount() == 0)
+        return;
+    for (links->moveFirst(); !links->eof(); links->moveNext())
+        if (const auto client = wholeNumber(links->fields()["qzk_IdKontrahent"].value()))
+            m_pClients->AddId(*client, 0);
+}
+
+// The links of the ticked clients stay or are added; validation drops the rest.
+void CZadaniePP2::SaveClients()
+{
+    auto* grid = m_pClients ? static_cast<controls::CChoiceGrid*>(m_pClients->Grid()) : nullptr;
+    if (!grid)
+        return;
+    Task().UncheckAllClients();
+    long client = 0;
+    for (BOOL more = grid->GetFirstCheckedID(client, 0); more; more = grid->GetNextCheckedID(client, 0))
+        com::check(Task().CheckClient(std::int32_t(client)));
+}
+
 std::shared_ptr<ado::Connection> CZadaniePP2::Connection()
 {
     return interfaces::OfficeConnectionIfAny(m_pObject->DataFactory());
@@ -329,6 +393,7 @@ void CZadaniePP2::OnLoadData(CFlgDataExchange& dx)
     m_nType = wholeNumber(task->fields()["qzd_Typ"].value()).value_or(kNoneId);
     m_nProcess = wholeNumber(task->fields()["qzd_IdAtrybut"].value()).value_or(kNoneId);
     LoadProcessSection(dx);
+    TickLinkedClients();
 }
 
 void CZadaniePP2::showEvent(QShowEvent* event)
@@ -358,6 +423,7 @@ void CZadaniePP2::OnSaveData(CFlgDataExchange& dx)
         task->fields()[field].setValue(value == kNoneId ? Variant::null() : Variant(value));
     }
     task->update();
+    SaveClients();
 }
 
 CZadanieDlg::CZadanieDlg(CCoZadanie* task, QWidget* parent)

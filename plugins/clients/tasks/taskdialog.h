@@ -1,8 +1,11 @@
 #pragma once
-// The task's two-page dialog: the task itself (content, performer, type, deadline, validity) and the
-// process state that doing it sets.
+// The task's two-page dialog: the task itself (content, performer, type, deadline, validity), and
+// the clients it concerns with the process state that doing it sets.
 
+#include "controls/grid/choicecnt.h"
 #include "framework/plugin/object/objpropertydlg.h"
+
+#include <QtCore/QPointer>
 
 namespace qx::entara {
 
@@ -31,11 +34,14 @@ class CZadaniePP2 : public flg::CFlgObjectPropertyPage {
 public:
     explicit CZadaniePP2(CCoZadanie* task);
 
+    void SubclassControls() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
     long m_nType = 0;
     long m_nProcess;
+    // The active clients, the task's own ticked; a linked client no longer listed keeps its tick.
+    QPointer<controls::CChoiceCnt> m_pClients;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +51,9 @@ private:
     void FillStates(controls::CFlgDataExchange& dx);
     void FillProcessTimes(controls::CFlgDataExchange& dx);
     void EnableProcessSection();
+    void TickLinkedClients();
+    void SaveClients();
+    CCoZadanie& Task() const;
     std::shared_ptr<ado::Connection> Connection();
 };
 

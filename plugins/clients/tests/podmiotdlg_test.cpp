@@ -90,6 +90,8 @@ protected:
                 "(1, 'Żuraw', 'Żuraw Sp. z o.o.', 'BIURO', 'ZURAW')");
         ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
         ASSERT_EQ(client->Edit(), S_OK);
+        // The dialog was made before the record was open for editing: bound again, it is not only shown.
+        dialog.SetObject(client.get());
     }
     void TearDown() override { client->EndEdit(); }
 

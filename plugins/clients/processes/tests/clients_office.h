@@ -76,6 +76,14 @@ struct ClientsOffice {
         if (FAILED(hr)) throw base::Error(hr, "Nie można połączyć gospodarza testu.");
     }
     std::string rows(std::string_view table, std::string_view key) const { return office.rows(table, key); }
+    // The first column of a query's rows, each followed by a space.
+    std::string column(const std::string& sql) const
+    {
+        std::string text;
+        for (const auto rows = office.connect()->execute(sql); !rows->eof(); rows->moveNext())
+            text += rows->fields()[0L].value().toText() + " ";
+        return text;
+    }
     void exec(const std::string& sql) const { office.database.exec(sql); }
 
     app::testing::OfficeDatabase office;

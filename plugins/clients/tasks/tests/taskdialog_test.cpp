@@ -1,11 +1,16 @@
 // The task dialog on an office database: a monthly deadline is a day of January with the time, and
-// a monthly task without a day is refused by the record's validation while the dialog stays open.
+// a monthly task without a day is refused by the record's validation while the dialog stays open;
+// the clients ticked on "Klienci" are the task's links.
 
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/tasks/taskdialog.h"
 #include "plugins/clients/tasks/taskrecord.h"
 
+#include "controls/grid/basegrid.h"
+#include "controls/grid/choicecnt.h"
+
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 
 #include <gtest/gtest.h>
@@ -39,13 +44,40 @@ public:
 class TaskDialog : public testing::Test {
 protected:
     void SetUp() override { office_.host.app.m_pInfo->m_nUserId = 2; }
+    com::ComPtr<com::ComObject<ScriptedTask>> newTask()
+    {
+        auto task = com::makeObject<ScriptedTask>();
+        EXPECT_EQ(static_cast<IFlgItem*>(task.get())->New(office_.host.factory(), Variant()), S_OK);
+        return task;
+    }
+    std::string clientsOfTask() const { return office_.column("SELECT qzk_IdKontrahent FROM qzd_ZadanieKh ORDER BY 1"); }
     fixtures::ClientsOffice office_;
 };
 
+// The page of the clients shown; its list.
+controls::CChoiceGrid* clientsPage(CZadanieDlg& dialog)
+{
+    EXPECT_TRUE(dialog.m_wndTab.SelectPage(1));
+    auto* grid = dialog.m_page2.m_pClients ? dynamic_cast<controls::CChoiceGrid*>(dialog.m_page2.m_pClients->Grid())
+                                           : nullptr;
+    EXPECT_NE(grid, nullptr);
+    return grid;
+}
+
+// The names the list shows, top to bottom, each with its tick.
+std::string listedClients(controls::CChoiceGrid& grid)
+{
+    std::string text;
+    const auto& model = grid.Model();
+    for (int row = 0; row < model.records(); ++row)
+        text += std::string(grid.IsSelected(grid.ROW2ID(DWORD(row + 1)), 0) ? "[x] " : "[ ] ") +
+                model.index(row, 0).data().toString().toStdString() + "\n";
+    return text;
+}
+
 TEST_F(TaskDialog, AMonthlyDeadlineIsTheDayOfJanuaryAtTheTime)
 {
-    auto task = com::makeObject<ScriptedTask>();
-    ASSERT_EQ(static_cast<IFlgItem*>(task.get())->New(office_.host.factory(), Variant()), S_OK);
+    auto task = newTask();
     std::string firstErrors;
     task->script = [&](CZadanieDlg& dialog) {
         ui::setWindowText(dialog.item(kTaskTitleControl), "Deklaracja „VAT-7”");
@@ -68,6 +100,82 @@ TEST_F(TaskDialog, AMonthlyDeadlineIsTheDayOfJanuaryAtTheTime)
     EXPECT_EQ(row->fields()[1L].value().toText(), "2025-01-31 09:30");
     EXPECT_EQ(row->fields()[2L].value().toText(), "0");
     EXPECT_EQ(row->fields()[3L].value().toText(), "2");
+}
+
+TEST_F(TaskDialog, TheClientsTickedAreTheTasksLinksAndComeBackTicked)
+{
+    auto task = newTask();
+    std::string listedNew;
+    task->script = [&](CZadanieDlg& dialog) {
+        ui::setWindowText(dialog.item(kTaskTitleControl), "Płace");
+        controls::CChoiceGrid* grid = clientsPage(dialog);
+        ASSERT_NE(grid, nullptr);
+        // By keys, as a user ticks: the first client, then the third.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Space);
+        listedNew = listedClients(*grid);
+        dialog.HandleOK();
+    };
+    ASSERT_EQ(static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance()), S_OK);
+    EXPECT_EQ(listedNew, "[x] Alfa Sp. z o.o.\n[ ] Beta 'Łódź' S.A.\n[x] Gamma 100% s.c.\n");
+    EXPECT_EQ(clientsOfTask(), "1 3 ");
+
+    // A client made inactive leaves the list but keeps its link.
+    office_.exec("UPDATE qkh__Kontrahent SET qkh_Aktywny = false WHERE qkh_Id = 3");
+    Variant key;
+    task->GetKey(&key);
+    auto again = com::makeObject<ScriptedTask>();
+    ASSERT_EQ(static_cast<IFlgItem*>(again.get())->Load(office_.host.factory(), key), S_OK);
+    std::string listedAgain;
+    bool inactiveTicked = false;
+    again->script = [&](CZadanieDlg& dialog) {
+        controls::CChoiceGrid* grid = clientsPage(dialog);
+        ASSERT_NE(grid, nullptr);
+        listedAgain = listedClients(*grid);
+        inactiveTicked = grid->IsSelected(3, 0);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        dialog.HandleOK();
+    };
+    ASSERT_EQ(static_cast<IFlgItemView*>(again.get())->Edit(nullptr, office_.host.instance()), S_OK);
+    EXPECT_EQ(listedAgain, "[x] Alfa Sp. z o.o.\n[ ] Beta 'Łódź' S.A.\n");
+    EXPECT_TRUE(inactiveTicked);
+    EXPECT_EQ(clientsOfTask(), "3 ");
+}
+
+// Tab goes from the tabs into the clients' list, where its placeholder stands, and on to the process.
+TEST_F(TaskDialog, TabReachesTheClientsBeforeTheProcess)
+{
+    auto task = newTask();
+    std::vector<int> reached;
+    task->script = [&](CZadanieDlg& dialog) {
+        clientsPage(dialog);
+        QWidget* tabs = dialog.m_wndTab.Tabs();
+        for (QWidget* w = tabs->nextInFocusChain(); w != tabs && reached.size() < 2; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+                (reached.empty() || reached.back() != ui::controlId(w)))
+                reached.push_back(ui::controlId(w));
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance());
+    EXPECT_EQ(reached, (std::vector<int>{1151, kTaskProcessControl}));
+}
+
+TEST_F(TaskDialog, AUserWhoMayNotSeeEveryClientChoosesAmongHisOwnAndNobodys)
+{
+    office_.host.denyRight(101);
+    auto task = newTask();
+    std::string listed;
+    task->script = [&](CZadanieDlg& dialog) {
+        if (controls::CChoiceGrid* grid = clientsPage(dialog))
+            listed = listedClients(*grid);
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance());
+    EXPECT_EQ(listed, "[ ] Alfa Sp. z o.o.\n[ ] Gamma 100% s.c.\n");
 }
 
 } // namespace

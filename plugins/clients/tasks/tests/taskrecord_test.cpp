@@ -55,14 +55,7 @@ protected:
         return hr;
     }
     std::string links() const { return office_.rows("qzd_ZadanieKh", "qzk_IdKontrahent"); }
-    std::string clientsOfTask() const
-    {
-        std::string text;
-        const auto rows = office_.office.connect()->execute("SELECT qzk_IdKontrahent FROM qzd_ZadanieKh ORDER BY 1");
-        for (; !rows->eof(); rows->moveNext())
-            text += rows->fields()[0L].value().toText() + " ";
-        return text;
-    }
+    std::string clientsOfTask() const { return office_.column("SELECT qzk_IdKontrahent FROM qzd_ZadanieKh ORDER BY 1"); }
 
     fixtures::ClientsOffice office_;
 };
