@@ -81,4 +81,17 @@ struct IDbBackupManEvents : IUnknown {
     virtual HRESULT ProcessCompleted() = 0;
 };
 
+// What a restore tells beyond its progress, fired to the sinks of IDbBackupManEvents that also take
+// this interface: a caller that records each database it restored records it the moment it stands,
+// not after the tidying up that follows, which a kill may cut short.
+struct IDbBackupManEvents2 : IUnknown {
+    static constexpr IID iid = qx::base::guid("{6C1D2F0E-7B43-4A5E-9E61-3F0A8D52C7B4}");
+
+    // The restored database has taken its name: it stands, whatever the call does or says after.
+    virtual HRESULT DatabaseInPlace(const char* database) = 0;
+    // The database it replaced could not be dropped: `text` says which and why, and that a later
+    // sweep removes it. The restore stands; the text also comes as a Message.
+    virtual HRESULT ReplacedDatabaseKept(const char* text) = 0;
+};
+
 inline constexpr CLSID CLSID_CoDbBackupMan = qx::base::guid("{E0BBC8F6-4D9A-4F48-8CEB-29BCE51952A0}");

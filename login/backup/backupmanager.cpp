@@ -561,8 +561,9 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
             throw;
         }
         staging.clear();
+        events_.DatabaseInPlace(name);
         if (aside)
-            dbsrv::dropDatabase(*server, aside->first);
+            DropReplaced(*server, aside->first);
         events_.Message("Dearchiwizacja zakończona sukcesem");
     } catch (...) {
         if (server && !staging.empty()) {
@@ -579,6 +580,19 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
         throw;
     }
     events_.ProcessCompleted();
+}
+
+// The restore stands once the names changed: a replaced database that cannot be dropped fails
+// nothing; it is told, and its mark has the next sweep remove it.
+void DbBackupManager::DropReplaced(ado::Connection& server, const std::string& replaced)
+{
+    try {
+        dbsrv::dropDatabase(server, replaced);
+    } catch (const base::Error& e) {
+        events_.ReplacedDatabaseKept("Nie można usunąć bazy danych " + base::inQuotes(replaced) +
+                                     ", którą zastąpiła baza danych odtworzona z archiwum: " + e.what() +
+                                     "\nZostanie usunięta przy następnej dearchiwizacji na tym serwerze.");
+    }
 }
 
 // ---- abort and the stamp

@@ -36,6 +36,11 @@ public:
     virtual void PercentComplete(long percent) = 0;
     virtual void ProcessStarted() = 0;
     virtual void ProcessCompleted() = 0;
+    // The restored database has taken its name: it stands, whatever the restore does after.
+    virtual void DatabaseInPlace(const std::string& /*database*/) {}
+    // The database the restore replaced could not be dropped; `text` says which and why. The restore
+    // stands.
+    virtual void ReplacedDatabaseKept(const std::string& text) { Message(text); }
 };
 
 // A Yes/No question to the user under the title of the work it concerns; true for Yes.
@@ -138,6 +143,7 @@ private:
     // (replacing an existing one when allowed); `fill` returns the database comment to set.
     using FillDatabase = std::function<std::optional<std::string>(ado::Connection& server, const std::string& staging)>;
     void RestoreInto(const ServerLogin& login, const std::function<std::string()>& nameOf, const FillDatabase& fill);
+    void DropReplaced(ado::Connection& server, const std::string& replaced);
     dbsrv::ToolWatch Watch();
 
     void SetArchive(const std::string& path, const std::string& password);

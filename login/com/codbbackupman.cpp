@@ -63,6 +63,28 @@ void CoDbBackupMan::Fired::ProcessCompleted()
     point_.fire([](IDbBackupManEvents* sink) { return sink->ProcessCompleted(); });
 }
 
+template <class Deliver>
+void CoDbBackupMan::Fired::FireRestoreEvent(Deliver deliver)
+{
+    point_.fire([&](IDbBackupManEvents* sink) {
+        com::ComPtr<IDbBackupManEvents2> restoreSink;
+        if (FAILED(sink->QueryInterface(IDbBackupManEvents2::iid, restoreSink.putVoid())))
+            return S_OK;
+        return deliver(restoreSink.get());
+    });
+}
+
+void CoDbBackupMan::Fired::DatabaseInPlace(const std::string& database)
+{
+    FireRestoreEvent([&](IDbBackupManEvents2* sink) { return sink->DatabaseInPlace(database.c_str()); });
+}
+
+void CoDbBackupMan::Fired::ReplacedDatabaseKept(const std::string& text)
+{
+    Message(text);
+    FireRestoreEvent([&](IDbBackupManEvents2* sink) { return sink->ReplacedDatabaseKept(text.c_str()); });
+}
+
 CoDbBackupMan::CoDbBackupMan() : manager_(events_, askUser) {}
 
 void CoDbBackupMan::TakeOfficeLog(IUnknown* instance)

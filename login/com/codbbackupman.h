@@ -1,7 +1,8 @@
 #pragma once
 // The backup manager as callers meet it: IDbBackupMan over the headless manager, its progress fired
-// to the IDbBackupManEvents sinks, the question before an abort and a replacement asked in a
-// message box, and the archive and restore dialogs of the interactive entry points.
+// to the IDbBackupManEvents sinks (and a restore's own events to those that take
+// IDbBackupManEvents2), the question before an abort and a replacement asked in a message box, and
+// the archive and restore dialogs of the interactive entry points.
 
 #include "interfaces/backup.h"
 #include "login/backup/backupmanager.h"
@@ -60,8 +61,14 @@ private:
         void PercentComplete(long percent) override;
         void ProcessStarted() override;
         void ProcessCompleted() override;
+        void DatabaseInPlace(const std::string& database) override;
+        void ReplacedDatabaseKept(const std::string& text) override;
 
     private:
+        // To the sinks that take IDbBackupManEvents2 too.
+        template <class Deliver>
+        void FireRestoreEvent(Deliver deliver);
+
         com::ConnectionPoint<IDbBackupManEvents>& point_;
     };
 

@@ -24,10 +24,11 @@ namespace qx::complex {
 
 namespace {
 
-// The manager's progress within a step, passed on while one of its calls runs.
-class ManagerSink : public com::Implements<IDbBackupManEvents> {
+// The manager's progress within a step, passed on while one of its calls runs, and what a restore
+// tells of its database.
+class ManagerSink : public com::Implements<IDbBackupManEvents, IDbBackupManEvents2> {
 public:
-    explicit ManagerSink(TaskEvents& events) : events_(events) {}
+    ManagerSink(TaskEvents& events, const RestoreWatch* restore) : events_(events), restore_(restore) {}
     HRESULT Message(const char*) override { return E_NOTIMPL; }
     HRESULT PercentComplete(long percent) override
     {
@@ -37,17 +38,33 @@ public:
     HRESULT PercentComplete2(long) override { return E_NOTIMPL; }
     HRESULT ProcessStarted() override { return E_NOTIMPL; }
     HRESULT ProcessCompleted() override { return E_NOTIMPL; }
+    HRESULT DatabaseInPlace(const char*) override
+    {
+        if (!restore_)
+            return E_NOTIMPL;
+        restore_->inPlace();
+        return S_OK;
+    }
+    HRESULT ReplacedDatabaseKept(const char* text) override
+    {
+        if (!restore_)
+            return E_NOTIMPL;
+        restore_->replacedKept(text ? text : "");
+        return S_OK;
+    }
 
 private:
     TaskEvents& events_;
+    const RestoreWatch* restore_;
 };
 
 // Connected for the life of one manager call.
 class Advised {
 public:
-    Advised(IDbBackupMan* manager, TaskEvents& events) : manager_(manager), sink_(com::makeObject<ManagerSink>(events))
+    Advised(IDbBackupMan* manager, TaskEvents& events, const RestoreWatch* restore = nullptr)
+        : manager_(manager), sink_(com::makeObject<ManagerSink>(events, restore))
     {
-        if (FAILED(com::advise(manager_, sink_.get(), IDbBackupManEvents::iid, &cookie_)))
+        if (FAILED(com::advise(manager_, sink_->identity(), IDbBackupManEvents::iid, &cookie_)))
             cookie_ = 0;
     }
     ~Advised()
@@ -545,13 +562,13 @@ std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const 
 }
 
 bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group,
-                                          const std::string& password, std::string& error)
+                                          const std::string& password, const RestoreWatch& watch, std::string& error)
 {
     const DatabaseRow& target = row.target;
     HRESULT hr;
     // Unpacked and restored at once where the manager can.
     if (const auto joined = manager_.tryAs<IDbBackupMan2>()) {
-        const Advised advised(manager_.get(), events_);
+        const Advised advised(manager_.get(), events_, &watch);
         hr = joined->RestoreArchive(group.files.front().c_str(), password.c_str(), target.server.c_str(),
                                     target.sqlUser.c_str(), target.sqlPassword.c_str(), target.database.c_str(),
                                     target.fullName.c_str(), target.loginSecure);
@@ -561,7 +578,7 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
             hr = manager_->Decompress(group.files.front().c_str(), password.c_str());
         }
         if (SUCCEEDED(hr)) {
-            const Advised advised(manager_.get(), events_);
+            const Advised advised(manager_.get(), events_, &watch);
             hr = manager_->Restore(target.server.c_str(), target.sqlUser.c_str(), target.sqlPassword.c_str(),
                                    target.database.c_str(), target.fullName.c_str(), target.loginSecure);
         }
@@ -569,6 +586,48 @@ bool ComplexBackupEngine::RestoreDatabase(const RestoreTarget& row, const Extrac
     if (FAILED(hr))
         error = failureText(hr);
     return SUCCEEDED(hr);
+}
+
+void ComplexBackupEngine::Record(const RestoreTarget& row, bool done, int total)
+{
+    // In the log before it is told.
+    if (log_)
+        log_->AddRow(row.target.id, done ? kStatusOk : kOperationFailedStatus);
+    Step(events_, total);
+    Step(events_, total);
+    events_.ProcessCompleted(done ? kStepOk : kStepFailed);
+}
+
+bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const ExtractedGroup& group,
+                                           const std::string& password, int total, std::string& error)
+{
+    const bool office = row.groupId == kOfficeGroupId;
+    bool placed = false;
+    // Recorded the moment the database stands, before the manager drops the one it replaced: a run
+    // killed meanwhile leaves its row.
+    const RestoreWatch watch{[&] {
+                                 placed = true;
+                                 if (office && log_)
+                                     log_->OfficeDatabaseReplaced();
+                                 Record(row, true, total);
+                             },
+                             [&](const std::string& text) {
+                                 if (log_)
+                                     log_->AddRow(row.target.id, text);
+                             }};
+    const bool restored = RestoreDatabase(row, group, password, watch, error);
+    if (placed) {
+        // What failed after the database stood concerns only the tidying up.
+        if (!error.empty() && log_)
+            log_->AddRow(row.target.id, error);
+        return true;
+    }
+    if (office && log_)
+        log_->OfficeDatabaseReplaced();
+    // A manager that does not tell when the database stands has it recorded once the call is over.
+    if (restored)
+        Record(row, true, total);
+    return restored;
 }
 
 RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office,
@@ -628,28 +687,20 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
             if (!KeepGoing())
                 throw base::Error(E_ABORT, "Dearchiwizację przerwał użytkownik.");
             const RestoreTarget& row = request.databases[next];
+            const bool officeRow = row.groupId == kOfficeGroupId;
             events_.ProcessStarted("Dearchiwizacja podmiotu " + nameOf(row.target));
             const auto group = std::find_if(groups.begin(), groups.end(),
                                             [&](const ExtractedGroup& g) { return g.databaseId == row.groupId; });
             std::string error;
-            if (row.groupId == kOfficeGroupId && !officeRefused.empty())
+            if (officeRow && !officeRefused.empty())
                 error = officeRefused;
             else if (group == groups.end())
-                error = row.groupId == kOfficeGroupId ? "archiwum nie zawiera kopii bazy danych biura"
-                                                      : "archiwum nie zawiera kopii tej bazy danych";
-            else {
-                RestoreDatabase(row, *group, request.password, error);
-                if (row.groupId == kOfficeGroupId && log_)
-                    log_->OfficeDatabaseReplaced();
-            }
-            Step(events_, total);
-            Step(events_, total);
-            const bool done = error.empty();
-            events_.ProcessCompleted(done ? kStepOk : kStepFailed);
-            if (log_)
-                log_->AddRow(row.target.id, done ? kStatusOk : kOperationFailedStatus);
-            if (!done)
-                failed.push_back(nameOf(row.target) + ": " + error);
+                error = officeRow ? "archiwum nie zawiera kopii bazy danych biura"
+                                  : "archiwum nie zawiera kopii tej bazy danych";
+            else if (RestoreAndRecord(row, *group, request.password, total, error))
+                continue;
+            Record(row, false, total);
+            failed.push_back(nameOf(row.target) + ": " + error);
         }
         events_.PercentComplete2(100);
     } catch (const base::Error& e) {

@@ -96,6 +96,13 @@ struct RestoreRequest {
     std::vector<RestoreTarget> databases;
 };
 
+// What the backup manager tells while it restores one database: the database has taken its name
+// (it stands, whatever the call does after), and the database it replaced stays on the server.
+struct RestoreWatch {
+    std::function<void()> inPlace;
+    std::function<void(const std::string& text)> replacedKept;
+};
+
 struct RunResult {
     HRESULT hr = S_OK;
     std::string message;
@@ -149,7 +156,12 @@ private:
     std::string OfficeRefusal(ExtractedArchive& archive, const std::string& password, const fs::path& folder,
                               ado::Connection& office, const std::string& officeDatabase);
     bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
-                         std::string& error);
+                         const RestoreWatch& watch, std::string& error);
+    // Restores the database and records it (its steps, its completion, its row in the log) the
+    // moment it stands; false, with the error and nothing recorded, when it does not stand.
+    bool RestoreAndRecord(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
+                          int total, std::string& error);
+    void Record(const RestoreTarget& row, bool done, int total);
     void Step(TaskEvents& events, int total);
 
     com::ComPtr<IDbBackupMan> manager_;

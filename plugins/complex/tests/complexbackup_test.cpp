@@ -4,12 +4,14 @@
 // and the same through the COM object with its event sinks and its archive list.
 
 #include "dbman/core/properties.h"
+#include "interfaces/testing/backupmanstandin.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/error.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
 #include "platform/dbsrv/testing/server_fixture.h"
 #include "plugins/complex/backup/complexbackup.h"
 #include "plugins/complex/backup/databaserows.h"
@@ -407,6 +409,106 @@ TEST_F(ComplexBackups, APartNotBesideTheArchiveIsAskedForAndOtherwiseEndsTheRest
     ASSERT_EQ(found.hr, S_OK) << found.message;
     EXPECT_EQ(asked, std::vector<fs::path>{part});
     EXPECT_EQ(contents(copy), contents(databases_[1].name()));
+}
+
+// A backup manager that restores nothing: it tells, or not, that the database stands, and answers
+// as it is told.
+class TellingManager : public interfaces::testing::BackupManStandIn {
+public:
+    TellingManager(fs::path folder, bool tellsInPlace, HRESULT result)
+        : folder_(std::move(folder)), tellsInPlace_(tellsInPlace), result_(result)
+    {
+    }
+    HRESULT GenerateTmpDir(const char*, com::Bstr* folder) override
+    {
+        fs::create_directories(folder_);
+        *folder = folder_.string();
+        return S_OK;
+    }
+    HRESULT Decompress(const char*, const char*) override { return S_OK; }
+    HRESULT Restore(const char*, const char*, const char*, const char* database, const char*, long) override
+    {
+        if (tellsInPlace_)
+            m_events.fire([&](IDbBackupManEvents* sink) {
+                return com::ComPtr<IDbBackupManEvents>(sink).as<IDbBackupManEvents2>()->DatabaseInPlace(database);
+            });
+        return FAILED(result_) ? com::reportError(result_, "Nie można zakończyć dearchiwizacji.", IDbBackupMan::iid)
+                               : result_;
+    }
+
+private:
+    fs::path folder_;
+    bool tellsInPlace_;
+    HRESULT result_;
+};
+
+// What goes wrong after a database stood does not undo its restore: the database is done, and a row
+// after its "OK" says what went wrong. A manager that does not tell when the database stands has it
+// done by its answer. A database it replaced that cannot be dropped (a subscription keeps it, as
+// nothing a user does could) stays, named, for a later restore to remove.
+TEST_F(ComplexBackups, WhatFailsAfterADatabaseStoodIsLoggedAfterItsOkAndTheDatabaseIsDone)
+{
+    ASSERT_EQ(engine_.Backup(request({row(0), row(1)})).hr, S_OK);
+    const struct {
+        const char* what;
+        bool tellsInPlace;
+        HRESULT result;
+        HRESULT run;
+        std::vector<std::string> rows;
+    } managers[] = {
+        {"fails after the database stood", true, E_FAIL, S_OK, {"10 OK", "10 Nie można zakończyć dearchiwizacji."}},
+        {"does not tell, succeeds", false, S_OK, S_OK, {"10 OK"}},
+        {"does not tell, fails", false, E_FAIL, kSomeDatabasesFailed, {"10 OPERACJA NIEUDANA"}},
+    };
+    for (const auto& manager : managers) {
+        SCOPED_TRACE(manager.what);
+        RecordedLog log;
+        const auto standIn = com::makeObject<TellingManager>(folder_ / "praca" / "atrapa", manager.tellsInPlace,
+                                                             manager.result);
+        ComplexBackupEngine engine(com::ComPtr<IDbBackupMan>(standIn.get()), events_, &log);
+        const RunResult restored =
+            engine.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, "nie_tworzona")}});
+        EXPECT_EQ(restored.hr, manager.run) << restored.message;
+        std::vector<std::string> expected{"open Dearchiwizacja zbiorcza"};
+        expected.insert(expected.end(), manager.rows.begin(), manager.rows.end());
+        expected.push_back("closed");
+        EXPECT_EQ(log.lines, expected);
+    }
+
+    SCOPED_TRACE("the replaced database kept by a subscription");
+    const std::string archived = contents(databases_[1].name());
+    const std::string replaced = databases_[1].name() + "-zastapiona";
+    const auto removeSubscription = [](const std::string& database) {
+        try {
+            dbsrv::testing::connectTo(database)->executeNoRecords(
+                "ALTER SUBSCRIPTION trzyma_kopie SET (slot_name = NONE); DROP SUBSCRIPTION trzyma_kopie");
+        } catch (const base::Error&) {
+            // no such database, or no subscription in it
+        }
+    };
+    dbsrv::testing::DropAtEnd drop({replaced});
+    const std::shared_ptr<void> unsubscribe(nullptr, [&](void*) {
+        removeSubscription(replaced);
+        removeSubscription(databases_[1].name());
+    });
+    databases_[1].exec("UPDATE dane SET nazwa = 'zmienione' WHERE id = 1; CREATE SUBSCRIPTION trzyma_kopie "
+                       "CONNECTION 'dbname=nie_ma_takiej' PUBLICATION p WITH (connect = false)");
+    log_.lines.clear();
+    events_.sequence.clear();
+
+    const RunResult restored =
+        engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, databases_[1].name())}});
+    EXPECT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(contents(databases_[1].name()), archived);
+    EXPECT_EQ(events_.sequence, (std::vector<std::string>{"start Dekompozycja archiwum zbiorczego", "end OK",
+                                                          "start Dearchiwizacja podmiotu Klient 1", "end OK"}));
+    ASSERT_EQ(log_.lines.size(), 4u);
+    EXPECT_EQ(log_.lines[1], "10 OK");
+    EXPECT_EQ(log_.lines[2].rfind("10 Nie można usunąć bazy danych „" + replaced + "”, którą zastąpiła baza danych "
+                                  "odtworzona z archiwum: ", 0), 0u) << log_.lines[2];
+    EXPECT_TRUE(log_.lines[2].ends_with("\nZostanie usunięta przy następnej dearchiwizacji na tym serwerze."))
+        << log_.lines[2];
+    EXPECT_EQ(log_.lines[3], "closed");
 }
 
 // What a client of the COM object hears.

@@ -1,7 +1,9 @@
-// A complex restore killed after it had replaced two client databases, in a process of its own: the
-// two stand restored, the third as it was, nothing half restored stays, and the operation log holds
-// the run with the rows of the two; the next run marks it interrupted and removes what it left.
+// A complex restore killed in a process of its own, after it had replaced two client databases, as a
+// database takes its place, while the database it replaced is dropped, and at random moments: every
+// database stands restored with its row in the operation log, or as it was without one; nothing half
+// restored stays; the next run marks the killed one interrupted and removes what it left.
 
+#include "framework/app/tests/test_support.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/testing/killed_worker.h"
@@ -12,10 +14,14 @@
 #include "plugins/complex/com/cocomplexbackup.h"
 #include "sql/schema.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <random>
+#include <thread>
 
 namespace qx::complex {
 namespace {
@@ -26,7 +32,6 @@ class KilledComplexRestore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sql::applyScripts(*office_.connect(), sql::officeScripts());
         for (std::size_t i = 0; i < clients_.size(); ++i)
             clients_[i].exec("CREATE TABLE dane (id integer PRIMARY KEY, nazwa text NOT NULL); "
                              "INSERT INTO dane SELECT n, 'Wiersz ' || n || ' zażółć' FROM generate_series(1, 2000) n");
@@ -50,23 +55,75 @@ protected:
             .value()
             .toText();
     }
-    // "<operation>: <client> <status>, …" of every operation, oldest first.
-    std::string operations() const
+    // "<operation>: <client> <status>, …" of every operation after the one numbered `after`, oldest first.
+    std::string operations(long after = 0) const
     {
         return office_.connect()
             ->execute("SELECT COALESCE(string_agg(qrp_Operacja || ':' || COALESCE((SELECT string_agg(' ' || qrs_IdKontrahent || "
                       "' ' || qrs_Opis, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol WHERE qrs_IdRaport = qrp_Id), ''), "
-                      "' / ' ORDER BY qrp_Id), '') FROM qrp_Raport")
+                      "' / ' ORDER BY qrp_Id), '') FROM qrp_Raport WHERE qrp_Id > " + std::to_string(after))
             ->fields()[0]
             .value()
             .toText();
     }
-    base::testing::WorkerRun restore(int killAt, bool withOffice = false) const
+    long lastOperation() const
+    {
+        return std::stol(
+            office_.connect()->execute("SELECT COALESCE(max(qrp_Id), 0) FROM qrp_Raport")->fields()[0].value().toText());
+    }
+    // The client's "OK" in a restore's operation after the one numbered `after`.
+    bool restoredInLog(long after, std::int32_t client) const
+    {
+        return office_.connect()
+                   ->execute("SELECT count(*) FROM qrp_Raport JOIN qrp_RaportSzczegol ON qrs_IdRaport = qrp_Id "
+                             "WHERE qrp_Id > " + std::to_string(after) + " AND qrp_Operacja LIKE 'Dearchiwizacja zbiorcza%' "
+                             "AND qrs_IdKontrahent = " + std::to_string(client) + " AND qrs_Opis = 'OK'")
+                   ->fields()[0]
+                   .value()
+                   .toText() != "0";
+    }
+    // `step` as the worker takes it.
+    base::testing::WorkerRun restore(const std::string& step, bool withOffice = false,
+                                     const std::function<bool()>& killWhen = {}) const
     {
         return base::testing::runWorker("qx_complex_worker",
                                         {office_.name(), (folder_ / "archiwa").string(), "zbiorcze",
-                                         (folder_ / "praca").string(), std::to_string(killAt),
-                                         withOffice ? "biuro" : ""});
+                                         (folder_ / "praca").string(), step, withOffice ? "biuro" : ""},
+                                        killWhen);
+    }
+    // The statements the killed run had sent are done: the server finishes a statement it was given
+    // (a commit, a drop) after the program is gone, and then ends the session.
+    void Settle() const
+    {
+        // A statement sent just before the kill reaches its session.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string databases = "'postgres', '" + office_.name() + "'";
+        for (const auto& client : clients_)
+            databases += ", '" + client.name() + "', '" + client.name() + "-odtwarzana', '" + client.name() + "-zastapiona'";
+        const std::string working =
+            dbsrv::testing::serverConnection()
+                ->execute("SELECT COALESCE(string_agg(pid::text, ','), '') FROM pg_stat_activity WHERE pid <> "
+                          "pg_backend_pid() AND state <> 'idle' AND datname IN (" + databases + ")")
+                ->fields()[0]
+                .value()
+                .toText();
+        if (!working.empty()) {
+            ASSERT_TRUE(dbsrv::testing::sessionsEnd("pid IN (" + working + ") AND state <> 'idle'"));
+        }
+    }
+    bool replacedCopyStands(std::size_t client) const
+    {
+        return dbsrv::databaseExists(*dbsrv::testing::serverConnection(), clients_[client].name() + "-zastapiona");
+    }
+    // Each client changed since the archive; what it holds then.
+    std::array<std::string, 3> Change(const std::string& how)
+    {
+        std::array<std::string, 3> changed;
+        for (std::size_t i = 0; i < clients_.size(); ++i) {
+            clients_[i].exec("UPDATE dane SET nazwa = '" + how + "' WHERE id = 1");
+            changed[i] = contents(i);
+        }
+        return changed;
     }
     std::vector<std::string> leftoverDatabases() const
     {
@@ -90,19 +147,21 @@ protected:
         return names;
     }
 
-    void BackUpAndChange(std::array<std::string, 3>& archived);
+    // The archive of the office and the first `clients` clients, those changed since; what the
+    // archive holds of each.
+    void BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients = 3);
 
-    ado::testing::TestDatabase office_;
+    // A copy of the run's template of the office schema: cheaper than its scripts.
+    ado::testing::TestDatabase office_{app::testing::officeTemplateName(),
+                                       [](ado::Connection& c) { sql::applyScripts(c, sql::officeScripts()); }};
     std::array<ado::testing::TestDatabase, 3> clients_;
     fs::path folder_;
 };
 
-
-// The archive of the office and its three clients, the clients changed since; what the archive holds.
-void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived)
+void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients)
 {
     std::vector<DatabaseRow> rows{{-1, "(local)", "", "", office_.name(), "Biuro rachunkowe", true}};
-    for (std::size_t i = 0; i < clients_.size(); ++i)
+    for (std::size_t i = 0; i < clients; ++i)
         rows.push_back({std::int32_t(10 * (i + 1)), "(local)", "", "", clients_[i].name(),
                         "Klient " + std::to_string(i + 1), true});
     {
@@ -113,7 +172,7 @@ void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived)
                                  "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
                   S_OK);
     }
-    for (std::size_t i = 0; i < clients_.size(); ++i) {
+    for (std::size_t i = 0; i < clients; ++i) {
         archived[i] = contents(i);
         clients_[i].exec("UPDATE dane SET nazwa = 'zmienione po archiwizacji' WHERE id = 1");
     }
@@ -125,7 +184,7 @@ TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInt
     ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived));
     const std::string changed = contents(2);
 
-    const auto killed = restore(3);
+    const auto killed = restore("3");
     ASSERT_TRUE(killed.killed) << killed.output;
     EXPECT_EQ(contents(0), archived[0]) << "restored before the kill";
     EXPECT_EQ(contents(1), archived[1]);
@@ -135,7 +194,7 @@ TEST_F(KilledComplexRestore, TheLogHoldsTheRunUpToTheKillAndTheNextRunMarksItInt
     // As after a restart: the killed program's sessions have ended.
     ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.name() + "'"));
 
-    const auto again = restore(0);
+    const auto again = restore("0");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(contents(2), archived[2]);
     // What the killed run left goes before the next run, named in its messages and the log.
@@ -155,11 +214,111 @@ TEST_F(KilledComplexRestore, TheOfficeRestoredUnderTheRunTakesTheRunsOperation)
 {
     std::array<std::string, 3> archived;
     ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived));
-    const auto killed = restore(4, true);
+    const auto killed = restore("4", true);
     ASSERT_TRUE(killed.killed) << killed.output;
     EXPECT_EQ(contents(1), archived[1]);
     EXPECT_EQ(operations(), "Dearchiwizacja zbiorcza (w toku): -1 OK, 10 OK, 20 OK");
     EXPECT_TRUE(leftoverDatabases().empty());
+}
+
+// Killed once its second database stands: before the database that one replaced is dropped, then
+// (run again) while it is dropped, the drop held by a session on it. The second database keeps its
+// row each time; the copy left the first time goes with the next run, which says so.
+TEST_F(KilledComplexRestore, ADatabaseThatStandsKeepsItsRowWhenTheRunIsKilledBeforeOrDuringTheDropOfItsOldCopy)
+{
+    std::array<std::string, 3> archived;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived));
+    const std::string replaced = clients_[1].name() + "-zastapiona";
+    const std::string removed = "Usunięto bazę danych „" + replaced + "” pozostawioną przez przerwaną dearchiwizację.";
+    const auto watcher = dbsrv::testing::serverConnection();
+    // The drop waits for the session on the copy (not the sweep's drop of an earlier copy).
+    const auto dropping = [&] {
+        return watcher
+                   ->execute("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
+                             "'DROP DATABASE %" + replaced + "%' AND EXISTS (SELECT FROM pg_stat_activity "
+                             "WHERE datname = '" + replaced + "')")
+                   ->fields()[0]
+                   .value()
+                   .toText() != "0";
+    };
+    const struct {
+        const char* what;
+        const char* step;
+        bool copyStays;
+    } points[] = {{"in place, its old copy not dropped yet", "2-stoi", true},
+                  {"its old copy being dropped", "2-usuwana", false}};
+    bool copyLeft = false;
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.what);
+        const std::array<std::string, 3> changed = Change(std::string("zmienione: ") + point.what);
+        const long before = lastOperation();
+        const auto killed = restore(point.step, false, point.copyStays ? std::function<bool()>() : dropping);
+        ASSERT_TRUE(killed.killed) << killed.output;
+        ASSERT_NO_FATAL_FAILURE(Settle());
+        EXPECT_EQ(contents(0), archived[0]);
+        EXPECT_EQ(contents(1), archived[1]);
+        EXPECT_EQ(contents(2), changed[2]);
+        EXPECT_THAT(operations(before), ::testing::EndsWith("Dearchiwizacja zbiorcza (w toku): 10 OK, 20 OK"));
+        // The server finishes a drop it began once the session on the copy has gone with the program.
+        EXPECT_EQ(replacedCopyStands(1), point.copyStays);
+        // What the run before left goes first, named in the run's messages and in the log.
+        EXPECT_EQ(killed.output.find("KOMUNIKAT " + removed + "\n") != std::string::npos, copyLeft) << killed.output;
+        EXPECT_EQ(operations(before).find("-1 " + removed) != std::string::npos, copyLeft) << operations(before);
+        copyLeft = point.copyStays;
+    }
+    const auto again = restore("0");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    for (std::size_t i = 0; i < clients_.size(); ++i)
+        EXPECT_EQ(contents(i), archived[i]);
+    EXPECT_TRUE(residue().empty());
+}
+
+// Ten kills at random moments of whole runs of two clients' restores (two keep the runs short):
+// after each, every client's database is as it was and the killed run's operation has no "OK" for
+// it, or it stands restored with that "OK". The one moment between a database taking its name and
+// its row being written, which a kill very seldom finds, leaves the database it replaced beside it
+// for the next run to remove and name.
+TEST_F(KilledComplexRestore, KilledAtRandomMomentsEveryDatabaseIsAsItWasOrRestoredWithItsRow)
+{
+    constexpr std::size_t archivedClients = 2;
+    std::array<std::string, 3> archived;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived, archivedClients));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point begun = Clock::now();
+    const auto whole = restore("0");
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("ziarno " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(0, length.count());
+    for (int kill = 1; kill <= 10; ++kill) {
+        const std::array<std::string, 3> changed = Change("zmienione przed zabiciem " + std::to_string(kill));
+        const long before = lastOperation();
+        const std::chrono::milliseconds at(moment(random));
+        SCOPED_TRACE("zabity po " + std::to_string(at.count()) + " ms z " + std::to_string(length.count()));
+        const Clock::time_point start = Clock::now();
+        const auto run = restore("0", false, [&] { return Clock::now() - start >= at; });
+        ASSERT_NO_FATAL_FAILURE(Settle());
+        for (std::size_t i = 0; i < archivedClients; ++i) {
+            SCOPED_TRACE(clients_[i].name());
+            const std::int32_t id = std::int32_t(10 * (i + 1));
+            const std::string now = contents(i);
+            if (now == changed[i]) {
+                EXPECT_FALSE(restoredInLog(before, id)) << run.output;
+            } else {
+                EXPECT_EQ(now, archived[i]);
+                EXPECT_TRUE(restoredInLog(before, id) || replacedCopyStands(i)) << run.output;
+            }
+        }
+    }
+    ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.name() + "'"));
+    const auto again = restore("0");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    for (std::size_t i = 0; i < archivedClients; ++i)
+        EXPECT_EQ(contents(i), archived[i]);
+    EXPECT_TRUE(residue().empty());
 }
 
 } // namespace

@@ -1,14 +1,21 @@
 // A complex restore as a process of its own, so that a test can kill it while it runs:
-//   qx_complex_worker <office database> <archive folder> <archive name> <working folder> <n> [biuro]
+//   qx_complex_worker <office database> <archive folder> <archive name> <working folder> <step> [biuro]
 // It restores every client database of the archive (password "Hasło 1"), and with "biuro" the office
 // database first, over the database of its name on the test run's server, writing the run into the
 // office database's operation log as user 1.
-// It writes "PID <pid>" first and "KOMUNIKAT <text>" for each message of the run; as the restore of
-// the n-th database begins (0: never) it writes "KROK" and waits there to be killed.
+// It writes "PID <pid>" first and "KOMUNIKAT <text>" for each message of the run. The step names
+// where it stops to be killed, counting the databases restored from 1 ("0": never):
+//   <n>          as the restore of the n-th database begins, it writes "KROK" and waits;
+//   <n>-stoi     as the n-th database stands restored, it writes "KROK" and waits;
+//   <n>-usuwana  as the n-th database stands restored, it opens a session on the database that one
+//                replaced, so that the drop of it waits, and goes on ("TRZYMA <name>", or "BRAK <name>"
+//                when there is no such database).
 
+#include "login/backup/leftovers.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
+#include "platform/dbsrv/testing/server_fixture.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 
 #include <unistd.h>
@@ -16,11 +23,23 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 class KillPoint : public qx::com::Implements<IComplexTaskEvents> {
 public:
+    enum class At { Start, Stands, Dropping };
+
+    KillPoint(const std::string& step, std::vector<std::string> databases)
+        : stopAt_(std::stoi(step)), databases_(std::move(databases))
+    {
+        if (step.ends_with("-stoi"))
+            at_ = At::Stands;
+        else if (step.ends_with("-usuwana"))
+            at_ = At::Dropping;
+    }
+
     HRESULT Message(const char* text) override
     {
         std::cout << "KOMUNIKAT " << text << std::endl;
@@ -30,19 +49,46 @@ public:
     HRESULT PercentComplete2(long) override { return S_OK; }
     HRESULT ProcessStarted(const char* task) override
     {
-        if (std::string(task).starts_with("Dearchiwizacja podmiotu") && ++started_ == stopAt) {
-            std::cout << "KROK" << std::endl;
-            for (;;)
-                ::pause();
-        }
+        restoring_ = std::string(task).starts_with("Dearchiwizacja podmiotu");
+        if (restoring_ && ++started_ == stopAt_ && at_ == At::Start)
+            WaitToBeKilled();
         return S_OK;
     }
-    HRESULT ProcessCompleted(const char*) override { return S_OK; }
-
-    int stopAt = 0;
+    HRESULT ProcessCompleted(const char* description) override
+    {
+        if (!restoring_ || started_ != stopAt_ || std::string(description) != "OK")
+            return S_OK;
+        if (at_ == At::Stands)
+            WaitToBeKilled();
+        if (at_ == At::Dropping)
+            HoldReplaced(databases_.at(static_cast<std::size_t>(stopAt_ - 1)) + qx::login::kRestoreReplacedSuffix);
+        return S_OK;
+    }
 
 private:
+    static void WaitToBeKilled()
+    {
+        std::cout << "KROK" << std::endl;
+        for (;;)
+            ::pause();
+    }
+
+    void HoldReplaced(const std::string& name)
+    {
+        try {
+            held_ = qx::dbsrv::testing::connectTo(name);
+            std::cout << "TRZYMA " << name << std::endl;
+        } catch (const std::exception&) {
+            std::cout << "BRAK " << name << std::endl;
+        }
+    }
+
+    int stopAt_;
+    At at_ = At::Start;
+    std::vector<std::string> databases_;
     int started_ = 0;
+    bool restoring_ = false;
+    std::shared_ptr<qx::ado::Connection> held_;
 };
 
 } // namespace
@@ -58,20 +104,21 @@ int main(int argc, char** argv)
     auto backup = qx::com::makeObject<qx::complex::CoComplexBackup>();
     backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, argv[1], "Biuro rachunkowe");
     backup->SetWriteReport(TRUE);
-    auto sink = qx::com::makeObject<KillPoint>();
-    sink->stopAt = std::stoi(argv[5]);
-    DWORD cookie = 0;
-    qx::com::advise(static_cast<IComplexBackup*>(backup.get()), sink.get(), IComplexTaskEvents::iid, &cookie);
     const std::string car = std::string(argv[2]) + "/" + argv[3] + ".car";
     if (FAILED(backup->LoadArchiveList(car)))
         return 1;
     const auto list = backup->DatabaseList();
     const bool office = argc > 6 && std::string(argv[6]) == "biuro";
+    std::vector<std::string> restored;
     for (list->moveFirst(); !list->eof(); list->moveNext())
         if (office || list->fields()["Id"].value().converted(VT_I4).get<VT_I4>() != -1) {
             list->fields()["Restore"].setValue(qx::com::Variant(true));
             list->update();
+            restored.push_back(list->fields()["DbName"].value().toText());
         }
+    auto sink = qx::com::makeObject<KillPoint>(argv[5], std::move(restored));
+    DWORD cookie = 0;
+    qx::com::advise(static_cast<IComplexBackup*>(backup.get()), sink.get(), IComplexTaskEvents::iid, &cookie);
     const HRESULT hr = backup->Restore(argv[4], argv[2], argv[3], "Hasło 1");
     std::printf("WYNIK 0x%08X\n", static_cast<unsigned>(hr));
     return SUCCEEDED(hr) ? 0 : 1;
