@@ -217,6 +217,9 @@ QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& heade
     rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     rows->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One stop for Tab, as a list view is: Tab leaves the list instead of walking its rows; an open
+    // cell editor still goes on to the next cell.
+    rows->setTabKeyNavigation(false);
     qx::ui::setControlId(rows, id);
     qx::ui::setWindowClass(rows, "SysListView32");
     qx::ui::takePlaceOf(rows, placeholder);

@@ -60,7 +60,7 @@ private:
 
 // A read-only list of rows with column headers in the place (and with the id) of a dialog's
 // placeholder control, which goes; null without the placeholder. The last column takes the width
-// left over.
+// left over; Tab stops at the list once, in the placeholder's turn.
 QV_EXPORT QTableWidget* RowListInPlaceOf(QWidget* dialog, int id, const QStringList& headers);
 
 } // namespace qx::controls

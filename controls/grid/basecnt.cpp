@@ -359,6 +359,9 @@ long CBaseCnt::InitGridWindow()
         return E_FAIL;
     m_pGrid->SetContainer(this);
     m_pGrid->setParent(this);
+    // Made after its container, the grid would join the end of the window's tab order, behind the
+    // controls that follow the list: it takes its turn where the container stands.
+    QWidget::setTabOrder(this, m_pGrid);
     ui::setControlId(m_pGrid, ui::controlId(this));
     // The grid taking the focus brings its record into the preview.
     onControl(static_cast<UINT>(ui::controlId(this)), EN_SETFOCUS, [this] {

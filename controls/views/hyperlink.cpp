@@ -222,9 +222,12 @@ void CVelLinkBase::OnMouse(QEvent* event)
             w->update();
         }
         return;
+    // The click is the link's alone, as a window's mouse messages are: left unaccepted, Qt offers it
+    // to the parents, and an open list's watch takes the release there for a click elsewhere.
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton || !m_rcLink.contains(at))
             return;
+        mouse->accept();
         if (GetStyle() & HLS_CLICKFOCUS)
             w->setFocus(Qt::MouseFocusReason);
         w->grabMouse();
@@ -233,6 +236,7 @@ void CVelLinkBase::OnMouse(QEvent* event)
     case QEvent::MouseButtonRelease:
         if (mouse->button() != Qt::LeftButton || QWidget::mouseGrabber() != w)
             return;
+        mouse->accept();
         w->releaseMouse();
         m_bPressed = false;
         if (m_rcLink.contains(at))

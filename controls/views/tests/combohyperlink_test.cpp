@@ -135,6 +135,37 @@ TEST(CVelComboHyperlink, TheParentMayRefuseOrChooseItself)
     EXPECT_TRUE(filter.panel.choices.empty()) << "a separator and the current item are no choice";
 }
 
+// A click comes as the window system delivers it, a press and a release on the link's window that
+// Qt offers to the parents when the link leaves them unaccepted; the open list's watch would take
+// the release on the panel for a click elsewhere and close the list at once.
+TEST(CVelComboHyperlink, AClickOpensTheListAndAClickOnAnItemChoosesIt)
+{
+    Filter filter;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&filter.panel));
+    QWidget* window = filter.panel.window();
+    const QPoint link = filter.link->mapTo(window, filter.object()->LinkRect().center());
+    QTest::mouseMove(window->windowHandle(), link);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, link);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, link);
+    ASSERT_TRUE(filter.object()->DropDown().IsWindowVisible());
+
+    QListWidget* list = filter.object()->DropDown().GetListBox();
+    const QPoint item = list->visualItemRect(list->item(3)).center();
+    QTest::mouseMove(list->viewport(), item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+    EXPECT_FALSE(filter.object()->DropDown().IsWindowVisible());
+    ASSERT_EQ(filter.panel.choices.size(), 1u);
+    EXPECT_EQ(filter.panel.choices[0].dwItemData, 8u) << "\"Sezonowi\"";
+    EXPECT_EQ(filter.text(), "Grupa - Sezonowi\nGrupa");
+
+    // Clicked again while open, the link closes its list and chooses nothing.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, link);
+    ASSERT_TRUE(filter.object()->DropDown().IsWindowVisible());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, link);
+    EXPECT_FALSE(filter.object()->DropDown().IsWindowVisible());
+    EXPECT_EQ(filter.panel.choices.size(), 1u);
+}
+
 TEST(CVelComboHyperlink, TypingChoosesTheFirstItemThatBeginsWithTheLetter)
 {
     Filter filter;

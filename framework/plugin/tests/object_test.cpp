@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -386,9 +387,13 @@ TEST_F(ObjectTest, RefusalsUnderContentionNameTheHolderOrAskToTryAgain)
     std::vector<std::string> refusals;
     std::vector<std::string> failures;
     std::vector<std::thread> workstations;
+    // All log in before any races: on a loaded machine the log-ins alone took long enough for each
+    // workstation to finish its rounds before the next one came.
+    std::latch loggedIn(kWorkstations);
     for (int w = 0; w < kWorkstations; ++w)
         workstations.emplace_back([&, w] {
             const auto connection = db.office.connect();
+            loggedIn.arrive_and_wait();
             const std::string name = "ws" + std::to_string(w);
             for (int round = 0; round < kRounds; ++round) {
                 CFlgRecordLock lock(FLG_E_LOCKED);

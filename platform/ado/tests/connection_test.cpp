@@ -233,7 +233,8 @@ TEST(Connection, DetachedStatementOfASessionThatEndedIsAnsweredAsFailed)
     TestDatabase db;
     const auto connection = db.connect();
     std::vector<std::string> answers;
-    connection->sendDetached({"SELECT pg_sleep(0.3)", {}, false}, [&](const std::optional<Error>& failure) {
+    // Long enough to be still running when the session ends, however slowly the second log-in goes.
+    connection->sendDetached({"SELECT pg_sleep(10)", {}, false}, [&](const std::optional<Error>& failure) {
         answers.push_back(failure ? "failed" : "ok");
     });
     db.connect()->executeNoRecords("SELECT pg_terminate_backend(" + std::to_string(connection->serverProcessId()) +

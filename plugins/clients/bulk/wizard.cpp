@@ -961,6 +961,12 @@ CAkcjaWizard::CAkcjaWizard(WizardKind kind, IFlgInstance* instance, QWidget* par
     }
     // QWizard would start on the lowest page number, which is not the first page of every wizard.
     setStartId(WizardPages(kind).front());
+    // Tab takes the buttons in their row from the left, "Pomoc" first; made last, it came last.
+    QAbstractButton* previous = button(HelpButton);
+    for (WizardButton which : {BackButton, NextButton, CommitButton, FinishButton, CancelButton}) {
+        QWidget::setTabOrder(previous, button(which));
+        previous = button(which);
+    }
     connect(this, &QWizard::currentIdChanged, this, [this](int page) { UpdateButtons(page); });
     resize(640, 480);
     // A window the user may size: the placement restores its size as well as its position.
@@ -1002,6 +1008,9 @@ void CAkcjaWizard::reject()
 
 void CAkcjaWizard::RunEnded()
 {
+    // Closing is all that is left: "Zamknij" is the button Enter presses, not the disabled "W&ykonaj".
+    if (auto* close = qobject_cast<QPushButton*>(button(CancelButton)))
+        close->setDefault(true);
     if (std::exchange(m_bCloseAfterRun, false))
         QWizard::reject();
 }

@@ -35,6 +35,7 @@ public:
     void SetCloseButtons();
     // Closing while a run goes stops it after the client in hand; the window goes when it ends.
     void reject() override;
+    // The run is over: Enter closes, and a close asked for during the run happens now.
     void RunEnded();
 
 protected:

@@ -7,6 +7,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 
 #include <mutex>
 
@@ -274,6 +275,10 @@ void CComplexTaskDlg::UpdateButtons()
         finish->setEnabled(!m_bRunning && !m_bFinished);
     }
     ui::setWindowText(item(IDCANCEL), m_bFinished ? "Zamknij" : "Anuluj");
+    // The default button is the one Enter presses: Next, on the run page "W&ykonaj", and once the run
+    // has ended "Zamknij", closing being all that is left.
+    if (auto* button = qobject_cast<QPushButton*>(item(m_bFinished ? IDCANCEL : onRun ? IDC_FINISH : IDC_NEXT)))
+        button->setDefault(true);
 }
 
 void CComplexTaskDlg::Next()
@@ -321,7 +326,9 @@ void CComplexTaskDlg::Finish()
 
 void CComplexTaskDlg::HandleOK()
 {
-    if (m_nCurrent == static_cast<int>(m_pages.size()) - 1)
+    if (m_bFinished)
+        HandleCancel();
+    else if (m_nCurrent == static_cast<int>(m_pages.size()) - 1)
         Finish();
     else
         Next();

@@ -107,7 +107,8 @@ protected:
     void AddFlexConstraints() override;
 
 public:
-    // Enter is the shown page's Next or "W&ykonaj"; Escape and "Anuluj" close, or stop a run.
+    // Enter is the shown page's Next or "W&ykonaj", and "Zamknij" after the run; Escape and
+    // "Anuluj" close, or stop a run.
     void HandleOK() override;
     void HandleCancel() override;
 

@@ -379,6 +379,68 @@ TEST_F(OfficeWindows, BackupWizardPassesTheVolumeSizeWithOrWithoutCompression)
     }
 }
 
+std::string describe(const QWidget* widget)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
+    return widget ? widget->metaObject()->className() : "(nic)";
+}
+
+// Where the focus goes with each of `count` presses of the key, from the focused control.
+std::vector<std::string> focusWalk(Qt::Key key, int count)
+{
+    std::vector<std::string> seen;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        seen.push_back(describe(QApplication::focusWidget()));
+    }
+    return seen;
+}
+
+// The keyboard as a user meets the wizard: Tab goes round the page's controls and then the buttons in
+// their row, Shift+Tab back; Enter on the run page runs the backup, and once it has ended closes
+// the wizard.
+TEST_F(OfficeWindows, BackupWizardTabsRoundItsControlsAndEnterClosesItOnceTheRunHasEnded)
+{
+    const auto backup = com::makeObject<CountedBackup>();
+    CComplexBackupDlg wizard(backup.get(), session_);
+    wizard.SetProfile(folder_ / "profil.ini");
+    std::vector<std::string> forward, backward, run;
+    std::string closeButton;
+    bool closedByEnter = false;
+    QTimer::singleShot(0, &wizard, [&] {
+        QApplication::setActiveWindow(&wizard);
+        if (!QTest::qWaitForWindowActive(&wizard))
+            return wizard.EndDialog(IDABORT);
+        auto* chosen = qobject_cast<QAbstractButton*>(ui::findDescendant(&wizard, 1235));
+        chosen->click();
+        chosen->setFocus(Qt::TabFocusReason);
+        forward = focusWalk(Qt::Key_Tab, 4);
+        backward = focusWalk(Qt::Key_Backtab, 4);
+
+        wizard.ShowPage(4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QDeadlineTimer deadline(10s);
+        while (!wizard.Finished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        run = focusWalk(Qt::Key_Tab, 4);
+        closeButton = text(wizard, IDCANCEL);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        closedByEnter = !wizard.isVisible();
+        if (!closedByEnter)
+            wizard.EndDialog(IDABORT);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    // "< Wstecz" is disabled on the first page.
+    EXPECT_EQ(forward, (std::vector<std::string>{"QTableWidget", "&Dalej >", "Anuluj", "Pomoc"})) << "one stop for the list";
+    EXPECT_EQ(backward, (std::vector<std::string>{"Anuluj", "&Dalej >", "QTableWidget", "Wybrane podmioty"}));
+    EXPECT_EQ(backup->backups, 1) << "Enter on the run page runs the backup";
+    EXPECT_EQ(closeButton, "Zamknij");
+    // After the run only closing and help are left.
+    EXPECT_EQ(run, (std::vector<std::string>{"Zamknij", "Pomoc", "QListWidget", "Zamknij"}));
+    EXPECT_TRUE(closedByEnter);
+}
+
 // ---- the restore's progress
 
 // A restore that reports a step and then runs until it is stopped.

@@ -14,6 +14,7 @@
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QTextDocumentFragment>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -312,6 +313,80 @@ TEST_F(WizardTest, ClientPageListsTheFilteredClientsAndRunsTheTickedByTheirForms
     EXPECT_EQ(wizard.Engine().m_aKlienci, (std::vector<long>{3, 1})) << "by bookkeeping and payroll form";
 }
 
+// The wizard on its client page reached with Next from its first page, as a user reaches it, so
+// that "Wstecz" is there too.
+void reachClientsWithNext(CAkcjaWizard& wizard)
+{
+    auto& engine = wizard.Engine();
+    engine.m_nRok = 2006;
+    engine.m_nMiesiac = 3;
+    engine.m_nCzynnosci = daCalculate;
+    switch (wizard.Kind()) {
+    case WizardKind::taxes: engine.m_nOperacja = 0; break;
+    case WizardKind::ledger:
+        engine.m_aWydrukiKPiR[0] = 1;
+        engine.m_strDrukarka = std::filesystem::temp_directory_path().string(); // PDF files there
+        break;
+    case WizardKind::parameters: engine.m_nOperacja = 17; break;
+    default: break;
+    }
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    for (int step = 0; step < 3 && wizard.currentId() != wpClients; ++step)
+        ASSERT_EQ(messageShownBy([&] { wizard.next(); }), "") << wizard.windowTitle().toStdString();
+    ASSERT_EQ(wizard.currentId(), wpClients);
+}
+
+std::string describe(const QWidget* widget)
+{
+    if (!widget)
+        return "(nic)";
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return QTextDocumentFragment::fromHtml(label->text()).toPlainText().toStdString();
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return "lista " + combo->currentText().toStdString();
+    return widget->metaObject()->className();
+}
+
+// Where the focus goes with each of `count` presses of the key, from the focused control.
+std::vector<std::string> focusWalk(int key, int count)
+{
+    std::vector<std::string> seen;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        seen.push_back(describe(QApplication::focusWidget()));
+    }
+    return seen;
+}
+
+// Tab goes through the client page's controls as they stand, the list in its place after the
+// filter, then through the wizard's row of buttons from the left, and round; Shift+Tab goes back the
+// same way.
+TEST_F(WizardTest, TabAndShiftTabFollowTheClientPageAsItStandsInEveryWizard)
+{
+    db.client(1, "a", 3, 2);
+    for (WizardKind kind : {WizardKind::taxes, WizardKind::zus, WizardKind::ledger, WizardKind::parameters}) {
+        CAkcjaWizard wizard(kind, db.host.instance());
+        reachClientsWithNext(wizard);
+        QWizardPage* page = wizard.page(wpClients);
+        const controls::CChoiceCnt* clients = clientList(page);
+        ASSERT_NE(clients->Grid(), nullptr);
+        const std::vector<std::string> round{"lista (dowolna)", "lista (dowolna)", describe(clients->Grid()),
+                                             "Zaznacz wszystkich", "Odznacz wszystkich", "Pomoc", "< &Wstecz",
+                                             "&Dalej >", "Anuluj"};
+        page->findChildren<QComboBox*>().at(0)->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> forward(round.begin() + 1, round.end());
+        forward.push_back(round.front());
+        EXPECT_EQ(focusWalk(Qt::Key_Tab, static_cast<int>(round.size())), forward) << wizard.windowTitle().toStdString();
+        const std::vector<std::string> backward(round.rbegin(), round.rend());
+        EXPECT_EQ(focusWalk(Qt::Key_Backtab, static_cast<int>(round.size())), backward) << wizard.windowTitle().toStdString();
+    }
+}
+
 TEST_F(WizardTest, AnEmptyClientListIsRefusedWithThePagesOwnMessage)
 {
     db.dictionaries();
@@ -486,6 +561,31 @@ TEST_F(WizardTest, ClosingDuringARunStopsItAfterTheClientInHand)
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
     EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent::text, ',') FROM qrp_RaportSzczegol"), "1")
         << "the second client was not begun";
+}
+
+// The run started with Enter on its page, as a user starts it: once it has ended, "Zamknij" is what
+// Enter presses, wherever the focus stands on the page.
+TEST_F(WizardTest, EnterAfterTheRunHasEndedClosesTheWizard)
+{
+    db.client(1, db.office.database.name() + "_nie_ma", 3, 0); // a run that fails at once will do
+    CAkcjaWizard wizard(WizardKind::taxes, db.host.instance());
+    wizard.Engine().m_nOperacja = 0;
+    wizard.Engine().m_nCzynnosci = daCalculate;
+    wizard.Engine().m_aKlienci = {1};
+    wizard.setStartId(wpRun);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && wizard.page(wpRun)->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Return);
+    ASSERT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij") << "the run has ended";
+    ASSERT_TRUE(wizard.isVisible());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qrp_RaportSzczegol"), "1") << "the client was run";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
 TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPassingClientsOver)
