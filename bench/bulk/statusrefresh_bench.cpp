@@ -5,9 +5,13 @@
 // read and the changed ones written in the office): what the server itself allows, so that the
 // refresh's own cost and its scaling can be told apart from the server's.
 //
-// Every pass of either side starts on client databases made afresh from one model (the first
-// log-in to a database costs the server more than later ones), and the passes of the two sides run
-// interleaved in random order, so that neither side finds the server warmed or the machine calmer.
+// The client databases are made once for the run, and each side makes one pass before the first it
+// is timed for: the office refreshes databases the server has opened before, while a database's
+// first log-in costs the server several times a later one. One repetition is one round: a pass of
+// either side, the side that goes first taking turns from round to round, each pass timed on its own
+// and reported with the ratio of the two, so that a ratio is taken within a round, and the rounds are
+// reported in the order they ran. The command line's --benchmark_repetitions sets the rounds (6
+// unless it says otherwise).
 
 #include "platform/ado/connection.h"
 #include "platform/ado/identifier.h"
@@ -26,10 +30,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -64,30 +70,28 @@ struct Office {
             model->executeNoRecords("INSERT INTO pd_PunktCzasowy (pc_Jeden, pc_Czas) VALUES (true, " + kTimePoint + ")");
         }
         std::string clients;
-        for (int id = 1; id <= kClients; ++id)
+        for (int id = 1; id <= kClients; ++id) {
             clients += (clients.empty() ? "" : ",") + std::string("(") + std::to_string(id) + ", 'Klient " +
                        std::to_string(id) + "', '(local)', '" + clientDatabase(id) + "', true)";
+            // A copy of the files is quicker here than one written block by block through the log.
+            connection->executeNoRecords("CREATE DATABASE " + ado::quotedIdentifier(clientDatabase(id)) + " TEMPLATE " +
+                                         ado::quotedIdentifier(kModel) + " STRATEGY FILE_COPY");
+        }
         connection->executeNoRecords("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu, "
                                      "qkh_SQLAutWindows) VALUES " + clients);
-        links = entara::ReadClientLinks(*connection, true, entara::kNoneId);
-    }
-
-    // The clients' databases made anew from the model; the office's statuses as the last refresh
-    // left them, every time point agreeing.
-    void freshClientDatabases() const
-    {
-        for (int id = 1; id <= kClients; ++id) {
-            const std::string name = ado::quotedIdentifier(clientDatabase(id));
-            // A backend of the last pass may still be on its way out.
-            connection->executeNoRecords("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-            // A copy of the files is quicker here than one written block by block through the log.
-            connection->executeNoRecords("CREATE DATABASE " + name + " TEMPLATE " + ado::quotedIdentifier(kModel) +
-                                         " STRATEGY FILE_COPY");
-        }
-        connection->executeNoRecords("DELETE FROM qkh_StatusBD; INSERT INTO qkh_StatusBD (qsb_IdKontrahent, qsb_Status, qsb_Czas) "
+        // The statuses as the last refresh left them, every time point agreeing.
+        connection->executeNoRecords("INSERT INTO qkh_StatusBD (qsb_IdKontrahent, qsb_Status, qsb_Czas) "
                                      "SELECT qkh_Id, 0, " + kTimePoint + " FROM qkh__Kontrahent");
         // What the copies wrote is on disk before a pass begins.
         connection->executeNoRecords("CHECKPOINT");
+        links = entara::ReadClientLinks(*connection, true, entara::kNoneId);
+    }
+
+    // Half the statuses go before each pass, so that the office writes are part of every pass on both
+    // sides; making them change is not.
+    void forgetHalfTheStatuses() const
+    {
+        connection->executeNoRecords("DELETE FROM qkh_StatusBD WHERE qsb_IdKontrahent % 2 = 0");
     }
 
     ado::testing::ThrowawayDatabase database;
@@ -133,39 +137,8 @@ struct CpuSeconds {
         seconds.own = of(usage.ru_utime) + of(usage.ru_stime);
         return seconds;
     }
+    CpuSeconds operator-(const CpuSeconds& start) const { return {server - start.server, own - start.own}; }
 };
-
-void count(benchmark::State& state, const CpuSeconds& start)
-{
-    const CpuSeconds end = CpuSeconds::now();
-    state.counters["clients"] = kClients;
-    state.counters["clients/s"] = benchmark::Counter(double(kClients), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["server_cpu_s"] = benchmark::Counter(end.server - start.server, benchmark::Counter::kAvgIterations);
-    state.counters["cpu_s"] = benchmark::Counter(end.own - start.own, benchmark::Counter::kAvgIterations);
-}
-
-// Half the statuses change each pass, so that the office writes are part of every pass on both
-// sides; making them change is not.
-void changeHalfTheStatuses(benchmark::State& state, ado::Connection& office)
-{
-    state.PauseTiming();
-    office.executeNoRecords("DELETE FROM qkh_StatusBD WHERE qsb_IdKontrahent % 2 = 0");
-    state.ResumeTiming();
-}
-
-void BM_StatusRefresh(benchmark::State& state)
-{
-    auto& fixture = office();
-    fixture.freshClientDatabases();
-    const auto parallel = static_cast<unsigned>(state.range(0));
-    const CpuSeconds start = CpuSeconds::now();
-    for (auto _ : state) {
-        const auto readings = entara::ReadTimePoints(fixture.links, parallel);
-        changeHalfTheStatuses(state, *fixture.connection);
-        benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
-    }
-    count(state, start);
-}
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -232,48 +205,91 @@ void writeStatusesBare(PGconn* office, const std::vector<entara::ClientLinkRow>&
         throw std::runtime_error(PQresultErrorMessage(written.get()));
 }
 
-void BM_BareConnections(benchmark::State& state)
+// One pass of the refresh: the time points read, the changed statuses written.
+void refreshPass(unsigned parallel)
 {
-    auto& fixture = office();
-    fixture.freshClientDatabases();
+    const auto& fixture = office();
+    const auto readings = entara::ReadTimePoints(fixture.links, parallel);
+    benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
+}
+
+// The same pass over bare libpq.
+void barePass(unsigned parallel)
+{
+    const auto& fixture = office();
     const auto location = ado::LocalServer::current();
     const std::string socketFolder = location.socketDir.string();
     const std::string port = std::to_string(location.port);
-    const auto parallel = static_cast<unsigned>(state.range(0));
-    const CpuSeconds start = CpuSeconds::now();
-    for (auto _ : state) {
-        std::vector<std::string> timePoints(fixture.links.size());
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < fixture.links.size();)
-                timePoints[i] = readBare(socketFolder, port, fixture.links[i].link.database);
-        };
-        {
-            std::vector<std::jthread> workers;
-            for (unsigned t = 1; t < parallel; ++t)
-                workers.emplace_back(work);
-            work();
-        }
-        changeHalfTheStatuses(state, *fixture.connection);
-        writeStatusesBare(fixture.connection->handle(), fixture.links, timePoints);
+    std::vector<std::string> timePoints(fixture.links.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < fixture.links.size();)
+            timePoints[i] = readBare(socketFolder, port, fixture.links[i].link.database);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 1; t < parallel; ++t)
+            workers.emplace_back(work);
+        work();
     }
-    count(state, start);
+    writeStatusesBare(fixture.connection->handle(), fixture.links, timePoints);
 }
 
-// One pass per repetition: a pass takes seconds, and each needs its fresh databases. Enough of them
-// for a median that holds on a busy machine.
-constexpr int kPasses = 9;
-BENCHMARK(BM_StatusRefresh)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kPasses)->UseRealTime();
-BENCHMARK(BM_BareConnections)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kPasses)->UseRealTime();
+struct TimedPass {
+    double seconds = 0;
+    CpuSeconds cpu;
+};
+
+TimedPass timed(void (*pass)(unsigned), unsigned parallel)
+{
+    office().forgetHalfTheStatuses();
+    const CpuSeconds cpuBefore = CpuSeconds::now();
+    const auto start = std::chrono::steady_clock::now();
+    pass(parallel);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), CpuSeconds::now() - cpuBefore};
+}
+
+void BM_SideBySide(benchmark::State& state)
+{
+    const auto parallel = static_cast<unsigned>(state.range(0));
+    static std::set<unsigned> warm;
+    if (warm.insert(parallel).second) {
+        refreshPass(parallel);
+        barePass(parallel);
+    }
+    static int rounds = 0;
+    TimedPass refresh, bare;
+    for (auto _ : state) {
+        if (rounds++ % 2 == 0) {
+            refresh = timed(refreshPass, parallel);
+            bare = timed(barePass, parallel);
+        } else {
+            bare = timed(barePass, parallel);
+            refresh = timed(refreshPass, parallel);
+        }
+        state.SetIterationTime(refresh.seconds + bare.seconds);
+    }
+    state.counters["clients"] = kClients;
+    state.counters["refresh_ms"] = refresh.seconds * 1e3;
+    state.counters["bare_ms"] = bare.seconds * 1e3;
+    state.counters["refresh/bare"] = refresh.seconds / bare.seconds;
+    state.counters["refresh_server_cpu_s"] = refresh.cpu.server;
+    state.counters["bare_server_cpu_s"] = bare.cpu.server;
+    state.counters["refresh_cpu_s"] = refresh.cpu.own;
+    state.counters["bare_cpu_s"] = bare.cpu.own;
+}
+// One round per repetition, its time the two passes together.
+BENCHMARK(BM_SideBySide)->ArgName("parallel")->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The repetitions run interleaved unless the command line says otherwise.
+// Six rounds unless the command line says otherwise: as many with either side first.
 int main(int argc, char** argv)
 {
     std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
+    char rounds[] = "--benchmark_repetitions=6";
+    arguments.insert(arguments.begin() + 1, rounds);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))

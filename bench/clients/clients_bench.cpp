@@ -1,6 +1,12 @@
-// The client list of an office with 10 000 clients (each with a group, two features and a basic
-// contact): the view opened to its first painted screen, against the list's own statement run over
-// bare libpq into a bare table view; a page scrolled; the filter changed and the list read again.
+// The client list of an office of many clients (each with a group, two features and a basic contact;
+// `--clients=N` on the command line, 10 000 unless it says otherwise, 100 000 for a large office): the
+// view opened to its first painted screen, against the list's own statement run over bare libpq into a
+// bare table view and against the statement alone; a page scrolled; the filter changed and the list
+// read again. The first screens also give the heap each holds while it is open.
+//
+// The process's first open of the list meets its plug-in, caches and fonts for the first time: it is
+// made before anything else is timed and reported on its own (one figure a process; run the program
+// again for another), so that no other benchmark counts it.
 
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
@@ -17,14 +23,23 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using namespace qx::entara;
 
 namespace {
 
-constexpr int kClients = 10'000;
+// The clients in the office (the command line's --clients).
+int clientCount = 10'000;
 
 constexpr const char* kOffice = R"(
 INSERT INTO qsl_GrupaKh (qgkh_Id, qgkh_Nazwa) SELECT g, 'Grupa ' || g FROM generate_series(1, 20) AS g;
@@ -72,7 +87,7 @@ std::string officeRows()
 {
     std::string sql = kOffice;
     for (std::size_t at; (at = sql.find("%CLIENTS%")) != std::string::npos;)
-        sql.replace(at, 9, std::to_string(kClients));
+        sql.replace(at, 9, std::to_string(clientCount));
     return sql + "ANALYZE;";
 }
 
@@ -141,7 +156,7 @@ const std::string& listStatement()
 }
 
 // The connection the lists read through: the bare side sends the statement to the same server
-// process as the list. The office's own connection loaded the 10 000 clients, and its server process
+// process as the list. The office's own connection loaded the clients, and its server process
 // runs the same statement about three times faster than a process that has not.
 PGconn* listConnection()
 {
@@ -163,33 +178,109 @@ PGresult* bareQuery()
     return result;
 }
 
+// Bytes the process's heap has handed out, in its arenas and mapped apart.
+double heapInUse()
+{
+    const struct mallinfo2 heap = ::mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+// The heap that what `open` makes holds while it stays open (`open` keeps it until it returns),
+// measured on one more open after the timed ones.
+void countHeapHeld(benchmark::State& state, const std::function<void(const std::function<void()>&)>& open)
+{
+    const double before = heapInUse();
+    double held = 0;
+    open([&] { held = heapInUse() - before; });
+    state.counters["heap_held"] = benchmark::Counter(held, benchmark::Counter::kDefaults, benchmark::Counter::OneK::kIs1024);
+}
+
+void countClients(benchmark::State& state) { state.counters["clients"] = clientCount; }
+
+// The list opened to its first screen and closed again.
+void openListOnce(const std::function<void()>& whileOpen = [] {})
+{
+    OpenList list;
+    paint(*list.view);
+    whileOpen();
+}
+
+// The bare view of the statement opened to its first screen and closed again.
+void openBareViewOnce(const std::function<void()>& whileOpen = [] {})
+{
+    QTableView view;
+    BareModel model(bareQuery());
+    view.setModel(&model);
+    view.resize(1000, 700);
+    paint(view);
+    whileOpen();
+}
+
+std::chrono::steady_clock::duration firstOpen{};
+
+// The office made, the first open of the list timed apart, and either side met once before any is timed.
+void warmUp()
+{
+    static const bool warm = [] {
+        office();
+        const auto start = std::chrono::steady_clock::now();
+        openListOnce();
+        firstOpen = std::chrono::steady_clock::now() - start;
+        listStatement();
+        openBareViewOnce();
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
+}
+
+void BM_ClientListFirstOpenOfTheProcess(benchmark::State& state)
+{
+    warmUp();
+    for (auto _ : state)
+        state.SetIterationTime(std::chrono::duration<double>(firstOpen).count());
+    countClients(state);
+}
+// One first open a process: the command line's repetitions do not repeat it.
+BENCHMARK(BM_ClientListFirstOpenOfTheProcess)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_ClientListFirstScreen(benchmark::State& state)
 {
-    office(); // the office is made once, outside the time measured
-    for (auto _ : state) {
-        OpenList list;
-        paint(*list.view);
-    }
+    warmUp();
+    for (auto _ : state)
+        openListOnce();
+    countHeapHeld(state, openListOnce);
+    countClients(state);
 }
 BENCHMARK(BM_ClientListFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_BareViewFirstScreen(benchmark::State& state)
 {
-    office();
-    listStatement();
-    for (auto _ : state) {
-        QTableView view;
-        BareModel model(bareQuery());
-        view.setModel(&model);
-        view.resize(1000, 700);
-        paint(view);
-    }
+    warmUp();
+    for (auto _ : state)
+        openBareViewOnce();
+    countHeapHeld(state, openBareViewOnce);
+    countClients(state);
 }
 BENCHMARK(BM_BareViewFirstScreen)->Unit(benchmark::kMillisecond);
 
+// The list's statement alone, its rows read by the server and sent: the floor of both first screens.
+void BM_ListStatementAlone(benchmark::State& state)
+{
+    warmUp();
+    for (auto _ : state)
+        PQclear(bareQuery());
+    countHeapHeld(state, [](const std::function<void()>& whileOpen) {
+        PGresult* rows = bareQuery();
+        whileOpen();
+        PQclear(rows);
+    });
+    countClients(state);
+}
+BENCHMARK(BM_ListStatementAlone)->Unit(benchmark::kMillisecond);
+
 void BM_ClientListScrollAPage(benchmark::State& state)
 {
-    office();
+    warmUp();
     OpenList list;
     paint(*list.view);
     QScrollBar* bar = list.view->m_wndList.Grid()->verticalScrollBar();
@@ -197,13 +288,14 @@ void BM_ClientListScrollAPage(benchmark::State& state)
         bar->setValue(bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
         paint(*list.view);
     }
+    countClients(state);
 }
 BENCHMARK(BM_ClientListScrollAPage)->Unit(benchmark::kMillisecond);
 
 // A group chosen in the filter, then every group again: the list read twice and painted.
 void BM_ClientListFilter(benchmark::State& state)
 {
-    office();
+    warmUp();
     OpenList list;
     paint(*list.view);
     PodmiotyFilter& filter = list.view->m_filterDlg.m_filter;
@@ -216,13 +308,37 @@ void BM_ClientListFilter(benchmark::State& state)
             paint(*list.view);
         }
     }
+    countClients(state);
 }
 BENCHMARK(BM_ClientListFilter)->Unit(benchmark::kMillisecond);
+
+// The value of --clients=N, taken out of the arguments; the count stays as it is without one.
+bool takeClientCount(int& argc, char** argv)
+{
+    constexpr std::string_view kFlag = "--clients=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with(kFlag))
+            continue;
+        const std::string_view number = argument.substr(kFlag.size());
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), clientCount);
+        if (error != std::errc() || end != number.data() + number.size() || clientCount < 1) {
+            std::cerr << "clients_bench: --clients takes a positive number of clients, not \"" << number << "\"\n";
+            return false;
+        }
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+        --i;
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!takeClientCount(argc, argv))
+        return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     qx::app::CRtWinApp app(appArgc, argv);

@@ -9,8 +9,9 @@
 //
 // One iteration is one order (the time is per order; ×1 000 the time of the 1 000 orders), the orders
 // taken in turn, each repetition two passes over them. BM_SideBySide times the object's road, bare
-// libpq and the object's statements (with and without the record lock) order by order in turn (one
-// pass), for ratios that hold on a busy machine.
+// libpq and the object's statements (with and without the record lock) in turns of a few orders (one
+// pass), for ratios that hold on a busy machine: object/statements is the object's own cost over the
+// same statements and waits (the record lock included), statements/bare the price of the record lock.
 
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
@@ -388,6 +389,14 @@ public:
                 " AND obl_Klucz = $4) SELECT pg_advisory_unlock(" + space + ", $4)");
     }
 
+    // The answer to the last release, when it is still to be read.
+    void awaitRelease()
+    {
+        if (unlockUnanswered_)
+            receive(lock());
+        unlockUnanswered_ = false;
+    }
+
     void save()
     {
         orders_.next();
@@ -396,13 +405,13 @@ public:
         const auto text = [](const char* sql) { return Step{sql, {}, false}; };
         send(data(), {{"order", {key}}, {"items", {key}}, {"address", {key}}});
         if (waiting_ == Waiting::Overlapped) {
-            answerUnlock();
+            awaitRelease();
             send(lock(), {lockRow});
         }
         const auto loaded = receive(data());
         std::string lockKey;
         if (waiting_ == Waiting::EveryAnswer || waiting_ == Waiting::AsTheObject) {
-            answerUnlock();
+            awaitRelease();
             send(lock(), {lockRow});
         }
         if (waiting_ != Waiting::WithoutLock)
@@ -430,12 +439,6 @@ public:
 private:
     PGconn* data() const { return dataOwner_.get(); }
     PGconn* lock() const { return lockOwner_.get(); }
-    void answerUnlock()
-    {
-        if (unlockUnanswered_)
-            receive(lock());
-        unlockUnanswered_ = false;
-    }
 
     Waiting waiting_;
     BareConnection dataOwner_;
@@ -474,14 +477,29 @@ BENCHMARK(BM_ObjectStatementsBareLibpq)
     ->UseRealTime()
     ->Iterations(kOrdersPerRepetition);
 
+// The answer to the object's last release of its record lock, which the object reads only at the
+// next use of its lock connection (the connection of kind 1 of the data factory).
+void awaitObjectRelease()
+{
+    static const std::shared_ptr<Connection> lockConnection = [] {
+        ComPtr<IDispatch> handle;
+        check(host().app->m_pDataFactory->GetConnection(1, handle.put()));
+        auto connection = connectionOf(handle.get());
+        if (!connection) throw std::runtime_error("the data factory has no lock connection");
+        return connection;
+    }();
+    lockConnection->collectDetached();
+}
+
 // The object's road, bare libpq and the object's own statements (with and without its record lock),
 // in turns of a few orders each, every side timed on its own: on a shared machine whose load comes and
 // goes by the second, benchmarks run one after the other meet different loads, while these meet the
-// same one, and their ratios hold. A turn of one order charges each side's work left running after it
-// returns (the object's release, not awaited) to the side after it; longer turns charge it to the side
-// itself, as saves in a row meet it. The statements, waited for as the object waits, are the floor of
-// the object's ratio; without the lock they show what the lock, which the hand-written save does not
-// take, adds.
+// same one, and their ratios hold. A release left unanswered when a side returns (the object's, not
+// awaited, and its statements' likewise) is read before its turn ends, so that each side pays for its
+// own work and not for the work of the side before it. The statements, waited for as the object waits,
+// are the floor of the object's ratio (object/statements: the same work, lock included); over bare
+// libpq (statements/bare) they are the price of the record lock, which the hand-written save does not
+// take; without the lock they show the data statements alone.
 void BM_SideBySide(benchmark::State& state)
 {
     static Orders objects;
@@ -498,17 +516,20 @@ void BM_SideBySide(benchmark::State& state)
     const auto ordersPerTurn = state.range(0);
     using Clock = std::chrono::steady_clock;
     Clock::duration object{}, byHand{}, same{}, sameUnlocked{};
-    const auto turn = [&](Clock::duration& total, const std::function<void()>& saveOne) {
+    const auto turn = [&](Clock::duration& total, const std::function<void()>& saveOne,
+                          const std::function<void()>& finish) {
         const auto start = Clock::now();
         for (std::int64_t i = 0; i < ordersPerTurn; ++i)
             saveOne();
+        finish();
         total += Clock::now() - start;
     };
+    const auto nothingLeft = [] {};
     for (auto _ : state) {
-        turn(object, [&] { saveRecordObject(objects); });
-        turn(byHand, [&] { bare.save(); });
-        turn(same, [&] { statements.save(); });
-        turn(sameUnlocked, [&] { unlocked.save(); });
+        turn(object, [&] { saveRecordObject(objects); }, awaitObjectRelease);
+        turn(byHand, [&] { bare.save(); }, nothingLeft);
+        turn(same, [&] { statements.save(); }, [&] { statements.awaitRelease(); });
+        turn(sameUnlocked, [&] { unlocked.save(); }, nothingLeft);
     }
     const auto micros = [&](Clock::duration total) {
         return benchmark::Counter(std::chrono::duration<double, std::micro>(total).count() /

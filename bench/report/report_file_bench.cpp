@@ -1,5 +1,6 @@
 // Building report definitions in memory (1 000, 4 000, 16 000 and 64 000 sections: the time per
-// section must stay flat), their load and save for a report of 1 000 sections (groups), each with four
+// section must stay flat; every size built once before it is timed, and as many sections built per
+// repetition at every size), their load and save for a report of 1 000 sections (groups), each with four
 // cells, in memory and through a file, and a memory file of 1 000 named sections searched out of
 // order.
 
@@ -41,9 +42,15 @@ CReport LargeReport(int sections = kSections)
     return report;
 }
 
+// Sections built per repetition of BuildInMemory at every size: several builds of the largest.
+constexpr int kSectionsBuilt = 512'000;
+
 void BuildInMemory(benchmark::State& state)
 {
     const auto sections = static_cast<int>(state.range(0));
+    // The first build of a size meets a heap that has not held a report of that size yet; the
+    // builds a program makes in a row do not.
+    benchmark::DoNotOptimize(LargeReport(sections));
     for (auto _ : state) {
         CReport report = LargeReport(sections);
         benchmark::DoNotOptimize(report);
@@ -51,7 +58,15 @@ void BuildInMemory(benchmark::State& state)
     state.counters["time_per_section"] = benchmark::Counter(static_cast<double>(state.iterations()) * sections,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BuildInMemory)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool kBuildSizesRegistered = [] {
+    for (const int sections : {1000, 4000, 16000, 64000})
+        benchmark::RegisterBenchmark("BuildInMemory", BuildInMemory)
+            ->Arg(sections)
+            ->Iterations(kSectionsBuilt / sections)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 void SaveToMemory(benchmark::State& state)
 {
