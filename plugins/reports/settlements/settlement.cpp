@@ -122,7 +122,7 @@ void computeAllClients(ado::Recordset& result, const std::shared_ptr<ado::Connec
         for (const ComponentCount& line : settled.counts)
             if (line.count)
                 f[kComponents[line.component].field].setValue(amount(line.amount()));
-        f["Suma"].setValue(settled.total ? amount(*settled.total) : Variant::null());
+        f["Suma"].setValue(amount(settled.total));
         result.update();
     }
     if (result.recordCount() > 0)
