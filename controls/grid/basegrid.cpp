@@ -462,7 +462,7 @@ void CBaseGrid::StretchCols()
     const int client = viewport()->width() + rowHeader;
     if (const auto widths = StretchColumnWidths(client, rowHeader, configured, m_nMinStretchWidth)) {
         const CGridLockUpdater lock(this);
-        setWidthsFromConfiguration(*widths);
+        setWidthsFromConfiguration(KeepLeastWidths(*widths, sumWidths(), 1, true));
         horizontalScrollBar()->setValue(0);
     }
 }
@@ -473,8 +473,32 @@ void CBaseGrid::StretchLeftCols(ROWCOL column)
     const int client = viewport()->width() + current[0];
     if (const auto widths = StretchColumnsRightOf(client, current, column)) {
         const CGridLockUpdater lock(this);
-        setWidthsFromConfiguration(*widths);
+        setWidthsFromConfiguration(KeepLeastWidths(*widths, sumWidths(), column + 1, true));
         horizontalScrollBar()->setValue(0);
+    }
+}
+
+std::vector<int> CBaseGrid::sumWidths() const
+{
+    if (!m_pCnt || !m_pCnt->Sum() || !m_pCnt->IsSummaryGridPresent())
+        return {};
+    return m_pCnt->Sum()->WholeWidths();
+}
+
+void CBaseGrid::KeepSumsWhole()
+{
+    if (!m_pCnt)
+        return;
+    if (m_pCnt->IsColsWidthsFitToGrid()) {
+        StretchCols();
+        return;
+    }
+    // Columns that scroll widen without taking from the others.
+    const std::vector<int> current = currentWidths();
+    const std::vector<int> kept = KeepLeastWidths(current, sumWidths(), 1, false);
+    if (kept != current) {
+        const CGridLockUpdater lock(this);
+        setWidthsFromConfiguration(kept);
     }
 }
 

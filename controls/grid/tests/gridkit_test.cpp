@@ -4,6 +4,7 @@
 // user's rights and prints through print templates.
 
 #include "controls/cells/gridcell_delegate.h"
+#include "controls/cells/gridcell_texts.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
@@ -245,6 +246,38 @@ TEST_F(GridKit, SumsLeaveOutNullsAndFollowTheFilter)
     CellStyle style;
     ASSERT_TRUE(list_->Sum()->CellAt(amount, shown, style));
     EXPECT_EQ(shown, "438,25") << "the sum row sums the whole list";
+}
+
+// A sum wider than its column's share of the window: the column takes the room from the others,
+// also when the sums grow after the rows are read again.
+TEST_F(GridKit, ASumShowsWholeWhereItsColumnsShareIsNarrower)
+{
+    open();
+    showColumn(kAmount);
+    list_->resize(260, 300);
+    QCoreApplication::processEvents();
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    const auto shownSum = [&] {
+        std::string text;
+        CellStyle style;
+        EXPECT_TRUE(list_->Sum()->CellAt(amount, text, style));
+        const QFontMetrics metrics(CellQFont(style, list_->Sum()->font()));
+        return FitAmountText(text, "2", grid().columnWidth(static_cast<int>(amount) - 1) - 6,
+                             [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
+    };
+    const auto filled = [&] {
+        int width = 0;
+        for (int c = 0; c < grid().model()->columnCount(); ++c)
+            width += grid().isColumnHidden(c) ? 0 : grid().columnWidth(c);
+        return width;
+    };
+    EXPECT_EQ(shownSum(), "438,25");
+    EXPECT_EQ(filled(), grid().viewport()->width()) << "the columns still fill the grid";
+
+    database_.exec("UPDATE qzd__Zadanie SET qzd_Kwota = 98765 WHERE qzd_Id = 7");
+    list_->RefreshGrid();
+    EXPECT_EQ(shownSum(), "99 203,25");
+    EXPECT_EQ(filled(), grid().viewport()->width());
 }
 
 TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
