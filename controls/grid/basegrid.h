@@ -277,7 +277,8 @@ private:
     CScrollTipFollower* scrollTips_ = nullptr; // a child of the grid
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     std::vector<int> currentWidths() const;
-    void setWidthsFromConfiguration(const std::vector<int>& widths);
+    // Shows the `shown` widths; the configuration keeps the `kept` ones.
+    void setWidthsFromConfiguration(const std::vector<int>& shown, const std::vector<int>& kept);
     // The sum row's WholeWidths; none without a sum row.
     std::vector<int> sumWidths() const;
     int rowHeight() const;
