@@ -97,7 +97,7 @@ ClientSettlement settleClient(ado::Fields& client, CZestSqlTools& database, cons
     result.connected = database.Connect(client["qkh_Serwer"].value(), isCharged(client["qkh_SQLAutWindows"].value()),
                                         client["qkh_SQLUzytkownik"].value(), client["qkh_SQLHaslo"].value(),
                                         client["qkh_BazaPodmiotu"].value());
-    std::string cause = FAILED(result.connected) ? database.GetLastErrorText() : com::errorText(S_OK);
+    result.cause = FAILED(result.connected) ? database.GetLastErrorText() : com::errorText(S_OK);
     result.fixedFee = client["qkh_RozlStawkaStala"].value();
     result.total = rateOf(result.fixedFee);
     std::vector<std::size_t> uncounted;
@@ -114,7 +114,7 @@ ClientSettlement settleClient(ado::Fields& client, CZestSqlTools& database, cons
                 count.vt() == VT_I4)
                 line.count = count.get<VT_I4>();
             else
-                cause = database.GetLastErrorText();
+                result.cause = database.GetLastErrorText();
         }
         if (line.count)
             result.total += line.amount();
@@ -122,7 +122,7 @@ ClientSettlement settleClient(ado::Fields& client, CZestSqlTools& database, cons
             uncounted.push_back(i);
         result.counts.push_back(line);
     }
-    result.status = uncounted.empty() ? cause : shortTotalStatus(uncounted, cause);
+    result.status = uncounted.empty() ? result.cause : shortTotalStatus(uncounted, result.cause);
     return result;
 }
 

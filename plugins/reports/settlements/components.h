@@ -59,8 +59,8 @@ struct ComponentCount {
 
 struct ClientSettlement {
     HRESULT connected = S_OK;
-    // The text of success; or the last failure's text, after the components it left out of the
-    // total when there are any.
+    std::string cause;             // the last failure's text, or the text of success
+    // The cause, after the components the total leaves out when there are any.
     std::string status;
     com::Variant fixedFee;         // as read
     std::vector<ComponentCount> counts;  // the charged per-document components, in order

@@ -87,7 +87,7 @@ void computeOneClient(ado::Recordset& result, const std::shared_ptr<ado::Connect
         return;
     const ClientSettlement settled = settleClient(client->fields(), clients, month);
     if (FAILED(settled.connected))
-        throw base::Error(settled.connected, settled.status);
+        throw base::Error(settled.connected, settled.cause);
     const auto addRow = [&](const char* text, const com::Currency& rate, std::optional<std::int32_t> count) {
         result.addNew();
         auto& f = result.fields();

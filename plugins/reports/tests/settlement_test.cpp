@@ -216,7 +216,12 @@ TEST_F(ClientSettlements, OneClientShowsARowPerChargedComponent)
     computeOneClient(*result, db.office.connect(), 99, kFebruary2008, tools);
     EXPECT_EQ(result->recordCount(), 0);
     addClient(2, db.prefix + "_brak");
-    EXPECT_THROW(computeOneClient(*result, db.office.connect(), 2, kFebruary2008, tools), base::Error);
+    try {
+        computeOneClient(*result, db.office.connect(), 2, kFebruary2008, tools);
+        ADD_FAILURE() << "computed without the client's database";
+    } catch (const base::Error& e) {
+        EXPECT_EQ(e.what(), tools.GetLastErrorText()) << "the cause alone: no total is shown";
+    }
 }
 
 TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
