@@ -131,6 +131,24 @@ QString CGridCellDelegate::CopiedText(const CellStyle& style, const QString& val
     }
 }
 
+int CGridCellDelegate::WholeWidth(const CellStyle& style, const QString& value, const QFont& fallback)
+{
+    if (value.isEmpty())
+        return 0;
+    const QFontMetrics metrics(CellQFont(style, fallback));
+    const auto measure = [&](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text));
+    };
+    const auto control = style.control.value_or(kCtrlStatic);
+    const QString shown = control == kCtrlCurrencyStatic || control == kCtrlCurrencyEdit
+                              ? QString::fromStdString(FitAmountText(value.toStdString(),
+                                                                     userAttributeText(style, kAttrFieldFormat),
+                                                                     std::numeric_limits<int>::max(), measure))
+                              : ShownText(style, value);
+    // An amount shows whole only where it is narrower than the room inside the margins.
+    return metrics.horizontalAdvance(shown) + 2 * kTextMargin + 1;
+}
+
 void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                                   bool selected, const std::vector<QPixmap>* images, const QWidget* widget)
 {

@@ -48,6 +48,9 @@ public:
     // The text a cell gives the clipboard: what it shows, except that minutes go as the number of
     // minutes a spreadsheet can count with, not as a clock or working days.
     static QString CopiedText(const CellStyle& style, const QString& value);
+    // The width a cell of `style` needs to paint `value` whole: an amount unshortened, any other
+    // value as ShownText gives it; 0 for an empty value.
+    static int WholeWidth(const CellStyle& style, const QString& value, const QFont& fallback);
     // Paints one cell of `style` showing `value` in `rect` (also used by the sum row).
     static void PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                           bool selected, const std::vector<QPixmap>* images, const QWidget* widget);

@@ -526,7 +526,7 @@ void CBaseCnt::ReplaceMainRecordset(RecordsetPtr rs, int redraw)
         m_pGrid->RequeryDisconnected();
     }
     if (redraw && m_pSum && IsSummaryGridPresent() && !m_pCalcRS)
-        m_pSum->update();
+        m_pSum->SumsChanged();
 }
 
 void CBaseCnt::SetCalcRecordset(RecordsetPtr rs)
@@ -534,7 +534,7 @@ void CBaseCnt::SetCalcRecordset(RecordsetPtr rs)
     m_pCalcRS = std::move(rs);
     if (m_pSum) {
         m_pSum->SetRecordset(m_pCalcRS.get());
-        m_pSum->update();
+        m_pSum->SumsChanged();
     }
 }
 
@@ -641,12 +641,13 @@ void CBaseCnt::SelectRowsFromIDs(const std::vector<long>& ids)
 void CBaseCnt::RefreshGrid()
 {
     ClearSumCacheMap();
-    if (m_pSum && IsSummaryGridPresent())
-        m_pSum->Requery();
     if (m_pGrid) {
         const CGridLockUpdater lock(m_pGrid);
         m_pGrid->Requery();
     }
+    // The sums of the rows read again, so that their columns make room for them.
+    if (m_pSum && IsSummaryGridPresent())
+        m_pSum->Requery();
     com::Variant id;
     if (m_pGrid && m_pHtmlPreviewCallback && m_pGrid->GetID(id))
         HtmlPreview(id, 1);

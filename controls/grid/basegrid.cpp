@@ -435,14 +435,14 @@ std::vector<int> CBaseGrid::currentWidths() const
     return widths;
 }
 
-void CBaseGrid::setWidthsFromConfiguration(const std::vector<int>& widths)
+void CBaseGrid::setWidthsFromConfiguration(const std::vector<int>& shown, const std::vector<int>& kept)
 {
     applyingWidths_ = true;
-    for (std::size_t c = 1; c < widths.size(); ++c) {
+    for (std::size_t c = 1; c < shown.size(); ++c) {
         if (!isColumnHidden(static_cast<int>(c) - 1))
-            setColumnWidth(static_cast<int>(c) - 1, widths[c]);
-        if (m_pCnt && widths[c] > 0)
-            m_pCnt->SetColWidth(static_cast<ROWCOL>(c), static_cast<unsigned long>(widths[c]));
+            setColumnWidth(static_cast<int>(c) - 1, shown[c]);
+        if (m_pCnt && c < kept.size() && kept[c] > 0)
+            m_pCnt->SetColWidth(static_cast<ROWCOL>(c), static_cast<unsigned long>(kept[c]));
     }
     applyingWidths_ = false;
     if (m_pCnt && m_pCnt->Sum())
@@ -462,7 +462,9 @@ void CBaseGrid::StretchCols()
     const int client = viewport()->width() + rowHeader;
     if (const auto widths = StretchColumnWidths(client, rowHeader, configured, m_nMinStretchWidth)) {
         const CGridLockUpdater lock(this);
-        setWidthsFromConfiguration(*widths);
+        // The configuration keeps the proportions: room made for a sum in a narrow window would
+        // otherwise squeeze the other columns for good.
+        setWidthsFromConfiguration(KeepLeastWidths(*widths, sumWidths(), 1, true), *widths);
         horizontalScrollBar()->setValue(0);
     }
 }
@@ -473,8 +475,39 @@ void CBaseGrid::StretchLeftCols(ROWCOL column)
     const int client = viewport()->width() + current[0];
     if (const auto widths = StretchColumnsRightOf(client, current, column)) {
         const CGridLockUpdater lock(this);
-        setWidthsFromConfiguration(*widths);
+        // The sized column gives back what the sums right of it need: it stops where they would break.
+        setWidthsFromConfiguration(KeepLeastWidths(*widths, sumWidths(), std::max<ROWCOL>(column, 1), true), *widths);
         horizontalScrollBar()->setValue(0);
+    }
+}
+
+std::vector<int> CBaseGrid::sumWidths() const
+{
+    if (!m_pCnt || !m_pCnt->Sum() || !m_pCnt->IsSummaryGridPresent())
+        return {};
+    // A data cell is a grid line narrower than its column: an amount as long as the sum shows whole
+    // in the rows too.
+    std::vector<int> widths = m_pCnt->Sum()->WholeWidths();
+    if (showGrid())
+        for (int& width : widths)
+            width += width > 0 ? 1 : 0;
+    return widths;
+}
+
+void CBaseGrid::KeepSumsWhole()
+{
+    if (!m_pCnt)
+        return;
+    if (m_pCnt->IsColsWidthsFitToGrid()) {
+        StretchCols();
+        return;
+    }
+    // Columns that scroll widen without taking from the others.
+    const std::vector<int> current = currentWidths();
+    const std::vector<int> kept = KeepLeastWidths(current, sumWidths(), 1, false);
+    if (kept != current) {
+        const CGridLockUpdater lock(this);
+        setWidthsFromConfiguration(kept, kept);
     }
 }
 

@@ -176,8 +176,12 @@ public:
     SortState HeaderSortState(ROWCOL column) const;
 
     // Widths.
+    // Columns fitted to the window share it in their configured proportions; a column with a sum
+    // keeps the width its sum needs where the others can spare it.
     void StretchCols();
     void StretchLeftCols(ROWCOL column);
+    // After the sums changed: a column too narrow for its sum makes room for it.
+    void KeepSumsWhole();
     int GetColWidthFixed(ROWCOL column) const;
     void SetMinStretchWidth(int width) { m_nMinStretchWidth = width; }
 
@@ -273,7 +277,10 @@ private:
     CScrollTipFollower* scrollTips_ = nullptr; // a child of the grid
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     std::vector<int> currentWidths() const;
-    void setWidthsFromConfiguration(const std::vector<int>& widths);
+    // Shows the `shown` widths; the configuration keeps the `kept` ones.
+    void setWidthsFromConfiguration(const std::vector<int>& shown, const std::vector<int>& kept);
+    // The sum row's WholeWidths; none without a sum row.
+    std::vector<int> sumWidths() const;
     int rowHeight() const;
     ado::Field* keyField();
     void selectRow(ROWCOL row);

@@ -63,12 +63,35 @@ void CBaseSumGrid::Customize()
     show();
     InitColumns();
     SyncWithGrid();
+    SumsChanged();
 }
 
 void CBaseSumGrid::Requery()
 {
     if (m_pCnt)
         m_pCnt->ClearSumCacheMap();
+    SumsChanged();
+}
+
+std::vector<int> CBaseSumGrid::WholeWidths()
+{
+    std::vector<int> widths{0};
+    CBaseGrid* data = grid();
+    if (!data)
+        return widths;
+    for (ROWCOL c = 1; c <= static_cast<ROWCOL>(data->model()->columnCount()); ++c) {
+        std::string text;
+        CellStyle style;
+        const bool filled = !data->isColumnHidden(static_cast<int>(c) - 1) && CellAt(c, text, style);
+        widths.push_back(filled ? CGridCellDelegate::WholeWidth(style, QString::fromStdString(text), font()) : 0);
+    }
+    return widths;
+}
+
+void CBaseSumGrid::SumsChanged()
+{
+    if (CBaseGrid* data = grid())
+        data->KeepSumsWhole();
     update();
 }
 

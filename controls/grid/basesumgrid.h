@@ -32,6 +32,11 @@ public:
     int RowHeight() const;
     // Follows the data grid's horizontal scrolling and column widths.
     void SyncWithGrid();
+    // The width each column (0 the row headings) needs for its sum to show whole; 0 for one
+    // without a sum.
+    std::vector<int> WholeWidths();
+    // The sums were computed anew: the columns make room for them, and the strip repaints.
+    void SumsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,5 @@
 #include "controls/grid/custgrid.h"
 
-#include "controls/cells/gridcell_texts.h"
 #include "controls/core/localeinfo.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basecustgridcfg.h"
@@ -19,7 +18,6 @@
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -598,44 +596,32 @@ void CCustGrid::StretchColumnsAfterDrag(int column)
 // amount shows "######", and the sample is there to show how the amounts will look.
 int CCustGrid::SampleAmountWidth(int column) const
 {
-    constexpr int kTextMargins = 2 * 3 + 1;
     int needed = 0;
     for (int row = 2; row < rowCount(); ++row) {
         const auto found = styles_.find({row, column});
         const QTableWidgetItem* cell = item(row, column);
-        if (found == styles_.end() || found->second.control != kCtrlCurrencyStatic || !cell || cell->text().isEmpty())
-            continue;
-        const QFontMetrics metrics(CellQFont(found->second, font()));
-        const std::string* format = found->second.userAttribute(kAttrFieldFormat);
-        const QString shown = QString::fromStdString(
-            FitAmountText(cell->text().toStdString(), format ? *format : std::string(), INT_MAX,
-                          [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); }));
-        needed = std::max(needed, metrics.horizontalAdvance(shown) + kTextMargins);
+        if (found != styles_.end() && found->second.control == kCtrlCurrencyStatic && cell)
+            needed = std::max(needed, CGridCellDelegate::WholeWidth(found->second, cell->text(), font()));
     }
     return needed;
 }
 
-// An amount column narrower than its samples grows; with autofit the widest other column gives
-// up that width, as far as it can spare it, so the columns still fill the sample.
+// An amount column narrower than its samples grows; with autofit the other columns give up that
+// width, as far as they can spare it, so the columns still fill the sample.
 void CCustGrid::KeepSampleAmountsWhole()
 {
-    const bool guard = std::exchange(m_bTracking, true);
-    for (int column = 1 + kHeaderCols; column < columnCount(); ++column) {
-        if (isColumnHidden(column))
-            continue;
-        const int shortfall = SampleAmountWidth(column) - columnWidth(column);
-        if (shortfall <= 0)
-            continue;
-        setColumnWidth(column, columnWidth(column) + shortfall);
-        if (!m_pCfg || !m_pCfg->IsAutoStretchColumns())
-            continue;
-        int widest = -1;
-        for (int other = 1 + kHeaderCols; other < columnCount(); ++other)
-            if (other != column && !isColumnHidden(other) && (widest < 0 || columnWidth(other) > columnWidth(widest)))
-                widest = other;
-        if (widest >= 0)
-            setColumnWidth(widest, std::max(columnWidth(widest) - shortfall, SampleAmountWidth(widest)));
+    std::vector<int> widths;
+    std::vector<int> least;
+    for (int column = 0; column < columnCount(); ++column) {
+        widths.push_back(isColumnHidden(column) ? 0 : columnWidth(column));
+        least.push_back(column > kHeaderCols ? SampleAmountWidth(column) : 0);
     }
+    const std::vector<int> kept =
+        KeepLeastWidths(widths, least, 1 + kHeaderCols, m_pCfg && m_pCfg->IsAutoStretchColumns());
+    const bool guard = std::exchange(m_bTracking, true);
+    for (int column = 1 + kHeaderCols; column < columnCount(); ++column)
+        if (kept[static_cast<std::size_t>(column)] != widths[static_cast<std::size_t>(column)])
+            setColumnWidth(column, kept[static_cast<std::size_t>(column)]);
     m_bTracking = guard;
 }
 

@@ -134,6 +134,38 @@ std::optional<std::vector<int>> StretchColumnsRightOf(int clientWidth, const std
     return widths;
 }
 
+std::vector<int> KeepLeastWidths(std::vector<int> widths, const std::vector<int>& least, std::size_t first, bool fill)
+{
+    const auto leastOf = [&](std::size_t c) { return c < least.size() ? least[c] : 0; };
+    const auto spare = [&](std::size_t c) { return widths[c] > 0 ? std::max(widths[c] - leastOf(c), 0) : 0; };
+    for (std::size_t c = first; c < widths.size(); ++c) {
+        const int shortfall = leastOf(c) - widths[c];
+        if (widths[c] <= 0 || shortfall <= 0)
+            continue;
+        if (fill) {
+            std::vector<std::size_t> givers;
+            int spared = 0;
+            for (std::size_t other = first; other < widths.size(); ++other)
+                if (other != c && spare(other) > 0) {
+                    givers.push_back(other);
+                    spared += spare(other);
+                }
+            if (spared < shortfall)
+                continue;
+            std::stable_sort(givers.begin(), givers.end(),
+                             [&](std::size_t a, std::size_t b) { return widths[a] > widths[b]; });
+            int owed = shortfall;
+            for (const std::size_t giver : givers) {
+                const int given = std::min(owed, spare(giver));
+                widths[giver] -= given;
+                owed -= given;
+            }
+        }
+        widths[c] += shortfall;
+    }
+    return widths;
+}
+
 long PaintedRowCount(long kitRows, int areaHeight, int headerHeight, int rowHeight)
 {
     const int height = areaHeight - headerHeight;

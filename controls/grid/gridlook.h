@@ -79,6 +79,13 @@ QV_EXPORT std::optional<std::vector<int>> StretchColumnWidths(int clientWidth, i
 QV_EXPORT std::optional<std::vector<int>> StretchColumnsRightOf(int clientWidth, const std::vector<int>& current,
                                                                 std::size_t n);
 
+// Columns `first` .. N narrower than their least width (an amount that must show whole) widened to
+// it. With `fill` the columns keep their total: the width comes from the other columns from `first`
+// on, the widest first, each as far as it is wider than its own least; a column whose shortfall they
+// cannot cover together stays as it was. Hidden columns (width 0) stay.
+QV_EXPORT std::vector<int> KeepLeastWidths(std::vector<int> widths, const std::vector<int>& least, std::size_t first,
+                                           bool fill);
+
 // Rows a grid paints: its records (and heading rows), or as many rows of `rowHeight` as fit
 // entirely below the heading, whichever is more.
 QV_EXPORT long PaintedRowCount(long kitRows, int areaHeight, int headerHeight, int rowHeight);

@@ -267,7 +267,7 @@ void CListSumGrid::Requery()
         return;
     SetRecordset(m_pCnt->GetCalcRS());
     if (m_pSumRS && isVisible())
-        update();
+        SumsChanged();
 }
 
 // Selected rows.

@@ -4,6 +4,7 @@
 // user's rights and prints through print templates.
 
 #include "controls/cells/gridcell_delegate.h"
+#include "controls/cells/gridcell_texts.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
@@ -245,6 +246,63 @@ TEST_F(GridKit, SumsLeaveOutNullsAndFollowTheFilter)
     CellStyle style;
     ASSERT_TRUE(list_->Sum()->CellAt(amount, shown, style));
     EXPECT_EQ(shown, "438,25") << "the sum row sums the whole list";
+}
+
+// A sum wider than its column's share of the window: the column takes the room from the others,
+// also when the sums grow after the rows are read again.
+TEST_F(GridKit, ASumShowsWholeWhereItsColumnsShareIsNarrower)
+{
+    open();
+    showColumn(kAmount);
+    const auto widths = [&] {
+        std::vector<int> shown;
+        for (int c = 0; c < grid().model()->columnCount(); ++c)
+            shown.push_back(grid().isColumnHidden(c) ? 0 : grid().columnWidth(c));
+        return shown;
+    };
+    const std::vector<int> roomy = widths();
+    list_->resize(260, 300);
+    QCoreApplication::processEvents();
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    // The sum as its cell shows it, and as a data cell of the column would show an amount as long.
+    const auto shownSum = [&](bool inARow = false) {
+        std::string text;
+        CellStyle style;
+        EXPECT_TRUE(list_->Sum()->CellAt(amount, text, style));
+        const QFontMetrics metrics(CellQFont(style, list_->Sum()->font()));
+        const int column = static_cast<int>(amount) - 1;
+        const int width = inARow ? grid().visualRect(grid().model()->index(0, column)).width() : grid().columnWidth(column);
+        return FitAmountText(text, "2", width - 6,
+                             [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
+    };
+    const auto filled = [&] {
+        int width = 0;
+        for (int c = 0; c < grid().model()->columnCount(); ++c)
+            width += grid().isColumnHidden(c) ? 0 : grid().columnWidth(c);
+        return width;
+    };
+    EXPECT_EQ(shownSum(), "438,25");
+    EXPECT_EQ(shownSum(true), "438,25");
+    EXPECT_EQ(filled(), grid().viewport()->width()) << "the columns still fill the grid";
+
+    database_.exec("UPDATE qzd__Zadanie SET qzd_Kwota = 98765 WHERE qzd_Id = 7");
+    list_->RefreshGrid();
+    EXPECT_EQ(shownSum(), "99 203,25");
+    EXPECT_EQ(filled(), grid().viewport()->width());
+
+    // The room was made in the narrow window only: wide again, the columns keep their proportions.
+    list_->resize(600, 300);
+    QCoreApplication::processEvents();
+    const std::vector<int> again = widths();
+    ASSERT_EQ(again.size(), roomy.size());
+    for (std::size_t c = 0; c < roomy.size(); ++c)
+        EXPECT_NEAR(again[c], roomy[c], 2) << "column " << c << " (a pixel of rounding either way)";
+
+    // A column left of the amount dragged wider stops where the sum would break.
+    grid().horizontalHeader()->resizeSection(0, grid().viewport()->width() - 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownSum(), "99 203,25");
+    EXPECT_EQ(filled(), grid().viewport()->width());
 }
 
 TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)

@@ -41,6 +41,34 @@ TEST(GridLook, ColumnsRightOfTheSizedOneShareWhatIsLeft)
     EXPECT_EQ(StretchColumnsRightOf(100, {20, 100, 80}, 1), std::nullopt) << "nothing left to share";
 }
 
+struct LeastCase {
+    const char* name;
+    std::vector<int> widths;
+    std::vector<int> least;
+    std::size_t first;
+    bool fill;
+    std::vector<int> kept;
+};
+
+TEST(GridLook, AColumnNarrowerThanItsSumWidens)
+{
+    const std::vector<LeastCase> cases{
+        {"the widest other column gives", {20, 200, 40, 100, 40}, {0, 0, 60, 0, 0}, 1, true, {20, 180, 60, 100, 40}},
+        {"then the next widest, none below its own least", {20, 100, 40, 90}, {0, 95, 60, 0}, 1, true,
+         {20, 95, 60, 75}},
+        {"two amounts, both whole", {20, 200, 40, 40}, {0, 0, 60, 55}, 1, true, {20, 165, 60, 55}},
+        {"what the others cannot spare is not taken", {20, 50, 40}, {0, 40, 60}, 1, true, {20, 50, 40}},
+        {"a hidden column stays hidden and gives nothing", {20, 0, 40, 100}, {0, 90, 60, 0}, 1, true,
+         {20, 0, 60, 80}},
+        {"columns before the first neither widen nor give", {20, 200, 40, 100}, {0, 220, 60, 0}, 2, true,
+         {20, 200, 60, 80}},
+        {"columns that scroll widen alone", {20, 200, 40}, {0, 0, 60}, 1, false, {20, 200, 60}},
+        {"no sums, no change", {20, 200, 40}, {}, 1, true, {20, 200, 40}},
+    };
+    for (const LeastCase& test : cases)
+        EXPECT_EQ(KeepLeastWidths(test.widths, test.least, test.first, test.fill), test.kept) << test.name;
+}
+
 TEST(GridLook, AShortListFillsTheWindowWithRows)
 {
     EXPECT_EQ(PaintedRowCount(3, 230, 30, 20), 9) << "200 pixels below the heading: 9 whole rows and a part";

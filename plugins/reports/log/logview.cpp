@@ -330,6 +330,7 @@ CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame,
       m_pContextMenu(LoadLogMenu(kLogMenuContext))
 {
     m_aItem[0].clsid = CLSID_CoRaport;
+    m_bNoAddKeys = true;
     m_strSection = "Tarvik.Raporty";
     m_strHelpTopic = "Raporty";
     m_wndList.SetConfig(&kLogList, kLogColumns.data(), int(kLogColumns.size()), kLogTables.data(),

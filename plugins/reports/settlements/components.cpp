@@ -83,16 +83,24 @@ const char* countSqlOf(const SettlementComponent& component, bool fullPayroll)
     return fullPayroll && component.fullPayrollCountSql ? component.fullPayrollCountSql : component.countSql;
 }
 
+std::string shortTotalStatus(const std::vector<std::size_t>& uncounted, const std::string& cause)
+{
+    std::string text = "Kwota do zapłaty nie obejmuje: ";
+    for (std::size_t i = 0; i < uncounted.size(); ++i)
+        text += (i ? ", " : "") + std::string(kComponents[uncounted[i]].shortCaption);
+    return text + ". " + cause;
+}
+
 ClientSettlement settleClient(ado::Fields& client, CZestSqlTools& database, const SettlementMonth& month)
 {
     ClientSettlement result;
     result.connected = database.Connect(client["qkh_Serwer"].value(), isCharged(client["qkh_SQLAutWindows"].value()),
                                         client["qkh_SQLUzytkownik"].value(), client["qkh_SQLHaslo"].value(),
                                         client["qkh_BazaPodmiotu"].value());
-    result.status = FAILED(result.connected) ? database.GetLastErrorText() : com::errorText(S_OK);
+    result.cause = FAILED(result.connected) ? database.GetLastErrorText() : com::errorText(S_OK);
     result.fixedFee = client["qkh_RozlStawkaStala"].value();
-    Currency total = rateOf(result.fixedFee);
-    bool complete = true;
+    result.total = rateOf(result.fixedFee);
+    std::vector<std::size_t> uncounted;
     const bool fullPayroll = usesFullPayroll(client["qkh_FormaKdrPl"].value());
     for (std::size_t i = kFixedFee + 1; i < kComponents.size(); ++i) {
         const SettlementComponent& component = kComponents[i];
@@ -106,16 +114,15 @@ ClientSettlement settleClient(ado::Fields& client, CZestSqlTools& database, cons
                 count.vt() == VT_I4)
                 line.count = count.get<VT_I4>();
             else
-                result.status = database.GetLastErrorText();
+                result.cause = database.GetLastErrorText();
         }
         if (line.count)
-            total += line.amount();
+            result.total += line.amount();
         else
-            complete = false;
+            uncounted.push_back(i);
         result.counts.push_back(line);
     }
-    if (complete)
-        result.total = total;
+    result.status = uncounted.empty() ? result.cause : shortTotalStatus(uncounted, result.cause);
     return result;
 }
 

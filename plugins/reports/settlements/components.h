@@ -59,12 +59,17 @@ struct ComponentCount {
 
 struct ClientSettlement {
     HRESULT connected = S_OK;
-    std::string status;            // the last failure's text, or the text of success
+    std::string cause;             // the last failure's text, or the text of success
+    // The cause, after the components the total leaves out when there are any.
+    std::string status;
     com::Variant fixedFee;         // as read
     std::vector<ComponentCount> counts;  // the charged per-document components, in order
-    // Nothing when a charged component could not be counted: a partial sum is no fee to invoice.
-    std::optional<com::Currency> total;
+    com::Currency total;           // the fixed fee and every charged component that was counted
 };
+
+// The status of a client whose total leaves out the components at `uncounted` (indices of
+// kComponents), with the cause: a short total must never pass for the whole fee.
+std::string shortTotalStatus(const std::vector<std::size_t>& uncounted, const std::string& cause);
 
 // Connects to the client's database of the current row of `client` and counts its charged
 // components in the month.

@@ -87,7 +87,7 @@ void computeOneClient(ado::Recordset& result, const std::shared_ptr<ado::Connect
         return;
     const ClientSettlement settled = settleClient(client->fields(), clients, month);
     if (FAILED(settled.connected))
-        throw base::Error(settled.connected, settled.status);
+        throw base::Error(settled.connected, settled.cause);
     const auto addRow = [&](const char* text, const com::Currency& rate, std::optional<std::int32_t> count) {
         result.addNew();
         auto& f = result.fields();
@@ -122,7 +122,7 @@ void computeAllClients(ado::Recordset& result, const std::shared_ptr<ado::Connec
         for (const ComponentCount& line : settled.counts)
             if (line.count)
                 f[kComponents[line.component].field].setValue(amount(line.amount()));
-        f["Suma"].setValue(settled.total ? amount(*settled.total) : Variant::null());
+        f["Suma"].setValue(amount(settled.total));
         result.update();
     }
     if (result.recordCount() > 0)

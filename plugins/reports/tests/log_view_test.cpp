@@ -13,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,33 @@ TEST_F(LogView, ListsNewestFirstUnderTheFilterAndMergesItsMenu)
     EXPECT_NE(frame->menuText.find("&Raport=0\n  Po&każ\tEnter=13376\n  &Usuń\tDelete=13344\n"), std::string::npos)
         << frame->menuText;
     EXPECT_EQ(frame->buttons, (std::vector<std::string>{"13376:Pokaż (Enter)", "13344:Usuń (Delete)"}));
+}
+
+// The log is written by the operations as they run: Insert, Ctrl+N and the frame's "Dodaj" for the
+// active service open no empty entry and write nothing.
+TEST_F(LogView, OffersNoWayToAddAnEntry)
+{
+    std::vector<std::string> opened;
+    const auto dismissAnyDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened.push_back(dialog->windowTitle().toStdString());
+                dialog->reject();
+            }
+        });
+    };
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_N, Qt::ControlModifier}}) {
+        dismissAnyDialog();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        EXPECT_FALSE(view->TranslateAccel(&press)) << "key " << key;
+        QCoreApplication::processEvents();
+    }
+    dismissAnyDialog();
+    EXPECT_EQ(service->AddItem(), S_OK);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
+    EXPECT_EQ(db.query("SELECT count(*) FROM qrp_Raport"), "3\n");
 }
 
 TEST_F(LogView, AChosenRangeWidensItsLinkAndTheRestOfTheLineMovesAlong)

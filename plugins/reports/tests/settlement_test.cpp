@@ -106,8 +106,7 @@ TEST_F(ClientSettlements, EachChargedComponentIsCountedInItsMonth)
     EXPECT_EQ(counts(first),
               "SkladnikKPiR=3 SkladnikDekret=4 SkladnikVATSp=5 SkladnikVATZak=6 SkladnikWypl=7 SkladnikRach=2 ");
     // 300 + 3×2.5 + 4×1.25 + 5×3 + 6×2 + 7×20 + 2×15.5
-    ASSERT_TRUE(first.total);
-    EXPECT_EQ(*first.total, Currency(510, 5000));
+    EXPECT_EQ(first.total, Currency(510, 5000));
     EXPECT_EQ(first.status, com::errorText(S_OK));
 
     const ClientSettlement second = settle(2);
@@ -115,37 +114,51 @@ TEST_F(ClientSettlements, EachChargedComponentIsCountedInItsMonth)
               "SkladnikKPiR=3 SkladnikDekret=4 SkladnikVATSp=5 SkladnikVATZak=6 SkladnikWypl=7 SkladnikRach=2 ");
 }
 
-TEST_F(ClientSettlements, UnchargedMissingAndUnreachableComponents)
+TEST_F(ClientSettlements, ATotalLeavesOutWhatCouldNotBeCountedAndItsStatusSaysWhat)
 {
     const std::string plain = db.company("zwykly"), broken = db.company("bez_dekretow");
     db.store(plain, Documents{3, 4, 5, 6, 7, 2}, "2008-02-10");
+    db.store(broken, Documents{3, 4, 5, 6, 7, 2}, "2008-02-10");
     db.connectTo(broken)->executeNoRecords("DROP TABLE dkr__Dokument");
     addClient(1, plain, 0,
               "qkh_RozlSposobKPiR = false, qkh_RozlSposobDekret = false, qkh_RozlSposobVATSp = false, "
               "qkh_RozlSposobVATZak = false, qkh_RozlSposobWyplata = false, qkh_RozlSposobRachunek = false");
     addClient(2, broken, 0, "qkh_RozlSposobKPiR = false");
     addClient(3, db.prefix + "_nie_ma");
+    addClient(4, db.prefix + "_tez_nie_ma", 0,
+              "qkh_RozlSposobKPiR = false, qkh_RozlSposobDekret = false, qkh_RozlSposobVATSp = false, "
+              "qkh_RozlSposobVATZak = false, qkh_RozlSposobWyplata = false, qkh_RozlSposobRachunek = false");
 
     // Nothing charged but the fixed fee: the total is the fee.
     const ClientSettlement fixedOnly = settle(1);
     EXPECT_EQ(counts(fixedOnly), "");
-    ASSERT_TRUE(fixedOnly.total);
-    EXPECT_EQ(*fixedOnly.total, Currency(300, 0));
+    EXPECT_EQ(fixedOnly.total, Currency(300, 0));
+    EXPECT_EQ(fixedOnly.status, com::errorText(S_OK));
 
-    // A kind of document the database does not keep: its count fails, the others are made, and
-    // the total is left empty rather than short.
+    // A kind of document the database does not keep: its count fails, the others are made and
+    // added to the fee; the status names what the total leaves out, then why.
     const ClientSettlement missing = settle(2);
-    EXPECT_EQ(counts(missing), "SkladnikDekret=? SkladnikVATSp=0 SkladnikVATZak=0 SkladnikWypl=0 SkladnikRach=0 ");
-    EXPECT_FALSE(missing.total);
+    EXPECT_EQ(counts(missing), "SkladnikDekret=? SkladnikVATSp=5 SkladnikVATZak=6 SkladnikWypl=7 SkladnikRach=2 ");
+    // 300 + 5×3 + 6×2 + 7×20 + 2×15.5
+    EXPECT_EQ(missing.total, Currency(498, 0));
+    EXPECT_EQ(missing.status.rfind("Kwota do zapłaty nie obejmuje: Dekrety. ", 0), 0u) << missing.status;
     EXPECT_NE(missing.status.find("dkr__dokument"), std::string::npos) << missing.status;
 
+    // A database out of reach: nothing counted, the fixed fee is the total.
     const ClientSettlement unreachable = settle(3);
     EXPECT_TRUE(FAILED(unreachable.connected));
     EXPECT_EQ(counts(unreachable),
               "SkladnikKPiR=? SkladnikDekret=? SkladnikVATSp=? SkladnikVATZak=? SkladnikWypl=? SkladnikRach=? ");
-    EXPECT_FALSE(unreachable.total);
-    EXPECT_FALSE(unreachable.status.empty());
-    EXPECT_EQ(unreachable.status, tools.GetLastErrorText());
+    EXPECT_EQ(unreachable.total, Currency(300, 0));
+    EXPECT_FALSE(tools.GetLastErrorText().empty());
+    EXPECT_EQ(unreachable.status,
+              "Kwota do zapłaty nie obejmuje: KPiR, Dekrety, VAT sp., VAT zak., Wypłaty, Rachunki. " +
+                  tools.GetLastErrorText());
+
+    // Out of reach with nothing to count: the fee is whole, the status only says why.
+    const ClientSettlement feeOnly = settle(4);
+    EXPECT_EQ(feeOnly.total, Currency(300, 0));
+    EXPECT_EQ(feeOnly.status, tools.GetLastErrorText());
 }
 
 TEST_F(ClientSettlements, OneConnectionServesTheClientsOfOneServerAndLogin)
@@ -203,7 +216,12 @@ TEST_F(ClientSettlements, OneClientShowsARowPerChargedComponent)
     computeOneClient(*result, db.office.connect(), 99, kFebruary2008, tools);
     EXPECT_EQ(result->recordCount(), 0);
     addClient(2, db.prefix + "_brak");
-    EXPECT_THROW(computeOneClient(*result, db.office.connect(), 2, kFebruary2008, tools), base::Error);
+    try {
+        computeOneClient(*result, db.office.connect(), 2, kFebruary2008, tools);
+        ADD_FAILURE() << "computed without the client's database";
+    } catch (const base::Error& e) {
+        EXPECT_EQ(e.what(), tools.GetLastErrorText()) << "the cause alone: no total is shown";
+    }
 }
 
 TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
@@ -211,7 +229,7 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
     // Clients 1–18 each with a database of its own and documents of its own; 19 without its
     // database; 20 inactive. Two users: clients 1–6 are user 7's.
     std::mt19937 random(2008);
-    std::map<int, std::int64_t> expectedTotal;  // ten-thousandths; missing: no total
+    std::map<int, std::int64_t> expectedTotal;  // ten-thousandths
     const std::int64_t rates[] = {25000, 12500, 30000, 20000, 200000, 155000};  // 2.5 1.25 3 2 20 15.5
     for (int id = 1; id <= 20; ++id) {
         const std::string database = id == 19 ? db.prefix + "_zginela" : db.company("k" + std::to_string(id));
@@ -223,6 +241,9 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
                   std::string("qkh_RozlSposobVATSp = ") + (chargeVat ? "true" : "false") +
                       ", qkh_RozlStawkaStala = " + std::to_string(100 + id) +
                       (id <= 6 ? ", qkh_IdUzytkownik = 7" : "") + (id == 20 ? ", qkh_Aktywny = false" : ""));
+        // Without its database a client owes its fixed fee; an inactive one is not settled.
+        if (id == 19)
+            expectedTotal[id] = (100 + id) * 10000LL;
         if (id == 19 || id == 20)
             continue;
         db.store(database, documents, "2008-02-" + std::to_string(1 + id), payrollForm == 2);
@@ -242,7 +263,8 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
         auto& f = result->fields();
         const int id = f["Id"].value().get<VT_I4>();
         listed[id] = amountText(f["Suma"].value());
-        if (!f["Suma"].value().isNull()) sum += f["Suma"].value().get<VT_CY>().tenThousandths();
+        if (!f["Suma"].value().isNull())
+            sum += f["Suma"].value().get<VT_CY>().tenThousandths();
         if (id == 19) {
             EXPECT_FALSE(f["Status"].value().toText().empty());
         }
@@ -253,7 +275,6 @@ TEST_F(ClientSettlements, TwentyClientsAddUpAsComputedHere)
         expected[id] = amountText(Variant(Currency::fromTenThousandths(total)));
         expectedSum += total;
     }
-    expected[19] = "NULL";
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(sum, expectedSum);
     // All on one server and login: one connection for the whole run.

@@ -24,6 +24,20 @@ using com::Variant;
 using testing::Documents;
 using testing::SettlementOffice;
 
+// Prepares the printout on the report and prints every page onto the device.
+void PrintOnto(RecordingDC& device, print::CVelRpReport& report, const SummaryPrintout& printout)
+{
+    report.SetDC(&device);
+    printout.Attach(report);
+    ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
+    ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
+    ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
+    report.OnEndPrinting();
+    for (int page = 0; page < report.GetPagesNo(); ++page)
+        report.PrintPage(&device, page);
+    report.SetDC(nullptr);
+}
+
 // The view with its printing and messages recorded instead of shown.
 class RecordedAllClientsView : public CZestRozliczeniaOgolneSvcView {
 public:
@@ -53,6 +67,13 @@ protected:
                 "qkh_IdUzytkownik) VALUES "
                 "(1, 'Alfa', 'Alfa; \"Pierwsza\" Sp. z o.o.', '111', '" + alfa + "', '(local)', true, 150, 10, true, 7),"
                 "(2, 'Beta', 'Beta {x}', '222', '" + beta + "', '(local)', true, 200.5, 1, true, 1)");
+    }
+    // A client whose database is not there, its ledger entries charged: it owes its fixed fee.
+    void addClientOutOfReach()
+    {
+        db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_NIP, qkh_BazaPodmiotu, qkh_Serwer, "
+                "qkh_SQLAutWindows, qkh_RozlStawkaStala, qkh_RozlStawkaKPiR, qkh_RozlSposobKPiR) VALUES "
+                "(3, 'Gamma', 'Gamma', '333', '" + db.prefix + "_nie_ma', '(local)', true, 99.5, 10, true)");
     }
     RecordedAllClientsView& open()
     {
@@ -102,6 +123,7 @@ TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
 
 TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
 {
+    addClientOutOfReach();
     auto& view = open();
     view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
     ASSERT_EQ(static_cast<IFlgRefresh*>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK) << "F5";
@@ -116,9 +138,9 @@ TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
     };
     // Klient, NIP, Status, the fixed fee, the ledger entries, … the total (painted as amounts).
     EXPECT_EQ(cell(1), "") << "a text column has no sum";
-    EXPECT_EQ(cell(4), "350.5");
+    EXPECT_EQ(cell(4), "450");
     EXPECT_EQ(cell(5), "21");
-    EXPECT_EQ(cell(11), "371.5");
+    EXPECT_EQ(cell(11), "471") << "the fee of a client out of reach is owed too";
 }
 
 TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
@@ -132,6 +154,7 @@ TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
 
 TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
 {
+    addClientOutOfReach();
     auto& view = open();
     view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
     ASSERT_EQ(view.Recompute(), S_OK);
@@ -139,9 +162,18 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
     ASSERT_TRUE(view.Export(csv.path()));
     const std::string text = base::readFileIfExists(csv.path()).value_or("");
     const std::string okText = com::errorText(S_OK);
-    EXPECT_EQ(text, "\xEF\xBB\xBF" "Klient;NIP;Status;Opł.stała;KPiR;Dekrety;VAT sp.;VAT zak.;Wypłaty;Rachunki;Do zapłaty\r\n"
-                    "\"Alfa; \"\"Pierwsza\"\" Sp. z o.o.\";111;" + okText + ";150,00;20,00;;;;;;170,00\r\n"
-                    "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
+    // The clients come by server and login, then as the office keeps them. The one out of reach
+    // owes its fixed fee, and its status says what that leaves out.
+    const std::size_t gamma = text.find("Gamma;333;");
+    ASSERT_NE(gamma, std::string::npos) << text;
+    const std::size_t gammaEnd = text.find("\r\n", gamma) + 2;
+    const std::string gammaLine = text.substr(gamma, gammaEnd - gamma);
+    EXPECT_TRUE(gammaLine.ends_with(";99,50;;;;;;;99,50\r\n")) << gammaLine;
+    EXPECT_TRUE(gammaLine.starts_with("Gamma;333;Kwota do zapłaty nie obejmuje: KPiR. ")) << gammaLine;
+    EXPECT_EQ(text.substr(0, gamma) + text.substr(gammaEnd),
+              "\xEF\xBB\xBF" "Klient;NIP;Status;Opł.stała;KPiR;Dekrety;VAT sp.;VAT zak.;Wypłaty;Rachunki;Do zapłaty\r\n"
+              "\"Alfa; \"\"Pierwsza\"\" Sp. z o.o.\";111;" + okText + ";150,00;20,00;;;;;;170,00\r\n"
+              "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
 
     base::TempFile pdf(".pdf");
     std::string error;
@@ -150,20 +182,15 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
     EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
     // The definition prints the values from its tables: a client's braces never become script.
     EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
-}
-
-// Prepares the printout on the report and prints every page onto the device.
-void PrintOnto(RecordingDC& device, print::CVelRpReport& report, const SummaryPrintout& printout)
-{
-    report.SetDC(&device);
-    printout.Attach(report);
-    ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
-    ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
-    ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
-    report.OnEndPrinting();
-    for (int page = 0; page < report.GetPagesNo(); ++page)
-        report.PrintPage(&device, page);
-    report.SetDC(nullptr);
+    // The sums under the rows: the fixed fees and the totals of all three clients.
+    print::CVelRpReport report;
+    RecordingDC device;
+    ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
+    const std::vector<std::string> printed = PagesPrinted(device);
+    const auto sums = std::find(printed.begin(), printed.end(), "Razem");
+    ASSERT_NE(sums, printed.end()) << ::testing::PrintToString(printed);
+    EXPECT_EQ(std::vector<std::string>(sums, printed.end()),
+              (std::vector<std::string>{"Razem", "450,00", "21,00", "0,00", "0,00", "0,00", "0,00", "0,00", "471,00"}));
 }
 
 // The printout shows the title, the captions, a line per row and the sums, also for a month
