@@ -67,6 +67,17 @@ private:
 class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
+    // The grid waits on the test's timer from its birth: with the real one until the list has opened,
+    // a loaded machine could tell the first row before the test starts to listen.
+    CBaseGrid* CreateGridWnd() override
+    {
+        CBaseGrid* grid = TestListCnt::CreateGridWnd();
+        auto timer = std::make_unique<ManualTimer>();
+        rowTimer = timer.get();
+        grid->SetRowChangedTimer(std::move(timer));
+        return grid;
+    }
+    ManualTimer* rowTimer = nullptr;
     void OnRowChanged(ROWCOL previous, ROWCOL row) override
     {
         changes.emplace_back(previous, row);
@@ -128,11 +139,7 @@ protected:
         result_ = list_->Init();
         list_->show();
         QCoreApplication::processEvents();
-        if (list_->Grid()) {
-            auto timer = std::make_unique<ManualTimer>();
-            timer_ = timer.get();
-            list_->Grid()->SetRowChangedTimer(std::move(timer));
-        }
+        timer_ = list_->rowTimer;
         return *list_;
     }
     // Every column shown, so that more than one passes under the frozen title, the title frozen and
