@@ -5,7 +5,9 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "framework/plugin/object/propertydlg.h"
 #include "plugins/dictionaries/dialogs/personeldlg.h"
+#include "plugins/dictionaries/dialogs/templates.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 
@@ -135,6 +137,49 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     QTest::keyClick(table, Qt::Key_Space);
     EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
     EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    dialog.DestroyWindow();
+}
+
+// The dialog dragged larger gives the growth to its tabs and to the rights list of each page, and
+// takes OK, Anuluj and Pomoc along to its corner; dragged back, all stand where they stood.
+TEST_F(UserDialog, ResizedItsTabsAndListsGrowAndItsButtonsMove)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QApplication::processEvents();
+    const auto placeOf = [&dialog](QWidget* widget) { return QRect(widget->mapTo(&dialog, QPoint()), widget->size()); };
+    const auto list = [&dialog](long which) -> QWidget* { return dialog.RightsPage(which).List().Window(); };
+    QWidget* tabs = dialog.item(static_cast<int>(qx::flg::kPropertyTabId));
+    ASSERT_NE(tabs, nullptr);
+    const QSize first = dialog.size();
+    const QRect tabsBefore = placeOf(tabs);
+    const QRect okBefore = placeOf(dialog.item(IDOK));
+    const QRect helpBefore = placeOf(dialog.item(kIdPomoc));
+    const QRect programListBefore = placeOf(list(kUprawnienia));
+
+    constexpr int dx = 240;
+    constexpr int dy = 160;
+    dialog.resize(first + QSize(dx, dy));
+    QApplication::processEvents();
+    EXPECT_EQ(placeOf(tabs), tabsBefore.adjusted(0, 0, dx, dy));
+    EXPECT_EQ(placeOf(dialog.item(IDOK)), okBefore.translated(dx, dy));
+    EXPECT_EQ(placeOf(dialog.item(kIdPomoc)), helpBefore.translated(dx, dy));
+    EXPECT_EQ(placeOf(list(kUprawnienia)), programListBefore.adjusted(0, 0, dx, dy));
+    // The page first shown at the larger size fills it as well.
+    dialog.m_wndTab.SelectPage(1);
+    QApplication::processEvents();
+    const QRect siblingList = placeOf(list(kUprawnieniaQX));
+    EXPECT_EQ(siblingList.right(), programListBefore.right() + dx);
+    EXPECT_EQ(siblingList.bottom(), programListBefore.bottom() + dy);
+
+    dialog.resize(first);
+    QApplication::processEvents();
+    EXPECT_EQ(placeOf(tabs), tabsBefore);
+    EXPECT_EQ(placeOf(dialog.item(IDOK)), okBefore);
+    EXPECT_EQ(placeOf(list(kUprawnieniaQX)).bottomRight(), programListBefore.bottomRight());
     dialog.DestroyWindow();
 }
 
