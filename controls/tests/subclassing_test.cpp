@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -209,4 +210,31 @@ TEST(ThemedCombos, AFocusedComboShowsItsFocusInItsFrame)
     combo->setFocus();
     ASSERT_TRUE(combo->hasFocus());
     EXPECT_EQ(frame(), highlight) << "focused";
+}
+
+// A combo with nothing chosen opens its list with no item current: the first Down there chooses
+// the first item, as in the closed combo, not the second.
+TEST(ThemedCombos, TheFirstDownInTheListOfAnEmptyComboChoosesTheFirstItem)
+{
+    StandardDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* combo = qobject_cast<QComboBox*>(dialog.item(1002));
+    ASSERT_NE(combo, nullptr);
+    combo->addItems({QString::fromUtf8("dolnośląskie"), "kujawsko-pomorskie", "lubelskie"});
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "opened by Alt+Down" : "opened from the code");
+        combo->setCurrentIndex(-1);
+        combo->setFocus();
+        if (byKey)
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        else
+            combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        list->setFocus(Qt::PopupFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(combo->currentIndex(), 0);
+    }
 }
