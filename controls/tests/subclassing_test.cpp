@@ -17,6 +17,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -237,4 +238,20 @@ TEST(ThemedCombos, TheFirstDownInTheListOfAnEmptyComboChoosesTheFirstItem)
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_EQ(combo->currentIndex(), 0);
     }
+}
+
+// A row chosen in a list leaves its headings as they were: drawn bold they grew wider than the
+// columns sized for them, and "Wersja bazy danych" lost a letter at each end.
+TEST(ThemedLists, ChoosingARowLeavesTheHeadingsAsTheyWere)
+{
+    StandardDialog dialog;
+    auto* list = new QTableWidget(2, 2, &dialog);
+    list->setHorizontalHeaderLabels({"Baza danych", "Wersja bazy danych"});
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setGeometry(0, 0, 300, 120);
+    dialog.show();
+    list->resizeColumnsToContents();
+    const QImage before = list->horizontalHeader()->grab().toImage();
+    list->selectRow(1);
+    EXPECT_EQ(list->horizontalHeader()->grab().toImage(), before);
 }
