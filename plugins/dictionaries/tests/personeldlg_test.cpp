@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace qx::dellora::testing {
 namespace {
@@ -75,8 +76,21 @@ protected:
                         "FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik = " + user);
     }
 
+    // The dialog of Jan Kowalski, shown.
+    std::unique_ptr<CSlPersonelDlg> ShownDialogOfJan()
+    {
+        jan = qx::com::makeObject<CCoQvSlPersonel>();
+        EXPECT_EQ(jan->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+        auto dialog = std::make_unique<CSlPersonelDlg>(jan.get(), nullptr);
+        EXPECT_TRUE(dialog->CreateModeless());
+        dialog->show();
+        QApplication::processEvents();
+        return dialog;
+    }
+
     OfficeFixture db;
     qx::com::ClassRegistration registration = qx::com::registerClass<CCoQvSlPersonel>();
+    qx::com::ComPtr<qx::com::ComObject<CCoQvSlPersonel>> jan;
 };
 
 TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
@@ -115,13 +129,8 @@ TEST_F(UserDialog, ACopyStartsWithTheRightsOfTheUserCopied)
 
 TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
 {
-    auto user = qx::com::makeObject<CCoQvSlPersonel>();
-    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
-    CSlPersonelDlg dialog(user.get(), nullptr);
-    ASSERT_TRUE(dialog.CreateModeless());
-    dialog.show();
-    QApplication::processEvents();
-    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
+    const auto dialog = ShownDialogOfJan();
+    CRightsList& program = dialog->RightsPage(kUprawnienia).List();
     QTableWidget* table = program.Window();
     ASSERT_TRUE(table->isEnabled());
     ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "more rights than the list shows";
@@ -137,19 +146,15 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     QTest::keyClick(table, Qt::Key_Space);
     EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
     EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
-    dialog.DestroyWindow();
+    dialog->DestroyWindow();
 }
 
 // The dialog dragged larger gives the growth to its tabs and to the rights list of each page, and
 // takes OK, Anuluj and Pomoc along to its corner; dragged back, all stand where they stood.
 TEST_F(UserDialog, ResizedItsTabsAndListsGrowAndItsButtonsMove)
 {
-    auto user = qx::com::makeObject<CCoQvSlPersonel>();
-    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
-    CSlPersonelDlg dialog(user.get(), nullptr);
-    ASSERT_TRUE(dialog.CreateModeless());
-    dialog.show();
-    QApplication::processEvents();
+    const auto shown = ShownDialogOfJan();
+    CSlPersonelDlg& dialog = *shown;
     const auto placeOf = [&dialog](QWidget* widget) { return QRect(widget->mapTo(&dialog, QPoint()), widget->size()); };
     const auto list = [&dialog](long which) -> QWidget* { return dialog.RightsPage(which).List().Window(); };
     QWidget* tabs = dialog.item(static_cast<int>(qx::flg::kPropertyTabId));
