@@ -45,6 +45,17 @@ public:
         return TRUE;
     }
     void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
+
+    qx::frame::CRtFrameWnd& Frame() { return dynamic_cast<qx::frame::CRtFrameWnd&>(*MainFrame()); }
+    // The window at 900 × 600 with the home service in its view area; false when it did not come.
+    bool ShowHome()
+    {
+        qx::frame::CRtFrameWnd& frame = Frame();
+        frame.resize(900, 600);
+        if (!QTest::qWaitForWindowExposed(&frame)) return false;
+        qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_HOME, 0);
+        return QTest::qWaitFor([&] { return frame.ViewPane() != nullptr; }, 2000);
+    }
 };
 
 TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRest)
@@ -60,11 +71,8 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
     services.registerService("QxTest.Klienci.1");
     ProgramWithBars program(arguments.argc(), arguments.argv());
     ASSERT_TRUE(program.InitInstance());
-    auto& frame = dynamic_cast<qx::frame::CRtFrameWnd&>(*program.MainFrame());
-    frame.resize(900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_HOME, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ViewPane() != nullptr; }, 2000));
+    ASSERT_TRUE(program.ShowHome());
+    qx::frame::CRtFrameWnd& frame = program.Frame();
     QTest::qWait(50);
 
     const auto check = [&](const char* when) {
@@ -138,11 +146,8 @@ TEST(MainWindowLayout, AModuleRefusedIsToldBesideItsShortcut)
     }
     ProgramWithBars program(arguments.argc(), arguments.argv());
     ASSERT_TRUE(program.InitInstance());
-    auto& frame = dynamic_cast<qx::frame::CRtFrameWnd&>(*program.MainFrame());
-    frame.resize(900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_HOME, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ViewPane() != nullptr; }, 2000));
+    ASSERT_TRUE(program.ShowHome());
+    qx::frame::CRtFrameWnd& frame = program.Frame();
     QListWidget& shortcuts = frame.ShortcutBar().List();
     ASSERT_EQ(shortcuts.count(), 2);
     const QRect item = shortcuts.visualItemRect(shortcuts.item(1));
