@@ -14,9 +14,11 @@ HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth)
     content.setWidth(std::max(0, cell.width() - 14));
     if (captionWidth <= content.width())
         return {QRect(QPoint(right - 12, middle - 5), QSize(10, 10)), content};
-    // Squeezed beside the mark the caption would be cut to a sliver of a letter: it goes under it.
-    const QRect mark(cell.left() + (cell.width() - 7) / 2, cell.top() + 1, 7, 4);
-    return {mark, cell.adjusted(0, mark.top() + mark.height() - cell.top(), 0, 0), 0};
+    // Squeezed beside the mark the caption would be cut to a sliver of a letter: it goes under it,
+    // a pixel clear of the mark, which is drawn a pixel inside its rectangle as its corners reach
+    // the far edge of the inset.
+    const QRect mark(cell.left() + (cell.width() - 8) / 2, cell.top() + 1, 8, 5);
+    return {mark, cell.adjusted(0, mark.bottom() + 2 - cell.top(), 0, 0), 1};
 }
 
 Triangle SortTriangle(const QRect& mark, SortState state, int inset)

@@ -22,7 +22,8 @@ struct HeaderLayout {
 // The heading of the sort column keeps 14 pixels at its right for a 10 × 10 mark ending 2 pixels
 // before the edge, centred vertically; other headings keep their whole rectangle. A caption
 // `captionWidth` wide (its margins included) that would not fit beside the mark, as in the narrow
-// columns of pictures, keeps the whole width under a 7 × 4 mark at the top centre.
+// columns of pictures, keeps the whole width under a 7 × 4 mark at the top centre. The mark never
+// reaches into the caption's rectangle.
 QV_EXPORT HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth = 0);
 
 // The mark's corners inside its rectangle less the inset: (left, bottom), (right, bottom), (centre,

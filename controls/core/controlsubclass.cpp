@@ -118,6 +118,15 @@ void CListboxSubclass::ForgetTip()
     m_nTipItem = -1;
 }
 
+void CListboxSubclass::KeepNoItemCurrent()
+{
+    // Qt makes the first item current when a list without one takes the focus, so that the first
+    // Down went on to the second. The drop-down list of a combo with nothing chosen keeps none.
+    auto* list = qobject_cast<QAbstractItemView*>(window());
+    if (list && qx::ui::isComboDropDown(list) && !list->currentIndex().isValid())
+        list->setCurrentIndex(QModelIndex());
+}
+
 bool CListboxSubclass::viewportProc(QWidget* viewport, QEvent* event)
 {
     auto* list = qobject_cast<QListWidget*>(window());
@@ -139,6 +148,8 @@ bool CListboxSubclass::viewportProc(QWidget* viewport, QEvent* event)
 
 bool CListboxSubclass::windowProc(QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn)
+        KeepNoItemCurrent();
     if (event->type() == qx::ui::WindowDestroyEvent::eventType()) {
         CVelTooltip::Pop();
         return CSubclassWnd::windowProc(event);

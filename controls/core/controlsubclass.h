@@ -46,6 +46,7 @@ protected:
 
 private:
     bool IsOwnerDrawn() const;
+    void KeepNoItemCurrent();
     std::string ItemTipText(int item) const;
     void ForgetTip();
     int m_nTipItem = -1;

@@ -14,6 +14,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
 
 namespace qx::controls {
@@ -302,6 +303,14 @@ void CVelBorderVSSubclass::DrawBorder()
     ExcludeClipRect(p, w->rect().adjusted(2, 2, -2, -2));
     CVisualStylesXP::DrawThemeBackground(theme, &p, EP_EDITTEXT, w->isEnabled() ? ETS_NORMAL : ETS_DISABLED, w->rect());
     CVisualStylesXP::CloseThemeData(theme);
+}
+
+bool CListviewSubclass::HookWindow(QWidget* window)
+{
+    const bool hooked = CSubclassWnd::HookWindow(window);
+    if (auto* table = qobject_cast<QTableView*>(window))
+        table->horizontalHeader()->setHighlightSections(false);
+    return hooked;
 }
 
 void CListviewSubclass::SetVisualStyle(VEL_VISUAL_STYLE style)

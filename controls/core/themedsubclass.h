@@ -59,11 +59,16 @@ public:
     void DrawBorder() override;
 };
 
-// Markers: they give the window a chain (so visual styles reach it) and pass everything on.
+// A list view's headings keep their font whatever rows are selected: Qt draws the headings of a
+// table's selected columns bold, wider than the columns were sized for, so a centred heading lost
+// a letter at each end.
 class QV_EXPORT CListviewSubclass : public CSubclassWnd {
 public:
+    bool HookWindow(QWidget* window) override;
     void SetVisualStyle(VEL_VISUAL_STYLE style) override;
 };
+
+// Markers: they give the window a chain (so visual styles reach it) and pass everything on.
 class QV_EXPORT CTreeviewSubclass : public CSubclassWnd {};
 class QV_EXPORT CIpAddressSubclass : public CSubclassWnd {};
 class QV_EXPORT CProgressbarSubclass : public CSubclassWnd {};

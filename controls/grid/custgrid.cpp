@@ -149,7 +149,7 @@ public:
             PaintCell(*painter, heading.content, style, value, false,
                       list && !list->empty() ? grid_.ImageListAt(std::atoi(list->c_str())) : nullptr, option.widget);
         }
-        PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()));
+        PaintSortMark(*painter, heading.triangle, grid_.HeadingSortState(index.column()), heading.inset);
         painter->save();
         painter->setPen(ToQColor(GetSysColorRef(label ? COLOR_BTNSHADOW : COLOR_3DLIGHT)));
         if (label || grid_.drawsLines(false))

@@ -12,10 +12,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -209,4 +211,47 @@ TEST(ThemedCombos, AFocusedComboShowsItsFocusInItsFrame)
     combo->setFocus();
     ASSERT_TRUE(combo->hasFocus());
     EXPECT_EQ(frame(), highlight) << "focused";
+}
+
+// A combo with nothing chosen opens its list with no item current: the first Down there chooses
+// the first item, as in the closed combo, not the second.
+TEST(ThemedCombos, TheFirstDownInTheListOfAnEmptyComboChoosesTheFirstItem)
+{
+    StandardDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* combo = qobject_cast<QComboBox*>(dialog.item(1002));
+    ASSERT_NE(combo, nullptr);
+    combo->addItems({QString::fromUtf8("dolnośląskie"), "kujawsko-pomorskie", "lubelskie"});
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "opened by Alt+Down" : "opened from the code");
+        combo->setCurrentIndex(-1);
+        combo->setFocus();
+        if (byKey)
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        else
+            combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        list->setFocus(Qt::PopupFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(combo->currentIndex(), 0);
+    }
+}
+
+// A row chosen in a list leaves its headings as they were: drawn bold they grew wider than the
+// columns sized for them, and "Wersja bazy danych" lost a letter at each end.
+TEST(ThemedLists, ChoosingARowLeavesTheHeadingsAsTheyWere)
+{
+    StandardDialog dialog;
+    auto* list = new QTableWidget(2, 2, &dialog);
+    list->setHorizontalHeaderLabels({"Baza danych", "Wersja bazy danych"});
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setGeometry(0, 0, 300, 120);
+    dialog.show();
+    list->resizeColumnsToContents();
+    const QImage before = list->horizontalHeader()->grab().toImage();
+    list->selectRow(1);
+    EXPECT_EQ(list->horizontalHeader()->grab().toImage(), before);
 }

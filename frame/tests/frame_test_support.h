@@ -7,6 +7,7 @@
 #include "framework/app/winapp.h"
 #include "platform/base/tempfile.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "platform/ui/window.h"
 
@@ -41,6 +42,8 @@ private:
 struct ServiceScript {
     HRESULT initResult = S_OK;
     HRESULT createResult = S_OK;
+    // What a failing Create leaves as the thread's error information, as a refused right does.
+    std::string createRefusal;
     HRESULT textResult = S_OK;
     HRESULT canClose = S_OK;
     HRESULT execResult = S_FALSE;
@@ -75,7 +78,10 @@ public:
     HRESULT Create(IFlgFrame* frame, IFlgInstance*) override
     {
         script_.calls.push_back("Create");
-        if (FAILED(script_.createResult)) return script_.createResult;
+        if (FAILED(script_.createResult))
+            return script_.createRefusal.empty()
+                       ? script_.createResult
+                       : qx::com::reportError(script_.createResult, script_.createRefusal, IFlgServiceView::iid, clsid_);
         QWidget* parent = nullptr;
         if (frame) frame->GetWindow(&parent);
         window_ = new QWidget(parent);

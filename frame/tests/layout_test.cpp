@@ -1,10 +1,13 @@
 // The main window's bars around its view area: after a login shows them, each visible bar takes its
 // own band below the menu bar, none overlaps another, and the view area fills what is left; the
-// closed module bar gives way to the space fill, the open pinned one takes its width.
+// closed module bar gives way to the space fill, the open pinned one takes its width. A module
+// refused at its opening is told beside its shortcut.
 
 #include "frame/app/quillonapp.h"
 #include "frame/config/commandids.h"
+#include "controls/views/balloonhelp.h"
 #include "frame/tests/frame_test_support.h"
+#include "frame/tests/shown_program.h"
 #include "frame/window/instancebar.h"
 #include "frame/window/outlinebar.h"
 #include "frame/window/quillonframewnd.h"
@@ -15,6 +18,8 @@
 #include "platform/ui/message.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,9 @@ namespace {
 
 using qx::frame::testing::ConfigFile;
 using qx::frame::testing::ConfigFolder;
+using qx::frame::testing::ProgramArguments;
+using qx::frame::testing::ServiceScript;
+using qx::controls::CBalloonHelp;
 
 // The window as a login leaves it, with its bars shown, without a database.
 class ProgramWithBars : public CQuillonApp {
@@ -37,6 +45,17 @@ public:
         return TRUE;
     }
     void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
+
+    qx::frame::CRtFrameWnd& Frame() { return dynamic_cast<qx::frame::CRtFrameWnd&>(*MainFrame()); }
+    // The window at 900 × 600 with the home service in its view area; false when it did not come.
+    bool ShowHome()
+    {
+        qx::frame::CRtFrameWnd& frame = Frame();
+        frame.resize(900, 600);
+        if (!QTest::qWaitForWindowExposed(&frame)) return false;
+        qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_HOME, 0);
+        return QTest::qWaitFor([&] { return frame.ViewPane() != nullptr; }, 2000);
+    }
 };
 
 TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRest)
@@ -46,21 +65,14 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
 <cfg><startup/><home label="Klienci" progid="QxTest.Klienci.1"/>
   <tree><tree_item label="Klienci" progid="QxTest.Klienci.1"/></tree>
   <bar><bar_item label="Klienci" progid="QxTest.Klienci.1" image="0"/></bar></cfg>)");
-    std::vector<std::string> arguments = {"quillon", "/kon", configuration.path()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
+    ProgramArguments arguments(configuration.path());
     // The services outlive the program, whose queue destroys them.
     qx::frame::testing::ServiceRegistry services;
     services.registerService("QxTest.Klienci.1");
-    ProgramWithBars program(argc, argv.data());
+    ProgramWithBars program(arguments.argc(), arguments.argv());
     ASSERT_TRUE(program.InitInstance());
-    auto& frame = dynamic_cast<qx::frame::CRtFrameWnd&>(*program.MainFrame());
-    frame.resize(900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_HOME, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.ViewPane() != nullptr; }, 2000));
+    ASSERT_TRUE(program.ShowHome());
+    qx::frame::CRtFrameWnd& frame = program.Frame();
     QTest::qWait(50);
 
     const auto check = [&](const char* when) {
@@ -106,6 +118,61 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
     frame.resize(700, 500);
     QTest::qWait(20);
     check("resized");
+    frame.close();
+    QTest::qWait(0);
+    program.ExitInstance();
+}
+
+// A module the user may not open is refused beside its shortcut, whether he clicked the shortcut or
+// pressed the key of its View item, and not in the corner of the view area, the screen's corner when
+// the window is maximised. A module without a shortcut is still refused at the view area.
+TEST(MainWindowLayout, AModuleRefusedIsToldBesideItsShortcut)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
+<cfg><startup/><home label="Klienci" progid="QxTest.Klienci.1"/>
+  <menu_view><menu_item label="Administracja" progid="QxTest.Administracja.1" accel_key="7" accel_modifier="1"/>
+    <menu_item label="Raporty" progid="QxTest.Raporty.1"/></menu_view>
+  <bar><bar_item label="Klienci" progid="QxTest.Klienci.1" image="0"/>
+    <bar_item label="Administracja" progid="QxTest.Administracja.1" image="0"/></bar></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    qx::frame::testing::ServiceRegistry services;
+    services.registerService("QxTest.Klienci.1");
+    const std::string refusal = "Uprawnienie Dostęp do modułu Administracja\nnie jest dostępne dla użytkownika \"anna\".";
+    for (const char* progId : {"QxTest.Administracja.1", "QxTest.Raporty.1"}) {
+        ServiceScript& script = services.script(services.registerService(progId));
+        script.createResult = E_ACCESSDENIED;
+        script.createRefusal = refusal;
+    }
+    ProgramWithBars program(arguments.argc(), arguments.argv());
+    ASSERT_TRUE(program.InitInstance());
+    ASSERT_TRUE(program.ShowHome());
+    qx::frame::CRtFrameWnd& frame = program.Frame();
+    QListWidget& shortcuts = frame.ShortcutBar().List();
+    ASSERT_EQ(shortcuts.count(), 2);
+    const QRect item = shortcuts.visualItemRect(shortcuts.item(1));
+    const QRect shortcut(shortcuts.viewport()->mapToGlobal(item.topLeft()), item.size());
+    // Where the refusal's tip points; the tip is closed for the next try.
+    const auto refusedAt = [&](const char* how) -> QPoint {
+        QApplication::processEvents();
+        const std::vector<CBalloonHelp*> open = CBalloonHelp::OpenBalloons();
+        if (open.empty()) {
+            ADD_FAILURE() << how << ": nothing was refused";
+            return {};
+        }
+        EXPECT_EQ(open.back()->Content(), refusal) << how;
+        const QPoint anchor = open.back()->Anchor();
+        for (CBalloonHelp* balloon : open)
+            delete balloon;
+        return anchor;
+    };
+
+    QTest::mouseClick(shortcuts.viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_TRUE(shortcut.contains(refusedAt("the shortcut clicked"))) << "beside the shortcut";
+    QTest::keyClick(&frame, Qt::Key_7, Qt::AltModifier);
+    EXPECT_TRUE(shortcut.contains(refusedAt("Alt+7"))) << "beside the shortcut";
+    qx::ui::sendMessage(&frame, WM_COMMAND, qx::frame::ID_VIEW_FIRST + 1, 0);
+    EXPECT_EQ(refusedAt("no shortcut"), frame.ViewPane()->mapToGlobal(QPoint(5, 5))) << "at the view area";
     frame.close();
     QTest::qWait(0);
     program.ExitInstance();

@@ -123,6 +123,19 @@ std::vector<CRtOutlineBar*> CRtFrameWnd::Bars() const
     return m_bars;
 }
 
+std::optional<QPoint> CRtFrameWnd::PlaceOfService(REFCLSID clsid, const qx::com::Variant& context) const
+{
+    if (!m_pShortcutBar) return std::nullopt;
+    const CRtFrameConfig& config = App().GetFrameConfig();
+    const QRect shortcut = m_pShortcutBar->ShownShortcutRect([&](UINT command) {
+        const CRtCfgNode* node = config.GetNode(command);
+        return node && node->m_clsid == clsid && qx::com::exactlyEqual(node->m_varParams, context).value_or(false);
+    });
+    if (shortcut.isEmpty()) return std::nullopt;
+    // At the shortcut's right edge: the tip stands beside the bar and leaves the picture in sight.
+    return QPoint(shortcut.right() - 4, shortcut.center().y());
+}
+
 bool CRtFrameWnd::OnCreate()
 {
     auto& app = *CRtFrameApp::GetFrameApp();

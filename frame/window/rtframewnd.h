@@ -70,6 +70,8 @@ protected:
     bool OnCreate() override;
     void OnDestroy() override;
     std::vector<CRtOutlineBar*> Bars() const override;
+    // The service's shortcut, when the shortcut bar shows one for it.
+    std::optional<QPoint> PlaceOfService(REFCLSID clsid, const qx::com::Variant& context) const override;
     void onTimer(UINT id) override;
     void onInitMenuPopup(QMenu* menu, int position) override;
     // The frame's own tool buttons and status fields, added by the creation step; the product

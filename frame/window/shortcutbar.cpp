@@ -231,14 +231,32 @@ void CRtShortcutBar::ShowGroup(int index)
     }
 }
 
+UINT CRtShortcutBar::FirstShownCommand() const
+{
+    std::size_t before = 0;
+    for (int group = 0; group < m_nCurrentGroup && group < GroupCount(); ++group)
+        before += m_groups[static_cast<std::size_t>(group)].size();
+    return ID_BAR_FIRST + static_cast<UINT>(before);
+}
+
 UINT CRtShortcutBar::SelectedCommand() const
 {
     const int row = m_pList->currentRow();
     if (row < 0) return 0;
-    std::size_t before = 0;
-    for (int group = 0; group < m_nCurrentGroup && group < GroupCount(); ++group)
-        before += m_groups[static_cast<std::size_t>(group)].size();
-    return ID_BAR_FIRST + static_cast<UINT>(before) + static_cast<UINT>(row);
+    return FirstShownCommand() + static_cast<UINT>(row);
+}
+
+QRect CRtShortcutBar::ShownShortcutRect(const std::function<bool(UINT command)>& matches) const
+{
+    if (!m_pList->isVisible()) return {};
+    const UINT first = FirstShownCommand();
+    QWidget* rows = m_pList->viewport();
+    for (int row = 0; row < m_pList->count(); ++row) {
+        if (!matches(first + static_cast<UINT>(row))) continue;
+        const QRect shown = m_pList->visualItemRect(m_pList->item(row)).intersected(rows->rect());
+        if (!shown.isEmpty()) return {rows->mapToGlobal(shown.topLeft()), shown.size()};
+    }
+    return {};
 }
 
 void CRtShortcutBar::ActivateSelection()

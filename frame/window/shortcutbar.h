@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QListWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     void ShowGroup(int index);
     // The command of the list's selected shortcut, or 0.
     UINT SelectedCommand() const;
+    // The screen rectangle of the shown shortcut whose command `matches`; empty when the bar shows
+    // none, so that a tip about it can stand beside it.
+    QRect ShownShortcutRect(const std::function<bool(UINT command)>& matches) const;
     // Posts the selected shortcut's command to the main window.
     void ActivateSelection();
     CRtShotcutLBox& List() { return *m_pList; }
@@ -100,6 +104,8 @@ private:
     bool CanScrollDown() const;
     QRect UpZone() const;
     QRect DownZone() const;
+    // The command of the first shortcut of the current group.
+    UINT FirstShownCommand() const;
 
     QPixmap m_header;
     QPixmap m_bottom;

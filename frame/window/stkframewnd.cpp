@@ -286,7 +286,7 @@ bool CStkFrameWnd::windowProc(qx::ui::MessageEvent& message)
     return FrameWindow::windowProc(message);
 }
 
-void CStkFrameWnd::ReportFireError(const std::string& fallback)
+void CStkFrameWnd::ReportFireError(const std::string& fallback, std::optional<QPoint> place)
 {
     std::string text = fallback;
     if (auto info = qx::com::takeErrorInfo()) {
@@ -294,6 +294,10 @@ void CStkFrameWnd::ReportFireError(const std::string& fallback)
         if (SUCCEEDED(info->GetDescription(&description)) && !description.empty()) text = description.str();
     }
     if (text.empty()) return;
+    if (place) {
+        App().Instance()->ShowTipAt(programName().c_str(), text.c_str(), place->x(), place->y());
+        return;
+    }
     QWidget* anchor = ViewPane() ? ViewPane() : this;
     App().Instance()->ShowTip(programName().c_str(), text.c_str(), anchor);
 }
@@ -331,7 +335,7 @@ bool CStkFrameWnd::FireService(REFCLSID clsid, const Variant& context, bool fixe
                 events->AddEvent("Uruchomiony serwis", clsid, context);
             return true;
         }
-        ReportFireError({});
+        ReportFireError({}, PlaceOfService(clsid, context));
         return false;
     } catch (const qx::com::ComError& e) {
         ComPtr<IFlgErrorRepository> errors;

@@ -14,10 +14,12 @@
 #include "interfaces/login.h"
 #include "platform/ui/framewindow.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtWidgets/QMenuBar>
 
 #include <memory>
+#include <optional>
 
 namespace qx::flg {
 class CRtCfgNode;
@@ -105,7 +107,12 @@ protected:
 
     CRtFrameApp& App() const;
     CRtServiceQueue& Queue() const;
-    void ReportFireError(const std::string& fallback);
+    // The description of the thread's error information (else `fallback`) as a tip, beside `place`
+    // (a screen point) when it is given, else at the view pane.
+    void ReportFireError(const std::string& fallback, std::optional<QPoint> place = std::nullopt);
+    // Where the bars show the service, as a screen point, so that a refusal to open it stands
+    // beside what the user chose and not in the corner of the view pane; none in the base.
+    virtual std::optional<QPoint> PlaceOfService(REFCLSID, const qx::com::Variant&) const { return std::nullopt; }
     // True when the node names a component's class; otherwise tells the user so.
     bool NodeNamesClass(const qx::flg::CRtCfgNode& node);
     // Whether a login is in progress (the login slot holds a record).

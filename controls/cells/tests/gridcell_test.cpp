@@ -105,9 +105,19 @@ TEST(GridCells, WhereTheyDraw)
     // A picture column's "BD" would be cut to a sliver beside the mark: it keeps its cell's width
     // under a small mark at the top.
     const HeaderLayout narrow = LayOutHeader(QRect(100, 0, 18, 20), kSortAscending, 14);
-    EXPECT_EQ(narrow.triangle, QRect(105, 1, 7, 4));
-    EXPECT_EQ(narrow.content, QRect(100, 5, 18, 15)) << "the caption keeps clear of the mark";
-    EXPECT_EQ(SortTriangle(narrow.triangle, kSortAscending, narrow.inset).c, QPoint(108, 1));
+    EXPECT_EQ(narrow.triangle, QRect(105, 1, 8, 5));
+    EXPECT_EQ(narrow.content, QRect(100, 7, 18, 13));
+    EXPECT_EQ(SortTriangle(narrow.triangle, kSortAscending, narrow.inset).c, QPoint(109, 2));
+    // Whichever way it points, the mark is drawn inside its place, never over the caption's.
+    for (const auto& [cell, caption] : {std::pair{QRect(100, 0, 80, 30), 40}, std::pair{QRect(100, 0, 18, 20), 14},
+                                        std::pair{QRect(0, 4, 9, 18), 30}})
+        for (const SortState state : {kSortAscending, kSortDescending}) {
+            const HeaderLayout layout = LayOutHeader(cell, state, caption);
+            const Triangle mark = SortTriangle(layout.triangle, state, layout.inset);
+            const QRect drawn = QRect(mark.a, mark.b).united(QRect(mark.c, mark.c)).normalized();
+            EXPECT_TRUE(layout.triangle.contains(drawn)) << cell.width() << " wide, state " << state;
+            EXPECT_FALSE(drawn.intersects(layout.content)) << cell.width() << " wide, state " << state;
+        }
     EXPECT_EQ(LayOutHeader(QRect(100, 0, 80, 30), kSortAscending, 66).content.width(), 66) << "a caption that fits";
     const Triangle up = SortTriangle(QRect(168, 10, 10, 10), kSortAscending);
     EXPECT_EQ(up.a, QPoint(170, 18));

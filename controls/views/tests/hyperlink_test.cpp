@@ -176,7 +176,7 @@ TEST(CVelHyperlink, MnemonicWidthAndShortening)
     const QString text = QString::fromUtf8("Zestawienie rozliczeń klientów");
     EXPECT_EQ(ShortenToWidth(text, metrics, 1000), text);
     const QString shortened = ShortenToWidth(text, metrics, metrics.horizontalAdvance(text) / 2);
-    EXPECT_TRUE(shortened.endsWith(QLatin1String("...")));
+    EXPECT_TRUE(shortened.endsWith(QChar(0x2026))) << "one ellipsis, as every cut text ends";
     EXPECT_LE(metrics.horizontalAdvance(shortened), metrics.horizontalAdvance(text) / 2);
     EXPECT_EQ(ShortenToWidth(text, metrics, 2), QString()) << "when nothing fits, nothing is drawn";
 }

@@ -5,6 +5,10 @@
 #include "framework/app/tests/test_support.h"
 #include "platform/ado/com_objects.h"
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableWidget>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -124,6 +128,47 @@ TEST(Rights, RefusalIsShownAsATipTitledRights)
     EXPECT_EQ(progress.tips[0].first, "Uprawnienia");
     EXPECT_NE(progress.tips[0].second.find("Usuwanie"), std::string::npos);
     EXPECT_EQ(progress.tips[1].second, "") << "an available right shows an empty tip";
+}
+
+// The refusal stands beside what was refused: the control the user acted in when the window
+// holds it (a list's current row), not the far corner of a window as large as the main one.
+TEST(Rights, RefusalPointsAtTheControlActedIn)
+{
+    testing::TestHost host;
+    CRtInfo session;
+    session.m_strUserName = "anna";
+    session.LoadRights(qx::ado::wrapRecordset(rightsRows({{1401, "Deklaracje skarbowe"}})).get());
+    QWidget mainWindow;
+    mainWindow.resize(800, 600);
+    auto* clients = new QTableWidget(40, 3, &mainWindow);
+    clients->setGeometry(200, 150, 560, 400);
+    auto* year = new QLineEdit(&mainWindow);
+    year->setGeometry(200, 20, 80, 20);
+    QWidget elsewhere;
+    elsewhere.resize(100, 40);
+    auto* outside = new QLineEdit(&elsewhere);
+    mainWindow.show();
+    elsewhere.show();
+    QApplication::setActiveWindow(&mainWindow);
+    testing::RecordingProgress progress;
+
+    clients->setCurrentCell(6, 1);
+    clients->setFocus();
+    ASSERT_EQ(ShowRightDenied(session, &progress, 1401, &mainWindow), S_OK);
+    ASSERT_EQ(progress.anchors.size(), 1u);
+    ASSERT_TRUE(progress.anchors[0].point.has_value()) << "a list points at its current row";
+    const QRect row = clients->visualRect(clients->currentIndex());
+    EXPECT_TRUE(QRect(clients->viewport()->mapToGlobal(row.topLeft()), row.size()).contains(*progress.anchors[0].point));
+
+    year->setFocus();
+    ShowRightDenied(session, &progress, 1401, &mainWindow);
+    EXPECT_EQ(progress.anchors.back().window, year) << "any other control is pointed at itself";
+
+    QApplication::setActiveWindow(&elsewhere);
+    outside->setFocus();
+    ShowRightDenied(session, &progress, 1401, &mainWindow);
+    EXPECT_EQ(progress.anchors.back().window, &mainWindow) << "focus in another window: the window given";
+    EXPECT_EQ(progress.tips.back().first, "Uprawnienia");
 }
 
 // A load that cannot be read must not leave the user with rights he lacks unnoticed.

@@ -9,10 +9,13 @@
 #include "platform/base/tempfile.h"
 #include "sql/schema.h"
 
+#include <QtCore/QPoint>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,15 +50,26 @@ public:
     HRESULT Update() override { return S_OK; }
     HRESULT FirstIdleNotification() override { return S_OK; }
     HRESULT SecondIdleNotification() override { return S_OK; }
-    HRESULT ShowTip(const char* title, const char* text, QWidget*) override
+    HRESULT ShowTip(const char* title, const char* text, QWidget* window) override
     {
         tips.emplace_back(title, text);
+        anchors.push_back({window, {}});
         return tipAnswer;
     }
-    HRESULT ShowTipAt(const char*, const char*, long, long) override { return S_OK; }
+    HRESULT ShowTipAt(const char* title, const char* text, long x, long y) override
+    {
+        tips.emplace_back(title, text);
+        anchors.push_back({nullptr, QPoint(static_cast<int>(x), static_cast<int>(y))});
+        return tipAnswer;
+    }
     void SetText(const char*) override {}
 
+    struct Anchor {
+        QWidget* window;
+        std::optional<QPoint> point;
+    };
     std::vector<std::pair<std::string, std::string>> tips; // title, text
+    std::vector<Anchor> anchors;                           // of each tip: its window or its point
     HRESULT tipAnswer = S_OK;
 };
 

@@ -2,6 +2,7 @@
 
 #include "controls/core/errorinfo.h"
 #include "controls/dialogs/ddx.h"
+#include "controls/views/flexlayout.h"
 #include "controls/views/hyperlink.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
@@ -21,6 +22,8 @@ namespace ctl = qx::controls;
 namespace {
 
 constexpr int kCtlAktywny = 5072;
+// The empty static beside "Lista uprawnień:".
+constexpr int kCtlListaUprawnien = 5076;
 constexpr int kCtlHaslo = 5073;
 constexpr int kCtlStareHaslo = 5087;
 constexpr int kCtlNoweHaslo = 5074;
@@ -94,6 +97,12 @@ void CSlPersonelRightsPage::SubclassControls()
                                checkable);
     }
     Requery();
+}
+
+void CSlPersonelRightsPage::AddFlexConstraints()
+{
+    // The page is sized with the tab control; its list takes the growth.
+    m_FlexPlugin->AddFlexConstraint(kIdLista, ctl::FLX_EXPANDRIGHT, ctl::FLX_EXPANDDOWN);
 }
 
 void CSlPersonelRightsPage::Requery()
@@ -176,6 +185,15 @@ bool CSlPersonelDlg::onInitDialog()
     if (m_pUser->IsHeadUser())
         if (QWidget* active = item(kCtlAktywny)) active->setEnabled(false);
     return true;
+}
+
+void CSlPersonelDlg::AddFlexConstraints()
+{
+    for (const int id : {static_cast<int>(qx::flg::kPropertyTabId), kIdBand})
+        m_FlexPlugin->AddFlexConstraint(id, ctl::FLX_EXPANDRIGHT, ctl::FLX_EXPANDDOWN);
+    m_FlexPlugin->AddFlexConstraint(kCtlListaUprawnien, ctl::FLX_EXPANDRIGHT, ctl::FLX_VERTICALLYFIXED);
+    for (const int id : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), kIdPomoc})
+        m_FlexPlugin->AddFlexConstraint(id, ctl::FLX_SHIFTRIGHT, ctl::FLX_SHIFTDOWN);
 }
 
 bool CSlPersonelDlg::HandleApply()

@@ -23,6 +23,7 @@ public:
 
 protected:
     void SubclassControls() override;
+    void AddFlexConstraints() override;
     void OnLoadData(qx::controls::CFlgDataExchange& dx) override;
     void OnSaveData(qx::controls::CFlgDataExchange& dx) override;
 
@@ -44,6 +45,8 @@ public:
 
 protected:
     bool onInitDialog() override;
+    // The tabs and their lists take what the dialog grows by; the buttons keep to its corner.
+    void AddFlexConstraints() override;
     void OnLoadData(qx::controls::CFlgDataExchange& dx) override;
     void OnSaveData(qx::controls::CFlgDataExchange& dx) override;
 

@@ -16,7 +16,6 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     m_columns = std::move(columns);
     m_bCheckable = checkable;
     auto* table = new QTableWidget(dialog);
-    table->setGeometry(placeholder->geometry());
     table->setColumnCount(static_cast<int>(m_columns.size()));
     QStringList headings;
     for (const Column& column : m_columns) headings << QString::fromStdString(column.heading);
@@ -33,8 +32,9 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     // Tab leads on to the dialog's next control; the arrows walk the rights.
     table->setTabKeyNavigation(false);
     qx::ui::setControlId(table, placeholderId);
-    placeholder->hide();
-    placeholder->deleteLater();
+    // Gone at once: the layout finds the list by the placeholder's id.
+    qx::ui::takePlaceOf(table, placeholder);
+    delete placeholder;
     table->show();
     // A whole row is the right: the current cell keeps to the ticks, so Space ticks whichever
     // column the row was clicked in.

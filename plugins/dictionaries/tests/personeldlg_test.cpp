@@ -5,7 +5,9 @@
 #include "dellora_test_support.h"
 
 #include "controls/core/hooksupp.h"
+#include "framework/plugin/object/propertydlg.h"
 #include "plugins/dictionaries/dialogs/personeldlg.h"
+#include "plugins/dictionaries/dialogs/templates.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace qx::dellora::testing {
 namespace {
@@ -73,8 +76,21 @@ protected:
                         "FROM qpd_UzytkUprawQX WHERE quug_IdUzytkownik = " + user);
     }
 
+    // The dialog of Jan Kowalski, shown.
+    std::unique_ptr<CSlPersonelDlg> ShownDialogOfJan()
+    {
+        jan = qx::com::makeObject<CCoQvSlPersonel>();
+        EXPECT_EQ(jan->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+        auto dialog = std::make_unique<CSlPersonelDlg>(jan.get(), nullptr);
+        EXPECT_TRUE(dialog->CreateModeless());
+        dialog->show();
+        QApplication::processEvents();
+        return dialog;
+    }
+
     OfficeFixture db;
     qx::com::ClassRegistration registration = qx::com::registerClass<CCoQvSlPersonel>();
+    qx::com::ComPtr<qx::com::ComObject<CCoQvSlPersonel>> jan;
 };
 
 TEST_F(UserDialog, ANewUserIsOfferedEveryRightAndOkGrantsWhatStaysTicked)
@@ -113,13 +129,8 @@ TEST_F(UserDialog, ACopyStartsWithTheRightsOfTheUserCopied)
 
 TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
 {
-    auto user = qx::com::makeObject<CCoQvSlPersonel>();
-    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
-    CSlPersonelDlg dialog(user.get(), nullptr);
-    ASSERT_TRUE(dialog.CreateModeless());
-    dialog.show();
-    QApplication::processEvents();
-    CRightsList& program = dialog.RightsPage(kUprawnienia).List();
+    const auto dialog = ShownDialogOfJan();
+    CRightsList& program = dialog->RightsPage(kUprawnienia).List();
     QTableWidget* table = program.Window();
     ASSERT_TRUE(table->isEnabled());
     ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "more rights than the list shows";
@@ -135,6 +146,45 @@ TEST_F(UserDialog, TheRightsOfAUserOnlyShownScrollButKeepTheirTicks)
     QTest::keyClick(table, Qt::Key_Space);
     EXPECT_TRUE(program.IsChecked(1200)) << "a tick of a user only shown stays";
     EXPECT_EQ(program.Checked(), (std::vector<std::int32_t>{1200, 1401}));
+    dialog->DestroyWindow();
+}
+
+// The dialog dragged larger gives the growth to its tabs and to the rights list of each page, and
+// takes OK, Anuluj and Pomoc along to its corner; dragged back, all stand where they stood.
+TEST_F(UserDialog, ResizedItsTabsAndListsGrowAndItsButtonsMove)
+{
+    const auto shown = ShownDialogOfJan();
+    CSlPersonelDlg& dialog = *shown;
+    const auto placeOf = [&dialog](QWidget* widget) { return QRect(widget->mapTo(&dialog, QPoint()), widget->size()); };
+    const auto list = [&dialog](long which) -> QWidget* { return dialog.RightsPage(which).List().Window(); };
+    QWidget* tabs = dialog.item(static_cast<int>(qx::flg::kPropertyTabId));
+    ASSERT_NE(tabs, nullptr);
+    const QSize first = dialog.size();
+    const QRect tabsBefore = placeOf(tabs);
+    const QRect okBefore = placeOf(dialog.item(IDOK));
+    const QRect helpBefore = placeOf(dialog.item(kIdPomoc));
+    const QRect programListBefore = placeOf(list(kUprawnienia));
+
+    constexpr int dx = 240;
+    constexpr int dy = 160;
+    dialog.resize(first + QSize(dx, dy));
+    QApplication::processEvents();
+    EXPECT_EQ(placeOf(tabs), tabsBefore.adjusted(0, 0, dx, dy));
+    EXPECT_EQ(placeOf(dialog.item(IDOK)), okBefore.translated(dx, dy));
+    EXPECT_EQ(placeOf(dialog.item(kIdPomoc)), helpBefore.translated(dx, dy));
+    EXPECT_EQ(placeOf(list(kUprawnienia)), programListBefore.adjusted(0, 0, dx, dy));
+    // The page first shown at the larger size fills it as well.
+    dialog.m_wndTab.SelectPage(1);
+    QApplication::processEvents();
+    const QRect siblingList = placeOf(list(kUprawnieniaQX));
+    EXPECT_EQ(siblingList.right(), programListBefore.right() + dx);
+    EXPECT_EQ(siblingList.bottom(), programListBefore.bottom() + dy);
+
+    dialog.resize(first);
+    QApplication::processEvents();
+    EXPECT_EQ(placeOf(tabs), tabsBefore);
+    EXPECT_EQ(placeOf(dialog.item(IDOK)), okBefore);
+    EXPECT_EQ(placeOf(list(kUprawnieniaQX)).bottomRight(), programListBefore.bottomRight());
     dialog.DestroyWindow();
 }
 
