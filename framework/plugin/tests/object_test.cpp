@@ -538,7 +538,16 @@ TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
     const std::string message = errorDescription();
     EXPECT_EQ(message.rfind("Dane obiektu zostały w międzyczasie zmienione lub usunięte przez innego użytkownika.", 0), 0u)
         << message;
+    // It says what the next save does and how to see the other change instead.
+    EXPECT_NE(message.find("Ponowne naciśnięcie OK zapisze dane z tego okna w miejsce zmian innego użytkownika. "
+                           "Aby zamiast tego zobaczyć jego zmiany, należy zamknąć okno bez zapisywania i otworzyć "
+                           "je ponownie."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("czekają na ponowny zapis"), std::string::npos) << message;
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zmienione gdzie indziej|40|12,5|1|\n");
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK) << "as the message says";
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
 }
 
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its
