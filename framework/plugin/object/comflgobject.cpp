@@ -264,10 +264,21 @@ HRESULT CComFlgObject::ReportComError(HRESULT hr, const std::string& text, bool 
         if (info) qx::com::setErrorInfo(info.get());
         return code;
     }
+    // A lost or unreachable server is not the record's fault: its own sentence comes first.
+    if (ConnectionFailed(cause)) return qx::com::reportError(code, cause, IFlgItem::iid, GetObjectClsid());
     std::string insert;
     for (const std::string* part : {&text, &cause})
         if (!part->empty()) insert += " " + *part;
     return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, code, {insert});
+}
+
+bool CComFlgObject::ConnectionFailed(const std::string& cause) const
+{
+    const auto connection = DefaultConnection();
+    if (!connection || connection->errors().empty() || cause.empty()) return false;
+    // The undoing that follows a failure fails alike on a lost connection and leaves its own words.
+    const qx::ado::ErrorClass last = connection->errors().back().errorClass;
+    return last == qx::ado::ErrorClass::ConnectionLost || last == qx::ado::ErrorClass::ServerUnreachable;
 }
 
 void CComFlgObject::RefreshAll(long kind, const Variant& key)
@@ -409,9 +420,11 @@ HRESULT CComFlgObject::Save()
             try {
                 if (!connection) return FLG_E_BEGINTRANS;
                 connection->beginTrans();
-            } catch (const qx::base::Error&) {
-                qx::com::setErrorInfo(nullptr);
-                return FLG_E_BEGINTRANS;
+            } catch (const qx::base::Error& e) {
+                const std::string cause = e.what();
+                if (ConnectionFailed(cause))
+                    return qx::com::reportError(FLG_E_BEGINTRANS, cause, IFlgItem::iid, GetObjectClsid());
+                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_BEGINTRANS, {" " + cause});
             }
         }
         const auto rollback = [&] {

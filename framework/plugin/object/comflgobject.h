@@ -205,6 +205,9 @@ private:
     HRESULT CheckItemRight(IUnknown* factory, long right);
     // A failed database step reported under the record's code with its cause.
     HRESULT ReportComError(HRESULT hr, const std::string& text, bool deleting = false);
+    // Whether a failure with this cause came from a lost or unreachable server, as the main
+    // connection's last failure tells.
+    bool ConnectionFailed(const std::string& cause) const;
     // The first text of the working rows the database would refuse (bytes that are no UTF-8, or more
     // characters than its column allows), as a message naming its field; empty when every text fits.
     std::string TextRefused();

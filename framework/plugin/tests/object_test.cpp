@@ -550,6 +550,31 @@ TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
 }
 
+// The server ends the session under an edited record: the save says so in Polish first, libpq's words
+// after it, and the next attempt on the dead connection likewise.
+TEST_F(ObjectTest, SaveWhoseSessionTheServerEndedSaysSoInPolishFirst)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+    setName(*order, "Moje zmiany");
+    ComPtr<IDispatch> main;
+    ASSERT_EQ(db.host.app.m_pDataFactory->GetConnection(0, main.put()), S_OK);
+    db.office.connect()->executeNoRecords("SELECT pg_terminate_backend(" +
+                                          std::to_string(qx::ado::connectionOf(main.get())->serverProcessId()) + ")");
+    const std::string sentences[] = {
+        "Serwer baz danych zakończył połączenie na polecenie administratora (serwer mógł zostać zatrzymany).",
+        "Brak połączenia z serwerem baz danych: połączenie zostało wcześniej przerwane.",
+    };
+    for (const std::string& sentence : sentences) {
+        EXPECT_TRUE(FAILED(static_cast<IFlgItem*>(order.get())->Save()));
+        const std::string message = errorDescription();
+        EXPECT_EQ(message.rfind(sentence + "\nPrzyczyna techniczna: ", 0), 0u) << message;
+    }
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
+}
+
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its
 // cause and leave the record as it was before the attempt.
 TEST_F(ObjectTest, ReferenceRefusedAtTheEndOfTheSaveNamesItsCauseAndTheNextSaveGoesThrough)
