@@ -1,6 +1,7 @@
 #include "framework/plugin/object/comflgobject.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/dialogs/flgdialog.h"
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
 #include "interfaces/officeconnection.h"
@@ -9,6 +10,7 @@
 #include "platform/base/format.h"
 #include "platform/base/utf8.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/window.h"
 #include "platform/ui/messagebox.h"
 
 #include <algorithm>
@@ -409,8 +411,8 @@ HRESULT CComFlgObject::Save()
                 return hr;
         // Checked here, before anything is written, so that every caller gets the field named.
         if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
-            if (const std::string refused = TextRefused(); !refused.empty())
-                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused});
+            if (const auto refused = TextRefused(TextCheck::All))
+                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused->message});
         // The errors the save leaves on the connection are then this save's.
         const auto main = DefaultConnection();
         if (main) main->clearErrors();
@@ -485,8 +487,11 @@ std::string CComFlgObject::FieldsRefused(qx::ado::Connection* connection)
     }
     if (columns.empty()) return {};
     std::string labels;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        labels += (i == 0 ? "" : i + 1 == columns.size() ? " i " : ", ") + qx::base::inQuotes(FieldLabel(columns[i].c_str()));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string label = FieldName(columns[i]);
+        if (label.empty()) return "Taki rekord już istnieje.";
+        labels += (i == 0 ? "" : i + 1 == columns.size() ? " i " : ", ") + qx::base::inQuotes(label);
+    }
     return qx::base::formatMessage(columns.size() == 1
                                        ? "Taki rekord już istnieje: wartość pola %1 musi być niepowtarzalna."
                                        : "Taki rekord już istnieje: zestaw wartości pól %1 musi być niepowtarzalny.",
@@ -496,7 +501,21 @@ std::string CComFlgObject::FieldsRefused(qx::ado::Connection* connection)
 HRESULT CComFlgObject::Validate()
 {
     m_hrFirstFailure = S_OK;
-    return qx::com::guarded([&] { return OnValidate(); });
+    return qx::com::guarded([&] {
+        const bool changing = m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED;
+        // A text that cannot be sent at all goes before the record's own checks, whose queries would
+        // refuse it naming only a placeholder of theirs; a length after them, which say more.
+        if (changing)
+            if (const auto refused = TextRefused(TextCheck::Sendable)) {
+                AddFieldError(refused->column, refused->message, FLG_E_DATABASE);
+                return S_OK;
+            }
+        const HRESULT hr = OnValidate();
+        if (changing && SUCCEEDED(hr))
+            if (const auto refused = TextRefused(TextCheck::All))
+                AddFieldError(refused->column, refused->message, FLG_E_DATABASE);
+        return hr;
+    });
 }
 
 HRESULT CComFlgObject::LockForDelete(bool& startedEditing)
@@ -752,9 +771,23 @@ HRESULT CComFlgObject::InterfaceSupportsErrorInfo(REFIID iid)
 
 void CComFlgObject::AddError(long dialogId, long controlId, const std::string& message, HRESULT code)
 {
+    AddErrorAt(qx::controls::TemplateKey(static_cast<UINT>(dialogId)), static_cast<UINT>(controlId), message, code);
+}
+
+void CComFlgObject::AddFieldError(const std::string& column, const std::string& message, HRESULT code)
+{
+    QWidget* control = m_pDialogWindow ? qx::controls::ControlShowingField(m_pDialogWindow, column) : nullptr;
+    for (QWidget* page = control ? control->parentWidget() : nullptr; page; page = page->parentWidget())
+        if (const auto* dialog = dynamic_cast<const qx::controls::CFlgDialog*>(page)) {
+            AddErrorAt(dialog->GetTemplateName(), static_cast<UINT>(qx::ui::controlId(control)), message, code);
+            return;
+        }
+    AddErrorAt({}, 0, message, code);
+}
+
+void CComFlgObject::AddErrorAt(const std::string& dialog, UINT control, const std::string& message, HRESULT code)
+{
     if (m_hrFirstFailure >= 0 && code < 0) m_hrFirstFailure = code;
-    const std::string dialog = qx::controls::TemplateKey(static_cast<UINT>(dialogId));
-    const auto control = static_cast<UINT>(controlId);
     for (FLG_OBJECT_ERROR_INFO& error : *m_pErrors) {
         if (error.lpszTemplate != dialog || error.nCtrlID != control) continue;
         if (error.strMessage.find(message) == std::string::npos) error.strMessage += "\n\n" + message;

@@ -486,9 +486,9 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
     };
     const Case cases[] = {
         {"a text longer than its column", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string(10000, 'x'))); },
-         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” jest za długi (liczba znaków: 10000, najwyżej: 50)."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst jednego z pól jest za długi (liczba znaków: 10000, najwyżej: 50)."},
         {"Polish letters count as characters", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(polishName)); },
-         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” jest za długi (liczba znaków: 51, najwyżej: 50)."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst jednego z pól jest za długi (liczba znaków: 51, najwyżej: 50)."},
         {"a required field never given", true, [](CComFlgObject&) {},
          static_cast<HRESULT>(0x80040F1B),
          "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Pole „qzl_nazwa” w tabeli „qt_zlecenie” nie "
@@ -501,9 +501,9 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
          static_cast<HRESULT>(0x80040F1B),
          "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Naruszenie powiązania danych przez pole "
          "„qzl_idadres” w tabeli „qt_zlecenie”"},
-        // Not the object's to describe, but its cause must reach the caller all the same.
+        // The record names none of its columns: no column's own name is shown instead.
         {"a NUL in a text", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string("Zle\0cenie", 8))); },
-         static_cast<HRESULT>(0x800A0D5D), "Nie można przekształcić wartości do typu pola. Pole „qzl_nazwa”: tekst zawiera znak NUL."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst jednego z pól zawiera niedozwolony znak NUL (o kodzie 0)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
