@@ -14,6 +14,10 @@ enum ArchNameType : long { antPdmName = 0, antPdmNameAndDate = 1, antUserName = 
 // Which password protects the archive: the user's, the company head's, or the one typed.
 enum PasswordType : long { ptMainUserPwd = 0, ptUserPwd = 1, ptUser = 2 };
 
+// A success code, as S_FALSE is: nothing was restored, but a restore was tried and failed, and the
+// restore's dialog has told the user why.
+inline constexpr HRESULT kRestoreFailedInDialog = static_cast<HRESULT>(0x00040FD0u);
+
 struct IDbBackupMan : IUnknown {
     static constexpr IID iid = qx::base::guid("{EC80709F-56DD-4F4D-9FED-679B0E4BB9BD}");
 
@@ -37,7 +41,8 @@ struct IDbBackupMan : IUnknown {
     virtual HRESULT Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
                             const char* pdmName, long loginSecure) = 0;
     // The choice of the archive and the restore of one database from it with its progress dialog,
-    // asking before the database is replaced; S_FALSE when the user gave up.
+    // asking before the database is replaced. S_FALSE when the user gave up and the database is as
+    // it was; kRestoreFailedInDialog when the dialog was closed after its restore failed.
     virtual HRESULT RestoreUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
                               long loginSecure, const char* dbName, const char* pdmName) = 0;
     // Packs the dump of the last Backup into archive volumes, or moves the plain dump beside them.

@@ -1,11 +1,78 @@
 #include "controls/dialogs/dataexchange.h"
 
+#include "controls/core/themedsubclass.h"
 #include "controls/views/resources.h"
+#include "platform/base/textcase.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QVariant>
+
+#include <algorithm>
 #include <charconv>
 
 namespace qx::controls {
+
+namespace {
+
+constexpr const char* kShownFieldProperty = "qxShownField";
+
+bool isCheckOrRadio(const QWidget* control)
+{
+    if (ui::windowClass(control) != "Button")
+        return false;
+    switch (ui::windowStyle(control) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_AUTORADIOBUTTON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string labelText(const std::string& caption)
+{
+    std::string text = QString::fromStdString(CButtonSubclass::StripMnemonics(caption)).trimmed().toStdString();
+    while (!text.empty() && (text.back() == ':' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void SetShownField(QWidget* control, std::string_view field)
+{
+    if (control)
+        control->setProperty(kShownFieldProperty, QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+}
+
+QWidget* ControlShowingField(const QWidget* window, std::string_view field)
+{
+    if (!window || field.empty())
+        return nullptr;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const QVariant shown = control->property(kShownFieldProperty);
+        if (shown.isValid() && base::equalNoCase(shown.toString().toStdString(), field))
+            return control;
+    }
+    return nullptr;
+}
+
+std::string ControlLabel(const QWidget* control)
+{
+    if (!control)
+        return {};
+    if (isCheckOrRadio(control))
+        return labelText(ui::windowText(control));
+    const std::vector<QWidget*> siblings = ui::childWindows(control->parentWidget());
+    const auto at = std::find(siblings.begin(), siblings.end(), control);
+    if (at == siblings.end() || at == siblings.begin() || ui::windowClass(*std::prev(at)) != "Static")
+        return {};
+    return labelText(ui::windowText(*std::prev(at)));
+}
 
 std::string TemplateKey(UINT id)
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/message.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -40,6 +41,16 @@ using CObjErrorInfoArray = std::vector<FLG_OBJECT_ERROR_INFO>;
 // Index of the record with the same control and template as `info`, after merging its message
 // into it (appended after "\n\n" unless already contained); -1 when there is none.
 QV_EXPORT int FindErrorInfo(CObjErrorInfoArray& errors, const FLG_OBJECT_ERROR_INFO& info);
+
+// The recordset field a control shows, recorded by the field forms of the exchange as they load it,
+// so that a refusal of the field's value can be told by the control's label.
+QV_EXPORT void SetShownField(QWidget* control, std::string_view field);
+// The control of the window (its pages included) that shows the field, compared without case; null
+// when none does.
+QV_EXPORT QWidget* ControlShowingField(const QWidget* window, std::string_view field);
+// The name a user reads for a control: a check box's or radio button's own caption, else the text of
+// the static just before it, both without mnemonic marks and a closing colon; empty without either.
+QV_EXPORT std::string ControlLabel(const QWidget* control);
 
 class QV_EXPORT CFlgDataExchange {
 public:

@@ -24,6 +24,13 @@ bool isCharacterField(const ado::Field& field)
     return field.type() == ado::adVarChar || field.type() == ado::adChar;
 }
 
+// The field, recorded as the one the control shows.
+ado::Field& shown(CFlgDataExchange& dx, int id, ado::Field& field)
+{
+    SetShownField(dx.Control(id), field.name());
+    return field;
+}
+
 void limitToField(CFlgDataExchange& dx, int id, const ado::Field& field)
 {
     if (isCharacterField(field))
@@ -232,7 +239,7 @@ void DSX_CBIdent(CFlgDataExchange& dx, int id, com::Variant& ident)
 
 void DLX_Text(CFlgDataExchange& dx, int id, ado::Field* field)
 {
-    ado::Field& f = fieldAt(field);
+    ado::Field& f = shown(dx, id, fieldAt(field));
     limitToField(dx, id, f);
     DLX_Text(dx, id, f.value(), VT_NULL);
 }
@@ -244,42 +251,42 @@ void DLX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_
 
 void DLX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_Check(dx, id, static_cast<int>(_VariantToLong(fieldOf(recordset, field).value(), 0)));
+    DLX_Check(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), 0)));
 }
 
 void DLX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_Radio(dx, id, static_cast<int>(_VariantToLong(fieldOf(recordset, field).value(), NO_IDENT)));
+    DLX_Radio(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
 }
 
 void DLX_LBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_LBIndex(dx, id, static_cast<int>(_VariantToLong(fieldOf(recordset, field).value(), NO_IDENT)));
+    DLX_LBIndex(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
 }
 
 void DLX_CBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_CBIndex(dx, id, static_cast<int>(_VariantToLong(fieldOf(recordset, field).value(), NO_IDENT)));
+    DLX_CBIndex(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
 }
 
 int DLX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    return DLX_LBIdent(dx, id, _VariantToLong(fieldOf(recordset, field).value(), NO_IDENT));
+    return DLX_LBIdent(dx, id, _VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT));
 }
 
 int DLX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    return DLX_CBIdent(dx, id, _VariantToLong(fieldOf(recordset, field).value(), NO_IDENT));
+    return DLX_CBIdent(dx, id, _VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT));
 }
 
 void DLX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_Scroll(dx, id, static_cast<int>(_VariantToLong(fieldOf(recordset, field).value(), NO_IDENT)));
+    DLX_Scroll(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
 }
 
 void DLX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_Slider(dx, id, static_cast<int>(_VariantToLong(fieldOf(recordset, field).value(), NO_IDENT)));
+    DLX_Slider(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
 }
 
 namespace {
@@ -287,7 +294,7 @@ namespace {
 template <class Load>
 void loadFieldText(CFlgDataExchange& dx, int id, const RecordsetPtr& recordset, std::string_view field, Load load)
 {
-    ado::Field& f = fieldOf(recordset, field);
+    ado::Field& f = shown(dx, id, fieldOf(recordset, field));
     limitToField(dx, id, f);
     const std::string text = textOrEmpty(f.value());
     load(dx, id, text.c_str());

@@ -2,11 +2,13 @@
 // made equal to its working recordset and written back in one batch. The whole save is one
 // transaction on the main connection, the object's save stages included: a failure anywhere rolls
 // it back, reads the base recordsets again and puts the temporary keys, filters and positions of the
-// working recordsets back, so that the user can correct the data and save again.
+// working recordsets back, so that the user can correct the data and save again. After a change by
+// another user that save writes the window's data over it, and the user is told so.
 
 #include "framework/app/datafactory.h"
 
 #include "framework/app/dataobject.h"
+#include "platform/ado/error.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
@@ -80,6 +82,12 @@ void fail(const char* text)
 {
     throw qx::base::Error(E_FAIL, text);
 }
+
+// Once the base recordsets hold the other user's rows, the next save of the window's rows replaces
+// them: the user chooses knowing it.
+constexpr const char* kConflictSavedAgain =
+    "Ponowne naciśnięcie OK zapisze dane z tego okna w miejsce zmian innego użytkownika. Aby zamiast tego "
+    "zobaczyć jego zmiany, należy zamknąć okno bez zapisywania i otworzyć je ponownie.";
 
 } // namespace
 
@@ -215,10 +223,11 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     const auto info = qx::com::takeErrorInfo();
     if (transaction) transaction->rollback();
     for (auto& definition : run.definitions) definition.base->setActiveConnection(nullptr);
-    if (changedBase && SUCCEEDED(RequeryData(object)))
-        object->SetRequeryOnFailure(0);
+    const bool readAgain = changedBase && SUCCEEDED(RequeryData(object));
+    if (readAgain) object->SetRequeryOnFailure(0);
     qx::com::guarded([&] { RestoreTemporaryKeys(object, run.saveMap); });
     qx::com::guarded([&] { run.restoreViews(); });
+    if (hr == qx::ado::hr::kRowNotLocated && readAgain) return qx::com::reportError(hr, kConflictSavedAgain);
     if (info) qx::com::setErrorInfo(info.get());
     return hr;
 }

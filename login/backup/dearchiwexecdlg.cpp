@@ -161,6 +161,7 @@ HRESULT CDearchiwExecDlg::OnUpdate()
     try {
         exists = DbBackupManager::DatabaseExists(m_login, m_strDatabase);
     } catch (const base::Error& e) {
+        m_bLastTryFailed = true;
         ShowJobFailure(this, m_pInstance.get(), kNotRestored, e.what());
         return e.hr();
     }
@@ -169,8 +170,11 @@ HRESULT CDearchiwExecDlg::OnUpdate()
                               "utworzeniu archiwum zostaną utracone.\n\nCzy kontynuować?"))
         return E_ABORT; // the dialog stays open for another archive or Anuluj
     m_strFailure.clear();
-    if (Execute(exists) == IDOK)
+    const int result = Execute(exists);
+    if (result == IDOK)
         return S_OK;
+    // A stopped restore leaves the database as it was: closing the dialog then is a plain cancel.
+    m_bLastTryFailed = result != E_ABORT;
     ShowJobFailure(this, m_pInstance.get(), kNotRestored, m_strFailure);
     return E_FAIL;
 }

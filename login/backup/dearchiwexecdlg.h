@@ -4,6 +4,8 @@
 // archive's password, and refuses before anything is unpacked an archive that is not one or that
 // the password does not open. OK asks before it replaces the database the server holds, then
 // restores with the progress dialog; a restore that fails says why and the dialog stays open.
+// Closed after it, the dialog tells whether its last try failed (a stop of the user's is no
+// failure: the database stays as it was).
 
 #include "controls/dialogs/flgdialog.h"
 #include "interfaces/backup.h"
@@ -31,6 +33,8 @@ public:
     virtual int Execute(bool replace);
     // What the manager said of the last restore that failed; empty when it said nothing.
     const std::string& Failure() const { return m_strFailure; }
+    // Whether the last restore tried failed, other than by the user's stop.
+    bool LastTryFailed() const { return m_bLastTryFailed; }
 
     // Asks a yes/no question; tests answer it.
     std::function<bool(const std::string& text)> m_askYesNo;
@@ -57,6 +61,7 @@ private:
     std::string m_strPassword;
     std::string m_strWorkingFolder;
     std::string m_strFailure;
+    bool m_bLastTryFailed = false;
 };
 
 } // namespace qx::login

@@ -245,7 +245,9 @@ HRESULT CoDbBackupMan::RestoreUI(IUnknown* instance, const char* server, const c
         dialog.SetBackupManager(this);
         dialog.SetConnection({textOf(server), textOf(sqlUser), textOf(sqlPassword), loginSecure != 0}, dbName,
                              textOf(pdmName));
-        return dialog.DoModal() == IDOK ? S_OK : S_FALSE;
+        if (dialog.DoModal() == IDOK)
+            return S_OK;
+        return dialog.LastTryFailed() ? kRestoreFailedInDialog : S_FALSE;
     });
     manager_.SetInteractive(false);
     return result;

@@ -3,6 +3,7 @@
 #include "platform/base/format.h"
 
 #include <array>
+#include <optional>
 
 namespace qx::ado {
 
@@ -109,6 +110,41 @@ constexpr std::array kConnectRules{
     MessageRule{"shutting down", ErrorClass::ServerUnreachable, 17},
 };
 
+// The connection failures users meet, by the words libpq or the server gives them (English, as the
+// tools run with LC_ALL=C), most specific first: the Polish sentence that goes before those words.
+struct ConnectionFailure {
+    std::string_view fragment;
+    std::string_view sentence;
+};
+
+constexpr std::array kConnectionFailures{
+    ConnectionFailure{"terminating connection due to administrator command",
+                      "Serwer baz danych zakończył połączenie na polecenie administratora (serwer mógł zostać "
+                      "zatrzymany)."},
+    ConnectionFailure{"server closed the connection unexpectedly",
+                      "Serwer baz danych nieoczekiwanie zamknął połączenie (serwer mógł zostać zatrzymany lub "
+                      "uruchomiony ponownie)."},
+    ConnectionFailure{"no connection to the server",
+                      "Brak połączenia z serwerem baz danych: połączenie zostało wcześniej przerwane."},
+    ConnectionFailure{"authentication failed",
+                      "Serwer odrzucił logowanie: nieprawidłowa nazwa użytkownika lub hasło."},
+    ConnectionFailure{"Connection refused",
+                      "Serwer baz danych odmówił połączenia: nie jest uruchomiony albo nie przyjmuje połączeń pod "
+                      "tym adresem."},
+    ConnectionFailure{"No route to host",
+                      "Brak drogi sieciowej do serwera baz danych: należy sprawdzić adres serwera i połączenie z "
+                      "siecią."},
+    ConnectionFailure{"Network is unreachable",
+                      "Sieć serwera baz danych jest nieosiągalna: należy sprawdzić połączenie z siecią."},
+    ConnectionFailure{"timeout expired", "Upłynął limit czasu oczekiwania na połączenie z serwerem baz danych."},
+    ConnectionFailure{"timed out", "Upłynął limit czasu oczekiwania na połączenie z serwerem baz danych."},
+    ConnectionFailure{"could not translate host name",
+                      "Nie można odnaleźć serwera baz danych o podanej nazwie: należy sprawdzić nazwę serwera."},
+    ConnectionFailure{"No such file or directory",
+                      "Nie można połączyć się z serwerem baz danych: serwer nie jest uruchomiony."},
+    ConnectionFailure{"could not connect to server", "Nie można połączyć się z serwerem baz danych."},
+};
+
 // The server's or libpq's words (English, in lines indented by tabs) as one line; a line that ends
 // without a stop is joined to the next by a semicolon.
 std::string oneLine(std::string_view message)
@@ -132,12 +168,25 @@ std::string oneLine(std::string_view message)
     return text;
 }
 
+std::string causeLine(std::string_view message)
+{
+    const std::string cause = oneLine(message);
+    return cause.empty() ? cause : "\nPrzyczyna techniczna: " + cause;
+}
+
 // The Polish sentence first, the technical cause after it on a line of its own.
 Error withCause(Error error, std::string_view message)
 {
-    const std::string cause = oneLine(message);
-    if (!cause.empty())
-        error.description += "\nPrzyczyna techniczna: " + cause;
+    error.description += causeLine(message);
+    return error;
+}
+
+// A lost or refused connection told by the sentence of its own failure where libpq's words name one.
+Error connectionError(ErrorClass errorClass, std::string_view message)
+{
+    Error error = makeError(errorClass);
+    if (const auto sentence = connectionFailureSentence(message))
+        error.description = std::string(*sentence);
     return error;
 }
 
@@ -199,6 +248,20 @@ DbException::DbException(ado::Error error) : qx::base::Error(error.number, error
 
 std::string_view describe(ErrorClass errorClass) { return info(errorClass).text; }
 
+std::optional<std::string_view> connectionFailureSentence(std::string_view technical)
+{
+    for (const ConnectionFailure& failure : kConnectionFailures)
+        if (technical.find(failure.fragment) != std::string_view::npos)
+            return failure.sentence;
+    return std::nullopt;
+}
+
+std::string explainedCause(std::string_view technical)
+{
+    const auto sentence = connectionFailureSentence(technical);
+    return sentence ? std::string(*sentence) + causeLine(technical) : std::string(technical);
+}
+
 HRESULT hresultOf(ErrorClass errorClass) { return info(errorClass).number; }
 
 Error makeError(ErrorClass errorClass, std::string_view detail)
@@ -224,7 +287,7 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
 {
     Error error;
     if (connectionFailure(sqlState)) {
-        error = makeError(atConnect ? ErrorClass::ServerUnreachable : ErrorClass::ConnectionLost);
+        error = connectionError(atConnect ? ErrorClass::ServerUnreachable : ErrorClass::ConnectionLost, serverMessage);
     } else if (atConnect && sqlState == "42501") {
         // A role without the right to connect: the original answered with its native 916.
         error = makeError(ErrorClass::DatabaseNotAccessible);
@@ -253,7 +316,7 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
 Error classifyConnectFailure(std::string_view message, bool serverAnswered)
 {
     if (!serverAnswered)
-        return withCause(makeError(ErrorClass::ServerUnreachable), message);
+        return withCause(connectionError(ErrorClass::ServerUnreachable, message), message);
     // "role ... does not exist" is a refused log-in, not a missing database.
     const bool aboutRole = message.find("role \"") != std::string_view::npos;
     for (const auto& rule : kConnectRules) {
@@ -265,7 +328,7 @@ Error classifyConnectFailure(std::string_view message, bool serverAnswered)
         error.nativeError = rule.nativeError;
         return withCause(std::move(error), message);
     }
-    return withCause(makeError(ErrorClass::LoginRefused), message);
+    return withCause(connectionError(ErrorClass::LoginRefused, message), message);
 }
 
 } // namespace qx::ado

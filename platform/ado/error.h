@@ -6,6 +6,7 @@
 #include "platform/base/error.h"
 #include "platform/base/hresult.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,14 @@ Error classifyConnectFailure(std::string_view message, bool serverAnswered);
 
 // The Polish sentence of a class, without a cause.
 std::string_view describe(ErrorClass errorClass);
+
+// The Polish sentence of a common connection failure (the server closed the connection, it cannot be
+// reached, refused it or the log-in, no route, a time-out) that libpq's or a server tool's words
+// name; none for other words. Every message of the program that carries such words takes it from here.
+std::optional<std::string_view> connectionFailureSentence(std::string_view technical);
+// The words of a failure as the user reads them: the sentence of a connection failure first, the
+// words on one line after it ("Przyczyna techniczna: …"); other words as they are.
+std::string explainedCause(std::string_view technical);
 HRESULT hresultOf(ErrorClass errorClass);
 
 } // namespace qx::ado

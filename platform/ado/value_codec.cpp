@@ -15,9 +15,15 @@ namespace {
 
 using com::Variant;
 
+// A field by its name; a value without one (a bound `?`) by the detail alone, as a sentence.
 [[noreturn]] void conversionFailure(const FieldInfo& field, std::string_view detail)
 {
-    fail(ErrorClass::DataConversion, "Pole „" + field.name + "”: " + std::string(detail));
+    if (!field.name.empty())
+        fail(ErrorClass::DataConversion, "Pole „" + field.name + "”: " + std::string(detail));
+    std::string sentence(detail);
+    if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z')
+        sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
+    fail(ErrorClass::DataConversion, sentence);
 }
 
 template <class T>

@@ -149,7 +149,7 @@ base::ProcessResult runTool(const char* tool, const std::vector<std::string>& ar
     if (stopped)
         throw base::Error(E_ABORT, failure + "\nPrzerwano na życzenie użytkownika.");
     if (result.exitCode != 0)
-        throw base::Error(E_FAIL, failure + "\n" + failureCause(tool, result.errors));
+        throw base::Error(E_FAIL, failure + "\n" + ado::explainedCause(failureCause(tool, result.errors)));
     if (watch && watch->progress)
         watch->progress(100);
     return result;

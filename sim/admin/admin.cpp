@@ -219,7 +219,8 @@ public:
         }
     }
     // The database as the archive the user chooses in the backup manager's dialog holds it, replacing
-    // what it holds now once the user agreed. S_FALSE when the user gave up.
+    // what it holds now once the user agreed. The manager's answer: S_FALSE when the user gave up,
+    // kRestoreFailedInDialog when its dialog was closed after a failed restore.
     HRESULT Odtworz(const char* database) override
     {
         if (!database)

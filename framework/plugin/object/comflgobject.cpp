@@ -1,6 +1,7 @@
 #include "framework/plugin/object/comflgobject.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/dialogs/flgdialog.h"
 #include "framework/plugin/service/flgutil.h"
 #include "framework/plugin/service/svcapp.h"
 #include "interfaces/officeconnection.h"
@@ -9,6 +10,7 @@
 #include "platform/base/format.h"
 #include "platform/base/utf8.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/window.h"
 #include "platform/ui/messagebox.h"
 
 #include <algorithm>
@@ -264,10 +266,21 @@ HRESULT CComFlgObject::ReportComError(HRESULT hr, const std::string& text, bool 
         if (info) qx::com::setErrorInfo(info.get());
         return code;
     }
+    // A lost or unreachable server is not the record's fault: its own sentence comes first.
+    if (ConnectionFailed(cause)) return qx::com::reportError(code, cause, IFlgItem::iid, GetObjectClsid());
     std::string insert;
     for (const std::string* part : {&text, &cause})
         if (!part->empty()) insert += " " + *part;
     return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, code, {insert});
+}
+
+bool CComFlgObject::ConnectionFailed(const std::string& cause) const
+{
+    const auto connection = DefaultConnection();
+    if (!connection || connection->errors().empty() || cause.empty()) return false;
+    // The undoing that follows a failure fails alike on a lost connection and leaves its own words.
+    const qx::ado::ErrorClass last = connection->errors().back().errorClass;
+    return last == qx::ado::ErrorClass::ConnectionLost || last == qx::ado::ErrorClass::ServerUnreachable;
 }
 
 void CComFlgObject::RefreshAll(long kind, const Variant& key)
@@ -398,8 +411,8 @@ HRESULT CComFlgObject::Save()
                 return hr;
         // Checked here, before anything is written, so that every caller gets the field named.
         if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
-            if (const std::string refused = TextRefused(); !refused.empty())
-                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused});
+            if (const auto refused = TextRefused(TextCheck::All))
+                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused->message});
         // The errors the save leaves on the connection are then this save's.
         const auto main = DefaultConnection();
         if (main) main->clearErrors();
@@ -409,9 +422,11 @@ HRESULT CComFlgObject::Save()
             try {
                 if (!connection) return FLG_E_BEGINTRANS;
                 connection->beginTrans();
-            } catch (const qx::base::Error&) {
-                qx::com::setErrorInfo(nullptr);
-                return FLG_E_BEGINTRANS;
+            } catch (const qx::base::Error& e) {
+                const std::string cause = e.what();
+                if (ConnectionFailed(cause))
+                    return qx::com::reportError(FLG_E_BEGINTRANS, cause, IFlgItem::iid, GetObjectClsid());
+                return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_BEGINTRANS, {" " + cause});
             }
         }
         const auto rollback = [&] {
@@ -472,8 +487,11 @@ std::string CComFlgObject::FieldsRefused(qx::ado::Connection* connection)
     }
     if (columns.empty()) return {};
     std::string labels;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        labels += (i == 0 ? "" : i + 1 == columns.size() ? " i " : ", ") + qx::base::inQuotes(FieldLabel(columns[i].c_str()));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string label = FieldName(columns[i]);
+        if (label.empty()) return "Taki rekord już istnieje.";
+        labels += (i == 0 ? "" : i + 1 == columns.size() ? " i " : ", ") + qx::base::inQuotes(label);
+    }
     return qx::base::formatMessage(columns.size() == 1
                                        ? "Taki rekord już istnieje: wartość pola %1 musi być niepowtarzalna."
                                        : "Taki rekord już istnieje: zestaw wartości pól %1 musi być niepowtarzalny.",
@@ -483,7 +501,21 @@ std::string CComFlgObject::FieldsRefused(qx::ado::Connection* connection)
 HRESULT CComFlgObject::Validate()
 {
     m_hrFirstFailure = S_OK;
-    return qx::com::guarded([&] { return OnValidate(); });
+    return qx::com::guarded([&] {
+        const bool changing = m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED;
+        // A text that cannot be sent at all goes before the record's own checks, whose queries would
+        // refuse it naming only a placeholder of theirs; a length after them, which say more.
+        if (changing)
+            if (const auto refused = TextRefused(TextCheck::Sendable)) {
+                AddFieldError(refused->column, refused->message, FLG_E_DATABASE);
+                return S_OK;
+            }
+        const HRESULT hr = OnValidate();
+        if (changing && SUCCEEDED(hr))
+            if (const auto refused = TextRefused(TextCheck::All))
+                AddFieldError(refused->column, refused->message, FLG_E_DATABASE);
+        return hr;
+    });
 }
 
 HRESULT CComFlgObject::LockForDelete(bool& startedEditing)
@@ -739,9 +771,23 @@ HRESULT CComFlgObject::InterfaceSupportsErrorInfo(REFIID iid)
 
 void CComFlgObject::AddError(long dialogId, long controlId, const std::string& message, HRESULT code)
 {
+    AddErrorAt(qx::controls::TemplateKey(static_cast<UINT>(dialogId)), static_cast<UINT>(controlId), message, code);
+}
+
+void CComFlgObject::AddFieldError(const std::string& column, const std::string& message, HRESULT code)
+{
+    QWidget* control = m_pDialogWindow ? qx::controls::ControlShowingField(m_pDialogWindow, column) : nullptr;
+    for (QWidget* page = control ? control->parentWidget() : nullptr; page; page = page->parentWidget())
+        if (const auto* dialog = dynamic_cast<const qx::controls::CFlgDialog*>(page)) {
+            AddErrorAt(dialog->GetTemplateName(), static_cast<UINT>(qx::ui::controlId(control)), message, code);
+            return;
+        }
+    AddErrorAt({}, 0, message, code);
+}
+
+void CComFlgObject::AddErrorAt(const std::string& dialog, UINT control, const std::string& message, HRESULT code)
+{
     if (m_hrFirstFailure >= 0 && code < 0) m_hrFirstFailure = code;
-    const std::string dialog = qx::controls::TemplateKey(static_cast<UINT>(dialogId));
-    const auto control = static_cast<UINT>(controlId);
     for (FLG_OBJECT_ERROR_INFO& error : *m_pErrors) {
         if (error.lpszTemplate != dialog || error.nCtrlID != control) continue;
         if (error.strMessage.find(message) == std::string::npos) error.strMessage += "\n\n" + message;

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,8 @@ public:
     virtual HRESULT SetAttribute(long definition, const char* name, const qx::com::Variant& value);
     virtual bool PreTranslateDialogMessage(MSG*) { return false; }
     virtual std::string GetObjectName() { return {}; }
-    // The name of a column as the user knows the field; the column's own name by default.
+    // The record's own Polish name of a column, for a field no dialog control shows; empty when it
+    // has none (a column's name is never shown to the user).
     virtual std::string FieldLabel(const char* column);
     virtual int DoModal(QWidget*) { return 0; }
     virtual void AfterEditDialog(int, QWidget*) {}
@@ -205,9 +207,26 @@ private:
     HRESULT CheckItemRight(IUnknown* factory, long right);
     // A failed database step reported under the record's code with its cause.
     HRESULT ReportComError(HRESULT hr, const std::string& text, bool deleting = false);
-    // The first text of the working rows the database would refuse (bytes that are no UTF-8, or more
-    // characters than its column allows), as a message naming its field; empty when every text fits.
-    std::string TextRefused();
+    // Whether a failure with this cause came from a lost or unreachable server, as the main
+    // connection's last failure tells.
+    bool ConnectionFailed(const std::string& cause) const;
+    // How the user knows a field: the label of the record dialog's control that shows it, else
+    // FieldLabel; empty when neither names it.
+    std::string FieldName(const std::string& column);
+    // A text of the working rows that the database would refuse, and the message that names its field.
+    struct RefusedText {
+        std::string column;
+        std::string message;
+    };
+    // Which texts a check refuses: those that cannot be sent (a NUL, bytes that are no UTF-8), or
+    // also those with more characters than their column allows.
+    enum class TextCheck { Sendable, All };
+    // The first text the check refuses; none when every text passes.
+    std::optional<RefusedText> TextRefused(TextCheck check);
+    // The error recorded at the record dialog's control that shows the column, or for the dialog as a
+    // whole when none shows it.
+    void AddFieldError(const std::string& column, const std::string& message, HRESULT code);
+    void AddErrorAt(const std::string& dialogTemplate, UINT controlId, const std::string& message, HRESULT code);
     // A refused uniqueness of the record's fields, told with their labels; empty for any other
     // failure. Read from the errors the failed save left on the connection.
     std::string FieldsRefused(qx::ado::Connection* connection);

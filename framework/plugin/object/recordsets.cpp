@@ -4,6 +4,7 @@
 
 #include "framework/plugin/object/comflgobject.h"
 
+#include "controls/dialogs/dataexchange.h"
 #include "framework/plugin/service/flgutil.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/identifier.h"
@@ -427,12 +428,29 @@ HRESULT CComFlgObject::SetAttribute(long definition, const char* name, const Var
 
 // Text lengths
 
-std::string CComFlgObject::FieldLabel(const char* column) { return column; }
+std::string CComFlgObject::FieldLabel(const char*) { return {}; }
 
-std::string CComFlgObject::TextRefused()
+std::string CComFlgObject::FieldName(const std::string& column)
 {
-    std::string refused;
-    for (long index = 0; index < m_nDefinitions && refused.empty(); ++index) {
+    if (m_pDialogWindow)
+        if (std::string label = qx::controls::ControlLabel(qx::controls::ControlShowingField(m_pDialogWindow, column));
+            !label.empty())
+            return label;
+    return FieldLabel(column.c_str());
+}
+
+std::optional<CComFlgObject::RefusedText> CComFlgObject::TextRefused(TextCheck check)
+{
+    std::optional<RefusedText> refused;
+    // The sentence of a refusal, about the field by its name or, without one, about a field.
+    const auto refusal = [&](const qx::ado::Field& field, const char* named, const char* unnamed,
+                             std::vector<qx::base::MessageArg> values) {
+        const std::string name = FieldName(field.name());
+        if (!name.empty()) values.insert(values.begin(), qx::base::inQuotes(name));
+        return RefusedText{field.name(), qx::base::formatMessage(name.empty() ? unnamed : named,
+                                                                 std::span<const qx::base::MessageArg>(values))};
+    };
+    for (long index = 0; index < m_nDefinitions && !refused; ++index) {
         const auto& working = m_current[static_cast<std::size_t>(index)].rows;
         // A set never opened was never changed.
         if (!working || working->state() != qx::ado::adStateOpen || isEmpty(*working)) continue;
@@ -446,18 +464,25 @@ std::string CComFlgObject::TextRefused()
                 if (value.vt() != VT_BSTR) continue;
                 const qx::ado::Field& field = fields[static_cast<long>(i)];
                 const std::string_view text = value.get<VT_BSTR>().view();
-                const auto label = [&] { return qx::base::inQuotes(FieldLabel(field.name().c_str())); };
-                if (!qx::base::isValidUtf8(text)) {
-                    refused = qx::base::formatMessage(
-                        "Tekst w polu %1 zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).", {label()});
+                // The server's text holds neither, and a value would end at a NUL.
+                if (text.find('\0') != std::string_view::npos) {
+                    refused = refusal(field, "Tekst w polu %1 zawiera niedozwolony znak NUL (o kodzie 0).",
+                                      "Tekst jednego z pól zawiera niedozwolony znak NUL (o kodzie 0).", {});
                     return false;
                 }
-                const long bound = textBound(field);
+                if (!qx::base::isValidUtf8(text)) {
+                    refused = refusal(field, "Tekst w polu %1 zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).",
+                                      "Tekst jednego z pól zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8).",
+                                      {});
+                    return false;
+                }
+                const long bound = check == TextCheck::All ? textBound(field) : 0;
                 if (bound <= 0) continue;
                 const long length = characterCount(text);
                 if (length > bound) {
-                    refused = qx::base::formatMessage("Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
-                                                      {label(), length, bound});
+                    refused = refusal(field, "Tekst w polu %1 jest za długi (liczba znaków: %2, najwyżej: %3).",
+                                      "Tekst jednego z pól jest za długi (liczba znaków: %1, najwyżej: %2).",
+                                      {length, bound});
                     return false;
                 }
             }

@@ -37,12 +37,13 @@ long sizeOf(const Variant& value)
     return 0;
 }
 
-// The `?` markers' values, in order.
+// The `?` markers' values, in order. Unnamed: a name made up here would reach the user in a refusal
+// of the value.
 void appendInputs(qx::ado::Command& command, const std::vector<Variant>& inputs)
 {
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        command.parameters().append(qx::ado::Command::createParameter(
-            "p" + std::to_string(i + 1), parameterType(inputs[i]), qx::ado::adParamInput, sizeOf(inputs[i]), inputs[i]));
+    for (const Variant& input : inputs)
+        command.parameters().append(qx::ado::Command::createParameter({}, parameterType(input), qx::ado::adParamInput,
+                                                                      sizeOf(input), input));
 }
 
 } // namespace

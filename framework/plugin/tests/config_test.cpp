@@ -134,6 +134,29 @@ TEST(ScalarQuery, OneValueOfTheFirstRowWithBoundInputs)
               VT_EMPTY);
 }
 
+// A value the database cannot take is refused in words a user can read: no made-up name of its marker.
+TEST(ScalarQuery, ARefusedInputIsNotNamedByItsMarker)
+{
+    OrderDatabase db;
+    CFlgScalarQuery query(db.office.connect(), qx::ado::adVarChar, -1);
+    const struct {
+        std::string input;
+        const char* message;
+    } cases[] = {
+        {std::string("Zle\0cenie", 9), "Nie można przekształcić wartości do typu pola. Tekst zawiera znak NUL."},
+        {"Zlecenie\xff", "Nie można przekształcić wartości do typu pola. Tekst zawiera bajty spoza kodowania UTF-8."},
+    };
+    for (const auto& c : cases) {
+        try {
+            query.Execute("SELECT qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Id = ? AND qzl_Nazwa = ?",
+                          {Variant(std::int32_t{1}), Variant(c.input)});
+            ADD_FAILURE() << "accepted " << c.message;
+        } catch (const qx::base::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(HostKind, NoneOfTheMarkersGivesZero)
 {
     FlgHost host;

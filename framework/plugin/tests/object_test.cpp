@@ -491,9 +491,9 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
     };
     const Case cases[] = {
         {"a text longer than its column", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string(10000, 'x'))); },
-         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” jest za długi (liczba znaków: 10000, najwyżej: 50)."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst jednego z pól jest za długi (liczba znaków: 10000, najwyżej: 50)."},
         {"Polish letters count as characters", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(polishName)); },
-         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst w polu „qzl_nazwa” jest za długi (liczba znaków: 51, najwyżej: 50)."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst jednego z pól jest za długi (liczba znaków: 51, najwyżej: 50)."},
         {"a required field never given", true, [](CComFlgObject&) {},
          static_cast<HRESULT>(0x80040F1B),
          "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Pole „qzl_nazwa” w tabeli „qt_zlecenie” nie "
@@ -506,9 +506,9 @@ TEST_F(ObjectTest, RefusedSaveNamesTheRuleAndTheField)
          static_cast<HRESULT>(0x80040F1B),
          "Nie można zapisać danych obiektu. Błąd zapisu do bazy danych. Naruszenie powiązania danych przez pole "
          "„qzl_idadres” w tabeli „qt_zlecenie”"},
-        // Not the object's to describe, but its cause must reach the caller all the same.
+        // The record names none of its columns: no column's own name is shown instead.
         {"a NUL in a text", false, [&](CComFlgObject& o) { setMaster(o, "qzl_Nazwa", Variant(std::string("Zle\0cenie", 8))); },
-         static_cast<HRESULT>(0x800A0D5D), "Nie można przekształcić wartości do typu pola. Pole „qzl_nazwa”: tekst zawiera znak NUL."},
+         FLG_E_DATABASE, "Dane obiektu są niepoprawne. Tekst jednego z pól zawiera niedozwolony znak NUL (o kodzie 0)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -543,7 +543,41 @@ TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
     const std::string message = errorDescription();
     EXPECT_EQ(message.rfind("Dane obiektu zostały w międzyczasie zmienione lub usunięte przez innego użytkownika.", 0), 0u)
         << message;
+    // It says what the next save does and how to see the other change instead.
+    EXPECT_NE(message.find("Ponowne naciśnięcie OK zapisze dane z tego okna w miejsce zmian innego użytkownika. "
+                           "Aby zamiast tego zobaczyć jego zmiany, należy zamknąć okno bez zapisywania i otworzyć "
+                           "je ponownie."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("czekają na ponowny zapis"), std::string::npos) << message;
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zmienione gdzie indziej|40|12,5|1|\n");
+    EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK) << "as the message says";
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
+}
+
+// The server ends the session under an edited record: the save says so in Polish first, libpq's words
+// after it, and the next attempt on the dead connection likewise.
+TEST_F(ObjectTest, SaveWhoseSessionTheServerEndedSaysSoInPolishFirst)
+{
+    db.storeOrder();
+    auto order = newOrder();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+    setName(*order, "Moje zmiany");
+    ComPtr<IDispatch> main;
+    ASSERT_EQ(db.host.app.m_pDataFactory->GetConnection(0, main.put()), S_OK);
+    db.office.connect()->executeNoRecords("SELECT pg_terminate_backend(" +
+                                          std::to_string(qx::ado::connectionOf(main.get())->serverProcessId()) + ")");
+    const std::string sentences[] = {
+        "Serwer baz danych zakończył połączenie na polecenie administratora (serwer mógł zostać zatrzymany).",
+        "Brak połączenia z serwerem baz danych: połączenie zostało wcześniej przerwane.",
+    };
+    for (const std::string& sentence : sentences) {
+        EXPECT_TRUE(FAILED(static_cast<IFlgItem*>(order.get())->Save()));
+        const std::string message = errorDescription();
+        EXPECT_EQ(message.rfind(sentence + "\nPrzyczyna techniczna: ", 0), 0u) << message;
+    }
+    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
 }
 
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its

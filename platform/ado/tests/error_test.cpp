@@ -98,10 +98,54 @@ TEST(ErrorClassification, ThePolishSentenceComesFirstAndTheCauseOnOneLineAfterIt
         "running locally and accepting connections on that socket?\n",
         false);
     EXPECT_EQ(error.description,
-              "Nie można połączyć się z serwerem baz danych.\nPrzyczyna techniczna: connection to server on socket "
-              "\"/x/.s.PGSQL.5432\" failed: No such file or directory; Is the server running locally and accepting "
-              "connections on that socket?");
+              "Nie można połączyć się z serwerem baz danych: serwer nie jest uruchomiony.\nPrzyczyna techniczna: "
+              "connection to server on socket \"/x/.s.PGSQL.5432\" failed: No such file or directory; Is the server "
+              "running locally and accepting connections on that socket?");
     EXPECT_EQ(classifyServerError("42601", "", false).description, "Błąd w poleceniu SQL.");
+}
+
+// Each common connection failure has a sentence of its own, whichever way libpq reports it; the class
+// and code stay those the callers act on.
+TEST(ErrorClassification, CommonConnectionFailuresAreToldByTheirOwnSentence)
+{
+    const struct {
+        const char* words;
+        bool atConnect;
+        bool answered;
+        ErrorClass errorClass;
+        const char* sentence;
+    } cases[] = {
+        {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n", false,
+         false, ErrorClass::ConnectionLost,
+         "Serwer baz danych nieoczekiwanie zamknął połączenie (serwer mógł zostać zatrzymany lub uruchomiony ponownie)."},
+        {"terminating connection due to administrator command", false, false, ErrorClass::ConnectionLost,
+         "Serwer baz danych zakończył połączenie na polecenie administratora (serwer mógł zostać zatrzymany)."},
+        {"no connection to the server\n", false, false, ErrorClass::ConnectionLost,
+         "Brak połączenia z serwerem baz danych: połączenie zostało wcześniej przerwane."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: Connection refused\n\tIs the server running on "
+         "that host and accepting TCP/IP connections?\n",
+         true, false, ErrorClass::ServerUnreachable,
+         "Serwer baz danych odmówił połączenia: nie jest uruchomiony albo nie przyjmuje połączeń pod tym adresem."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: No route to host", true, false,
+         ErrorClass::ServerUnreachable,
+         "Brak drogi sieciowej do serwera baz danych: należy sprawdzić adres serwera i połączenie z siecią."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: timeout expired", true, false,
+         ErrorClass::ServerUnreachable, "Upłynął limit czasu oczekiwania na połączenie z serwerem baz danych."},
+        {"could not translate host name \"biuor\" to address: Name or service not known", true, false,
+         ErrorClass::ServerUnreachable,
+         "Nie można odnaleźć serwera baz danych o podanej nazwie: należy sprawdzić nazwę serwera."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication failed for user "
+         "\"sa\"",
+         true, true, ErrorClass::LoginRefused, "Serwer odrzucił logowanie: nieprawidłowa nazwa użytkownika lub hasło."},
+    };
+    for (const auto& c : cases) {
+        const Error error = c.atConnect ? classifyConnectFailure(c.words, c.answered) : classifyServerError("", c.words, false);
+        EXPECT_EQ(error.errorClass, c.errorClass) << c.words;
+        EXPECT_EQ(error.description.rfind(std::string(c.sentence) + "\nPrzyczyna techniczna: ", 0), 0u) << error.description;
+        // The same words from another source (a server tool) read the same.
+        EXPECT_EQ(explainedCause(c.words).rfind(std::string(c.sentence) + "\nPrzyczyna techniczna: ", 0), 0u);
+    }
+    EXPECT_EQ(explainedCause("pg_dump: error: query failed"), "pg_dump: error: query failed") << "other words stay";
 }
 
 } // namespace

@@ -44,6 +44,8 @@ struct IFirmyQX : IUnknown {
 
     // Fails when the database cannot be reached or is no sibling program's company database.
     virtual HRESULT Otworz(const char* database, IFirmaQX** company) = 0;
+    // The database from an archive the user chooses: S_OK restored; S_FALSE the user gave up and
+    // the database is as it was; another success code when a restore failed and the user was told.
     virtual HRESULT Odtworz(const char* database) = 0;
 };
 

@@ -641,7 +641,9 @@ void CBazySvcView::OnDearchiwizacjaPodmiotu()
     } catch (const base::Error& e) {
         hr = e.hr();
     }
-    log->DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
+    // A restore the user gave up before it changed anything is no failure.
+    if (hr != S_FALSE)
+        log->DodajSzczegol(entry, client, hr == S_OK ? "OK" : kOperationFailedStatus);
     if (FAILED(hr))
         flg::FlgShowComError(Instance(), this, hr, companies.get(), IFirmyQX::iid);
     // The restored database may hold another name, version and archive date.

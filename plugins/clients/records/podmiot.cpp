@@ -108,7 +108,8 @@ bool acceptableNip(std::string_view nip, std::string_view country)
            std::all_of(nip.begin(), nip.end(), [&](char c) { return alphanumeric(c) || separator(c); });
 }
 
-// The names of the client row's columns as the client dialog and list show them.
+// The names of the client's columns as the client dialog and list show them, for a refusal of a field
+// when no control of the dialog shows it.
 const std::pair<std::string_view, const char*> kFieldLabels[] = {
     {"qkh_Nazwa", "Nazwa"},
     {"qkh_NazwaPelna", "Pełna nazwa"},
@@ -124,6 +125,7 @@ const std::pair<std::string_view, const char*> kFieldLabels[] = {
     {"qkh_Serwer", "Serwer"},
     {"qkh_BazaPodmiotu", "Baza danych"},
     {"qkh_SQLUzytkownik", "Użytkownik serwera"},
+    {"qkh_Uwagi", "Uwagi"},
     {"qpk_Nazwisko", "Osoba kontaktowa"},
     {"qpk_EMail", "E-mail osoby kontaktowej"},
     {"qpk_TelefonPodst", "Telefon osoby kontaktowej"},
@@ -401,7 +403,7 @@ std::string CCoPodmiot::FieldLabel(const char* column)
     for (const auto& [name, label] : kFieldLabels)
         if (base::equalNoCase(name, column))
             return label;
-    return column;
+    return {};
 }
 
 HRESULT CCoPodmiot::FindRow(long definition, const char* column, const Variant& value)

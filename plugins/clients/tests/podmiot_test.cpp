@@ -225,16 +225,15 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
         {"qkh_NIP", "0000000000", "Nieprawidłowy NIP „0000000000”" + badNip},
         {"qkh_NIP", std::string(30, '7'), "Nieprawidłowy NIP „" + std::string(30, '7') + "”" + badNip},
         {"qkh_Nazwa", "   ", "Proszę podać nazwę."},
-        {"qkh_Nazwa", std::string("Zapi\0sany", 9),
-         "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
-        {"qkh_Nazwa", std::string(10000, 'x'),
-         "Dane obiektu są niepoprawne. Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
-        {"qkh_Panstwo", std::string(51, 'P'),
-         "Dane obiektu są niepoprawne. Tekst w polu „Państwo” jest za długi (liczba znaków: 51, najwyżej: 50)."},
-        {"qkh_Nazwa", "Zapisany\xff", "Nazwa zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
-        {"qkh_Panstwo", "Polsk\xc4",
-         "Dane obiektu są niepoprawne. Tekst w polu „Państwo” zawiera nieprawidłowe znaki (bajty spoza kodowania "
-         "UTF-8)."},
+        {"qkh_Nazwa", std::string("Zapi\0sany", 9), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
+        {"qkh_Nazwa", "Zapi\x01sany", "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
+        {"qkh_Nazwa", std::string(10000, 'x'), "Tekst w polu „Nazwa” jest za długi (liczba znaków: 10000, najwyżej: 128)."},
+        {"qkh_Panstwo", std::string(51, 'P'), "Tekst w polu „Państwo” jest za długi (liczba znaków: 51, najwyżej: 50)."},
+        {"qkh_Nazwa", "Zapisany\xff", "Tekst w polu „Nazwa” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
+        {"qkh_Panstwo", "Polsk\xc4", "Tekst w polu „Państwo” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
+        // Before the duplicate check, whose query would refuse it naming its placeholder.
+        {"qkh_BazaPodmiotu", "Z\xff", "Tekst w polu „Baza danych” zawiera nieprawidłowe znaki (bajty spoza kodowania UTF-8)."},
+        {"qkh_Uwagi", std::string("Klucz\0u portiera", 17), "Tekst w polu „Uwagi” zawiera niedozwolony znak NUL (o kodzie 0)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column + std::string(" = ") + c.value.substr(0, 40));

@@ -118,6 +118,37 @@ TEST_F(ZurawDialog, EnterInATickListConfirmsTheDialog)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut"), "1");
 }
 
+// A pasted NUL, which the database cannot hold, is refused beside its control under the control's
+// label, before the record's own checks query with it; nothing names a column or a placeholder.
+TEST_F(ZurawDialog, ATextTheDatabaseRefusesIsToldBesideItsFieldByItsLabel)
+{
+    const struct {
+        int page;
+        int control;
+        const char* label;
+    } cases[] = {
+        {1, 1202, "Uwagi"},
+        {4, static_cast<int>(kCtlBazaPodmiotu), "Baza danych"},
+    };
+    ASSERT_TRUE(dialog.CreateModeless());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(dialog.m_wndTab.SelectPage(c.page));
+        QWidget* page = dialog.m_wndTab.GetPage(c.page);
+        QWidget* control = ui::dialogItem(page, c.control);
+        ASSERT_NE(control, nullptr);
+        const std::string before = ui::windowText(control);
+        ui::setWindowText(control, std::string("ZUR\0AW", 6));
+        EXPECT_FALSE(dialog.HandleApply());
+        ASSERT_EQ(client->Errors()->size(), 1u);
+        const auto& error = client->Errors()->front();
+        EXPECT_EQ(error.strMessage, "Tekst w polu „" + std::string(c.label) + "” zawiera niedozwolony znak NUL (o kodzie 0).");
+        EXPECT_EQ(error.nCtrlID, static_cast<UINT>(c.control)) << "told beside the control";
+        ui::setWindowText(control, before);
+    }
+    EXPECT_EQ(db.scalar("SELECT qkh_BazaPodmiotu || '|' || qkh_Uwagi FROM qkh__Kontrahent"), "ZURAW|");
+}
+
 TEST_F(ZurawDialog, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
 {
     // Both dialogs are modal, as in the program: each is answered once it runs.

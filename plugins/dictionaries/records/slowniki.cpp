@@ -69,7 +69,7 @@ HRESULT CCoQvSlownikNazw::CanDelete()
 
 std::string CCoQvSlownikNazw::FieldLabel(const char* column)
 {
-    return qx::base::equalNoCase(column, m_dictionary.nameColumn) ? "Nazwa" : column;
+    return qx::base::equalNoCase(column, m_dictionary.nameColumn) ? "Nazwa" : std::string();
 }
 
 int CCoQvSlownikNazw::DoModal(QWidget* parent)

@@ -10,6 +10,7 @@
 #include "controls/core/state.h"
 #include "controls/dialogs/helpplugin.h"
 #include "controls/grid/choicecnt.h"
+#include "platform/ado/error.h"
 #include "platform/base/profile.h"
 
 #include <QtCore/QTimer>
@@ -605,7 +606,10 @@ TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPa
     for (int i = 0; i < list->count(); ++i)
         lines.push_back(list->item(i)->text().trimmed().toStdString());
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("Operacja została przerwana: Połączenie z serwerem baz danych zostało przerwane", 0),
+    // Which of libpq's words the run meets first depends on timing: the sentence is the one they call for.
+    const auto sentence = ado::connectionFailureSentence(lines.back());
+    ASSERT_TRUE(sentence) << joined(lines);
+    EXPECT_EQ(lines.back().rfind("Operacja została przerwana: " + std::string(*sentence) + " Przyczyna techniczna: ", 0),
               0u)
         << joined(lines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);

@@ -399,6 +399,29 @@ TEST_F(DatabasesView, WhatAKilledRunLeftGoesWithOneClientsBackupAndRestoreAndThe
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
+// A restore dialog closed before any restore ran changed nothing: its entry gets no failed row. One
+// closed after its restore failed is logged as failed.
+TEST_F(DatabasesView, ARestoreGivenUpIsNoFailureAndOneThatFailedIs)
+{
+    using login::testing::ArchiveDialogAnswers;
+    select({1});
+    {
+        ArchiveDialogAnswers escape;
+        escape.ok = false;
+        const login::testing::ArchiveDialogs cancelled(escape);
+        view_->OnDearchiwizacjaPodmiotu();
+    }
+    const fs::path notADump = archives / "zepsuta.bak";
+    std::ofstream(notADump) << "to nie jest kopia bazy danych";
+    {
+        login::testing::ArchiveDialogs failed(ArchiveDialogAnswers::File(notADump.string()));
+        view_->OnDearchiwizacjaPodmiotu();
+        EXPECT_EQ(failed.tips.size(), 1u) << "the dialog told why it failed";
+    }
+    EXPECT_EQ(log(), "1|Dearchiwizacja|NULL|NULL|\n2|Dearchiwizacja|1|OPERACJA NIEUDANA|\n");
+    EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos) << "nothing replaced";
+}
+
 // The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:
 // the clients selected stay selected, so that the next command hits them again.
 TEST_F(DatabasesView, TheSelectedClientsStaySelectedWhenTheListIsRebuilt)
