@@ -2,6 +2,7 @@
 // hit test, the date field's digits and arrows, the page's number steppers, and the settings dialog
 // over a copy of the options.
 
+#include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
 #include "print/grid/datefields.h"
 #include "print/grid/framelines.h"
