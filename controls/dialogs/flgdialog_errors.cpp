@@ -9,6 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -49,6 +50,10 @@ void takeMarkOffOnChange(QWidget* control)
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, control, off, Qt::SingleShotConnection);
         edit = combo->lineEdit();
+    } else if (qobject_cast<QAbstractSpinBox*>(control)) {
+        // A spin box or a date and time picker changes its line edit's text as it is typed or stepped.
+        if (auto* field = control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            QObject::connect(field, &QLineEdit::textChanged, control, off, Qt::SingleShotConnection);
     }
     if (edit)
         QObject::connect(edit, &QLineEdit::textEdited, control, off, Qt::SingleShotConnection);

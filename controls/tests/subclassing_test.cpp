@@ -110,7 +110,7 @@ TEST(AutomaticSubclassing, RemovingAProcedureRemovesOneEntry)
     CHookSupp::InitSubclass();
     EXPECT_EQ(map.count("ComboBox") + map.count("gxcombobox"), 2u) << "initialising again restores the map";
     CHookSupp::RemoveSubclassProc("no such class");
-    EXPECT_EQ(map.size(), 53u);
+    EXPECT_EQ(map.size(), 54u);
 }
 
 TEST(AutomaticSubclassing, OneHookPerThread)

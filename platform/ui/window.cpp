@@ -3,6 +3,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/guard.h"
 #include "platform/base/textcase.h"
+#include "platform/ui/datetimepicker.h"
 #include "platform/ui/updown.h"
 
 #include <QtGui/QFocusEvent>
@@ -577,6 +578,7 @@ ClassRegistry standardClasses()
     add("msctls_hotkey32", createPlain<QKeySequenceEdit>);
     add("ScrollBar", createPlain<QScrollBar>);
     add("msctls_updown32", [](QWidget* parent, DWORD style) -> QWidget* { return new UpDown(parent, style); });
+    add("SysDateTimePick32", [](QWidget* parent, DWORD style) -> QWidget* { return new DateTimePicker(parent, style); });
     add("ToolbarWindow32", createPlain<QToolBar>);
     add("ReBarWindow32", createPlain<QWidget>);
     return classes;

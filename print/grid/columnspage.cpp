@@ -3,6 +3,8 @@
 #include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
 #include "print/grid/gridsettings.h"
+#include "platform/ui/message.h"
+#include "platform/ui/updown.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -19,6 +21,8 @@ namespace qx::print {
 namespace {
 
 constexpr DWORD kNumber = kTab | WS_BORDER | ES_RIGHT;
+// An up-down steps the number of the edit made just before it, by its arrows or the edit's Up and Down.
+constexpr DWORD kSpin = kChild | ui::UDS_ARROWKEYS;
 
 ui::DialogTemplate ColumnsTemplate()
 {
@@ -40,11 +44,14 @@ ui::DialogTemplate ColumnsTemplate()
                 {"Static", "Nagłówek kolumny", 0, {15, 123, 70, 8}, kChild},
                 {"Edit", "", P::idHeader, {89, 120, 148, 14}, kTab | WS_BORDER | ES_AUTOHSCROLL},
                 {"Static", "Wiersz", 0, {15, 140, 40, 8}, kChild},
-                {"Edit", "", P::idRow, {89, 137, 33, 14}, kNumber | ES_READONLY},
+                {"Edit", "", P::idRow, {89, 137, 28, 14}, kNumber | ES_READONLY},
+                {"msctls_updown32", "", P::idRowSpin, {117, 137, 11, 14}, kSpin},
                 {"Static", "Pozycja", 0, {15, 155, 40, 8}, kChild},
-                {"Edit", "", P::idPosition, {89, 152, 33, 14}, kNumber | ES_READONLY},
+                {"Edit", "", P::idPosition, {89, 152, 28, 14}, kNumber | ES_READONLY},
+                {"msctls_updown32", "", P::idPositionSpin, {117, 152, 11, 14}, kSpin},
                 {"Static", "Szerokość (mm)", 0, {15, 170, 70, 8}, kChild},
-                {"Edit", "", P::idWidth, {89, 167, 33, 14}, kNumber},
+                {"Edit", "", P::idWidth, {89, 167, 28, 14}, kNumber},
+                {"msctls_updown32", "", P::idWidthSpin, {117, 167, 11, 14}, kSpin},
                 {"Static", "", P::idHeaderFont, {15, 188, 72, 8}, kChild},
                 {"Button", "Nagłówek", P::idHeaderFontButton, {89, 185, 40, 14}, kTab},
                 {"Static", "", P::idRecordFont, {15, 204, 72, 8}, kChild},
@@ -57,13 +64,17 @@ ui::DialogTemplate ColumnsTemplate()
                 {"ComboBox", "", P::idAlign, {185, 151, 52, 71}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
                 {"Button", "", P::idRowGroup, {134, 166, 103, 70}, kChild | BS_GROUPBOX},
                 {"Static", "Wysokość nagł", 0, {140, 179, 55, 8}, kChild},
-                {"Edit", "", P::idHeightH, {198, 177, 33, 14}, kNumber},
+                {"Edit", "", P::idHeightH, {198, 177, 26, 14}, kNumber},
+                {"msctls_updown32", "", P::idHeightHSpin, {224, 177, 11, 14}, kSpin},
                 {"Static", "Wysokość rek", 0, {140, 194, 55, 8}, kChild},
-                {"Edit", "", P::idHeightR, {198, 192, 33, 14}, kNumber},
+                {"Edit", "", P::idHeightR, {198, 192, 26, 14}, kNumber},
+                {"msctls_updown32", "", P::idHeightRSpin, {224, 192, 11, 14}, kSpin},
                 {"Static", "Wysokość sum", 0, {140, 209, 55, 8}, kChild},
-                {"Edit", "", P::idHeightS, {198, 207, 33, 14}, kNumber},
+                {"Edit", "", P::idHeightS, {198, 207, 26, 14}, kNumber},
+                {"msctls_updown32", "", P::idHeightSSpin, {224, 207, 11, 14}, kSpin},
                 {"Static", "Wcięcie", 0, {140, 224, 55, 8}, kChild},
-                {"Edit", "", P::idIndent, {198, 222, 33, 14}, kNumber},
+                {"Edit", "", P::idIndent, {198, 222, 26, 14}, kNumber},
+                {"msctls_updown32", "", P::idIndentSpin, {224, 222, 11, 14}, kSpin},
             }};
 }
 
@@ -141,6 +152,14 @@ void CVelRpPrintGridKolumnyPage::Fill()
         auto* format = qobject_cast<QComboBox*>(item(idNumFormat));
         format->addItems({"0.", "0.0", "0.00", "0.000", "0.0000"});
         qobject_cast<QComboBox*>(item(idAlign))->addItems({"do lewej", "do środka", "do prawej"});
+        const struct {
+            int spin, maximum;
+        } ranges[] = {{idWidthSpin, 200}, {idHeightHSpin, 50}, {idHeightRSpin, 100}, {idHeightSSpin, 50}, {idIndentSpin, 200}};
+        for (const auto& [spin, maximum] : ranges)
+            ui::sendMessage(item(spin), ui::UDM_SETRANGE32, 0, maximum);
+        // Row and position change only through the buttons.
+        for (int spin : {idRowSpin, idPositionSpin})
+            item(spin)->hide();
     }
     const QSignalBlocker quietPrinted(m_printed), quietAvailable(m_available);
     m_printed->clear();
@@ -213,7 +232,8 @@ void CVelRpPrintGridKolumnyPage::ShowCurrent()
         label(idRowGroup, "Parametry wiersza ");
     }
     for (int id : {idHeader, idWidth, idHeightH, idHeightR, idHeightS, idIndent, idNumFormat, idAlign, idHeaderFontButton,
-                   idRecordFontButton, idSumFontButton, idRow, idPosition})
+                   idRecordFontButton, idSumFontButton, idRow, idPosition, idRowSpin, idPositionSpin, idWidthSpin,
+                   idHeightHSpin, idHeightRSpin, idHeightSSpin, idIndentSpin})
         if (QWidget* widget = item(id))
             widget->setEnabled(c >= 0);
     m_showing = false;

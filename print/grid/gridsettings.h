@@ -127,6 +127,8 @@ public:
         idPosition = 15558, idWidth = 15568, idHeaderFont = 15541, idHeaderFontButton = 6828, idRecordFont = 15543,
         idRecordFontButton = 15540, idSumFont = 15547, idSumFontButton = 15544, idNumFormat = 15569, idAlign = 15552,
         idRowGroup = 6829, idHeightH = 15557, idHeightR = 15564, idHeightS = 15566, idIndent = 15562,
+        idRowSpin = 15556, idPositionSpin = 15559, idWidthSpin = 15561, idHeightHSpin = 15560, idHeightRSpin = 15565,
+        idHeightSSpin = 15567, idIndentSpin = 15563,
     };
     CVelRpPrintGridKolumnyPage(PRINT_GRID_PARAMS* options, const GridSource* grid, int gridType, int numericFlags,
                                int currencyFlags, int totalsFlags);

@@ -7,6 +7,7 @@
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/format.h"
+#include "platform/ui/datetimepicker.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
@@ -82,7 +83,7 @@ void registerTaskPageTemplates()
               {"ComboBox", "", kTaskDeadlineControl, {52, 86, 40, 200}, list},
               {"vel_dateedit", "", kDueDateEdit, {52, 86, 70, 12}, tab | WS_BORDER},
               {"Static", "Godzina:", 1304, {140, 88, 34, 9}, child},
-              {"Edit", "", kTimeEdit, {176, 86, 34, 12}, tab | WS_BORDER},
+              {"SysDateTimePick32", "", kTimeEdit, {176, 86, 40, 12}, tab | ui::DTS_TIMEFORMAT},
               {"Button", "Okres obowiązywania", kValidityGroup, {2, 106, 254, 38}, child | BS_GROUPBOX},
               {"Button", "początek nieokreślony", kStartOpen, {8, 116, 86, 10}, radio | WS_GROUP},
               {"Button", "rozpoczęcie dnia:", kStartSet, {98, 116, 76, 10}, radio},
@@ -162,8 +163,7 @@ CZadaniePP1::CZadaniePP1(CCoZadanie* task) : CFlgObjectPropertyPage(task, kTaskP
 
 void CZadaniePP1::SubclassControls()
 {
-    if (QWidget* time = ui::dialogItem(this, kTimeEdit))
-        time->setToolTip(QString::fromUtf8("GG:MM"));
+    ui::sendMessage(ui::dialogItem(this, kTimeEdit), ui::DTM_SETFORMAT, 0, ui::toLParam("HH:mm"));
 }
 
 void CZadaniePP1::OnLoadData(CFlgDataExchange& dx)
@@ -243,10 +243,9 @@ void CZadaniePP1::OnSaveData(CFlgDataExchange& dx)
     controls::DSX_CBIdent(dx, kPerformerBox, task, "qzd_IdWykonawcy", VT_I4);
     controls::DSX_CBIdent(dx, kTaskTypeControl, task, "qzd_Typ", VT_I4);
 
-    std::string timeText;
-    controls::DSX_Text(dx, kTimeEdit, timeText);
+    // A text that is no time is refused here and leaves the deadline invalid.
     OleDateTime time = OleDateTime::null();
-    time.parseExact(timeText, "%H:%M");
+    controls::DSX_Text(dx, kTimeEdit, time);
     std::int32_t type = kNoneId, day = kNoneId;
     controls::DSX_CBIdent(dx, kTaskTypeControl, type);
     OleDateTime deadline = time;

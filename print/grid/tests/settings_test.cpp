@@ -1,13 +1,22 @@
 // The settings of a list printout: the column operations of the page "Kolumny", the frame lines'
-// hit test, the date field's digits and arrows, and the settings dialog over a copy of the options.
+// hit test, the date field's digits and arrows, the page's number steppers, and the settings dialog
+// over a copy of the options.
 
+#include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
 #include "print/grid/datefields.h"
 #include "print/grid/framelines.h"
 #include "print/grid/gridsettings.h"
 
+#include "platform/ui/message.h"
+#include "platform/ui/updown.h"
+#include "platform/ui/window.h"
+
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
@@ -305,5 +314,55 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     EXPECT_EQ(options.m_nRecordRowFrame, frameOuter);
     EXPECT_EQ(options.m_aColInfo[1].m_bVisible, 0);
     EXPECT_EQ(FontDescription(options.m_aColInfo[2].m_strFontR), "Courier New 8B");
+    dialog.destroyWindow();
+}
+
+// Each number of a column and its row has an up-down beside it, stepping within the page's range by
+// its arrows or the edit's Up and Down; row and position have theirs hidden.
+TEST(ColumnLayoutPage, NumbersStepWithinTheirRanges)
+{
+    using P = CVelRpPrintGridKolumnyPage;
+    PRINT_GRID_PARAMS options = Options({{{"Lp", 1, 0}, {"Nazwa", 1, 1}}, 1});
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.Tabs()->SetActivePage(2);
+    auto& page = dialog.ColumnsPage();
+    for (int spin : {P::idRowSpin, P::idPositionSpin, P::idWidthSpin, P::idHeightHSpin, P::idHeightRSpin, P::idHeightSSpin,
+                     P::idIndentSpin})
+        ASSERT_EQ(ui::windowClass(page.item(spin)), "msctls_updown32") << spin;
+    EXPECT_TRUE(page.item(P::idRowSpin)->isHidden());
+    EXPECT_TRUE(page.item(P::idPositionSpin)->isHidden());
+    EXPECT_FALSE(page.item(P::idWidthSpin)->isHidden());
+
+    const auto pressUp = [&](int edit) {
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(page.item(edit), &up);
+        return Edit(page, edit)->text().toStdString();
+    };
+    const auto clickDown = [&](int spin, int edit) {
+        page.item(spin)->findChildren<QToolButton*>().at(1)->click();
+        return Edit(page, edit)->text().toStdString();
+    };
+    const struct {
+        int edit, spin, maximum;
+    } numbers[] = {{P::idWidth, P::idWidthSpin, 200},     {P::idHeightH, P::idHeightHSpin, 50},
+                   {P::idHeightR, P::idHeightRSpin, 100}, {P::idHeightS, P::idHeightSSpin, 50},
+                   {P::idIndent, P::idIndentSpin, 200}};
+    page.Select(1);
+    for (const auto& number : numbers) {
+        EXPECT_TRUE(page.item(number.spin)->isEnabled()) << number.edit;
+        Edit(page, number.edit)->setText(QString::number(number.maximum - 1));
+        EXPECT_EQ(pressUp(number.edit), std::to_string(number.maximum)) << number.edit;
+        EXPECT_EQ(pressUp(number.edit), std::to_string(number.maximum)) << number.edit << " stays at its maximum";
+        Edit(page, number.edit)->setText("1");
+        EXPECT_EQ(clickDown(number.spin, number.edit), "0") << number.edit;
+        EXPECT_EQ(clickDown(number.spin, number.edit), "0") << number.edit << " stays at 0";
+    }
+    Edit(page, P::idWidth)->setText("120");
+    pressUp(P::idWidth);
+    EXPECT_EQ(options.m_aColInfo[1].m_nWidth, 121) << "a step stores the number as typing does";
+
+    page.PrintedList()->setCurrentRow(-1);
+    EXPECT_FALSE(page.item(P::idWidthSpin)->isEnabled()) << "without a current column";
     dialog.destroyWindow();
 }

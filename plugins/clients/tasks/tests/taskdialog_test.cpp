@@ -22,6 +22,15 @@ namespace {
 
 using com::Variant;
 
+constexpr int kTimePicker = 1269;
+
+std::string textOf(QWidget* control)
+{
+    char text[32] = {};
+    ui::sendMessage(control, WM_GETTEXT, sizeof text, ui::toLParam(text));
+    return text;
+}
+
 class ScriptedTask : public CCoZadanie {
 public:
     int DoModal(QWidget* parent) override
@@ -84,7 +93,7 @@ TEST_F(TaskDialog, AMonthlyDeadlineIsTheDayOfJanuaryAtTheTime)
         auto* day = qobject_cast<QComboBox*>(dialog.m_page1.item(kTaskDeadlineControl));
         ASSERT_NE(day, nullptr);
         day->setCurrentIndex(-1);
-        ui::setWindowText(dialog.m_page1.item(1269), "09:30");
+        ui::sendMessage(dialog.m_page1.item(kTimePicker), WM_SETTEXT, 0, ui::toLParam("09:30"));
         dialog.HandleOK();
         for (const auto& error : *task->Errors())
             firstErrors += error.strMessage + "\n";
@@ -100,6 +109,49 @@ TEST_F(TaskDialog, AMonthlyDeadlineIsTheDayOfJanuaryAtTheTime)
     EXPECT_EQ(row->fields()[1L].value().toText(), "2025-01-31 09:30");
     EXPECT_EQ(row->fields()[2L].value().toText(), "0");
     EXPECT_EQ(row->fields()[3L].value().toText(), "2");
+}
+
+// The time is a picker: stepped by keys, saved with the day, shown again; a time left unfinished is
+// refused beside the picker and the dialog stays open.
+TEST_F(TaskDialog, TheTimeIsSteppedSavedAndShownAgainAndAnUnfinishedTimeIsRefused)
+{
+    auto task = newTask();
+    std::string shownFirst, refusals;
+    task->script = [&](CZadanieDlg& dialog) {
+        ui::setWindowText(dialog.item(kTaskTitleControl), "Płace");
+        qobject_cast<QComboBox*>(dialog.m_page1.item(kTaskDeadlineControl))->setCurrentIndex(4);
+        QWidget* time = dialog.m_page1.item(kTimePicker);
+        ASSERT_EQ(ui::windowClass(time), "SysDateTimePick32");
+        ui::sendMessage(time, WM_SETTEXT, 0, ui::toLParam("09:30"));
+        time->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(time, Qt::Key_Up);
+        shownFirst = textOf(time);
+        QTest::keyClick(time, Qt::Key_Right);
+        QTest::keyClick(time, Qt::Key_Backspace);
+        QTest::keyClick(time, Qt::Key_Backspace);
+        dialog.HandleOK();
+        for (const auto& error : *task->Errors())
+            refusals += std::to_string(error.nCtrlID) + " " + error.strMessage + "\n";
+        QTest::keyClicks(time, "45");
+        dialog.HandleOK();
+    };
+    ASSERT_EQ(static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance()), S_OK);
+    EXPECT_EQ(shownFirst, "10:30");
+    EXPECT_EQ(refusals, "1269 Proszę wprowadzić datę.\n");
+    EXPECT_EQ(office_.column("SELECT to_char(qzd_TerminWykonania, 'YYYY-MM-DD HH24:MI') FROM qzd__Zadanie"),
+              "2025-01-05 10:45 ");
+
+    Variant key;
+    task->GetKey(&key);
+    auto again = com::makeObject<ScriptedTask>();
+    ASSERT_EQ(static_cast<IFlgItem*>(again.get())->Load(office_.host.factory(), key), S_OK);
+    std::string shownAgain;
+    again->script = [&](CZadanieDlg& dialog) {
+        shownAgain = textOf(dialog.m_page1.item(kTimePicker));
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(again.get())->Edit(nullptr, office_.host.instance());
+    EXPECT_EQ(shownAgain, "10:45");
 }
 
 TEST_F(TaskDialog, TheClientsTickedAreTheTasksLinksAndComeBackTicked)
