@@ -177,15 +177,15 @@ TEST(CSummaryListBox, ALongLineIsCutOnItsOwnLineAndWholeInItsTip)
     };
     const QImage cut = drawn(0);
     const QImage shortLine = drawn(1);
-    // The rows of one line of this font: the short value's, here with the error's descenders.
-    QImage oneLine(300, LINES_PLAIN.ItemHeight(), QImage::Format_RGB32);
+    // The rows the whole error takes written on one line wide enough for it.
+    QImage oneLine(3000, LINES_PLAIN.ItemHeight(), QImage::Format_RGB32);
     oneLine.fill(Qt::white);
     {
         QPainter painter(&oneLine);
         painter.setFont(CVelStock::GetFont(VEL_FONT_NORMAL));
         painter.setPen(Qt::black);
         const QFontMetrics metrics(painter.font());
-        painter.drawText(0, AccentRise(metrics) + metrics.ascent(), QString::fromUtf8("pgŁ„yj…"));
+        painter.drawText(0, AccentRise(metrics) + metrics.ascent(), QString::fromStdString(error + "…"));
     }
     EXPECT_LE(TextInkRows(cut), TextInkRows(oneLine)) << "no second line begun at the item's foot";
     EXPECT_GT(TextInkRows(cut), 0);
