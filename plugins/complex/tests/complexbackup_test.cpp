@@ -252,8 +252,8 @@ TEST_F(ComplexBackups, EveryDatabaseBackedUpIsStampedWithTheUserAndOneThatCannot
     const auto stamp = [&](std::size_t i) {
         return databases_[i]
             .connect()
-            ->execute("SELECT coalesce(pdp_ArchUzytkOst, '-') || (pdp_ArchDataOst > now() - interval '1 hour') "
-                      "FROM pd_Parametr")
+            ->execute("SELECT coalesce(pdp_ArchUzytkOst, '-') || "
+                      "coalesce((pdp_ArchDataOst > now() - interval '1 hour')::text, '') FROM pd_Parametr")
             ->fields()[0]
             .value()
             .toText();

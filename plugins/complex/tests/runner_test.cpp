@@ -192,7 +192,7 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
     all.userId = 7;
     writeTaskParameters(file, all);
     EXPECT_EQ(run({"/fp", file.string()}), 0) << runnerLog();
-    EXPECT_EQ(office_->execute("SELECT pdp_ArchUzytkOst || (pdp_ArchDataOst IS NOT NULL) FROM pd_Parametr")
+    EXPECT_EQ(office_->execute("SELECT pdp_ArchUzytkOst::text || (pdp_ArchDataOst IS NOT NULL)::text FROM pd_Parametr")
                   ->fields()[0]
                   .value()
                   .toText(),
