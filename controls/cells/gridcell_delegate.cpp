@@ -1,6 +1,7 @@
 #include "controls/cells/gridcell_delegate.h"
 
 #include "controls/cells/gridcell_texts.h"
+#include "controls/grid/gridlook.h"
 #include "controls/views/sysinfo.h"
 
 #include <QtGui/QFontInfo>
@@ -154,8 +155,17 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
 {
     painter.save();
     const QPalette& palette = widget ? widget->palette() : QApplication::palette();
-    painter.fillRect(rect, selected ? palette.color(QPalette::Highlight) : ToQColor(style.interior.value_or(0xFFFFFF)));
-    painter.setPen(selected ? palette.color(QPalette::HighlightedText) : ToQColor(style.textColour.value_or(0)));
+    // A selected row is strong only while its grid (or the cell editor in it) has the keyboard, as
+    // in list views, so that the user sees where Tab went.
+    const bool focused = widget && (widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
+    const CellColours unfocused = UnfocusedSelectionColours();
+    QColor back = ToQColor(style.interior.value_or(0xFFFFFF)), text = ToQColor(style.textColour.value_or(0));
+    if (selected) {
+        back = focused ? palette.color(QPalette::Highlight) : ToQColor(unfocused.interior);
+        text = focused ? palette.color(QPalette::HighlightedText) : ToQColor(unfocused.text);
+    }
+    painter.fillRect(rect, back);
+    painter.setPen(text);
     painter.setFont(CellQFont(style, widget ? widget->font() : QApplication::font()));
     switch (style.control.value_or(kCtrlStatic)) {
     // An amount that can be edited shows as the static one until its editor opens.

@@ -177,4 +177,9 @@ long PaintedRowCount(long kitRows, int areaHeight, int headerHeight, int rowHeig
     return std::max(std::max(kitRows, 0L), fit);
 }
 
+CellColours UnfocusedSelectionColours()
+{
+    return {BlendColor(GetSysColorRef(COLOR_BTNFACE), GetSysColorRef(COLOR_WINDOW), 35), GetSysColorRef(COLOR_WINDOWTEXT)};
+}
+
 } // namespace qx::controls

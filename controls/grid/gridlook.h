@@ -50,6 +50,10 @@ struct CellColours {
     bool operator==(const CellColours&) const = default;
 };
 
+// The selected rows of a grid that has not the keyboard: greyed, so that the user sees where the
+// focus is not.
+QV_EXPORT CellColours UnfocusedSelectionColours();
+
 // A data cell of grid row `row` (1 the first data row). Disabled windows grey the row; otherwise
 // the shading (odd and even rows) or the plain colours, then the column's own text colour, and its
 // own background unless the list is shaded.

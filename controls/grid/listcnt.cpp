@@ -76,10 +76,10 @@ bool GridSumText(const com::Variant& value, std::string& text)
 
 CellColours ListSelectionColours(const ListColours& colours, bool focused)
 {
+    if (!focused)
+        return UnfocusedSelectionColours();
     const COLORREF window = ToColorRef(GetSysColor(COLOR_WINDOW));
     const COLORREF windowText = ToColorRef(GetSysColor(COLOR_WINDOWTEXT));
-    if (!focused)
-        return {BlendColor(ToColorRef(GetSysColor(COLOR_BTNFACE)), window, 35), windowText};
     const COLORREF back = colours[lcSelectionBack];
     const COLORREF text = colours[lcSelectionText];
     return {back == kDefaultColor ? BlendColor(window, ToColorRef(GetSysColor(COLOR_HIGHLIGHT)), 25) : back,

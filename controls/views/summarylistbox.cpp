@@ -113,6 +113,11 @@ int CSummaryListBox::AddString(const SLB_ITEM_INFO& info)
     if (index < 0)
         return 0;
     m_aItems.insert(m_aItems.begin() + std::min<std::size_t>(index, m_aItems.size()), info);
+    // A line cut to the list's width shows whole in its tip.
+    const std::string whole = !info.bItem || info.strValue.empty() ? info.strText
+                              : info.strText.empty()              ? info.strValue
+                                                                  : info.strText + " " + info.strValue;
+    list->item(index)->setToolTip(QString::fromStdString(whole));
     if (info.bItem)
         m_nMaxLabelWidth = std::max(m_nMaxLabelWidth, QFontMetrics(list->font()).horizontalAdvance(QString::fromStdString(info.strText)));
     if (m_bAutoScroll) {
@@ -171,12 +176,15 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         p.setClipRect(QRect(labelLeft, top, metrics.horizontalAdvance(label), textBottom - top));
         p.drawText(labelLeft, top + AccentRise(metrics) + metrics.ascent(), label);
         p.restore();
-        QRect value(base + m_nMaxLabelWidth, top, std::max(0, right - m.nTextRight - base - m_nMaxLabelWidth),
-                    textBottom - top);
-        const QRect valueArea = value;
+        const QRect valueArea(base + m_nMaxLabelWidth, top,
+                              std::max(0, right - m.nTextRight - base - m_nMaxLabelWidth), textBottom - top);
+        // An item is one line beside its label: a longer value is cut there with "…" (the item's tip
+        // holds all of it), never stretched or run on to the item's foot and the next item.
+        const QRect valueLine(valueArea.topLeft(),
+                              QSize(valueArea.width(), std::min(valueArea.height(), metrics.height() + AccentRise(metrics))));
         p.save();
         p.setClipRect(valueArea);
-        DrawJustifiedTextRaw(p, withLineFeeds(info.strValue), value);
+        DrawJustifiedTextFitted(p, withLineFeeds(info.strValue), valueLine);
         p.restore();
         const int valueRight = valueArea.x() + valueArea.width();
         rule(p, labelLeft, valueRight * 3 / 4, textBottom, QColor(226, 238, 250));
@@ -190,7 +198,8 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
                          metrics.height() + rise);
         p.save();
         p.setClipRect(text);
-        p.drawText(text.x(), text.y() + rise + metrics.ascent(), QString::fromStdString(info.strText));
+        p.drawText(text.x(), text.y() + rise + metrics.ascent(),
+                   metrics.elidedText(QString::fromStdString(info.strText), Qt::ElideRight, text.width()));
         p.restore();
         rule(p, m.nMarginLeft, text.x() + text.width(), text.y() + text.height() + 1, QColor(58, 110, 165));
     }

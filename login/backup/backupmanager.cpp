@@ -44,6 +44,10 @@ const std::string kBackupTitle = "Archiwizacja";
 const std::string kRestoreTitle = "Dearchiwizacja";
 const std::string kStopBackup = "Czy na pewno przerwać archiwizację ?";
 const std::string kStopRestore = "Czy na pewno przerwać dearchiwizację ?";
+// The message line while a backup or a restore runs, and while the leftovers of killed runs go first.
+const std::string kBackupMessage = "Archiwizacja danych...";
+const std::string kRestoreMessage = "Dearchiwizacja danych...";
+const std::string kSweepMessage = "Usuwanie pozostałości przerwanych operacji...";
 constexpr std::string_view kWorkingFolderPrefix = "qx-kopia-";
 // Hidden beside the archives: the volumes of an archive being written.
 constexpr std::string_view kArchiveStagingPrefix = ".qx-zapis-";
@@ -125,13 +129,16 @@ fs::path DbBackupManager::WorkingFolderParent() const
     return workingFolder_.empty() ? base::temporaryFolder() : fs::path(workingFolder_);
 }
 
-void DbBackupManager::SweepLeftovers(const std::shared_ptr<ado::Connection>& server)
+void DbBackupManager::SweepLeftovers(const std::shared_ptr<ado::Connection>& server, const std::string& resumed)
 {
+    // The look through the server and the folders can take seconds before the bar moves.
+    events_.Message(kSweepMessage);
     // Working folders of versions that took no lock go when a day old.
     std::vector<std::string> removed = RemoveAbandonedFolders(WorkingFolderParent(), kWorkingFolderPrefix, true);
     std::vector<std::string> everywhere = RemoveLeftovers(server);
     removed.insert(removed.end(), std::make_move_iterator(everywhere.begin()), std::make_move_iterator(everywhere.end()));
     Report(std::move(removed));
+    events_.Message(resumed);
 }
 
 const fs::path& DbBackupManager::EnsureTemporaryFolder()
@@ -193,10 +200,10 @@ void DbBackupManager::PrepareBackup(const std::string& archivePath, const std::s
 void DbBackupManager::RunBackup(const ServerLogin& login, const std::function<void(ado::Connection& server)>& work)
 {
     events_.ProcessStarted();
-    events_.Message("Archiwizacja danych...");
+    events_.Message(kBackupMessage);
     try {
         const auto server = openServer(login);
-        SweepLeftovers(server);
+        SweepLeftovers(server, kBackupMessage);
         work(*server);
         events_.Message("Archiwizacja zakończona sukcesem");
     } catch (...) {
@@ -517,14 +524,14 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
                                   const FillDatabase& fill)
 {
     events_.ProcessStarted();
-    events_.Message("Dearchiwizacja danych...");
+    events_.Message(kRestoreMessage);
     std::shared_ptr<ado::Connection> server;
     std::string staging;
     try {
         const std::string name = nameOf();
         dbsrv::checkDatabaseName(name);
         server = openServer(login);
-        SweepLeftovers(server);
+        SweepLeftovers(server, kRestoreMessage);
         const bool exists = dbsrv::databaseExists(*server, name);
         if (exists && !overwrite_ &&
             !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))

@@ -135,8 +135,9 @@ private:
     void NamingTheArchive(const base::WorkFolder& staging, const std::function<void()>& writing) const;
     // Says what was removed of what killed runs left, and writes it in the office's operation log.
     void Report(std::vector<std::string> removed);
-    // What killed runs left, wherever the program worked and on the server, goes before the work.
-    void SweepLeftovers(const std::shared_ptr<ado::Connection>& server);
+    // What killed runs left, wherever the program worked and on the server, goes before the work;
+    // the message says so meanwhile, and `resumed` after.
+    void SweepLeftovers(const std::shared_ptr<ado::Connection>& server, const std::string& resumed);
     // Where the working folder is made.
     std::filesystem::path WorkingFolderParent() const;
     // Fills a new database with `fill` and only then puts it in the place of the one named by `nameOf`

@@ -12,6 +12,10 @@
 #include "platform/dbsrv/copy.h"
 #include "platform/dbsrv/sessions.h"
 
+#include <chrono>
+#include <map>
+#include <mutex>
+
 namespace qx::login {
 
 namespace fs = std::filesystem;
@@ -45,6 +49,29 @@ std::string databaseSentence(const dbsrv::AbandonedDatabase& left, const RunKind
         return "Usunięto bazę danych " + name + " pozostawioną przez " + run.byRun + ".";
     return "Baza danych " + name + " pozostała po " + run.afterRun + " i nie można jej usunąć: " + left.failure +
            "\nMożna ją usunąć poleceniem DROP DATABASE na serwerze.";
+}
+
+// A database someone stays on is found again by every sweep: it is named once a day in a run of the
+// program, so that the operation log does not fill with the same sentence.
+bool namedTodayAlready(const std::string& database)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::chrono::steady_clock::time_point> named;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard guard(lock);
+    const auto [at, first] = named.try_emplace(database, now);
+    if (first || now - at->second >= std::chrono::hours(24)) {
+        at->second = now;
+        return false;
+    }
+    return true;
+}
+
+void addDatabaseSentence(std::vector<std::string>& sentences, const dbsrv::AbandonedDatabase& left, const RunKind& run)
+{
+    if (left.inUse && namedTodayAlready(left.name))
+        return;
+    sentences.push_back(databaseSentence(left, run));
 }
 
 void append(std::vector<std::string>& to, std::vector<std::string> more)
@@ -91,9 +118,9 @@ std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Con
         sentences.push_back(databaseSentence(left, kRestore));
     }
     for (const auto& copy : dbsrv::removeAbandonedCopies(server))
-        sentences.push_back(databaseSentence(copy, kCopy));
+        addDatabaseSentence(sentences, copy, kCopy);
     for (const auto& damaged : dbman::removeAbandonedDamaged(server))
-        sentences.push_back(databaseSentence(damaged, kFailedUpgrade));
+        addDatabaseSentence(sentences, damaged, kFailedUpgrade);
     return sentences;
 }
 

@@ -4,7 +4,8 @@
 // program worked, the databases that restores and copies left half made on a server, and those that
 // failed upgrades set aside as damaged. Only what the program made, by its exact names and marks,
 // and what no running operation holds goes. Each function answers one Polish sentence per thing
-// removed or completed, or per one that stays, with why.
+// removed or completed, or per one that stays, with why; a database that stays because someone is on
+// it is named once a day in a run of the program, not at every sweep.
 
 #include "platform/ado/connection.h"
 

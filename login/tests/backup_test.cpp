@@ -155,7 +155,11 @@ TEST_F(Backups, ABackupRestoredUnderANewNameEqualsTheOriginalRowForRow)
     manager_.Backup(login_, source_.name(), archive("kopia"), "Hasło 'ż'");
     manager_.Compress(true);
     EXPECT_TRUE(fs::exists(archives_.path() / "kopia.iar"));
-    EXPECT_EQ(events_.messages.front(), "Archiwizacja danych...");
+    ASSERT_GE(events_.messages.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(events_.messages.begin(), events_.messages.begin() + 3),
+              (std::vector<std::string>{"Archiwizacja danych...", "Usuwanie pozostałości przerwanych operacji...",
+                                        "Archiwizacja danych..."}))
+        << "the look for leftovers of killed runs is told while it runs";
     EXPECT_EQ(events_.messages.back(), "Kompresja zakończona poprawnie");
 
     const std::string copy = source_.name() + "_kopia";
@@ -586,6 +590,9 @@ TEST(Leftovers, ADamagedDatabaseGoesOnceNobodyIsOnItInEitherFormAndTheSweepSaysS
     EXPECT_TRUE(dbsrv::databaseExists(*server, marked.first));
     EXPECT_FALSE(dbsrv::databaseExists(*server, earlier.first));
     EXPECT_TRUE(dbsrv::databaseExists(*server, company));
+    EXPECT_THAT(RemoveAbandonedDatabases(server), ::testing::Each(::testing::Not(HasSubstr(marked.first))))
+        << "the next sweeps of the day leave the database that is still used unnamed";
+    EXPECT_TRUE(dbsrv::databaseExists(*server, marked.first));
 }
 
 TEST(BackupFolders, EachNewWorkingFolderReplacesTheLastAndTheManagerTakesItsOwnAway)

@@ -17,12 +17,14 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -107,6 +109,42 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
     wizard.DestroyWindow();
     EXPECT_FALSE(wizard.Exists());
     EXPECT_EQ(wizard.SelectServer(), StepEnd::GaveUp) << "without its window a step ends at once";
+}
+
+// The server page offers the authentication remembered with the server, whatever the killed or
+// ended program before it was started with; a server the host names keeps the host's choice.
+TEST(LoginWizard, TheServerPageOffersTheRememberedAuthenticationWithTheRememberedServer)
+{
+    const struct {
+        const char* remembered;
+        const char* hostServer;
+        bool hostWindows;
+        bool ticked;
+    } cases[] = {{"1", "", false, true}, {"0", "", true, false}, {"", "", true, true}, {"1", "(local)", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.remembered) + " / " + c.hostServer);
+        const auto file = testing::profileFile();
+        LoginSettings settings(file);
+        settings.WriteLastUsed(kLastServer, "(local)");
+        if (*c.remembered)
+            settings.WriteLastUsed(kLastWindowsAuth, c.remembered);
+        QWidget frame;
+        CLoginManDlg wizard(settings);
+        frame.resize(640, 480);
+        wizard.Create(&frame);
+        wizard.values.server = c.hostServer;
+        wizard.values.windowsAuth = c.hostWindows;
+        User user(wizard);
+        bool ticked = !c.ticked;
+        user.onPage[kServerPageTemplate] = [&](controls::CFlgDialog& page) {
+            ticked = static_cast<QAbstractButton*>(page.item(IDC_WINDOWS_AUTH))->isChecked();
+        };
+        ASSERT_EQ(wizard.SelectServer(), StepEnd::Next);
+        EXPECT_EQ(ticked, c.ticked);
+        EXPECT_EQ(wizard.values.windowsAuth, c.ticked);
+        wizard.DestroyWindow();
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(LoginWizard, AServerWithoutCompanyDatabasesOffersToMakeTheFirst)

@@ -77,8 +77,13 @@ bool CServerPage::onInitDialog()
             // a list that cannot be read leaves the box to typing
         }
     }
-    if (m_strServer.empty())
+    if (m_strServer.empty()) {
         m_strServer = m_wizard.Settings().ReadLastUsed(kLastServer);
+        // The remembered server comes back with the authentication it was last used with, which
+        // is remembered for that; the host's default would otherwise untick it at every start.
+        if (const std::string windows = m_wizard.Settings().ReadLastUsed(kLastWindowsAuth); !windows.empty())
+            m_bWindowsAuth = windows == "1";
+    }
     // On the first start the list's first server (the local one) is the choice, not an empty field.
     if (m_strServer.empty() && box && box->count() > 0)
         m_strServer = box->itemText(0).toStdString();

@@ -12,7 +12,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QRadioButton>
 
 namespace qx::ui {
 
@@ -39,18 +38,6 @@ void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<
 bool takesTabFocus(const QWidget* control, const QWidget* window)
 {
     return (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(window);
-}
-
-// Of an option button not chosen, the chosen one of its group, as Tab reaches a group of them.
-QWidget* chosenOptionOf(QWidget* control)
-{
-    auto* option = qobject_cast<QRadioButton*>(control);
-    if (!option || option->isChecked())
-        return control;
-    for (QRadioButton* other : radioGroupOf(option))
-        if (other->isChecked() && takesTabFocus(other, option->window()))
-            return other;
-    return control;
 }
 
 } // namespace
@@ -127,7 +114,7 @@ void Dialog::focusAsOpenedPage()
     // The focus chain runs through the whole window; the page's controls come in it in tab order.
     for (QWidget* control = nextInFocusChain(); control && control != this; control = control->nextInFocusChain())
         if (isAncestorOf(control) && takesTabFocus(control, top)) {
-            chosenOptionOf(control)->setFocus(Qt::TabFocusReason);
+            control->setFocus(Qt::TabFocusReason);
             return;
         }
 }

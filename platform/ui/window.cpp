@@ -354,12 +354,29 @@ QWidget* createEdit(QWidget* parent, DWORD style)
 
 // An option button that the arrow keys leave for the next or the previous shown and enabled button
 // of its group, choosing it as a click does, as in a Windows dialog: Down and Right go on, Up and
-// Left go back, round the group.
+// Left go back, round the group. Tab and Shift+Tab stop at a group once, on its chosen button (the
+// first enabled one while none is chosen): the others take the focus only by a click or the arrows.
 class OptionButton : public QRadioButton {
 public:
-    using QRadioButton::QRadioButton;
+    explicit OptionButton(QWidget* parent) : QRadioButton(parent)
+    {
+        QObject::connect(this, &QAbstractButton::toggled, this, [this] { placeGroupTabStop(); });
+    }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // Polished once the dialog made all its controls, so the whole group is there.
+        if (event->type() == QEvent::Polish)
+            placeGroupTabStop();
+        return QRadioButton::event(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            placeGroupTabStop();
+        QRadioButton::changeEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         const int step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right ? 1
@@ -375,6 +392,18 @@ protected:
     }
 
 private:
+    void placeGroupTabStop()
+    {
+        const auto group = radioGroupOf(this);
+        const auto chosen = std::find_if(group.begin(), group.end(),
+                                         [](QRadioButton* r) { return r->isChecked() && r->isEnabled(); });
+        const auto stop = chosen != group.end()
+                              ? chosen
+                              : std::find_if(group.begin(), group.end(), [](QRadioButton* r) { return r->isEnabled(); });
+        for (auto it = group.begin(); it != group.end(); ++it)
+            (*it)->setFocusPolicy(it == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
     QRadioButton* neighbour(int step)
     {
         const auto group = radioGroupOf(this);

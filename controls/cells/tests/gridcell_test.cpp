@@ -5,6 +5,14 @@
 #include "controls/cells/gridcell_geometry.h"
 #include "controls/cells/gridcell_texts.h"
 #include "controls/cells/gridcell_tip.h"
+#include "controls/grid/gridlook.h"
+#include "controls/views/sysinfo.h"
+
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +139,38 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(CellTipRect(QPoint(10, 10), QSize(50, 14), screen), QRect(10, 10, 56, 16));
     EXPECT_EQ(CellTipRect(QPoint(980, 790), QSize(50, 14), screen), QRect(944, 784, 56, 16)) << "kept on the screen";
     EXPECT_EQ(CellTipRect(QPoint(0, 0), QSize(2000, 14), screen).left(), 0) << "never off its left edge";
+}
+
+// The current row is strong only while its grid has the keyboard, muted when Tab has gone elsewhere
+// (also when the focus is in the grid's cell editor, it stays strong).
+TEST(GridCells, ASelectedRowIsStrongOnlyWhileItsGridHasTheKeyboard)
+{
+    QWidget window;
+    auto* grid = new QTableView(&window);
+    auto* other = new QLineEdit(&window);
+    auto* cellEditor = new QLineEdit(grid->viewport());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto painted = [&](bool selected) {
+        QImage image(20, 10, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CellStyle style;
+        style.interior = RGB(250, 250, 240);
+        CGridCellDelegate::PaintCell(painter, image.rect(), style, QString(), selected, nullptr, grid);
+        painter.end();
+        return image.pixelColor(5, 5);
+    };
+    const QColor strong = grid->palette().color(QPalette::Highlight);
+    const QColor muted = ToQColor(UnfocusedSelectionColours().interior);
+    ASSERT_NE(strong, muted);
+    other->setFocus();
+    EXPECT_EQ(painted(true), muted);
+    EXPECT_EQ(painted(false), QColor(250, 250, 240));
+    grid->setFocus();
+    EXPECT_EQ(painted(true), strong);
+    cellEditor->setFocus();
+    EXPECT_EQ(painted(true), strong);
 }
 
 // A heading's caption in a narrow column gives up its margins first, then, for an abbreviation

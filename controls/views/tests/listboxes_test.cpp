@@ -1,3 +1,4 @@
+#include "controls/core/drawing.h"
 #include "controls/testing/ink.h"
 #include "controls/views/listboxes.h"
 #include "controls/views/stock.h"
@@ -152,6 +153,43 @@ TEST(CSummaryListBox, HeadingsAndLabelsKeepTheAccentsOfCapitals)
         painter.end();
         EXPECT_EQ(TextInkRows(item), TextInkRows(reference)) << (index == 0 ? "heading" : "label");
     }
+}
+
+// A value longer than its line (a server's error) stays on its line, cut with "…", not stretched
+// over the list's width and on into the next item; its tip holds all of it.
+TEST(CSummaryListBox, ALongLineIsCutOnItsOwnLineAndWholeInItsTip)
+{
+    Page page;
+    CSummaryListBox summary;
+    QListWidget* list = listOn(page, summary, QRect(10, 10, 300, 90));
+    const std::string error = "pg_dump: błąd: połączenie z serwerem przez gniazdo „/run/postgresql/.s.PGSQL.5432” "
+                              "nie powiodło się: FATAL: baza danych „piekarnia_klos” nie istnieje";
+    summary.AddItem(0, "", error.c_str());
+    summary.AddItem(1, "", "OK");
+    EXPECT_EQ(list->item(0)->toolTip().toStdString(), error);
+    const auto drawn = [&](int index) {
+        QImage image(300, LINES_PLAIN.ItemHeight(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        summary.DrawItem(painter, image.rect(), index, false, false);
+        painter.end();
+        return image;
+    };
+    const QImage cut = drawn(0);
+    const QImage shortLine = drawn(1);
+    // The rows the whole error takes written on one line wide enough for it.
+    QImage oneLine(3000, LINES_PLAIN.ItemHeight(), QImage::Format_RGB32);
+    oneLine.fill(Qt::white);
+    {
+        QPainter painter(&oneLine);
+        painter.setFont(CVelStock::GetFont(VEL_FONT_NORMAL));
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics(painter.font());
+        painter.drawText(0, AccentRise(metrics) + metrics.ascent(), QString::fromStdString(error + "…"));
+    }
+    EXPECT_LE(TextInkRows(cut), TextInkRows(oneLine)) << "no second line begun at the item's foot";
+    EXPECT_GT(TextInkRows(cut), 0);
+    EXPECT_GT(TextInkRows(shortLine), 0);
 }
 
 TEST(CSummaryListBox, PrintLinesBreakAt81Characters)

@@ -197,6 +197,49 @@ TEST(Dialogs, ArrowKeysChooseTheNextOptionOfTheGroup)
     EXPECT_FALSE(checked(13));
 }
 
+// Tab and Shift+Tab stop at a group of option buttons once, on the chosen one (the first while none
+// is chosen), whichever buttons the template makes tab stops.
+TEST(Dialogs, TabStopsAtAGroupOfOptionsOnceOnTheChosenOne)
+{
+    constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    constexpr DWORD radio = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    Dialog dialog(DialogTemplate{"Archiwizacja zbiorcza",
+                                 {160, 90},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Edit", "", 10, {7, 7, 80, 12}, field | WS_GROUP},
+                                  {"Button", "Wszystkie podmioty", 11, {7, 22, 80, 10}, radio | WS_GROUP},
+                                  {"Button", "Wybrane podmioty", 12, {7, 34, 80, 10}, radio},
+                                  {"Edit", "", 13, {7, 48, 80, 12}, field | WS_GROUP}}});
+    dialog.create(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto walk = [&](std::vector<std::pair<bool, int>> steps) {
+        dialog.item(10)->setFocus();
+        for (const auto& [back, reached] : steps) {
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            EXPECT_EQ(controlId(QApplication::focusWidget()), reached) << (back ? "Shift+Tab" : "Tab");
+        }
+    };
+    {
+        SCOPED_TRACE("none chosen");
+        walk({{false, 11}, {false, 13}, {true, 11}, {true, 10}});
+    }
+    static_cast<QAbstractButton*>(dialog.item(12))->click();
+    {
+        SCOPED_TRACE("the second chosen");
+        walk({{false, 12}, {false, 13}, {true, 12}, {true, 10}});
+    }
+    dialog.item(12)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    {
+        SCOPED_TRACE("the first chosen by the arrows");
+        walk({{false, 11}, {false, 13}, {true, 11}});
+    }
+}
+
 TEST(Dialogs, ALabelsLetterMovesTheFocusToTheNextFieldAndShowsNoAmpersand)
 {
     constexpr DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;

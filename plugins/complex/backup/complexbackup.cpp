@@ -463,6 +463,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         log_->Open("Archiwizacja zbiorcza");
     fs::path temporary;
     std::vector<std::string> failed;
+    std::vector<const DatabaseRow*> backedUp;
     std::size_t next = 0;
     try {
         com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()));
@@ -504,6 +505,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);
                 databases.back().files = std::move(dumped.files);
+                backedUp.push_back(&row);
                 if (!office)
                     head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
             }
@@ -532,7 +534,21 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     removeTree(temporary);
     if (log_)
         log_->Close(true);
-    return partialResult(std::move(failed), "Archiwizacja zbiorcza");
+    RunResult result = partialResult(std::move(failed), "Archiwizacja zbiorcza");
+    StampBackedUp(backedUp, request.stampUser, result.notes);
+    return result;
+}
+
+void ComplexBackupEngine::StampBackedUp(const std::vector<const DatabaseRow*>& backedUp, const std::string& user,
+                                        std::vector<std::string>& notes)
+{
+    for (const DatabaseRow* row : backedUp) {
+        const HRESULT hr = manager_->UpdateBackupInfo(row->server.c_str(), row->sqlUser.c_str(),
+                                                      row->sqlPassword.c_str(), row->database.c_str(),
+                                                      row->loginSecure, user.c_str());
+        if (FAILED(hr))
+            notes.push_back("Nie zapisano daty archiwizacji w bazie danych " + nameOf(*row) + ": " + failureText(hr));
+    }
 }
 
 std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const std::string& password,

@@ -80,6 +80,8 @@ struct BackupRequest {
     bool overwrite = false;
     std::uint32_t maxSectorsPerVolume = 0;
     std::string password;
+    // Whom the stamp of the last backup names in each database backed up (the program user's name).
+    std::string stampUser;
 };
 
 // One database to restore: where it goes, and which group of the archive holds it.
@@ -108,6 +110,9 @@ struct RunResult {
     std::string message;
     // Full names (or database names) of the databases that were not done.
     std::vector<std::string> failed;
+    // What went wrong beside the run's result, which it does not change: a database backed up whose
+    // stamp of the last backup could not be written.
+    std::vector<std::string> notes;
 };
 
 class ComplexBackupEngine {
@@ -163,6 +168,9 @@ private:
                           int total, std::string& error);
     void Record(const RestoreTarget& row, bool done, int total);
     void Step(TaskEvents& events, int total);
+    // Stamps the last backup in each database the archive holds; a failure becomes a note.
+    void StampBackedUp(const std::vector<const DatabaseRow*>& backedUp, const std::string& user,
+                       std::vector<std::string>& notes);
 
     com::ComPtr<IDbBackupMan> manager_;
     TaskEvents& events_;

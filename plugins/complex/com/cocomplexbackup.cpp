@@ -84,6 +84,8 @@ HRESULT CoComplexBackup::Init(IUnknown* instance, BOOL /*reset*/)
         com::check(info->get_CompanyName(&text));
         office_.fullName = text.str();
         com::check(info->get_UserId(&userId_));
+        com::check(info->get_UserName(&text));
+        userName_ = text.str();
         connection_ = interfaces::OfficeConnection(instance_.get());
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
@@ -188,6 +190,8 @@ ArchiveHead CoComplexBackup::ReadArchiveHead(const std::string& carFile)
 
 HRESULT CoComplexBackup::Finish(const RunResult& result)
 {
+    for (const std::string& note : result.notes)
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(note.c_str()); });
     if (FAILED(result.hr))
         return com::reportError(result.hr, result.message, IComplexBackup::iid);
     return result.hr;
@@ -212,6 +216,7 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         request.overwrite = overwrite != 0;
         request.maxSectorsPerVolume = static_cast<std::uint32_t>(maxSectorsPerVolume);
         request.password = textOf(password);
+        request.stampUser = userName_;
         // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);

@@ -85,6 +85,8 @@ private:
     std::shared_ptr<ado::Connection> connection_;
     DatabaseRow office_;
     long userId_ = -1;
+    // The program user's log-in name, which the stamps of the last backup name; InitDirect gives none.
+    std::string userName_;
     bool interactive_ = false;
     std::shared_ptr<ado::Recordset> list_;
     std::unique_ptr<Fired> events_;

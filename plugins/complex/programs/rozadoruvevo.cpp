@@ -7,6 +7,7 @@
 #include "framework/plugin/service/reportcreator.h"
 #include "login/backup/leftovers.h"
 #include "platform/ado/com_objects.h"
+#include "platform/ado/command.h"
 #include "platform/ado/connection.h"
 #include "platform/base/error.h"
 #include "platform/base/machine.h"
@@ -53,6 +54,24 @@ std::string hexCode(HRESULT hr)
     return code;
 }
 
+// The log-in name of the program user the task runs for, which the stamp of the last backup names;
+// empty when the office no longer knows the user. Its failure does not stop the backup: the log says it.
+std::string userName(const std::shared_ptr<qx::ado::Connection>& office, std::int32_t userId, std::string& lines)
+{
+    try {
+        auto command = qx::ado::Command::create();
+        command->setActiveConnection(office);
+        command->setCommandText("SELECT quz_Identyfikator FROM qpd_Uzytkownik WHERE quz_Id = ?");
+        command->parameters().append(qx::ado::Command::createParameter("", qx::ado::adInteger, qx::ado::adParamInput,
+                                                                       0, qx::com::Variant(userId)));
+        const auto rows = command->execute();
+        return rows->eof() ? std::string() : rows->fields()[0].value().toText();
+    } catch (const qx::base::Error& e) {
+        lines += std::string("Nie można odczytać użytkownika zadania: ") + e.what() + "\n";
+        return {};
+    }
+}
+
 void writeLog(const std::string& entry)
 {
     try {
@@ -89,6 +108,7 @@ int main(int argc, char** argv)
         request.archiveName = runnerArchiveName(parameters.overwrite, std::chrono::system_clock::now());
         request.compress = parameters.compress;
         request.overwrite = true;
+        request.stampUser = userName(office, parameters.userId, events.lines);
         // Made before the office database is dumped, so that its copy names the office.
         qx::dbman::databaseIdentity(*office, parameters.office.database);
         const auto log = qx::com::makeObject<OfficeLog>();
@@ -105,6 +125,8 @@ int main(int argc, char** argv)
     } catch (const qx::base::Error& e) {
         result = {e.hr(), e.what(), {}};
     }
+    for (const std::string& note : result.notes)
+        result.message += "\n" + note;
     writeLog("Zaplanowana archiwizacja zbiorcza (" + file + "), wynik " + hexCode(result.hr) + ".\n" + events.lines +
              result.message);
     return runnerExitCode(result.hr);

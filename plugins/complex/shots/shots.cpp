@@ -196,7 +196,10 @@ int main(int argc, char** argv)
     wizardSession.office = {kOfficeGroupId, "(local)", "", "", "biuro", "Biuro Rachunkowe „Łąka”", true};
     const auto folder = qx::base::temporaryFolder() / ("qx-complex-shots-" + std::to_string(::getpid()));
     const std::string archive = writeSampleArchive(folder);
-    qx::base::Profile(folder / "profil.ini").writeString("Parametry", "Folder archiwum", "/home/biuro/Archiwa");
+    // The location page refuses a folder that does not exist.
+    const auto archives = folder / "Archiwa";
+    std::filesystem::create_directories(archives);
+    qx::base::Profile(folder / "profil.ini").writeString("Parametry", "Folder archiwum", archives.string());
 
     for (const int style : {0, 1}) {
         const QString suffix = style == 0 ? "default" : "dotted";
@@ -219,6 +222,10 @@ int main(int argc, char** argv)
                     CRunPage& run = wizard.RunPage();
                     run.OnStarted("Archiwizacja podmiotu Biuro Rachunkowe „Łąka”");
                     run.OnCompleted("OK");
+                    run.OnStarted("Archiwizacja podmiotu Piekarnia „Kłos”");
+                    run.OnCompleted("Nieudane");
+                    run.OnMessage("pg_dump: błąd: połączenie z serwerem przez gniazdo \"/run/postgresql/.s.PGSQL.5432\" "
+                                  "nie powiodło się: FATAL: baza danych \"piekarnia_klos\" nie istnieje");
                     run.OnStarted("Archiwizacja podmiotu Zakład Ślusarski Łukasz Gęś");
                     run.OnPercent(42);
                     run.OnPercent2(37);

@@ -236,6 +236,37 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
     EXPECT_EQ(contents(copy), contents(databases_[3].name()));
 }
 
+// The exit question and periodic archiving read the stamp: every database the archive holds is
+// stamped with the user; one that could not be is noted, and its OK stands.
+TEST_F(ComplexBackups, EveryDatabaseBackedUpIsStampedWithTheUserAndOneThatCannotBeIsNoted)
+{
+    for (std::size_t i : {0, 1, 2})
+        databases_[i].exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, "
+                           "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr VALUES (1, NULL, NULL)");
+    DatabaseRow missing = row(2);
+    missing.database = "nie_ma_takiej_bazy";
+    BackupRequest r = request({row(0), row(1), missing, row(3)});
+    r.stampUser = "anowak";
+    const RunResult backup = engine_.Backup(r);
+    EXPECT_EQ(backup.hr, kSomeDatabasesFailed) << backup.message;
+    const auto stamp = [&](std::size_t i) {
+        return databases_[i]
+            .connect()
+            ->execute("SELECT coalesce(pdp_ArchUzytkOst, '-') || "
+                      "coalesce((pdp_ArchDataOst > now() - interval '1 hour')::text, '') FROM pd_Parametr")
+            ->fields()[0]
+            .value()
+            .toText();
+    };
+    EXPECT_EQ(stamp(0), "anowaktrue");
+    EXPECT_EQ(stamp(1), "anowaktrue");
+    EXPECT_EQ(stamp(2), "-") << "the database that failed is not the one stamped";
+    ASSERT_EQ(backup.notes.size(), 1u);
+    EXPECT_NE(backup.notes[0].find("Klient 3"), std::string::npos) << backup.notes[0];
+    EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
+                                                    "20 OPERACJA NIEUDANA", "30 OK", "closed"}));
+}
+
 TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)
 {
     DatabaseRow office = row(0);

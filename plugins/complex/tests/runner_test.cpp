@@ -184,9 +184,19 @@ TEST_F(BackupRunner, RunsItsTaskHeadlessAndSaysByItsExitCodeHowTheRunEnded)
     EXPECT_EQ(listed, std::vector<std::int32_t>{3});
     EXPECT_EQ(operationRows(), "-1 OK, 3 OK, 99 OPERACJA NIEUDANA");
 
-    // Every client the office knows at the time of the run.
-    writeTaskParameters(file, parameters(true, {}));
+    // Every client the office knows at the time of the run; the office's stamp of the last backup
+    // names the task's user.
+    office_->executeNoRecords("INSERT INTO pd_Parametr (pdp_Id) VALUES (1); INSERT INTO qpd_Uzytkownik "
+                              "(quz_Id, quz_Nazwisko, quz_Identyfikator) VALUES (7, 'Nowak', 'anowak')");
+    TaskParameters all = parameters(true, {});
+    all.userId = 7;
+    writeTaskParameters(file, all);
     EXPECT_EQ(run({"/fp", file.string()}), 0) << runnerLog();
+    EXPECT_EQ(office_->execute("SELECT pdp_ArchUzytkOst::text || (pdp_ArchDataOst IS NOT NULL)::text FROM pd_Parametr")
+                  ->fields()[0]
+                  .value()
+                  .toText(),
+              "anowaktrue");
     EXPECT_EQ(readArchiveHead(archive()).list.size(), 1u);
     EXPECT_TRUE(fs::is_empty(folder_ / "praca")) << "the single archives stay behind";
 }
