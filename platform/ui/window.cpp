@@ -658,7 +658,8 @@ void takePlaceOf(QWidget* control, QWidget* placeholder)
     for (QObject* sibling : parent ? parent->children() : QObjectList()) {
         if (sibling == placeholder)
             break;
-        if (auto* window = qobject_cast<QWidget*>(sibling); window && window != control && (window->focusPolicy() & Qt::TabFocus))
+        // Click focus counts too: an option button not chosen is still in its group's place.
+        if (auto* window = qobject_cast<QWidget*>(sibling); window && window != control && window->focusPolicy() != Qt::NoFocus)
             before = window;
     }
     control->stackUnder(placeholder);

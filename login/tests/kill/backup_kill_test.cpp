@@ -202,7 +202,9 @@ TEST_F(KilledBackups, ARestoreKilledAtAnyStepLeavesTheDatabaseAsItWasAndItsLefto
         int nth;
     };
     const KillPoint points[] = {
-        {"the new database made, before the archive flows in", "Dearchiwizacja danych...", 2},
+        // The restore's message comes once as it starts, again after the sweep of leftovers, and a
+        // third time once the new database is made.
+        {"the new database made, before the archive flows in", "Dearchiwizacja danych...", 3},
         {"the archive flowing into the new database", "procent", 1},
         {"the new database whole, before it takes the name", "Aktywacja bazy danych...", 1},
     };
