@@ -116,6 +116,7 @@ HRESULT CoLoginMan2::Create(IFlgFrame* frame, IFlgInstance* instance)
         auto* dialog = new CLoginManDlg(settings_);
         if (const auto skin = com::ComPtr<IUnknown>(instance).tryAs<IFlgSkin>())
             dialog->SetHostSkin(skin);
+        dialog->SetHostInstance(com::ComPtr<IUnknown>(instance).tryAs<IFlgInstance>());
         if (!dialog->Create(window)) {
             delete dialog;
             delete window;

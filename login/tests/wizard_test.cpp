@@ -2,6 +2,7 @@
 // types and presses OK, the login window's layout, the login manager's service contract and the
 // change of password.
 
+#include "controls/grid/listcnt.h"
 #include "interfaces/backup.h"
 #include "login/com/cologinman2.h"
 #include "login/manager/loginengine.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -172,6 +174,98 @@ TEST(LoginWizard, AServerWithoutCompanyDatabasesOffersToMakeTheFirst)
     EXPECT_TRUE(wizard.values.createNew);
     EXPECT_EQ(wizard.values.companyName, "Nowa firma");
     wizard.DestroyWindow();
+}
+
+// The company databases as the server manager lists them: identifier, database and company name.
+std::shared_ptr<ado::Recordset> companyDatabases(const std::vector<std::tuple<int, const char*, const char*>>& rows)
+{
+    auto list = ado::Recordset::create();
+    list->fields().append("Id", ado::adInteger, 4, ado::adFldUpdatable);
+    list->fields().append("Name", ado::adVarChar, 128, ado::adFldUpdatable);
+    list->fields().append("FullName", ado::adVarChar, 128, ado::adFldUpdatable);
+    list->setLockType(ado::adLockBatchOptimistic);
+    list->open();
+    for (const auto& [id, name, fullName] : rows) {
+        list->addNew();
+        list->fields()["Id"].setValue(com::Variant(static_cast<std::int32_t>(id)));
+        list->fields()["Name"].setValue(com::Variant(std::string(name)));
+        list->fields()["FullName"].setValue(com::Variant(std::string(fullName)));
+        list->update();
+    }
+    list->moveFirst();
+    return list;
+}
+
+// The company list is the list container's grid showing only the company's name; the company chosen
+// last time is its current row (the first of equal names, the first row when it is gone), and Enter
+// or a double click on a row is Next with that row's database and company.
+TEST(LoginWizard, TheCompanyGridPreselectsTheRememberedCompanyAndARowActivatedIsNext)
+{
+    struct Case {
+        const char* remembered;
+        bool doubleClick;
+        int activatedRow; // 0: the preselected one
+        const char* dbName;
+        const char* companyName;
+    };
+    const Case cases[] = {
+        {"Piekarnia Łódzka S.C.", false, 0, "piekarnia_lodz", "Piekarnia Łódzka S.C."},
+        {"Żółtek i Syn", false, 0, "zoltek", "Żółtek i Syn"},
+        {"Firma, której już nie ma", false, 0, "biuro", "Biuro „Zając” Sp. z o.o."},
+        {"Biuro „Zając” Sp. z o.o.", true, 3, "zoltek", "Żółtek i Syn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        LoginSettings settings(testing::profileFile());
+        settings.WriteLastUsed(kLastCompany, c.remembered);
+        QWidget frame;
+        CLoginManDlg wizard(settings);
+        frame.resize(640, 480);
+        wizard.Create(&frame);
+        frame.show();
+        wizard.values.databaseList = companyDatabases({{7, "biuro", "Biuro „Zając” Sp. z o.o."},
+                                                       {9, "piekarnia_lodz", "Piekarnia Łódzka S.C."},
+                                                       {4, "zoltek", "Żółtek i Syn"},
+                                                       {5, "zoltek_stary", "Żółtek i Syn"}});
+        wizard.values.canCreateNew = true;
+        QTimer::singleShot(0, &wizard, [&] {
+            // The list is the container's grid, which carries the list's control id.
+            controls::CBaseGrid* grid = nullptr;
+            for (QWidget* child : wizard.CurrentPage()->findChildren<QWidget*>())
+                if (ui::controlId(child) == IDC_DB_LIST && (grid = dynamic_cast<controls::CBaseGrid*>(child)))
+                    break;
+            if (!grid) {
+                ADD_FAILURE() << "no grid on the page";
+                wizard.OnGiveUp();
+                return;
+            }
+            EXPECT_EQ(ui::windowClass(grid), "GXWND");
+            EXPECT_EQ(grid->window()->focusWidget(), grid) << "the list has the focus";
+            EXPECT_FALSE(grid->verticalHeader()->isVisible()) << "no row headings";
+            std::vector<std::string> shown;
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                if (!grid->isColumnHidden(column) && grid->columnWidth(column) > 0)
+                    shown.push_back(grid->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            EXPECT_EQ(shown, std::vector<std::string>{"Nazwa"});
+            if (c.doubleClick) {
+                controls::ROWCOL row = 0, column = 0;
+                ASSERT_TRUE(grid->GetCurrentCell(row, column));
+                // Grid rows count from 1 and from the heading; the model's own from 0.
+                const int modelRow = c.activatedRow - static_cast<int>(row) + grid->currentIndex().row();
+                const QRect cell = grid->visualRect(grid->model()->index(modelRow, grid->currentIndex().column()));
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            } else {
+                QTest::keyClick(grid, Qt::Key_Return);
+            }
+            // A row not taken leaves the step waiting: it ends here, and the check below fails.
+            QTimer::singleShot(2000, &wizard, [&] { wizard.OnGiveUp(); });
+        });
+        ASSERT_EQ(wizard.SelectDatabase(), StepEnd::Next);
+        EXPECT_FALSE(wizard.values.createNew);
+        EXPECT_EQ(wizard.values.dbName, c.dbName);
+        EXPECT_EQ(wizard.values.companyName, c.companyName);
+        wizard.DestroyWindow();
+    }
 }
 
 TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)

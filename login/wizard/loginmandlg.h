@@ -28,6 +28,9 @@ public:
     static void SetStatusPauses(bool pauses);
 
     void SetHostSkin(com::ComPtr<IFlgSkin> skin) { m_pHostSkin = std::move(skin); }
+    // The host the page lists are given; none outside a frame.
+    void SetHostInstance(com::ComPtr<IFlgInstance> instance) { m_pHostInstance = std::move(instance); }
+    IFlgInstance* HostInstance() const { return m_pHostInstance.get(); }
     LoginSettings& Settings() { return m_settings; }
 
     // LoginWizard
@@ -74,6 +77,7 @@ private:
 
     LoginSettings& m_settings;
     com::ComPtr<IFlgSkin> m_pHostSkin;
+    com::ComPtr<IFlgInstance> m_pHostInstance;
     CInfoPage m_infoPage;
     CServerPage m_serverPage;
     CServerPage m_serverExPage;

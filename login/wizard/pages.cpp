@@ -10,18 +10,15 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
-#include <QtWidgets/QTreeWidget>
 
 namespace qx::login {
 
 namespace {
 
 constexpr int kMaxCompanyName = 50;
-constexpr int kNameRole = Qt::UserRole;
 
 std::string textOfField(ado::Recordset& list, const char* field)
 {
@@ -131,15 +128,66 @@ void CServerPage::TakeAnswers()
 
 // ---- the company-database page
 
+namespace {
+
+// The grid of the company databases: the identifier and the database name are read but not shown,
+// the company's name is the one column, sorted.
+constexpr controls::CVelListInfo kCompanyList{0, 0, nullptr, 0, 1, 1, 1, 0, 1, 3, 1, 16, 16, 0, "Podmioty",
+                                              controls::kDefaultColor, controls::kDefaultColor, nullptr, nullptr, 1,
+                                              nullptr, 0};
+constexpr controls::CVelTableInfo kCompanyTable{0, 0, 0, "Pdm", nullptr, "id", nullptr, nullptr, 0, 0};
+
+constexpr controls::CVelColInfo companyColumn(const char* field, const char* caption, std::int32_t width, bool shown)
+{
+    controls::CVelColInfo column{};
+    column.bForceInSQL = shown ? 0 : 1;
+    column.bAllowShow = shown ? 1 : 0;
+    column.bAllowSort = shown ? 1 : 0;
+    column.szField = field;
+    column.szCaption = caption;
+    column.nWidth = width;
+    column.nHeaderAlign = controls::vaCenter;
+    column.bVisible = shown ? 1 : 0;
+    column.szHeaderFont = column.szCellFont = "Arial,8,0,0,0,0";
+    column.clrCellBack = column.clrCellText = column.clrHeaderBack = column.clrHeaderText = column.clrSumBack =
+        column.clrSumText = controls::kDefaultColor;
+    return column;
+}
+
+constexpr controls::CVelColInfo kCompanyColumns[] = {companyColumn("Id", "id (1)", 0, false),
+                                                     companyColumn("Name", "Nazwa skrócona", 0, false),
+                                                     companyColumn("FullName", "Nazwa", 145, true)};
+
+std::string textOf(const com::Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? std::string() : value.toText();
+}
+
+} // namespace
+
 CDatabasePage::CDatabasePage(CLoginManDlg& wizard) : CLoginPage(kDatabasePageTemplate, wizard)
 {
     onCommand(IDC_DB_CHOOSE, [this] { EnterChooseMode(); });
     onCommand(IDC_DB_NEW, [this] { EnterNewMode(); });
+    // The grid's default action (Enter, a double click) is Next with its row. It arrives posted: once
+    // the step has ended it belongs to no page and must not press Next on the one shown then.
+    onCommand(IDC_DB_LIST, [this] {
+        if (m_wizard.CurrentPage() == this && isVisible())
+            m_wizard.OnNext();
+    });
 }
 
-QTreeWidget* CDatabasePage::List() const
+void CDatabasePage::CreateList()
 {
-    return qobject_cast<QTreeWidget*>(item(IDC_DB_LIST));
+    m_pListCnt = new controls::CListCnt(this);
+    m_pListCnt->SetConfig(&kCompanyList, kCompanyColumns, static_cast<int>(std::size(kCompanyColumns)),
+                          &kCompanyTable, 1, m_wizard.HostInstance(), nullptr);
+    m_pListCnt->SetIDDefaultAction(IDC_DB_LIST);
+    m_pListCnt->SetUseExactParent(true);
+    if (m_pList)
+        m_pListCnt->SetMainRecordset(m_pList);
+    m_pListCnt->GetCfg()->SetRowHeaderVisible(0);
+    m_pListCnt->Init(item(IDC_DB_LIST));
 }
 
 bool CDatabasePage::onInitDialog()
@@ -147,21 +195,9 @@ bool CDatabasePage::onInitDialog()
     CLoginPage::onInitDialog();
     if (auto* name = qobject_cast<QLineEdit*>(item(IDC_DB_NEW_NAME)))
         name->setMaxLength(kMaxCompanyName);
-    QTreeWidget* list = List();
-    int rows = 0;
-    if (list) {
-        list->setHeaderLabels({"Nazwa"});
-        list->header()->setStretchLastSection(true);
-        // A server without company databases gives an empty list: the page offers to make the first.
-        if (m_pList && !(m_pList->bof() && m_pList->eof())) {
-            for (m_pList->moveFirst(); !m_pList->eof(); m_pList->moveNext(), ++rows) {
-                auto* row = new QTreeWidgetItem(list, {qt(textOfField(*m_pList, "FullName"))});
-                row->setData(0, kNameRole, qt(textOfField(*m_pList, "Name")));
-            }
-        }
-        // A double click is Next with that company database.
-        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { m_wizard.OnNext(); });
-    }
+    CreateList();
+    // A server without company databases gives an empty list: the page offers to make the first.
+    const bool rows = m_pList && !(m_pList->bof() && m_pList->eof());
     if (!m_bCreationAllowed) {
         for (const int id : {IDC_DB_NEW, IDC_DB_NEW_NAME}) {
             enable(item(id), false);
@@ -172,10 +208,10 @@ bool CDatabasePage::onInitDialog()
     if (m_bNewMode && m_bCreationAllowed) {
         setChecked(item(IDC_DB_NEW), true);
         EnterNewMode();
-        if (rows < 1)
+        if (!rows)
             enable(item(IDC_DB_CHOOSE), false);
         ui::setWindowText(item(IDC_DB_NEW_NAME), m_strCompanyName);
-    } else if (rows > 0) {
+    } else if (rows) {
         setChecked(item(IDC_DB_CHOOSE), true);
         EnterChooseMode();
     } else if (m_bCreationAllowed) {
@@ -189,7 +225,7 @@ bool CDatabasePage::onInitDialog()
 
 void CDatabasePage::EnterNewMode()
 {
-    enable(item(IDC_DB_LIST), false);
+    enable(m_pListCnt, false);
     enable(item(IDC_DB_NEW_NAME), true);
     if (QWidget* name = item(IDC_DB_NEW_NAME))
         name->setFocus();
@@ -197,24 +233,31 @@ void CDatabasePage::EnterNewMode()
 
 void CDatabasePage::EnterChooseMode()
 {
-    enable(item(IDC_DB_LIST), true);
+    enable(m_pListCnt, true);
     enable(item(IDC_DB_NEW_NAME), false);
-    QTreeWidget* list = List();
-    if (!list)
+    if (!m_pListCnt || !m_pListCnt->Grid())
         return;
-    list->setFocus();
-    if (list->topLevelItemCount() == 0)
-        return;
-    // The company the user chose last time, else the first; a name the engine gave comes first.
+    m_pListCnt->Grid()->setFocus();
+    PreselectCompany();
+}
+
+// The company the engine names (the one in use when the company is changed), else the one chosen
+// last time; the first row when neither is in the list.
+void CDatabasePage::PreselectCompany()
+{
+    controls::CBaseGrid* grid = m_pListCnt->Grid();
     const std::string wanted =
         m_strCompanyName.empty() ? m_wizard.Settings().ReadLastUsed(kLastCompany) : m_strCompanyName;
-    QTreeWidgetItem* current = list->topLevelItem(0);
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        if (list->topLevelItem(row)->text(0).toStdString() == wanted) {
-            current = list->topLevelItem(row);
-            break;
-        }
-    list->setCurrentItem(current);
+    if (m_pList && !(m_pList->bof() && m_pList->eof())) {
+        const auto copy = m_pList->clone();
+        for (copy->moveFirst(); !copy->eof(); copy->moveNext())
+            if (textOfField(*copy, "FullName") == wanted) {
+                if (grid->PostEdit(copy->fields()["Id"].value()))
+                    return;
+                break;
+            }
+    }
+    grid->SelFirstRow();
 }
 
 void CDatabasePage::GetResult(std::string& dbName, std::string& companyName)
@@ -225,12 +268,13 @@ void CDatabasePage::GetResult(std::string& dbName, std::string& companyName)
         dbName.clear(); // the engine makes it from the company name
         return;
     }
-    QTreeWidget* list = List();
-    QTreeWidgetItem* current = list ? list->currentItem() : nullptr;
-    if (!current)
+    com::Variant name;
+    com::Variant fullName;
+    if (!m_pListCnt || FAILED(m_pListCnt->GetValueFromCurrentRow(com::Variant("Name"), name)) ||
+        FAILED(m_pListCnt->GetValueFromCurrentRow(com::Variant("FullName"), fullName)))
         return;
-    dbName = current->data(0, kNameRole).toString().toStdString();
-    companyName = current->text(0).toStdString();
+    dbName = textOf(name);
+    companyName = textOf(fullName);
 }
 
 // ---- the operator page

@@ -5,13 +5,15 @@
 // them and reads the answers after Next; Enter on a page is the wizard's Next.
 
 #include "controls/dialogs/flgdialog.h"
+#include "controls/grid/listcnt.h"
 #include "platform/ado/recordset.h"
+
+#include <QtCore/QPointer>
 
 #include <memory>
 #include <string>
 
 class QProgressBar;
-class QTreeWidget;
 
 namespace qx::login {
 
@@ -60,16 +62,22 @@ public:
     bool m_bNewMode = false;
     bool m_bCreationAllowed = false;
 
-    // After Next: the database and company names of the choice; `newMode` tells a new one.
+    // After Next: the database and company names of the choice; `m_bNewMode` tells a new one. Without
+    // a current row the names stay as they were.
     void GetResult(std::string& dbName, std::string& companyName);
+    // The grid of the company databases; null before the page is created.
+    controls::CListCnt* List() const { return m_pListCnt.data(); }
 
 protected:
     bool onInitDialog() override;
 
 private:
+    void CreateList();
     void EnterNewMode();
     void EnterChooseMode();
-    QTreeWidget* List() const;
+    void PreselectCompany();
+
+    QPointer<controls::CListCnt> m_pListCnt;
 };
 
 class CUserPage : public CLoginPage {
