@@ -241,13 +241,14 @@ void CDatabasePage::EnterChooseMode()
     PreselectCompany();
 }
 
-// The company the engine names (the one in use when the company is changed), else the one chosen
-// last time; the first row when neither is in the list.
+// The company chosen last time, else the first row. A company the engine names (the one in use when
+// the company is changed) leaves the grid as it stands.
 void CDatabasePage::PreselectCompany()
 {
+    if (!m_strCompanyName.empty())
+        return;
     controls::CBaseGrid* grid = m_pListCnt->Grid();
-    const std::string wanted =
-        m_strCompanyName.empty() ? m_wizard.Settings().ReadLastUsed(kLastCompany) : m_strCompanyName;
+    const std::string wanted = m_wizard.Settings().ReadLastUsed(kLastCompany);
     if (m_pList && !(m_pList->bof() && m_pList->eof())) {
         const auto copy = m_pList->clone();
         for (copy->moveFirst(); !copy->eof(); copy->moveNext())
