@@ -3,12 +3,32 @@
 #include "platform/base/files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qx::archive {
+namespace {
+
+// A lock this process let go of can outlive its descriptor for a moment: a child another thread is
+// starting holds a copy of the descriptor until its program replaces it. A conflict is therefore
+// tried again for a short while before it counts as another holder's.
+bool takeLock(int fd, int lock)
+{
+    constexpr auto kPatience = std::chrono::seconds(2);
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (::flock(fd, lock | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace
 
 FileError::FileError(int systemError, const std::string& what)
     : qx::base::Error(qx::base::systemError(what, systemError)), systemError_(systemError)
@@ -55,7 +75,7 @@ bool CVelFile::Open(const std::string& path, unsigned flags, int* error)
     const int lock = share == shareExclusive || share == shareDenyRead ? LOCK_EX
                      : share == shareDenyWrite                          ? LOCK_SH
                                                                          : 0;
-    if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
+    if (lock && !takeLock(fd, lock)) {
         if (error)
             *error = errno;
         ::close(fd);
