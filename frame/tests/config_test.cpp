@@ -149,10 +149,11 @@ TEST(FrameConfig, ABadAttributeLeavesItAndTheAttributesReadAfterItAtTheirDefault
     EXPECT_EQ(node->m_nImage, -1);
     EXPECT_EQ(config.GetAccelerators(), nullptr);
 
-    // The check names it, so the program can fall back to the default and say why.
-    const auto problems = config.Check();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("style=„abc”"), std::string::npos) << problems[0];
+    // The check names it apart from what makes the document unusable: the rest of the file serves.
+    const auto check = config.Check();
+    EXPECT_TRUE(check.problems.empty());
+    ASSERT_EQ(check.attributes.size(), 1u);
+    EXPECT_NE(check.attributes[0].find("style=„abc”"), std::string::npos) << check.attributes[0];
 }
 
 TEST(FrameConfig, AcceleratorsAndTheirTexts)
@@ -203,7 +204,7 @@ TEST(FrameConfig, TheDefaultConfigurationGivesTheServicesTheirKeysPlacesAndAssoc
     FrameTestApp app;
     CRtFrameConfig config;
     ASSERT_TRUE(config.Load(qx::app::defaultConfigurationAddress()));
-    EXPECT_TRUE(config.Check().empty());
+    EXPECT_TRUE(config.Check().problems.empty());
     MainMenu menu;
     QTreeWidget tree;
     BarRecorder bar;
@@ -311,7 +312,7 @@ TEST(FrameConfig, TheCheckRejectsIdsBeyondTheirRangeAndAGroupWithoutPicture)
         const ConfigFile file(c.document);
         CRtFrameConfig config;
         ASSERT_TRUE(config.Load(file.path()));
-        const auto problems = config.Check();
+        const auto problems = config.Check().problems;
         ASSERT_EQ(problems.size(), 1u) << c.problem;
         EXPECT_EQ(problems[0], c.problem);
     }
