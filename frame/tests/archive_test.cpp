@@ -124,9 +124,7 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
     ProgramArguments arguments(configuration.path());
     ShownProgram program(arguments);
     ASSERT_TRUE(program.InitInstance());
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-    ASSERT_EQ(program.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
+    qx::frame::testing::ConnectOffice(program, database);
 
     // Where no class gives the office's archive settings the program closes without archiving.
     {

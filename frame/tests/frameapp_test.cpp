@@ -18,6 +18,7 @@
 #include "framework/app/parametry.h"
 #include "interfaces/login.h"
 #include "interfaces/testing/backupmanstandin.h"
+#include "interfaces/testing/itemstandin.h"
 #include "controls/views/balloonhelp.h"
 #include "platform/base/guid.h"
 #include "platform/base/profile.h"
@@ -441,44 +442,19 @@ TEST(FrameStart, AnItemAttributeThatDoesNotConvertKeepsTheUsersConfiguration)
 
 
 // The office's company data edited in its dialog: the parameters read from it are read anew.
-class EditedCompany : public qx::com::Implements<IFlgItem, IFlgItemView> {
+class EditedCompany : public qx::interfaces::testing::ItemStandIn {
 public:
     static constexpr CLSID clsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
     // The office database the dialog saves to.
     static inline std::shared_ptr<qx::ado::Connection> office;
 
-    HRESULT GetClassID(CLSID* id) override
-    {
-        *id = clsid;
-        return S_OK;
-    }
+    using ItemStandIn::Edit;
     HRESULT Load(IUnknown*, const qx::com::Variant&) override { return S_OK; }
     HRESULT Edit(IUnknown*, IFlgInstance*) override
     {
         office->executeNoRecords("UPDATE pd__Podmiot SET pd_Nazwa = 'Biuro „Żuraw”'");
         return S_OK;
     }
-    HRESULT New(IUnknown*, const qx::com::Variant&) override { return E_NOTIMPL; }
-    HRESULT NewCopy(IUnknown*, const qx::com::Variant&) override { return E_NOTIMPL; }
-    HRESULT Edit() override { return E_NOTIMPL; }
-    HRESULT EndEdit() override { return E_NOTIMPL; }
-    HRESULT Save() override { return E_NOTIMPL; }
-    HRESULT Validate() override { return E_NOTIMPL; }
-    HRESULT Delete(IUnknown*, const qx::com::Variant&) override { return E_NOTIMPL; }
-    HRESULT GetErrorCount(long*) override { return E_NOTIMPL; }
-    HRESULT GetErrorText(long, qx::com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT CanEdit() override { return E_NOTIMPL; }
-    HRESULT CanDelete() override { return E_NOTIMPL; }
-    HRESULT SetUseTransaction(long) override { return E_NOTIMPL; }
-    HRESULT SetLockWhileEditing(long) override { return E_NOTIMPL; }
-    HRESULT SetCheckRights(long) override { return E_NOTIMPL; }
-    HRESULT SetCallerValue(long) override { return E_NOTIMPL; }
-    HRESULT GetCallerValue(long*) override { return E_NOTIMPL; }
-    HRESULT GetWindow(QWidget**) override { return E_NOTIMPL; }
-    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    HRESULT Show(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
-    HRESULT Delete(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
-    HRESULT Print(IUnknown*, IFlgInstance*) override { return E_NOTIMPL; }
 };
 
 TEST(CompanyData, AnEditedCompanyIsReadAgainByItsParameters)
@@ -489,10 +465,8 @@ TEST(CompanyData, AnEditedCompanyIsReadAgainByItsParameters)
     ProgramArguments arguments(configuration.path());
     ShownProgram program(arguments);
     ASSERT_TRUE(program.InitInstance());
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+    const auto connection = qx::frame::testing::ConnectOffice(program, database);
     connection->executeNoRecords("INSERT INTO pd__Podmiot (pd_Id, pd_Nazwa) VALUES (1, 'Biuro')");
-    ASSERT_EQ(program.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
     const auto field = [&](std::int32_t kind, const char* name) {
         qx::com::ComPtr<IDispatch> rows;
         EXPECT_EQ(program.Instance()->GetParam(kind, rows.put()), S_OK) << kind;
