@@ -179,10 +179,13 @@ QV_EXPORT std::int32_t _VariantToLong(const com::Variant& value, std::int32_t fa
 // The number as a variant of the type (VT_I2, VT_I4, VT_BOOL true above 0, VT_UI1).
 QV_EXPORT com::Variant _LongToVariant(std::int32_t value, VARTYPE type);
 
-// Shows the value by its type (VT_NULL: the variant's own). NULL and EMPTY empty the control.
+// Shows the value by its type (VT_NULL: the variant's own). NULL and EMPTY empty the control;
+// whole numbers of 8, 16 and 32 bits, amounts, dates and texts show; any other type (truth values,
+// fractions, decimals, 64-bit numbers) leaves the control as it was.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE type);
 // Reads the control as the type (VT_NULL: the variant's own). An empty control gives NULL for
-// numbers and dates and the empty string for texts; a rejected text leaves the variant.
+// numbers and dates and the empty string for texts, the smallest amount NULL; a rejected text leaves
+// the variant.
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
@@ -200,17 +203,24 @@ QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
+QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+// The field form checks a character field's size against the control's caption first; the
+// recordset form does not.
+QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_LBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DLX_CBIndex(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_CBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_LBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DSX_CBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT int DLX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT int DLX_CBIdent(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT int DLX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
+QV_EXPORT void DSX_CBIdent(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);
 QV_EXPORT void DSX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
@@ -218,10 +228,14 @@ QV_EXPORT void DLX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, 
 QV_EXPORT void DSX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_LBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DLX_LBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DLX_CBString(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_CBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DLX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DSX_LBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DSX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 
 // ---- special exchanges
 

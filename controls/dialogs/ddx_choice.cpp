@@ -150,14 +150,24 @@ void DSX_Radio(CFlgDataExchange& dx, int id, BYTE& number)
 
 // ---- list and combo boxes
 
+namespace {
+
+// An index the box does not have (a NULL field's included) leaves no item selected, as -1 does.
+void selectIndex(ListControl box, int index)
+{
+    box.setCurrentIndex(index >= 0 && index < box.count() ? index : -1);
+}
+
+} // namespace
+
 void DLX_LBIndex(CFlgDataExchange& dx, int id, int index)
 {
-    ListControl::list(dx.Control(id)).setCurrentIndex(index);
+    selectIndex(ListControl::list(dx.Control(id)), index);
 }
 
 void DLX_CBIndex(CFlgDataExchange& dx, int id, int index)
 {
-    ListControl::combo(dx.Control(id)).setCurrentIndex(index);
+    selectIndex(ListControl::combo(dx.Control(id)), index);
 }
 
 void DSX_LBIndex(CFlgDataExchange& dx, int id, int& index)
