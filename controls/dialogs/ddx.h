@@ -83,9 +83,11 @@ QV_EXPORT std::string VelGetWindowText(QWidget* control, int maxChars);
 QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, int state);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, int& state);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, BYTE& state);
+QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, long state);
+QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, long& state);
 // Checked for -1 only; saves -1 when checked, 0 otherwise.
-QV_EXPORT void DLX_CheckShort(CFlgDataExchange& dx, int id, short value);
-QV_EXPORT void DSX_CheckShort(CFlgDataExchange& dx, int id, short& value);
+QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, short value);
+QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, short& value);
 QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, bool checked);
 // True only when checked (an indeterminate box gives false).
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, bool& checked);
@@ -96,6 +98,8 @@ QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, bool& checked);
 QV_EXPORT void DLX_Radio(CFlgDataExchange& dx, int id, int number);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, int& number);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, BYTE& number);
+QV_EXPORT void DLX_Radio(CFlgDataExchange& dx, int id, long number);
+QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, long& number);
 
 QV_EXPORT void DLX_LBIndex(CFlgDataExchange& dx, int id, int index);
 QV_EXPORT void DLX_CBIndex(CFlgDataExchange& dx, int id, int index);
@@ -142,6 +146,11 @@ QV_EXPORT void DV_MinMaxShort(CFlgDataExchange& dx, int id, short value, short m
 QV_EXPORT void DV_MinMaxInt(CFlgDataExchange& dx, int id, int value, int minimum, int maximum);
 QV_EXPORT void DV_MinMaxLong(CFlgDataExchange& dx, int id, long value, long minimum, long maximum);
 QV_EXPORT void DV_MinMaxUInt(CFlgDataExchange& dx, int id, UINT value, UINT minimum, UINT maximum);
+// DWORD is UINT here: the same check under its other name.
+inline void DV_MinMaxDWord(CFlgDataExchange& dx, int id, DWORD value, DWORD minimum, DWORD maximum)
+{
+    DV_MinMaxUInt(dx, id, value, minimum, maximum);
+}
 // Reads the control as a whole number (text that is none reads as 0), then checks the range.
 QV_EXPORT void DV_MinMaxInt(CFlgDataExchange& dx, int id, int minimum, int maximum);
 QV_EXPORT void DV_MinLong(CFlgDataExchange& dx, int id, long value, long minimum);

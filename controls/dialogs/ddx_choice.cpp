@@ -101,12 +101,22 @@ void DSX_Check(CFlgDataExchange& dx, int id, BYTE& state)
     state = static_cast<BYTE>(checkStateOf(dx.Control(id)));
 }
 
-void DLX_CheckShort(CFlgDataExchange& dx, int id, short value)
+void DLX_Check(CFlgDataExchange& dx, int id, long state)
+{
+    DLX_Check(dx, id, state >= 0 && state <= 2 ? static_cast<int>(state) : 0);
+}
+
+void DSX_Check(CFlgDataExchange& dx, int id, long& state)
+{
+    state = checkStateOf(dx.Control(id));
+}
+
+void DLX_Check(CFlgDataExchange& dx, int id, short value)
 {
     DLX_Check(dx, id, value == -1 ? 1 : 0);
 }
 
-void DSX_CheckShort(CFlgDataExchange& dx, int id, short& value)
+void DSX_Check(CFlgDataExchange& dx, int id, short& value)
 {
     value = checkStateOf(dx.Control(id)) == 1 ? -1 : 0;
 }
@@ -139,6 +149,18 @@ void DSX_Radio(CFlgDataExchange& dx, int id, int& number)
             number = n;
         ++n;
     }
+}
+
+void DLX_Radio(CFlgDataExchange& dx, int id, long number)
+{
+    DLX_Radio(dx, id, number >= INT32_MIN && number <= INT32_MAX ? static_cast<int>(number) : -1);
+}
+
+void DSX_Radio(CFlgDataExchange& dx, int id, long& number)
+{
+    int value = -1;
+    DSX_Radio(dx, id, value);
+    number = value;
 }
 
 void DSX_Radio(CFlgDataExchange& dx, int id, BYTE& number)
