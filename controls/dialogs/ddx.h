@@ -169,6 +169,8 @@ QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, const char* text, int
 QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, int minimum, UINT messageId);
 QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
                            const char* message);
+QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
+                             UINT messageId);
 // Blanks only count as empty. A null message stands for "Proszę wprowadzić wartość.".
 QV_EXPORT void DV_Required(CFlgDataExchange& dx, int id, const char* message = nullptr);
 // A combo box without a selection. A null message stands for "Proszę wybrać element.".
