@@ -268,8 +268,8 @@ QV_EXPORT void DSX_CB_Zus(CFlgDataExchange& dx, int id, RecordsetPtr recordset, 
 QV_EXPORT void DSX_CB_TypWplaty(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 // "(auto)" for a number not yet given.
 QV_EXPORT void DLX_NrAuto(CFlgDataExchange& dx, int id, ado::Field* field);
-// An empty control records "Należy podać NIP", a number that fails its check digit
-// "Nieprawidłowy NIP."; the edit's information button then shows on focus.
+// An empty control records "Należy podać NIP", text that is not of a NIP's form (ten digits, grouped or
+// prefixed) "Nieprawidłowy NIP."; the edit's information button then shows on focus.
 QV_EXPORT void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id);
 // A non-empty control that holds no e-mail address (PoprawnyAdresEmail) records
 // "Nieprawidłowy adres e-mail."; an empty one is left alone.

@@ -393,7 +393,7 @@ TEST_F(ExchangeTest, CheckListsGiveCheckedAndIndeterminateItems)
 
 // ---- special exchanges
 
-TEST_F(ExchangeTest, NipNeedsItsCheckDigit)
+TEST_F(ExchangeTest, NipNeedsItsFormNotItsCheckDigit)
 {
     struct Case {
         const char* text;
@@ -403,7 +403,8 @@ TEST_F(ExchangeTest, NipNeedsItsCheckDigit)
         {"", "Należy podać NIP"},
         {"1234563218", nullptr},
         {"123-456-32-18", nullptr},
-        {"1234563219", "Nieprawidłowy NIP."},
+        {"1234563219", nullptr},
+        {"12345632", "Nieprawidłowy NIP."},
         {"ABCDEFGHIJ", "Nieprawidłowy NIP."},
         {" 1234563218", "Nieprawidłowy NIP."},
     };
