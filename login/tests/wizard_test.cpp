@@ -4,6 +4,7 @@
 
 #include "controls/grid/listcnt.h"
 #include "interfaces/backup.h"
+#include "interfaces/testing/recordingcmdui.h"
 #include "login/com/cologinman2.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
@@ -365,27 +366,7 @@ TEST(LoginManager, ServesTheFrameAsAServiceWithItsLoginWindow)
     EXPECT_EQ(window, nullptr);
 }
 
-// The frame's command-update object, recording what the wizard sets on it.
-class RecordingCmdUI : public com::Implements<IFlgCmdUI> {
-public:
-    HRESULT SetCheck(long check) override { return record("check " + std::to_string(check)); }
-    HRESULT SetRadio(BOOL on) override { return record("radio " + std::to_string(on)); }
-    HRESULT Enable(BOOL on) override { return record("enable " + std::to_string(on)); }
-    HRESULT SetText(const char* text) override { return record(std::string("text ") + text); }
-    HRESULT GetMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
-    HRESULT GetSubMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
-    HRESULT GetOther(QWidget** window) override { return *window = nullptr, S_OK; }
-    HRESULT GetID(UINT* id) override { return *id = 0, S_OK; }
-    HRESULT GetIndex(UINT* index) override { return *index = 0, S_OK; }
-    std::vector<std::string> calls;
-
-private:
-    HRESULT record(std::string call)
-    {
-        calls.push_back(std::move(call));
-        return S_OK;
-    }
-};
+using interfaces::testing::RecordingCmdUI;
 
 // The frame asks the login service to update its items: the wizard's own update handlers set them.
 TEST(LoginManager, TheWizardUpdatesTheFramesCommandItems)
