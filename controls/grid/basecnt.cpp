@@ -483,6 +483,8 @@ ado::Recordset* CBaseCnt::GetRecordset(const std::string& sql, RecordsetPtr& rs)
     if (rs->state() == ado::adStateOpen)
         rs->close();
     try {
+        // A session the server ended (a restart) gives way to a new one: the list reads again.
+        m_pConnection->reconnectIfLost();
         rs->open(sql, m_pConnection, m_nCursorType, m_nLockType, ado::adCmdText);
     } catch (const base::Error& error) {
         m_strOpenError = std::string("Nie można otworzyć listy: ") + error.what();

@@ -853,14 +853,17 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
 }
 
-// The server ended the list's session (it restarted) and is back by the time the list goes: the
-// configuration is saved in a new session all the same.
-TEST_F(GridKit, TheUsersConfigurationOutlivesASessionTheServerEnded)
+// The server ended the list's session (it restarted) and is back: the list reads again, and its
+// configuration is saved when it goes, in a new session.
+TEST_F(GridKit, TheListAndItsConfigurationOutliveASessionTheServerEnded)
 {
     open();
     grid().DoSortVel(2);
     database_.connect()->executeNoRecords("SELECT pg_terminate_backend(" +
                                           std::to_string(connection_->serverProcessId()) + ", 10000)");
+    list_->RefreshGrid();
+    EXPECT_EQ(grid().ErrorText(), "");
+    EXPECT_EQ(grid().Model().rowCount(), 7);
     list_.reset();
     EXPECT_TRUE(host_->tips.empty()) << host_->tips.front().title << " " << host_->tips.front().text;
     open();
