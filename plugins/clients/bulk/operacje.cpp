@@ -14,6 +14,7 @@
 #include "plugins/clients/common/interfaces.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 
@@ -96,7 +97,7 @@ public:
             m_readings[index] = reading;
             m_landed[index] = true;
         }
-        m_changed.notify_all();
+        Wake();
     }
     // Those that did not land get `result`: the readers failed.
     void LandTheRest(HRESULT result)
@@ -109,12 +110,22 @@ public:
                     m_landed[i] = true;
                 }
         }
-        m_changed.notify_all();
+        Wake();
     }
+    // On the main thread, whose windows (the progress window's among them) paint meanwhile: its
+    // events are handled, but for the user's input, until the reading lands.
     TimePointReading WaitFor(std::size_t index)
     {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [&] { return bool(m_landed[index]); });
+        while (!m_landed[index]) {
+            if (!QCoreApplication::instance()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+            lock.lock();
+        }
         return m_readings[index];
     }
     std::vector<TimePointReading> All()
@@ -124,6 +135,14 @@ public:
     }
 
 private:
+    // The waiting main thread hears of a landing through its event queue.
+    void Wake()
+    {
+        m_changed.notify_all();
+        if (auto* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
+    }
+
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<TimePointReading> m_readings;

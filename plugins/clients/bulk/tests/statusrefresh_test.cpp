@@ -319,20 +319,27 @@ TEST_F(ScriptedRefresh, ARefusingServerIsTriedOnceUnderALogInHoweverManyReadersR
 }
 
 // With the clients' data the refresh takes the readings in order as they land: the window shows a
-// step for each client read while the last one is still being read.
+// step for each client read while the last one is still being read, and the program's events (its
+// windows' painting) are handled while it waits.
 TEST_F(ScriptedRefresh, TheProgressAdvancesWhileTimePointsAreRead)
 {
     clients(1, 3, "alfa");
     clients(4, 4, "omega");
     script.held = "omega";
     int stepsAtRelease = -1;
+    std::atomic<bool> eventHandled{false};
     script.release = [&] {
         stepsAtRelease = progress->steps;
-        return stepsAtRelease == 3;
+        return stepsAtRelease == 3 && eventHandled;
     };
+    QTimer::singleShot(0, [&] {
+        eventHandled = true;
+        script.Poke();
+    });
     auto operations = com::makeObject<CCoOperacjeQv>();
     ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE), S_OK);
     EXPECT_EQ(stepsAtRelease, 3) << "the three clients read before were shown while the fourth was read";
+    EXPECT_TRUE(eventHandled);
     EXPECT_TRUE(script.releasedInTime);
     EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-4, Krok×4, Clear, Update, Stop");
     EXPECT_EQ(statuses(), "1=2 2=2 3=2 4=2") << "read, and unlike the office's (none)";
