@@ -40,7 +40,10 @@ TEST(Sessions, OtherProcessesSessionsLeaveOutEveryConnectionOfThisProcess)
     const auto others = otherProcessesSessions(*mine, database.name());
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0].processId, foreign.serverProcessId());
+    // A closed connection is forgotten; its server process ends a moment later.
+    const int closed = alsoMine->serverProcessId();
     alsoMine->close();
+    ASSERT_TRUE(testing::sessionsEnd("pid = " + std::to_string(closed)));
     EXPECT_EQ(otherProcessesSessions(*mine, database.name()).size(), 1u);
 }
 
