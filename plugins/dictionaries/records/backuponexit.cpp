@@ -64,9 +64,9 @@ HRESULT CCoBackupOnExit::GetArchiveOnExit(BOOL* archive)
 {
     if (!archive || !m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        // Without parameters the office never set archiving up: nothing is due.
+        // Without parameters an archive is due: nothing says when it was last made.
         if (!HasRow()) {
-            *archive = FALSE;
+            *archive = TRUE;
             return S_FALSE;
         }
         auto& rows = *m_pParameters;
@@ -87,10 +87,9 @@ HRESULT CCoBackupOnExit::GetConfirmArchive(qx::com::Bstr* message, BOOL* confirm
     *message = qx::com::Bstr();
     if (!m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        if (!HasRow()) {
-            *confirm = FALSE;
-            return S_FALSE;
-        }
+        // Without parameters the user is to be asked, and the question cannot be read: the missing
+        // row's error is the answer.
+        *confirm = TRUE;
         auto& rows = *m_pParameters;
         *confirm = flag(rows, "pdp_ArchPytaj") ? TRUE : FALSE;
         if (!*confirm) return S_OK;
