@@ -64,7 +64,7 @@ HRESULT CCoBackupOnExit::GetArchiveOnExit(BOOL* archive)
 {
     if (!archive || !m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        // Without parameters an archive is due: nothing says when it was last made.
+        // Without parameters no archive was ever set up nor made: one is due.
         if (!HasRow()) {
             *archive = TRUE;
             return S_FALSE;
@@ -87,8 +87,7 @@ HRESULT CCoBackupOnExit::GetConfirmArchive(qx::com::Bstr* message, BOOL* confirm
     *message = qx::com::Bstr();
     if (!m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        // Without parameters the user is to be asked, and the question cannot be read: the missing
-        // row's error is the answer.
+        // Without a row the flag stays set and reading it fails: the caller asks nothing and archives nothing.
         *confirm = TRUE;
         auto& rows = *m_pParameters;
         *confirm = flag(rows, "pdp_ArchPytaj") ? TRUE : FALSE;

@@ -3,8 +3,8 @@
 
 #include "dellora_test_support.h"
 
-#include "platform/ado/error.h"
 #include "plugins/dictionaries/records/backuponexit.h"
+#include "platform/ado/error.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,6 @@ TEST_F(ArchiveOnExitTest, DueFromTheParametersAndTheLastArchive)
         {"false, true, true, 1, '2006-03-20 00:00', NULL", "0 no / 0 silent"},
         {"true, true, true, 0, '2006-03-05 14:20', 'Admin'",
          "0 due / 0 ask: Ostatnia archiwizacja została przeprowadzona dnia 05-03-2006\nprzez użytkownika Admin."},
-        // No parameters at all: due, with S_FALSE, and the question fails on the missing row.
         {"", "1 due / " + std::to_string(qx::ado::hr::kNoCurrentRecord) + " ask: "},
     };
     for (const Case& c : cases) EXPECT_EQ(ask(c.row), c.answer) << c.row;

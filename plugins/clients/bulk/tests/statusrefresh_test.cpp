@@ -3,9 +3,9 @@
 #include "bulk_test_support.h"
 
 #include "framework/app/tests/test_support.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/bulk/statusrefresh.h"
-#include "plugins/clients/common/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 
 #include <QtCore/QCoreApplication>
