@@ -214,6 +214,7 @@ public:
         return S_OK;
     }
     HRESULT get_ListaFirm(IListaFirmQX**) override { return E_NOTIMPL; }
+    HRESULT get_Wersja(com::Bstr*) override { return E_NOTIMPL; }
     HRESULT Otworz(const char*, IFirmaQX**) override { return E_NOTIMPL; }
     HRESULT Odtworz(const char*) override { return E_NOTIMPL; }
     HRESULT get_Item(const char*, IBazaQX** item) override
