@@ -128,6 +128,9 @@ HRESULT CFlgGridViewCommOpHelper::PrintItem(const Variant& id, UINT command)
 
 void CFlgGridViewCommOpHelper::OnObjectCommand(UINT command)
 {
+    // A view's own word for a command (a link, a menu of its own) ends here as well when the view
+    // does not answer it.
+    if (!m_view.RecordCommands().containsId(command)) return;
     Variant key;
     const UINT first = rangeStart(command);
     if (first == ID_OBJECT_ADD) {

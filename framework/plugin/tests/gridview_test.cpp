@@ -62,7 +62,9 @@ public:
 class OrdersGridView : public CFlgGridView {
 public:
     OrdersGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-        : CFlgGridView(service, frame, instance)
+        : CFlgGridView(service, frame, instance,
+                       {RecordCommand::Add, RecordCommand::Edit, RecordCommand::Delete, RecordCommand::Print,
+                        RecordCommand::Show, RecordCommand::AddCopy})
     {
         m_aItem[0].clsid = CTestZlecenie::clsid;
         m_wndList.SetConfig(&kOrderList, kOrderColumns.data(), static_cast<int>(kOrderColumns.size()),

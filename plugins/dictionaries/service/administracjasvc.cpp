@@ -21,7 +21,8 @@ using qx::com::ComPtr;
 using qx::com::Variant;
 
 CAdministracjaSvcView::CAdministracjaSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgServiceView(service, frame, instance)
+    // Enter opens the chosen dictionary; no record of the list is added or deleted here.
+    : CFlgServiceView(service, frame, instance, {qx::flg::RecordCommand::Edit})
 {
     m_strSection = "Tarvik.Administracja";
     onControl(qx::flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
