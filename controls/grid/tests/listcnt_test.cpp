@@ -287,6 +287,36 @@ TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
     EXPECT_FALSE(grid().selectionModel()->hasSelection());
 }
 
+// A question asked over the list's window is about its current row, which keeps its mark meanwhile;
+// a focus moved elsewhere in the window greys it.
+TEST_F(ListContainer, TheCurrentRowStaysMarkedWhileAnotherWindowAsks)
+{
+    open();
+    auto& list = static_cast<CListGrid&>(grid());
+    QWidget elsewhere(view_.get());
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    QApplication::setActiveWindow(view_.get());
+    list.setFocus();
+    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto markOfRow2 = [&] {
+        CellStyle style;
+        list.GetStyleRowCol(2, 1, style);
+        return style.interior;
+    };
+    const auto marked = markOfRow2();
+    ASSERT_EQ(marked, ListSelectionColours(list_->GetListColours(), true).interior);
+
+    QWidget question;
+    question.show();
+    QApplication::setActiveWindow(&question);
+    EXPECT_EQ(markOfRow2(), marked);
+
+    QApplication::setActiveWindow(view_.get());
+    elsewhere.setFocus();
+    EXPECT_EQ(markOfRow2(), ListSelectionColours(list_->GetListColours(), false).interior);
+}
+
 TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)
 {
     open();
