@@ -64,7 +64,7 @@ HRESULT CFlgGridViewCommOpHelper::Run(Operation operation, UINT command, const V
         if (queried != E_NOINTERFACE) qx::com::throwComError(queried);
         return E_FAIL;
     }
-    QWidget* owner = m_list.ListWindow();
+    QWidget* owner = m_view.MessageAnchor(m_list.ListWindow());
     HRESULT hr = S_OK;
     bool needsExactSuccess = true;
     switch (operation) {

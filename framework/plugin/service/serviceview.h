@@ -165,6 +165,9 @@ public:
     void OnSummaryCommand(UINT id);
 
     RecordCommandSet RecordCommands() const { return m_recordCommands; }
+    // Where what a command says points: the control it came from while it runs (a link of the
+    // title), else `fallback`.
+    QWidget* MessageAnchor(QWidget* fallback) const { return m_pCommandSource ? m_pCommandSource.data() : fallback; }
     bool Answers(RecordCommand command) const { return m_recordCommands.contains(command); }
 
     IFlgFrame* Frame() const { return m_pFrame.get(); }
@@ -194,7 +197,9 @@ private:
     // Checks the right the host kind names in `table`; false (with the host's message) when refused.
     bool CheckKindRight(const long (&rights)[7]);
 
+    friend class CFlgCommandSource;
     const RecordCommandSet m_recordCommands;
+    QPointer<QWidget> m_pCommandSource;
     qx::ui::AcceleratorTable m_stdAccel;
     std::vector<qx::ui::CommandTarget*> m_targets;
     qx::com::ComPtr<IFlgFrame> m_pFrame;
@@ -205,6 +210,19 @@ private:
     // not written again.
     std::optional<std::vector<std::uint8_t>> m_storedViewConfig;
     QRect m_rcLastClient;
+};
+
+// While it lives, the view's commands come from `source` (a link of its title); a view may be null.
+class CFlgCommandSource {
+public:
+    CFlgCommandSource(CFlgServiceView* view, QWidget* source);
+    ~CFlgCommandSource();
+    CFlgCommandSource(const CFlgCommandSource&) = delete;
+    CFlgCommandSource& operator=(const CFlgCommandSource&) = delete;
+
+private:
+    QPointer<CFlgServiceView> m_pView;
+    QPointer<QWidget> m_pPrevious;
 };
 
 } // namespace qx::flg

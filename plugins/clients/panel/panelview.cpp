@@ -432,7 +432,7 @@ void CKlienciSvcView::OpenClient(bool edit)
         QApplication::restoreOverrideCursor();
     }
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, client.get(), IFlgItem::iid);
+        flg::FlgShowComError(Instance(), MessageAnchor(this), hr, client.get(), IFlgItem::iid);
 }
 
 template <>
