@@ -749,8 +749,7 @@ std::string CComFlgObject::DeleteQuestion()
 
 int CComFlgObject::ConfirmDelete(QWidget* parent)
 {
-    return qx::ui::messageBox(parent, DeleteQuestion(), CFlgSvcApp::MessageBoxCaption(),
-                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    return FlgApp().DoMessageBox(DeleteQuestion(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, parent);
 }
 
 // IFlgText

@@ -198,13 +198,13 @@ private:
     bool CheckKindRight(const long (&rights)[7]);
 
     friend class CFlgCommandSource;
-    const RecordCommandSet m_recordCommands;
-    QPointer<QWidget> m_pCommandSource;
     qx::ui::AcceleratorTable m_stdAccel;
     std::vector<qx::ui::CommandTarget*> m_targets;
     qx::com::ComPtr<IFlgFrame> m_pFrame;
     qx::com::ComPtr<IFlgInstance> m_pInstance;
     CComFlgService* m_pService;
+    const RecordCommandSet m_recordCommands;
+    QPointer<QWidget> m_pCommandSource;
     long m_nContext = -1;
     // The view's stored configuration as last read or written: a view closed as it was opened is
     // not written again.

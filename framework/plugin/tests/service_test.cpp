@@ -401,8 +401,9 @@ TEST_F(ServiceTest, AViewAnswersOnlyTheRecordCommandsItNames)
             EXPECT_EQ(service->PreTranslateMessage(&message), c.answered ? S_OK : S_FALSE) << "key " << std::hex << key;
             EXPECT_EQ(view->commands, reached) << "key " << std::hex << key;
         }
-        if (QWidget* link = view->title->item(static_cast<int>(c.command)))
+        if (QWidget* link = view->title->item(static_cast<int>(c.command))) {
             EXPECT_EQ(link->isEnabled(), c.answered) << "link";
+        }
     }
     EXPECT_EQ(service->Destroy(), S_OK);
 }
