@@ -95,9 +95,6 @@ public:
     void GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style) override;
     void DoSortVel(ROWCOL column) override;
 
-    // The selection's focused look: the list has the focus, or is the focus of its window while
-    // another window is active.
-    bool ShowsFocus() const;
     // Type-to-find: typed characters open the search edit in a list sorted by a searchable column.
     void SetIncrementalSearch(BOOL on) { m_bIncrementalSearch = on; }
     CVelSearchEdit* SearchEdit() const { return m_pSearchEdit; }

@@ -1,3 +1,4 @@
+#include "controls/cells/gridcell_delegate.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
@@ -104,19 +105,9 @@ void CListGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     const QModelIndex index = model()->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
     if (!index.isValid() || !selectionModel()->isSelected(index))
         return;
-    const CellColours colours = ListSelectionColours(m_pCnt->GetListColours(), ShowsFocus());
+    const CellColours colours = ListSelectionColours(m_pCnt->GetListColours(), CGridCellDelegate::ShowsFocus(this));
     style.interior = colours.interior;
     style.textColour = colours.text;
-}
-
-bool CListGrid::ShowsFocus() const
-{
-    if (hasFocus())
-        return true;
-    // A question over the list's window (a delete of its current row) leaves the list the window's
-    // focus: the row it is about stays marked while it is asked.
-    const QWidget* top = window();
-    return top && !top->isActiveWindow() && top->focusWidget() == this;
 }
 
 void CListGrid::DoSortVel(ROWCOL column)

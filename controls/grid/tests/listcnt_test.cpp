@@ -287,8 +287,8 @@ TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
     EXPECT_FALSE(grid().selectionModel()->hasSelection());
 }
 
-// A question asked over the list's window is about its current row, which keeps its mark meanwhile;
-// a focus moved elsewhere in the window greys it.
+// A question asked over the list's window is about its current row, which keeps its strong mark
+// meanwhile; a focus moved elsewhere in the window greys it.
 TEST_F(ListContainer, TheCurrentRowStaysMarkedWhileAnotherWindowAsks)
 {
     open();
@@ -300,21 +300,20 @@ TEST_F(ListContainer, TheCurrentRowStaysMarkedWhileAnotherWindowAsks)
     list.setFocus();
     list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const auto markOfRow2 = [&] {
-        CellStyle style;
-        list.GetStyleRowCol(2, 1, style);
-        return style.interior;
+        const QRect cell = list.visualRect(list.model()->index(1, 0));
+        return list.viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 2);
     };
-    const auto marked = markOfRow2();
-    ASSERT_EQ(marked, ListSelectionColours(list_->GetListColours(), true).interior);
+    const QColor strong = list.palette().color(QPalette::Highlight);
+    ASSERT_EQ(markOfRow2(), strong);
 
     QWidget question;
     question.show();
     QApplication::setActiveWindow(&question);
-    EXPECT_EQ(markOfRow2(), marked);
+    EXPECT_EQ(markOfRow2(), strong);
 
     QApplication::setActiveWindow(view_.get());
     elsewhere.setFocus();
-    EXPECT_EQ(markOfRow2(), ListSelectionColours(list_->GetListColours(), false).interior);
+    EXPECT_EQ(markOfRow2(), ToQColor(UnfocusedSelectionColours().interior));
 }
 
 TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)
