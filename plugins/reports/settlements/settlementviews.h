@@ -62,6 +62,7 @@ public:
 
     std::string GetTitle(long) override { return "Rozliczenia z klientami"; }
     CZestFilterDlg& GetFilterDlg() override { return m_wndFilter; }
+    bool CreateBars() override;
     HRESULT Compute(std::string& error) override;
     std::vector<SummaryColumn> ExportColumns() const override;
 
