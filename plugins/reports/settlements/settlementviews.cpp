@@ -99,16 +99,15 @@ HRESULT computed(std::string& error, Body body)
 CMonthFilterDlg::CMonthFilterDlg(IFlgInstance* instance, const ZEST_PARAMS* params, int count, std::string title)
     : CZestFilterDlg(instance, params, count, std::move(title))
 {
-    SetMonth(OleDateTime::now());
+    SetMonth(controls::GetDateOnly(controls::DATE_MONTH_START, OleDateTime::now()));
     m_wndParams.m_bOperatorText = 0;
 }
 
 void CMonthFilterDlg::SetMonth(const OleDateTime& day)
 {
-    const OleDateTime first = controls::GetDateOnly(controls::DATE_MONTH_START, day);
     auto& month = m_params[0];
-    month.m_strValueText = first.format("%B %Y");
-    month.m_vValue1 = month.m_vValue2 = Variant(first);
+    month.m_strValueText = day.format("%B %Y");
+    month.m_vValue1 = month.m_vValue2 = Variant(day);
     ShowParams();
 }
 
@@ -126,8 +125,9 @@ bool CMonthFilterDlg::EditParam(int index)
 {
     if (index != 0)
         return false;
+    // The dialog opens on the day the month holds; a value that is no date gives today.
     const auto value = settlementMonth(Month());
-    OleDateTime date = value ? value->first : OleDateTime::now();
+    OleDateTime date = value ? OleDateTime(Month().converted(VT_DATE).get<VT_DATE>()) : OleDateTime::now();
     if (AskDate(date))
         SetMonth(date);
     return true;

@@ -16,7 +16,7 @@ class CMonthFilterDlg : public CZestFilterDlg {
 public:
     CMonthFilterDlg(IFlgInstance* instance, const controls::ZEST_PARAMS* params, int count, std::string title);
 
-    // Any day of the month; the link shows the month and its year.
+    // Any day of the month, kept as given; the link shows the month and its year.
     void SetMonth(const com::OleDateTime& day);
     com::Variant Month() const { return m_params[0].m_vValue1; }
     // The month's own editor: a date dialog.

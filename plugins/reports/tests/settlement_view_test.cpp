@@ -354,6 +354,42 @@ TEST_F(SettlementView, ExportedForASpreadsheet)
               "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
 }
 
+// The month's own editor: the date dialog opens on the month's day, and the day chosen stays as
+// chosen (the settlement counts its whole month); a cancelled dialog changes nothing. The client is
+// chosen with the parameters' own list.
+TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
+{
+    testing::OfficeFixture db;
+    class AnsweredFilter : public CZestRozliczeniaKlientaFilterDlg {
+    public:
+        using CZestRozliczeniaKlientaFilterDlg::CZestRozliczeniaKlientaFilterDlg;
+        std::optional<OleDateTime> answer;
+        std::vector<OleDateTime> shown;
+
+    protected:
+        bool AskDate(OleDateTime& date) override
+        {
+            shown.push_back(date);
+            if (answer)
+                date = *answer;
+            return answer.has_value();
+        }
+    } filter(db.hostInstance());
+    const OleDateTime today = OleDateTime::now();
+    EXPECT_EQ(filter.Month().get<VT_DATE>(), OleDateTime(today.year(), today.month(), 1).value()) << "the current month";
+
+    filter.answer = OleDateTime(2008, 2, 17);
+    EXPECT_TRUE(filter.EditParam(0));
+    EXPECT_EQ(filter.Month().get<VT_DATE>(), OleDateTime(2008, 2, 17).value());
+    EXPECT_EQ(filter.m_params[0].m_strValueText, "luty 2008");
+    filter.answer.reset();
+    EXPECT_TRUE(filter.EditParam(0)) << "handled, whatever the dialog answers";
+    EXPECT_EQ(filter.Month().get<VT_DATE>(), OleDateTime(2008, 2, 17).value());
+    ASSERT_EQ(filter.shown.size(), 2u);
+    EXPECT_EQ(filter.shown[1].value(), OleDateTime(2008, 2, 17).value()) << "the dialog opens on the day chosen";
+    EXPECT_FALSE(filter.EditParam(1));
+}
+
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)
 {
     testing::OfficeFixture db;
