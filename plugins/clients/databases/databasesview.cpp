@@ -477,7 +477,7 @@ void CBazySvcView::OnKonwersja()
         hr = upgrade->Init(Instance());
     if (SUCCEEDED(hr))
         if (const auto report = upgrade.tryAs<IReportCreator>())
-            hr = report->SetWriteReport(TRUE);
+            hr = report->EnableReport(TRUE);
     if (SUCCEEDED(hr))
         hr = upgrade->UpgradeUI();
     if (FAILED(hr))
@@ -495,7 +495,7 @@ void CBazySvcView::OnArchiwizacjaZbiorcza()
         hr = backup->Init(Instance(), FALSE);
     if (SUCCEEDED(hr))
         if (const auto report = backup.tryAs<IReportCreator>())
-            hr = report->SetWriteReport(TRUE);
+            hr = report->EnableReport(TRUE);
     if (SUCCEEDED(hr))
         hr = backup->BackupUI();
     if (FAILED(hr))
