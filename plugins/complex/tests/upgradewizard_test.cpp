@@ -8,9 +8,11 @@
 #include "plugins/complex/testing/heldcall.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qx::complex {
@@ -64,6 +66,24 @@ TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndKeepsTheOutcome
     EXPECT_EQ(stopsAtCancel, 1) << "the cancel itself stops the conversion, with no event in between";
     EXPECT_EQ(conversion->held.Stops(), 1);
     EXPECT_GT(closedAfterRun, 0) << "the outcome was listed before the wizard closed";
+}
+
+// The list of the conversion names each database's version in a column of its own.
+TEST(UpgradeWizard, TheDatabasesListNamesTheirVersions)
+{
+    app::testing::TestHost host;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+    std::vector<std::string> headings;
+    QTimer::singleShot(0, &wizard, [&] {
+        if (DatabaseSelection* selection = wizard.DatabasesPage().Selection())
+            for (int column = 0; column < selection->Table()->columnCount(); ++column)
+                if (const QTableWidgetItem* heading = selection->Table()->horizontalHeaderItem(column))
+                    headings.push_back(heading->text().toStdString());
+        wizard.EndDialog(IDCANCEL);
+    });
+    wizard.DoModal();
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), "Wersja baza danych"), 1) << ::testing::PrintToString(headings);
 }
 
 } // namespace
