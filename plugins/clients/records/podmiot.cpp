@@ -8,7 +8,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 #include "controls/core/idnumbers.h"
 #include "platform/base/format.h"
