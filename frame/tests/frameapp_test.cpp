@@ -538,5 +538,56 @@ TEST(FrameStart, TheLogInNeedsThePlatformOfItsVersionOrLater)
     }
 }
 
+// A login manager created for a relogin: it logs in at once on the test's office database.
+class OfficeLogin : public qx::com::Implements<ILoginMan2> {
+public:
+    static constexpr CLSID clsid = kTestLoginManager;
+    static inline std::shared_ptr<qx::ado::Connection> office;
+
+    HRESULT Login(IUnknown*) override { return S_OK; }
+    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeOperator(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetConnection(IDispatch** connection) override
+    {
+        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
+        return S_OK;
+    }
+};
+
+// The frame's own main window (with the news page), in place of the product's.
+class FrameWindowProgram : public CommandsProgram {
+public:
+    using CommandsProgram::CommandsProgram;
+    std::unique_ptr<CStkFrameWnd> CreateMainFrame() override { return CRtFrameApp::CreateMainFrame(); }
+};
+
+// A relogin asked for by a plug-in shows the news page of a version the user has not seen, as the
+// login of the main window does.
+TEST(Relogin, ShowsTheNewsPageTheUserHasNotSeen)
+{
+    qx::ado::testing::TestDatabase database;
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    FrameWindowProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    OfficeLogin::office = qx::frame::testing::ConnectOffice(program, database);
+    const auto login = qx::com::registerClass<OfficeLogin>();
+    qx::frame::testing::ServiceRegistry services;
+    const CLSID news = services.registerService("VelmoraQX.News");
+
+    qx::com::ComPtr<IFlgFrameTools> tools;
+    ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrameTools::iid, tools.putVoid()), S_OK);
+    EXPECT_EQ(tools->Relogin(), S_OK);
+    const CRtService* shown = program.ServiceQueue().GetCurrent();
+    ASSERT_NE(shown, nullptr) << "no service after the relogin";
+    EXPECT_EQ(shown->Clsid(), news);
+    EXPECT_EQ(services.script(news).windowsMade, 1);
+    program.ExitInstance();
+    OfficeLogin::office.reset();
+}
+
 } // namespace
 } // namespace quillon
