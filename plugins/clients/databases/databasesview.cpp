@@ -254,7 +254,8 @@ CBazyTitleWnd::CBazyTitleWnd() : CFlgTitleWnd(kBazyTitleTemplate, nullptr)
 // The view.
 
 CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_wndFilter(instance), m_pList(ado::Recordset::create())
+    // The databases' own commands only: no record of the list is added, changed or deleted here.
+    : CFlgGridView(service, frame, instance, {}), m_wndFilter(instance), m_pList(ado::Recordset::create())
 {
     m_strSection = kBazySection;
     m_strHelpTopic = "Bazy_danych";
