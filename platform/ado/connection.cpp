@@ -5,9 +5,9 @@
 #include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/session_statement.h"
+#include "platform/base/machine.h"
 #include "platform/base/textcase.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,12 +108,6 @@ void endPipeline(PGconn* conn)
     PQexitPipelineMode(conn);
 }
 
-std::string operatingSystemUser()
-{
-    const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_name : std::to_string(geteuid());
-}
-
 // host[:port] or host,port (the original's form); a leading '/' names a socket folder.
 void splitHostPort(const std::string& dataSource, std::string& host, std::string& port)
 {
@@ -167,7 +161,7 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
     const std::string database = databaseName(target.catalog);
     checkDatabaseName(database);
     keywords.add("dbname", database);
-    keywords.add("user", target.trusted || target.userId.empty() ? operatingSystemUser() : target.userId);
+    keywords.add("user", target.trusted || target.userId.empty() ? base::systemUserName(geteuid()) : target.userId);
     if (!target.trusted && !target.password.empty())
         keywords.add("password", target.password);
     const long timeout = target.connectTimeout.value_or(connectionTimeout);
