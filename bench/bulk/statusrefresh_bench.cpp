@@ -6,8 +6,8 @@
 // each client, nothing else): what the server itself allows, so that the refresh's own cost and its
 // scaling can be told apart from the server's.
 //
-// The client databases are made once for the run, and each pass makes one pass before the first it
-// is timed for: the office refreshes databases the server has opened before, while a database's
+// The client databases are made once for the run, and each of the three makes one pass before it is
+// first timed: the office refreshes databases the server has opened before, while a database's
 // first log-in costs the server several times a later one. One repetition is one round: a pass of
 // each of the three, the one that goes first taking turns from round to round, each pass timed on
 // its own and reported with the ratios, so that a ratio is taken within a round, and the rounds are
