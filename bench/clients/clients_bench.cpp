@@ -96,14 +96,23 @@ std::string officeRows()
     std::string sql = kOffice;
     for (std::size_t at; (at = sql.find("%CLIENTS%")) != std::string::npos;)
         sql.replace(at, 9, std::to_string(clientCount));
-    return sql + "ANALYZE;";
+    return sql;
 }
 
 qx::app::CRtWinApp* theApp = nullptr;
 
+// The office's upkeep (vacuum, statistics, the first checkpoint) is done before anything is timed: an
+// office's tables have long been vacuumed, and the first scan after the load would otherwise mark
+// every fresh row and prune the rows the load updated inside whichever open comes first.
 qx::app::testing::OfficeFixture& office()
 {
     static qx::app::testing::OfficeFixture instance(*theApp, "clients-bench", officeRows());
+    static const bool keptUp = [] {
+        instance.connection->executeNoRecords("VACUUM ANALYZE");
+        instance.connection->executeNoRecords("CHECKPOINT");
+        return true;
+    }();
+    benchmark::DoNotOptimize(keptUp);
     return instance;
 }
 
@@ -323,7 +332,8 @@ void BM_ClientListBesideBareView(benchmark::State& state)
     countHeapHeld(state, "bare_heap_held", openBareViewOnce);
     countClients(state);
 }
-BENCHMARK(BM_ClientListBesideBareView)->Unit(benchmark::kMillisecond)->UseRealTime();
+// As many iterations with either side first.
+BENCHMARK(BM_ClientListBesideBareView)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The list's statement alone, its rows read by the server and sent: the floor of both first screens.
 void BM_ListStatementAlone(benchmark::State& state)
