@@ -212,7 +212,8 @@ private:
     // A key typed in another window (a dialog opened over the owner's) is that window's, Escape too.
     static bool InOwnersWindow(const CVelDropWnd* drop, const QWidget* target)
     {
-        return drop->m_hOwner && target->window() == drop->m_hOwner->window();
+        return (drop->m_hOwner && target->window() == drop->m_hOwner->window()) ||
+               (drop->m_hWnd && drop->m_hWnd->isAncestorOf(target));
     }
 
     static bool MovesInList(const QKeyEvent& key)
