@@ -374,6 +374,17 @@ HRESULT CComFlgObject::TakeLock()
     return hr;
 }
 
+HRESULT CComFlgObject::ResumeAfterLostSessions()
+{
+    if (const auto main = DefaultConnection()) main->reconnectIfLost();
+    if (m_nState != FLG_STATE_EDITED || !LocksRecords()) return S_OK;
+    // The record is held again in the new session, or taken again after a renewal another
+    // workstation refused; the holder is named as at Edit.
+    const HRESULT hr = m_lock.IsLocked() ? m_lock.Renew() : TakeLock();
+    if (hr == FLG_E_LOCKED) return qx::com::reportError(hr, m_lock.GetMessage(), IFlgItem::iid, GetObjectClsid());
+    return hr;
+}
+
 HRESULT CComFlgObject::Edit()
 {
     return qx::com::guarded([&]() -> HRESULT {
@@ -413,6 +424,7 @@ HRESULT CComFlgObject::Save()
         if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
             if (const auto refused = TextRefused(TextCheck::All))
                 return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused->message});
+        if (const HRESULT hr = ResumeAfterLostSessions(); FAILED(hr)) return hr;
         // The errors the save leaves on the connection are then this save's.
         const auto main = DefaultConnection();
         if (main) main->clearErrors();
@@ -510,6 +522,8 @@ HRESULT CComFlgObject::Validate()
                 AddFieldError(refused->column, refused->message, FLG_E_DATABASE);
                 return S_OK;
             }
+        if (changing)
+            if (const auto main = DefaultConnection()) main->reconnectIfLost();
         const HRESULT hr = OnValidate();
         if (changing && SUCCEEDED(hr))
             if (const auto refused = TextRefused(TextCheck::All))

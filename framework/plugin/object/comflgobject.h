@@ -210,6 +210,11 @@ private:
     // Whether a failure with this cause came from a lost or unreachable server, as the main
     // connection's last failure tells.
     bool ConnectionFailed(const std::string& cause) const;
+    // After the server ended the sessions the record was edited in (a restart), the save goes on in
+    // new ones: the main connection opens again, and the record's lock is taken again (a record
+    // another workstation took meanwhile is refused, naming the holder). Throws the failure to
+    // reach the server.
+    HRESULT ResumeAfterLostSessions();
     // How the user knows a field: the label of the record dialog's control that shows it, else
     // FieldLabel; empty when neither names it.
     std::string FieldName(const std::string& column);

@@ -7,6 +7,7 @@
 #include "controls/dialogs/helpplugin.h"
 #include "framework/plugin/service/cmdui.h"
 #include "framework/plugin/service/filterdlg.h"
+#include "interfaces/testing/recordingcmdui.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/behaviour.h"
@@ -100,27 +101,7 @@ public:
     UINT filterTemplate = 0;
 };
 
-// The frame's command-update object, recording the calls.
-class RecordingCmdUI : public qx::com::Implements<IFlgCmdUI> {
-public:
-    HRESULT SetCheck(long check) override { return record("check" + std::to_string(check)); }
-    HRESULT SetRadio(BOOL on) override { return record("radio" + std::to_string(on)); }
-    HRESULT Enable(BOOL on) override { return record("enable" + std::to_string(on)); }
-    HRESULT SetText(const char* text) override { return record(std::string("text ") + text); }
-    HRESULT GetMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
-    HRESULT GetSubMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
-    HRESULT GetOther(QWidget** window) override { return *window = nullptr, S_OK; }
-    HRESULT GetID(UINT* id) override { return *id = 13328, S_OK; }
-    HRESULT GetIndex(UINT* index) override { return *index = 0, S_OK; }
-    std::vector<std::string> calls;
-
-private:
-    HRESULT record(std::string call)
-    {
-        calls.push_back(std::move(call));
-        return S_OK;
-    }
-};
+using RecordingCmdUI = qx::interfaces::testing::RecordingCmdUI;
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -370,12 +351,12 @@ TEST_F(ServiceTest, UpdateHandlersAnswerTheFramesObject)
     auto service = start();
     service->view()->onUpdate(13328, [](qx::ui::CommandUpdate& update) { update.setCheck(1); });
     service->view()->onUpdate(13329, [](qx::ui::CommandUpdate& update) { update.enable(false); });
-    auto checkOnly = qx::com::makeObject<RecordingCmdUI>();
+    auto checkOnly = qx::com::makeObject<RecordingCmdUI>(13328);
     EXPECT_EQ(service->UpdateCommandUI(13328, checkOnly.get()), S_OK);
-    EXPECT_EQ(checkOnly->calls, std::vector<std::string>{"check1"});
-    auto disable = qx::com::makeObject<RecordingCmdUI>();
+    EXPECT_EQ(checkOnly->calls, std::vector<std::string>{"check 1"});
+    auto disable = qx::com::makeObject<RecordingCmdUI>(13328);
     EXPECT_EQ(service->UpdateCommandUI(13329, disable.get()), S_OK);
-    EXPECT_EQ(disable->calls, std::vector<std::string>{"enable0"});
+    EXPECT_EQ(disable->calls, std::vector<std::string>{"enable 0"});
     EXPECT_EQ(service->UpdateCommandUI(13329, nullptr), E_INVALIDARG);
     EXPECT_THROW(CFlgCmdUI(nullptr).enable(true), qx::com::ComError);
 }

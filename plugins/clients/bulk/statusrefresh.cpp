@@ -5,7 +5,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 #include "plugins/clients/bulk/outsidecalls.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/common/variantvalues.h"

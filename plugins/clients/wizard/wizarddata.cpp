@@ -9,7 +9,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "plugins/clients/bulk/siblingqx.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"

@@ -8,7 +8,7 @@
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/bulk/operationlog.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>

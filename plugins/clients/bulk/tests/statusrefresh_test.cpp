@@ -4,7 +4,7 @@
 
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/bulk/statusrefresh.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 
 #include <QtCore/QCoreApplication>
 #include <gtest/gtest.h>
