@@ -3,6 +3,7 @@
 #include "platform/ado/catalog_cache.h"
 #include "platform/ado/identifier.h"
 #include "platform/ado/local_server.h"
+#include "platform/ado/own_sessions.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/session_statement.h"
 #include "platform/base/machine.h"
@@ -190,6 +191,7 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
         throw std::bad_alloc();
     if (PQstatus(conn.get()) == CONNECTION_OK) {
         dropNotices(conn.get());
+        noteOwnSession(conn.get());
         return conn;
     }
     const std::string message = PQerrorMessage(conn.get());

@@ -742,13 +742,28 @@ HRESULT CComFlgObject::Print(IUnknown* owner, IFlgInstance* instance)
     });
 }
 
-int CComFlgObject::ConfirmDelete(QWidget* parent)
+std::string CComFlgObject::GetObjectName()
+{
+    Bstr text;
+    const HRESULT hr = GetObjectText(m_varKey, m_pDataFactory.get(), &text);
+    if (SUCCEEDED(hr)) return text.str();
+    // The question stays the general one; why the name could not be read goes to the error log.
+    const std::string cause = takeCause();
+    if (const auto errors = m_pDataFactory.tryAs<IFlgErrorRepository>())
+        errors->AddError("Nie można odczytać nazwy usuwanej pozycji.", hr, GetObjectClsid(), cause.c_str());
+    return {};
+}
+
+std::string CComFlgObject::DeleteQuestion()
 {
     const std::string name = GetObjectName();
-    const std::string text = name.empty() ? std::string("Czy na pewno usunąć wybraną pozycję?")
-                                          : qx::base::format("Czy na pewno usunąć %s?", name.c_str());
-    return qx::ui::messageBox(parent, text, CFlgSvcApp::MessageBoxCaption(),
-                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    return name.empty() ? std::string("Czy na pewno usunąć wybraną pozycję?")
+                        : qx::base::format("Czy na pewno usunąć %s?", name.c_str());
+}
+
+int CComFlgObject::ConfirmDelete(QWidget* parent)
+{
+    return FlgApp().DoMessageBox(DeleteQuestion(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, parent);
 }
 
 // IFlgText

@@ -4,6 +4,7 @@
 
 #include "client_test_support.h"
 
+#include "controls/core/errorinfo.h"
 #include "plugins/clients/common/helpers.h"
 
 #include <gtest/gtest.h>
@@ -325,12 +326,31 @@ TEST_F(PodmiotTest, ClientNamedInTheOperationLogIsKept)
             "INSERT INTO qrp_RaportSzczegol (qrs_Id, qrs_IdKontrahent) VALUES (1, 5)");
     auto named = com::makeObject<ScriptedPodmiot>();
     EXPECT_EQ(named->Delete(db.host.factory(), Variant(std::int32_t{5})), E_CLIENT_IN_LOG);
+    // What the view shows of the refusal.
+    EXPECT_EQ(controls::CGetErrorInfo(E_CLIENT_IN_LOG, static_cast<IFlgItem*>(named.get()), IFlgItem::iid).Description(),
+              "Nie można usunąć klienta, ponieważ jest on wymieniony w dzienniku operacji (Raporty).");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_OsobaKontakt WHERE qpk_IdKontrahent = 5"), "1");
     db.host.settleLocks();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the lock went with the refusal";
     auto unnamed = com::makeObject<ScriptedPodmiot>();
     EXPECT_EQ(unnamed->Delete(db.host.factory(), Variant(std::int32_t{6})), S_OK);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "1");
+}
+
+// The question before a delete names the client by its full name; a client without one gets the
+// general question.
+TEST_F(PodmiotTest, TheDeleteQuestionNamesTheClient)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_BazaPodmiotu) VALUES "
+            "(5, 'Żuraw', 'Biuro „Żuraw” s.c.', 'Z'), (6, 'Bez nazwy', '', 'B')");
+    const struct {
+        std::int32_t id;
+        const char* question;
+    } cases[] = {{5, "Czy na pewno usunąć Biuro „Żuraw” s.c.?"}, {6, "Czy na pewno usunąć wybraną pozycję?"}};
+    for (const auto& c : cases) {
+        auto client = load(c.id);
+        EXPECT_EQ(client->DeleteQuestion(), c.question) << c.id;
+    }
 }
 
 } // namespace

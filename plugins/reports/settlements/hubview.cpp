@@ -45,7 +45,8 @@ CZestawieniaTitleWnd::CZestawieniaTitleWnd(QWidget* parent) : CFlgTitleWnd(kHubT
 }
 
 CZestawieniaSvcView::CZestawieniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgServiceView(service, frame, instance), m_wndTitle(nullptr)
+    // Enter opens the chosen summary; no record of the list is added or deleted here.
+    : CFlgServiceView(service, frame, instance, {flg::RecordCommand::Edit}), m_wndTitle(nullptr)
 {
     m_strSection = "Tarvik.Zestawienia";
     m_strHelpTopic = "Zestawienia";
@@ -85,7 +86,7 @@ bool CZestawieniaSvcView::CreateBars()
         item.strTitle = kSummaries[index].title;
         item.strText = kSummaries[index].description;
         item.strExtra1 = kSummaries[index].progId;
-        item.dwData = index;
+        item.nImageCol = kSummaries[index].value;
         m_list.AddString(item);
     }
     if (m_list.List())
