@@ -9,6 +9,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -21,15 +22,39 @@ constexpr DWORD kNoPrefix = 0x80; // SS_NOPREFIX: the static shows "&" as it sta
 
 // A label's "&" letter moves the focus to the next control that takes the focus, as a static's
 // mnemonic does; with that buddy the label shows the letter underlined instead of the "&".
+// A group box's "&" letter does the same; Qt's own box looks for the control among its children
+// only, and a template's controls are the dialog's.
+class GroupBoxMnemonic : public QObject {
+public:
+    GroupBoxMnemonic(QGroupBox* box, QWidget* target) : QObject(box), target_(target) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !target_)
+            return false;
+        target_->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> target_;
+};
+
 void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<QWidget*>& controls)
 {
     for (std::size_t k = 0; k < controls.size(); ++k) {
         auto* label = qobject_cast<QLabel*>(controls[k]);
-        if (!label || !label->text().contains(u'&') || (items[k].style & kNoPrefix))
+        auto* box = qobject_cast<QGroupBox*>(controls[k]);
+        if (label && (!label->text().contains(u'&') || (items[k].style & kNoPrefix)))
+            continue;
+        if (!label && (!box || !box->title().contains(u'&')))
             continue;
         for (std::size_t next = k + 1; next < controls.size(); ++next)
             if (controls[next] && !qobject_cast<QLabel*>(controls[next]) && (items[next].style & WS_TABSTOP)) {
-                label->setBuddy(controls[next]);
+                if (label)
+                    label->setBuddy(controls[next]);
+                else
+                    new GroupBoxMnemonic(box, controls[next]);
                 break;
             }
     }

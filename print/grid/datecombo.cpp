@@ -8,6 +8,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 namespace qx::print {
 
 CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
@@ -18,12 +20,27 @@ CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setFocusPolicy(Qt::NoFocus);
     connect(m_button, &QToolButton::clicked, this, [this] { PoppedUp() ? CloseUp(true) : DropDown(); });
+    m_spin = new QWidget(this);
+    ui::setControlId(m_spin, idSpin);
+    for (const bool up : {true, false}) {
+        auto* arrow = new QToolButton(m_spin);
+        arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setObjectName(up ? QStringLiteral("up") : QStringLiteral("down"));
+        arrow->setCursor(Qt::ArrowCursor);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        connect(arrow, &QToolButton::clicked, this, [this, up] { Spin(up); });
+    }
     m_popup = new QCalendarWidget(this);
     m_popup->setWindowFlags(Qt::Popup);
     m_popup->setMinimumDate(QDate(DateFields::kMinimum.year, DateFields::kMinimum.month, DateFields::kMinimum.day));
     m_popup->setMaximumDate(QDate(DateFields::kMaximum.year, DateFields::kMaximum.month, DateFields::kMaximum.day));
     m_popup->setFirstDayOfWeek(Qt::Monday);
     m_popup->installEventFilter(this);
+    // The keys reach the calendar's day view first.
+    for (QWidget* child : m_popup->findChildren<QWidget*>())
+        if (child->focusPolicy() != Qt::NoFocus)
+            child->installEventFilter(this);
     connect(m_popup, &QCalendarWidget::clicked, this, [this](QDate date) {
         m_fields.SetDate(date.year(), date.month(), date.day());
         CloseUp(true);
@@ -104,8 +121,71 @@ void CVelDateCombo::CloseUp(bool keep)
     Show();
 }
 
+void CVelDateCombo::Spin(bool up)
+{
+    if (!hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    if (isReadOnly())
+        return;
+    up ? m_fields.Increment() : m_fields.Decrement();
+    Show();
+}
+
+namespace {
+
+bool withinYears(const QDate& date)
+{
+    return date.isValid() && date.year() >= DateFields::kMinimum.year && date.year() <= DateFields::kMaximum.year;
+}
+
+} // namespace
+
+bool CVelDateCombo::CalendarKey(const QKeyEvent& key)
+{
+    const QDate selected = m_popup->selectedDate();
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QDate target;
+    switch (key.key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (modifiers != Qt::NoModifier)
+            return false;
+        // A year back or forward on the same day; 29 February has none and only beeps.
+        const int year = selected.year() + (key.key() == Qt::Key_PageUp ? -1 : 1);
+        if (year < DateFields::kMinimum.year || year > DateFields::kMaximum.year)
+            return true;
+        if (!QDate::isValid(year, selected.month(), selected.day())) {
+            QApplication::beep();
+            return true;
+        }
+        target = QDate(year, selected.month(), selected.day());
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = key.key() == Qt::Key_Left ? -1 : 1;
+        if (modifiers == Qt::ControlModifier)
+            target = selected.addMonths(step);
+        else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+            target = selected.addYears(step);
+        else
+            return false;
+        break;
+    }
+    default: return false;
+    }
+    if (withinYears(target) && target >= m_popup->minimumDate() && target <= m_popup->maximumDate())
+        m_popup->setSelectedDate(target);
+    return true;
+}
+
 bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != m_popup && watched != this && event->type() == QEvent::KeyPress &&
+        CalendarKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == m_popup && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4) {
@@ -205,7 +285,14 @@ void CVelDateCombo::resizeEvent(QResizeEvent* event)
     QLineEdit::resizeEvent(event);
     const int side = height() - 4;
     m_button->setGeometry(width() - side - 2, 2, side, side);
-    setTextMargins(0, 0, side + 2, 0);
+    // The spin stands left of the button, its two arrows one above the other.
+    const int spinWidth = std::max(side * 2 / 3, 8);
+    m_spin->setGeometry(width() - side - 2 - spinWidth, 2, spinWidth, side);
+    const QList<QToolButton*> arrows = m_spin->findChildren<QToolButton*>();
+    for (QToolButton* arrow : arrows)
+        arrow->setGeometry(0, arrow->objectName() == QStringLiteral("up") ? 0 : side / 2, spinWidth,
+                           arrow->objectName() == QStringLiteral("up") ? side / 2 : side - side / 2);
+    setTextMargins(0, 0, side + 2 + spinWidth, 0);
 }
 
 void RegisterDateComboClass()

@@ -83,7 +83,9 @@ public:
         changes.emplace_back(previous, row);
         TestListCnt::OnRowChanged(previous, row);
     }
+    void DoDefaultAction() override { ++defaultActions; }
     std::vector<std::pair<ROWCOL, ROWCOL>> changes;
+    int defaultActions = 0;
 };
 
 class RecordingDialogs : public GridDialogProvider {
@@ -468,6 +470,9 @@ TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)
     EXPECT_EQ(column, 2u);
     EXPECT_EQ(id.get<VT_I4>(), 2) << "Łukasiewicz, the performers' column from its start";
     EXPECT_FALSE(grid().FindTextInGrid("ka", 1, 1, id, position, column)) << "no further occurrence";
+    column = 1;
+    EXPECT_FALSE(grid().FindTextInGrid("Łukasiewicz", 1, 0, id, position, column))
+        << "a new search looks in the sort column alone";
 
     column = 1;
     ASSERT_TRUE(grid().FindTextInGrid("'ala' 50%_[", 1, 0, id, position, column)) << "quotes, % , _ and [ as typed";
@@ -475,6 +480,42 @@ TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)
     EXPECT_FALSE(grid().FindTextInGrid("k%a", 1, 0, id, position, column)) << "% is no wildcard";
     EXPECT_FALSE(grid().FindTextInGrid("", 1, 0, id, position, column));
     EXPECT_EQ(currentId(), 4) << "the search leaves the list where it was";
+}
+
+TEST_F(GridKit, AHeadingSortShowsTheWaitCursor)
+{
+    open();
+    std::vector<bool> waiting;
+    QObject::connect(&grid().Model(), &QAbstractItemModel::modelReset, &grid(), [&waiting] {
+        waiting.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    QHeaderView* header = grid().horizontalHeader();
+    const int title = static_cast<int>(grid().GetColumnFromColumnId(kTitle)) - 1;
+    testing::doubleClick(header->viewport(), QPoint(header->sectionViewportPosition(title) + 10, header->height() / 2));
+    ASSERT_FALSE(waiting.empty()) << "the heading sorted";
+    EXPECT_TRUE(std::all_of(waiting.begin(), waiting.end(), [](bool shown) { return shown; }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and the cursor is given back";
+
+}
+
+// The colour of a pixel of the grid's cells as drawn.
+QColor pixelOf(CBaseGrid& grid, QPoint point)
+{
+    return grid.viewport()->grab().toImage().pixelColor(point);
+}
+
+TEST_F(GridKit, AFocusedListFramesItsCurrentRow)
+{
+    open();
+    list_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    grid().SetCurrentCell(3, 1);
+    const int top = grid().rowViewportPosition(2) - 1;
+    const QColor highlight = ToQColor(GetSysColorRef(COLOR_HIGHLIGHT));
+    EXPECT_EQ(pixelOf(grid(), QPoint(grid().viewport()->width() / 2, top)), highlight);
+    EXPECT_EQ(pixelOf(grid(), QPoint(0, top + 5)), highlight);
+
 }
 
 class SortExpressions : public CBaseGrid {
@@ -729,6 +770,7 @@ TEST_F(GridKit, ACheckCellWordsTheFieldsTruth)
     CellStyle text;
     text.userAttributes[kAttrFieldFormat] = "Tak\nNie";
     EXPECT_EQ(grid().CellText(*rs, 0, text), "Tak") << "a text cell shows the format's wording";
+
 }
 
 std::vector<UINT> commandsOf(const QMenu& menu)
@@ -840,6 +882,22 @@ TEST_F(GridKit, ThePreviewFollowsTheRestingRowTheRefreshAndF9)
     grid().setFocus();
     QTest::keyClick(&grid(), Qt::Key_F9);
     EXPECT_EQ(preview.ids, (std::vector<long>{4, 5, 5, 5})) << "Łąka after the rest, the refresh and F9";
+    std::vector<long> shownModes;
+    for (const auto& shown : host_->previews)
+        shownModes.push_back(shown.mode);
+    EXPECT_EQ(shownModes, (std::vector<long>{1, 1, 1, 0})) << "the host shows each preview, F9's as asked for";
+    EXPECT_EQ(host_->previews.back().id.get<VT_I4>(), 5);
+
+    // A host that takes no automatic preview still shows the one asked for with F9.
+    host_->previewState = 1;
+    host_->previews.clear();
+    preview.ids.clear();
+    grid().SetCurrentCell(3, 1);
+    timer_->fire();
+    EXPECT_TRUE(preview.ids.empty()) << "no automatic preview is made";
+    QTest::keyClick(&grid(), Qt::Key_F9);
+    ASSERT_EQ(host_->previews.size(), 1u);
+    EXPECT_EQ(host_->previews[0].mode, 0);
     list_->SetHtmlPreviewCallback(nullptr);
 }
 
