@@ -478,9 +478,10 @@ void CBaseGrid::TipMsgBox(const char* text, const char* title, unsigned short fl
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
-    // A cell being edited has its control's window over it: the tip points at that window.
+    // A cell being edited has its control's window over it: the tip points at that window and
+    // leaves Esc to it, where Esc withdraws the typing as the refusals tell the user.
     if (QWidget* editor = indexWidget(current); editor && editor->isVisible()) {
-        controls::TipMsgBox(editor, title ? title : "", text ? text : "", flags);
+        controls::TipMsgBox(TipAnchorOf(*editor), title ? title : "", text ? text : "", flags);
         return;
     }
     const QRect cell = visualRect(current);

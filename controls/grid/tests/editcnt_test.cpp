@@ -182,7 +182,7 @@ protected:
     {
         grid().SetCurrentCell(row, column);
         grid().setFocus();
-        QTest::keyClick(&grid(), text.at(0).toLatin1());
+        keys(&grid(), text.left(1));
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, &grid()) << "a key opens the cell's editor";
         keys(editor, text.mid(1));
@@ -244,11 +244,12 @@ TEST_F(EditContainer, SortingStoresThePendingEditFirstAndStopsWhenItIsRefused)
     EXPECT_EQ(grid().HeaderSortState(1), kSortAscending);
     EXPECT_EQ(cell(6, 1), "Żuraw") << "and sorted with the rest";
 
-    typePending(1, 2, "dużo");
+    database_.exec("ALTER TABLE qps_Pozycja ADD CHECK (qps_Nazwa <> 'Zła')");
+    typePending(1, 1, "Zła");
     grid().DoSortVel(1);
     EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a refused edit stops the sort";
     EXPECT_EQ(cell(1, 1), "Abonament");
-    EXPECT_EQ(grid().state(), QAbstractItemView::EditingState) << "the user's text stays in its editor";
+    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
 }
 
 class AppendRowMarker : public CBaseGridMarker {
@@ -295,7 +296,9 @@ TEST_F(EditContainer, ARefusalPointsAtTheCellsOpenEditor)
     grid().TipMsgBox("Błędna nazwa.", "Błąd", MB_ICONEXCLAMATION);
     const std::vector<CBalloonHelp*> balloons = CBalloonHelp::OpenBalloons();
     ASSERT_FALSE(balloons.empty());
-    EXPECT_EQ(balloons.back()->FocusWindow(), editor) << "the balloon speaks of the editor";
+    EXPECT_TRUE(QRect(editor->mapToGlobal(QPoint()), editor->size()).contains(balloons.back()->Anchor()))
+        << "the balloon points into the editor";
+    EXPECT_EQ(balloons.back()->FocusWindow(), nullptr) << "Esc stays the editor's";
     for (CBalloonHelp* balloon : balloons)
         balloon->HideBalloon();
 }
