@@ -296,8 +296,7 @@ TEST_F(EditContainer, ARefusalPointsAtTheCellsOpenEditor)
     grid().TipMsgBox("Błędna nazwa.", "Błąd", MB_ICONEXCLAMATION);
     const std::vector<CBalloonHelp*> balloons = CBalloonHelp::OpenBalloons();
     ASSERT_FALSE(balloons.empty());
-    EXPECT_TRUE(QRect(editor->mapToGlobal(QPoint()), editor->size()).contains(balloons.back()->Anchor()))
-        << "the balloon points into the editor";
+    EXPECT_EQ(balloons.back()->Anchor(), editor->mapToGlobal(QPoint(5, 5))) << "the balloon points into the editor";
     EXPECT_EQ(balloons.back()->FocusWindow(), nullptr) << "Esc stays the editor's";
     for (CBalloonHelp* balloon : balloons)
         balloon->HideBalloon();
