@@ -736,9 +736,10 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     applyFrozenOffset();
     WindowT<QTableView>::paintEvent(event);
     QPainter painter(viewport());
-    frozen_.Paint(painter);
-    paintOneKindOfLines(painter);
-    paintCurrentRowFrame(painter);
+    const GridLineKinds lines = shownLines();
+    // The scrolling columns' lines first: the frozen columns stand over them.
+    paintOneKindOfLines(painter, lines);
+    frozen_.Paint(painter, lines);
     const int height = rowHeight();
     const int records = static_cast<int>(model_->records());
     int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;
@@ -755,6 +756,8 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
                             !m_pCnt || m_pCnt->isEnabled(), isEnabled(), nullptr);
         painter.fillRect(QRect(0, top, std::min(right, viewport()->width()), height), ToQColor(look.interior));
     }
+    // Over the rows below the records: an empty list's focus rectangle stands in the first of them.
+    paintCurrentRowFrame(painter);
     if (!errorText_.empty()) {
         painter.setPen(GetSysColor(COLOR_GRAYTEXT));
         painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
@@ -762,14 +765,15 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     }
 }
 
-void CBaseGrid::paintOneKindOfLines(QPainter& painter) const
+GridLineKinds CBaseGrid::shownLines() const
 {
     CBaseCustGridCfg* cfg = Configuration();
-    if (showGrid() || !cfg)
-        return;
-    const bool horizontal = cfg->IsHorLinesVisible();
-    const bool vertical = cfg->IsVerLinesVisible();
-    if (!horizontal && !vertical)
+    return cfg ? GridLineKinds{cfg->IsHorLinesVisible() != 0, cfg->IsVerLinesVisible() != 0} : GridLineKinds{};
+}
+
+void CBaseGrid::paintOneKindOfLines(QPainter& painter, GridLineKinds lines) const
+{
+    if (showGrid() || (!lines.horizontal && !lines.vertical))
         return;
     const int first = std::max(rowAt(0), 0);
     int last = rowAt(viewport()->height() - 1);
@@ -783,9 +787,9 @@ void CBaseGrid::paintOneKindOfLines(QPainter& painter) const
             if (isColumnHidden(column))
                 continue;
             const QRect cell = visualRect(model_->index(row, column));
-            if (horizontal)
+            if (lines.horizontal)
                 painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-            if (vertical)
+            if (lines.vertical)
                 painter.drawLine(cell.topRight(), cell.bottomRight());
         }
     painter.restore();

@@ -304,8 +304,10 @@ private:
     // A double click on the corner: columns fitted to the grid are stretched again; otherwise the
     // list's default action, as on any cell.
     void cornerDoubleClicked();
+    // The kinds of grid line the configuration switches on.
+    GridLineKinds shownLines() const;
     // With one kind of grid line switched on, the view draws none and these are drawn here.
-    void paintOneKindOfLines(QPainter& painter) const;
+    void paintOneKindOfLines(QPainter& painter, GridLineKinds lines) const;
     // The frame of the current row of a focused list; a focus rectangle where the first row of an
     // empty list would be.
     void paintCurrentRowFrame(QPainter& painter) const;
