@@ -9,6 +9,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::print {
 
@@ -29,6 +30,10 @@ CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
         arrow->setCursor(Qt::ArrowCursor);
         arrow->setFocusPolicy(Qt::NoFocus);
         arrow->setAutoRepeat(true);
+        // Qt gives the field the focus before the arrow sees the press: whether that press took
+        // the focus is known only from the focus event.
+        connect(arrow, &QToolButton::pressed, this,
+                [this] { m_spinPressTookFocus = std::exchange(m_focusTakenByPress, false); });
         connect(arrow, &QToolButton::clicked, this, [this, up] { Spin(up); });
     }
     m_popup = new QCalendarWidget(this);
@@ -123,7 +128,7 @@ void CVelDateCombo::CloseUp(bool keep)
 
 void CVelDateCombo::Spin(bool up)
 {
-    if (!hasFocus()) {
+    if (!hasFocus() || std::exchange(m_spinPressTookFocus, false)) {
         setFocus(Qt::MouseFocusReason);
         return;
     }
@@ -269,12 +274,18 @@ void CVelDateCombo::mousePressEvent(QMouseEvent* event)
 
 void CVelDateCombo::focusInEvent(QFocusEvent* event)
 {
+    // A press that brings the focus reaches its widget right after this, before any other event.
+    if (event->reason() == Qt::MouseFocusReason) {
+        m_focusTakenByPress = true;
+        QMetaObject::invokeMethod(this, [this] { m_focusTakenByPress = false; }, Qt::QueuedConnection);
+    }
     QLineEdit::focusInEvent(event);
     SelectCurrent();
 }
 
 void CVelDateCombo::focusOutEvent(QFocusEvent* event)
 {
+    m_focusTakenByPress = m_spinPressTookFocus = false;
     QLineEdit::focusOutEvent(event);
     if (!m_fields.Empty() && m_fields.PullIntoRange())
         Show();

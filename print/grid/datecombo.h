@@ -25,7 +25,8 @@ public:
     void CloseUp(bool keep);
     bool PoppedUp() const;
     static constexpr int idSpin = 102;
-    // The spin's arrows: a control without the focus takes it first, then steps the current field.
+    // The spin's arrows: a press on a control without the focus only takes it; then each steps the
+    // current field.
     void Spin(bool up);
     QCalendarWidget* Calendar() const { return m_popup; }
 
@@ -48,6 +49,10 @@ private:
     DateFields m_fields;
     QToolButton* m_button = nullptr;
     QWidget* m_spin = nullptr;
+    // The focus came with the mouse press being handled; a press on a spin arrow that brought the
+    // focus only takes it.
+    bool m_focusTakenByPress = false;
+    bool m_spinPressTookFocus = false;
     QCalendarWidget* m_popup = nullptr;
     DateFields::Ymd m_saved;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCalendarWidget>
@@ -246,15 +247,22 @@ TEST(DateCombo, TheSpinStepsTheFieldOnceTheControlHasTheFocus)
     auto* up = spin->findChild<QToolButton*>(QStringLiteral("up"));
     auto* down = spin->findChild<QToolButton*>(QStringLiteral("down"));
     ASSERT_TRUE(up && down);
-    QApplication::setActiveWindow(&window);
-    combo->clearFocus();
-    up->click();
-    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15})) << "a press without the focus only takes it";
-    if (!combo->hasFocus())
+    auto* other = new QLineEdit(&window);
+    other->move(0, 30);
+    other->show();
+    window.activateWindow();
+    other->setFocus();
+    QCoreApplication::processEvents();
+    if (!other->hasFocus())
         GTEST_SKIP() << "the window system gave the window no focus";
-    up->click();
-    up->click();
-    down->click();
+    // Clicks as the mouse gives them: the press reaches the arrow after the focus has moved.
+    const auto click = [](QToolButton* arrow) { QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(2, 2)); };
+    click(up);
+    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15})) << "a press without the focus only takes it";
+    EXPECT_TRUE(combo->hasFocus());
+    click(up);
+    click(up);
+    click(down);
     EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 16}));
 }
 
