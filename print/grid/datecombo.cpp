@@ -113,6 +113,8 @@ void CVelDateCombo::DropDown()
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
     m_popup->show();
+    // The keys go to the pop-up's focus: its day view, which moves by them.
+    m_popup->setFocus(Qt::PopupFocusReason);
     Show();
 }
 
@@ -191,7 +193,8 @@ bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_popup && watched != this && event->type() == QEvent::KeyPress &&
         CalendarKey(*static_cast<QKeyEvent*>(event)))
         return true;
-    if (watched == m_popup && event->type() == QEvent::KeyPress) {
+    const bool inPopup = watched == m_popup || m_popup->isAncestorOf(qobject_cast<QWidget*>(watched));
+    if (inPopup && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4) {
             CloseUp(key->key() == Qt::Key_F4);

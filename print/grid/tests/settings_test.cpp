@@ -293,14 +293,18 @@ TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
         combo->SetDate(test.start.year, test.start.month, test.start.day);
         combo->DropDown();
         ASSERT_TRUE(combo->PoppedUp());
-        QWidget* days = combo->Calendar()->focusWidget() ? combo->Calendar()->focusWidget()
-                                                          : combo->Calendar()->findChild<QAbstractItemView*>();
-        ASSERT_NE(days, nullptr);
-        QKeyEvent press(QEvent::KeyPress, test.key, test.modifiers);
-        QCoreApplication::sendEvent(days, &press);
+        // Keys go where the window system sends them while a pop-up is open: to its focus.
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_EQ(popup, combo->Calendar());
+        const auto key = [popup](Qt::Key which, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, which, modifiers);
+        };
+        key(test.key, test.modifiers);
         EXPECT_EQ(combo->Fields().Date(), test.end) << test.start.year << "-" << test.start.month << "-" << test.start.day
                                                     << " key " << test.key;
-        combo->CloseUp(true);
+        key(Qt::Key_Return, Qt::NoModifier);
+        EXPECT_FALSE(combo->PoppedUp()) << "Enter takes the date";
+        EXPECT_EQ(combo->Fields().Date(), test.end);
     }
 }
 
