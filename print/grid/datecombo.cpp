@@ -42,10 +42,6 @@ CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
     m_popup->setMaximumDate(QDate(DateFields::kMaximum.year, DateFields::kMaximum.month, DateFields::kMaximum.day));
     m_popup->setFirstDayOfWeek(Qt::Monday);
     m_popup->installEventFilter(this);
-    // The keys reach the calendar's day view first.
-    for (QWidget* child : m_popup->findChildren<QWidget*>())
-        if (child->focusPolicy() != Qt::NoFocus)
-            child->installEventFilter(this);
     connect(m_popup, &QCalendarWidget::clicked, this, [this](QDate date) {
         m_fields.SetDate(date.year(), date.month(), date.day());
         CloseUp(true);
@@ -113,7 +109,12 @@ void CVelDateCombo::DropDown()
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
     m_popup->show();
-    // The keys go to the pop-up's focus: its day view, which moves by them.
+    // The keys go to the pop-up's focus: its day view, which moves by them. This field sees them
+    // first, before any filter that came with the calendar's windows when they were shown.
+    for (QWidget* child : m_popup->findChildren<QWidget*>())
+        if (child->focusPolicy() != Qt::NoFocus)
+            child->installEventFilter(this);
+    m_popup->installEventFilter(this);
     m_popup->setFocus(Qt::PopupFocusReason);
     Show();
 }
@@ -190,12 +191,12 @@ bool CVelDateCombo::CalendarKey(const QKeyEvent& key)
 
 bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_popup && watched != this && event->type() == QEvent::KeyPress &&
-        CalendarKey(*static_cast<QKeyEvent*>(event)))
-        return true;
+    // A key reaches the pop-up itself or its day view first, as the window system routes it.
     const bool inPopup = watched == m_popup || m_popup->isAncestorOf(qobject_cast<QWidget*>(watched));
     if (inPopup && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (CalendarKey(*key))
+            return true;
         if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4) {
             CloseUp(key->key() == Qt::Key_F4);
             return true;

@@ -266,6 +266,23 @@ TEST(DateCombo, TheSpinStepsTheFieldOnceTheControlHasTheFocus)
     EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 16}));
 }
 
+// A filter that takes a widget's key presses and hands them to the widget's own handler.
+class HandingOn : public QObject {
+    struct Handler : QWidget {
+        using QWidget::event;
+    };
+
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        bool (QWidget::*handler)(QEvent*) = &Handler::event;
+        (static_cast<QWidget*>(watched)->*handler)(event);
+        return true;
+    }
+};
+
 TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
 {
     QWidget window;
@@ -289,6 +306,12 @@ TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
         {{2006, 3, 2}, Qt::Key_Up, Qt::NoModifier, {2006, 2, 23}},
         {{2006, 3, 30}, Qt::Key_Down, Qt::NoModifier, {2006, 4, 6}},
     };
+    // The program's window chains filter a widget's events from its first showing on and hand them
+    // to the widget themselves: the calendar's own keys come before them.
+    HandingOn chains;
+    for (QWidget* widget : combo->Calendar()->findChildren<QWidget*>())
+        widget->installEventFilter(&chains);
+    combo->Calendar()->installEventFilter(&chains);
     for (const auto& test : cases) {
         combo->SetDate(test.start.year, test.start.month, test.start.day);
         combo->DropDown();
@@ -300,8 +323,8 @@ TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
             QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, which, modifiers);
         };
         key(test.key, test.modifiers);
-        EXPECT_EQ(combo->Fields().Date(), test.end) << test.start.year << "-" << test.start.month << "-" << test.start.day
-                                                    << " key " << test.key;
+        EXPECT_EQ(combo->Fields().Date(), test.end) << test.start.year << "-" << test.start.month << "-"
+                                                    << test.start.day << " key " << test.key;
         key(Qt::Key_Return, Qt::NoModifier);
         EXPECT_FALSE(combo->PoppedUp()) << "Enter takes the date";
         EXPECT_EQ(combo->Fields().Date(), test.end);
