@@ -21,25 +21,8 @@ namespace {
 constexpr DWORD kNoPrefix = 0x80; // SS_NOPREFIX: the static shows "&" as it stands
 
 // A label's "&" letter moves the focus to the next control that takes the focus, as a static's
-// mnemonic does; with that buddy the label shows the letter underlined instead of the "&".
-// A group box's "&" letter does the same; Qt's own box looks for the control among its children
-// only, and a template's controls are the dialog's.
-class GroupBoxMnemonic : public QObject {
-public:
-    GroupBoxMnemonic(QGroupBox* box, QWidget* target) : QObject(box), target_(target) { box->installEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::Shortcut || !target_)
-            return false;
-        target_->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
-
-private:
-    QPointer<QWidget> target_;
-};
-
+// mnemonic does; with that buddy the label shows the letter underlined instead of the "&". A group
+// box's letter does the same.
 void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<QWidget*>& controls)
 {
     for (std::size_t k = 0; k < controls.size(); ++k) {
@@ -54,7 +37,7 @@ void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<
                 if (label)
                     label->setBuddy(controls[next]);
                 else
-                    new GroupBoxMnemonic(box, controls[next]);
+                    setGroupBoxBuddy(box, controls[next]);
                 break;
             }
     }

@@ -266,7 +266,8 @@ TEST(DateCombo, TheSpinStepsTheFieldOnceTheControlHasTheFocus)
     EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 16}));
 }
 
-// A filter that takes a widget's key presses and hands them to the widget's own handler.
+// As the program's window chains do once a widget is shown: a filter that takes the widget's key
+// presses and shortcuts and hands them to the widget's own handler, past any filter before it.
 class HandingOn : public QObject {
     struct Handler : QWidget {
         using QWidget::event;
@@ -275,7 +276,7 @@ class HandingOn : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::Shortcut) || !watched->isWidgetType())
             return false;
         bool (QWidget::*handler)(QEvent*) = &Handler::event;
         (static_cast<QWidget*>(watched)->*handler)(event);
@@ -420,6 +421,8 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
         for (auto* box : look.findChildren<QGroupBox*>())
             if (box->title() == caption) {
                 found = true;
+                HandingOn chain;
+                box->installEventFilter(&chain);
                 QShortcutEvent shortcut(QKeySequence::mnemonic(caption), 0);
                 QCoreApplication::sendEvent(box, &shortcut);
                 EXPECT_TRUE(target->hasFocus()) << mnemonic.caption;
