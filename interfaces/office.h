@@ -8,6 +8,10 @@
 
 #include "interfaces/host.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // The working period (year and month) of the main program. The same GUID marks the change event
 // the program broadcasts to the services: kind 0 with the first day of the period as VT_DATE.
 struct IQvOkres : IUnknown {
@@ -130,6 +134,16 @@ struct IRaport : IUnknown {
     virtual HRESULT put_Data(DATE date) = 0;
 };
 
+// An operation as a log holds it, with its rows in order (client, status), to be carried into a
+// copy of the log made while it was running.
+struct LoggedOperation {
+    long id = 0;
+    std::string name; // with its mark, if any
+    DATE date = 0;
+    long user = 0; // kNoLogUser: nobody
+    std::vector<std::pair<long, std::string>> rows;
+};
+
 // An operation of a run that writes its rows as it goes. It bears the running mark until its run
 // closes it, and a lock of the log's session holds it meanwhile, so that one whose run was killed is
 // told apart: the next run that opens an operation and the log view mark it interrupted.
@@ -144,6 +158,11 @@ struct IRaport2 : IUnknown {
     // The run stopped before its end (the user stopped it, or it failed): the operation bears the
     // interrupted mark, as a killed run's does, and loses its lock.
     virtual HRESULT PrzerwijOperacje(long operation) = 0;
+    // The operation with its rows; S_FALSE when the log holds none of that key.
+    virtual HRESULT PodajOperacje(long operation, LoggedOperation* entry) = 0;
+    // The operation of the entry's key, date (to the second) and user takes the entry's name and rows,
+    // all at once; S_FALSE when the log holds no such operation.
+    virtual HRESULT PrzeniesOperacje(const LoggedOperation& entry) = 0;
 };
 
 inline constexpr CLSID CLSID_CoRaport = qx::base::guid("{475FA4B1-B106-447F-9CAF-F0EFD4CD0C2A}");

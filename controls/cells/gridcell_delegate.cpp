@@ -150,6 +150,18 @@ int CGridCellDelegate::WholeWidth(const CellStyle& style, const QString& value, 
     return metrics.horizontalAdvance(shown) + 2 * kTextMargin + 1;
 }
 
+bool CGridCellDelegate::ShowsFocus(const QWidget* grid)
+{
+    if (!grid)
+        return false;
+    if (grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()))
+        return true;
+    // A question over the grid's window is about its current row, which stays marked meanwhile.
+    const QWidget* top = grid->window();
+    const QWidget* focus = top ? top->focusWidget() : nullptr;
+    return focus && !top->isActiveWindow() && (focus == grid || grid->isAncestorOf(focus));
+}
+
 void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                                   bool selected, const std::vector<QPixmap>* images, const QWidget* widget)
 {
@@ -157,7 +169,7 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
     const QPalette& palette = widget ? widget->palette() : QApplication::palette();
     // A selected row is strong only while its grid (or the cell editor in it) has the keyboard, as
     // in list views, so that the user sees where Tab went.
-    const bool focused = widget && (widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
+    const bool focused = ShowsFocus(widget);
     const CellColours unfocused = UnfocusedSelectionColours();
     QColor back = ToQColor(style.interior.value_or(0xFFFFFF)), text = ToQColor(style.textColour.value_or(0));
     if (selected) {

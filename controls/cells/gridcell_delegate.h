@@ -51,6 +51,9 @@ public:
     // The width a cell of `style` needs to paint `value` whole: an amount unshortened, any other
     // value as ShownText gives it; 0 for an empty value.
     static int WholeWidth(const CellStyle& style, const QString& value, const QFont& fallback);
+    // Whether the grid's selected rows show strong: it (or a cell editor in it) has the keyboard, or
+    // it is the focus of its window while another window is active (a question asked over it).
+    static bool ShowsFocus(const QWidget* grid);
     // Paints one cell of `style` showing `value` in `rect` (also used by the sum row).
     static void PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                           bool selected, const std::vector<QPixmap>* images, const QWidget* widget);

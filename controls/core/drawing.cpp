@@ -243,35 +243,6 @@ void DrawJustifiedTextRaw(QPainter& painter, const std::string& utf8, QRect& rec
     }
 }
 
-bool DrawJustifiedTextFitted(QPainter& painter, const std::string& utf8, const QRect& area)
-{
-    const QString text = QString::fromStdString(utf8);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int rise = AccentRise(metrics);
-    const int lineHeight = metrics.height() + rise;
-    QRect rect = area;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype next = pos;
-        const JustifiedLine line = takeLine(text, next, metrics, rect.width());
-        const bool more = next < text.size();
-        const int nextTop = rect.top() + lineHeight + (line.paragraphEnd ? metrics.height() / 4 : 0);
-        const bool tooWide = line.words.size() == 1 && metrics.horizontalAdvance(line.words.front().trimmed()) > rect.width();
-        if (tooWide || (more && nextTop + lineHeight > area.bottom() + 1)) {
-            painter.save();
-            painter.setClipRect(rect, Qt::IntersectClip);
-            painter.drawText(rect.left(), rect.top() + rise + metrics.ascent(),
-                             metrics.elidedText(text.mid(pos).simplified(), Qt::ElideRight, rect.width()));
-            painter.restore();
-            return true;
-        }
-        drawLine(painter, rect, line, more && !line.paragraphEnd);
-        pos = next;
-        rect.setTop(nextTop);
-    }
-    return false;
-}
-
 int AccentRise(const QFontMetrics& metrics)
 {
     return std::max(0, -metrics.tightBoundingRect(QStringLiteral(u"ĄĆĘŃÓŚŹŻ")).top() - metrics.ascent());

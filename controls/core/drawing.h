@@ -42,9 +42,6 @@ QV_EXPORT void DrawComboArrow(QPainter& painter, const QRect& rect, const QWidge
 // Writes the text in justified lines from the rectangle's top; on return the top is the first
 // free line position.
 QV_EXPORT void DrawJustifiedTextRaw(QPainter& painter, const std::string& text, QRect& rect);
-// The same within the rectangle: only the lines that fit in it whole; when text remains (or a word is
-// wider than the rectangle) the last of them, not justified, ends in "…". True when the text was cut.
-QV_EXPORT bool DrawJustifiedTextFitted(QPainter& painter, const std::string& text, const QRect& rect);
 // The text with each CR LF made a lone line feed, as the justified writer breaks lines.
 inline std::string withLineFeeds(std::string text)
 {

@@ -181,6 +181,14 @@ constexpr UINT tipBalloonOptions = unCLOSE_ON_LBUTTON_UP | unCLOSE_ON_RBUTTON_UP
 constexpr int tipBalloonTimeoutMs = 10000;
 constexpr int firstPaneId = 0xE900;
 
+// A balloon titled as an error shows the error icon: the host's tips, which carry the information
+// icon, report failures under this title too.
+UINT balloonIcon(const std::string& title, UINT flags)
+{
+    const UINT icon = TipIconOf(flags);
+    return icon == IDI_ASTERISK && title == "Błąd" ? IDI_HAND : icon;
+}
+
 } // namespace
 
 void TipMsgBox(QWidget* window, const std::string& title, const std::string& text, UINT flags)
@@ -193,7 +201,7 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
         TipMsgBox(QCursor::pos(), title, text, flags);
         return;
     }
-    CBalloonHelp::LaunchBalloon(title, text, TipAnchorOf(*window), window, TipIconOf(flags),
+    CBalloonHelp::LaunchBalloon(title, text, TipAnchorOf(*window), window, balloonIcon(title, flags),
                                 tipBalloonOptions, window, "", tipBalloonTimeoutMs, 1, 3);
 }
 
@@ -204,7 +212,7 @@ QPoint TipAnchorOf(const QWidget& window)
 
 void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags)
 {
-    CBalloonHelp::LaunchBalloon(title, text, point, nullptr, TipIconOf(flags), tipBalloonOptions, ApplicationMainWindow(), "",
+    CBalloonHelp::LaunchBalloon(title, text, point, nullptr, balloonIcon(title, flags), tipBalloonOptions, ApplicationMainWindow(), "",
                                 tipBalloonTimeoutMs, 1, 3);
 }
 

@@ -105,7 +105,8 @@ private:
 // The Polish text of an HRESULT: the system's table for its own errors, else the standard one.
 QV_EXPORT std::string VelErrorText(HRESULT hr);
 
-// A message as a balloon at a window or a screen point; the MB_ICON flags choose the icon.
+// A message as a balloon at a window or a screen point; the MB_ICON flags choose the icon, except
+// that a balloon titled "Błąd" never shows the information icon: it shows the error icon.
 QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, const std::string& text, UINT flags);
 QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags);
 // Where a balloon at a window points: the window's top-left corner, 5 pixels in.

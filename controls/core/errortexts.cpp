@@ -45,6 +45,7 @@ constexpr ErrorText velTexts[] = {
     {0x800410BF, "Nieprawidłowe hasło."},
     {0x800411C3, "Nieudana aktualizacja."},
     {0x8004131B, "Nie można przywrócić poprzedniego połączenia z bazą danych."},
+    {0x8004132C, "Nie można usunąć klienta, ponieważ jest on wymieniony w dzienniku operacji (Raporty)."},
     {0x80041328, "Nie można nawiązać połączenia z bazą danych podmiotu. Proszę wyedytować klienta quillona i "
                  "sprawdzić parametry lokalizacji bazy danych podmiotu na zakładce Baza danych."},
 };

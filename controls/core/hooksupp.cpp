@@ -74,7 +74,7 @@ const ClassEntry defaultProcs[] = {
     {"SysIPAddress32", subclassProc<CIpAddressSubclass, CDefBorderVSSubclass>},
     {"msctls_progress32", subclassProc<CProgressbarSubclass, CDefBorderVSSubclass>},
     {"msctls_trackbar32", subclassProc<CTrackbarSubclass>},
-    {"msctls_updown32", subclassProc<CSubclassWnd>},
+    {"msctls_updown32", subclassProc<CUpdownSubclass>},
     {"Static", StaticSubclassProc},
     {"msctls_hotkey32", subclassProc<CHotkeySubclass, CDefBorderVSSubclass>},
     {"ScrollBar", subclassProc<CScrollbarSubclass>},

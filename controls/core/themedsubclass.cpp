@@ -214,6 +214,87 @@ void CHeaderSubclass::SetVisualStyle(VEL_VISUAL_STYLE style)
         header->setSectionsClickable(false);
 }
 
+// ---- CUpdownSubclass
+
+namespace {
+
+// An arrow button of a spin control: without theming its parent paints it.
+class CUpdownArrowSubclass : public CSubclassWnd {
+public:
+    bool windowProc(QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !CVisualStylesXP::IsAppThemed())
+            return true;
+        return CSubclassWnd::windowProc(event);
+    }
+};
+
+void drawTriangle(QPainter& p, QPoint a, QPoint b, QPoint c)
+{
+    const QPoint points[] = {a, b, c};
+    p.drawPolygon(points, 3);
+}
+
+} // namespace
+
+bool CUpdownSubclass::HookWindow(QWidget* window)
+{
+    const bool hooked = CSubclassWnd::HookWindow(window);
+    if (window)
+        for (QWidget* arrow : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            (new CUpdownArrowSubclass)->HookWindow(arrow);
+    return hooked;
+}
+
+bool CUpdownSubclass::windowProc(QEvent* event)
+{
+    if (event->type() != QEvent::Paint || CVisualStylesXP::IsAppThemed())
+        return CSubclassWnd::windowProc(event);
+    Paint();
+    return true;
+}
+
+void CUpdownSubclass::Paint()
+{
+    QWidget* w = window();
+    QPainter p(w);
+    const QRect client = w->rect();
+    p.fillRect(client, CVelStock::GetColorBrush(VEL_COLOR_BTNFACE));
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    p.setBrush(CVelStock::GetColorBrush(VEL_COLOR_BTNFACE));
+    p.drawRect(client.adjusted(0, 0, -1, -1));
+    if (GetStyle() & UDS_HORZ)
+        DrawHorzArrows(p, client);
+    else
+        DrawVertArrows(p, client);
+}
+
+void CUpdownSubclass::DrawVertArrows(QPainter& p, const QRect& client)
+{
+    const int w = client.width();
+    const int h = client.height();
+    const int d = h / 10;
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    p.drawLine(0, h / 2, w - 1, h / 2);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    drawTriangle(p, {w / 2, h / 4 - d}, {3 * w / 4, h / 4 + d}, {w / 4, h / 4 + d});
+    drawTriangle(p, {w / 2, 3 * h / 4 + d}, {3 * w / 4, 3 * h / 4 - d}, {w / 4, 3 * h / 4 - d});
+}
+
+void CUpdownSubclass::DrawHorzArrows(QPainter& p, const QRect& client)
+{
+    const int w = client.width();
+    const int h = client.height();
+    const int d = w / 10;
+    p.setPen(CVelStock::GetColorPen(VEL_COLOR_SHADOW));
+    p.drawLine(w / 2, 0, w / 2, h - 1);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    drawTriangle(p, {w / 4 - d, h / 2}, {w / 4 + d, 3 * h / 4}, {w / 4 + d, h / 4});
+    drawTriangle(p, {3 * w / 4 + d, h / 2}, {3 * w / 4 - d, 3 * h / 4}, {3 * w / 4 - d, h / 4});
+}
+
 // ---- CScrollbarSubclass
 
 bool CScrollbarSubclass::windowProc(QEvent* event)

@@ -6,6 +6,9 @@
 
 #include "controls/core/subclasswnd.h"
 
+class QPainter;
+class QRect;
+
 namespace qx::controls {
 
 constexpr UINT WM_VEL_BKGNDCOLOR = 0x800E;
@@ -66,6 +69,21 @@ class QV_EXPORT CListviewSubclass : public CSubclassWnd {
 public:
     bool HookWindow(QWidget* window) override;
     void SetVisualStyle(VEL_VISUAL_STYLE style) override;
+};
+
+// Without theming the spin control is a flat box in the button face, framed and halved by a line in
+// the shadow colour, with a black triangle in each half; themed, the style draws it. The arrows
+// are child buttons that keep the clicks, so without theming they paint nothing of their own.
+class QV_EXPORT CUpdownSubclass : public CSubclassWnd {
+public:
+    bool HookWindow(QWidget* window) override;
+    bool windowProc(QEvent* event) override;
+    // The middle line and the two triangles in the client rectangle (0, 0, w, h).
+    static void DrawVertArrows(QPainter& painter, const QRect& client);
+    static void DrawHorzArrows(QPainter& painter, const QRect& client);
+
+private:
+    void Paint();
 };
 
 // Markers: they give the window a chain (so visual styles reach it) and pass everything on.

@@ -163,6 +163,12 @@ void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::stri
     minChars(dx, id, namedFieldText(recordset, field), minimum, minCharsText(minimum, message));
 }
 
+void DV_MinCharsId(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
+                   UINT messageId)
+{
+    minChars(dx, id, namedFieldText(recordset, field), minimum, LoadStringResource(messageId).value_or(""));
+}
+
 void DV_Required(CFlgDataExchange& dx, int id, const char* message)
 {
     if (TrimBlanks(ControlText(dx, id)).empty())

@@ -83,9 +83,11 @@ QV_EXPORT std::string VelGetWindowText(QWidget* control, int maxChars);
 QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, int state);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, int& state);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, BYTE& state);
+QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, long state);
+QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, long& state);
 // Checked for -1 only; saves -1 when checked, 0 otherwise.
-QV_EXPORT void DLX_CheckShort(CFlgDataExchange& dx, int id, short value);
-QV_EXPORT void DSX_CheckShort(CFlgDataExchange& dx, int id, short& value);
+QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, short value);
+QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, short& value);
 QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, bool checked);
 // True only when checked (an indeterminate box gives false).
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, bool& checked);
@@ -96,6 +98,8 @@ QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, bool& checked);
 QV_EXPORT void DLX_Radio(CFlgDataExchange& dx, int id, int number);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, int& number);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, BYTE& number);
+QV_EXPORT void DLX_Radio(CFlgDataExchange& dx, int id, long number);
+QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, long& number);
 
 QV_EXPORT void DLX_LBIndex(CFlgDataExchange& dx, int id, int index);
 QV_EXPORT void DLX_CBIndex(CFlgDataExchange& dx, int id, int index);
@@ -142,6 +146,11 @@ QV_EXPORT void DV_MinMaxShort(CFlgDataExchange& dx, int id, short value, short m
 QV_EXPORT void DV_MinMaxInt(CFlgDataExchange& dx, int id, int value, int minimum, int maximum);
 QV_EXPORT void DV_MinMaxLong(CFlgDataExchange& dx, int id, long value, long minimum, long maximum);
 QV_EXPORT void DV_MinMaxUInt(CFlgDataExchange& dx, int id, UINT value, UINT minimum, UINT maximum);
+// DWORD is UINT here: the same check under its other name.
+inline void DV_MinMaxDWord(CFlgDataExchange& dx, int id, DWORD value, DWORD minimum, DWORD maximum)
+{
+    DV_MinMaxUInt(dx, id, value, minimum, maximum);
+}
 // Reads the control as a whole number (text that is none reads as 0), then checks the range.
 QV_EXPORT void DV_MinMaxInt(CFlgDataExchange& dx, int id, int minimum, int maximum);
 QV_EXPORT void DV_MinLong(CFlgDataExchange& dx, int id, long value, long minimum);
@@ -160,6 +169,8 @@ QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, const char* text, int
 QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, int minimum, UINT messageId);
 QV_EXPORT void DV_MinChars(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
                            const char* message);
+QV_EXPORT void DV_MinCharsId(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, int minimum,
+                             UINT messageId);
 // Blanks only count as empty. A null message stands for "Proszę wprowadzić wartość.".
 QV_EXPORT void DV_Required(CFlgDataExchange& dx, int id, const char* message = nullptr);
 // A combo box without a selection. A null message stands for "Proszę wybrać element.".
@@ -179,10 +190,13 @@ QV_EXPORT std::int32_t _VariantToLong(const com::Variant& value, std::int32_t fa
 // The number as a variant of the type (VT_I2, VT_I4, VT_BOOL true above 0, VT_UI1).
 QV_EXPORT com::Variant _LongToVariant(std::int32_t value, VARTYPE type);
 
-// Shows the value by its type (VT_NULL: the variant's own). NULL and EMPTY empty the control.
+// Shows the value by its type (VT_NULL: the variant's own). NULL and EMPTY empty the control;
+// whole numbers of 8, 16 and 32 bits, amounts, dates and texts show; any other type (truth values,
+// fractions, decimals, 64-bit numbers) leaves the control as it was.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE type);
 // Reads the control as the type (VT_NULL: the variant's own). An empty control gives NULL for
-// numbers and dates and the empty string for texts; a rejected text leaves the variant.
+// numbers and dates and the empty string for texts, the smallest amount NULL; a rejected text leaves
+// the variant.
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
@@ -200,17 +214,24 @@ QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
+QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+// The field form checks a character field's size against the control's caption first; the
+// recordset form does not.
+QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_LBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DLX_CBIndex(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_CBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_LBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DSX_CBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT int DLX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT int DLX_CBIdent(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT int DLX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
+QV_EXPORT void DSX_CBIdent(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);
 QV_EXPORT void DSX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
@@ -218,10 +239,14 @@ QV_EXPORT void DLX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, 
 QV_EXPORT void DSX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type);
 QV_EXPORT void DLX_LBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DLX_LBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DLX_CBString(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_CBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DLX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DSX_LBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
+QV_EXPORT void DSX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 
 // ---- special exchanges
 
@@ -243,8 +268,8 @@ QV_EXPORT void DSX_CB_Zus(CFlgDataExchange& dx, int id, RecordsetPtr recordset, 
 QV_EXPORT void DSX_CB_TypWplaty(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 // "(auto)" for a number not yet given.
 QV_EXPORT void DLX_NrAuto(CFlgDataExchange& dx, int id, ado::Field* field);
-// An empty control records "Należy podać NIP", a number that fails its check digit
-// "Nieprawidłowy NIP."; the edit's information button then shows on focus.
+// An empty control records "Należy podać NIP", text that is not of a NIP's form (ten digits, grouped or
+// prefixed) "Nieprawidłowy NIP."; the edit's information button then shows on focus.
 QV_EXPORT void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id);
 // A non-empty control that holds no e-mail address (PoprawnyAdresEmail) records
 // "Nieprawidłowy adres e-mail."; an empty one is left alone.

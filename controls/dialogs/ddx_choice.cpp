@@ -101,12 +101,22 @@ void DSX_Check(CFlgDataExchange& dx, int id, BYTE& state)
     state = static_cast<BYTE>(checkStateOf(dx.Control(id)));
 }
 
-void DLX_CheckShort(CFlgDataExchange& dx, int id, short value)
+void DLX_Check(CFlgDataExchange& dx, int id, long state)
+{
+    DLX_Check(dx, id, state >= 0 && state <= 2 ? static_cast<int>(state) : 0);
+}
+
+void DSX_Check(CFlgDataExchange& dx, int id, long& state)
+{
+    state = checkStateOf(dx.Control(id));
+}
+
+void DLX_Check(CFlgDataExchange& dx, int id, short value)
 {
     DLX_Check(dx, id, value == -1 ? 1 : 0);
 }
 
-void DSX_CheckShort(CFlgDataExchange& dx, int id, short& value)
+void DSX_Check(CFlgDataExchange& dx, int id, short& value)
 {
     value = checkStateOf(dx.Control(id)) == 1 ? -1 : 0;
 }
@@ -141,6 +151,18 @@ void DSX_Radio(CFlgDataExchange& dx, int id, int& number)
     }
 }
 
+void DLX_Radio(CFlgDataExchange& dx, int id, long number)
+{
+    DLX_Radio(dx, id, number >= INT32_MIN && number <= INT32_MAX ? static_cast<int>(number) : -1);
+}
+
+void DSX_Radio(CFlgDataExchange& dx, int id, long& number)
+{
+    int value = -1;
+    DSX_Radio(dx, id, value);
+    number = value;
+}
+
 void DSX_Radio(CFlgDataExchange& dx, int id, BYTE& number)
 {
     int value = -1;
@@ -150,14 +172,24 @@ void DSX_Radio(CFlgDataExchange& dx, int id, BYTE& number)
 
 // ---- list and combo boxes
 
+namespace {
+
+// An index the box does not have (a NULL field's included) leaves no item selected, as -1 does.
+void selectIndex(ListControl box, int index)
+{
+    box.setCurrentIndex(index >= 0 && index < box.count() ? index : -1);
+}
+
+} // namespace
+
 void DLX_LBIndex(CFlgDataExchange& dx, int id, int index)
 {
-    ListControl::list(dx.Control(id)).setCurrentIndex(index);
+    selectIndex(ListControl::list(dx.Control(id)), index);
 }
 
 void DLX_CBIndex(CFlgDataExchange& dx, int id, int index)
 {
-    ListControl::combo(dx.Control(id)).setCurrentIndex(index);
+    selectIndex(ListControl::combo(dx.Control(id)), index);
 }
 
 void DSX_LBIndex(CFlgDataExchange& dx, int id, int& index)

@@ -154,7 +154,8 @@ void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id)
     const std::string text = ControlText(dx, static_cast<int>(id));
     if (text.empty())
         dx.AddError(id, "Należy podać NIP");
-    else if (!PoprawnyNIP(text, true))
+    // The form alone: the check digit is the NIP edit's to point out, not the save's to refuse.
+    else if (!PoprawnyNIP(text, false))
         dx.AddError(id, "Nieprawidłowy NIP.");
     else
         return;

@@ -102,9 +102,16 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE t
         if (value.vt() == VT_CY)
             DLX_Text(dx, id, value.get<VT_CY>());
         break;
-    default:
-        // Numbers of any type show in the user's locale, so no field keeps an earlier record's text.
+    case VT_I2:
+    case VT_I4:
+    case VT_UI1:
+    case VT_BSTR:
         SetControlText(dx, id, textOrEmpty(value));
+        break;
+    default:
+        // Truth values, fractions, decimals and the other integers have no text form here: the
+        // control keeps what it shows.
+        break;
     }
 }
 
@@ -141,9 +148,11 @@ bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE 
     }
     case VT_CY: {
         const auto amount = ParseAmount(dx, id);
-        if (amount)
-            value = com::Variant(*amount);
-        return amount.has_value();
+        if (!amount)
+            return false;
+        // The smallest amount is how an amount control says it holds none.
+        value = amount->tenThousandths() == INT64_MIN ? com::Variant::null() : com::Variant(*amount);
+        return true;
     }
     case VT_DATE: {
         com::OleDateTime date;
@@ -249,9 +258,14 @@ void DLX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_
     DLX_Text(dx, id, &fieldOf(recordset, field));
 }
 
+void DLX_Check(CFlgDataExchange& dx, int id, ado::Field* field)
+{
+    DLX_Check(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldAt(field)).value(), 0)));
+}
+
 void DLX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_Check(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), 0)));
+    DLX_Check(dx, id, &fieldOf(recordset, field));
 }
 
 void DLX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
@@ -264,9 +278,14 @@ void DLX_LBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::stri
     DLX_LBIndex(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
 }
 
+void DLX_CBIndex(CFlgDataExchange& dx, int id, ado::Field* field)
+{
+    DLX_CBIndex(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldAt(field)).value(), NO_IDENT)));
+}
+
 void DLX_CBIndex(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    DLX_CBIndex(dx, id, static_cast<int>(_VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT)));
+    DLX_CBIndex(dx, id, &fieldOf(recordset, field));
 }
 
 int DLX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
@@ -274,9 +293,14 @@ int DLX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::strin
     return DLX_LBIdent(dx, id, _VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT));
 }
 
+int DLX_CBIdent(CFlgDataExchange& dx, int id, ado::Field* field)
+{
+    return DLX_CBIdent(dx, id, _VariantToLong(shown(dx, id, fieldAt(field)).value(), NO_IDENT));
+}
+
 int DLX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    return DLX_CBIdent(dx, id, _VariantToLong(shown(dx, id, fieldOf(recordset, field)).value(), NO_IDENT));
+    return DLX_CBIdent(dx, id, &fieldOf(recordset, field));
 }
 
 void DLX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
@@ -292,9 +316,9 @@ void DLX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::strin
 namespace {
 
 template <class Load>
-void loadFieldText(CFlgDataExchange& dx, int id, const RecordsetPtr& recordset, std::string_view field, Load load)
+void loadFieldText(CFlgDataExchange& dx, int id, ado::Field& field, Load load)
 {
-    ado::Field& f = shown(dx, id, fieldOf(recordset, field));
+    ado::Field& f = shown(dx, id, field);
     limitToField(dx, id, f);
     const std::string text = textOrEmpty(f.value());
     load(dx, id, text.c_str());
@@ -304,23 +328,29 @@ void loadFieldText(CFlgDataExchange& dx, int id, const RecordsetPtr& recordset, 
 
 void DLX_LBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    loadFieldText(dx, id, recordset, field, [](CFlgDataExchange& d, int i, const char* t) { DLX_LBString(d, i, t); });
+    loadFieldText(dx, id, fieldOf(recordset, field),
+                  [](CFlgDataExchange& d, int i, const char* t) { DLX_LBString(d, i, t); });
 }
 
 void DLX_LBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    loadFieldText(dx, id, recordset, field,
+    loadFieldText(dx, id, fieldOf(recordset, field),
                   [](CFlgDataExchange& d, int i, const char* t) { DLX_LBStringExact(d, i, t); });
+}
+
+void DLX_CBString(CFlgDataExchange& dx, int id, ado::Field* field)
+{
+    loadFieldText(dx, id, fieldAt(field), [](CFlgDataExchange& d, int i, const char* t) { DLX_CBString(d, i, t); });
 }
 
 void DLX_CBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    loadFieldText(dx, id, recordset, field, [](CFlgDataExchange& d, int i, const char* t) { DLX_CBString(d, i, t); });
+    DLX_CBString(dx, id, &fieldOf(recordset, field));
 }
 
 void DLX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    loadFieldText(dx, id, recordset, field,
+    loadFieldText(dx, id, fieldOf(recordset, field),
                   [](CFlgDataExchange& d, int i, const char* t) { DLX_CBStringExact(d, i, t); });
 }
 
@@ -341,12 +371,27 @@ void DSX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_
     DSX_Text(dx, id, &fieldOf(recordset, field), type);
 }
 
+namespace {
+
+void saveCheck(CFlgDataExchange& dx, int id, ado::Field& field, VARTYPE type)
+{
+    com::Variant value = field.value();
+    DSX_Check(dx, id, value, type);
+    field.setValue(value);
+}
+
+} // namespace
+
+void DSX_Check(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type)
+{
+    ado::Field& f = fieldAt(field);
+    if (fitsField(dx, id, f))
+        saveCheck(dx, id, f, type);
+}
+
 void DSX_Check(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type)
 {
-    ado::Field& f = fieldOf(recordset, field);
-    com::Variant value = f.value();
-    DSX_Check(dx, id, value, type);
-    f.setValue(value);
+    saveCheck(dx, id, fieldOf(recordset, field), type);
 }
 
 void DSX_Radio(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type)
@@ -378,11 +423,17 @@ void DSX_LBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::stri
     fieldOf(recordset, field).setValue(ident == NO_IDENT ? com::Variant::null() : _LongToVariant(ident, type));
 }
 
-void DSX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type)
+void DSX_CBIdent(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type)
 {
+    ado::Field& f = fieldAt(field);
     std::int32_t ident = NO_IDENT;
     DSX_CBIdent(dx, id, ident);
-    fieldOf(recordset, field).setValue(ident == NO_IDENT ? com::Variant::null() : _LongToVariant(ident, type));
+    f.setValue(ident == NO_IDENT ? com::Variant::null() : _LongToVariant(ident, type));
+}
+
+void DSX_CBIdent(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type)
+{
+    DSX_CBIdent(dx, id, &fieldOf(recordset, field), type);
 }
 
 void DSX_Scroll(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field, VARTYPE type)
@@ -400,9 +451,8 @@ void DSX_Slider(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::strin
 namespace {
 
 template <class Save>
-void saveFieldText(CFlgDataExchange& dx, int id, const RecordsetPtr& recordset, std::string_view field, Save save)
+void saveFieldText(CFlgDataExchange& dx, int id, ado::Field& f, Save save)
 {
-    ado::Field& f = fieldOf(recordset, field);
     if (!fitsField(dx, id, f))
         return;
     std::string text;
@@ -414,12 +464,30 @@ void saveFieldText(CFlgDataExchange& dx, int id, const RecordsetPtr& recordset, 
 
 void DSX_LBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    saveFieldText(dx, id, recordset, field, [](CFlgDataExchange& d, int i, std::string& t) { DSX_LBString(d, i, t); });
+    saveFieldText(dx, id, fieldOf(recordset, field),
+                  [](CFlgDataExchange& d, int i, std::string& t) { DSX_LBString(d, i, t); });
+}
+
+void DSX_LBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
+{
+    saveFieldText(dx, id, fieldOf(recordset, field),
+                  [](CFlgDataExchange& d, int i, std::string& t) { DSX_LBStringExact(d, i, t); });
+}
+
+void DSX_CBString(CFlgDataExchange& dx, int id, ado::Field* field)
+{
+    saveFieldText(dx, id, fieldAt(field), [](CFlgDataExchange& d, int i, std::string& t) { DSX_CBString(d, i, t); });
 }
 
 void DSX_CBString(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
 {
-    saveFieldText(dx, id, recordset, field, [](CFlgDataExchange& d, int i, std::string& t) { DSX_CBString(d, i, t); });
+    DSX_CBString(dx, id, &fieldOf(recordset, field));
+}
+
+void DSX_CBStringExact(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field)
+{
+    saveFieldText(dx, id, fieldOf(recordset, field),
+                  [](CFlgDataExchange& d, int i, std::string& t) { DSX_CBStringExact(d, i, t); });
 }
 
 } // namespace qx::controls

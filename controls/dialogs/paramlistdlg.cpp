@@ -1,5 +1,6 @@
 #include "controls/dialogs/paramlistdlg.h"
 
+#include "controls/cells/sensesub.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
@@ -259,6 +260,8 @@ CParamDlg_Instynkt::CParamDlg_Instynkt(ZEST_PARAMS2* param, int operatorText, co
     m_bOperatorText = operatorText;
 }
 
+CParamDlg_Instynkt::~CParamDlg_Instynkt() = default;
+
 void CParamDlg_Instynkt::SubclassControls()
 {
     const std::string source = m_pParam ? m_pParam->m_strSource : std::string();
@@ -268,6 +271,22 @@ void CParamDlg_Instynkt::SubclassControls()
         throw com::ComError(REGDB_E_CLASSNOTREG);
     if (hash == std::string::npos || FAILED(com::clsidFromProgId(source.substr(hash + 1), &m_clsidSecond)))
         m_clsidSecond = GUID_NULL;
+    const auto factory = m_pInstance ? m_pInstance.tryAs<IFlgDataFactory>() : com::ComPtr<IFlgDataFactory>();
+    if (!factory)
+        throw com::ComError(E_NOINTERFACE);
+    m_pSense = std::make_unique<CVelSenseSub>();
+    m_pSense->Init(factory.get(), m_clsidFirst, 20, com::Variant());
+    m_pSense->Init(GUID_NULL, GUID_NULL, com::Variant(), m_clsidSecond, com::Variant(), GUID_NULL, GUID_NULL);
+    m_pSense->Install(item(IDC_PARAM_VALUE1));
+}
+
+void CParamDlg_Instynkt::onDestroy()
+{
+    if (m_pSense) {
+        m_pSense->UnInstall();
+        m_pSense->Done();
+    }
+    CParamDlg_Base::onDestroy();
 }
 
 void CParamDlg_Instynkt::LoadParamData(const std::string&, const com::Variant& value1, const com::Variant&,
@@ -278,13 +297,21 @@ void CParamDlg_Instynkt::LoadParamData(const std::string&, const com::Variant& v
 
 void CParamDlg_Instynkt::OnLoadData(CFlgDataExchange& dx)
 {
-    if (m_pParam && m_nIdent >= 1)
-        DLX_Text(dx, IDC_PARAM_VALUE1, m_pParam->m_strValueText);
+    // The entry's name as last chosen, then its identifier: a change of the text would drop an
+    // identifier given first. The identifier is a 32-bit integer, as the edit's choices are, so
+    // that OK on an unchanged parameter keeps it.
+    const bool chosen = m_pParam && m_nIdent >= 1;
+    DLX_Text(dx, IDC_PARAM_VALUE1, chosen ? m_pParam->m_strValueText : std::string());
+    if (m_pSense)
+        m_pSense->SetID(chosen ? com::Variant(m_nIdent) : com::Variant::null());
 }
 
 void CParamDlg_Instynkt::OnSaveData(CFlgDataExchange& dx)
 {
-    if (m_nIdent <= 0)
+    const com::Variant id = m_pSense ? m_pSense->GetID() : com::Variant::null();
+    if (id.vt() == VT_I4 && id.get<VT_I4>() > 0)
+        m_nIdent = id.get<VT_I4>();
+    else
         dx.AddError(IDC_PARAM_VALUE1, "Proszę wprowadzić dane.");
 }
 

@@ -7,6 +7,7 @@
 #include "controls/dialogs/paramdlg.h"
 #include "platform/com/com_ptr.h"
 
+#include <memory>
 #include <string>
 
 namespace qx::controls {
@@ -71,10 +72,14 @@ protected:
     std::string m_strValue;
 };
 
-// Kind 7: a type-ahead dictionary named by ProgID ("first#second").
+class CVelSenseSub;
+
+// Kind 7: a type-ahead dictionary named by ProgID ("search#record"): the type-ahead search object
+// and the dictionary's record class behind the edit's buttons.
 class QV_EXPORT CParamDlg_Instynkt : public CParamDlg_Base {
 public:
     CParamDlg_Instynkt(ZEST_PARAMS2* param, int operatorText, com::ComPtr<IUnknown> instance, QWidget* parent);
+    ~CParamDlg_Instynkt() override;
 
     void SaveParamData(std::string& valueText, com::Variant& value1, com::Variant& value2, com::Variant& value3,
                        int& noValue) override;
@@ -83,16 +88,20 @@ public:
 
     const CLSID& DictionaryClass() const { return m_clsidFirst; }
     const CLSID& SecondClass() const { return m_clsidSecond; }
+    // The type-ahead edit on 1004; null before the dialog's controls exist.
+    CVelSenseSub* TypeAheadEdit() const { return m_pSense.get(); }
 
 protected:
     void SubclassControls() override;
     void OnLoadData(CFlgDataExchange& dx) override;
     void OnSaveData(CFlgDataExchange& dx) override;
+    void onDestroy() override;
 
     std::int32_t m_nIdent = -1;
     com::ComPtr<IUnknown> m_pInstance;
     CLSID m_clsidFirst{};
     CLSID m_clsidSecond{};
+    std::unique_ptr<CVelSenseSub> m_pSense;
 };
 
 // Kinds 10 and 11: several values ticked; the "any" entry stands alone.

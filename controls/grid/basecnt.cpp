@@ -60,10 +60,9 @@ CBaseCnt::CBaseCnt(QWidget* parent) : CResizeChildrenWnd(parent)
 
 CBaseCnt::~CBaseCnt()
 {
-    // Saved while the list's connection is still held; nobody is left to tell of a failure but the log.
+    // Saved while the list's connection is still held.
     if (const long hr = SaveCfg(); FAILED(hr))
-        qWarning("Nie można zapisać ustawień listy \"%s\": %s", m_strGridID.c_str(),
-                 com::ComError(hr, com::takeErrorInfo()).description().c_str());
+        ReportUnsavedCfg(com::ComError(hr, com::takeErrorInfo()));
     releaseSum();
     // The find and filter bars point at the grid: they go before it.
     m_pFindDlg.reset();
@@ -190,7 +189,27 @@ long CBaseCnt::SaveCfg()
 {
     if (!m_bUseCfgFlag || !m_pCfg || !m_pConnection || m_strGridID.empty() || m_nUser == -1)
         return 0;
+    // A session the server ended (a restart) gives way to a new one, so that the layout is kept.
+    try {
+        m_pConnection->reconnectIfLost();
+    } catch (const base::Error& e) {
+        return com::reportError(e.hr(), e.what());
+    }
     return m_pCfg->SaveCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
+}
+
+void CBaseCnt::ReportUnsavedCfg(const com::ComError& failure) const
+{
+    static const char* const kUnsaved = "Nie można zapisać ustawień listy.";
+    const std::string cause = failure.description();
+    // The log keeps which list it was; the user hears why his layout is lost.
+    const auto errors = m_pInstance.tryAs<IFlgErrorRepository>();
+    if (errors)
+        errors->AddError(kUnsaved, failure.hr(), GUID{}, (m_strGridID + ": " + cause).c_str());
+    else
+        qWarning("%s (%s) %s", kUnsaved, m_strGridID.c_str(), cause.c_str());
+    if (m_pInstance)
+        m_pInstance->ShowTip(kUnsaved, cause.c_str(), nullptr);
 }
 
 const CVelListInfo* CBaseCnt::GetDefaultListInfo()
@@ -464,6 +483,8 @@ ado::Recordset* CBaseCnt::GetRecordset(const std::string& sql, RecordsetPtr& rs)
     if (rs->state() == ado::adStateOpen)
         rs->close();
     try {
+        // A session the server ended (a restart) gives way to a new one: the list reads again.
+        m_pConnection->reconnectIfLost();
         rs->open(sql, m_pConnection, m_nCursorType, m_nLockType, ado::adCmdText);
     } catch (const base::Error& error) {
         m_strOpenError = std::string("Nie można otworzyć listy: ") + error.what();

@@ -15,6 +15,7 @@
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/resizechildrenwnd.h"
 #include "interfaces/host.h"
+#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
 
 #include <QtWidgets/QMenu>
@@ -245,6 +246,9 @@ public:
 
 protected:
     long LoadCfg();
+    // The configuration the container could not save as it went: the user hears why, the error log
+    // which list it was.
+    void ReportUnsavedCfg(const com::ComError& failure) const;
     void AttachStructs(const CVelListInfo* list, const CVelColInfo* columns, int columnCount,
                        const CVelTableInfo* tables, int tableCount);
     void SetInstance(IFlgInstance* instance);

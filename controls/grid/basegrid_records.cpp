@@ -293,6 +293,9 @@ void CBaseGrid::Requery()
     }
     if (const RecordsetPtr& rs = model_->recordset()) {
         try {
+            // A session the server ended (a restart) gives way to a new one: the list reads again.
+            if (const auto connection = rs->activeConnection())
+                connection->reconnectIfLost();
             rs->requery();
             SetErrorText({});
         } catch (const base::Error& error) {

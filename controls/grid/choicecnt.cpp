@@ -1,5 +1,6 @@
 #include "controls/grid/choicecnt.h"
 
+#include "controls/grid/gridcommands.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/guard.h"
 
@@ -282,6 +283,13 @@ void CChoiceGrid::OnCheckClicked(ROWCOL row)
     else
         AddId(id, m_nSubSet);
     redrawChecks();
+    TellTicksChanged();
+}
+
+void CChoiceGrid::TellTicksChanged()
+{
+    if (QWidget* parent = parentWidget())
+        ui::sendMessage(parent, WM_VEL_SETMODIFIED, 1, ui::toLParam(static_cast<QWidget*>(this)));
 }
 
 std::vector<std::pair<ROWCOL, ROWCOL>> CChoiceGrid::selectedRanges() const
@@ -307,6 +315,7 @@ void CChoiceGrid::ToggleRangeList()
         ExcludeRangeList();
     else
         IncludeRangeList();
+    TellTicksChanged();
 }
 
 void CChoiceGrid::ExcludeRangeList()

@@ -64,7 +64,8 @@ public:
     void ToggleRangeList();
     void ExcludeRangeList();
     void IncludeRangeList();
-    // A click on the check box of a row.
+    // A click on the check box of a row. A tick the user changes (here or by ToggleRangeList)
+    // tells the parent, as an edit in an edit grid does (0x8028), so the dialog counts it a change.
     void OnCheckClicked(ROWCOL row);
 
 protected:
@@ -82,6 +83,7 @@ private:
     bool ticked(long id, BYTE subset) const;
     std::vector<std::pair<ROWCOL, ROWCOL>> selectedRanges() const;
     void redrawChecks();
+    void TellTicksChanged();
 
     int m_bSingleChoice;
     BOOL m_bReadOnly = FALSE;

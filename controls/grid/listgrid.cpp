@@ -1,3 +1,4 @@
+#include "controls/cells/gridcell_delegate.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/grid/listcnt.h"
 #include "controls/grid/searchedit.h"
@@ -104,7 +105,7 @@ void CListGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
     const QModelIndex index = model()->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
     if (!index.isValid() || !selectionModel()->isSelected(index))
         return;
-    const CellColours colours = ListSelectionColours(m_pCnt->GetListColours(), hasFocus());
+    const CellColours colours = ListSelectionColours(m_pCnt->GetListColours(), CGridCellDelegate::ShowsFocus(this));
     style.interior = colours.interior;
     style.textColour = colours.text;
 }

@@ -96,4 +96,23 @@ TEST(TipMsgBox, IconsFollowTheFlagsAndTheBalloonPointsAtTheWindow)
     EXPECT_EQ(balloons.back()->IconId(), IDI_HAND);
     EXPECT_EQ(balloons.back()->Anchor(), window.mapToGlobal(QPoint(5, 5)));
     delete balloons.back();
+
+    // The host's tips carry the information icon; one that reports an error shows the error icon.
+    const struct {
+        const char* title;
+        UINT flags;
+        UINT icon;
+    } titled[] = {{"Błąd", MB_ICONINFORMATION, IDI_HAND},
+                  {"Błąd", MB_ICONWARNING, IDI_EXCLAMATION},
+                  {"Quillon QX", MB_ICONINFORMATION, IDI_ASTERISK}};
+    for (const auto& c : titled) {
+        TipMsgBox(&window, c.title, "Nie można utworzyć obiektu.", c.flags);
+        TipMsgBox(window.mapToGlobal(QPoint(20, 20)), c.title, "Nie można utworzyć obiektu.", c.flags);
+        const auto shown = CBalloonHelp::OpenBalloons();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2]->IconId(), c.icon) << c.title << " at the window";
+        EXPECT_EQ(shown.back()->IconId(), c.icon) << c.title << " at the point";
+        delete shown.back();
+        delete shown[shown.size() - 2];
+    }
 }

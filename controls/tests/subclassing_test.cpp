@@ -2,6 +2,8 @@
 #include "controls/core/hooksupp.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
+#include "controls/core/visualstyles.h"
+#include "controls/views/stock.h"
 #include "controls/tests/controlstesting.h"
 #include "controls/views/infobtn.h"
 #include "platform/ui/dialog.h"
@@ -217,6 +219,37 @@ TEST(ThemedScrollBars, TheThumbIsDarkerThanTheTrackWhereverItStands)
         const double thumb = value == 0 ? 0.3 : 0.7;
         const double track = value == 0 ? 0.85 : 0.15;
         EXPECT_LT(lightness(thumb), lightness(track)) << "value " << value;
+    }
+}
+
+// Without theming a spin control is one flat box: face, a frame and a middle line in the shadow
+// colour, a black triangle in each half, whichever way it points.
+TEST(ThemedSpinControls, AnUnthemedSpinIsAFlatBoxWithTwoBlackTriangles)
+{
+    ASSERT_FALSE(CVisualStylesXP::IsAppThemed());
+    QWidget window;
+    window.resize(200, 100);
+    QWidget* vertical = createWindow("msctls_updown32", "", kChild, 0, QRect(10, 10, 20, 40), &window, 1);
+    QWidget* horizontal = createWindow("msctls_updown32", "", kChild | UDS_HORZ, 0, QRect(50, 10, 40, 20), &window, 2);
+    window.show();
+    const QColor face = CVelStock::GetColor(VEL_COLOR_BTNFACE);
+    const QColor shadow = CVelStock::GetColor(VEL_COLOR_SHADOW);
+    struct Probe {
+        QWidget* spin;
+        QPoint at;
+        QColor expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {vertical, {10, 20}, shadow, "middle line"},    {vertical, {0, 30}, shadow, "frame"},
+        {vertical, {3, 3}, face, "face"},               {vertical, {10, 11}, Qt::black, "upper triangle"},
+        {vertical, {10, 29}, Qt::black, "lower triangle"}, {horizontal, {20, 10}, shadow, "middle line"},
+        {horizontal, {10, 10}, Qt::black, "left triangle"}, {horizontal, {30, 10}, Qt::black, "right triangle"},
+        {horizontal, {3, 3}, face, "face"},
+    };
+    for (const Probe& p : probes) {
+        const QImage picture = p.spin->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(p.at).name().toStdString(), p.expected.name().toStdString()) << p.what << " of spin " << controlId(p.spin);
     }
 }
 

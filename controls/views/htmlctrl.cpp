@@ -30,17 +30,28 @@ constexpr char kPlaceholder[] = "%_QX_PATH_%";
 constexpr char kElement[] = "VelmoraQX";
 constexpr UINT kCompletionCode = 1;
 
+} // namespace
+
 // The browser of the view: it fetches nothing but the program's own resources and inline data, so
-// a page cannot reach the network or the disk by its images or style sheets.
-class SafeBrowser : public QTextBrowser {
+// a page cannot reach the network or the disk by its images or style sheets. However it goes (its
+// own view's DestroyWindow, or with its parent), the view tells the parent that the document goes
+// while the browser is still whole.
+class CHtmlCtrl::SafeBrowser : public QTextBrowser {
 public:
-    explicit SafeBrowser(QWidget* parent) : QTextBrowser(parent)
+    SafeBrowser(QWidget* parent, CHtmlCtrl* view) : QTextBrowser(parent), m_pView(view)
     {
         setOpenLinks(false);
         setOpenExternalLinks(false);
         setContextMenuPolicy(Qt::NoContextMenu);
         setUndoRedoEnabled(false);
     }
+    ~SafeBrowser() override
+    {
+        if (m_pView)
+            m_pView->Notify(HCN_DOCUMENTRELEASE);
+    }
+    // The view goes first: nothing is told then.
+    void Forget() { m_pView = nullptr; }
 
     QVariant loadResource(int type, const QUrl& name) override
     {
@@ -49,7 +60,12 @@ public:
             return QTextBrowser::loadResource(type, name);
         return QVariant();
     }
+
+private:
+    CHtmlCtrl* m_pView;
 };
+
+namespace {
 
 struct XmlDocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -147,6 +163,8 @@ CHtmlCtrl::CHtmlCtrl() : CSubclassWnd(false) {}
 CHtmlCtrl::~CHtmlCtrl()
 {
     if (QWidget* browser = window()) {
+        if (auto* safe = dynamic_cast<SafeBrowser*>(browser))
+            safe->Forget();
         Unhook();
         delete browser;
     }
@@ -159,11 +177,14 @@ QTextBrowser* CHtmlCtrl::Browser() const
 
 bool CHtmlCtrl::Create(QWidget* parent, const QRect& rect, int id, DWORD style)
 {
-    auto* browser = new SafeBrowser(parent);
+    auto* browser = new SafeBrowser(parent, this);
     qx::ui::setWindowClass(browser, "vel_htmlctrl");
     qx::ui::setControlId(browser, id);
     qx::ui::setWindowStyle(browser, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP);
     browser->setGeometry(rect);
+    // The class's own subclass (the themed border) first, as the creation of a window of the class
+    // attaches it; the view then heads the chain.
+    HtmlCtrlSubProc(browser, nullptr);
     HookWindow(browser);
     QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [this](const QUrl& url) { OnLinkClicked(url); });
     if (style & WS_VISIBLE)
@@ -191,12 +212,7 @@ bool CHtmlCtrl::CreateFromStatic(int id, QWidget* parent)
 
 void CHtmlCtrl::DestroyWindow()
 {
-    QWidget* browser = window();
-    if (!browser)
-        return;
-    Notify(HCN_DOCUMENTRELEASE);
-    Unhook();
-    delete browser;
+    delete window();
 }
 
 QTextDocument* CHtmlCtrl::GetHtmlDoc() const
@@ -479,7 +495,9 @@ bool CVelHtmlCnt::windowProc(QEvent* event)
 
 void HtmlCtrlSubProc(QWidget* window, void*)
 {
-    (new CDefBorderVSSubclass)->HookWindow(window);
+    // A view made by Create has its border already when the creation hook sees its class.
+    if (!FindSubclass<CDefBorderVSSubclass>(window))
+        (new CDefBorderVSSubclass)->HookWindow(window);
 }
 
 void HtmlCntSubProc(QWidget* window, void*)

@@ -111,6 +111,8 @@ protected:
     virtual std::string ProgramFolder() const;
 
 private:
+    class SafeBrowser;
+
     bool OnMessage(qx::ui::MessageEvent& m);
     void Show(const std::string& html, const QUrl& base, bool complete = true);
     void Load(const QUrl& url);

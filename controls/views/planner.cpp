@@ -181,7 +181,25 @@ void CVelPlanner::PlaceScrollBar()
     if (!m_scrollBar || !window())
         return;
     const int width = window()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_scrollBar->setGeometry(window()->width() - width, 0, width, window()->height());
+    const QPoint frame = FrameSize();
+    m_scrollBar->setGeometry(window()->width() - frame.x() - width, frame.y(), width,
+                             window()->height() - 2 * frame.y());
+}
+
+QPoint CVelPlanner::FrameSize() const
+{
+    if (!window())
+        return {};
+    if (GetStyle() & WS_BORDER)
+        return {GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
+    if (GetExStyle() & WS_EX_CLIENTEDGE)
+        return {GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)};
+    return {};
+}
+
+QPoint CVelPlanner::ToClient(QPointF point) const
+{
+    return point.toPoint() - FrameSize();
 }
 
 QRect CVelPlanner::ClientRect() const
@@ -189,7 +207,9 @@ QRect CVelPlanner::ClientRect() const
     if (!window())
         return {};
     const int bar = m_scrollBar ? m_scrollBar->width() : 0;
-    return QRect(0, 0, std::max(0, window()->width() - bar), window()->height());
+    const QPoint frame = FrameSize();
+    return QRect(0, 0, std::max(0, window()->width() - 2 * frame.x() - bar),
+                 std::max(0, window()->height() - 2 * frame.y()));
 }
 
 int CVelPlanner::ColumnLeft(unsigned k) const
@@ -295,7 +315,7 @@ void CVelPlanner::InvalidateCells(const std::vector<bool>& before)
 void CVelPlanner::InvalidateCell(unsigned col, unsigned row)
 {
     if (window())
-        window()->update(CellRect(col, row));
+        window()->update(CellRect(col, row).translated(FrameSize()));
 }
 
 void CVelPlanner::InvalidateAll()
@@ -352,6 +372,11 @@ COLORREF CVelPlanner::GetDayColor(const CVelOleDateTime& date) const
 COLORREF CVelPlanner::GetCellColor(const CVelOleDateTime& date) const
 {
     return m_pHelper ? m_pHelper->GetCellColor(date) : GetDefCellColor(date);
+}
+
+int CVelPlanner::FirstWeekOfYear()
+{
+    return com::userLocale().firstWeekOfYear;
 }
 
 int CVelPlanner::GetWeekNr(const CVelOleDateTime& date, int firstWeekRule)
@@ -665,13 +690,26 @@ bool CVelPlanner::windowProc(QEvent* event)
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(window());
-        Paint(painter, static_cast<QPaintEvent*>(event)->rect());
+        const QPoint origin = FrameSize();
+        painter.setClipRect(QRect(origin, window()->size() - QSize(2 * origin.x(), 2 * origin.y())));
+        painter.translate(origin);
+        Paint(painter, static_cast<QPaintEvent*>(event)->rect().translated(-origin));
         return true;
     }
-    case QEvent::Resize:
+    case QEvent::Resize: {
+        // The size asked of the window is its client size: the frame of its border style comes on
+        // top of it.
+        const QSize asked = static_cast<QResizeEvent*>(event)->size();
+        const QPoint frame = FrameSize();
+        if (!frame.isNull() && asked != m_sizeWithFrame) {
+            m_sizeWithFrame = asked + QSize(2 * frame.x(), 2 * frame.y());
+            window()->resize(m_sizeWithFrame);
+            return true;
+        }
         PlaceScrollBar();
         InvalidateAll();
         return CSubclassWnd::windowProc(event);
+    }
     case QEvent::EnabledChange: {
         const bool handled = CSubclassWnd::windowProc(event);
         InvalidateAll();
@@ -689,20 +727,20 @@ bool CVelPlanner::windowProc(QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const WPARAM flags = mouseFlags(mouse->modifiers(), mouse->buttons());
         if (mouse->button() == Qt::LeftButton)
-            OnLButtonDown(flags, mouse->position().toPoint());
+            OnLButtonDown(flags, ToClient(mouse->position()));
         else if (mouse->button() == Qt::RightButton)
-            OnRButtonDown(flags, mouse->position().toPoint());
+            OnRButtonDown(flags, ToClient(mouse->position()));
         return true;
     }
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
-            OnLButtonDblClk(mouse->position().toPoint());
+            OnLButtonDblClk(ToClient(mouse->position()));
         return true;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint point = mouse->position().toPoint();
+        const QPoint point = ToClient(mouse->position());
         if (m_bMultiSelection && HitTest(point) == HitMonthBar)
             window()->setCursor(CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN));
         else
@@ -935,7 +973,8 @@ void CVelPlanner::PaintWeekBar(QPainter& painter)
         painter.save();
         painter.setClipRect(band);
         painter.setPen(CVelStock::GetColor(VEL_COLOR_DAYTEXT));
-        drawUpwards(painter, QPoint(x, band.center().y()), QString::fromStdString(WeekLabel(CellDate(0, r))));
+        drawUpwards(painter, QPoint(x, band.center().y()),
+                    QString::fromStdString(WeekLabel(CellDate(0, r), FirstWeekOfYear())));
         painter.restore();
     }
 }

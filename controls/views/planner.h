@@ -132,14 +132,19 @@ public:
     COLORREF GetDayColor(const CVelOleDateTime& date) const;
     COLORREF GetCellColor(const CVelOleDateTime& date) const;
 
-    // Week number of the date under the locale's first-week rule (0: 1 January starts week 1;
-    // 1: the first Monday; 2: the first week with four days of the year); 0 before week 1.
-    static int GetWeekNr(const CVelOleDateTime& date, int firstWeekRule = 2);
+    // The user locale's rule for week 1 (com::Locale::firstWeekOfYear).
+    static int FirstWeekOfYear();
+    // Week number of the date under a first-week rule (0: 1 January starts week 1; 1: the first
+    // Monday; 2: the first week with four days of the year); 0 before week 1.
+    static int GetWeekNr(const CVelOleDateTime& date, int firstWeekRule);
     // The week-number band's label of the week starting on the Monday.
-    static std::string WeekLabel(const CVelOleDateTime& monday, int firstWeekRule = 2);
+    static std::string WeekLabel(const CVelOleDateTime& monday, int firstWeekRule);
 
-    // Layout in client coordinates (the area left of the scroll bar).
+    // Layout in client coordinates: inside the frame that WS_BORDER or WS_EX_CLIENTEDGE gives the
+    // window, left of the scroll bar. The window is as much larger than the size asked of it as
+    // the frame needs, so the size asked is the client area's.
     QRect ClientRect() const;
+    QPoint FrameSize() const;
     int ColumnLeft(unsigned k) const;
     int RowTop(unsigned r) const;
     QRect CellRect(unsigned col, unsigned row) const;
@@ -179,6 +184,7 @@ private:
     void PaintWeekBar(QPainter& painter);
     void PaintMonthBar(QPainter& painter);
     void PlaceScrollBar();
+    QPoint ToClient(QPointF point) const;
 
     CBasePlannerCnt* m_pContainer = nullptr;
     bool m_bWeekNumbers = true;
@@ -205,6 +211,8 @@ private:
     int m_nScrollState = 3;
     CFlgPlannerViewHelper* m_pHelper = nullptr;
     QPointer<QScrollBar> m_scrollBar;
+    // The size the window took with its frame, so that the resize it makes is not grown again.
+    QSize m_sizeWithFrame;
 };
 
 QV_EXPORT void PlannerSubProc(QWidget* window, void* createStruct);

@@ -178,13 +178,12 @@ void CSummaryListBox::DrawItem(QPainter& p, const QRect& item, int index, bool, 
         p.restore();
         const QRect valueArea(base + m_nMaxLabelWidth, top,
                               std::max(0, right - m.nTextRight - base - m_nMaxLabelWidth), textBottom - top);
-        // An item is one line beside its label: a longer value is cut there with "…" (the item's tip
-        // holds all of it), never stretched or run on to the item's foot and the next item.
-        const QRect valueLine(valueArea.topLeft(),
-                              QSize(valueArea.width(), std::min(valueArea.height(), metrics.height() + AccentRise(metrics))));
+        // A longer value wraps, justified, within the item's text area and is cut at its edge; the
+        // item's tip holds all of it.
+        QRect valueText = valueArea;
         p.save();
         p.setClipRect(valueArea);
-        DrawJustifiedTextFitted(p, withLineFeeds(info.strValue), valueLine);
+        DrawJustifiedTextRaw(p, withLineFeeds(info.strValue), valueText);
         p.restore();
         const int valueRight = valueArea.x() + valueArea.width();
         rule(p, labelLeft, valueRight * 3 / 4, textBottom, QColor(226, 238, 250));

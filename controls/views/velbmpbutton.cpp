@@ -39,13 +39,18 @@ bool CVelBmpButton::windowProc(QEvent* event)
         Paint();
         return true;
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !m_bSpacePressed) {
+        // Only Space is the button's; Tab, Esc, Enter and the rest go on to the dialog.
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+            return CSubclassWnd::windowProc(event);
+        if (!m_bSpacePressed) {
             m_bSpacePressed = true;
             w->update();
         }
         return true;
     case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+            return CSubclassWnd::windowProc(event);
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             m_bSpacePressed = false;
             if (QWidget::mouseGrabber() != w)
                 OnClicked();

@@ -3,7 +3,8 @@
 // object of texts: the program's marker, the company name ("nazwa"), the program version that last
 // made or upgraded it ("wer"), its structure version ("dbver") and "BETA" for one a pre-release
 // program made, and "uuid" for the identity of an office database, made on its first need so that an
-// archive can tell which office it comes from. Any connection to the server reads them from the catalog.
+// archive can tell which office it comes from, and "archiwizacja" for the log entry of the complex
+// backup that dumps an office database. Any connection to the server reads them from the catalog.
 
 #include "platform/ado/connection.h"
 
@@ -21,6 +22,9 @@ inline constexpr std::string_view kProgramVersionProperty = "wer";
 inline constexpr std::string_view kDbVersionProperty = "dbver";
 inline constexpr std::string_view kBetaProperty = "BETA";
 inline constexpr std::string_view kIdentityProperty = "uuid";
+// Of an office database: the operation-log key of the complex backup that is dumping it, so that its
+// copy names the backup whose entry it holds still running ("" when that backup keeps no log).
+inline constexpr std::string_view kBackupOperationProperty = "archiwizacja";
 
 class DatabaseProperties {
 public:

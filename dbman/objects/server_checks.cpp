@@ -19,7 +19,7 @@ bool checkServerLogin(const std::string& server, const std::string& sqlUser, con
 std::string otherHosts(ado::Connection& connection, std::string_view database)
 {
     std::string lines;
-    for (const auto& session : dbsrv::otherSessions(connection, database))
+    for (const auto& session : dbsrv::otherProcessesSessions(connection, database))
         lines += "Podłączony jest użytkownik z komputera o nazwie: " + session.client + "\n";
     return lines;
 }

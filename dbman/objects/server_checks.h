@@ -13,8 +13,8 @@ namespace qx::dbman {
 bool checkServerLogin(const std::string& server, const std::string& sqlUser, const std::string& sqlPassword,
                       bool loginSecure);
 
-// The users connected to the database besides the connection itself, one line each
-// ("Podłączony jest użytkownik z komputera o nazwie: …"); empty when there are none.
+// The users of other programs connected to the database, one line each ("Podłączony jest użytkownik
+// z komputera o nazwie: …"); empty when there are none. This program's own connections are none.
 std::string otherHosts(ado::Connection& connection, std::string_view database);
 
 } // namespace qx::dbman

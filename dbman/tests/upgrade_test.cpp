@@ -217,12 +217,18 @@ TEST_F(Upgrade, ACircleOfUserObjectsIsRefusedBeforeAnythingHappens)
     EXPECT_EQ(property(name_, "dbver"), "1.0");
 }
 
-TEST_F(Upgrade, AnotherSessionOnTheDatabaseStopsIt)
+// Another program's session on the database stops it; a second connection of this program does not.
+TEST_F(Upgrade, AnotherProgramsSessionOnTheDatabaseStopsItButThisProgramsOwnDoNot)
 {
-    auto someone = connectTo(name_);
-    EXPECT_EQ(upgrade(current_), kDatabaseInUse);
-    EXPECT_EQ(errorText_, "Podłączony jest użytkownik z komputera o nazwie: lokalnie\n");
-    EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_));
+    {
+        const dbsrv::testing::ForeignSession someone(name_);
+        EXPECT_EQ(upgrade(current_), kDatabaseInUse);
+        EXPECT_EQ(errorText_, "Podłączony jest użytkownik z komputera o nazwie: lokalnie\n");
+        EXPECT_FALSE(dbsrv::databaseExists(*server_, copy_));
+    }
+    auto mine = connectTo(name_);
+    EXPECT_EQ(upgrade(current_), S_OK) << errorText_;
+    EXPECT_EQ(property(name_, "dbver"), "1.2");
 }
 
 // A log-in that may create databases but not copy this one, which it does not own.

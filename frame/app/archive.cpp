@@ -26,8 +26,9 @@ constexpr const char* kRestoreProgram = "ridadadararide";
 
 } // namespace
 
-// The office's archive settings decide; the backup itself is the backup manager's, on the session's
-// database. Its outcome does not hold the close up.
+// The office's archive settings decide; the archive itself is the complex backup wizard's, which
+// offers the office's and the clients' databases and writes the run to the operation log. Its
+// outcome does not hold the close up.
 int CQuillonApp::ArchiveOnExit()
 {
     if (IsExiting() || !MainFrame() || !MainFrame()->isVisible()) return IDNO;
@@ -47,7 +48,10 @@ int CQuillonApp::ArchiveOnExit()
         } else if (!archive) {
             return 1;
         }
-        BackupOfficeDatabase();
+        const auto complex = CreateComponent<IComplexBackup>(CLSID_CoComplexBackup);
+        qx::com::check(complex->Init(Instance(), FALSE));
+        qx::com::check(complex.as<IReportCreator>()->SetWriteReport(TRUE));
+        complex->BackupUI();
         return 1;
     } catch (const qx::com::ComError& e) {
         LogError("Nie można przeprowadzić archiwizacji przy zakończeniu programu.", e.error(), e.description().c_str());

@@ -182,10 +182,13 @@ bool CRtFrameApp::LoadConfiguration()
         ReportStartupProblem("Nie można wczytać konfiguracji " + path + ":\n" + config.LoadError());
         return false;
     }
-    const auto problems = config.Check();
-    if (problems.empty() || IsDefaultConfiguration(path)) return config.IsLoaded();
+    const auto check = config.Check();
+    // A damaged item keeps its defaults; the user's menus, tree and shortcuts stay.
+    for (const std::string& attribute : check.attributes)
+        LogError("Konfiguracja " + path + ": " + attribute + " Obowiązuje wartość domyślna.", E_INVALIDARG, "");
+    if (check.problems.empty() || IsDefaultConfiguration(path)) return config.IsLoaded();
     std::string text = "Konfiguracja " + path + " jest nieprawidłowa:";
-    for (const std::string& problem : problems) text += "\n• " + problem;
+    for (const std::string& problem : check.problems) text += "\n• " + problem;
     ReportStartupProblem(text + "\nProgram używa konfiguracji domyślnej.");
     const std::string fallback = qx::app::defaultConfigurationAddress();
     m_pInfo->m_strConfigLocation = fallback;

@@ -1,47 +1,56 @@
 #include "frame/app/instancedlg.h"
 
+#include "controls/cells/datedialogs.h"
 #include "controls/core/calendarutils.h"
 #include "controls/dialogs/dialogtemplates.h"
-#include "controls/dialogs/fill.h"
+#include "controls/views/combohyperlink.h"
 #include "frame/app/quillonapp.h"
-#include "controls/dialogs/ddx.h"
-#include "platform/ui/styles.h"
+#include "platform/com/oledatetime.h"
+#include "platform/ui/command.h"
+#include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QDate>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QDateEdit>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace quillon {
 
 namespace {
 
 constexpr int kYearsAround = 4;
+constexpr int kMonths = 12;
 
 qx::ui::DialogTemplate periodTemplate()
 {
-    constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP | qx::controls::HLS_MENUTEXT;
     return qx::ui::DialogTemplate{
         "",
         {230, 16},
         WS_CHILD | WS_VISIBLE,
         8,
         {
-            {"Static", "Rok:", 0xFFFF, {4, 4, 20, 8}, WS_CHILD | WS_VISIBLE},
-            {"ComboBox", "", CInstanceDlg::kYear, {26, 2, 54, 120}, child | CBS_DROPDOWNLIST},
-            {"Static", "Miesiąc:", 0xFFFF, {90, 4, 34, 8}, WS_CHILD | WS_VISIBLE},
-            {"ComboBox", "", CInstanceDlg::kMonth, {126, 2, 80, 150}, child | CBS_DROPDOWNLIST},
+            // "(inny)" may be chosen again after a cancelled date.
+            {"vel_combohyperlink", "Rok", CInstanceDlg::kYear, {4, 4, 60, 9}, link | qx::controls::HLS_RESELECT},
+            {"vel_combohyperlink", "Miesiąc", CInstanceDlg::kMonth, {70, 4, 110, 9}, link},
         }};
 }
 
-int selectedData(QWidget* dialog, UINT id)
+void addEntry(QWidget* link, const std::string& text, long data)
 {
-    auto* combo = qobject_cast<QComboBox*>(qx::ui::dialogItem(dialog, static_cast<int>(id)));
-    return combo && combo->currentIndex() >= 0 ? static_cast<int>(combo->currentData().toUInt()) : 0;
+    const LRESULT index = qx::ui::sendMessage(link, qx::controls::LB_ADDSTRING, 0, qx::ui::toLParam(text.c_str()));
+    if (index >= 0) qx::ui::sendMessage(link, qx::controls::LB_SETITEMDATA, WPARAM(index), LPARAM(data));
+}
+
+// Chooses the entry holding `data`; false when none does.
+bool selectEntry(QWidget* link, long data)
+{
+    const LRESULT count = qx::ui::sendMessage(link, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (static_cast<long>(static_cast<std::int32_t>(
+                qx::ui::sendMessage(link, qx::controls::LB_GETITEMDATA, WPARAM(i), 0))) == data) {
+            qx::ui::sendMessage(link, qx::controls::LB_SETCURSEL, WPARAM(i), 0);
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -49,78 +58,79 @@ int selectedData(QWidget* dialog, UINT id)
 CInstanceDlg::CInstanceDlg(CQuillonApp& app) : CFlgDialog(kTemplate, nullptr), m_app(app)
 {
     qx::controls::RegisterDialogTemplate("#158", periodTemplate());
-    onControl(kYear, CBN_SELCHANGE, [this] { OnYearChosen(); });
-    onControl(kMonth, CBN_SELCHANGE, [this] { OnMonthChosen(); });
+    const auto chosen = [this](UINT id) {
+        return [this, id](qx::ui::CommandMessage& m) {
+            const auto* choice = reinterpret_cast<const qx::controls::NMCHLSELECT*>(m.notify);
+            const long data = static_cast<std::int32_t>(choice->dwItemData);
+            if (id == kYear) OnYearChosen(data);
+            else OnMonthChosen(data);
+            if (m.notifyResult) *m.notifyResult = 0;
+            return true;
+        };
+    };
+    const int code = qx::ui::notifyCommandCode(qx::controls::HLN_COMMAND);
+    addHandler(kYear, kYear, code, chosen(kYear));
+    addHandler(kMonth, kMonth, code, chosen(kMonth));
+}
+
+QWidget* CInstanceDlg::Link(UINT id) const
+{
+    return qx::ui::dialogItem(const_cast<CInstanceDlg*>(this), static_cast<int>(id));
 }
 
 bool CInstanceDlg::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
     FillYears(QDate::currentDate().isValid() ? QDate::currentDate().year() : -1);
-    qx::controls::CB_ResetContent(this, kMonth);
-    for (int month = 1; month <= 12; ++month)
-        qx::controls::CB_Add(this, kMonth, qx::controls::CCalendarUtils::GetPolishMonthName(month - 1),
-                             static_cast<std::uint32_t>(month));
+    if (QWidget* months = Link(kMonth)) {
+        qx::ui::sendMessage(months, qx::controls::LB_RESETCONTENT, 0, 0);
+        for (int month = 1; month <= kMonths; ++month)
+            addEntry(months, qx::controls::CCalendarUtils::GetPolishMonthName(month - 1), month);
+        qx::ui::sendMessage(months, qx::controls::CHLM_SETVISIBLEITEMS, kMonths, 0);
+    }
     SelectPeriod(m_app.GetRok(), m_app.GetMiesiac());
     return result;
 }
 
 void CInstanceDlg::FillYears(long year)
 {
-    qx::controls::CB_ResetContent(this, kYear);
-    for (long y = year - kYearsAround; y <= year + kYearsAround; ++y)
-        qx::controls::CB_Add(this, kYear, std::to_string(y).c_str(), static_cast<std::uint32_t>(y));
-    qx::controls::CB_Add(this, kYear, "(inny)", static_cast<std::uint32_t>(kOtherYear));
+    QWidget* years = Link(kYear);
+    if (!years) return;
+    qx::ui::sendMessage(years, qx::controls::LB_RESETCONTENT, 0, 0);
+    for (long y = year - kYearsAround; y <= year + kYearsAround; ++y) addEntry(years, std::to_string(y), y);
+    addEntry(years, "(inny)", kOtherYear);
 }
 
 void CInstanceDlg::SelectPeriod(long year, long month)
 {
-    if (qx::controls::DLX_CBIdent(this, kYear, static_cast<std::int32_t>(year)) < 0) {
+    if (QWidget* years = Link(kYear); years && !selectEntry(years, year)) {
         FillYears(year);
-        qx::controls::DLX_CBIdent(this, kYear, static_cast<std::int32_t>(year));
+        selectEntry(years, year);
     }
-    qx::controls::DLX_CBIdent(this, kMonth, static_cast<std::int32_t>(month));
+    if (QWidget* months = Link(kMonth)) selectEntry(months, month);
 }
 
-void CInstanceDlg::OnMonthChosen()
+void CInstanceDlg::OnMonthChosen(long month)
 {
-    const int month = selectedData(this, kMonth);
-    if (month > 0) m_app.SetMiesiac(month);
+    m_app.SetMiesiac(month);
 }
 
-void CInstanceDlg::OnYearChosen()
+void CInstanceDlg::OnYearChosen(long year)
 {
-    const int year = selectedData(this, kYear);
     if (year != kOtherYear) {
         m_app.SetRok(year);
         return;
     }
-    long chosenYear = m_app.GetRok();
-    long chosenMonth = m_app.GetMiesiac();
-    if (!AskForDate(chosenYear, chosenMonth)) return;
-    SelectPeriod(chosenYear, chosenMonth);
+    qx::controls::CDowolnaDataDlg dialog;
+    dialog.m_date = qx::com::OleDateTime(static_cast<int>(m_app.GetRok()), static_cast<int>(m_app.GetMiesiac()), 1);
+    if (dialog.DoModal() != IDOK) return;
+    const bool valid = dialog.m_date.isValid();
+    const long chosenYear = valid ? dialog.m_date.year() : -1;
+    const long chosenMonth = valid ? dialog.m_date.month() : -1;
+    if (QWidget* months = Link(kMonth)) selectEntry(months, chosenMonth);
     m_app.SetMiesiac(chosenMonth);
+    SelectPeriod(chosenYear, chosenMonth);
     m_app.SetRok(chosenYear);
-}
-
-bool CInstanceDlg::AskForDate(long& year, long& month)
-{
-    QDialog dialog(window());
-    dialog.setWindowTitle(QString::fromUtf8("Okres"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* date = new QDateEdit(QDate(static_cast<int>(year), static_cast<int>(month), 1), &dialog);
-    date->setDisplayFormat(QStringLiteral("MM.yyyy"));
-    date->setCalendarPopup(true);
-    layout->addWidget(date);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("Anuluj"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    year = date->date().year();
-    month = date->date().month();
-    return true;
 }
 
 } // namespace quillon

@@ -1,7 +1,7 @@
 #pragma once
-// The working-period panel of the program bar: the year and the month the client services work in.
-// Choosing one tells the application, which tells every service; "(inny)" asks for any date and
-// takes its year and month.
+// The working-period panel of the program bar: the year and the month the client services work in,
+// each a link that drops its list down. Choosing one tells the application, which tells every
+// service; "(inny)" asks for any date and takes its year and month.
 
 #include "controls/dialogs/flgdialog.h"
 
@@ -28,10 +28,10 @@ protected:
     bool onInitDialog() override;
 
 private:
-    void OnYearChosen();
-    void OnMonthChosen();
-    // Any date; false when the user cancelled.
-    bool AskForDate(long& year, long& month);
+    QWidget* Link(UINT id) const;
+    // "(inny)" asks for any date and takes its year and month; Cancel leaves the period as it was.
+    void OnYearChosen(long year);
+    void OnMonthChosen(long month);
 
     CQuillonApp& m_app;
 };

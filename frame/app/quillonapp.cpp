@@ -1,14 +1,17 @@
 #include "frame/app/quillonapp.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/core/versioninfo.h"
 #include "frame/app/aboutbox.h"
 #include "frame/app/component.h"
 #include "frame/app/instancedlg.h"
 #include "frame/config/commandids.h"
 #include "frame/window/quillonframewnd.h"
 #include "frame/window/skin.h"
+#include "interfaces/adminqx.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
+#include "framework/app/parametry.h"
 #include "framework/app/windowhelpers.h"
 #include "platform/base/profile.h"
 #include "platform/com/error_info.h"
@@ -30,6 +33,10 @@ namespace {
 constexpr std::int32_t kProductCode = 128;
 constexpr CLSID kCompanyDataClsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
 constexpr long kOfficeRecord = 1;
+// The platform this program works with, at least.
+constexpr const char* kLeastPlatformVersion = "1.92.03";
+constexpr const char* kPlatformMissing = "Nie można uruchomić programu.\nDo prawidłowej pracy wymagany jest\n"
+                                         "system Velmora QX w wersji 1.09 SP3 lub nowszej.\n";
 
 // The product's database objects of ILoginParams2, in the order of their cache slots.
 constexpr CLSID kLoginObjectClasses[] = {CLSID_CoQvDbCreator, CLSID_CoQvDbValidator, CLSID_CoQvSrvManager,
@@ -192,6 +199,28 @@ void CQuillonApp::BroadcastPeriod()
     RefreshAllServices(IQvOkres::iid, 0, Variant(first));
 }
 
+BOOL CQuillonApp::Login()
+{
+    if (!PlatformIsCurrent()) {
+        qx::ui::messageBox(MainFrame(), kPlatformMissing, m_strProgramName, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    return CRtFrameApp::Login();
+}
+
+bool CQuillonApp::PlatformIsCurrent()
+{
+    try {
+        const auto admin = CreateComponent<qx::entara::IAdminQX>(qx::entara::CLSID_AdminQX);
+        qx::com::Bstr version;
+        qx::com::check(admin->get_Wersja(&version));
+        return qx::controls::VersionStringCompare(version.str(), kLeastPlatformVersion, 3) >= 0;
+    } catch (const qx::com::ComError& e) {
+        LogError("Nie można odczytać wersji systemu Velmora QX.", e.error(), e.description().c_str());
+        return false;
+    }
+}
+
 HRESULT CQuillonApp::GetLoginObject(int slot, REFCLSID clsid, REFIID iid, void** object)
 {
     if (!object) return E_INVALIDARG;
@@ -296,8 +325,10 @@ void CQuillonApp::EditCompanyData()
             return;
         }
         const auto view = item.as<IFlgItemView>();
-        if (const HRESULT hr = view->Edit(MainFrame()->Frame(), Instance()); FAILED(hr))
-            qx::app::RtShowComError(Instance(), anchor, hr, view.get(), IFlgItemView::iid);
+        const HRESULT hr = view->Edit(MainFrame()->Frame(), Instance());
+        if (FAILED(hr)) qx::app::RtShowComError(Instance(), anchor, hr, view.get(), IFlgItemView::iid);
+        // The parameters read from the company's data are read again on their next use.
+        if (hr == S_OK && m_pParametry) m_pParametry->Refresh(qx::app::kCompanyDataChanged, 0, Variant());
     } catch (const qx::com::ComError& e) {
         qx::controls::TipMsgBox(anchor, m_strProgramName, e.description(), MB_ICONHAND);
     }

@@ -29,6 +29,8 @@ public:
     static CQuillonApp* GetQuillonApp();
 
     std::unique_ptr<qx::frame::CStkFrameWnd> CreateMainFrame() override;
+    // The platform's version is checked first: an older or missing platform ends the program.
+    BOOL Login() override;
     void FillInstanceBar() override;
     int ArchiveOnExit() override;
     bool HasOnlineServices() override;
@@ -71,6 +73,8 @@ private:
     };
 
     // The cached object of the class, created on first request, asked for the interface.
+    // Whether the platform's administration object names a version this program works with.
+    bool PlatformIsCurrent();
     HRESULT GetLoginObject(int slot, REFCLSID clsid, REFIID iid, void** object);
     void RegisterProductCommands();
     void RunBulkOperation(HRESULT (IOperacjeQv::*operation)(IFlgInstance*, QWidget*));

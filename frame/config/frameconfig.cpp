@@ -158,7 +158,7 @@ void CRtFrameConfig::Register(UINT id, std::unique_ptr<CRtCfgNode> node)
 
 std::unique_ptr<CRtCfgNode> CRtFrameConfig::MakeNode(const qx::xml::Node& element)
 {
-    if (auto problem = attributeProblem(element)) m_problems.push_back(std::move(*problem));
+    if (auto problem = attributeProblem(element)) m_attributeProblems.push_back(std::move(*problem));
     return std::make_unique<CRtCfgNode>(element);
 }
 
@@ -376,9 +376,10 @@ HRESULT CRtFrameConfig::RestoreDefaults()
     });
 }
 
-std::vector<std::string> CRtFrameConfig::Check()
+CRtFrameConfig::CheckResult CRtFrameConfig::Check()
 {
     m_problems.clear();
+    m_attributeProblems.clear();
     Clear();
     QMenuBar menu;
     for (int i = 0; i < 3; ++i) menu.addMenu(QString::number(i));
@@ -392,7 +393,7 @@ std::vector<std::string> CRtFrameConfig::Check()
     BuildBar(&bar);
     Clear();
     m_bLoaded = m_document.has_value() && m_nState == kLoaded;
-    return std::exchange(m_problems, {});
+    return {std::exchange(m_problems, {}), std::exchange(m_attributeProblems, {})};
 }
 
 } // namespace qx::frame

@@ -79,10 +79,16 @@ public:
     const std::string& GetPath() const { return m_strPath; }
     const std::string& LoadError() const { return m_strLoadError; }
 
-    // Builds everything into throwaway windows and answers what is wrong with the document, in
-    // Polish: ids beyond their range, attributes that do not convert, a group without a picture
-    // number. Empty when the configuration is sound. Leaves the holder cleared.
-    std::vector<std::string> Check();
+    // What is wrong with the document, in Polish.
+    struct CheckResult {
+        // What makes it unusable: ids beyond their range, a group without a picture number.
+        std::vector<std::string> problems;
+        // Item attributes that do not convert: the node reader leaves them at their defaults and the
+        // rest of the document serves.
+        std::vector<std::string> attributes;
+    };
+    // Builds everything into throwaway windows. Leaves the holder cleared.
+    CheckResult Check();
 
 private:
     void Register(UINT id, std::unique_ptr<CRtCfgNode> node);
@@ -112,6 +118,7 @@ private:
     bool m_bLoaded = false;
     std::string m_strLoadError;
     std::vector<std::string> m_problems;
+    std::vector<std::string> m_attributeProblems;
 };
 
 // Whether the address names the default configuration compiled into the program.

@@ -1,12 +1,11 @@
 // Archive on exit: the office's archive settings decide whether the program asks and archives; the
-// answer to the question decides whether the program closes; the backup manager archives the
-// session's database.
+// answer to the question decides whether the program closes; the complex backup wizard archives,
+// bound to the session without a reset and with its run written to the operation log.
 
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
 #include "framework/app/datafactory.h"
 #include "framework/app/info.h"
-#include "interfaces/testing/backupmanstandin.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/class_registry.h"
@@ -28,7 +27,7 @@ using qx::frame::testing::ShownProgram;
 struct ArchiveSettings {
     BOOL archive = FALSE;
     BOOL confirm = FALSE;
-    std::vector<std::string> backups; // "server|login|database|company" of each backup
+    std::vector<std::string> backups; // the calls of each complex backup, as "Init(session, 0) log(1) wizard"
 };
 
 class SettingsOnExit : public qx::com::Implements<IBackupOnExit> {
@@ -52,19 +51,46 @@ private:
     ArchiveSettings& settings_;
 };
 
-class RecordingBackup : public qx::interfaces::testing::BackupManStandIn {
+class RecordingBackup : public qx::com::Implements<IComplexBackup, IReportCreator> {
 public:
-    static constexpr CLSID clsid = CLSID_CoDbBackupMan;
+    static constexpr CLSID clsid = CLSID_CoComplexBackup;
     explicit RecordingBackup(ArchiveSettings& settings) : settings_(settings) {}
-    HRESULT BackupUI(IUnknown*, const char* server, const char* sqlUser, const char*, long, const char* dbName,
-                     const char* pdmName) override
+    HRESULT Init(IUnknown* instance, BOOL reset) override
     {
-        settings_.backups.push_back(std::string(server) + "|" + sqlUser + "|" + dbName + "|" + pdmName);
+        qx::com::ComPtr<IFlgInstance> session;
+        if (instance) instance->QueryInterface(IFlgInstance::iid, session.putVoid());
+        calls_ = std::string("Init(") + (session ? "session" : "none") + ", " + std::to_string(reset) + ")";
         return S_OK;
     }
+    HRESULT SetWriteReport(BOOL write) override
+    {
+        calls_ += " log(" + std::to_string(write) + ")";
+        return S_OK;
+    }
+    HRESULT BackupUI() override
+    {
+        settings_.backups.push_back(calls_ + " wizard");
+        return S_FALSE;
+    }
+    HRESULT InitDirect(IDispatch*, long, const char*, const char*, const char*, BOOL, const char*,
+                       const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Backup(IDispatch*, const char*, const char*, const char*, BOOL, BOOL, unsigned long,
+                   const char*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Restore(const char*, const char*, const char*, const char*) override { return E_NOTIMPL; }
+    HRESULT RestoreUI() override { return E_NOTIMPL; }
+    HRESULT Abort() override { return E_NOTIMPL; }
+    HRESULT CheckPassword(const char*, const char*, BOOL*) override { return E_NOTIMPL; }
+    HRESULT PutUserId(long) override { return E_NOTIMPL; }
 
 private:
     ArchiveSettings& settings_;
+    std::string calls_;
 };
 
 template <class T>
@@ -98,14 +124,7 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
     ProgramArguments arguments(configuration.path());
     ShownProgram program(arguments);
     ASSERT_TRUE(program.InitInstance());
-    const auto connection = database.connect();
-    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
-    ASSERT_EQ(program.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
-    auto& session = *program.m_pInfo;
-    session.m_strServer = "(local)";
-    session.m_strSqlLogin = "ksiegowa";
-    session.m_strDatabase = database.name();
-    session.m_strCompanyName = "Biuro „Ćma”";
+    qx::frame::testing::ConnectOffice(program, database);
 
     // Where no class gives the office's archive settings the program closes without archiving.
     {
@@ -117,7 +136,7 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
     const auto onExit =
         qx::com::registerClass(CLSID_CoBackupOnExit, {}, qx::com::makeObject<FactoryOf<SettingsOnExit>>(settings));
     const auto backup =
-        qx::com::registerClass(CLSID_CoDbBackupMan, {}, qx::com::makeObject<FactoryOf<RecordingBackup>>(settings));
+        qx::com::registerClass(CLSID_CoComplexBackup, {}, qx::com::makeObject<FactoryOf<RecordingBackup>>(settings));
     const struct {
         BOOL confirm, archive;
         int answer; // 0: no question
@@ -144,7 +163,7 @@ TEST(ArchiveOnExit, TheOfficeSettingsAndTheAnswerDecideTheBackupAndTheClose)
     settings.backups.clear();
     program.ArchiveOnExit();
     ASSERT_EQ(settings.backups.size(), 1u);
-    EXPECT_EQ(settings.backups.front(), "(local)|ksiegowa|" + database.name() + "|Biuro „Ćma”");
+    EXPECT_EQ(settings.backups.front(), "Init(session, 0) log(1) wizard");
 
     // Cancel keeps the main window open.
     settings.confirm = TRUE;

@@ -126,13 +126,13 @@ TEST(FrameConfig, BuildersHandOutIdsInDocumentOrder)
     EXPECT_EQ(config.GetNode(ID_HOME), nullptr);
 }
 
-TEST(FrameConfig, ABadAttributeLeavesItAndTheAttributesReadAfterItAtTheirDefaults)
+TEST(FrameConfig, ABadAttributeKeepsItsDefaultAndTheItemItsService)
 {
     FrameTestApp app;
     app.registerService("QxTest.Usluga.1");
     const ConfigFile file(R"(<cfg><menu_view>
-  <menu_item label="Zła" params="x" style="abc" progid="QxTest.Usluga.1" visible="0" accel_key="K"
-             accel_modifier="2" image="4"/>
+  <menu_item label="Zła" params="x" style="abc" progid="QxTest.Usluga.1" visible="1" accel_key="K"
+             accel_modifier="2" image="cztery"/>
 </menu_view></cfg>)");
     CRtFrameConfig config;
     ASSERT_TRUE(config.Load(file.path()));
@@ -142,17 +142,19 @@ TEST(FrameConfig, ABadAttributeLeavesItAndTheAttributesReadAfterItAtTheirDefault
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->m_strLabel, "Zła");
     EXPECT_EQ(node->m_varParams.toText(), "x");
-    EXPECT_EQ(node->m_strProgId, "");
-    EXPECT_EQ(node->m_clsid, GUID_NULL);
-    EXPECT_TRUE(node->m_bVisible);
-    EXPECT_EQ(node->m_strAccelKey, "");
+    EXPECT_EQ(node->m_nStyle, 0);
+    EXPECT_EQ(node->m_strProgId, "QxTest.Usluga.1");
+    EXPECT_NE(node->m_clsid, GUID_NULL) << "the service can be fired";
+    EXPECT_EQ(node->m_strAccelKey, "K");
     EXPECT_EQ(node->m_nImage, -1);
-    EXPECT_EQ(config.GetAccelerators(), nullptr);
+    ASSERT_NE(config.GetAccelerators(), nullptr);
+    EXPECT_EQ(ui::menuItemAt(menu.view(), 0)->text().toStdString(), "Zła\tCtrl+K");
 
-    // The check names it, so the program can fall back to the default and say why.
-    const auto problems = config.Check();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("style=„abc”"), std::string::npos) << problems[0];
+    // The check names it apart from what makes the document unusable: the rest of the file serves.
+    const auto check = config.Check();
+    EXPECT_TRUE(check.problems.empty());
+    ASSERT_EQ(check.attributes.size(), 1u) << "one message for the item, naming its first bad attribute";
+    EXPECT_NE(check.attributes[0].find("style=„abc”"), std::string::npos) << check.attributes[0];
 }
 
 TEST(FrameConfig, AcceleratorsAndTheirTexts)
@@ -203,7 +205,7 @@ TEST(FrameConfig, TheDefaultConfigurationGivesTheServicesTheirKeysPlacesAndAssoc
     FrameTestApp app;
     CRtFrameConfig config;
     ASSERT_TRUE(config.Load(qx::app::defaultConfigurationAddress()));
-    EXPECT_TRUE(config.Check().empty());
+    EXPECT_TRUE(config.Check().problems.empty());
     MainMenu menu;
     QTreeWidget tree;
     BarRecorder bar;
@@ -311,7 +313,7 @@ TEST(FrameConfig, TheCheckRejectsIdsBeyondTheirRangeAndAGroupWithoutPicture)
         const ConfigFile file(c.document);
         CRtFrameConfig config;
         ASSERT_TRUE(config.Load(file.path()));
-        const auto problems = config.Check();
+        const auto problems = config.Check().problems;
         ASSERT_EQ(problems.size(), 1u) << c.problem;
         EXPECT_EQ(problems[0], c.problem);
     }

@@ -4,11 +4,21 @@
 
 #include "frame/app/progress.h"
 #include "frame/config/commandids.h"
+#include "frame/config/frameconfig.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
 #include "framework/app/info.h"
+#include "interfaces/adminqx.h"
+#include "interfaces/services.h"
+#include "interfaces/data.h"
+#include "framework/app/datafactory.h"
+#include "sql/schema.h"
+#include "platform/ado/testing/test_database.h"
+#include "platform/ado/com_objects.h"
+#include "framework/app/parametry.h"
 #include "interfaces/login.h"
 #include "interfaces/testing/backupmanstandin.h"
+#include "interfaces/testing/itemstandin.h"
 #include "controls/views/balloonhelp.h"
 #include "platform/base/guid.h"
 #include "platform/base/profile.h"
@@ -406,6 +416,177 @@ TEST_F(FrameCommands, ProgressWindowStepsBarAndBalloons)
     EXPECT_EQ(balloons[1]->Anchor(), QPoint(300, 200));
     for (CBalloonHelp* open : balloons)
         delete open;
+}
+
+
+// An item attribute that does not convert keeps its default; the rest of the user's file serves and
+// the program does not fall back to the built-in configuration.
+TEST(FrameStart, AnItemAttributeThatDoesNotConvertKeepsTheUsersConfiguration)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/>
+<menu_view><menu_item label="Moja usługa" image="obrazek"/><menu_item label="Druga"/></menu_view></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    ShownProgram program(arguments); // a start-up problem fails the test
+    ASSERT_TRUE(program.InitInstance());
+    program.MainFrame()->ReloadMenus();
+    EXPECT_EQ(program.m_pInfo->m_strConfigLocation, configuration.path());
+    const CRtCfgNode* damaged = program.GetFrameConfig().GetNode(ID_VIEW_FIRST);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->m_strLabel, "Moja usługa");
+    EXPECT_EQ(damaged->m_nImage, -1);
+    ASSERT_NE(program.GetFrameConfig().GetNode(ID_VIEW_FIRST + 1), nullptr);
+    EXPECT_EQ(program.GetFrameConfig().GetNode(ID_VIEW_FIRST + 1)->m_strLabel, "Druga");
+    program.ExitInstance();
+}
+
+
+// The office's company data edited in its dialog: the parameters read from it are read anew.
+class EditedCompany : public qx::interfaces::testing::ItemStandIn {
+public:
+    static constexpr CLSID clsid = qx::base::guid("{1368BB9C-1DA6-4F0C-91EF-2AF368310AB5}");
+    // The office database the dialog saves to.
+    static inline std::shared_ptr<qx::ado::Connection> office;
+
+    using ItemStandIn::Edit;
+    HRESULT Load(IUnknown*, const qx::com::Variant&) override { return S_OK; }
+    HRESULT Edit(IUnknown*, IFlgInstance*) override
+    {
+        office->executeNoRecords("UPDATE pd__Podmiot SET pd_Nazwa = 'Biuro „Żuraw”'");
+        return S_OK;
+    }
+};
+
+TEST(CompanyData, AnEditedCompanyIsReadAgainByItsParameters)
+{
+    qx::ado::testing::TestDatabase database;
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    ShownProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    const auto connection = qx::frame::testing::ConnectOffice(program, database);
+    connection->executeNoRecords("INSERT INTO pd__Podmiot (pd_Id, pd_Nazwa) VALUES (1, 'Biuro')");
+    const auto field = [&](std::int32_t kind, const char* name) {
+        qx::com::ComPtr<IDispatch> rows;
+        EXPECT_EQ(program.Instance()->GetParam(kind, rows.put()), S_OK) << kind;
+        const auto recordset = qx::ado::recordsetOf(rows.get());
+        return recordset ? recordset->fields()[name].value().toText() : std::string();
+    };
+    EXPECT_EQ(field(qx::app::kParamCompany, "pd_Nazwa"), "Biuro");
+
+    EditedCompany::office = connection;
+    const auto company = qx::com::registerClass<EditedCompany>();
+    qx::ui::sendMessage(program.MainFrame(), WM_COMMAND, ID_COMPANY_DATA, 0);
+    EXPECT_EQ(field(qx::app::kParamCompany, "pd_Nazwa"), "Biuro „Żuraw”");
+    program.ExitInstance();
+    EditedCompany::office.reset();
+}
+
+
+// The platform the program needs, as its administration object names it.
+class PlatformOfVersion : public qx::com::Implements<qx::entara::IAdminQX> {
+public:
+    static constexpr CLSID clsid = qx::entara::CLSID_AdminQX;
+    // Empty: the version cannot be read.
+    static inline std::string version;
+
+    HRESULT get_Wersja(qx::com::Bstr* text) override
+    {
+        if (version.empty()) return E_FAIL;
+        *text = qx::com::Bstr(version);
+        return S_OK;
+    }
+    HRESULT put_Serwer(const char*) override { return E_NOTIMPL; }
+    HRESULT put_Uzytkownik(const char*) override { return E_NOTIMPL; }
+    HRESULT put_Haslo(const char*) override { return E_NOTIMPL; }
+    HRESULT put_AutWindows(long) override { return E_NOTIMPL; }
+    HRESULT get_Firmy(qx::entara::IFirmyQX**) override { return E_NOTIMPL; }
+    HRESULT get_ListaFirm(qx::entara::IListaFirmQX**) override { return E_NOTIMPL; }
+};
+
+class StartingProgram : public CQuillonApp {
+public:
+    using CQuillonApp::CQuillonApp;
+    void ReportStartupProblem(const std::string& text) override { problems.push_back(text); }
+    std::vector<std::string> problems;
+};
+
+TEST(FrameStart, TheLogInNeedsThePlatformOfItsVersionOrLater)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    const auto platform = qx::com::registerClass<PlatformOfVersion>();
+    const struct {
+        const char* version;
+        bool starts;
+    } cases[] = {{"1.92.02", false}, {"1.92.03", true}, {"1.93", true}, {"", false}};
+    for (const auto& c : cases) {
+        PlatformOfVersion::version = c.version;
+        ProgramArguments arguments(configuration.path());
+        StartingProgram program(arguments.argc(), arguments.argv());
+        qx::frame::testing::ModalAnswerer answerer({IDOK});
+        EXPECT_EQ(program.InitInstance() != FALSE, c.starts) << c.version;
+        if (c.starts) {
+            EXPECT_TRUE(answerer.texts.empty()) << c.version;
+        } else {
+            ASSERT_EQ(answerer.texts.size(), 1u) << c.version;
+            EXPECT_EQ(answerer.texts[0], "Nie można uruchomić programu.\nDo prawidłowej pracy wymagany jest\n"
+                                         "system Velmora QX w wersji 1.09 SP3 lub nowszej.\n");
+        }
+        program.ExitInstance();
+    }
+}
+
+// A login manager created for a relogin: it logs in at once on the test's office database.
+class OfficeLogin : public qx::com::Implements<ILoginMan2> {
+public:
+    static constexpr CLSID clsid = kTestLoginManager;
+    static inline std::shared_ptr<qx::ado::Connection> office;
+
+    HRESULT Login(IUnknown*) override { return S_OK; }
+    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeOperator(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetConnection(IDispatch** connection) override
+    {
+        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
+        return S_OK;
+    }
+};
+
+// The frame's own main window (with the news page), in place of the product's.
+class FrameWindowProgram : public CommandsProgram {
+public:
+    using CommandsProgram::CommandsProgram;
+    std::unique_ptr<CStkFrameWnd> CreateMainFrame() override { return CRtFrameApp::CreateMainFrame(); }
+};
+
+// A relogin asked for by a plug-in shows the news page of a version the user has not seen, as the
+// login of the main window does.
+TEST(Relogin, ShowsTheNewsPageTheUserHasNotSeen)
+{
+    qx::ado::testing::TestDatabase database;
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    FrameWindowProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    OfficeLogin::office = qx::frame::testing::ConnectOffice(program, database);
+    const auto login = qx::com::registerClass<OfficeLogin>();
+    qx::frame::testing::ServiceRegistry services;
+    const CLSID news = services.registerService("VelmoraQX.News");
+
+    qx::com::ComPtr<IFlgFrameTools> tools;
+    ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrameTools::iid, tools.putVoid()), S_OK);
+    EXPECT_EQ(tools->Relogin(), S_OK);
+    const CRtService* shown = program.ServiceQueue().GetCurrent();
+    ASSERT_NE(shown, nullptr) << "no service after the relogin";
+    EXPECT_EQ(shown->Clsid(), news);
+    EXPECT_EQ(services.script(news).windowsMade, 1);
+    program.ExitInstance();
+    OfficeLogin::office.reset();
 }
 
 } // namespace

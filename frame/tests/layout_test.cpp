@@ -178,5 +178,25 @@ TEST(MainWindowLayout, AModuleRefusedIsToldBesideItsShortcut)
     program.ExitInstance();
 }
 
+
+// The product's status bar has the date and the program user, and none of the online services'
+// panes even where the services are set up.
+TEST(MainWindowLayout, TheStatusBarHasTheDateAndTheUserOnly)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    ProgramWithBars program(arguments.argc(), arguments.argv());
+    program.Profile().writeString(CQuillonApp::kNetSection, "Adres", "https://uslugi.example/qx");
+    ASSERT_TRUE(program.HasOnlineServices());
+    ASSERT_TRUE(program.InitInstance());
+    std::vector<std::pair<UINT, std::string>> fields;
+    for (const auto& field : program.Frame().StatusBar().Fields()) fields.emplace_back(field->id, field->text);
+    const std::vector<std::pair<UINT, std::string>> expected{{qx::frame::ID_PANE_DATE, "Bieżąca data"},
+                                                             {qx::frame::ID_PANE_USER, "Użytkownik programu"}};
+    EXPECT_EQ(fields, expected);
+    program.ExitInstance();
+}
+
 } // namespace
 } // namespace quillon

@@ -4,6 +4,10 @@
 
 #include "frame/app/quillonapp.h"
 #include "frame/window/stkframewnd.h"
+#include "framework/app/datafactory.h"
+#include "platform/ado/com_objects.h"
+#include "platform/ado/testing/test_database.h"
+#include "sql/schema.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
@@ -48,6 +52,16 @@ public:
     }
     void ReportStartupProblem(const std::string& text) override { ADD_FAILURE() << text; }
 };
+
+// The office's tables made in the database, and the program connected to it as after a log-in.
+inline std::shared_ptr<qx::ado::Connection> ConnectOffice(quillon::CQuillonApp& program,
+                                                          qx::ado::testing::TestDatabase& database)
+{
+    auto connection = database.connect();
+    qx::sql::applyScripts(*connection, qx::sql::officeScripts());
+    EXPECT_EQ(program.m_pDataFactory->SetConnection(qx::ado::wrapConnection(connection).get()), S_OK);
+    return connection;
+}
 
 // Clicks the first of `answers` that a modal window offers as a button, and keeps the window's title
 // and, for a message box, its text.

@@ -5,6 +5,7 @@
 #include "frame/window/skin.h"
 #include "platform/com/object.h"
 
+#include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
 #include <gtest/gtest.h>
@@ -30,14 +31,24 @@ TEST(Skin, ThePicturesTheFrameDrawsItselfExist)
     testing::FrameTestApp host;
     auto skin = qx::com::makeObject<CRtSkin>(ProductSkinTable(), ProductSkinSecondTable());
     // Tool bar backgrounds, arrow and buttons; the tree's image list; the module bar's strip and margin;
-    // the summaries' list pictures; the dictionaries' list and dialog pictures; the about box's picture.
-    const UINT used[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 43, 80, 81, 10002};
+    // the services' buttons (add, edit, show, delete, the databases' archive commands); the lists'
+    // background; the summaries' list pictures; the dictionaries' list and dialog pictures; the
+    // wizards' headers; the about box's picture.
+    const UINT used[] = {0,  1,  2,  3,  4,  5,  6,     7,     8,     9,     10,    11,    13,    17,   19,
+                         20, 21, 22, 23, 24, 25, 26,    27,    42,    43,    44,    80,    81,    10001, 10002,
+                         10003, 10004, 10013, 10014, 10015, 10016, 10017};
     for (const UINT index : used)
         for (const int option : {-1, 0, 1}) {
             QPixmap picture;
             ASSERT_EQ(skin->GetBitmap(index, option, &picture), S_OK) << index;
             EXPECT_FALSE(picture.isNull()) << index << " option " << option;
         }
+    // The log-in's step icons (error, database, server, password) and the dialogs' default icon.
+    for (const UINT index : {53u, 54u, 57u, 58u, 65u}) {
+        QIcon icon;
+        ASSERT_EQ(skin->GetIcon(index, &icon), S_OK) << index;
+        EXPECT_FALSE(icon.isNull()) << index;
+    }
     QPixmap none;
     EXPECT_EQ(skin->GetBitmap(111, -1, &none), S_OK);
     EXPECT_TRUE(none.isNull()) << "an index without a resource has no picture";

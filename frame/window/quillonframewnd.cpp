@@ -24,12 +24,11 @@ void CQuillonFrameWnd::AddFrameButtons()
     ToolBar().AddButton(ID_HELP, RtGetSkinBitmap(8, -1), nullptr, "Pomoc", 6);
 }
 
-// The date and the program user; the panes of the online services only where they are configured.
+// The date and the program user; the product has none of the online services' panes.
 void CQuillonFrameWnd::AddFramePanes()
 {
     StatusBar().AddText(ID_PANE_DATE, "Bieżąca data", "", 0);
     StatusBar().AddText(ID_PANE_USER, "Użytkownik programu", "", 0);
-    AddNetPanes();
 }
 
 } // namespace quillon

@@ -352,6 +352,7 @@ HRESULT CRtFrameWnd::Relogin()
         }
         OnConnected(connection.get());
         app.LoadServiceList();
+        QueueNewsService();
         if (CRtService* current = app.ServiceQueue().GetCurrent(); !current || !SwitchTo(current, LoginSlot(), true))
             RunNode(ID_HOME);
         return S_OK;

@@ -115,6 +115,8 @@ protected:
     virtual std::optional<QPoint> PlaceOfService(REFCLSID, const qx::com::Variant&) const { return std::nullopt; }
     // True when the node names a component's class; otherwise tells the user so.
     bool NodeNamesClass(const qx::flg::CRtCfgNode& node);
+    // The news page, when the user has not seen this version's, becomes the newest record.
+    void QueueNewsService();
     // Whether a login is in progress (the login slot holds a record).
     bool InLogin() { return LoginSlot() != nullptr; }
 
@@ -154,7 +156,6 @@ private:
     void FullEnding(UINT command, ILoginMan2& login);
     void ChangeUserEnding();
     void DisposeLoginRecord(std::unique_ptr<CRtService> record);
-    void QueueNewsService();
     void RestoreOrHome(CRtService* previous, bool fixedPlace);
     void OnConnectionLost();
     void UpdateHistory(qx::ui::CommandUpdate& update, bool back);

@@ -4,7 +4,9 @@
 #include "platform/base/textcase.h"
 #include "platform/base/utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <istream>
 #include <utility>
 
@@ -12,6 +14,16 @@ namespace qx::app {
 
 namespace {
 using qx::base::equalNoCase;
+
+// Switch names are words. An argument that begins with "/" but holds more than a word (an absolute
+// path such as "/home/biuro/quillon.xml") is a value, so that paths can follow "kon" and start a
+// restart line, while "/srw /pdm baza" still reads "/pdm" as a switch.
+bool isSwitchArgument(std::string_view argument)
+{
+    if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return false;
+    return std::all_of(argument.begin() + 1, argument.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
 
 } // namespace
 
@@ -40,7 +52,7 @@ void CRtCmdLineInfo::ParseCommandLine(std::span<const std::string> arguments)
             m_strUnreadable = "Wiersz poleceń zawiera nieprawidłowe znaki: argument " + std::to_string(i + 1) + " („" +
                               qx::base::readableUtf8(argument) + "”) nie jest poprawnym tekstem UTF-8.";
         const BOOL last = i + 1 == arguments.size();
-        const bool isSwitch = !m_pPending && argument.size() > 1 && (argument[0] == '/' || argument[0] == '-');
+        const bool isSwitch = isSwitchArgument(argument);
         ParseParam(argument.c_str() + (isSwitch ? 1 : 0), isSwitch, last);
     }
 }

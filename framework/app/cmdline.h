@@ -1,8 +1,9 @@
 #pragma once
 // The program's command line: the configuration file and, optionally, a whole login. Switches begin
-// with "/" or "-" and are compared without case; a value switch takes the next argument as its value,
-// whatever that argument begins with, so "/kon /home/…/quillon.xml" names a file. The values are
-// applied over the start-up settings of the configuration.
+// with "/" or "-" followed by a word and are compared without case; a value switch takes the next
+// value as its value, and any switch between them empties it. An argument such as
+// "/home/…/quillon.xml" is no word, so it is a value: "/kon /home/…/quillon.xml" names a file. The
+// values are applied over the start-up settings of the configuration.
 //
 // Passwords never travel on a command line, which every user of the machine can read: a program
 // started with "/hasla" reads the values of /hss and /hsp from its standard input, one line each,

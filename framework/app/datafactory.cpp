@@ -19,11 +19,31 @@ constexpr const char* kDeleteEndedSessions =
     "DELETE FROM pd_Sesja WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity p "
     "WHERE p.pid = ss_spid AND p.application_name = 'Velmora QX')";
 constexpr const char* kWriteSession =
-    "INSERT INTO pd_Sesja (ss_spid, ss_uid, ss_hid, ss_apid, ss_data) VALUES (pg_backend_pid(), ?, ?, ?, now()) "
+    "INSERT INTO pd_Sesja (ss_spid, ss_uid, ss_hid, ss_apid, ss_data) VALUES (pg_backend_pid(), $1, $2, $3, now()) "
     "ON CONFLICT (ss_spid) DO UPDATE SET ss_uid = EXCLUDED.ss_uid, ss_hid = EXCLUDED.ss_hid, "
     "ss_apid = EXCLUDED.ss_apid, ss_data = EXCLUDED.ss_data";
 constexpr const char* kNoLockWait = "SET LOCK_TIMEOUT 0";
 constexpr const char* kReadUncommitted = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED";
+
+// What each kind runs once opened besides the session statement. The lock wait stays with the
+// connection itself; the rest is run again by a new session after a reconnection.
+struct KindSetup {
+    tagConnType kind;
+    const char* statement;
+    bool keptByConnection;
+};
+constexpr KindSetup kKindSetups[] = {
+    {ConnNoLockWait, kNoLockWait, true},
+    {ConnPlain, nullptr, false},
+    {ConnReadUncommitted, kReadUncommitted, false},
+};
+
+const KindSetup* setupOf(long kind)
+{
+    for (const KindSetup& setup : kKindSetups)
+        if (setup.kind == kind) return &setup;
+    return nullptr;
+}
 
 HRESULT handOut(IAdoConnection* connection, IDispatch** out)
 {
@@ -52,24 +72,34 @@ void CRtDataFactory::RemoveAllConnections()
     m_pMainConnection.reset();
 }
 
-void CRtDataFactory::registerSession(const std::shared_ptr<qx::ado::Connection>& connection) const
+std::vector<qx::ado::Connection::Statement> CRtDataFactory::sessionStatements(long kind) const
 {
     if (!m_pHost) throw qx::base::Error(E_POINTER, "Fabryka danych nie zna aplikacji.");
     const auto login = m_pHost.as<IFlgLoginInfo>();
     long userId = 0;
     qx::com::check(login->get_UserId(&userId));
-    connection->executeNoRecords(kDeleteEndedSessions);
-    auto command = qx::ado::Command::create();
-    command->setActiveConnection(connection);
-    command->setCommandText(kWriteSession);
-    using qx::ado::Command;
-    command->parameters().append(Command::createParameter("uid", qx::ado::adInteger, qx::ado::adParamInput, 4,
-                                                          static_cast<std::int32_t>(userId)));
-    command->parameters().append(Command::createParameter("hid", qx::ado::adVarChar, qx::ado::adParamInput, 50,
-                                                          qx::base::computerName()));
-    command->parameters().append(Command::createParameter("apid", qx::ado::adBigInt, qx::ado::adParamInput, 8,
-                                                          static_cast<std::int64_t>(m_nApplicationId)));
-    command->execute(nullptr, qx::ado::adExecuteNoRecords);
+    std::vector<qx::ado::Connection::Statement> statements{
+        {kDeleteEndedSessions, {}},
+        {kWriteSession,
+         {{0, std::to_string(static_cast<std::int32_t>(userId))},
+          {0, qx::base::computerName()},
+          {0, std::to_string(static_cast<std::int64_t>(m_nApplicationId))}}},
+    };
+    if (const KindSetup* setup = setupOf(kind); setup && setup->statement && !setup->keptByConnection)
+        statements.push_back({setup->statement, {}});
+    return statements;
+}
+
+void CRtDataFactory::keepSessionSetup(qx::ado::Connection& connection, long kind) const
+{
+    // A session the server ends (a restart) gives way to one registered and set up alike.
+    connection.setSessionSetup(sessionStatements(kind));
+}
+
+void CRtDataFactory::registerSession(qx::ado::Connection& connection, long kind) const
+{
+    connection.runPipeline(sessionStatements(-1));
+    keepSessionSetup(connection, kind);
 }
 
 HRESULT CRtDataFactory::SetConnection(IUnknown* connection)
@@ -80,16 +110,15 @@ HRESULT CRtDataFactory::SetConnection(IUnknown* connection)
         if (connection) connection->QueryInterface(IAdoConnection::iid, m_pMainConnection.putVoid());
         if (!m_pMainConnection) return E_POINTER;
         m_connections[ConnMain] = m_pMainConnection;
-        registerSession(m_pMainConnection->connection());
-        const std::pair<tagConnType, const char*> kinds[] = {
-            {ConnNoLockWait, kNoLockWait}, {ConnPlain, nullptr}, {ConnReadUncommitted, kReadUncommitted}};
-        for (const auto& [kind, setup] : kinds) {
+        registerSession(*m_pMainConnection->connection(), ConnMain);
+        for (const KindSetup& setup : kKindSetups) {
             qx::com::ComPtr<IDispatch> opened;
             const HRESULT hr = OpenConnection(opened.put());
             if (FAILED(hr)) return hr;
             auto wrapped = opened.as<IAdoConnection>();
-            if (setup) wrapped->connection()->executeNoRecords(setup);
-            m_connections[kind] = wrapped;
+            if (setup.statement) wrapped->connection()->executeNoRecords(setup.statement);
+            keepSessionSetup(*wrapped->connection(), setup.kind);
+            m_connections[setup.kind] = wrapped;
         }
         return S_OK;
     });
@@ -129,14 +158,14 @@ HRESULT CRtDataFactory::OpenConnection(IDispatch** connection)
     if (!main) return S_FALSE;
     return qx::com::guarded([&] {
         auto opened = openLike(*main);
-        registerSession(opened);
+        registerSession(*opened, -1);
         return handOut(qx::ado::wrapConnection(opened).get(), connection);
     });
 }
 
 void CRtDataFactory::RefreshSession()
 {
-    for (const auto& [kind, connection] : m_connections) registerSession(connection->connection());
+    for (const auto& [kind, connection] : m_connections) registerSession(*connection->connection(), kind);
 }
 
 HRESULT CRtDataFactory::GetNewIdentifier(const char* table, long count, long* first)
@@ -145,6 +174,8 @@ HRESULT CRtDataFactory::GetNewIdentifier(const char* table, long count, long* fi
     const auto plain = m_connections.find(ConnPlain);
     if (plain == m_connections.end()) return E_FAIL;
     return qx::com::guarded([&]() -> HRESULT {
+        // Drawn outside any save's transaction: a session the server ended gives way to a new one.
+        plain->second->connection()->reconnectIfLost();
         using qx::ado::Command;
         auto command = Command::create();
         command->setActiveConnection(plain->second->connection());

@@ -68,7 +68,12 @@ private:
     class SaveRun;
 
     std::shared_ptr<qx::ado::Connection> openLike(const qx::ado::Connection& main) const;
-    void registerSession(const std::shared_ptr<qx::ado::Connection>& connection) const;
+    // The statements that register a session in pd_Sesja, followed by what a new session of `kind`
+    // (-1: a connection handed out) runs after a reconnection to be set up as the lost one was.
+    std::vector<qx::ado::Connection::Statement> sessionStatements(long kind) const;
+    void keepSessionSetup(qx::ado::Connection& connection, long kind) const;
+    // Registers the connection's session, and has a new one after a reconnection do the same.
+    void registerSession(qx::ado::Connection& connection, long kind) const;
     std::vector<std::shared_ptr<qx::ado::Recordset>> readBases(IFlgDataSetup* object, const std::vector<long>& numbers,
                                                                std::int32_t rootKey);
     void readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey);

@@ -19,9 +19,10 @@ using qx::base::guid;
 const std::map<std::int32_t, std::vector<GUID>>& dependencies()
 {
     static const std::map<std::int32_t, std::vector<GUID>> table{
-        {8, {guid("{FFA85FAB-0647-49EE-969D-EF2E1AA6B60A}"), guid("{D8EB5B86-E119-4178-A49B-6EF1258B0573}")}},
+        {8, {kCompanyDataChanged, guid("{D8EB5B86-E119-4178-A49B-6EF1258B0573}")}},
+        // The company and its address are the company data itself.
         {153,
-         {guid("{2DAF3826-B370-4BAE-A828-5B851AB6D64C}"), guid("{45124C4E-B32A-4D5E-A876-D98B2BBEC103}"),
+         {kCompanyDataChanged, guid("{2DAF3826-B370-4BAE-A828-5B851AB6D64C}"), guid("{45124C4E-B32A-4D5E-A876-D98B2BBEC103}"),
           guid("{24BDEBC8-C510-4A25-8827-6FC9B074B8B4}"), guid("{330BEACB-356F-456F-9ADB-DD56E805FAF3}"),
           guid("{7336208B-9790-4E89-89FA-8262198A29C1}"), guid("{4B9CC8CD-0A41-4D75-BFF3-E2561BD52D41}"),
           guid("{3457AE92-775E-4DAE-968A-0D51316B21A7}")}},

@@ -5,6 +5,7 @@
 // it depends on, or a new connection, has made it stale.
 
 #include "platform/ado/recordset.h"
+#include "platform/base/guid.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
@@ -65,6 +66,9 @@ private:
 std::optional<std::string> parameterSql(std::int32_t kind, std::int32_t userId);
 // Whether a change of data of the class makes the kind stale.
 bool parameterDependsOn(std::int32_t kind, REFGUID clsid);
+
+// A change of the company data: the parameters read from it become stale.
+inline constexpr GUID kCompanyDataChanged = qx::base::guid("{FFA85FAB-0647-49EE-969D-EF2E1AA6B60A}");
 
 inline constexpr std::int32_t kParamUser = 6;
 inline constexpr std::int32_t kParamFinancial = 8;

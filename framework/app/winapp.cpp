@@ -2,6 +2,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "controls/core/state.h"
+#include "controls/dialogs/helpplugin.h"
 #include "controls/grid/griddialogs.h"
 #include "framework/app/cmdline.h"
 #include "framework/app/datafactory.h"
@@ -30,6 +31,8 @@ CRtWinApp::CRtWinApp(int& argc, char** argv) : qx::ui::Application(argc, argv)
     internalAddRef();
     SetCrashHandler(this);
     RtInstallCrashFilter();
+    // Every window's help topic is found under the program's folder.
+    qx::controls::CVelHelpPlugin::SetHelpPath(qx::base::executableFolder().string());
     m_strRegistryRoot = "Velmora\\Velmora QX";
 }
 

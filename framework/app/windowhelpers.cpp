@@ -3,6 +3,7 @@
 #include "controls/core/drawing.h"
 #include "controls/core/errorinfo.h"
 #include "controls/core/windowhelpers.h"
+#include "controls/grid/gridlook.h"
 #include "framework/app/winapp.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
@@ -21,14 +22,11 @@
 
 namespace qx::app {
 
+using qx::controls::MulDiv;
+
 namespace {
 
 constexpr int kAnimationMilliseconds = 200;
-
-int mulDiv(int value, int numerator, int denominator)
-{
-    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
-}
 
 } // namespace
 
@@ -52,7 +50,7 @@ void AnimateWindowCompat(QWidget* window, std::uint32_t flags)
 
 void SetWindowAlpha(QWidget* window, int percent)
 {
-    if (window) window->setWindowOpacity(mulDiv(255, percent, 100) / 255.0);
+    if (window) window->setWindowOpacity(MulDiv(255, percent, 100) / 255.0);
 }
 
 void RepaintVisibleChildren(QWidget* window)
@@ -95,7 +93,7 @@ QPixmap LoadResourceBitmapEx(const QString& resource, int option)
         const int d = n * 3 / 4;
         QList<QRgb> table(n);
         for (int i = 0; i < d; ++i)
-            table[i] = qRgb(mulDiv(i, face.red(), d), mulDiv(i, face.green(), d), mulDiv(i, face.blue(), d));
+            table[i] = qRgb(MulDiv(i, face.red(), d), MulDiv(i, face.green(), d), MulDiv(i, face.blue(), d));
         const auto blend = [&](int j, int f, int l) { return ((n - j) * f + (j - d) * l) / (n - d); };
         for (int j = d; j < n; ++j)
             table[j] = qRgb(blend(j, face.red(), light.red()), blend(j, face.green(), light.green()),
@@ -155,9 +153,9 @@ void FillGradientRect(QPainter& painter, const QRect& rect, QColor top, QColor b
     }
     int bandTop = rect.top();
     for (int i = 1; i <= steps; ++i) {
-        const int bandBottom = rect.top() + mulDiv(height, i, steps);
-        const QColor colour(top.red() + mulDiv(dr, i, steps), top.green() + mulDiv(dg, i, steps),
-                            top.blue() + mulDiv(db, i, steps));
+        const int bandBottom = rect.top() + MulDiv(height, i, steps);
+        const QColor colour(top.red() + MulDiv(dr, i, steps), top.green() + MulDiv(dg, i, steps),
+                            top.blue() + MulDiv(db, i, steps));
         painter.fillRect(QRect(rect.left(), bandTop, rect.width(), bandBottom - bandTop), colour);
         bandTop = bandBottom;
     }

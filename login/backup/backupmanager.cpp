@@ -85,9 +85,17 @@ public:
     StateScope(DbBackupManager& manager, State state) : manager_(manager)
     {
         manager_.stop_ = false;
+        manager_.discardWork_ = false;
         manager_.state_ = state;
     }
-    ~StateScope() { manager_.state_ = State::Idle; }
+    // A call the user aborted leaves nothing in the working folder, which may hold a whole dump: it
+    // goes as the call ends, once nothing of the call writes in it any more.
+    ~StateScope()
+    {
+        manager_.state_ = State::Idle;
+        if (manager_.discardWork_.exchange(false))
+            manager_.work_.reset();
+    }
     StateScope(const StateScope&) = delete;
     StateScope& operator=(const StateScope&) = delete;
 
@@ -324,12 +332,17 @@ void DbBackupManager::Compress(bool compress)
     if (compress) {
         archive::ArchiveParams params = PackingParams(staging);
         params.patterns = {DumpFile().filename().string()};
-        ThrowIfStopped();
-        NamingTheArchive(staging, [&] {
-            archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
-                                     kPollInterval, &job_);
-            PublishArchive(staging);
-        });
+        try {
+            ThrowIfStopped();
+            NamingTheArchive(staging, [&] {
+                archive::CompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
+                                         kPollInterval, &job_);
+                PublishArchive(staging);
+            });
+        } catch (const base::Error& e) {
+            // Whatever stopped the packing, its callers know it by one code; the cause stays in the text.
+            throw base::Error(kCompressionFailed, e.what());
+        }
         events_.Message("Kompresja zakończona poprawnie");
     } else {
         const fs::path name = archiveName_ + archiveExtension_;
@@ -357,6 +370,87 @@ void DbBackupManager::NamingTheArchive(const base::WorkFolder& staging, const st
 
 // ---- restore
 
+// The archive's one file written into the working folder as the dump and, for a restore in one
+// step, fed to the restore as it comes, the database comment being read from the file once the
+// restore stands. A file that is not a dump stops before anything reaches the server. A failure to
+// write names the archive and the folder the working folder was made in: the working folder goes
+// with the failure, and it is that folder's disk that filled.
+class DbBackupManager::DumpWriter : public archive::RestoredFileStream {
+public:
+    DumpWriter(fs::path file, std::string archive, fs::path workingParent, dbsrv::RestoreStream* restore)
+        : file_(std::move(file)), archive_(std::move(archive)), workingParent_(std::move(workingParent)),
+          restore_(restore)
+    {
+    }
+
+    void BeginFile(const std::string&, std::uint64_t) override
+    {
+        if (++files_ > 1)
+            throw NotADump();
+        out_.open(file_, std::ios::binary | std::ios::trunc);
+        if (!out_)
+            throw NotWritten(errno);
+    }
+
+    void Write(std::span<const std::uint8_t> bytes) override
+    {
+        // Nothing reaches the server before the file shows itself a dump.
+        if (head_.size() < kMagic.size()) {
+            const std::size_t n = std::min(bytes.size(), kMagic.size() - head_.size());
+            head_.append(reinterpret_cast<const char*>(bytes.data()), n);
+            if (head_ != kMagic.substr(0, head_.size()))
+                throw NotADump();
+        }
+        out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out_)
+            throw NotWritten(errno);
+        // A tool that stopped reading has ended or failed; finishing it tells which.
+        if (restore_ && restoring_)
+            restoring_ = restore_->write(bytes);
+    }
+
+    void EndFile() override
+    {
+        if (head_.size() < kMagic.size())
+            throw NotADump();
+        out_.close();
+        if (!out_)
+            throw NotWritten(errno);
+    }
+
+    // After the job: an archive of no file holds no dump either.
+    void CheckWhole() const
+    {
+        if (files_ != 1)
+            throw NotADump();
+    }
+
+private:
+    static constexpr std::string_view kMagic = "PGDMP";
+
+    base::Error NotADump() const
+    {
+        return base::Error(E_FAIL, "Archiwum " + base::quotedPath(archive_) + " nie zawiera kopii bazy danych.");
+    }
+
+    base::Error NotWritten(int error) const
+    {
+        return base::systemError("Nie można rozpakować archiwum " + base::quotedPath(archive_) +
+                                     " do folderu roboczego " + base::quotedPath(workingParent_),
+                                 error);
+    }
+
+    const fs::path file_;
+    const std::string archive_;
+    const fs::path workingParent_;
+    dbsrv::RestoreStream* restore_;
+    std::ofstream out_;
+    std::string head_;
+    int files_ = 0;
+    bool restoring_ = true;
+};
+
+
 fs::path DbBackupManager::StartRestoreFrom(const std::string& archivePath, const std::string& password)
 {
     SetArchive(archivePath, password);
@@ -373,26 +467,31 @@ void DbBackupManager::Decompress(const std::string& archivePath, const std::stri
 {
     const StateScope running(*this, State::Decompressing);
     const fs::path target = StartRestoreFrom(archivePath, password);
-    // Volumes in capitals are volumes too; a plain dump is copied, the user's file stays where it is.
-    if (base::equalNoCase(archiveExtension_, kVolumeExtension)) {
-        archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
-        params.overwrite = true; // the folder is this object's own
-        archive::DecompressArchive(params, [this](int percent) { events_.PercentComplete(percent); }, kPollInterval,
-                                   &job_);
-    } else {
-        std::error_code error;
-        fs::copy_file(archivePath, target / fs::path(archivePath).filename(), error);
-        if (error)
-            throw base::systemError("Nie można skopiować pliku " + base::quotedPath(archivePath), error.value());
+    const fs::path dump = target / (archiveName_ + kDumpExtension);
+    try {
+        // Volumes in capitals are volumes too; a plain dump is copied, the user's file stays where it is.
+        if (base::equalNoCase(archiveExtension_, kVolumeExtension)) {
+            DumpWriter writer(dump, archivePath, WorkingFolderParent(), nullptr);
+            archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
+            params.restoreInto = &writer;
+            archive::DecompressArchive(params, [this](int percent) { events_.PercentComplete(percent); },
+                                       kPollInterval, &job_);
+            writer.CheckWhole();
+        } else {
+            std::error_code error;
+            fs::copy_file(archivePath, dump, error);
+            if (error)
+                throw base::systemError("Nie można skopiować pliku " + base::quotedPath(archivePath) +
+                                            " do folderu roboczego " + base::quotedPath(WorkingFolderParent()),
+                                        error.value());
+        }
+        dbsrv::readDumpContents(dump); // a file that is not a dump stops here, before any database
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(dump, ignored);
+        throw;
     }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(target))
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    if (files.size() != 1)
-        throw base::Error(E_FAIL, "Archiwum " + base::quotedPath(archivePath) + " nie zawiera kopii bazy danych.");
-    dbsrv::readDumpContents(files.front()); // a file that is not a dump stops here, before any database
-    restoreFile_ = files.front();
+    restoreFile_ = dump;
 }
 
 dbsrv::ToolWatch DbBackupManager::Watch()
@@ -418,74 +517,6 @@ void DbBackupManager::Restore(const ServerLogin& login, const std::string& datab
     });
 }
 
-// The archive's one file on its way into the restore and, beside it, into the working folder, where
-// the database comment is read from once the restore stands.
-class DbBackupManager::DumpTee : public archive::RestoredFileStream {
-public:
-    DumpTee(fs::path file, dbsrv::RestoreStream& restore, std::string archive)
-        : file_(std::move(file)), restore_(restore), archive_(std::move(archive))
-    {
-    }
-
-    void BeginFile(const std::string&, std::uint64_t) override
-    {
-        if (++files_ > 1)
-            throw NotADump();
-        out_.open(file_, std::ios::binary | std::ios::trunc);
-        if (!out_)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(file_), errno);
-    }
-
-    void Write(std::span<const std::uint8_t> bytes) override
-    {
-        // Nothing reaches the server before the file shows itself a dump.
-        if (head_.size() < kMagic.size()) {
-            const std::size_t n = std::min(bytes.size(), kMagic.size() - head_.size());
-            head_.append(reinterpret_cast<const char*>(bytes.data()), n);
-            if (head_ != kMagic.substr(0, head_.size()))
-                throw NotADump();
-        }
-        out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out_)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(file_), errno);
-        // A tool that stopped reading has ended or failed; finishing it tells which.
-        if (restoring_)
-            restoring_ = restore_.write(bytes);
-    }
-
-    void EndFile() override
-    {
-        if (head_.size() < kMagic.size())
-            throw NotADump();
-        out_.close();
-        if (!out_)
-            throw base::systemError("Nie można zapisać pliku " + base::quotedPath(file_), errno);
-    }
-
-    // After the job: an archive of no file holds no dump either.
-    void CheckWhole() const
-    {
-        if (files_ != 1)
-            throw NotADump();
-    }
-
-private:
-    static constexpr std::string_view kMagic = "PGDMP";
-
-    base::Error NotADump() const
-    {
-        return base::Error(E_FAIL, "Archiwum " + base::quotedPath(archive_) + " nie zawiera kopii bazy danych.");
-    }
-
-    const fs::path file_;
-    dbsrv::RestoreStream& restore_;
-    const std::string archive_;
-    std::ofstream out_;
-    std::string head_;
-    int files_ = 0;
-    bool restoring_ = true;
-};
-
 void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string& database,
                                      const std::string& archivePath, const std::string& password)
 {
@@ -499,7 +530,7 @@ void DbBackupManager::RestoreArchive(const ServerLogin& login, const std::string
     const fs::path dump = target / (archiveName_ + kDumpExtension);
     RestoreInto(login, [&] { return database; }, [&](ado::Connection& server, const std::string& staging) {
         dbsrv::RestoreStream restore(server, staging, database);
-        DumpTee tee(dump, restore, archivePath);
+        DumpWriter tee(dump, archivePath, WorkingFolderParent(), &restore);
         archive::ArchiveParams params = ArchiveParamsFor(target, archiveFolder_);
         params.restoreInto = &tee;
         try {
@@ -626,7 +657,10 @@ HRESULT DbBackupManager::Abort(bool askCancel)
     case State::Idle:
         return S_FALSE;
     }
-    return Stop();
+    const HRESULT stopped = Stop();
+    if (stopped == S_OK)
+        discardWork_ = true;
+    return stopped;
 }
 
 HRESULT DbBackupManager::Stop()

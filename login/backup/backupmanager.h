@@ -47,6 +47,8 @@ public:
 using BackupQuestion = std::function<bool(const std::string& title, const std::string& text)>;
 
 inline constexpr HRESULT kNoTemporaryFolder = static_cast<HRESULT>(0x80040FCFu);
+// Compress's packing failed or was aborted.
+inline constexpr HRESULT kCompressionFailed = static_cast<HRESULT>(0x80040FCEu);
 
 class DbBackupManager {
 public:
@@ -70,7 +72,8 @@ public:
     // (an extension other than ".iar" names a plain dump). An empty password protects nothing.
     void Backup(const ServerLogin& login, const std::string& database, const std::string& archivePath,
                 const std::string& password);
-    // Packs the dump of the last Backup into archive volumes, or moves it beside them as a plain dump.
+    // Packs the dump of the last Backup into archive volumes (a failed or stopped packing throws
+    // kCompressionFailed), or moves it beside them as a plain dump.
     void Compress(bool compress);
     // Backup and Compress(true) in one call, with the dump packed as it is made, so that both run
     // at once.
@@ -88,7 +91,8 @@ public:
                         const std::string& password);
 
     // Stops the running call (asking first during a dump or restore, and when `askCancel` during
-    // packing); S_FALSE when nothing was stopped.
+    // packing), whose working folder, with the dump it may hold, goes as it ends; S_FALSE when
+    // nothing was stopped.
     HRESULT Abort(bool askCancel);
     // Stops the running call without asking, for a caller that asked the user itself; S_FALSE when
     // nothing was stopped.
@@ -114,7 +118,7 @@ public:
 private:
     class StateScope;
     class DumpSource;
-    class DumpTee;
+    class DumpWriter;
 
     // The archive's name and password taken, an existing one replaced only with leave, and its
     // folder checked before any long work.
@@ -188,6 +192,8 @@ private:
     std::filesystem::path restoreFile_; // the dump Decompress left
 
     std::atomic<bool> stop_{false};
+    // An Abort stopped the running call: its working folder goes when the call ends.
+    std::atomic<bool> discardWork_{false};
     archive::JobControl job_;
 };
 

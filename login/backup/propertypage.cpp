@@ -1,5 +1,7 @@
 #include "login/backup/propertypage.h"
 
+#include "framework/plugin/object/pagecolors.h"
+
 #include "platform/com/com_error.h"
 #include "platform/ui/message.h"
 #include "platform/ui/styles.h"
@@ -11,8 +13,15 @@ CFlgPropertyPage::CFlgPropertyPage(const char* templateName, QWidget* parent) : 
 bool CFlgPropertyPage::onInitDialog()
 {
     CFlgDialog::onInitDialog();
+    flg::TakePageColors(this);
     // The page leaves the focus where the dialog put it.
     return false;
+}
+
+void CFlgPropertyPage::paintEvent(QPaintEvent* event)
+{
+    flg::PaintPageBackground(this);
+    CFlgDialog::paintEvent(event);
 }
 
 void CFlgPropertyPage::OnPageApply()

@@ -22,7 +22,9 @@ public:
     void LoadData() override;
 
 protected:
+    // The page's background, statics and group boxes take the control library's page colours.
     bool onInitDialog() override;
+    void paintEvent(QPaintEvent* event) override;
     // Enter and Escape belong to the dialog that holds the page.
     void HandleOK() override;
     void HandleCancel() override;

@@ -207,8 +207,8 @@ HRESULT CoDbBackupMan::GenerateTmpDir(const char* workingFolder, com::Bstr* tmpF
 HRESULT CoDbBackupMan::UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
                                         const char* database, long loginSecure, const char* user)
 {
-    // With the operating-system user's log-in no SQL login is needed.
-    if (!server || !database || !user || (!loginSecure && (!sqlUser || !sqlPassword)))
+    // The login and its password are given even under the operating-system user's log-in.
+    if (!server || !sqlUser || !sqlPassword || !database || !user)
         return E_INVALIDARG;
     return com::guarded([&] {
         DbBackupManager::UpdateBackupInfo(loginOf(server, sqlUser, sqlPassword, loginSecure), database, user);

@@ -1,5 +1,6 @@
 #include "login/com/cologinman2.h"
 
+#include "framework/plugin/service/cmdui.h"
 #include "interfaces/data.h"
 #include "login/wizard/changepwddlg.h"
 #include "platform/ado/com_objects.h"
@@ -176,15 +177,20 @@ HRESULT CoLoginMan2::ExecCommand(UINT id, BOOL)
     return static_cast<ui::CommandTarget*>(dialog_.data())->onCmdMsg(probe) ? S_OK : S_FALSE;
 }
 
-HRESULT CoLoginMan2::UpdateCommandUI(UINT id, IFlgCmdUI*)
+HRESULT CoLoginMan2::UpdateCommandUI(UINT id, IFlgCmdUI* update)
 {
     if (!dialog_ || !dialog_->isCreated())
         return S_FALSE;
-    ui::CommandMessage probe;
-    probe.id = id;
-    probe.code = ui::CN_UPDATE_COMMAND_UI;
-    probe.probeOnly = true;
-    return static_cast<ui::CommandTarget*>(dialog_.data())->onCmdMsg(probe) ? S_OK : S_FALSE;
+    // The wizard's update handlers set the frame's item through the framework's bridge.
+    return com::guarded([&]() -> HRESULT {
+        flg::CFlgCmdUI bridge(update);
+        bridge.id = id;
+        ui::CommandMessage message;
+        message.id = id;
+        message.code = ui::CN_UPDATE_COMMAND_UI;
+        message.update = &bridge;
+        return static_cast<ui::CommandTarget*>(dialog_.data())->onCmdMsg(message) ? S_OK : S_FALSE;
+    });
 }
 
 HRESULT CoLoginMan2::PreTranslateMessage(MSG* message)

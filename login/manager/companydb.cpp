@@ -205,9 +205,10 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
     try {
         bool retried = false;
         for (;;) {
-            // The choice; after a failure the user chooses again or gives up.
-            if (SelectDatabaseStep(choose) == 0)
-                return E_FAIL;
+            // The choice; after a failure the user chooses again or gives up. A choice that failed
+            // (nothing to choose) has told the user why and ends the step.
+            if (const long chosen = SelectDatabaseStep(choose); chosen <= 0)
+                return chosen == 0 ? E_FAIL : chosen;
             if (state_.createNew) {
                 state_.databaseOutcome = 1;
                 dbsrv::useDatabase(*connection_, "master");

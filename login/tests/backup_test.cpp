@@ -5,6 +5,7 @@
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
 #include "login/backup/leftovers.h"
+#include "login/com/codbbackupman.h"
 #include "login_fixture.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
@@ -419,7 +420,8 @@ TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
     EXPECT_THAT(questions_, ::testing::ElementsAre("Czy na pewno przerwać archiwizację ?")) << "always asked";
     EXPECT_THAT(titles_, ::testing::ElementsAre("Archiwizacja"));
     EXPECT_EQ(events_.messages.back(), "Archiwizacja nie powiodła się!");
-    EXPECT_TRUE(fs::is_empty(manager_.TemporaryFolder()));
+    EXPECT_TRUE(manager_.TemporaryFolder().empty());
+    EXPECT_TRUE(fs::is_empty(work_.path())) << "the working folder went; the folder it was made in stays";
     EXPECT_EQ(failureOf([&] { manager_.Compress(true); }), E_INVALIDARG);
     EXPECT_TRUE(fs::is_empty(archives_.path()));
     EXPECT_EQ(manager_.Abort(false), S_FALSE) << "nothing runs";
@@ -454,6 +456,7 @@ TEST_F(Backups, CancelDuringCompressionLeavesNoArchive)
         DbBackupManager* manager = nullptr;
         void Message(const std::string& text) override
         {
+            RecordedEvents::Message(text);
             if (text == "Kompresja...") {
                 EXPECT_EQ(manager->Abort(false), S_OK) << "not asked when the caller says so";
             }
@@ -464,8 +467,34 @@ TEST_F(Backups, CancelDuringCompressionLeavesNoArchive)
     events.manager = &packer;
     packer.PutWorkingFolder(work_.path().string());
     packer.Backup(login_, source_.name(), archive("pakowana"), "");
-    EXPECT_EQ(failureOf([&] { packer.Compress(true); }), E_ABORT);
+    const fs::path dump = packer.TemporaryFolder() / "pakowana.bak";
+    ASSERT_TRUE(fs::exists(dump));
+    EXPECT_EQ(failureOf([&] { packer.Compress(true); }), kCompressionFailed);
     EXPECT_FALSE(fs::exists(archives_.path() / "pakowana.iar"));
+    EXPECT_FALSE(fs::exists(dump.parent_path())) << "the working folder went with the whole dump";
+    EXPECT_TRUE(fs::exists(work_.path())) << "the folder it was made in stays";
+    EXPECT_THAT(events.messages, ::testing::Not(::testing::Contains("Kompresja zakończona poprawnie")));
+}
+
+// A packing that fails answers the compression's own code; its text still says why.
+TEST_F(Backups, ACompressionThatFailsAnswersItsCodeWithItsCause)
+{
+    manager_.Backup(login_, source_.name(), archive("pelna"), "");
+    std::string text;
+    HRESULT code = S_OK;
+    {
+        const base::testing::FileSizeLimit full(4000);
+        try {
+            manager_.Compress(true);
+        } catch (const base::Error& e) {
+            code = e.hr();
+            text = e.what();
+        }
+    }
+    EXPECT_EQ(code, kCompressionFailed);
+    EXPECT_THAT(text, HasSubstr(archive("pelna.i")));
+    EXPECT_NE(events_.messages.back(), "Kompresja zakończona poprawnie");
+    EXPECT_TRUE(fs::is_empty(archives_.path()));
 }
 
 TEST_F(Backups, AnArchiveFolderThatCannotTakeTheVolumesIsNamed)
@@ -545,12 +574,67 @@ TEST_F(Backups, ADiskThatFillsNamesTheArchiveTheUserChoseAndLeavesNothing)
     }
 }
 
+// The working folder's disk fills while the archive is unpacked into it, in one step or in two:
+// the failure names the archive chosen and the folder whose disk filled, not the file that goes with
+// the working folder, and leaves no database.
+TEST_F(Backups, AWorkingFolderThatFillsDuringARestoreNamesTheArchiveAndTheFolder)
+{
+    manager_.Backup(login_, source_.name(), archive("dobra"), "");
+    manager_.Compress(true);
+    manager_.Compress(false);
+    for (const char* chosen : {"dobra.iar", "dobra.bak"})
+        for (const bool oneStep : {true, false}) {
+            SCOPED_TRACE(std::string(chosen) + (oneStep ? ", in one step" : ", in two steps"));
+            const std::string name = source_.name() + "_pelny";
+            DbBackupManager restorer(events_, {});
+            restorer.PutWorkingFolder(work_.path().string());
+            std::string text;
+            {
+                const base::testing::FileSizeLimit full(4000);
+                text = failureText([&] {
+                    if (oneStep) {
+                        restorer.RestoreArchive(login_, name, archive(chosen), "");
+                    } else {
+                        restorer.Decompress(archive(chosen), "");
+                        restorer.Restore(login_, name);
+                    }
+                });
+            }
+            EXPECT_THAT(text, HasSubstr("„" + archive(chosen) + "”"));
+            EXPECT_THAT(text, HasSubstr("folderu roboczego „" + work_.path().string() + "”"));
+            if (std::string_view(chosen).ends_with(".iar"))
+                EXPECT_THAT(text, HasSubstr("plik przekracza dopuszczalny rozmiar"));
+            EXPECT_THAT(text, ::testing::Not(HasSubstr("qx-kopia-")));
+            EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
+            EXPECT_FALSE(stagingLeft(name));
+        }
+}
+
 TEST_F(Backups, TheLastBackupIsStampedInTheDatabase)
 {
     testing::CompanyDatabase company;
     DbBackupManager::UpdateBackupInfo(login_, company.name(), "Nowak Anna");
     EXPECT_EQ(company.scalar("SELECT pdp_ArchUzytkOst FROM pd_Parametr"), "Nowak Anna");
     EXPECT_EQ(company.scalar("SELECT CASE WHEN pdp_ArchDataOst > now() - interval '1 hour' THEN 'tak' END FROM pd_Parametr"), "tak");
+
+    // Through the interface the login and its password are given even under the system's log-in.
+    const auto manager = com::makeObject<CoDbBackupMan>();
+    const struct {
+        const char* sqlUser;
+        const char* sqlPassword;
+        HRESULT expected;
+        const char* stamped;
+    } calls[] = {
+        {nullptr, "", E_INVALIDARG, "Nowak Anna"},
+        {"", nullptr, E_INVALIDARG, "Nowak Anna"},
+        {"", "", S_OK, "Kowalski Jan"},
+    };
+    for (const auto& call : calls) {
+        EXPECT_EQ(manager->UpdateBackupInfo("(local)", call.sqlUser, call.sqlPassword, company.name().c_str(), 1,
+                                            "Kowalski Jan"),
+                  call.expected);
+        EXPECT_EQ(company.scalar("SELECT pdp_ArchUzytkOst FROM pd_Parametr"), call.stamped);
+    }
 }
 
 // A database a failed upgrade set aside, as this version marks it or as earlier ones named it, goes

@@ -341,6 +341,57 @@ TEST_F(LoginRoads, AMissingCompanyDatabaseIsMadeWhenTheUserAgrees)
     EXPECT_TRUE(engine.MayClose());
 }
 
+// A product of many company databases that may not make one: the product's own answers otherwise,
+// its databases marked by a type no database of the server has.
+class NoCompanyProduct : public com::Implements<IProgInfo2> {
+public:
+    explicit NoCompanyProduct(com::ComPtr<IProgInfo2> product) : product_(std::move(product)) {}
+    HRESULT GetProgName(com::Bstr* name) override { return product_->GetProgName(name); }
+    HRESULT GetVersions(long* v1, long* v2, long* v3, long* v4, com::Bstr* version, com::Bstr* dbVersion,
+                        com::Bstr* versionName) override
+    {
+        return product_->GetVersions(v1, v2, v3, v4, version, dbVersion, versionName);
+    }
+    HRESULT GetProgramVer(com::Bstr* version) override { return product_->GetProgramVer(version); }
+    HRESULT GetVerFlag(long* flag) override { return product_->GetVerFlag(flag); }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT CanRun(IDispatch* connection, com::Bstr* message) override { return product_->CanRun(connection, message); }
+    HRESULT GetPdmType(com::Bstr* type) override { return *type = com::Bstr("qx-program=zaden"), S_OK; }
+    HRESULT CanCreateNewPdm(VARIANT_BOOL* allowed) override { return *allowed = VARIANT_FALSE, S_OK; }
+    HRESULT SinglePdm(VARIANT_BOOL* single) override { return *single = VARIANT_FALSE, S_OK; }
+    HRESULT GetSinglePdmDbName(com::Bstr*, com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT DemoDataEvailable(long* available) override { return product_->DemoDataEvailable(available); }
+    HRESULT GetPermissionsSQL(long userId, com::Bstr* sql) override { return product_->GetPermissionsSQL(userId, sql); }
+
+private:
+    com::ComPtr<IProgInfo2> product_;
+};
+
+class HostOfNoCompanyProduct : public TestHost {
+public:
+    HRESULT GetProgInfo(IProgInfo2** out) override
+    {
+        com::ComPtr<IProgInfo2> product;
+        if (const HRESULT hr = TestHost::GetProgInfo(product.put()); FAILED(hr))
+            return hr;
+        *out = com::makeObject<NoCompanyProduct>(product).detach();
+        return S_OK;
+    }
+};
+
+// No company database of the product on the server and none may be made: the user is told once and
+// the login ends with the failure.
+TEST_F(LoginRoads, NoCompanyDatabaseToChooseEndsTheLoginAfterSayingSo)
+{
+    auto host = com::makeObject<HostOfNoCompanyProduct>();
+    host->server = "(local)";
+    wizard_.Next("błąd: Brak dostępnych podmiotów.");
+    engine_.SetWizard(&wizard_);
+    EXPECT_EQ(engine_.Login(host->identity()), kFailed);
+    EXPECT_THAT(wizard_.pages, ElementsAre("błąd: Brak dostępnych podmiotów."));
+    EXPECT_THAT(wizard_.errorTexts, ElementsAre("Aby utworzyć podmiot należy uruchomić program wiodący."));
+}
+
 TEST_F(LoginRoads, ChangingTheOperatorAlwaysAsks)
 {
     host_->hostConnection = db_.connect();

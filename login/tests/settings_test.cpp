@@ -1,6 +1,9 @@
 // What the login and the archive parameters remember in the module's profile, and the archive
 // parameters sheet that reads and writes it.
 
+#include "controls/core/ctlcolor.h"
+#include "controls/core/hooksupp.h"
+#include "controls/views/stock.h"
 #include "login/backup/archivesettings.h"
 #include "login/backup/archiwexecdlg.h"
 #include "login/manager/loginsettings.h"
@@ -10,6 +13,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
@@ -159,6 +163,35 @@ TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeep
     const ArchiveSettings stored = LoadArchiveSettings(file);
     EXPECT_EQ(stored.archiveFolder, "/srv/archiwa");
     EXPECT_TRUE(stored.protect);
+}
+
+// The archive pages take the control library's page colours: their background, their statics and
+// their group boxes the colour of the visual style, a disabled static's text grey.
+TEST(ArchiveParametersSheet, ThePagesTakeTheControlLibrarysColours)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(testing::profileFile());
+    QTimer::singleShot(0, &sheet, [&] {
+        CFlgPropertyPage* page = sheet.Page(0);
+        const int entry = controls::CHookSupp::GetVisualStyle(page) == 1 ? controls::VEL_COLOR_WINDOW
+                                                                         : controls::VEL_COLOR_BLEND;
+        const QColor expected = controls::CVelStock::GetColor(entry);
+        for (QWidget* control : ui::childWindows(page)) {
+            const std::string text = ui::windowText(control);
+            if (text != "Folder archiwum:" && text != "Nazwa archiwum:")
+                continue;
+            const UINT message = text == "Nazwa archiwum:" ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+            EXPECT_EQ(controls::QueryCtlColors(control, message).background, expected) << text;
+            control->setEnabled(false);
+            EXPECT_EQ(controls::QueryCtlColors(control, message).text,
+                      QApplication::palette().color(QPalette::Disabled, QPalette::WindowText))
+                << text;
+        }
+        const QImage shown = page->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() - 2), expected) << "the page's own background";
+        qobject_cast<QPushButton*>(sheet.item(IDCANCEL))->click();
+    });
+    sheet.DoModal();
 }
 
 // Messages the program logs while a piece of code runs.

@@ -4,6 +4,7 @@
 
 #include "controls/grid/listcnt.h"
 #include "interfaces/backup.h"
+#include "interfaces/testing/recordingcmdui.h"
 #include "login/com/cologinman2.h"
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
@@ -15,6 +16,7 @@
 #include "login_fixture.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/ui/commandupdate.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -362,6 +364,32 @@ TEST(LoginManager, ServesTheFrameAsAServiceWithItsLoginWindow)
     EXPECT_EQ(view->Destroy(), S_OK);
     EXPECT_EQ(view->GetWindow(&window), S_OK);
     EXPECT_EQ(window, nullptr);
+}
+
+using interfaces::testing::RecordingCmdUI;
+
+// The frame asks the login service to update its items: the wizard's own update handlers set them.
+TEST(LoginManager, TheWizardUpdatesTheFramesCommandItems)
+{
+    auto manager = com::makeObject<CoLoginMan2>();
+    const auto view = manager.as<IFlgServiceView>();
+    auto update = com::makeObject<RecordingCmdUI>();
+    constexpr UINT kCommand = 32900;
+    EXPECT_EQ(view->UpdateCommandUI(kCommand, update.get()), S_FALSE) << "no window yet";
+    auto frame = com::makeObject<Frame>();
+    auto host = com::makeObject<TestHost>();
+    ASSERT_EQ(view->Create(frame.get(), reinterpret_cast<IFlgInstance*>(host->identity())), S_OK);
+    manager->Wizard()->onUpdate(kCommand, [](ui::CommandUpdate& item) {
+        item.enable(false);
+        item.setCheck(1);
+        item.setText("Zmień serwer");
+    });
+    EXPECT_EQ(view->UpdateCommandUI(kCommand, update.get()), S_OK);
+    EXPECT_EQ(update->calls, (std::vector<std::string>{"enable 0", "check 1", "text Zmień serwer"}));
+    update->calls.clear();
+    EXPECT_EQ(view->UpdateCommandUI(kCommand + 1, update.get()), S_FALSE) << "no handler of the wizard";
+    EXPECT_TRUE(update->calls.empty());
+    EXPECT_EQ(view->Destroy(), S_OK);
 }
 
 // The program closed during a login: the frame takes the login window away while a step of the

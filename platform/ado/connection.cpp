@@ -3,11 +3,13 @@
 #include "platform/ado/catalog_cache.h"
 #include "platform/ado/identifier.h"
 #include "platform/ado/local_server.h"
+#include "platform/ado/own_sessions.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/session_statement.h"
+#include "platform/base/machine.h"
 #include "platform/base/textcase.h"
 
-#include <pwd.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,10 +110,12 @@ void endPipeline(PGconn* conn)
     PQexitPipelineMode(conn);
 }
 
-std::string operatingSystemUser()
+// A notice receiver that notes the server's words ending the session.
+void noteSessionEnd(void* ended, const PGresult* notice)
 {
-    const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_name : std::to_string(geteuid());
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (std::string_view(severity) == "FATAL" || std::string_view(severity) == "PANIC"))
+        *static_cast<bool*>(ended) = true;
 }
 
 // host[:port] or host,port (the original's form); a leading '/' names a socket folder.
@@ -167,7 +171,7 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
     const std::string database = databaseName(target.catalog);
     checkDatabaseName(database);
     keywords.add("dbname", database);
-    keywords.add("user", target.trusted || target.userId.empty() ? operatingSystemUser() : target.userId);
+    keywords.add("user", target.trusted || target.userId.empty() ? base::systemUserName(geteuid()) : target.userId);
     if (!target.trusted && !target.password.empty())
         keywords.add("password", target.password);
     const long timeout = target.connectTimeout.value_or(connectionTimeout);
@@ -187,6 +191,7 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
         throw std::bad_alloc();
     if (PQstatus(conn.get()) == CONNECTION_OK) {
         dropNotices(conn.get());
+        noteOwnSession(conn.get());
         return conn;
     }
     const std::string message = PQerrorMessage(conn.get());
@@ -263,18 +268,69 @@ void Connection::open(std::string_view connectionString, std::string_view userId
         target.userId = std::string(userId);
     if (!password.empty())
         target.password = std::string(password);
+    PgConnPtr opened;
     try {
-        conn_ = connect(target);
+        opened = connect(target);
     } catch (const DbException& e) {
         raise(e.error()); // the log-in's callers read the error collection (native numbers)
     }
     descriptor_ = std::move(target);
-    transactionLevel_ = 0;
-    forgetPrepared();
-    appliedCommandTimeout_ = commandTimeout_;
+    startSession(std::move(opened));
     lockTimeoutSql_.reset();
+}
+
+void Connection::startSession(PgConnPtr conn)
+{
+    conn_ = std::move(conn);
+    ++session_;
+    sessionEnded_ = false;
+    transactionLevel_ = 0;
+    pending_.clear();
+    starts_.clear();
+    forgetPrepared();
     citextType_.reset();
     forgetCatalog(*this);
+    appliedCommandTimeout_ = commandTimeout_;
+}
+
+bool Connection::lost()
+{
+    if (!conn_)
+        return false;
+    collectDetached();
+    PGconn* conn = conn_.get();
+    // An idle session has nothing to read unless the server is ending it: its last words come as a
+    // notice of severity FATAL (the end of the connection may follow a moment later).
+    const PQnoticeReceiver previous = PQsetNoticeReceiver(conn, noteSessionEnd, &sessionEnded_);
+    pollfd socket{PQsocket(conn), POLLIN, 0};
+    for (int reads = 0; reads < 4 && !sessionEnded_ && PQstatus(conn) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0;
+         ++reads) {
+        if (!PQconsumeInput(conn))
+            break;
+        PQisBusy(conn);
+        while (PGnotify* notification = PQnotifies(conn))
+            PQfreemem(notification);
+    }
+    PQsetNoticeReceiver(conn, previous, nullptr);
+    return sessionEnded_ || PQstatus(conn) != CONNECTION_OK;
+}
+
+bool Connection::reconnectIfLost()
+{
+    if (transactionLevel_ > 0 || !lost())
+        return false;
+    PgConnPtr replacement;
+    try {
+        replacement = connect(descriptor_);
+    } catch (const DbException& e) {
+        raise(e.error());
+    }
+    startSession(std::move(replacement));
+    errors_.clear();
+    applySession();
+    if (!sessionSetup_.empty())
+        runPipeline(sessionSetup_);
+    return true;
 }
 
 PgConnPtr Connection::connect(const ConnectionString& target) const
@@ -783,12 +839,8 @@ void Connection::useDatabase(const std::string& name)
     } catch (const DbException& e) {
         raise(e.error()); // the connection stays on its database
     }
-    conn_ = std::move(replacement);
     descriptor_ = std::move(target);
-    forgetPrepared();
-    citextType_.reset();
-    forgetCatalog(*this);
-    appliedCommandTimeout_ = commandTimeout_;
+    startSession(std::move(replacement));
     applySession();
 }
 

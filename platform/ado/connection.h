@@ -8,6 +8,7 @@
 #include "platform/ado/error.h"
 #include "platform/ado/pg_handles.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,19 @@ public:
     void open(std::string_view connectionString = {}, std::string_view userId = {}, std::string_view password = {});
     void close();
     ObjectStateEnum state() const { return conn_ ? adStateOpen : adStateClosed; }
+
+    // Whether the server has ended this session: known after a failure, and seen without a round trip
+    // while the session is idle, since a server that restarts or ends a session closes its end.
+    bool lost();
+    // A lost session gives way to a new one, opened as the lost one was (server, log-in, database),
+    // which takes its lock wait and runs the session set-up; everything that holds the connection
+    // works on the new session. Only between transactions; false when nothing was lost (or inside a
+    // transaction, whose work the loss has undone and whose caller must hear of it). Throws
+    // DbException when the server cannot be reached yet.
+    bool reconnectIfLost();
+    // Changes with every new session (open, a change of database, a reconnection): whoever holds
+    // what a session holds (an advisory lock) tells by it that the session that held it has gone.
+    std::uint64_t session() const { return session_; }
 
     // The string without the password (an in-process handle stands for it).
     std::string connectionString() const;
@@ -94,6 +108,9 @@ public:
         // statements the layer and the framework repeat, never for the callers' own texts.
         bool prepared = false;
     };
+    // Statements a new session of this connection runs after a reconnection: what its owner ran
+    // when it opened the connection (its settings, its registration).
+    void setSessionSetup(std::vector<Statement> statements) { sessionSetup_ = std::move(statements); }
     // The check of the deferred foreign keys as statements for the end of a caller's pipeline
     // (savepoint releases may follow it); when the pipeline succeeds, the connection knows that the
     // check passed, defers the keys again with the next statement, and checkDeferredConstraints sends
@@ -134,6 +151,9 @@ private:
 
     Connection() = default;
 
+    // What a new session starts without: prepared statements, pending steps, what was read of the
+    // catalog; the command time-out it was opened with.
+    void startSession(PgConnPtr conn);
     PgConnPtr connect(const ConnectionString& target) const;
     void useDatabase(const std::string& name);
     void applySession();
@@ -221,6 +241,10 @@ private:
     bool constraintsChecked_ = false;
     std::optional<Detached> detached_;
     ParamArrays paramArrays_;
+    std::vector<Statement> sessionSetup_;
+    std::uint64_t session_ = 0;
+    // The server said it ends this session (seen by lost()).
+    bool sessionEnded_ = false;
 };
 
 } // namespace qx::ado

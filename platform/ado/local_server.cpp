@@ -7,11 +7,11 @@
 
 #include "platform/base/error.h"
 #include "platform/base/files.h"
+#include "platform/base/machine.h"
 #include "platform/base/privatefiles.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -40,26 +40,17 @@ constexpr const char* kRootRunAs = "postgres";
     fail(ErrorClass::ServerUnreachable, "Lokalny serwer: " + what);
 }
 
-std::string userName(uid_t uid)
-{
-    const passwd* entry = getpwuid(uid);
-    return entry ? entry->pw_name : std::to_string(uid);
-}
-
-struct Account {
-    uid_t uid;
-    gid_t gid;
-};
+using Account = base::SystemAccount;
 
 // The system user the server runs as, when this process is root and is to hand the server over.
 std::optional<Account> accountOf(const std::string& name)
 {
     if (name.empty() || geteuid() != 0)
         return std::nullopt;
-    const passwd* entry = getpwnam(name.c_str());
-    if (!entry)
+    const auto account = base::systemAccount(name);
+    if (!account)
         serverFailure("brak użytkownika systemowego \"" + name + "\".");
-    return Account{entry->pw_uid, entry->pw_gid};
+    return account;
 }
 
 // The last lines of a log, where a tool or the server writes why it failed.
@@ -279,7 +270,7 @@ LocalServer::LocalServer(ClusterLocation location) : location_(std::move(locatio
 ClusterLocation LocalServer::userLocation()
 {
     ClusterLocation location;
-    location.superuser = userName(geteuid());
+    location.superuser = base::systemUserName(geteuid());
     if (geteuid() == 0) {
         location.dataDir = fs::path("/var/lib") / base::applicationFolderName / "postgresql";
         location.socketDir = fs::path("/run") / base::applicationFolderName;

@@ -7,8 +7,14 @@
 
 namespace qx::ado {
 
+void forgetOwnSession(PGconn* conn);
+
 struct PgConnDeleter {
-    void operator()(PGconn* conn) const { PQfinish(conn); }
+    void operator()(PGconn* conn) const
+    {
+        forgetOwnSession(conn);
+        PQfinish(conn);
+    }
 };
 struct PgResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }

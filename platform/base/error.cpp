@@ -14,7 +14,7 @@ struct ErrnoEntry {
 };
 
 // Win32 codes: 2 file not found, 3 path not found, 5 access denied, 19 write protect, 23 CRC (I/O),
-// 80 file exists, 112 disk full, 206 filename too long, 4 too many open files, 14 out of memory,
+// 80 file exists, 112 disk full, 223 file too large, 206 filename too long, 4 too many open files, 14 out of memory,
 // 267 directory name invalid, 87 invalid parameter, 32 sharing violation, 145 directory not empty,
 // 193 bad executable format, 1921 cannot resolve file name.
 constexpr ErrnoEntry errnoTable[] = {
@@ -27,6 +27,7 @@ constexpr ErrnoEntry errnoTable[] = {
     {EEXIST, 80, "plik już istnieje"},
     {ENOSPC, 112, "brak miejsca na dysku"},
     {EDQUOT, 112, "przekroczony przydział miejsca na dysku"},
+    {EFBIG, 223, "plik przekracza dopuszczalny rozmiar"},
     {ENAMETOOLONG, 206, "zbyt długa nazwa pliku"},
     {EMFILE, 4, "zbyt wiele otwartych plików"},
     {ENFILE, 4, "zbyt wiele otwartych plików w systemie"},

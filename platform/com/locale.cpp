@@ -40,6 +40,7 @@ const Locale polishLocale{
     // Polish has no AM/PM of its own; a pattern that asks for a 12-hour clock still gets a marker.
     .amName = "AM",
     .pmName = "PM",
+    .firstWeekOfYear = 2,
     .names = polishNames,
 };
 
@@ -56,6 +57,7 @@ const Locale invariantLocale{
     .dateSeparator = "-",
     .amName = "AM",
     .pmName = "PM",
+    .firstWeekOfYear = 0,
     .names = englishNames,
 };
 

@@ -32,6 +32,9 @@ struct Locale {
     std::string_view dateSeparator;
     std::string_view amName;
     std::string_view pmName;
+    // Where week 1 of a year begins: 0 on 1 January, 1 on the first Monday, 2 in the first week
+    // with four days of the year.
+    int firstWeekOfYear;
     const CalendarNames& names;
 
     static const Locale& polish();

@@ -1,5 +1,6 @@
 #include "platform/dbsrv/sessions.h"
 
+#include "platform/ado/own_sessions.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/query.h"
 
@@ -36,6 +37,16 @@ std::vector<Session> otherSessions(ado::Connection& connection, std::string_view
     for (int row = 0; row < PQntuples(result.get()); ++row)
         sessions.push_back({std::stoi(text(result.get(), row, 0)), text(result.get(), row, 1),
                             text(result.get(), row, 2), text(result.get(), row, 3)});
+    return sessions;
+}
+
+std::vector<Session> otherProcessesSessions(ado::Connection& connection, std::string_view database)
+{
+    auto sessions = otherSessions(connection, database);
+    const std::vector<int> own = ado::ownServerProcesses(connection.handle());
+    std::erase_if(sessions, [&](const Session& session) {
+        return std::find(own.begin(), own.end(), session.processId) != own.end();
+    });
     return sessions;
 }
 

@@ -24,6 +24,8 @@ struct Session {
 // The clients' sessions on the database other than the connection's own; the server's own processes
 // working there are none of them.
 std::vector<Session> otherSessions(ado::Connection& connection, std::string_view database);
+// The same without any session this process holds on the server: other programs' sessions alone.
+std::vector<Session> otherProcessesSessions(ado::Connection& connection, std::string_view database);
 
 // Ends every other session on the database, waiting until they are gone; how many there were.
 // Throws the server's refusal when the login may not end one of them (it needs to be the other

@@ -5,9 +5,10 @@
 #include <QtGui/QKeyEvent>
 
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace qx::ui {
@@ -15,10 +16,13 @@ namespace qx::ui {
 UpDown::UpDown(QWidget* parent, DWORD style)
 {
     setParent(parent);
-    auto* layout = new QVBoxLayout(this);
+    const bool horizontal = style & UDS_HORZ;
+    QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+    const auto arrows = horizontal ? std::array{std::pair{Qt::LeftArrow, -1}, std::pair{Qt::RightArrow, 1}}
+                                   : std::array{std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}};
+    for (const auto& [arrow, delta] : arrows) {
         auto* button = new QToolButton(this);
         button->setArrowType(arrow);
         button->setAutoRepeat(true);

@@ -1,8 +1,9 @@
 #pragma once
 // The up-down control (msctls_updown32): two arrows that step the whole number of its buddy, the
 // control created just before it, within the control's range; with UDS_ARROWKEYS the buddy's Up and
-// Down keys step it too.
+// Down keys step it too. With UDS_HORZ the arrows point left (down a step) and right.
 
+#include "platform/ui/styles.h"
 #include "platform/ui/windowbase.h"
 
 #include <QtWidgets/QWidget>

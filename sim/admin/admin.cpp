@@ -320,6 +320,14 @@ HRESULT CAdminQX::get_Firmy(IFirmyQX** companies)
     return S_OK;
 }
 
+HRESULT CAdminQX::get_Wersja(com::Bstr* version)
+{
+    if (!version)
+        return E_POINTER;
+    *version = com::Bstr(kPlatformVersion);
+    return S_OK;
+}
+
 HRESULT CAdminQX::get_ListaFirm(IListaFirmQX** list)
 {
     if (!list)

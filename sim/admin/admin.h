@@ -9,7 +9,7 @@
 
 #include "platform/ado/connection.h"
 #include "platform/com/error_info.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 
 #include <string>
 
@@ -28,6 +28,10 @@ public:
     HRESULT put_AutWindows(long windowsAuth) override;
     HRESULT get_Firmy(entara::IFirmyQX** companies) override;
     HRESULT get_ListaFirm(entara::IListaFirmQX** list) override;
+    HRESULT get_Wersja(com::Bstr* version) override;
+
+    // The version of the platform this stand-in is.
+    static constexpr const char* kPlatformVersion = "1.92.03";
 
     // What the object logs on with.
     struct Login {

@@ -219,8 +219,8 @@ std::string companyDatabaseName(const std::string& company)
     return name;
 }
 
-com::ComPtr<IProgramQX> startCreationRun(const StarterSettings& settings, const ProgramKind& kind, long mode,
-                                         const std::string& database)
+com::ComPtr<IProgramRunQX> startCreationRun(const StarterSettings& settings, const ProgramKind& kind, long mode,
+                                            const std::string& database)
 {
     return com::makeObject<CCreationRunQX>(settings, kind, mode, database);
 }

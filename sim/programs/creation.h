@@ -12,8 +12,8 @@ namespace qx::sim {
 std::string companyDatabaseName(const std::string& company);
 
 // Starts the run; `database` is the company's name for a creation, the database made before for the
-// payroll part. Answers IProgramQX (Zamknij stops it) and IProgramRunQX.
-com::ComPtr<entara::IProgramQX> startCreationRun(const StarterSettings& settings, const ProgramKind& kind, long mode,
+// payroll part. Answers IProgramRunQX and IProgramQX (Zamknij stops it).
+com::ComPtr<entara::IProgramRunQX> startCreationRun(const StarterSettings& settings, const ProgramKind& kind, long mode,
                                                  const std::string& database);
 
 } // namespace qx::sim

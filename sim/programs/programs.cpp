@@ -266,9 +266,58 @@ HRESULT CStarterQX::put_AutWindows(long windowsAuth)
     return S_OK;
 }
 
+HRESULT CStarterQX::get_Program(long* code)
+{
+    if (!code)
+        return E_POINTER;
+    *code = m_settings.code;
+    return S_OK;
+}
+
 HRESULT CStarterQX::put_Program(long code)
 {
     m_settings.code = code;
+    return S_OK;
+}
+
+const ProgramKind* CStarterQX::InstalledKind()
+{
+    const ProgramKind* kind = programKind(m_settings.code);
+    if (!kind) {
+        com::reportError(E_QX_PROGRAM_MISSING, "Nieznany kod programu: " + std::to_string(m_settings.code) + ".",
+                         IStarterQX::iid);
+        return nullptr;
+    }
+    if (!(installedPrograms() & kind->flag)) {
+        com::reportError(E_QX_PROGRAM_MISSING, std::string("Program ") + kind->name + " nie jest zainstalowany.",
+                         IStarterQX::iid);
+        return nullptr;
+    }
+    return kind;
+}
+
+HRESULT CStarterQX::Start(long reserved, long mode, IProgramRunQX** run)
+{
+    if (!run)
+        return E_POINTER;
+    *run = nullptr;
+    if (reserved != 0 || (mode != kStartToCreateCompany && mode != kStartToAddPayroll))
+        return com::reportError(E_INVALIDARG,
+                                "Nieznany tryb uruchomienia programu: " + std::to_string(reserved) + ", " +
+                                    std::to_string(mode) + ".",
+                                IStarterQX::iid);
+    const ProgramKind* kind = InstalledKind();
+    if (!kind)
+        return E_QX_PROGRAM_MISSING;
+    // The payroll part goes into the database the last creation run made.
+    com::Bstr created;
+    if (m_lastRun)
+        m_lastRun->get_NazwaBazy(&created);
+    if (mode == kStartToAddPayroll && (!created.c_str() || !*created.c_str()))
+        return com::reportError(E_INVALIDARG, "Program płacowy nie ma bazy danych, do której się dopisze.",
+                                IStarterQX::iid);
+    m_lastRun = startCreationRun(m_settings, *kind, mode, created.c_str() ? created.c_str() : "");
+    *run = com::ComPtr<IProgramRunQX>(m_lastRun).detach();
     return S_OK;
 }
 
@@ -277,29 +326,12 @@ HRESULT CStarterQX::Uruchom(long mode, IProgramQX** program)
     if (!program)
         return E_POINTER;
     *program = nullptr;
-    const ProgramKind* kind = programKind(m_settings.code);
-    if (!kind)
-        return com::reportError(E_QX_PROGRAM_MISSING, "Nieznany kod programu: " + std::to_string(m_settings.code) + ".",
-                                IStarterQX::iid);
-    if (!(installedPrograms() & kind->flag))
-        return com::reportError(E_QX_PROGRAM_MISSING, std::string("Program ") + kind->name + " nie jest zainstalowany.",
-                                IStarterQX::iid);
-    if (mode == kStartToCreateCompany || mode == kStartToAddPayroll) {
-        // The payroll part goes into the database the last creation run made.
-        com::Bstr created;
-        if (m_lastRun)
-            m_lastRun->get_NazwaBazy(&created);
-        if (mode == kStartToAddPayroll && (!created.c_str() || !*created.c_str()))
-            return com::reportError(E_INVALIDARG, "Program płacowy nie ma bazy danych, do której się dopisze.",
-                                    IStarterQX::iid);
-        auto run = startCreationRun(m_settings, *kind, mode, created.c_str() ? created.c_str() : "");
-        m_lastRun = run.tryAs<IProgramRunQX>();
-        *program = run.detach();
-        return S_OK;
-    }
     if (mode != kStartForUser && mode != kStartForAutomation)
         return com::reportError(E_INVALIDARG, "Nieznany tryb uruchomienia programu: " + std::to_string(mode) + ".",
                                 IStarterQX::iid);
+    const ProgramKind* kind = InstalledKind();
+    if (!kind)
+        return E_QX_PROGRAM_MISSING;
     try {
         auto state = std::make_shared<ProgramState>();
         state->kind = kind;

@@ -75,12 +75,17 @@ public:
     HRESULT put_AutWindows(long windowsAuth) override;
     HRESULT put_SQLUzytkownik(const char* login) override;
     HRESULT put_SQLHaslo(const char* password) override;
+    HRESULT get_Program(long* code) override;
     HRESULT put_Program(long code) override;
     HRESULT Uruchom(long mode, entara::IProgramQX** program) override;
+    HRESULT Start(long reserved, long mode, entara::IProgramRunQX** run) override;
 
     const StarterSettings& Settings() override { return m_settings; }
 
 private:
+    // The program of the code when it is installed; else nothing, with the error information set.
+    const ProgramKind* InstalledKind();
+
     StarterSettings m_settings;
     // The last run that made a company's database, for a payroll part added to it.
     com::ComPtr<entara::IProgramRunQX> m_lastRun;

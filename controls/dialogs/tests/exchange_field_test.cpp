@@ -55,17 +55,41 @@ TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndKeepTheVariantOnRejection)
     EXPECT_EQ(text.toText(), "O'Brien \\ Syn");
 }
 
-TEST_F(ExchangeTest, VariantLoadsShowEveryTypeAndEmptyForNull)
+TEST_F(ExchangeTest, VariantLoadsShowTheirTypesAndLeaveTheControlForOthers)
 {
-    type(ID_EDIT, "stary tekst");
-    DLX_Text(dx, ID_EDIT, Variant::null(), VT_NULL);
-    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "");
-    DLX_Text(dx, ID_EDIT, Variant(2.5), VT_NULL);
-    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "2,5");
-    DLX_Text(dx, ID_EDIT, Variant(static_cast<std::int64_t>(9000000000)), VT_NULL);
-    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "9000000000");
-    DLX_Text(dx, ID_EDIT, Variant(com::OleDateTime(2024, 1, 31)), VT_NULL);
-    EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "31.01.2024");
+    struct Case {
+        Variant value;
+        const char* shown; // null: the control keeps its text
+    };
+    const Case cases[] = {
+        {Variant::null(), ""},
+        {Variant(std::int32_t(-12)), "-12"},
+        {Variant(std::int16_t(7)), "7"},
+        {Variant(std::uint8_t(200)), "200"},
+        {Variant("Łódź"), "Łódź"},
+        {Variant(com::OleDateTime(2024, 1, 31)), "31.01.2024"},
+        {Variant(2.5), nullptr},
+        {Variant(true), nullptr},
+        {Variant(static_cast<std::int64_t>(9000000000)), nullptr},
+        {Variant(com::Decimal(3)), nullptr},
+    };
+    for (const Case& c : cases) {
+        type(ID_EDIT, "stary tekst");
+        DLX_Text(dx, ID_EDIT, c.value, VT_NULL);
+        EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), c.shown ? c.shown : "stary tekst") << "type " << c.value.vt();
+    }
+}
+
+TEST_F(ExchangeTest, TheSmallestAmountSavesAsNull)
+{
+    Variant value;
+    type(ID_EDIT, "-922337203685477,5808");
+    DSX_Text(dx, ID_EDIT, value, VT_CY);
+    EXPECT_TRUE(value.isNull());
+    type(ID_EDIT, "-922337203685477,5807");
+    DSX_Text(dx, ID_EDIT, value, VT_CY);
+    EXPECT_EQ(value.vt(), VT_CY);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ExchangeTest, ChecksRadiosAndIdentifiersAsVariants)
@@ -178,14 +202,22 @@ TEST_F(FieldExchange, LengthChecksMeasureANullFieldAsNoText)
     EXPECT_TRUE(errors.empty());
     DV_MinChars(dx, ID_EDIT, rows_, "opis", 1, nullptr);
     EXPECT_EQ(messages(), std::vector<std::string>{"Proszę wprowadzić przynajmniej 1 znaki(ów)."});
+    DV_MinCharsId(dx, ID_EDIT2, rows_, "nazwa", 5, 0xFFFF);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Proszę wprowadzić przynajmniej 1 znaki(ów).", ""}))
+        << "a string that is not there is an empty message";
 }
 
 TEST_F(FieldExchange, NumericColumnsShowTheirValuesAndRejectionsWriteNothing)
 {
-    for (const char* column : {"aktywny", "wielki", "ulamek", "kwota", "dzien"}) {
+    struct Case {
+        const char* column;
+        const char* shown; // null: the edit keeps its text
+    };
+    for (const Case& c : {Case{"kwota", "12,5"}, Case{"dzien", "05.03.2024"}, Case{"maly", "3"},
+                          Case{"aktywny", nullptr}, Case{"wielki", nullptr}, Case{"ulamek", nullptr}}) {
         type(ID_EDIT, "poprzedni");
-        DLX_Text(dx, ID_EDIT, rows_, column);
-        EXPECT_NE(qx::ui::windowText(item(ID_EDIT)), "poprzedni") << column;
+        DLX_Text(dx, ID_EDIT, rows_, c.column);
+        EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), c.shown ? c.shown : "poprzedni") << c.column;
     }
     type(ID_EDIT, "dużo");
     DSX_Text(dx, ID_EDIT, rows_, "kwota", VT_CY);
@@ -211,6 +243,69 @@ TEST_F(FieldExchange, CodeCombosAndAutomaticNumbers)
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "(auto)");
     DLX_NrAuto(dx, ID_EDIT, &rows_->fields()["maly"]);
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT)), "3");
+}
+
+TEST_F(FieldExchange, FieldFormsOfChoiceControlsReadAndWriteTheField)
+{
+    ado::Fields& fields = rows_->fields();
+    CB_Add(dx, ID_COMBO, "Jeden", 1);
+    CB_Add(dx, ID_COMBO, "Łódź", 2);
+    CB_Add(dx, ID_COMBO, "(brak)", static_cast<std::uint32_t>(NO_IDENT));
+
+    DLX_Check(dx, ID_CHECK3, &fields["aktywny"]);
+    EXPECT_EQ(qx::ui::sendMessage(item(ID_CHECK3), BM_GETCHECK), 1);
+    EXPECT_EQ(DLX_CBIdent(dx, ID_COMBO, &fields["grupa"]), 2) << "NULL selects the entry of no identifier";
+    DLX_CBIndex(dx, ID_COMBO, &fields["maly"]);
+    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), -1) << "there is no fourth entry: nothing stays selected";
+    DLX_CBString(dx, ID_COMBO, &fields["nazwa"]);
+    EXPECT_EQ(combo(ID_COMBO)->currentIndex(), 1);
+
+    DSX_CBIdent(dx, ID_COMBO, &fields["grupa"], VT_I4);
+    DSX_CBString(dx, ID_COMBO_EDIT, &fields["opis"]);
+    DLX_Check(dx, ID_CHECK3, 2);
+    DSX_Check(dx, ID_CHECK3, &fields["aktywny"], VT_BOOL);
+    EXPECT_TRUE(errors.empty());
+    rows_->update();
+    EXPECT_EQ(stored("grupa").get<VT_I4>(), 2);
+    EXPECT_EQ(stored("opis").toText(), "");
+    EXPECT_TRUE(stored("aktywny").isNull()) << "an indeterminate box writes NULL";
+}
+
+TEST_F(FieldExchange, ExactStringSavesOfListsAndCombosWriteTheChosenText)
+{
+    LB_Add(dx, ID_LIST, "Kraków", 1);
+    LB_Add(dx, ID_LIST, "Łódź", 2);
+    list(ID_LIST)->setCurrentRow(0);
+    DSX_LBStringExact(dx, ID_LIST, rows_, "nazwa");
+    rows_->update();
+    EXPECT_EQ(stored("nazwa").toText(), "Kraków");
+
+    CB_Add(dx, ID_COMBO_EDIT, "Gdańsk", 1);
+    combo(ID_COMBO_EDIT)->setCurrentIndex(0);
+    DSX_CBStringExact(dx, ID_COMBO_EDIT, rows_, "nazwa");
+    rows_->update();
+    EXPECT_EQ(stored("nazwa").toText(), "Gdańsk");
+
+    type(ID_COMBO_EDIT, "Ząbkowice Śląskie");
+    DSX_CBStringExact(dx, ID_COMBO_EDIT, rows_, "nazwa");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Proszę wprowadzić najwyżej 10 znaków."});
+    EXPECT_EQ(rows_->fields()["nazwa"].value().toText(), "Gdańsk");
+}
+
+TEST_F(FieldExchange, ACheckBoxFieldFormChecksTheColumnSizeTheRecordsetFormDoesNot)
+{
+    connection_->executeNoRecords("ALTER TABLE rekord ADD flaga varchar(3)");
+    rows_->requery();
+    DLX_Check(dx, ID_CHECK3, 1); // captioned "Trzy stany": longer than the column
+    DSX_Check(dx, ID_CHECK3, &rows_->fields()["flaga"], VT_I4);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Proszę wprowadzić najwyżej 3 znaków."});
+    EXPECT_TRUE(rows_->fields()["flaga"].value().isNull()) << "nothing written after the refusal";
+
+    errors.clear();
+    DSX_Check(dx, ID_CHECK3, rows_, "flaga", VT_I4);
+    EXPECT_TRUE(errors.empty());
+    rows_->update();
+    EXPECT_EQ(stored("flaga").toText(), "1");
 }
 
 } // namespace

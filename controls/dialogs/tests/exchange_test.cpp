@@ -332,13 +332,23 @@ TEST_F(ExchangeTest, CheckBoxesByForm)
     DLX_Check(dx, ID_CHECK3, 3);
     DSX_Check(dx, ID_CHECK3, state);
     EXPECT_EQ(state, 0);
-    DLX_CheckShort(dx, ID_CHECK3, 1);
+    DLX_Check(dx, ID_CHECK3, short{1});
     DSX_Check(dx, ID_CHECK3, state);
     EXPECT_EQ(state, 0);
-    DLX_CheckShort(dx, ID_CHECK3, -1);
+    DLX_Check(dx, ID_CHECK3, short{-1});
     short value = 0;
-    DSX_CheckShort(dx, ID_CHECK3, value);
+    DSX_Check(dx, ID_CHECK3, value);
     EXPECT_EQ(value, -1);
+    long wide = 0;
+    DLX_Check(dx, ID_CHECK3, 2L);
+    DSX_Check(dx, ID_CHECK3, wide);
+    EXPECT_EQ(wide, 2);
+    DLX_Check(dx, ID_CHECK3, -1L);
+    DSX_Check(dx, ID_CHECK3, wide);
+    EXPECT_EQ(wide, 0) << "a long state outside 0..2 unchecks";
+    DLX_Radio(dx, ID_RADIO1, 2L);
+    DSX_Radio(dx, ID_RADIO1, wide);
+    EXPECT_EQ(wide, 2);
 }
 
 TEST_F(ExchangeTest, RadioGroupsEndAtTheNextGroupAndCountOnlyRadios)
@@ -383,7 +393,7 @@ TEST_F(ExchangeTest, CheckListsGiveCheckedAndIndeterminateItems)
 
 // ---- special exchanges
 
-TEST_F(ExchangeTest, NipNeedsItsCheckDigit)
+TEST_F(ExchangeTest, NipNeedsItsFormNotItsCheckDigit)
 {
     struct Case {
         const char* text;
@@ -393,7 +403,8 @@ TEST_F(ExchangeTest, NipNeedsItsCheckDigit)
         {"", "Należy podać NIP"},
         {"1234563218", nullptr},
         {"123-456-32-18", nullptr},
-        {"1234563219", "Nieprawidłowy NIP."},
+        {"1234563219", nullptr},
+        {"12345632", "Nieprawidłowy NIP."},
         {"ABCDEFGHIJ", "Nieprawidłowy NIP."},
         {" 1234563218", "Nieprawidłowy NIP."},
     };

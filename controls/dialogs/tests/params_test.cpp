@@ -1,12 +1,16 @@
 // Summary parameters: the working rows, the operator and list dialogs, the page of links, the
 // description and the SQL condition, which runs on a real database.
+#include "controls/cells/sensesub.h"
+#include "controls/cells/tests/dictionary.h"
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/listcontrol.h"
 #include "controls/dialogs/paramdlg.h"
 #include "controls/dialogs/paramlistdlg.h"
 #include "controls/dialogs/paramsview.h"
+#include "controls/testing/testhost.h"
 #include "controls/tests/controlstesting.h"
 #include "platform/ado/testing/test_database.h"
+#include "platform/com/class_registry.h"
 #include "platform/ui/accelerator.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -359,6 +363,49 @@ TEST(ParamListDialogs, CheckListsKeepAnyAloneAndEncodeTheirChoice)
     EXPECT_EQ(param.m_strValueText, "Siedem, Dziewięć");
     EXPECT_EQ(param.m_vValue1.get<VT_BSTR>().str(), "7,9");
     EXPECT_EQ(param.m_vValue2.get<VT_BSTR>().str(), "2,3");
+}
+
+TEST(ParamListDialogs, TypeAheadParameterSavesTheChosenEntry)
+{
+    using namespace testing;
+    Dictionary& dictionary = Dictionary::current();
+    dictionary = Dictionary{};
+    dictionary.rows = {{1, "Kowalski"}, {3, "Nowak"}};
+    const auto sense = com::registerClass<TestSense>({"Test.Slownik.Szukaj"});
+    const auto host = com::makeObject<TestHost>();
+
+    ZEST_PARAMS2 fresh = row(ZP_INSTYNKT, 0, "Test.Slownik.Szukaj");
+    CParamDlg_Instynkt chooser(&fresh, 1, host.as<IUnknown>(), nullptr);
+    EXPECT_EQ(run(chooser,
+                  [](CFlgDialog& d) {
+                      auto& dialog = static_cast<CParamDlg_Instynkt&>(d);
+                      QWidget* edit = d.item(IDC_PARAM_VALUE1);
+                      ASSERT_NE(dialog.TypeAheadEdit(), nullptr);
+                      EXPECT_EQ(dialog.TypeAheadEdit()->GetHwnd(), edit);
+                      QApplication::setActiveWindow(&d);
+                      edit->setFocus();
+                      QTest::keyClicks(edit, "No");
+                      qx::ui::sendMessage(edit, WM_TIMER, SENSE_TIMER_ID);
+                      EXPECT_TRUE(dialog.TypeAheadEdit()->IsDroppedWndVisible());
+                      QTest::keyClick(edit, Qt::Key_Return);
+                      EXPECT_EQ(qx::ui::windowText(edit), "Nowak");
+                      ok(d);
+                  }),
+              IDOK);
+    EXPECT_EQ(fresh.m_vValue1.get<VT_I4>(), 3);
+    EXPECT_EQ(fresh.m_strValueText, "Nowak");
+    EXPECT_EQ(fresh.m_bNoValue, 0);
+
+    // Opened again and confirmed unchanged, the parameter keeps its entry.
+    CParamDlg_Instynkt again(&fresh, 1, host.as<IUnknown>(), nullptr);
+    EXPECT_EQ(run(again, [](CFlgDialog& d) { ok(d); }), IDOK);
+    EXPECT_EQ(fresh.m_vValue1.get<VT_I4>(), 3);
+    EXPECT_EQ(fresh.m_strValueText, "Nowak");
+
+    ZEST_PARAMS2 optional = row(ZP_INSTYNKT, OP_ANY, "Test.Slownik.Szukaj");
+    CParamDlg_Instynkt empty(&optional, 1, host.as<IUnknown>(), nullptr);
+    EXPECT_EQ(run(empty, [](CFlgDialog& d) { ok(d); }), IDCANCEL) << "nothing chosen: the dialog stays open";
+    EXPECT_EQ(optional.m_vValue1.vt(), VT_EMPTY);
 }
 
 class ParamDatabase : public ::testing::Test {

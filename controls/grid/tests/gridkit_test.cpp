@@ -1045,6 +1045,23 @@ TEST_F(GridKit, TheUsersConfigurationIsSavedWhenTheListGoes)
     EXPECT_EQ(text(1, 2), "cebula Ola") << "sorted by the database now";
 }
 
+// The server ended the list's session (it restarted) and is back: the list reads again, and its
+// configuration is saved when it goes, in a new session.
+TEST_F(GridKit, TheListAndItsConfigurationOutliveASessionTheServerEnded)
+{
+    open();
+    grid().DoSortVel(2);
+    database_.connect()->executeNoRecords("SELECT pg_terminate_backend(" +
+                                          std::to_string(connection_->serverProcessId()) + ", 10000)");
+    list_->RefreshGrid();
+    EXPECT_EQ(grid().ErrorText(), "");
+    EXPECT_EQ(grid().Model().rowCount(), 7);
+    list_.reset();
+    EXPECT_TRUE(host_->tips.empty()) << host_->tips.front().title << " " << host_->tips.front().text;
+    open();
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
+}
+
 // The warnings logged while it lives.
 class LoggedWarnings {
 public:
@@ -1065,14 +1082,20 @@ private:
     QtMessageHandler previous_;
 };
 
-TEST_F(GridKit, AConfigurationThatCannotBeSavedIsLoggedWithItsCause)
+// The user is told why his layout is lost; the log (here, without the host's error log, the
+// warnings) keeps which list it was.
+TEST_F(GridKit, AConfigurationThatCannotBeSavedIsToldToTheUserWithItsCause)
 {
     open();
     database_.exec("ALTER TABLE gr__Konfiguracja RENAME TO gr__Dawna");
     const LoggedWarnings warnings;
+    const auto host = host_;
     list_.reset();
+    ASSERT_EQ(host->tips.size(), 1u);
+    EXPECT_EQ(host->tips[0].title, "Nie można zapisać ustawień listy.");
+    EXPECT_NE(host->tips[0].text.find("gr__konfiguracja"), std::string::npos) << host->tips[0].text;
     const auto logged = std::ranges::find_if(warnings.collected(), [](const std::string& text) {
-        return text.find("ustawień listy \"Tarvik.Zadania\"") != std::string::npos;
+        return text.find("Tarvik.Zadania") != std::string::npos;
     });
     ASSERT_NE(logged, warnings.collected().end());
     EXPECT_NE(logged->find("gr__konfiguracja"), std::string::npos) << *logged;

@@ -287,6 +287,35 @@ TEST_F(ListContainer, AClickInAnEmptyListSelectsNothing)
     EXPECT_FALSE(grid().selectionModel()->hasSelection());
 }
 
+// A question asked over the list's window is about its current row, which keeps its strong mark
+// meanwhile; a focus moved elsewhere in the window greys it.
+TEST_F(ListContainer, TheCurrentRowStaysMarkedWhileAnotherWindowAsks)
+{
+    open();
+    auto& list = static_cast<CListGrid&>(grid());
+    QWidget elsewhere(view_.get());
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    QApplication::setActiveWindow(view_.get());
+    list.setFocus();
+    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto markOfRow2 = [&] {
+        const QRect cell = list.visualRect(list.model()->index(1, 0));
+        return list.viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 2);
+    };
+    const QColor strong = list.palette().color(QPalette::Highlight);
+    ASSERT_EQ(markOfRow2(), strong);
+
+    QWidget question;
+    question.show();
+    QApplication::setActiveWindow(&question);
+    EXPECT_EQ(markOfRow2(), strong);
+
+    QApplication::setActiveWindow(view_.get());
+    elsewhere.setFocus();
+    EXPECT_EQ(markOfRow2(), ToQColor(UnfocusedSelectionColours().interior));
+}
+
 TEST_F(ListContainer, TheEnumeratorWalksTheGridsSelection)
 {
     open();

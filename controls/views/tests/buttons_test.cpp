@@ -7,6 +7,7 @@
 #include "controls/views/piepercent.h"
 #include "controls/views/subclassfind.h"
 #include "controls/views/velbmpbutton.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -221,6 +222,42 @@ TEST(CVelBmpButton, ClicksChecksAndImages)
     EXPECT_EQ(old, toLParam(strip)) << "the old image goes back to the caller";
     delete strip;
     EXPECT_EQ(sendMessage(box, BM_GETIMAGE, IMAGE_BITMAP), 0);
+}
+
+TEST(CVelBmpButton, TabEscAndEnterReachTheDialog)
+{
+    const DialogTemplate form{"Przyciski",
+                              {160, 60},
+                              WS_POPUP | WS_CAPTION,
+                              8,
+                              {{"vel_bmpbutton", "Suma", 1500, {5, 5, 60, 14}, kTabStopChild | BS_AUTOCHECKBOX},
+                               {"Edit", "", 1501, {70, 5, 60, 12}, kTabStopChild | WS_BORDER},
+                               {"Button", "OK", IDOK, {5, 40, 50, 14}, kTabStopChild | BS_DEFPUSHBUTTON},
+                               {"Button", "Anuluj", IDCANCEL, {60, 40, 50, 14}, kTabStopChild}}};
+    struct Case {
+        Qt::Key key;
+        int result;
+    };
+    for (const Case c : {Case{Qt::Key_Escape, IDCANCEL}, Case{Qt::Key_Return, IDOK}}) {
+        Dialog dialog(form);
+        bool tabReachedTheEdit = false;
+        bool backtabCameBack = false;
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(&dialog);
+            QWidget* button = dialog.item(1500);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Tab);
+            tabReachedTheEdit = QApplication::focusWidget() == dialog.item(1501);
+            QTest::keyClick(dialog.item(1501), Qt::Key_Backtab, Qt::ShiftModifier);
+            backtabCameBack = QApplication::focusWidget() == button;
+            QTest::keyClick(button, c.key);
+            if (dialog.isVisible())
+                dialog.endDialog(-2);
+        });
+        EXPECT_EQ(dialog.doModal(), c.result) << c.key;
+        EXPECT_TRUE(tabReachedTheEdit);
+        EXPECT_TRUE(backtabCameBack);
+    }
 }
 
 TEST(CPiePercentWnd, TextIsTheFraction)

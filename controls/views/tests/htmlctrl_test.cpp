@@ -1,3 +1,4 @@
+#include "controls/core/themedsubclass.h"
 #include "controls/views/htmlctrl.h"
 #include "controls/views/subclassfind.h"
 #include "platform/com/com_error.h"
@@ -10,6 +11,8 @@
 #include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qx::controls;
 using namespace qx::ui;
@@ -154,6 +157,35 @@ TEST(HtmlView, MessagesOfTheView)
     QTest::keyClick(window, Qt::Key_F1);
     ASSERT_EQ(dialog.codes(), std::vector<UINT>{WM_HELP});
     EXPECT_EQ(dialog.heard[0].id, 3102);
+}
+
+// However the view goes, with the controls of its dialog or by its own DestroyWindow, the dialog
+// hears once that the document goes; a view made by Create has the class's themed border.
+TEST(HtmlView, TheDocumentReleaseIsToldWhenTheViewGoesWithItsDialog)
+{
+    struct Case {
+        const char* how;
+        std::function<void(CHtmlCtrl&, QWidget*)> destroy;
+    };
+    const Case cases[] = {
+        {"with the dialog's controls", [](CHtmlCtrl& view, QWidget*) { delete view.Browser(); }},
+        {"by DestroyWindow", [](CHtmlCtrl& view, QWidget*) { view.DestroyWindow(); }},
+    };
+    for (const Case& c : cases) {
+        ViewDialog dialog;
+        CHtmlCtrl view;
+        view.Create(&dialog, QRect(0, 0, 300, 200), 3103);
+        QWidget* browser = view.Browser();
+        int borders = 0;
+        for (CSubclassWnd* o = CSubclassWndMap::Lookup(browser); o; o = o->GetNextHook())
+            borders += dynamic_cast<CDefBorderVSSubclass*>(o) ? 1 : 0;
+        EXPECT_EQ(borders, 1) << c.how;
+        view.LoadFromText("<p>Strona</p>");
+        dialog.heard.clear();
+        c.destroy(view, browser);
+        EXPECT_EQ(dialog.codes(), std::vector<UINT>{HCN_DOCUMENTRELEASE}) << c.how;
+        EXPECT_EQ(view.Browser(), nullptr) << c.how;
+    }
 }
 
 TEST(HtmlContainer, ViewFillsTheContainerAndSpeaksThroughIt)

@@ -155,9 +155,9 @@ TEST(CSummaryListBox, HeadingsAndLabelsKeepTheAccentsOfCapitals)
     }
 }
 
-// A value longer than its line (a server's error) stays on its line, cut with "…", not stretched
-// over the list's width and on into the next item; its tip holds all of it.
-TEST(CSummaryListBox, ALongLineIsCutOnItsOwnLineAndWholeInItsTip)
+// A value longer than its line (a server's error) wraps, justified, within its item's text area
+// and is cut at the item's edge, never running on into the next item; its tip holds all of it.
+TEST(CSummaryListBox, ALongValueWrapsJustifiedWithinItsItemAndWholeInItsTip)
 {
     Page page;
     CSummaryListBox summary;
@@ -167,29 +167,40 @@ TEST(CSummaryListBox, ALongLineIsCutOnItsOwnLineAndWholeInItsTip)
     summary.AddItem(0, "", error.c_str());
     summary.AddItem(1, "", "OK");
     EXPECT_EQ(list->item(0)->toolTip().toStdString(), error);
+    // The item drawn in the middle of a taller picture: whatever lies outside the item is white.
+    const int height = LINES_PLAIN.ItemHeight();
     const auto drawn = [&](int index) {
-        QImage image(300, LINES_PLAIN.ItemHeight(), QImage::Format_RGB32);
+        QImage image(300, 3 * height, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        summary.DrawItem(painter, image.rect(), index, false, false);
+        summary.DrawItem(painter, QRect(0, height, 300, height), index, false, false);
         painter.end();
         return image;
     };
-    const QImage cut = drawn(0);
-    const QImage shortLine = drawn(1);
+    const QImage wrapped = drawn(0);
     // The rows the whole error takes written on one line wide enough for it.
-    QImage oneLine(3000, LINES_PLAIN.ItemHeight(), QImage::Format_RGB32);
+    QImage oneLine(3000, height, QImage::Format_RGB32);
     oneLine.fill(Qt::white);
     {
         QPainter painter(&oneLine);
         painter.setFont(CVelStock::GetFont(VEL_FONT_NORMAL));
         painter.setPen(Qt::black);
         const QFontMetrics metrics(painter.font());
-        painter.drawText(0, AccentRise(metrics) + metrics.ascent(), QString::fromStdString(error + "…"));
+        painter.drawText(0, AccentRise(metrics) + metrics.ascent(), QString::fromStdString(error));
     }
-    EXPECT_LE(TextInkRows(cut), TextInkRows(oneLine)) << "no second line begun at the item's foot";
-    EXPECT_GT(TextInkRows(cut), 0);
-    EXPECT_GT(TextInkRows(shortLine), 0);
+    EXPECT_GT(TextInkRows(wrapped), TextInkRows(oneLine)) << "the long value goes on to a second line";
+    EXPECT_GT(TextInkRows(drawn(1)), 0);
+    EXPECT_EQ(TextInkRows(wrapped.copy(0, 0, 300, height)), 0) << "nothing above the item";
+    EXPECT_EQ(TextInkRows(wrapped.copy(0, 2 * height, 300, height)), 0) << "nothing in the next item";
+    // Justified: the first line reaches the right edge of the value's area.
+    const QFontMetrics metrics(CVelStock::GetFont(VEL_FONT_NORMAL));
+    const QImage firstLine = wrapped.copy(0, height, 300, metrics.height());
+    int rightmost = 0;
+    for (int y = 0; y < firstLine.height(); ++y)
+        for (int x = 0; x < firstLine.width(); ++x)
+            if (firstLine.pixelColor(x, y).lightness() < 128)
+                rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 300 - LINES_PLAIN.nTextRight - 2 - 6) << "the first line is stretched to the edge";
 }
 
 TEST(CSummaryListBox, PrintLinesBreakAt81Characters)

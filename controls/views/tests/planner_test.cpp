@@ -20,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 
 #include <functional>
 
@@ -133,18 +134,44 @@ TEST(CVelPlanner, ColumnsShareTheSparePixelsFromTheLeft)
 
 TEST(CVelPlanner, WeekNumbersFollowTheFourDayRule)
 {
+    const int rule = CVelPlanner::FirstWeekOfYear();
+    EXPECT_EQ(rule, 2) << "the Polish locale counts week 1 as the first week with four days";
     for (QDate monday(2000, 1, 3); monday.year() <= 2030; monday = monday.addDays(7)) {
         const int iso = monday.weekNumber();
         const bool lateDecember = monday.month() == 12 && iso == 1;
         if (lateDecember)
             continue;
-        EXPECT_EQ(CVelPlanner::GetWeekNr(day(monday.year(), monday.month(), monday.day())), iso) << monday.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(CVelPlanner::GetWeekNr(day(monday.year(), monday.month(), monday.day()), rule), iso)
+            << monday.toString(Qt::ISODate).toStdString();
     }
-    EXPECT_EQ(CVelPlanner::WeekLabel(day(2014, 12, 29)), "1/53") << "1 January 2015 is a Thursday";
-    EXPECT_EQ(CVelPlanner::WeekLabel(day(2009, 12, 28)), "53") << "1 January 2010 is a Friday";
-    EXPECT_EQ(CVelPlanner::WeekLabel(day(2010, 1, 4)), "1");
-    EXPECT_EQ(CVelPlanner::GetWeekNr(day(2010, 1, 2)), 0);
+    EXPECT_EQ(CVelPlanner::WeekLabel(day(2014, 12, 29), rule), "1/53") << "1 January 2015 is a Thursday";
+    EXPECT_EQ(CVelPlanner::WeekLabel(day(2009, 12, 28), rule), "53") << "1 January 2010 is a Friday";
+    EXPECT_EQ(CVelPlanner::WeekLabel(day(2010, 1, 4), rule), "1");
+    EXPECT_EQ(CVelPlanner::GetWeekNr(day(2010, 1, 2), rule), 0);
     EXPECT_EQ(CVelPlanner::GetWeekNr(day(2010, 1, 4), 0), 2) << "week 1 from 1 January, a Friday";
+    EXPECT_EQ(CVelPlanner::GetWeekNr(day(2010, 1, 4), 1), 1) << "week 1 from the first Monday";
+}
+
+// The size asked of a planner with a border is the size of its client area: the border comes on top.
+TEST(CVelPlanner, ABorderGrowsTheWindowAroundTheAskedClientSize)
+{
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        int frame;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{WS_BORDER, 0, 1}, Case{0, WS_EX_CLIENTEDGE, 2}}) {
+        QWidget parent;
+        parent.resize(400, 300);
+        QWidget* window = CVelPlanner::CreateEx(c.exStyle, nullptr, "", kChild | c.style, QRect(10, 10, 300, 200), &parent, 1);
+        auto* planner = fromLParam<CVelPlanner>(sendMessage(window, PLM_GETPLANNER));
+        parent.show();
+        EXPECT_EQ(window->size(), QSize(300 + 2 * c.frame, 200 + 2 * c.frame)) << "frame " << c.frame;
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_EQ(planner->ClientRect(), QRect(0, 0, 300 - bar, 200)) << "frame " << c.frame;
+        window->resize(250, 150);
+        EXPECT_EQ(window->size(), QSize(250 + 2 * c.frame, 150 + 2 * c.frame)) << "resized, frame " << c.frame;
+    }
 }
 
 TEST(CVelPlanner, DefaultColoursMarkSundaysAndAlternateMonths)

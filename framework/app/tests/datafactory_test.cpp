@@ -80,6 +80,39 @@ TEST(DataFactory, RefreshSessionWritesTheNewUser)
     EXPECT_EQ(firstValue(*main, "SELECT count(*) FROM pd_Sesja WHERE ss_uid = 12"), "4");
 }
 
+// The server ended every session of the factory (a restart): identifiers are drawn in a new session
+// at once, and each connection that reconnects is registered and set up as its lost session was.
+TEST(DataFactory, ConnectionsWhoseSessionsTheServerEndedComeBackRegisteredAndSetUpAlike)
+{
+    OfficeDatabase office;
+    TestHost host;
+    host.app.m_pInfo->m_nUserId = 7;
+    const auto main = office.connect();
+    ASSERT_EQ(host.factory().SetConnection(qx::ado::wrapConnection(main).get()), S_OK);
+    const auto ender = office.connect();
+    for (long kind = ConnMain; kind <= ConnReadUncommitted; ++kind)
+        ender->executeNoRecords("SELECT pg_terminate_backend(" +
+                                std::to_string(connectionOfKind(host.factory(), kind)->serverProcessId()) + ", 10000)");
+
+    long first = 0;
+    EXPECT_EQ(host.factory().GetNewIdentifier("qt_Licznik", 1, &first), S_OK);
+    EXPECT_FALSE(connectionOfKind(host.factory(), ConnPlain)->reconnectIfLost()) << "the draw reconnected it";
+    std::set<int> processes;
+    for (long kind = ConnMain; kind <= ConnReadUncommitted; ++kind) {
+        const auto connection = connectionOfKind(host.factory(), kind);
+        connection->reconnectIfLost();
+        processes.insert(connection->serverProcessId());
+    }
+    std::set<int> registered;
+    const auto sessions = ender->execute("SELECT ss_spid FROM pd_Sesja WHERE ss_uid = 7");
+    for (; !sessions->eof(); sessions->moveNext())
+        registered.insert(sessions->fields()[0].value().converted(VT_I4).get<VT_I4>());
+    EXPECT_EQ(registered, processes);
+    EXPECT_EQ(firstValue(*connectionOfKind(host.factory(), ConnNoLockWait), "SHOW lock_timeout"), "1ms");
+    EXPECT_EQ(firstValue(*connectionOfKind(host.factory(), ConnReadUncommitted), "SHOW transaction_isolation"),
+              "read uncommitted");
+}
+
 TEST(DataFactory, WithoutALogin)
 {
     TestHost host;

@@ -52,8 +52,12 @@ TEST_F(ParametersTest, ReadOnceThenAgainOnlyWhenStale)
     EXPECT_EQ(first(kParamCategories, "kat_Nazwa"), "a");
     office.database.exec("UPDATE sl_Kategoria SET kat_Nazwa = 'c' WHERE kat_Id = 2");
 
+    EXPECT_EQ(first(kParamCompany, "pd_Nazwa"), "Biuro");
+    office.database.exec("UPDATE pd__Podmiot SET pd_Nazwa = 'Biuro „Żuraw”'");
+
     host.app.Instance()->RefreshAllServices(kCompanyChanged, 2, {});
     EXPECT_EQ(first(kParamFinancial, "dpf_Wartosc"), "20") << "the company's data changed";
+    EXPECT_EQ(first(kParamCompany, "pd_Nazwa"), "Biuro „Żuraw”") << "the company itself changed";
     EXPECT_EQ(first(kParamCategories, "kat_Nazwa"), "a") << "categories do not depend on it";
     host.app.Instance()->RefreshAllServices(kCategoryChanged, 2, {});
     EXPECT_EQ(first(kParamCategories, "kat_Nazwa"), "b");

@@ -61,14 +61,17 @@ TEST(LoginCommandLine, FormsCarryNoPassword)
 // What one program writes, the program it starts reads back, passwords included.
 TEST(LoginCommandLine, RoundTripsThroughTheCommandLine)
 {
-    const CRtInfo original = loggedIn(0);
+    const auto config = testing::configurationFile(testing::startupConfiguration(""));
+    CRtInfo original = loggedIn(0);
+    original.m_strConfigLocation = config.path().string();
     const LoginCommandLine line = original.BuildLoginCommandLine(TRUE);
     CRtInfo started;
     CRtCmdLineInfo parsed(&started);
     parsed.ParseCommandLine(line.arguments);
     std::istringstream input(line.standardInput);
     parsed.ReadSecrets(input);
-    parsed.ApplyToSession();
+    ASSERT_TRUE(parsed.ApplyToSession());
+    EXPECT_EQ(parsed.m_strConfigPath, original.m_strConfigLocation) << "a restart reads the same configuration";
     EXPECT_EQ(started.m_strServer, original.m_strServer);
     EXPECT_EQ(started.m_strDatabase, original.m_strDatabase);
     EXPECT_EQ(started.m_strSqlLogin, original.m_strSqlLogin);

@@ -33,9 +33,15 @@ TEST_F(PaintingTest, GradientBands)
         QPainter painter(&image);
         FillGradientRect(painter, QRect(0, 0, 10, 10), QColor(0, 0, 0), QColor(255, 0, 0));
         FillGradientRect(painter, QRect(20, 0, 10, 10), QColor(10, 20, 30), QColor(10, 20, 30));
+        // Halves round away from zero both ways, so a darkening band mirrors a lightening one.
+        FillGradientRect(painter, QRect(0, 20, 4, 2), QColor(0, 0, 0), QColor(3, 0, 0));
+        FillGradientRect(painter, QRect(10, 20, 4, 2), QColor(3, 0, 0), QColor(0, 0, 0));
     }
     for (int y = 0; y < 10; ++y) EXPECT_EQ(qRed(image.pixel(5, y)), (255 * (y + 1) + 5) / 10) << "one band a pixel";
     EXPECT_EQ(image.pixel(25, 5), QColor(10, 20, 30).rgb());
+    EXPECT_EQ(qRed(image.pixel(1, 20)), 2);
+    EXPECT_EQ(qRed(image.pixel(11, 20)), 1);
+    EXPECT_EQ(qRed(image.pixel(11, 21)), 0);
 }
 
 TEST_F(PaintingTest, AlignedBitmapAndItsClip)

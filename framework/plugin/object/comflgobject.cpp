@@ -374,6 +374,17 @@ HRESULT CComFlgObject::TakeLock()
     return hr;
 }
 
+HRESULT CComFlgObject::ResumeAfterLostSessions()
+{
+    if (const auto main = DefaultConnection()) main->reconnectIfLost();
+    if (m_nState != FLG_STATE_EDITED || !LocksRecords()) return S_OK;
+    // The record is held again in the new session, or taken again after a renewal another
+    // workstation refused; the holder is named as at Edit.
+    const HRESULT hr = m_lock.IsLocked() ? m_lock.Renew() : TakeLock();
+    if (hr == FLG_E_LOCKED) return qx::com::reportError(hr, m_lock.GetMessage(), IFlgItem::iid, GetObjectClsid());
+    return hr;
+}
+
 HRESULT CComFlgObject::Edit()
 {
     return qx::com::guarded([&]() -> HRESULT {
@@ -413,6 +424,7 @@ HRESULT CComFlgObject::Save()
         if (m_nState == FLG_STATE_NEW || m_nState == FLG_STATE_EDITED)
             if (const auto refused = TextRefused(TextCheck::All))
                 return FlgSetErrorInfo(GetObjectClsid(), IFlgItem::iid, FLG_E_DATABASE, {" " + refused->message});
+        if (const HRESULT hr = ResumeAfterLostSessions(); FAILED(hr)) return hr;
         // The errors the save leaves on the connection are then this save's.
         const auto main = DefaultConnection();
         if (main) main->clearErrors();
@@ -510,6 +522,8 @@ HRESULT CComFlgObject::Validate()
                 AddFieldError(refused->column, refused->message, FLG_E_DATABASE);
                 return S_OK;
             }
+        if (changing)
+            if (const auto main = DefaultConnection()) main->reconnectIfLost();
         const HRESULT hr = OnValidate();
         if (changing && SUCCEEDED(hr))
             if (const auto refused = TextRefused(TextCheck::All))
@@ -728,13 +742,28 @@ HRESULT CComFlgObject::Print(IUnknown* owner, IFlgInstance* instance)
     });
 }
 
-int CComFlgObject::ConfirmDelete(QWidget* parent)
+std::string CComFlgObject::GetObjectName()
+{
+    Bstr text;
+    const HRESULT hr = GetObjectText(m_varKey, m_pDataFactory.get(), &text);
+    if (SUCCEEDED(hr)) return text.str();
+    // The question stays the general one; why the name could not be read goes to the error log.
+    const std::string cause = takeCause();
+    if (const auto errors = m_pDataFactory.tryAs<IFlgErrorRepository>())
+        errors->AddError("Nie można odczytać nazwy usuwanej pozycji.", hr, GetObjectClsid(), cause.c_str());
+    return {};
+}
+
+std::string CComFlgObject::DeleteQuestion()
 {
     const std::string name = GetObjectName();
-    const std::string text = name.empty() ? std::string("Czy na pewno usunąć wybraną pozycję?")
-                                          : qx::base::format("Czy na pewno usunąć %s?", name.c_str());
-    return qx::ui::messageBox(parent, text, CFlgSvcApp::MessageBoxCaption(),
-                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    return name.empty() ? std::string("Czy na pewno usunąć wybraną pozycję?")
+                        : qx::base::format("Czy na pewno usunąć %s?", name.c_str());
+}
+
+int CComFlgObject::ConfirmDelete(QWidget* parent)
+{
+    return FlgApp().DoMessageBox(DeleteQuestion(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, parent);
 }
 
 // IFlgText

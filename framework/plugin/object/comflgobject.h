@@ -138,7 +138,9 @@ public:
     virtual HRESULT GetAttribute(long definition, const char* name, qx::com::Variant* value);
     virtual HRESULT SetAttribute(long definition, const char* name, const qx::com::Variant& value);
     virtual bool PreTranslateDialogMessage(MSG*) { return false; }
-    virtual std::string GetObjectName() { return {}; }
+    // The record's name in the delete question: its text where its class gives one (GetObjectTextSql),
+    // else empty.
+    virtual std::string GetObjectName();
     // The record's own Polish name of a column, for a field no dialog control shows; empty when it
     // has none (a column's name is never shown to the user).
     virtual std::string FieldLabel(const char* column);
@@ -146,6 +148,8 @@ public:
     virtual void AfterEditDialog(int, QWidget*) {}
     // Asks before a delete; answers IDYES or IDNO.
     virtual int ConfirmDelete(QWidget* parent);
+    // The question ConfirmDelete asks: the record by its name, or the general one without a name.
+    std::string DeleteQuestion();
     // 0 nothing printed, 1 printed with a change of the record, 2 printed.
     virtual int PrintRecord(QWidget*) { return 0; }
     virtual HRESULT OnNew(const qx::com::Variant&) { return S_OK; }
@@ -210,6 +214,11 @@ private:
     // Whether a failure with this cause came from a lost or unreachable server, as the main
     // connection's last failure tells.
     bool ConnectionFailed(const std::string& cause) const;
+    // After the server ended the sessions the record was edited in (a restart), the save goes on in
+    // new ones: the main connection opens again, and the record's lock is taken again (a record
+    // another workstation took meanwhile is refused, naming the holder). Throws the failure to
+    // reach the server.
+    HRESULT ResumeAfterLostSessions();
     // How the user knows a field: the label of the record dialog's control that shows it, else
     // FieldLabel; empty when neither names it.
     std::string FieldName(const std::string& column);

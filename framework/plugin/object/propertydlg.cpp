@@ -8,22 +8,6 @@ namespace qx::flg {
 
 namespace propertydlg_detail {
 
-int PageColorIndex(QWidget* window)
-{
-    return qx::controls::CHookSupp::GetVisualStyle(window) == 1 ? qx::controls::VEL_COLOR_WINDOW
-                                                               : qx::controls::VEL_COLOR_BLEND;
-}
-
-LRESULT AnswerPageColors(QWidget* window, WPARAM dc, QWidget* control)
-{
-    using qx::controls::CVelStock;
-    const int background = PageColorIndex(window);
-    const QColor text = control && !control->isEnabled()
-                            ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
-                            : CVelStock::GetColor(qx::controls::VEL_COLOR_BTNTEXT);
-    return qx::controls::CtlColorAnswer(dc, CVelStock::GetColorBrush(background), CVelStock::GetColor(background), text);
-}
-
 void RecordPageFailure(qx::controls::CObjErrorInfoArray* errors, QWidget* page, const std::string& cause)
 {
     if (!errors) return;

@@ -4,6 +4,8 @@
 
 #include "framework/plugin/object/propertydlg.h"
 
+#include "framework/plugin/object/pagecolors.h"
+
 #include "controls/core/ctlcolor.h"
 #include "controls/core/errorinfo.h"
 #include "controls/core/hooksupp.h"
@@ -21,9 +23,6 @@ namespace qx::flg {
 
 namespace propertydlg_detail {
 
-// The colours of a page's background, statics and group boxes, and of a tabbed dialog's statics.
-int PageColorIndex(QWidget* window);
-LRESULT AnswerPageColors(QWidget* window, WPARAM dc, QWidget* control);
 // The error record that stands for a page whose input could not be saved.
 void RecordPageFailure(qx::controls::CObjErrorInfoArray* errors, QWidget* page, const std::string& cause);
 
@@ -67,14 +66,7 @@ template <class Base>
 bool CFlgPageT<Base>::onInitDialog()
 {
     Base::onInitDialog();
-    this->onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) {
-        return propertydlg_detail::AnswerPageColors(this, dc, qx::ui::fromLParam<QWidget>(control));
-    });
-    this->onMessage(WM_CTLCOLORBTN, [this](WPARAM dc, LPARAM control) -> LRESULT {
-        auto* button = qx::ui::fromLParam<QWidget>(control);
-        if (!button || (qx::ui::windowStyle(button) & BS_TYPEMASK) != BS_GROUPBOX) return 0;
-        return propertydlg_detail::AnswerPageColors(this, dc, button);
-    });
+    TakePageColors(this);
     // The page never takes the focus when it is created.
     return false;
 }
@@ -130,10 +122,7 @@ void CFlgPageT<Base>::keyPressEvent(QKeyEvent* event)
 template <class Base>
 void CFlgPageT<Base>::paintEvent(QPaintEvent* event)
 {
-    {
-        QPainter painter(this);
-        painter.fillRect(this->rect(), qx::controls::CVelStock::GetColorBrush(propertydlg_detail::PageColorIndex(this)));
-    }
+    PaintPageBackground(this);
     Base::paintEvent(event);
 }
 
@@ -147,7 +136,7 @@ void CFlgPropertyDlgTempl<Base, Page>::InitPages(PageSetup setup)
     this->AddCtrlNoDisable(qx::controls::ID_APPLY_NOW);
     this->AddCtrlNoDisable(kPropertyTabId);
     this->onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) {
-        return propertydlg_detail::AnswerPageColors(this, dc, qx::ui::fromLParam<QWidget>(control));
+        return AnswerPageColors(this, dc, qx::ui::fromLParam<QWidget>(control));
     });
     // A page made now is laid out with the dialog from now on.
     this->onMessage(WM_FLG_PAGECREATED, [this](WPARAM page, LPARAM) -> LRESULT {

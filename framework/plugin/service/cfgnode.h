@@ -20,8 +20,7 @@ public:
 class CRtCfgNode {
 public:
     // Reads the attributes of the element (a node that is no element gives the defaults). A value
-    // that does not convert ends the reading: it and every attribute after it in the reading order
-    // (label, params, style, progid, visible, accel_key, accel_modifier, image) keep their defaults.
+    // that does not convert keeps that attribute's default; the others are read all the same.
     explicit CRtCfgNode(const qx::xml::Node& element);
     virtual ~CRtCfgNode() = default;
 

@@ -11,7 +11,6 @@
 #include <QtGui/QPainter>
 
 #include <cstdlib>
-#include <string_view>
 
 namespace qx::flg {
 
@@ -46,28 +45,14 @@ QRect CFlgFilterDlg::GetLayoutRect(QWidget* child) const { return qx::controls::
 
 std::string CFlgFilterDlg::Description() const
 {
+    // The texts as they stand, one after another: a label carries its own blank where it wants one.
     std::string description;
     for (QWidget* child : qx::ui::childWindows(this)) {
         // A control's text as the control gives it (a library field answers with its value's text).
         const std::string text = qx::controls::VelGetWindowText(child);
-        AppendPhrase(description, text.substr(0, text.find('\n')));
+        description += text.substr(0, text.find('\n'));
     }
     return description;
-}
-
-// On the screen the band's gaps part a label from the link after it ("programem:" and "(dowolny
-// program)"); in one line of text a blank must, unless either side has its own or the next piece
-// starts with punctuation.
-void CFlgFilterDlg::AppendPhrase(std::string& description, const std::string& phrase)
-{
-    if (phrase.empty())
-        return;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const bool needsBlank = !description.empty() && !blank(description.back()) && !blank(phrase.front()) &&
-                            std::string_view(",.;:!?)").find(phrase.front()) == std::string_view::npos;
-    if (needsBlank)
-        description += ' ';
-    description += phrase;
 }
 
 bool CFlgFilterDlg::onInitDialog()

@@ -21,8 +21,7 @@ public:
     // Lays the row out again from the control on, each control as wide as its text: after its
     // text changed.
     void LayOutLine(QWidget* control);
-    // The texts of the controls, each up to its first line feed, read as one sentence: a blank
-    // joins two pieces that would otherwise run together.
+    // The texts of the controls, each up to its first line feed, joined without a separator.
     std::string Description() const;
 
     int m_nInitWidth = 0;
@@ -35,9 +34,6 @@ protected:
     bool onInitDialog() override;
     bool onCmdMsg(qx::ui::CommandMessage& message) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    static void AppendPhrase(std::string& description, const std::string& phrase);
 };
 
 } // namespace qx::flg

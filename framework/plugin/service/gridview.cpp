@@ -7,8 +7,9 @@
 
 namespace qx::flg {
 
-CFlgGridView::CFlgGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgServiceView(service, frame, instance), CFlgGridViewCommOpHelper(*this, *this)
+CFlgGridView::CFlgGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,
+                           RecordCommandSet commands)
+    : CFlgServiceView(service, frame, instance, commands), CFlgGridViewCommOpHelper(*this, *this)
 {
     onMessage(qx::controls::WM_VEL_ROWCHANGED, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         OnRowChanged(wParam, lParam);

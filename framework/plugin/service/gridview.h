@@ -1,9 +1,10 @@
 #pragma once
 // The view of a service that shows one list of database rows: the title and filter bands above a
-// grid container of the grid kit (child 0xE900). The six object commands act on the current row's
-// record object; announced changes keep the grid in step; the filter's condition narrows the list
-// and its description is the list's subtitle. A derived list view supplies only configuration:
-// its record classes, the container's configuration, its filter and its condition.
+// grid container of the grid kit (child 0xE900). The object commands the view answers act on the
+// current row's record object; announced changes keep the grid in step; the filter's condition
+// narrows the list and its description is the list's subtitle. A derived list view supplies only
+// configuration: the record commands it answers, its record classes, the container's
+// configuration, its filter and its condition.
 
 #include "controls/grid/listcnt.h"
 #include "framework/plugin/service/objectcommands.h"
@@ -17,7 +18,7 @@ namespace qx::flg {
 
 class CFlgGridView : public CFlgServiceView, public CFlgListAccess, public CFlgGridViewCommOpHelper {
 public:
-    CFlgGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+    CFlgGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance, RecordCommandSet commands);
     ~CFlgGridView() override;
 
     // The list's condition; derived views answer their filter's GetWhere.

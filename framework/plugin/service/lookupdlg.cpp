@@ -25,13 +25,25 @@ CFlgLookupDlg::~CFlgLookupDlg() { m_pLookup->SetDialog(nullptr); }
 
 void CFlgLookupDlg::SetSelectText(const char* text) { m_strSelect = text ? text : ""; }
 
+qx::controls::CListCnt* CFlgLookupDlg::CreateList()
+{
+    auto* list = new qx::controls::CRecordListCnt(this, ListColumns());
+    if (!list->CreateInPlaceOf(ListControlId(), [this] { return ListRows(); }, m_pLookup->Instance())) {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
 void CFlgLookupDlg::SubclassControls()
 {
-    m_pList = new qx::controls::CRecordListCnt(this, ListColumns());
+    m_pList = CreateList();
+    if (!m_pList) {
+        qx::controls::TipMsgBox(this, "Błąd", "Nie można wyświetlić listy do wyboru.", MB_ICONHAND);
+        return;
+    }
     // A double click on a row (and Enter) works as OK.
     m_pList->SetIDDefaultAction(IDOK);
-    if (!m_pList->CreateInPlaceOf(ListControlId(), [this] { return ListRows(); }, m_pLookup->Instance()))
-        qx::controls::TipMsgBox(this, "Błąd", "Nie można wyświetlić listy do wyboru.", MB_ICONHAND);
     if (const char* select = GetSelectParams()) {
         m_pList->SetSelectParams({select});
         m_pList->ShowSelectDlg(m_strSelect.c_str());
@@ -40,7 +52,10 @@ void CFlgLookupDlg::SubclassControls()
 
 void CFlgLookupDlg::RefreshList()
 {
-    if (m_pList) m_pList->Reread();
+    if (auto* records = dynamic_cast<qx::controls::CRecordListCnt*>(m_pList.data()))
+        records->Reread();
+    else if (m_pList)
+        m_pList->RefreshGrid();
 }
 
 bool CFlgLookupDlg::onInitDialog()

@@ -33,11 +33,16 @@ public:
 
     // A shown column: the field and its heading. The list's identifier is its rows' first field.
     using Column = qx::controls::CRecordListCnt::Column;
-    // The list's placeholder control and columns, and where its rows come from (read at the start
-    // and at every refresh).
+    // The list's placeholder control.
     virtual int ListControlId() const = 0;
-    virtual std::vector<Column> ListColumns() = 0;
-    virtual std::shared_ptr<qx::ado::Recordset> ListRows() = 0;
+    // The list, made in place of the placeholder: by default the rows of ListRows under
+    // ListColumns. A lookup whose list the user arranges (columns, widths and order kept under its
+    // section) makes a configured list of the grid kit instead. Null when it cannot be shown.
+    virtual qx::controls::CListCnt* CreateList();
+    // The columns of the default list and where its rows come from (read at the start and at every
+    // refresh).
+    virtual std::vector<Column> ListColumns() { return {}; }
+    virtual std::shared_ptr<qx::ado::Recordset> ListRows() { return nullptr; }
 
     // CFlgLookupDialogLink
     void RefreshOrQueue(REFGUID clsid, long kind, const qx::com::Variant& id) override;
@@ -61,7 +66,7 @@ protected:
 
     CComFlgLookup* m_pLookup;
     // The dialog's window owns its controls and deletes them when it goes.
-    QPointer<qx::controls::CRecordListCnt> m_pList;
+    QPointer<qx::controls::CListCnt> m_pList;
     std::string m_strSelect;
 
 private:

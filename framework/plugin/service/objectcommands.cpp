@@ -64,7 +64,7 @@ HRESULT CFlgGridViewCommOpHelper::Run(Operation operation, UINT command, const V
         if (queried != E_NOINTERFACE) qx::com::throwComError(queried);
         return E_FAIL;
     }
-    QWidget* owner = m_list.ListWindow();
+    QWidget* owner = m_view.MessageAnchor(m_list.ListWindow());
     HRESULT hr = S_OK;
     bool needsExactSuccess = true;
     switch (operation) {
@@ -128,6 +128,9 @@ HRESULT CFlgGridViewCommOpHelper::PrintItem(const Variant& id, UINT command)
 
 void CFlgGridViewCommOpHelper::OnObjectCommand(UINT command)
 {
+    // A view's own word for a command (a link, a menu of its own) ends here as well when the view
+    // does not answer it.
+    if (!m_view.RecordCommands().containsId(command)) return;
     Variant key;
     const UINT first = rangeStart(command);
     if (first == ID_OBJECT_ADD) {

@@ -1,8 +1,9 @@
 #pragma once
-// The six object commands every list of a service offers on its rows (add, add as a copy, delete,
-// edit, show, print): the row's record object is created by class and driven through IFlgItem and
-// IFlgItemView; change notifications keep the list in step afterwards. The list itself is reached
-// through CFlgListAccess, which the grid view gives over its grid container.
+// The six object commands a list of a service may offer on its rows (add, add as a copy, delete,
+// edit, show, print), as far as its view answers them: the row's record object is created by class
+// and driven through IFlgItem and IFlgItemView; change notifications keep the list in step
+// afterwards. The list itself is reached through CFlgListAccess, which the grid view gives over its
+// grid container.
 
 #include "interfaces/services.h"
 #include "platform/com/variant.h"
@@ -57,7 +58,8 @@ public:
     HRESULT ShowError(QWidget* owner, HRESULT hr, IUnknown* object, REFIID iid);
     void ShowMessage(QWidget* owner, const std::string& text);
 
-    // The six object commands of the view, each for its current row where it needs one.
+    // An object command the view answers, for its current row where it needs one; any other does
+    // nothing.
     void OnObjectCommand(UINT command);
 
     std::array<ItemEntry, 16> m_aItem;

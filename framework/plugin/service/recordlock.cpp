@@ -143,6 +143,11 @@ HRESULT CFlgRecordLock::LockOnConnection(std::shared_ptr<qx::ado::Connection> co
         if (const HRESULT hr = Unlock(); FAILED(hr)) return hr;
     if (m_bLocked) return S_OK;
     if (!connection) return E_POINTER;
+    try {
+        connection->reconnectIfLost();
+    } catch (const qx::ado::DbException& e) {
+        return qx::com::reportError(e.hr(), e.what());
+    }
     m_pConnection = std::move(connection);
     m_nObType = obtype;
     m_nObId = obid;
@@ -185,6 +190,7 @@ bool CFlgRecordLock::InsertRow(long obid, long obextra, long obtype)
     }
     if (PQntuples(row.get()) == 0) return false;
     m_nRowKey = static_cast<std::int32_t>(std::strtol(PQgetvalue(row.get(), 0, 0), nullptr, 10));
+    m_nSession = m_pConnection->session();
     m_bLocked = true;
     if (std::string_view(PQgetvalue(row.get(), 0, 1)) != "t") {
         // Another session still holds the key of a row that no longer exists (the key numbers went
@@ -222,6 +228,19 @@ std::optional<std::string> CFlgRecordLock::Holder(long obid, long obextra, long 
     return qx::base::format("Nie można edytować wybranego obiektu, gdyż jest on używany w programie Velmora QX przez "
                             "użytkownika „%s” na stanowisku „%s”.",
                             textAt(holder.get(), 1).c_str(), textAt(holder.get(), 0).c_str());
+}
+
+HRESULT CFlgRecordLock::Renew()
+{
+    if (!IsLocked() || !m_pConnection) return S_OK;
+    return qx::com::guarded([&]() -> HRESULT {
+        m_pConnection->reconnectIfLost();
+        if (m_pConnection->session() == m_nSession) return S_OK;
+        // Whatever the ended session held or was letting go of went with it.
+        m_pRelease.reset();
+        m_bLocked = false;
+        return LockOnConnection(m_pConnection, m_strWorkstation, m_strUsername, m_nObType, m_nObId, m_nObExtra);
+    });
 }
 
 HRESULT CFlgRecordLock::Conflict(const std::string& message)

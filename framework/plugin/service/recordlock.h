@@ -47,6 +47,12 @@ public:
     // of a delete after one that failed, keeps the lock held.
     HRESULT Unlock();
 
+    // When the server ended the session the lock was taken in (a restart), the lock is taken again in
+    // a new session of its connection: the row the ended session left goes, unless another
+    // workstation took the object meanwhile, which is a conflict as at Lock. S_OK when the session
+    // lives, or when nothing is held.
+    HRESULT Renew();
+
     // True while this lock holds its row: from a lock to the release, and again when the release failed.
     bool IsLocked() const { return m_bLocked || (m_pRelease && m_pRelease->failure); }
     const std::string& GetMessage() const;
@@ -80,6 +86,7 @@ private:
     long m_nObId = 0;
     long m_nObExtra = 0;
     std::int32_t m_nRowKey = 0;
+    std::uint64_t m_nSession = 0; // the connection's session that holds the row's key
     std::string m_strWorkstation;
     std::string m_strUsername;
     bool m_bLocked = false;

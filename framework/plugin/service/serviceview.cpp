@@ -19,6 +19,7 @@
 
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace qx::flg {
 
@@ -102,8 +103,9 @@ std::optional<std::string> identifierList(const std::string& selection)
 
 } // namespace
 
-CFlgServiceView::CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : m_pFrame(frame), m_pInstance(instance), m_pService(service)
+CFlgServiceView::CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,
+                                 RecordCommandSet commands)
+    : m_pFrame(frame), m_pInstance(instance), m_pService(service), m_recordCommands(commands)
 {
     qx::ui::setWindowClass(this, "vel_svcwindow");
     setAutoFillBackground(true);
@@ -111,12 +113,14 @@ CFlgServiceView::CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlg
     const auto range = [this](UINT first, void (CFlgServiceView::*handler)(UINT)) {
         onCommandRange(first, first + kObjectCommandRange - 1, [this, handler](UINT id) { (this->*handler)(id); });
     };
-    range(ID_OBJECT_ADD, &CFlgServiceView::OnObjectAdd);
-    range(ID_OBJECT_DELETE, &CFlgServiceView::OnObjectDelete);
-    range(ID_OBJECT_EDIT, &CFlgServiceView::OnObjectEdit);
-    range(ID_OBJECT_SHOW, &CFlgServiceView::OnObjectShow);
-    range(ID_OBJECT_PRINT, &CFlgServiceView::OnObjectPrint);
-    range(ID_OBJECT_ADDCOPY, &CFlgServiceView::OnObjectAddCopy);
+    // Only the record commands the view answers have a handler: the others reach nothing here, and
+    // their menu items and buttons show disabled.
+    static constexpr std::pair<RecordCommand, void (CFlgServiceView::*)(UINT)> kHandlers[] = {
+        {RecordCommand::Add, &CFlgServiceView::OnObjectAdd},       {RecordCommand::Edit, &CFlgServiceView::OnObjectEdit},
+        {RecordCommand::Delete, &CFlgServiceView::OnObjectDelete}, {RecordCommand::Print, &CFlgServiceView::OnObjectPrint},
+        {RecordCommand::Show, &CFlgServiceView::OnObjectShow},     {RecordCommand::AddCopy, &CFlgServiceView::OnObjectAddCopy}};
+    for (const auto& [command, handler] : kHandlers)
+        if (Answers(command)) range(FirstIdOf(command), handler);
     range(ID_PARAM_FIRST, &CFlgServiceView::OnParamCommand);
     range(ID_SUMMARY_FIRST, &CFlgServiceView::OnSummaryCommand);
     onMessage(WM_FLG_CHILDMODIFIED, [this](WPARAM state, LPARAM window) -> LRESULT {
@@ -160,20 +164,35 @@ bool CFlgServiceView::OnCreate()
 void CFlgServiceView::BuildStandardAccelerators()
 {
     if (m_bNoStandardAccelerators || !m_stdAccel.empty()) return;
-    m_stdAccel.add({FVIRTKEY, static_cast<std::uint16_t>(VK_F1 + 2), ID_OBJECT_SHOW});
-    m_stdAccel.add({FVIRTKEY, VK_DELETE, ID_OBJECT_DELETE});
-    m_stdAccel.add({FVIRTKEY, VK_RETURN, ID_OBJECT_EDIT});
-    m_stdAccel.add({FVIRTKEY | FCONTROL, 'P', ID_OBJECT_PRINT});
+    // A key of a command the view does not answer stays the focused control's.
+    const auto key = [this](ACCEL entry) {
+        if (m_recordCommands.containsId(entry.cmd)) m_stdAccel.add(entry);
+    };
+    key({FVIRTKEY, static_cast<std::uint16_t>(VK_F1 + 2), ID_OBJECT_SHOW});
+    key({FVIRTKEY, VK_DELETE, ID_OBJECT_DELETE});
+    key({FVIRTKEY, VK_RETURN, ID_OBJECT_EDIT});
+    key({FVIRTKEY | FCONTROL, 'P', ID_OBJECT_PRINT});
     if (m_bNoAddKeys) return;
-    m_stdAccel.add({FVIRTKEY, VK_INSERT, ID_OBJECT_ADD});
-    m_stdAccel.add({FVIRTKEY | FCONTROL, 'N', ID_OBJECT_ADD});
+    key({FVIRTKEY, VK_INSERT, ID_OBJECT_ADD});
+    key({FVIRTKEY | FCONTROL, 'N', ID_OBJECT_ADD});
 }
 
 bool CFlgServiceView::CreateBars()
 {
-    DockBand(GetTitleWnd(), kTitleBandId);
+    QWidget* title = GetTitleWnd();
+    DockBand(title, kTitleBandId);
+    DisableUnansweredLinks(title);
     DockBand(GetFilterWnd(), kFilterBandId);
     return true;
+}
+
+void CFlgServiceView::DisableUnansweredLinks(QWidget* title)
+{
+    if (!title) return;
+    for (QWidget* link : qx::ui::childWindows(title)) {
+        const auto command = RecordCommandOf(static_cast<UINT>(qx::ui::controlId(link)));
+        if (command && !Answers(*command)) link->setEnabled(false);
+    }
 }
 
 void CFlgServiceView::DockBand(QWidget* band, int id)
@@ -517,6 +536,18 @@ void CFlgServiceView::OnSummaryCommand(UINT id)
     CLSID summary;
     if (FAILED(qx::com::clsidFromProgId(kSqlSummaryProgId, &summary))) return;
     m_pFrame->FireService(summary, Variant(static_cast<std::int32_t>(entry->sqlSummaryId)));
+}
+
+CFlgCommandSource::CFlgCommandSource(CFlgServiceView* view, QWidget* source) : m_pView(view)
+{
+    if (!view) return;
+    m_pPrevious = view->m_pCommandSource;
+    view->m_pCommandSource = source;
+}
+
+CFlgCommandSource::~CFlgCommandSource()
+{
+    if (m_pView) m_pView->m_pCommandSource = m_pPrevious;
 }
 
 } // namespace qx::flg

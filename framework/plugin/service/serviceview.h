@@ -15,6 +15,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,43 @@ inline constexpr UINT ID_PARAM_FIRST = 13408;
 inline constexpr UINT ID_SUMMARY_FIRST = 13424;
 inline constexpr UINT kObjectCommandRange = 16;
 
+// The record commands, in the order of their ranges from ID_OBJECT_ADD on: command c has the ids
+// ID_OBJECT_ADD + 16 * c to ID_OBJECT_ADD + 16 * c + 15.
+enum class RecordCommand : unsigned { Add, Edit, Delete, Print, Show, AddCopy };
+inline constexpr RecordCommand kRecordCommands[] = {RecordCommand::Add,   RecordCommand::Edit, RecordCommand::Delete,
+                                                    RecordCommand::Print, RecordCommand::Show, RecordCommand::AddCopy};
+
+constexpr UINT FirstIdOf(RecordCommand command) { return ID_OBJECT_ADD + kObjectCommandRange * static_cast<UINT>(command); }
+
+// The record command whose range holds the id; none for any other id.
+constexpr std::optional<RecordCommand> RecordCommandOf(UINT id)
+{
+    if (id < ID_OBJECT_ADD || id >= ID_PARAM_FIRST) return std::nullopt;
+    return static_cast<RecordCommand>((id - ID_OBJECT_ADD) / kObjectCommandRange);
+}
+
+// The record commands a view answers. A view names them where it is defined, beside the list its
+// own design gives; a command it does not name does nothing in it, is not offered in its menus,
+// keys, tool buttons or title links, and no base class adds one.
+class RecordCommandSet {
+public:
+    constexpr RecordCommandSet(std::initializer_list<RecordCommand> commands)
+    {
+        for (const RecordCommand command : commands) m_bits |= bit(command);
+    }
+    constexpr bool contains(RecordCommand command) const { return (m_bits & bit(command)) != 0; }
+    // Whether the id is one of a named command's range.
+    constexpr bool containsId(UINT id) const
+    {
+        const auto command = RecordCommandOf(id);
+        return command && contains(*command);
+    }
+
+private:
+    static constexpr unsigned bit(RecordCommand command) { return 1u << static_cast<unsigned>(command); }
+    unsigned m_bits = 0;
+};
+
 // A child reports a change of its state (WPARAM the state, LPARAM its window).
 inline constexpr UINT WM_FLG_CHILDMODIFIED = 0x8028;
 
@@ -62,7 +100,8 @@ struct IFlgHostContext : IUnknown {
 
 class CFlgServiceView : public qx::ui::WindowT<QWidget>, public CFlgAssocSvc {
 public:
-    CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance);
+    // `commands`: the record commands the view answers; no other reaches its OnObject… handlers.
+    CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance, RecordCommandSet commands);
     ~CFlgServiceView() override;
 
     // Creates the window as the hidden child 0xE900 of `parent`; false when its creation failed
@@ -125,6 +164,12 @@ public:
     void OnParamCommand(UINT id);
     void OnSummaryCommand(UINT id);
 
+    RecordCommandSet RecordCommands() const { return m_recordCommands; }
+    // Where what a command says points: the control it came from while it runs (a link of the
+    // title), else `fallback`.
+    QWidget* MessageAnchor(QWidget* fallback) const { return m_pCommandSource ? m_pCommandSource.data() : fallback; }
+    bool Answers(RecordCommand command) const { return m_recordCommands.contains(command); }
+
     IFlgFrame* Frame() const { return m_pFrame.get(); }
     IFlgInstance* Instance() const { return m_pInstance.get(); }
     CComFlgService* Service() const { return m_pService; }
@@ -146,20 +191,38 @@ protected:
 private:
     void BuildStandardAccelerators();
     void DockBand(QWidget* band, int id);
+    // The title's links of record commands the view does not answer are shown disabled.
+    void DisableUnansweredLinks(QWidget* title);
     long UserId() const;
     // Checks the right the host kind names in `table`; false (with the host's message) when refused.
     bool CheckKindRight(const long (&rights)[7]);
 
+    friend class CFlgCommandSource;
     qx::ui::AcceleratorTable m_stdAccel;
     std::vector<qx::ui::CommandTarget*> m_targets;
     qx::com::ComPtr<IFlgFrame> m_pFrame;
     qx::com::ComPtr<IFlgInstance> m_pInstance;
     CComFlgService* m_pService;
+    const RecordCommandSet m_recordCommands;
+    QPointer<QWidget> m_pCommandSource;
     long m_nContext = -1;
     // The view's stored configuration as last read or written: a view closed as it was opened is
     // not written again.
     std::optional<std::vector<std::uint8_t>> m_storedViewConfig;
     QRect m_rcLastClient;
+};
+
+// While it lives, the view's commands come from `source` (a link of its title); a view may be null.
+class CFlgCommandSource {
+public:
+    CFlgCommandSource(CFlgServiceView* view, QWidget* source);
+    ~CFlgCommandSource();
+    CFlgCommandSource(const CFlgCommandSource&) = delete;
+    CFlgCommandSource& operator=(const CFlgCommandSource&) = delete;
+
+private:
+    QPointer<CFlgServiceView> m_pView;
+    QPointer<QWidget> m_pPrevious;
 };
 
 } // namespace qx::flg

@@ -9,6 +9,10 @@
 
 #include <QtWidgets/QApplication>
 
+#include <dlfcn.h>
+
+#include <filesystem>
+
 namespace qx::flg {
 
 CFlgSvcApp::CFlgSvcApp(std::string name) : m_strName(std::move(name)) {}
@@ -58,9 +62,32 @@ std::string CFlgSvcApp::MessageBoxCaption()
     }
 }
 
-int CFlgSvcApp::DoMessageBox(const std::string& text, UINT type)
+int CFlgSvcApp::DoMessageBox(const std::string& text, UINT type, QWidget* parent)
 {
-    return qx::ui::messageBox(QApplication::activeWindow(), text, MessageBoxCaption(), MessageBoxType(type));
+    return qx::ui::messageBox(parent ? parent : QApplication::activeWindow(), text, MessageBoxCaption(),
+                              MessageBoxType(type));
+}
+
+namespace {
+
+// The library this code is linked into, by its file name without the extension.
+std::string moduleName()
+{
+    Dl_info module{};
+    if (!dladdr(reinterpret_cast<const void*>(&moduleName), &module) || !module.dli_fname) return {};
+    return std::filesystem::path(module.dli_fname).stem().string();
+}
+
+} // namespace
+
+CFlgSvcApp& FlgApp()
+{
+    static CFlgSvcApp app = [] {
+        CFlgSvcApp made(moduleName());
+        made.SetupRegistry();
+        return made;
+    }();
+    return app;
 }
 
 CAdviseHolder::CAdviseHolder(IUnknown* source, IUnknown* sink, REFIID iid) : m_pSource(source), m_iid(iid)

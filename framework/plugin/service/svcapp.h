@@ -12,6 +12,8 @@
 
 #include <string>
 
+class QWidget;
+
 namespace qx::flg {
 
 class CFlgSvcApp {
@@ -34,7 +36,8 @@ public:
 
     // A message box of the plug-in: a type without an icon gets the exclamation (except the
     // abort/retry kinds), the caption is the host's program name, else the running program's path.
-    virtual int DoMessageBox(const std::string& text, UINT type);
+    // Over `parent`, else over the active window.
+    virtual int DoMessageBox(const std::string& text, UINT type, QWidget* parent = nullptr);
 
     // The icon and caption DoMessageBox uses.
     static UINT MessageBoxType(UINT type);
@@ -45,6 +48,10 @@ private:
     std::string m_strRegistryKey = "Velmora\\Velmora QX";
     std::string m_strProfileName;
 };
+
+// The plug-in's application part, one in each plug-in library (whose statics are its own), named
+// after the library's file. Every plain message box of a plug-in goes through its DoMessageBox.
+CFlgSvcApp& FlgApp();
 
 // Advises a sink on the source's connection point for `iid` and unadvises when destroyed.
 class CAdviseHolder {

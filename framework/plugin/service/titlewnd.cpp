@@ -111,6 +111,8 @@ bool CFlgTitleWnd::onCmdMsg(qx::ui::CommandMessage& message)
             if (!hasMenu) {
                 auto* app = qx::ui::Application::instance();
                 QWidget* frame = app && app->mainWindow() ? app->mainWindow() : window();
+                // What the command says (a refused right, a failure) points at the link clicked.
+                const CFlgCommandSource source(dynamic_cast<CFlgServiceView*>(parentWidget()), message.control);
                 qx::ui::sendMessage(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
             }
             *message.notifyResult = hasMenu ? 0 : 1;

@@ -121,7 +121,7 @@ std::shared_ptr<qx::ado::Recordset> orderRows()
 
 class OrdersSplitView : public CFlgSplitView {
 public:
-    explicit OrdersSplitView(bool vertical) : CFlgSplitView(nullptr, nullptr, nullptr) { m_bVertical = vertical; }
+    explicit OrdersSplitView(bool vertical) : CFlgSplitView(nullptr, nullptr, nullptr, {}) { m_bVertical = vertical; }
 
     QWidget* CreateFirstPane() override
     {
@@ -158,7 +158,10 @@ public:
 
 class OrdersListView : public CFlgServiceView {
 public:
-    OrdersListView() : CFlgServiceView(nullptr, nullptr, nullptr) {}
+    OrdersListView()
+        : CFlgServiceView(nullptr, nullptr, nullptr, {RecordCommand::Add, RecordCommand::Edit, RecordCommand::Show})
+    {
+    }
 
     QWidget* GetTitleWnd() override { return title_.get(); }
     QWidget* GetFilterWnd() override { return filter_.get(); }

@@ -42,7 +42,8 @@ void registerBandTemplates()
                                                    {"Static", "Aktywni", 4002, {50, 2, 40, 8}, kVisibleChild},
                                                    {"Static", "Grupa", 4003, {100, 2, 40, 8}, kVisibleChild}}});
     RegisterDialogTemplate(TemplateKey(kEmptyFilter), {"", {200, 20}, WS_CHILD, 8, {}});
-    // The client list's band: labels with and without their blank, the choices' texts between them.
+    // The client list's band: labels with and without their blank, the choices' texts between them,
+    // an empty text among them.
     RegisterDialogTemplate(TemplateKey(kSentenceFilter), {"", {400, 14}, WS_CHILD, 8,
                                                           {{"Static", "Klienci o statusie: ", 4061, {0, 2, 66, 8}, kVisibleChild},
                                                            {"Static", "(dowolny)", 4062, {66, 2, 50, 8}, kVisibleChild},
@@ -128,8 +129,8 @@ TEST_F(BandTest, FilterDescribesItselfByItsControlsFirstLines)
 {
     CFlgFilterDlg filter(kFilter, nullptr);
     ASSERT_TRUE(filter.Create(&view));
-    EXPECT_EQ(filter.Description(), "Status Aktywni Grupa");
-    EXPECT_EQ(qx::ui::sendMessage(&filter, WM_GETTEXTLENGTH), 20);
+    EXPECT_EQ(filter.Description(), "StatusAktywniGrupa");
+    EXPECT_EQ(qx::ui::sendMessage(&filter, WM_GETTEXTLENGTH), 18);
     char buffer[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(qx::ui::sendMessage(&filter, WM_GETTEXT, sizeof buffer, qx::ui::toLParam(buffer)), 3);
     EXPECT_EQ(std::string(buffer), "Sta");
@@ -141,12 +142,12 @@ TEST_F(BandTest, FilterDescribesItselfByItsControlsFirstLines)
     EXPECT_EQ(std::string(buffer), "");
 }
 
-TEST_F(BandTest, FilterDescriptionReadsAsOneSentence)
+TEST_F(BandTest, FilterDescriptionJoinsTheTextsAsTheyStand)
 {
     CFlgFilterDlg filter(kSentenceFilter, nullptr);
     ASSERT_TRUE(filter.Create(&view));
     EXPECT_EQ(filter.Description(),
-              "Klienci o statusie: (dowolny), obsługiwani programem: (dowolny program), z grupy: VIP");
+              "Klienci o statusie: (dowolny), obsługiwani programem:(dowolny program), z grupy:VIP");
 }
 
 TEST_F(BandTest, FilterBandKeepsItsHeightInALowRectangle)

@@ -26,7 +26,7 @@ std::string describe(const CRtCfgNode& node)
            "|" + std::to_string(node.m_nImage);
 }
 
-TEST(CfgNode, AttributesAreReadInOrderUntilOneDoesNotConvert)
+TEST(CfgNode, AnAttributeThatDoesNotConvertKeepsItsDefaultAlone)
 {
     const auto registration = qx::com::registerClass<CTestZleceniaSvc>({"QxTest.Zlecenia.1"});
     struct Case {
@@ -40,11 +40,12 @@ TEST(CfgNode, AttributesAreReadInOrderUntilOneDoesNotConvert)
         {"<menu_item label='A' visible='' style='' image=''/>", "A|(null)|0||-|1||0|-1"},
         {"<menu_item label='A' visible='True' accel_key='K' accel_modifier='6'/>", "A|(null)|0||-|1|K|6|-1"},
         {"<menu_item label='A' progid='Nie.Ma.1'/>", "A|(null)|0|Nie.Ma.1|-|1||0|-1"},
-        // "abc" is no number: style and everything after it keeps its default.
+        // "abc" is no number: the style keeps its default, the rest is read.
         {"<menu_item label='A' params='7' style='abc' progid='QxTest.Zlecenia.1' visible='0' image='2'/>",
-         "A|7|0||-|1||0|-1"},
-        // A failing image still leaves the class identifier at GUID_NULL.
-        {"<menu_item label='A' progid='QxTest.Zlecenia.1' image='x'/>", "A|(null)|0|QxTest.Zlecenia.1|-|1||0|-1"},
+         "A|7|0|QxTest.Zlecenia.1|clsid|0||0|2"},
+        // A failing image keeps the service: its class identifier is known.
+        {"<menu_item label='A' progid='QxTest.Zlecenia.1' accel_key='4' accel_modifier='x' image='x'/>",
+         "A|(null)|0|QxTest.Zlecenia.1|clsid|1|4|0|-1"},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(CRtCfgNode(element(c.xml))), c.read) << c.xml;
 }

@@ -7,6 +7,8 @@
 #include "controls/grid/gridinfo.h"
 #include "framework/plugin/service/filterdlg.h"
 #include "framework/plugin/service/gridview.h"
+#include "framework/plugin/service/titlewnd.h"
+#include "platform/ui/application.h"
 #include "platform/com/error_info.h"
 
 #include <QtGui/QKeyEvent>
@@ -49,7 +51,11 @@ const std::array<CVelTableInfo, 1> kOrderTables{{{0, 0, 0, "Zlecenie", "qt_Zlece
 // The order, counting the objects made and the dialogs shown.
 class CountedOrder : public CTestZlecenie {
 public:
-    CountedOrder() { ++created; }
+    CountedOrder()
+    {
+        ++created;
+        SetRights(0, editRight, 0, 0, 0);
+    }
     int DoModal(QWidget*) override
     {
         shown.push_back(Rows(kOrder)->fields()["qzl_Nazwa"].value().toText());
@@ -57,12 +63,15 @@ public:
     }
     static inline int created = 0;
     static inline std::vector<std::string> shown;
+    static inline long editRight = 0;
 };
 
 class OrdersGridView : public CFlgGridView {
 public:
     OrdersGridView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-        : CFlgGridView(service, frame, instance)
+        : CFlgGridView(service, frame, instance,
+                       {RecordCommand::Add, RecordCommand::Edit, RecordCommand::Delete, RecordCommand::Print,
+                        RecordCommand::Show, RecordCommand::AddCopy})
     {
         m_aItem[0].clsid = CTestZlecenie::clsid;
         m_wndList.SetConfig(&kOrderList, kOrderColumns.data(), static_cast<int>(kOrderColumns.size()),
@@ -72,9 +81,20 @@ public:
     std::string GetTitle(long) override { return "Zlecenia"; }
     std::string GetUserWhere() override { return where; }
     QWidget* GetFilterWnd() override { return &filter; }
+    QWidget* GetTitleWnd() override
+    {
+        if (titleTemplate && !title) {
+            title = std::make_unique<CFlgTitleWnd>(titleTemplate, nullptr);
+            title->Create(nullptr);
+        }
+        return title.get();
+    }
 
     std::string where;
     CFlgFilterDlg filter{kStatusFilter, nullptr};
+    // A title strip only where a test gives its template.
+    static inline UINT titleTemplate = 0;
+    std::unique_ptr<CFlgTitleWnd> title;
 };
 
 class GridService : public CTestZleceniaSvc {
@@ -185,6 +205,55 @@ TEST_F(GridViewTest, CommandsWithoutARecordClassDoNothing)
     for (const UINT command : {ID_OBJECT_EDIT, ID_OBJECT_EDIT + 1, ID_OBJECT_SHOW, ID_OBJECT_PRINT, ID_OBJECT_ADDCOPY})
         EXPECT_NO_THROW(qx::ui::sendMessage(view, WM_COMMAND, command, 0)) << command;
     EXPECT_EQ(CountedOrder::created, 0);
+}
+
+// The list under a title whose "Popraw" link a user without the right clicks.
+class TitledGridViewTest : public GridViewTest {
+protected:
+    static constexpr UINT kTitle = 701;
+    static constexpr long kEditRight = 9002;
+    void SetUp() override
+    {
+        RegisterDialogTemplate(TemplateKey(kTitle), {"", {200, 20}, WS_CHILD, 8,
+                                                     {{"Static", "Zlecenia", 7100, {2, 2, 60, 12}, WS_CHILD | WS_VISIBLE},
+                                                      {"Static", "Popraw", static_cast<int>(ID_OBJECT_EDIT),
+                                                       {70, 4, 30, 9}, WS_CHILD | WS_VISIBLE}}});
+        OrdersGridView::titleTemplate = kTitle;
+        CountedOrder::editRight = kEditRight;
+        db.host.denyRight(kEditRight);
+        auto recording = std::make_unique<qx::app::testing::RecordingProgress>();
+        progress = recording.get();
+        db.host.app.m_pProgress = std::move(recording);
+        GridViewTest::SetUp();
+        // The frame hands the command to its active view; here the view is the main window itself.
+        qx::ui::Application::instance()->setMainWindow(view);
+    }
+    void TearDown() override
+    {
+        qx::ui::Application::instance()->setMainWindow(nullptr);
+        GridViewTest::TearDown();
+        OrdersGridView::titleTemplate = 0;
+        CountedOrder::editRight = 0;
+    }
+    qx::app::testing::RecordingProgress* progress = nullptr;
+};
+
+// The refusal of a command clicked on a link of the title points at that link; the same command
+// from a key is refused at the list.
+TEST_F(TitledGridViewTest, ARefusedCommandIsToldWhereItCameFrom)
+{
+    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    QWidget* link = view->title->item(static_cast<int>(ID_OBJECT_EDIT));
+    ASSERT_NE(link, nullptr);
+    NMHDR click{link, ID_OBJECT_EDIT, FLG_LINKN_ACTIVATE};
+    qx::ui::sendMessage(view->title.get(), WM_NOTIFY, ID_OBJECT_EDIT, qx::ui::toLParam(&click));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    MSG message{view->m_wndList.Grid(), &enter};
+    service->PreTranslateMessage(&message);
+    ASSERT_EQ(progress->anchors.size(), 2u);
+    EXPECT_EQ(progress->anchors[0].window, link);
+    EXPECT_EQ(progress->anchors[1].window, &view->m_wndList);
+    EXPECT_TRUE(CountedOrder::shown.empty());
 }
 
 } // namespace

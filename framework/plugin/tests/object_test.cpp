@@ -555,29 +555,67 @@ TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
 }
 
-// The server ends the session under an edited record: the save says so in Polish first, libpq's words
-// after it, and the next attempt on the dead connection likewise.
-TEST_F(ObjectTest, SaveWhoseSessionTheServerEndedSaysSoInPolishFirst)
+// The server ended every session of the program under an edited record (it restarted) and is back:
+// the save goes through in new sessions, with the record's lock taken again and the check of other
+// users' changes; what another user did meanwhile refuses it as it would have before, and the
+// changes stay in the object for the next attempt.
+TEST_F(ObjectTest, SaveAfterTheServerEndedItsSessionsGoesThroughInNewOnesWithItsLockAndConflictCheck)
 {
     db.storeOrder();
-    auto order = newOrder();
-    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
-    ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
-    setName(*order, "Moje zmiany");
-    ComPtr<IDispatch> main;
-    ASSERT_EQ(db.host.app.m_pDataFactory->GetConnection(0, main.put()), S_OK);
-    db.office.connect()->executeNoRecords("SELECT pg_terminate_backend(" +
-                                          std::to_string(qx::ado::connectionOf(main.get())->serverProcessId()) + ")");
-    const std::string sentences[] = {
-        "Serwer baz danych zakończył połączenie na polecenie administratora (serwer mógł zostać zatrzymany).",
-        "Brak połączenia z serwerem baz danych: połączenie zostało wcześniej przerwane.",
+    const auto endSessions = [&] {
+        const auto ender = db.office.connect();
+        for (long kind = 0; kind <= 3; ++kind) {
+            ComPtr<IDispatch> connection;
+            ASSERT_EQ(db.host.app.m_pDataFactory->GetConnection(kind, connection.put()), S_OK);
+            ender->executeNoRecords("SELECT pg_terminate_backend(" +
+                                    std::to_string(qx::ado::connectionOf(connection.get())->serverProcessId()) +
+                                    ", 10000)");
+        }
     };
-    for (const std::string& sentence : sentences) {
-        EXPECT_TRUE(FAILED(static_cast<IFlgItem*>(order.get())->Save()));
+    using Held = std::unique_ptr<CFlgRecordLock>;
+    const struct {
+        const char* meanwhile;
+        std::function<void(Held&)> happen;
+        HRESULT first;
+        const char* said;
+    } cases[] = {
+        {"nothing", [](Held&) {}, S_OK, ""},
+        {"another workstation took the record and let it go", [&](Held&) { lockElsewhere(1, "Kowalski Jan"); }, S_OK,
+         ""},
+        {"another workstation holds the record", [&](Held& held) { held = lockElsewhere(1, "Kowalski Jan"); },
+         FLG_E_LOCKED, "przez użytkownika „Kowalski Jan” na stanowisku „stanowisko2”"},
+        {"another user changed the record",
+         [&](Held&) { db.office.database.exec("UPDATE qt_Zlecenie SET qzl_Nazwa = 'Zmienione gdzie indziej'"); },
+         static_cast<HRESULT>(0x80040F1Au), "zostały w międzyczasie zmienione"},
+    };
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.meanwhile);
+        db.office.database.exec("UPDATE qt_Zlecenie SET qzl_Nazwa = 'Zlecenie A'");
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+        setName(*order, "Moje zmiany");
+        endSessions();
+        Held held;
+        scenario.happen(held);
+
+        const HRESULT saved = static_cast<IFlgItem*>(order.get())->Save();
+        EXPECT_EQ(saved, scenario.first);
         const std::string message = errorDescription();
-        EXPECT_EQ(message.rfind(sentence + "\nPrzyczyna techniczna: ", 0), 0u) << message;
+        EXPECT_NE(message.find(scenario.said), std::string::npos) << message;
+        if (FAILED(saved)) {
+            EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id").find("Moje zmiany"), std::string::npos);
+            held.reset();
+            EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK) << "the changes wait in the object";
+        }
+        EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
+        // The record is held again, in the new session.
+        EXPECT_EQ(CFlgRecordLock(FLG_E_LOCKED).LockOnConnection(db.office.connect(), "stanowisko3", "Nowak Anna",
+                                                                 kOrderLockType, 1, 0),
+                  FLG_E_LOCKED);
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+        EXPECT_EQ(lockRows(), "");
     }
-    EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
 }
 
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its

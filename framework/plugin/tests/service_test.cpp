@@ -7,6 +7,8 @@
 #include "controls/dialogs/helpplugin.h"
 #include "framework/plugin/service/cmdui.h"
 #include "framework/plugin/service/filterdlg.h"
+#include "framework/plugin/service/titlewnd.h"
+#include "interfaces/testing/recordingcmdui.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream.h"
 #include "platform/ui/behaviour.h"
@@ -100,27 +102,7 @@ public:
     UINT filterTemplate = 0;
 };
 
-// The frame's command-update object, recording the calls.
-class RecordingCmdUI : public qx::com::Implements<IFlgCmdUI> {
-public:
-    HRESULT SetCheck(long check) override { return record("check" + std::to_string(check)); }
-    HRESULT SetRadio(BOOL on) override { return record("radio" + std::to_string(on)); }
-    HRESULT Enable(BOOL on) override { return record("enable" + std::to_string(on)); }
-    HRESULT SetText(const char* text) override { return record(std::string("text ") + text); }
-    HRESULT GetMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
-    HRESULT GetSubMenu(QMenu** menu) override { return *menu = nullptr, S_OK; }
-    HRESULT GetOther(QWidget** window) override { return *window = nullptr, S_OK; }
-    HRESULT GetID(UINT* id) override { return *id = 13328, S_OK; }
-    HRESULT GetIndex(UINT* index) override { return *index = 0, S_OK; }
-    std::vector<std::string> calls;
-
-private:
-    HRESULT record(std::string call)
-    {
-        calls.push_back(std::move(call));
-        return S_OK;
-    }
-};
+using RecordingCmdUI = qx::interfaces::testing::RecordingCmdUI;
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -321,6 +303,92 @@ TEST_F(ServiceTest, StandardKeysLeaveOutTheAddKeysWhenTheViewSaysSo)
     }
 }
 
+// A view that answers "Popraw" and "Pokaż" alone, with a title that links every record command.
+class EditShowView : public CTestZleceniaView {
+public:
+    static constexpr UINT kTitle = 121;
+    EditShowView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+        : CTestZleceniaView(service, frame, instance, {RecordCommand::Edit, RecordCommand::Show})
+    {
+        constexpr DWORD link = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        qx::controls::RegisterDialogTemplate(qx::controls::TemplateKey(kTitle),
+                                             {"", {300, 20}, WS_CHILD, 8,
+                                              {{"Static", "Zlecenia", 1150, {2, 2, 60, 12}, link},
+                                               {"Static", "Dodaj", 13312, {70, 4, 30, 9}, link},
+                                               {"Static", "Popraw", 13328, {105, 4, 30, 9}, link},
+                                               {"Static", "Usuń", 13344, {140, 4, 30, 9}, link},
+                                               {"Static", "Drukuj", 13360, {175, 4, 30, 9}, link},
+                                               {"Static", "Pokaż", 13376, {210, 4, 30, 9}, link},
+                                               {"Static", "Kopiuj", 13392, {245, 4, 30, 9}, link}}});
+    }
+    void OnObjectAdd(UINT id) override { commands.push_back(id); }
+    void OnObjectAddCopy(UINT id) override { commands.push_back(id); }
+    void OnObjectDelete(UINT id) override { commands.push_back(id); }
+    void OnObjectEdit(UINT id) override { commands.push_back(id); }
+    void OnObjectShow(UINT id) override { commands.push_back(id); }
+    void OnObjectPrint(UINT id) override { commands.push_back(id); }
+    QWidget* GetTitleWnd() override
+    {
+        if (!title) {
+            title = std::make_unique<CFlgTitleWnd>(kTitle, nullptr);
+            title->Create(nullptr);
+        }
+        return title.get();
+    }
+
+    std::unique_ptr<CFlgTitleWnd> title;
+    std::vector<UINT> commands;
+};
+
+class EditShowService : public CTestZleceniaSvc {
+public:
+    CFlgServiceView* CreateViewObject() override { return new EditShowView(this, Frame(), Instance()); }
+    EditShowView* view() const { return static_cast<EditShowView*>(View()); }
+};
+
+// A command the view does not name reaches none of its handlers, whether by command, key or link,
+// and is not offered; the base grants no view a command of its own accord.
+TEST_F(ServiceTest, AViewAnswersOnlyTheRecordCommandsItNames)
+{
+    struct Case {
+        UINT command;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool answered;
+    };
+    const Case cases[] = {
+        {13312, {{Qt::Key_Insert, Qt::NoModifier}, {Qt::Key_N, Qt::ControlModifier}}, false},
+        {13313, {}, false},
+        {13328, {{Qt::Key_Return, Qt::NoModifier}}, true},
+        {13344, {{Qt::Key_Delete, Qt::NoModifier}}, false},
+        {13360, {{Qt::Key_P, Qt::ControlModifier}}, false},
+        {13376, {{Qt::Key_F3, Qt::NoModifier}}, true},
+        {13392, {}, false},
+    };
+    auto service = qx::com::makeObject<EditShowService>();
+    ASSERT_EQ(service->Init(db.host.factory(), Variant()), S_OK);
+    ASSERT_EQ(service->Create(frame.get(), db.host.instance()), S_OK);
+    EditShowView* view = service->view();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::vector<UINT> reached = c.answered ? std::vector<UINT>{c.command} : std::vector<UINT>{};
+        view->commands.clear();
+        EXPECT_EQ(service->ExecCommand(c.command, TRUE), c.answered ? S_OK : S_FALSE) << "offered";
+        EXPECT_EQ(service->ExecCommand(c.command, FALSE), c.answered ? S_OK : S_FALSE);
+        EXPECT_EQ(view->commands, reached);
+        for (const auto& [key, modifiers] : c.keys) {
+            view->commands.clear();
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            MSG message{view, &press};
+            EXPECT_EQ(service->PreTranslateMessage(&message), c.answered ? S_OK : S_FALSE) << "key " << std::hex << key;
+            EXPECT_EQ(view->commands, reached) << "key " << std::hex << key;
+        }
+        if (QWidget* link = view->title->item(static_cast<int>(c.command))) {
+            EXPECT_EQ(link->isEnabled(), c.answered) << "link";
+        }
+    }
+    EXPECT_EQ(service->Destroy(), S_OK);
+}
+
 // A frame that adjusts the context menus of its services: it adds a command of its own.
 class MenuFrame : public TestFrame, public IFlgContextMenuModifier {
 public:
@@ -370,12 +438,12 @@ TEST_F(ServiceTest, UpdateHandlersAnswerTheFramesObject)
     auto service = start();
     service->view()->onUpdate(13328, [](qx::ui::CommandUpdate& update) { update.setCheck(1); });
     service->view()->onUpdate(13329, [](qx::ui::CommandUpdate& update) { update.enable(false); });
-    auto checkOnly = qx::com::makeObject<RecordingCmdUI>();
+    auto checkOnly = qx::com::makeObject<RecordingCmdUI>(13328);
     EXPECT_EQ(service->UpdateCommandUI(13328, checkOnly.get()), S_OK);
-    EXPECT_EQ(checkOnly->calls, std::vector<std::string>{"check1"});
-    auto disable = qx::com::makeObject<RecordingCmdUI>();
+    EXPECT_EQ(checkOnly->calls, std::vector<std::string>{"check 1"});
+    auto disable = qx::com::makeObject<RecordingCmdUI>(13328);
     EXPECT_EQ(service->UpdateCommandUI(13329, disable.get()), S_OK);
-    EXPECT_EQ(disable->calls, std::vector<std::string>{"enable0"});
+    EXPECT_EQ(disable->calls, std::vector<std::string>{"enable 0"});
     EXPECT_EQ(service->UpdateCommandUI(13329, nullptr), E_INVALIDARG);
     EXPECT_THROW(CFlgCmdUI(nullptr).enable(true), qx::com::ComError);
 }

@@ -147,7 +147,7 @@ TEST_F(ObjectCommandsTest, ListFollowsTheAnnouncedChanges)
 class TwoPaneView : public CFlgSplitView {
 public:
     TwoPaneView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance, bool vertical, bool panes)
-        : CFlgSplitView(service, frame, instance), panes_(panes)
+        : CFlgSplitView(service, frame, instance, {}), panes_(panes)
     {
         m_bVertical = vertical;
     }

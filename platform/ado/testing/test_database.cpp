@@ -2,9 +2,9 @@
 
 #include "platform/ado/identifier.h"
 #include "platform/ado/recordset.h"
+#include "platform/base/machine.h"
 
 #include <libpq-fe.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +24,7 @@ namespace qx::ado::testing {
 
 namespace {
 
-std::string superuserName()
-{
-    const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_name : std::to_string(geteuid());
-}
+std::string superuserName() { return base::systemUserName(geteuid()); }
 
 std::shared_ptr<Connection> maintenanceConnection()
 {

@@ -244,6 +244,36 @@ TEST(Connection, DetachedStatementOfASessionThatEndedIsAnsweredAsFailed)
     EXPECT_EQ(failureClass([&] { connection->executeNoRecords("SELECT 1"); }), ErrorClass::ConnectionLost);
 }
 
+// The server ends the session (a restart, an administrator): the idle connection sees it without a
+// statement, and gives way between transactions to a new session with the lock wait and the set-up
+// of the lost one; inside a transaction it leaves the loss to its caller.
+TEST(Connection, ASessionTheServerEndedGivesWayToANewOneBetweenTransactions)
+{
+    TestDatabase db;
+    const auto connection = db.connect();
+    connection->executeNoRecords("SET LOCK_TIMEOUT 0");
+    connection->setSessionSetup({{"SELECT set_config('qx.znak', $1, false)", {{0, "ustawiony"}}}});
+    connection->run("SELECT 1", {}, false, true);
+    EXPECT_FALSE(connection->lost());
+    EXPECT_FALSE(connection->reconnectIfLost()) << "a live session stays";
+    const auto session = connection->session();
+    const int process = connection->serverProcessId();
+    db.connect()->executeNoRecords("SELECT pg_terminate_backend(" + std::to_string(process) + ", 10000)");
+
+    EXPECT_TRUE(connection->lost()) << "seen without a statement";
+    connection->beginTrans();
+    EXPECT_FALSE(connection->reconnectIfLost()) << "inside a transaction";
+    connection->rollbackTrans();
+    EXPECT_TRUE(connection->reconnectIfLost());
+    EXPECT_FALSE(connection->lost());
+    EXPECT_NE(connection->session(), session);
+    EXPECT_NE(connection->serverProcessId(), process);
+    const auto settings = connection->run("SELECT current_setting('lock_timeout'), current_setting('qx.znak')", {}, false);
+    EXPECT_STREQ(PQgetvalue(settings.get(), 0, 0), "1ms");
+    EXPECT_STREQ(PQgetvalue(settings.get(), 0, 1), "ustawiony");
+    EXPECT_EQ(countOf(*connection, "SELECT 1"), 1) << "a statement prepared in the lost session runs again";
+}
+
 TEST(Connection, TransactionsNestAndRollBack)
 {
     TestDatabase db;

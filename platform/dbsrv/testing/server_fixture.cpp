@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace qx::dbsrv::testing {
@@ -35,6 +36,24 @@ std::shared_ptr<ado::Connection> connectTo(const std::string& database)
     connection->open(target.format());
     return connection;
 }
+
+ForeignSession::ForeignSession(const std::string& database)
+{
+    const auto server = serverConnection();
+    PGconn* like = server->handle();
+    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
+    const char* values[] = {PQhost(like), PQport(like), PQuser(like), database.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(conn_);
+        PQfinish(conn_);
+        throw std::runtime_error("no foreign session: " + message);
+    }
+}
+
+ForeignSession::~ForeignSession() { PQfinish(conn_); }
+
+int ForeignSession::serverProcessId() const { return PQbackendPID(conn_); }
 
 std::string uniqueName(const std::string& stem)
 {

@@ -28,6 +28,25 @@ TEST(Sessions, OtherSessionsAreSeenAndEnded)
     EXPECT_NO_THROW(mine->executeNoRecords("SELECT 1")) << "the caller's own session stays";
 }
 
+// Every session this process holds on the server is its own, whichever connection asks; another
+// program's session is not.
+TEST(Sessions, OtherProcessesSessionsLeaveOutEveryConnectionOfThisProcess)
+{
+    ado::testing::TestDatabase database;
+    auto mine = database.connect();
+    auto alsoMine = database.connect();
+    EXPECT_TRUE(otherProcessesSessions(*mine, database.name()).empty());
+    const testing::ForeignSession foreign(database.name());
+    const auto others = otherProcessesSessions(*mine, database.name());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].processId, foreign.serverProcessId());
+    // A closed connection is forgotten; its server process ends a moment later.
+    const int closed = alsoMine->serverProcessId();
+    alsoMine->close();
+    ASSERT_TRUE(testing::sessionsEnd("pid = " + std::to_string(closed)));
+    EXPECT_EQ(otherProcessesSessions(*mine, database.name()).size(), 1u);
+}
+
 // A client whose query the server runs with a helper process is one session; the server's cleaner
 // visiting the database, which comes at any moment, is none.
 TEST(Sessions, TheServersOwnProcessesOnTheDatabaseAreNoOtherSessions)

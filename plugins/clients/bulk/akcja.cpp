@@ -136,7 +136,7 @@ std::string UserNameKey(const std::string& surname, const std::string& firstName
 
 CAkcja::CAkcja(IFlgInstance* instance) : m_spInstance(instance)
 {
-    m_spStarter = ComPtr<IStarterQX>::create(CLSID_StarterQX);
+    m_spStarter = CreateStarter();
     // Without a working period, a log-in or the rights, the run keeps its defaults.
     try {
         const auto period = m_spInstance.as<IQvOkres>();
@@ -316,7 +316,11 @@ HRESULT CAkcja::SprawdzPunktyCzasowe(long idKh)
 HRESULT CAkcja::PrzygotujStarter(long nFlagi)
 {
     return Recorded([&]() -> HRESULT {
-        const auto starter = ComPtr<IStarterQX>::create(CLSID_StarterQX);
+        const auto starter = CreateStarter();
+        if (!starter) {
+            m_spStarter.reset();
+            raiseFailure(E_POINTER);
+        }
         raiseFailure(starter->put_Uzytkownik(PodajUzytkownika().c_str()));
         raiseFailure(starter->put_Haslo(PodajHaslo().c_str()));
         raiseFailure(starter->put_Serwer(m_strSerwer.c_str()));
@@ -420,7 +424,7 @@ HRESULT CAkcja::StartujProgram()
         {
             ModalOwner owner;
             m_spProgram.reset();
-            m_hrWynik = m_spStarter->Uruchom(kStartForAutomation, m_spProgram.put());
+            m_hrWynik = m_spStarter ? m_spStarter->Uruchom(kStartForAutomation, m_spProgram.put()) : E_POINTER;
         }
         m_strKomunikat = ResultText(m_hrWynik);
         if (SUCCEEDED(m_hrWynik))

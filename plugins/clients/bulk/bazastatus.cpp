@@ -35,6 +35,8 @@ HRESULT CCoBazaStatus::Init(IFlgInstance* instance)
 
 HRESULT CCoBazaStatus::UstawStatus(long clientId, long status) { return Write(clientId, &status, nullptr); }
 
+HRESULT CCoBazaStatus::UstawDate(long clientId, DATE time) { return Write(clientId, nullptr, &time); }
+
 HRESULT CCoBazaStatus::UstawStatusDate(long clientId, long status, DATE time)
 {
     return Write(clientId, &status, &time);

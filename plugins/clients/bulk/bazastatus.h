@@ -16,6 +16,7 @@ public:
 
     HRESULT Init(IFlgInstance* instance) override;
     HRESULT UstawStatus(long clientId, long status) override;
+    HRESULT UstawDate(long clientId, DATE time) override;
     HRESULT UstawStatusDate(long clientId, long status, DATE time) override;
     HRESULT PobierzStatusDate(long clientId, long* status, DATE* time) override;
     HRESULT UstawPunktCzasowyQX(const char* server, VARIANT_BOOL windowsAuth, const char* user, const char* password,

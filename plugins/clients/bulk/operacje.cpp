@@ -13,11 +13,17 @@
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qx::entara {
@@ -43,7 +49,141 @@ std::int32_t restrictedUser(IFlgInstance* instance)
     return static_cast<std::int32_t>(id);
 }
 
-// The one background refresh of the process; a new request while it runs is answered by it.
+constexpr const char* kRefreshText = "Aktualizacja danych";
+
+// The host's progress window over a walk of the clients: "Aktualizacja danych" and a step a client,
+// ended on every way out. Nothing without the host's progress.
+class RefreshProgress {
+public:
+    RefreshProgress(IFlgInstance* host, std::size_t clients)
+        : m_progress(ComPtr<IFlgInstance>(host).tryAs<IFlgProgress>())
+    {
+        if (!m_progress)
+            return;
+        m_progress->Start();
+        m_progress->SetText(kRefreshText);
+        m_progress->Init("", 1, static_cast<short>(std::min<std::size_t>(clients, 32767)));
+    }
+    ~RefreshProgress()
+    {
+        if (!m_progress)
+            return;
+        m_progress->Clear();
+        m_progress->Update();
+        m_progress->Stop();
+    }
+    RefreshProgress(const RefreshProgress&) = delete;
+    RefreshProgress& operator=(const RefreshProgress&) = delete;
+
+    void Step()
+    {
+        if (m_progress)
+            m_progress->SetPos(0xFFFFFFFFu);
+    }
+
+private:
+    ComPtr<IFlgProgress> m_progress;
+};
+
+// The readings of a refresh as they land, waited for one by one in the list's order.
+class LandedReadings {
+public:
+    explicit LandedReadings(std::size_t count) : m_readings(count), m_landed(count, false) {}
+
+    void Land(std::size_t index, const TimePointReading& reading)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_readings[index] = reading;
+            m_landed[index] = true;
+        }
+        Wake();
+    }
+    // Those that did not land get `result`: the readers failed.
+    void LandTheRest(HRESULT result)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            for (std::size_t i = 0; i < m_landed.size(); ++i)
+                if (!m_landed[i]) {
+                    m_readings[i].result = result;
+                    m_landed[i] = true;
+                }
+        }
+        Wake();
+    }
+    // On the main thread, whose windows (the progress window's among them) paint meanwhile: its
+    // events are handled, but for the user's input, until the reading lands.
+    TimePointReading WaitFor(std::size_t index)
+    {
+        std::unique_lock lock(m_lock);
+        while (!m_landed[index]) {
+            if (!QCoreApplication::instance()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+            lock.lock();
+        }
+        return m_readings[index];
+    }
+    std::vector<TimePointReading> All()
+    {
+        std::lock_guard lock(m_lock);
+        return m_readings;
+    }
+
+private:
+    // The waiting main thread hears of a landing through its event queue.
+    void Wake()
+    {
+        m_changed.notify_all();
+        if (auto* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<TimePointReading> m_readings;
+    std::vector<bool> m_landed;
+};
+
+// The time points read on threads of their own while the caller takes the readings in order; the
+// readers are stopped and waited for however the caller leaves.
+class BackgroundReaders {
+public:
+    explicit BackgroundReaders(const std::vector<ClientLinkRow>& clients) : m_landed(clients.size())
+    {
+        m_thread = std::thread([this, &clients] {
+            try {
+                ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
+                               [this](std::size_t index, const TimePointReading& reading) { m_landed.Land(index, reading); });
+            } catch (const std::exception& e) {
+                qWarning("Odczyt punktów czasowych baz danych klientów nie powiódł się: %s", e.what());
+                m_landed.LandTheRest(E_UNEXPECTED);
+            }
+        });
+    }
+    ~BackgroundReaders()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    BackgroundReaders(const BackgroundReaders&) = delete;
+    BackgroundReaders& operator=(const BackgroundReaders&) = delete;
+
+    TimePointReading WaitFor(std::size_t index) { return m_landed.WaitFor(index); }
+    std::vector<TimePointReading> All() { return m_landed.All(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    LandedReadings m_landed;
+    std::thread m_thread;
+};
+
+// The one background refresh of the process; a new request while it runs is answered by it. Its
+// progress is shown in the host's window through calls queued to the main thread.
 class BackgroundRefresh {
 public:
     static BackgroundRefresh& instance()
@@ -71,10 +211,7 @@ public:
             m_receiver = std::make_unique<QObject>();
         m_thread = std::thread([this, host, office, activeOnly, user] {
             try {
-                const auto clients = ReadClientLinks(*office, activeOnly, user);
-                const auto readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop);
-                if (!WriteStatuses(*office, clients, readings).empty())
-                    announce(m_receiver.get(), host);
+                run(host, *office, activeOnly, user);
             } catch (const std::exception& e) {
                 qWarning("Odświeżenie stanu baz danych klientów nie powiodło się: %s", e.what());
             }
@@ -94,18 +231,59 @@ public:
             finished.join();
     }
 
-private:
-    // The services refresh on the main thread, as everything that touches windows. The call is
-    // addressed to an object of this module, so that one still queued when the module unloads goes
-    // with it instead of running code that is no longer there.
-    static void announce(QObject* receiver, IFlgInstance* host)
+    // On the main thread: the refresh in hand stops after the clients in hand, and what it queued for
+    // the progress window is done now, so that the window is free for the caller.
+    void finish()
     {
-        QMetaObject::invokeMethod(receiver, [host] { host->RefreshAllServices(IBazaStatus::iid, 0, Variant()); },
-                                  Qt::QueuedConnection);
+        m_stop = true;
+        wait();
+        if (m_receiver)
+            QCoreApplication::sendPostedEvents(m_receiver.get(), QEvent::MetaCall);
+        m_display.reset();
+    }
+
+private:
+    void run(IFlgInstance* host, ado::Connection& office, bool activeOnly, std::int32_t user)
+    {
+        const auto clients = ReadClientLinks(office, activeOnly, user);
+        if (clients.empty())
+            return;
+        onMain([this, host, count = clients.size()] { m_display.emplace(host, count); });
+        // Ended however the run ends.
+        struct Shown {
+            BackgroundRefresh& refresh;
+            ~Shown()
+            {
+                refresh.onMain([display = &refresh.m_display] { display->reset(); });
+            }
+        } shown{*this};
+        const auto readings = ReadTimePoints(clients, DefaultRefreshParallelism(), &m_stop,
+                                             [this](std::size_t, const TimePointReading&) {
+                                                 onMain([this] {
+                                                     if (m_display)
+                                                         m_display->Step();
+                                                 });
+                                             });
+        if (!WriteStatuses(office, clients, readings).empty())
+            announce(host);
+    }
+
+    // Windows are touched on the main thread alone. The call is addressed to an object of this
+    // module, so that one still queued when the module unloads goes with it instead of running code
+    // that is no longer there.
+    void onMain(std::function<void()> call)
+    {
+        QMetaObject::invokeMethod(m_receiver.get(), std::move(call), Qt::QueuedConnection);
+    }
+
+    void announce(IFlgInstance* host)
+    {
+        onMain([host] { host->RefreshAllServices(IBazaStatus::iid, 0, Variant()); });
     }
 
     std::mutex m_lock;
     std::unique_ptr<QObject> m_receiver; // made on the main thread, which runs the calls
+    std::optional<RefreshProgress> m_display; // the main thread's alone
     std::thread m_thread;
     bool m_running = false;
     std::atomic<bool> m_stop{false};
@@ -168,41 +346,37 @@ HRESULT CCoOperacjeQv::ZbiorczaAktualizacjaDanych(IFlgInstance* instance, VARIAN
 {
     if (!instance)
         return E_INVALIDARG;
-    if (statuses == VARIANT_FALSE)
-        return S_OK;
     return com::guarded([&]() -> HRESULT {
         const bool active = activeOnly != VARIANT_FALSE;
         const std::int32_t user = restrictedUser(instance);
-        if (clientData == VARIANT_FALSE) {
+        if (statuses != VARIANT_FALSE && clientData == VARIANT_FALSE) {
             BackgroundRefresh::instance().start(
                 instance, interfaces::RequireOfficeConnection(instance, interfaces::OfficeLink::own), active, user);
             return S_OK;
         }
+        BackgroundRefresh::instance().finish();
         const auto office = interfaces::RequireOfficeConnection(instance);
         const auto clients = ReadClientLinks(*office, active, user);
         if (clients.empty())
             return S_OK;
-        const auto progress = ComPtr<IFlgInstance>(instance).tryAs<IFlgProgress>();
-        if (progress) {
-            progress->Start();
-            progress->SetText("Aktualizacja danych");
-            progress->Init("", 1, static_cast<short>(std::min<std::size_t>(clients.size(), 32767)));
+        RefreshProgress progress(instance, clients.size());
+        if (statuses == VARIANT_FALSE) {
+            for (std::size_t i = 0; i < clients.size(); ++i)
+                progress.Step();
+            return S_OK;
         }
-        const auto readings = ReadTimePoints(clients, DefaultRefreshParallelism());
-        const auto written = WriteStatuses(*office, clients, readings);
-        for (std::int32_t id : written)
+        std::vector<TimePointReading> readings;
+        {
+            BackgroundReaders readers(clients);
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                if (readers.WaitFor(i).reached() && clientData != VARIANT_FALSE)
+                    AktualizacjaDanychKlienta(instance, Variant(clients[i].id));
+                progress.Step();
+            }
+            readings = readers.All();
+        }
+        for (std::int32_t id : WriteStatuses(*office, clients, readings))
             instance->RefreshAllServices(IBazaStatus::iid, 2, Variant(id));
-        for (std::size_t i = 0; i < clients.size(); ++i) {
-            if (readings[i].reached())
-                AktualizacjaDanychKlienta(instance, Variant(clients[i].id));
-            if (progress)
-                progress->SetPos(0xFFFFFFFFu);
-        }
-        if (progress) {
-            progress->Clear();
-            progress->Update();
-            progress->Stop();
-        }
         return S_OK;
     });
 }

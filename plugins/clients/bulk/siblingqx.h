@@ -32,20 +32,27 @@ inline constexpr long kStartToCreateCompany = 26;
 inline constexpr long kStartToAddPayroll = 18;
 
 struct IProgramQX;
+struct IProgramRunQX;
 
+// In the order of the platform's dual interface.
 struct IStarterQX : IUnknown {
-    static constexpr IID iid = base::guid("{A4C0F5B1-6F0E-4C59-9D38-2E7B0A61C210}");
+    static constexpr IID iid = base::guid("{A60CB276-B0FB-498E-8885-33B01B4525E9}");
 
-    virtual HRESULT put_Uzytkownik(const char* user) = 0;
-    virtual HRESULT put_Haslo(const char* password) = 0;
+    virtual HRESULT get_Program(long* code) = 0;
+    virtual HRESULT put_Program(long code) = 0;
     virtual HRESULT put_Serwer(const char* server) = 0;
     virtual HRESULT put_Baza(const char* database) = 0;
-    // 1 the operating-system log-in, 0 the SQL login and password.
-    virtual HRESULT put_AutWindows(long windowsAuth) = 0;
     virtual HRESULT put_SQLUzytkownik(const char* login) = 0;
     virtual HRESULT put_SQLHaslo(const char* password) = 0;
-    virtual HRESULT put_Program(long code) = 0;
+    // kStartForUser or kStartForAutomation: the program's application object.
     virtual HRESULT Uruchom(long mode, IProgramQX** program) = 0;
+    virtual HRESULT put_Uzytkownik(const char* user) = 0;
+    virtual HRESULT put_Haslo(const char* password) = 0;
+    // 1 the operating-system log-in, 0 the SQL login and password.
+    virtual HRESULT put_AutWindows(long windowsAuth) = 0;
+    // `reserved` 0 and kStartToCreateCompany or kStartToAddPayroll: the run, which IProgramQX::Zamknij
+    // stops.
+    virtual HRESULT Start(long reserved, long mode, IProgramRunQX** run) = 0;
 };
 
 // The running program.
@@ -57,7 +64,7 @@ struct IProgramQX : IUnknown {
     virtual HRESULT Zamknij(long* ignored) = 0;
 };
 
-// A run of kStartToCreateCompany or kStartToAddPayroll; IProgramQX::Zamknij stops it.
+// A run of kStartToCreateCompany or kStartToAddPayroll; its IProgramQX::Zamknij stops it.
 struct IProgramRunQX : IUnknown {
     static constexpr IID iid = base::guid("{8B0E4C71-2D5F-4A93-B6E8-1F7C3A9D5E20}");
 

@@ -5,23 +5,21 @@
 #include "platform/ado/recordset.h"
 #include "platform/com/error_info.h"
 #include "plugins/clients/bulk/outsidecalls.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/common/variantvalues.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qx::entara {
 
 using com::Variant;
-
-namespace {
-
-} // namespace
 
 std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeOnly, std::int32_t restrictedUser)
 {
@@ -54,45 +52,140 @@ std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeO
     return clients;
 }
 
-std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& clients, unsigned parallel,
-                                             const std::atomic<bool>* stop)
-{
-    std::vector<TimePointReading> readings(clients.size());
-    std::atomic<std::size_t> next{0};
-    std::mutex refusedLock;
-    std::vector<const CompanyLink*> refused; // log-ins a server refused
+namespace {
 
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < clients.size();) {
-            const CompanyLink& link = clients[i].link;
-            if (stop && *stop) {
-                readings[i].result = E_ABORT;
+// The readers' shared state: which client comes next, and what each log-in is known to do.
+class ReadingQueue {
+public:
+    ReadingQueue(const std::vector<ClientLinkRow>& clients, const std::atomic<bool>* stop,
+                 const ReadingLanded& onRead)
+        : clients_(clients), stop_(stop), onRead_(onRead), readings_(clients.size())
+    {
+    }
+
+    void Work()
+    {
+        std::unique_lock lock(lock_);
+        for (;;) {
+            const auto index = Take(lock);
+            if (!index)
+                return;
+            Login& login = logins_[KeyOf(*index)];
+            if (login.state == Login::refused) {
+                Land(lock, *index, E_QX_SERVER_REFUSED);
                 continue;
             }
-            {
-                std::lock_guard lock(refusedLock);
-                if (std::any_of(refused.begin(), refused.end(),
-                                [&](const CompanyLink* other) { return other->sameLogin(link); })) {
-                    readings[i].result = E_QX_SERVER_REFUSED;
-                    continue;
-                }
+            if (login.state == Login::trying) {
+                login.waiting.push_back(*index);
+                continue;
             }
-            readings[i].result = ReadCompanyTimePoint(link, &readings[i].time);
+            const bool trial = login.state == Login::unknown;
+            if (trial) {
+                login.state = Login::trying;
+                ++trials_;
+            }
+            lock.unlock();
+            DATE time = 0;
+            const HRESULT result = ReadCompanyTimePoint(clients_[*index].link, &time);
             com::takeErrorInfo(); // the reading's text is not kept
-            if (readings[i].result == E_QX_SERVER_REFUSED) {
-                std::lock_guard lock(refusedLock);
-                refused.push_back(&link);
-            }
+            lock.lock();
+            readings_[*index].time = time;
+            Settle(lock, KeyOf(*index), result == E_QX_SERVER_REFUSED, trial);
+            Land(lock, *index, result);
         }
+    }
+
+    std::vector<TimePointReading> Readings() { return std::move(readings_); }
+
+private:
+    struct Login {
+        enum State { unknown, trying, answered, refused } state = unknown;
+        std::vector<std::size_t> waiting; // clients under the log-in, held back while it is tried
     };
+
+    std::string KeyOf(std::size_t index) const { return clients_[index].link.loginKey(); }
+
+    // The next client to read; nothing when all are taken and no log-in on trial holds any back.
+    std::optional<std::size_t> Take(std::unique_lock<std::mutex>& lock)
+    {
+        for (;;) {
+            std::optional<std::size_t> index;
+            if (!released_.empty()) {
+                index = released_.back();
+                released_.pop_back();
+            } else if (next_ < clients_.size()) {
+                index = next_++;
+            } else if (trials_ > 0) {
+                changed_.wait(lock);
+                continue;
+            } else {
+                return std::nullopt;
+            }
+            if (!stop_ || !*stop_)
+                return index;
+            Land(lock, *index, E_ABORT);
+        }
+    }
+
+    void Settle(std::unique_lock<std::mutex>& lock, const std::string& key, bool refused, bool trial)
+    {
+        Login& login = logins_[key];
+        if (refused)
+            login.state = Login::refused;
+        else if (trial)
+            login.state = Login::answered;
+        if (!trial)
+            return;
+        --trials_;
+        auto waiting = std::move(login.waiting);
+        login.waiting.clear();
+        for (const std::size_t index : waiting) {
+            if (refused)
+                Land(lock, index, E_QX_SERVER_REFUSED);
+            else
+                released_.push_back(index);
+        }
+        changed_.notify_all();
+    }
+
+    void Land(std::unique_lock<std::mutex>& lock, std::size_t index, HRESULT result)
+    {
+        readings_[index].result = result;
+        if (!onRead_)
+            return;
+        const TimePointReading landed = readings_[index];
+        lock.unlock();
+        onRead_(index, landed);
+        lock.lock();
+    }
+
+    const std::vector<ClientLinkRow>& clients_;
+    const std::atomic<bool>* stop_;
+    const ReadingLanded& onRead_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<TimePointReading> readings_;
+    std::map<std::string, Login> logins_;
+    std::vector<std::size_t> released_;
+    std::size_t next_ = 0;
+    int trials_ = 0;
+};
+
+} // namespace
+
+std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& clients, unsigned parallel,
+                                             const std::atomic<bool>* stop,
+                                             const ReadingLanded& onRead)
+{
+    ReadingQueue queue(clients, stop, onRead);
     const unsigned threads = std::max(1u, std::min<unsigned>(parallel, static_cast<unsigned>(clients.size())));
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
+        workers.emplace_back([&] { queue.Work(); });
+    queue.Work();
     for (auto& worker : workers)
         worker.join();
-    return readings;
+    return queue.Readings();
 }
 
 std::vector<std::int32_t> WriteStatuses(ado::Connection& office, const std::vector<ClientLinkRow>& clients,

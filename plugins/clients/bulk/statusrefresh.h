@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,10 +33,15 @@ struct TimePointReading {
 // ordered by server and log-in, with their passwords in plain text. Throws.
 std::vector<ClientLinkRow> ReadClientLinks(ado::Connection& office, bool activeOnly, std::int32_t restrictedUser);
 
-// One reading per client, in order; `parallel` connections at most. A set `stop` leaves the
-// clients not yet begun unread (E_ABORT).
+// One reading per client, in order; `parallel` connections at most. A log-in is tried once at a
+// time: the other clients under it wait for its answer (the readers go on with other clients
+// meanwhile), and a refusal (E_QX_SERVER_REFUSED) marks them all without another attempt. A set
+// `stop` leaves the clients not yet begun unread (E_ABORT). `onRead` hears each client's reading as
+// it lands, with the client's index, on the thread that read it.
+using ReadingLanded = std::function<void(std::size_t index, const TimePointReading& reading)>;
 std::vector<TimePointReading> ReadTimePoints(const std::vector<ClientLinkRow>& clients, unsigned parallel,
-                                             const std::atomic<bool>* stop = nullptr);
+                                             const std::atomic<bool>* stop = nullptr,
+                                             const ReadingLanded& onRead = {});
 
 // Writes the status of every client whose status changed: 0 agree, 1 not reached, 2 differ.
 // Answers the clients written. Throws.

@@ -3,7 +3,7 @@
 #include "interfaces/login.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 
 #include <cmath>
 

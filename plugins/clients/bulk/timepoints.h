@@ -16,10 +16,11 @@ struct CompanyLink {
     std::string password; // plain
     std::string database;
 
-    bool sameLogin(const CompanyLink& other) const
+    // Equal for two links under one log-in to one server: the server, and under the SQL log-in the
+    // login and the password too.
+    std::string loginKey() const
     {
-        return server == other.server && windowsAuth == other.windowsAuth &&
-               (windowsAuth || (user == other.user && password == other.password));
+        return windowsAuth ? server + '\n' : server + '\n' + user + '\n' + password;
     }
 };
 

@@ -243,7 +243,7 @@ public:
         auto* group = new QGroupBox("Operacja");
         auto* actions = new QVBoxLayout(group);
         actions->addWidget(m_calculate = new QCheckBox("Naliczenie deklaracji"));
-        actions->addWidget(m_export = new QCheckBox("Eksport danych do pliku Płatnika"));
+        actions->addWidget(m_export = new QCheckBox("Export danych do pliku Płatnika"));
         actions->addLayout(m_folder.Row());
         Layout()->addWidget(group);
         Layout()->addStretch();
@@ -396,9 +396,9 @@ class CParametersPage : public CAkcjaPage {
 public:
     explicit CParametersPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Parametry i słowniki",
-                     "Ten kreator umożliwia ustawienie niektórych parametrów i słowników w sposób zbiorczy. W tym "
-                     "oknie kreatora należy wskazać, jaki rodzaj parametrów ma być zbiorczo ustawiony w podmiotach "
-                     "obsługiwanych przez quillon rachunkowe.")
+                     "Ten kreator umożliwia ustawienie niektórych parametrów i słowników systemu Velmora QX w sposób "
+                     "zbiorczy. W tym oknie kreatora należy wskazać, jaki rodzaj parametrów ma być zbiorczo ustawiony "
+                     "w podmiotach obsługiwanych przez quillon rachunkowe.")
     {
         Engine().m_nRodzaj = okParameters;
         Form()->addRow("Parametr/słownik:", m_list = new QListWidget);
@@ -451,9 +451,11 @@ class CPersonnelPage : public CAkcjaPage {
 public:
     explicit CPersonnelPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Wybór użytkowników",
-                     "Proszę wybrać użytkowników, którzy mają być wyeksportowani do baz danych podmiotów. Wraz z "
-                     "użytkownikiem eksportowana jest pełna lista jego uprawnień. Należy również określić, jak "
-                     "użytkownicy zostaną skojarzeni z użytkownikami już istniejącymi w podmiotach.")
+                     "Proszę wybrać użytkowników, którzy mają być wyeksportowani do baz danych podmiotów systemu "
+                     "Velmora QX. Oczywiście wraz z użytkownikiem eksportowana jest pełna lista uprawnień zdefiniowana "
+                     "w parametrach użytkownika. Należy również określić sposób synchronizacji użytkowników, czyli "
+                     "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
+                     "ewentualnie już istniejącymi w systemie Velmora QX.")
     {
         Layout()->addWidget(m_users = checkList({"Imię", "Nazwisko", "Aktywny"}), 1);
         Form()->addRow("Identyfikacja użytkowników:", m_matching = new QComboBox);
@@ -498,9 +500,9 @@ class CLoginPage : public CAkcjaPage {
 public:
     explicit CLoginPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Parametry logowania",
-                     "Przy przenoszeniu użytkowników do podmiotów program Quillon QX musi znać hasło Szefa podmiotów. "
-                     "Z tego względu w tym kroku kreatora należy podać hasło dostępu do podmiotów dla użytkownika "
-                     "Szef.")
+                     "Przy przenoszeniu użytkowników do podmiotów Velmora QX program Quillon QX musi znać hasło Szefa "
+                     "podmiotów Velmora QX. Z tego względu w tym kroku kreatora należy podać hasło dostępu do "
+                     "podmiotów systemu Velmora QX dla użytkownika Szef.")
     {
         auto* form = Form();
         form->addRow("&Użytkownik:", m_user = new QLineEdit);

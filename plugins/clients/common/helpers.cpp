@@ -92,10 +92,10 @@ bool NormalizeServerName(std::string& server)
 
 HRESULT TranslateProviderError(HRESULT result)
 {
-    // A refused rule of the tables (0x80040E2F) keeps its own text: "in use" would fit only a delete.
-    static constexpr std::array<std::pair<HRESULT, HRESULT>, 7> kProviderCodes{{
+    static constexpr std::array<std::pair<HRESULT, HRESULT>, 8> kProviderCodes{{
         {HRESULT(0x80040E38), HRESULT(0x80040F1A)},
         {HRESULT(0x80040E21), HRESULT(0x80040F1B)},
+        {HRESULT(0x80040E2F), HRESULT(0x80040F1C)},
         {HRESULT(0x80040E09), HRESULT(0x80040F1D)},
         {HRESULT(0x80040E14), HRESULT(0x80040F34)},
         {HRESULT(0x800A0BCD), HRESULT(0x80040F2F)},

@@ -57,6 +57,8 @@ struct IBazaStatus : IUnknown {
 
     virtual HRESULT Init(IFlgInstance* instance) = 0;
     virtual HRESULT UstawStatus(long clientId, long status) = 0;
+    // The office's copy of the time point alone; a client without a row gets one without a status.
+    virtual HRESULT UstawDate(long clientId, DATE time) = 0;
     virtual HRESULT UstawStatusDate(long clientId, long status, DATE time) = 0;
     // Without a row the status is LONG_MIN and the date stays as passed in.
     virtual HRESULT PobierzStatusDate(long clientId, long* status, DATE* time) = 0;

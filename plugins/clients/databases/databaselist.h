@@ -6,7 +6,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/com/com_ptr.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 
 #include <functional>
 #include <map>

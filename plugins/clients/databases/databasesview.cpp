@@ -254,7 +254,8 @@ CBazyTitleWnd::CBazyTitleWnd() : CFlgTitleWnd(kBazyTitleTemplate, nullptr)
 // The view.
 
 CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_wndFilter(instance), m_pList(ado::Recordset::create())
+    // The databases' own commands only: no record of the list is added, changed or deleted here.
+    : CFlgGridView(service, frame, instance, {}), m_wndFilter(instance), m_pList(ado::Recordset::create())
 {
     m_strSection = kBazySection;
     m_strHelpTopic = "Bazy_danych";
@@ -304,13 +305,9 @@ CBazySvcView::CBazySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgI
     });
     for (UINT id : {ID_ARCHIWIZACJA_ZBIORCZA, ID_DEARCHIWIZACJA_ZBIORCZA})
         onUpdate(id, [](ui::CommandUpdate& update) { update.enable(true); });
-    onUpdate(ID_ARCHIWIZACJA_PODMIOTU, [this](ui::CommandUpdate& update) { update.enable(m_wndList.HasSelectedRows()); });
-    // A restore replaces one database: it is offered for exactly one selected client.
-    onUpdate(ID_DEARCHIWIZACJA_PODMIOTU, [this](ui::CommandUpdate& update) {
-        std::vector<long> selected;
-        m_wndList.GetSelectedRowIDs(selected);
-        update.enable(selected.size() == 1);
-    });
+    // A restore replaces one database: that of the first selected client.
+    for (UINT id : {ID_ARCHIWIZACJA_PODMIOTU, ID_DEARCHIWIZACJA_PODMIOTU})
+        onUpdate(id, [this](ui::CommandUpdate& update) { update.enable(m_wndList.HasSelectedRows()); });
     onUpdate(ID_HARMONOGRAM_DODAJ, [this](ui::CommandUpdate& update) { update.enable(m_pTaskManager && !m_bScheduled); });
     for (UINT id : {ID_HARMONOGRAM_EDYTUJ, ID_HARMONOGRAM_USUN})
         onUpdate(id, [this](ui::CommandUpdate& update) { update.enable(m_pTaskManager && m_bScheduled); });

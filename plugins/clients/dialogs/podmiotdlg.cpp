@@ -5,6 +5,8 @@
 #include "controls/dialogs/fill.h"
 #include "controls/cells/buddybtn.h"
 #include "controls/grid/basegrid.h"
+#include "controls/views/iconids.h"
+#include "controls/views/infobtn.h"
 #include "framework/plugin/object/propertydlg.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
@@ -297,6 +299,26 @@ void CPodmiotDlg::OnLoadData(CFlgDataExchange& dx)
     }
     ui::setWindowText(dx.Control(IDC_FORMA_KSIEG), BookkeepingFormText(row->fields()["qkh_FormaKsieg"].value()));
     ui::setWindowText(dx.Control(IDC_FORMA_KDRPL), PayrollFormText(row->fields()["qkh_FormaKdrPl"].value()));
+    MarkWrongNip(dx.Control(IDC_NIP));
+}
+
+void CPodmiotDlg::MarkWrongNip(QWidget* nip)
+{
+    if (!nip)
+        return;
+    // The mark is not one of the save's errors: taking those off leaves it.
+    ui::sendMessage(nip, controls::IFM_SETSTICKY, 0);
+    if (static_cast<CCoPodmiot*>(m_pObject)->IsNipAcceptable()) {
+        ui::sendMessage(nip, controls::IFM_SHOW, 0, 0);
+        return;
+    }
+    const controls::INFOICONTEXT text{
+        "Uwaga", "Nieprawidłowy NIP. Należy go poprawić w danych firmy w jej bazie danych i ponownie pobrać dane klienta.",
+        static_cast<int>(controls::IDI_EXCLAMATION)};
+    ui::sendMessage(nip, controls::IFM_SETKIND, controls::IFK_WARNING);
+    ui::sendMessage(nip, controls::IFM_SETTEXT, 0, ui::toLParam(&text));
+    ui::sendMessage(nip, controls::IFM_SHOW, 1, 0);
+    ui::sendMessage(nip, controls::IFM_SETSTICKY, 1);
 }
 
 // ---- Rozliczenia

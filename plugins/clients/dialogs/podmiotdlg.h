@@ -117,6 +117,8 @@ public:
     CPodmiotDlg(CCoPodmiot* client, QWidget* parent);
     void SubclassControls() override;
     void OnLoadData(controls::CFlgDataExchange& dx) override;
+    // A tax number that fails its check gets a warning mark beside it; the save goes on.
+    void MarkWrongNip(QWidget* nip);
 
     CPodmiotPP_Podstawowe m_podstawowe;
     CPodmiotPP_Dodatkowe m_dodatkowe;

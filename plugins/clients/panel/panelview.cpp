@@ -259,7 +259,9 @@ bool CKlienciTitleWnd::SaveClientCfg(IStream* stream)
 }
 
 CKlienciSvcView::CKlienciSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgSplitView(service, frame, instance), m_wndTitle(instance, nullptr), m_wndProcesses(instance, nullptr),
+    // "Popraw klienta" and "Pokaż klienta" on the panel's client.
+    : CFlgSplitView(service, frame, instance, {flg::RecordCommand::Edit, flg::RecordCommand::Show}),
+      m_wndTitle(instance, nullptr), m_wndProcesses(instance, nullptr),
       m_wndLinks(instance, nullptr), m_wndComments(instance, nullptr)
 {
     m_bVertical = true;
@@ -430,7 +432,7 @@ void CKlienciSvcView::OpenClient(bool edit)
         QApplication::restoreOverrideCursor();
     }
     if (FAILED(hr))
-        flg::FlgShowComError(Instance(), this, hr, client.get(), IFlgItem::iid);
+        flg::FlgShowComError(Instance(), MessageAnchor(this), hr, client.get(), IFlgItem::iid);
 }
 
 template <>

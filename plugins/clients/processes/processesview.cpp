@@ -280,7 +280,9 @@ bool CAtrybutyTitleWnd::onInitDialog()
 }
 
 CAtrybutySvcView::CAtrybutySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_wndFilter(nullptr), m_wndTitle(nullptr), m_nClientKind(kAnyId),
+    // "Popraw klienta" and "Pokaż klienta" on the row's client; "Dodaj" and "Usuń" do nothing here.
+    : CFlgGridView(service, frame, instance, {flg::RecordCommand::Edit, flg::RecordCommand::Show}),
+      m_wndFilter(nullptr), m_wndTitle(nullptr), m_nClientKind(kAnyId),
       m_pList(ado::Recordset::create()), m_nUserRestriction(kNoneId)
 {
     m_aItem[0].clsid = kPodmiot.clsid;

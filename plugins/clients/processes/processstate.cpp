@@ -79,12 +79,9 @@ HRESULT CCoAtrybutStan::Ustaw(long year, long month, long clientId, long process
     if (!m_pDataFactory)
         return E_POINTER;
     return com::guarded([&]() -> HRESULT {
+        // No right is asked here: the views ask right 1061 before they change a state, while a bulk
+        // run or a task done sets the states bound to it under the rights of its own.
         const auto instance = m_pDataFactory.as<IFlgInstance>();
-        // The bulk operations and the task states reach this without the views' own check.
-        com::Bstr refusal;
-        if (FAILED(instance->CheckRight(kRightProcessState, &refusal)))
-            return com::reportError(E_ACCESSDENIED, refusal.str(), IAtrybutStan::iid, clsid);
-
         const auto connection = interfaces::RequireOfficeConnection(m_pDataFactory.get());
 
         const auto kind = GetProcessPeriod(connection, processId);

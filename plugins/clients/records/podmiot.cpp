@@ -8,7 +8,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/common/helpers.h"
 #include "controls/core/idnumbers.h"
 #include "platform/base/format.h"
@@ -244,6 +244,11 @@ HRESULT CCoPodmiot::OnLoad(const Variant&)
     return S_OK;
 }
 
+bool CCoPodmiot::IsNipAcceptable()
+{
+    return acceptableNip(Text("qkh_NIP"), Text("qkh_Panstwo"));
+}
+
 HRESULT CCoPodmiot::OnValidate()
 {
     const HRESULT name = CheckName("qkh_Nazwa", kDlgPodmiot, kCtlNazwa, "Proszę podać nazwę.", kDefKontrahent, E_FAIL);
@@ -251,11 +256,6 @@ HRESULT CCoPodmiot::OnValidate()
                                                "Proszę podać nazwę bazy danych.", kDefKontrahent, E_FAIL);
     if (FAILED(name) || FAILED(database))
         return S_OK;
-    if (!acceptableNip(Text("qkh_NIP"), Text("qkh_Panstwo")))
-        AddError(kDlgPodmiot, kCtlNIP,
-                 "Nieprawidłowy NIP " + base::inQuotes(Text("qkh_NIP")) +
-                     ". Należy go poprawić w danych firmy w jej bazie danych i ponownie pobrać dane klienta.",
-                 E_FAIL);
     auto& fields = ClientRow()->fields();
     std::string fullName = Text("qkh_NazwaPelna");
     for (std::size_t at; (at = fullName.find("\r\n")) != std::string::npos;)

@@ -78,6 +78,10 @@ public:
 
     // The working client row, current.
     std::shared_ptr<ado::Recordset> ClientRow();
+    // Whether the tax number copied from the company database passes its country's check. One that
+    // does not is pointed out beside it and stored all the same: it is corrected in the company
+    // database, and the client's own data must stay editable meanwhile.
+    bool IsNipAcceptable();
     // The host the record was read or created through.
     com::ComPtr<IFlgInstance> HostInstance() const;
 

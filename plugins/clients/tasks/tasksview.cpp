@@ -254,7 +254,11 @@ bool CZadaniaFilterDlg::SaveState(IStream* stream)
 }
 
 CZadaniaSvcView::CZadaniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
+    // "Zrealizuj" (its own), "Dodaj", "Popraw" and "Pokaż": a task is deleted among the task templates,
+    // never from one of its occurrences; the task prints nothing, so "Drukuj" is not offered.
+    : CFlgGridView(service, frame, instance,
+                   {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Show}),
+      m_wndFilter(instance, true, nullptr), m_pList(ado::Recordset::create()),
       m_pConnection(interfaces::OfficeConnectionIfAny(instance)), m_nUserRestriction(GetUserRestriction(instance))
 {
     m_aItem[0].clsid = kZadanie.clsid;

@@ -115,7 +115,11 @@ std::string CZadaniaWzorceFilterDlg::GetWhere()
 }
 
 CZadaniaWzorceSvcView::CZadaniaWzorceSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_wndFilter(instance, nullptr)
+    // "Dodaj", "Popraw", "Usuń" and "Pokaż" of a task; the task prints nothing, so "Drukuj" is not offered.
+    : CFlgGridView(service, frame, instance,
+                   {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Delete,
+                    flg::RecordCommand::Show}),
+      m_wndFilter(instance, nullptr)
 {
     m_aItem[0].clsid = kZadanie.clsid;
     m_strSection = "Tarvik.ZadaniaWzorce";

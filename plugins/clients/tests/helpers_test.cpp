@@ -97,8 +97,13 @@ TEST(ResultText, OwnTextsAndProviderCodes)
     EXPECT_EQ(GetResultText(E_FAIL), "Operacja zakończona niepowodzeniem.");
     EXPECT_NE(GetResultText(HRESULT(0x80041328)).find("zakładce Baza danych."), std::string::npos);
 
-    EXPECT_EQ(TranslateProviderError(HRESULT(0x80040E14)), HRESULT(0x80040F34));
-    EXPECT_EQ(TranslateProviderError(HRESULT(0x800A0BCD)), HRESULT(0x80040F2F));
+    const std::pair<std::uint32_t, std::uint32_t> providerCodes[] = {
+        {0x80040E38, 0x80040F1A}, {0x80040E21, 0x80040F1B}, {0x80040E2F, 0x80040F1C}, {0x80040E09, 0x80040F1D},
+        {0x80040E14, 0x80040F34}, {0x800A0BCD, 0x80040F2F}, {0x80040E31, 0x80040F1E}, {0x80040E97, 0x80040F1F},
+    };
+    for (const auto& [provider, own] : providerCodes)
+        EXPECT_EQ(TranslateProviderError(HRESULT(provider)), HRESULT(own)) << std::hex << provider;
+    EXPECT_EQ(GetResultText(HRESULT(0x80040E2F)).rfind("Nie można usunąć obiektu, gdyż jest on używany.", 0), 0u);
     EXPECT_EQ(TranslateProviderError(HRESULT(0x80040F19)), HRESULT(0x80040F19));
     EXPECT_EQ(TranslateProviderError(E_OUTOFMEMORY), E_OUTOFMEMORY);
     EXPECT_EQ(TranslateProviderError(S_FALSE), S_FALSE);

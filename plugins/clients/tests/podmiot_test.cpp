@@ -4,6 +4,7 @@
 
 #include "client_test_support.h"
 
+#include "controls/core/errorinfo.h"
 #include "plugins/clients/common/helpers.h"
 
 #include <gtest/gtest.h>
@@ -206,24 +207,20 @@ TEST_F(PodmiotTest, ValidationNamesMissingTextsDuplicatesAndJoinsLines)
 }
 
 // Whatever reaches the record through its object interface is checked by the record itself: a bad
-// name or tax number is refused with a Polish message and the stored client stays as it was.
+// name or text is refused with a Polish message and the stored client stays as it was.
 TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
 {
     db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NIP, qkh_Panstwo, qkh_BazaPodmiotu) VALUES "
             "(5, 'Zapisany', '5260250995', 'Polska', 'Z')");
     const std::string stored = "Zapisany|5260250995|Polska";
     const auto row = [&] { return db.scalar("SELECT concat_ws('|', qkh_Nazwa, qkh_NIP, qkh_Panstwo) FROM qkh__Kontrahent"); };
-    const std::string badNip = ". Należy go poprawić w danych firmy w jej bazie danych i ponownie pobrać dane klienta.";
     struct Case {
         const char* column;
         std::string value;
         std::string message; // empty: stored
     };
     const Case cases[] = {
-        {"qkh_NIP", "5260250275", "Nieprawidłowy NIP „5260250275”" + badNip},
-        {"qkh_NIP", "' OR 1=1; --", "Nieprawidłowy NIP „' OR 1=1; --”" + badNip},
-        {"qkh_NIP", "0000000000", "Nieprawidłowy NIP „0000000000”" + badNip},
-        {"qkh_NIP", std::string(30, '7'), "Nieprawidłowy NIP „" + std::string(30, '7') + "”" + badNip},
+        {"qkh_NIP", std::string(30, '7'), "Tekst w polu „NIP” jest za długi (liczba znaków: 30, najwyżej: 20)."},
         {"qkh_Nazwa", "   ", "Proszę podać nazwę."},
         {"qkh_Nazwa", std::string("Zapi\0sany", 9), "Tekst w polu „Nazwa” zawiera niedozwolony znak NUL (o kodzie 0)."},
         {"qkh_Nazwa", "Zapi\x01sany", "Nazwa nie może zawierać znaków sterujących (takich jak znak NUL czy tabulator)."},
@@ -260,6 +257,26 @@ TEST_F(PodmiotTest, BadInputThroughTheObjectIsRefusedAndLeavesTheClientAsStored)
 
 // The duplicate check passed by (two users adding the same company database at once): the database
 // refuses the second client, naming the fields as the dialog shows them, in Polish.
+
+// The tax number is the company database's: one that fails its check digit, or is no number at all,
+// is stored with the client as it came, so the client's own data can still be changed.
+TEST_F(PodmiotTest, ATaxNumberFailingItsCheckDoesNotRefuseTheSave)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NIP, qkh_Panstwo, qkh_BazaPodmiotu) VALUES "
+            "(5, 'Zapisany', '5260250995', 'Polska', 'Z')");
+    for (const char* nip : {"5260250275", "0000000000", "' OR 1=1; --"}) {
+        SCOPED_TRACE(nip);
+        auto client = load(5);
+        ASSERT_EQ(client->Edit(), S_OK);
+        client->ClientRow()->fields()["qkh_NIP"].setValue(Variant(nip));
+        EXPECT_EQ(client->Validate(), S_OK);
+        EXPECT_TRUE(client->Errors()->empty());
+        EXPECT_FALSE(client->IsNipAcceptable());
+        EXPECT_EQ(client->Save(), S_OK);
+        client->EndEdit();
+        EXPECT_EQ(db.scalar("SELECT qkh_NIP FROM qkh__Kontrahent"), nip);
+    }
+}
 TEST_F(PodmiotTest, DuplicateTheCheckMissedIsRefusedNamingTheFields)
 {
     db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu) VALUES "
@@ -309,12 +326,31 @@ TEST_F(PodmiotTest, ClientNamedInTheOperationLogIsKept)
             "INSERT INTO qrp_RaportSzczegol (qrs_Id, qrs_IdKontrahent) VALUES (1, 5)");
     auto named = com::makeObject<ScriptedPodmiot>();
     EXPECT_EQ(named->Delete(db.host.factory(), Variant(std::int32_t{5})), E_CLIENT_IN_LOG);
+    // What the view shows of the refusal.
+    EXPECT_EQ(controls::CGetErrorInfo(E_CLIENT_IN_LOG, static_cast<IFlgItem*>(named.get()), IFlgItem::iid).Description(),
+              "Nie można usunąć klienta, ponieważ jest on wymieniony w dzienniku operacji (Raporty).");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_OsobaKontakt WHERE qpk_IdKontrahent = 5"), "1");
     db.host.settleLocks();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM vel_blokada"), "0") << "the lock went with the refusal";
     auto unnamed = com::makeObject<ScriptedPodmiot>();
     EXPECT_EQ(unnamed->Delete(db.host.factory(), Variant(std::int32_t{6})), S_OK);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "1");
+}
+
+// The question before a delete names the client by its full name; a client without one gets the
+// general question.
+TEST_F(PodmiotTest, TheDeleteQuestionNamesTheClient)
+{
+    db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_BazaPodmiotu) VALUES "
+            "(5, 'Żuraw', 'Biuro „Żuraw” s.c.', 'Z'), (6, 'Bez nazwy', '', 'B')");
+    const struct {
+        std::int32_t id;
+        const char* question;
+    } cases[] = {{5, "Czy na pewno usunąć Biuro „Żuraw” s.c.?"}, {6, "Czy na pewno usunąć wybraną pozycję?"}};
+    for (const auto& c : cases) {
+        auto client = load(c.id);
+        EXPECT_EQ(client->DeleteQuestion(), c.question) << c.id;
+    }
 }
 
 } // namespace

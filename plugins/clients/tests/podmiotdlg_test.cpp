@@ -5,6 +5,8 @@
 #include "client_test_support.h"
 
 #include "controls/grid/basegrid.h"
+#include "controls/views/infobtn.h"
+#include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/dialogs/podmiotdlg.h"
 
@@ -22,6 +24,8 @@ namespace qx::entara::testing {
 namespace {
 
 using com::Variant;
+
+constexpr int IDC_NIP_VALUE = static_cast<int>(kCtlNIP);
 
 std::vector<long> ticked(CPodmiotChecklistPage& page)
 {
@@ -147,6 +151,26 @@ TEST_F(ZurawDialog, ATextTheDatabaseRefusesIsToldBesideItsFieldByItsLabel)
         ui::setWindowText(control, before);
     }
     EXPECT_EQ(db.scalar("SELECT qkh_BazaPodmiotu || '|' || qkh_Uwagi FROM qkh__Kontrahent"), "ZURAW|");
+}
+
+// A tax number that fails its check digit, as the company database holds it, is pointed out beside
+// its field and keeps nothing of the client's own data from being saved.
+TEST_F(ZurawDialog, AWrongTaxNumberIsMarkedBesideItsFieldAndTheClientIsSaved)
+{
+    client->ClientRow()->fields()["qkh_NIP"].setValue(Variant("5260250275"));
+    client->ClientRow()->fields()["qkh_Panstwo"].setValue(Variant("Polska"));
+    ASSERT_TRUE(dialog.CreateModeless());
+    const auto* mark = controls::FindSubclass<controls::CInfoBtnImpl>(ui::dialogItem(&dialog, IDC_NIP_VALUE));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsShown());
+    EXPECT_EQ(mark->Kind(), controls::IFK_WARNING);
+    EXPECT_EQ(mark->Message().rfind("Nieprawidłowy NIP.", 0), 0u) << mark->Message();
+
+    ASSERT_TRUE(dialog.m_wndTab.SelectPage(1));
+    ui::setWindowText(ui::dialogItem(dialog.m_wndTab.GetPage(1), 1202), "Nowe uwagi");
+    EXPECT_TRUE(dialog.HandleApply());
+    EXPECT_EQ(db.scalar("SELECT qkh_NIP || '|' || qkh_Uwagi FROM qkh__Kontrahent"), "5260250275|Nowe uwagi");
+    EXPECT_TRUE(mark->IsShown()) << "the mark stays after the save";
 }
 
 TEST_F(ZurawDialog, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)

@@ -1,15 +1,35 @@
-// The client picker: active clients only, within what the user may see, and the pick's full name.
+// The client picker: the list "Klienci.Lookup" of the active clients within what the user may see,
+// with the two form columns as pictures sorting by both forms, and the pick's full name.
 
 #include "client_test_support.h"
 
+#include "controls/grid/listcnt.h"
 #include "plugins/clients/views/podmiotlookup.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qx::entara::testing {
 namespace {
+
+// The picker whose dialog a test looks at while it runs.
+class ShownLookup : public CCoPodmiotLookup {
+public:
+    int RunDialog(QWidget* parent) override
+    {
+        CPodmiotLookupDlg dialog(this, parent);
+        QTimer::singleShot(0, [&] {
+            script(dialog);
+            dialog.HandleOK();
+        });
+        return dialog.DoModal();
+    }
+    std::function<void(CPodmiotLookupDlg&)> script;
+};
 
 class PodmiotLookupTest : public ::testing::Test {
 protected:
@@ -18,41 +38,74 @@ protected:
         db.exec("INSERT INTO qpd_Uzytkownik (quz_Id, quz_Nazwisko, quz_Identyfikator) VALUES (30, 'Kos', 'kos'), "
                 "(31, 'Lis', 'lis');"
                 "INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_NazwaPelna, qkh_BazaPodmiotu, qkh_Aktywny, "
-                "qkh_IdUzytkownik) VALUES (1, 'a', 'Apteka', 'A1', true, NULL), (2, 'b', 'Biuro', 'A2', true, 30),"
-                "(3, 'c', 'Cukiernia', 'A3', true, 31), (4, 'd', 'Drukarnia', 'A4', false, NULL)");
+                "qkh_IdUzytkownik, qkh_FormaKsieg, qkh_FormaKdrPl) VALUES "
+                "(1, 'a', 'Apteka', 'A1', true, NULL, 3, 0), (2, 'b', 'Biuro', 'A2', true, 30, 1, 2),"
+                "(3, 'c', 'Cukiernia', 'A3', true, 31, 1, 1), (4, 'd', 'Drukarnia', 'A4', false, NULL, 0, 0)");
     }
-    // The names the picker lists.
-    std::string listed()
+    // Runs the picker, the script looking at its list before OK takes the current row.
+    HRESULT Run(const std::function<void(CPodmiotLookupDlg&, controls::CBaseGrid&)>& look)
     {
-        auto lookup = com::makeObject<CCoPodmiotLookup>();
-        lookup->Select(db.host.instance(), com::Variant());
-        CPodmiotLookupDlg dialog(lookup.get(), nullptr);
-        const auto rows = dialog.ListRows();
+        lookup->script = [&](CPodmiotLookupDlg& dialog) {
+            controls::CListCnt* list = dialog.List();
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->Grid(), nullptr);
+            look(dialog, *list->Grid());
+        };
+        EXPECT_EQ(lookup->Select(db.host.instance(), com::Variant()), S_OK);
+        return lookup->Create(nullptr, nullptr);
+    }
+    // The full names of the list's rows, in the order shown.
+    static std::string Names(controls::CBaseGrid& grid)
+    {
         std::string names;
-        for (; !rows->eof(); rows->moveNext())
-            names += rows->fields()[1L].value().toText() + "|";
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            for (int column = 0; column < grid.model()->columnCount(); ++column)
+                if (grid.model()->headerData(column, Qt::Horizontal).toString() == "Klient")
+                    names += grid.model()->index(row, column).data().toString().toStdString() + "|";
         return names;
     }
 
     ClientDatabase db;
+    com::ComPtr<com::ComObject<ShownLookup>> lookup = com::makeObject<ShownLookup>();
 };
 
 TEST_F(PodmiotLookupTest, ListsTheActiveClientsTheUserMaySee)
 {
-    EXPECT_EQ(listed(), "Apteka|Biuro|Cukiernia|");
+    std::string names;
+    Run([&](CPodmiotLookupDlg&, controls::CBaseGrid& grid) { names = Names(grid); });
+    EXPECT_EQ(names, "Apteka|Biuro|Cukiernia|");
     db.host.denyRight(kRightAllClients);
     db.host.app.m_pInfo->m_nUserId = 30;
-    EXPECT_EQ(listed(), "Apteka|Biuro|");
+    Run([&](CPodmiotLookupDlg&, controls::CBaseGrid& grid) { names = Names(grid); });
+    EXPECT_EQ(names, "Apteka|Biuro|");
+}
+
+// The list is the user's "Klienci.Lookup": its title, its columns with the two forms as pictures, and
+// a sort on a form column orders by that form and then by the other.
+TEST_F(PodmiotLookupTest, TheListIsTheUsersWithTheFormsAsPicturesSortingByBoth)
+{
+    std::string title, headings, byBookkeeping, byPayroll;
+    Run([&](CPodmiotLookupDlg& dialog, controls::CBaseGrid& grid) {
+        title = dialog.List()->GetTitle();
+        for (int column = 0; column < grid.model()->columnCount(); ++column)
+            headings += grid.model()->headerData(column, Qt::Horizontal).toString().toStdString() + "|";
+        for (const int column : {3, 4}) {
+            grid.DoSortVel(static_cast<controls::ROWCOL>(column));
+            (column == 3 ? byBookkeeping : byPayroll) = Names(grid);
+        }
+    });
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Klienci.Lookup'"), "1")
+        << "the user's arrangement is kept under the list's section";
+    EXPECT_EQ(title, "Lista klientów");
+    EXPECT_EQ(headings, "Klient|Nazwa podmiotu|K|P|");
+    EXPECT_EQ(byBookkeeping, "Cukiernia|Biuro|Apteka|") << "KPiR before the ledger, the small payroll first";
+    EXPECT_EQ(byPayroll, "Apteka|Cukiernia|Biuro|");
 }
 
 TEST_F(PodmiotLookupTest, PickCarriesTheClientsFullName)
 {
-    auto lookup = com::makeObject<CCoPodmiotLookup>();
-    ASSERT_EQ(lookup->Select(db.host.instance(), com::Variant()), S_OK);
-    CPodmiotLookupDlg dialog(lookup.get(), nullptr);
-    const auto rows = dialog.ListRows();
-    rows->moveNext();
-    ASSERT_TRUE(lookup->AddPickedRow(*rows));
+    ASSERT_EQ(Run([](CPodmiotLookupDlg&, controls::CBaseGrid& grid) { grid.MoveToID(com::Variant(std::int32_t{2}), 1, 1); }),
+              S_OK);
     const auto result = lookup->Result();
     result->moveFirst();
     EXPECT_EQ(result->fields()["ID"].value().converted(VT_I4).get<VT_I4>(), 2);

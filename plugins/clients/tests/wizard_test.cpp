@@ -6,6 +6,7 @@
 
 #include "platform/base/machine.h"
 #include "controls/grid/basegrid.h"
+#include "framework/plugin/service/svcapp.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
@@ -19,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,19 @@ TEST_F(WizardTest, BulkModeRegistersTheTickedDatabasesAndNamesTheOnesItPassesOve
     wizard.m_baza.SaveData();
     ASSERT_FALSE(wizard.m_baza.GetErrorsArray()->empty());
     EXPECT_EQ(wizard.m_baza.GetErrorsArray()->front().strMessage, "Proszę wybrać podmiot.");
+    // Next shows it in the plug-in's plain message box: the program's name and the exclamation.
+    std::string boxTitle;
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxTitle = box->windowTitle().toStdString();
+            boxIcon = box->icon();
+            box->close();
+        }
+    });
+    EXPECT_FALSE(wizard.m_baza.SaveAndValidate());
+    EXPECT_EQ(boxTitle, flg::CFlgSvcApp::MessageBoxCaption());
+    EXPECT_EQ(boxIcon, QMessageBox::Warning);
 
     // Only this test's four: one whose company data cannot be read, one without a name.
     {

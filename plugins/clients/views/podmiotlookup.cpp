@@ -1,15 +1,54 @@
 #include "plugins/clients/views/podmiotlookup.h"
 
 #include "controls/dialogs/dialogtemplates.h"
-#include "framework/plugin/service/flgutil.h"
-#include "interfaces/officeconnection.h"
-#include "platform/ado/com_objects.h"
-#include "platform/com/com_error.h"
+#include "controls/grid/listcnt.h"
+#include "plugins/clients/common/tables.h"
+#include "plugins/clients/common/textcolumn.h"
 #include "plugins/clients/common/userrestriction.h"
+
+#include <array>
 
 namespace qx::entara {
 
 namespace {
+
+constexpr std::int32_t kNameColumn = 2;
+
+const controls::CVelListInfo kLookupList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kNameColumn, 1, 18, 18, 15,
+                                         "Podmioty", controls::kDefaultColor, controls::kDefaultColor, nullptr,
+                                         nullptr, 1, "", 1};
+
+// Only active clients; the condition is PostgreSQL's truth of the column.
+const controls::CVelTableInfo kLookupTable{0, 0, 0, "PD", "qkh__Kontrahent", "qkh_Id", "", "qkh_Aktywny", 0, 0};
+
+// Each form column sorts by its form and then by the other.
+controls::CVelColInfo formColumn(ClientStateColumn which, std::int32_t id, const char* ascending,
+                                 const char* descending)
+{
+    controls::CVelColInfo column = clientStateColumn(which, id);
+    column.bForceInSQL = 1;
+    column.szOrderByAsc = ascending;
+    column.szOrderByDesc = descending;
+    return column;
+}
+
+const std::array<controls::CVelColInfo, 5>& lookupColumns()
+{
+    static const std::array<controls::CVelColInfo, 5> columns = [] {
+        controls::CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
+        key.bAllowShow = 0;
+        controls::CVelColInfo name = textColumn(kNameColumn, "qkh_NazwaPelna", "Klient", 100, true);
+        controls::CVelColInfo shortName = textColumn(3, "qkh_Nazwa", "Nazwa podmiotu", 60, true);
+        name.bForceInSQL = shortName.bForceInSQL = 1;
+        return std::array<controls::CVelColInfo, 5>{
+            key, name, shortName,
+            formColumn(ClientStateColumn::bookkeepingForm, 4, "qkh_FormaKsieg,qkh_FormaKdrPl",
+                       "qkh_FormaKsieg DESC,qkh_FormaKdrPl DESC"),
+            formColumn(ClientStateColumn::payrollForm, 5, "qkh_FormaKdrPl,qkh_FormaKsieg",
+                       "qkh_FormaKdrPl DESC,qkh_FormaKsieg DESC")};
+    }();
+    return columns;
+}
 
 void registerTemplate()
 {
@@ -37,7 +76,7 @@ void CCoPodmiotLookup::AddResultFields(ado::Recordset& result)
 
 void CCoPodmiotLookup::FillResultRow(ado::Recordset& source)
 {
-    const com::Variant name = source.fields()[1L].value();
+    const com::Variant name = source.fields()["qkh_NazwaPelna"].value();
     Result()->fields()["qkh_NazwaPelna"].setValue(name);
     Result()->fields()["Nazwa"].setValue(name);
 }
@@ -58,22 +97,21 @@ CPodmiotLookupDlg::CPodmiotLookupDlg(CCoPodmiotLookup* lookup, QWidget* parent)
     SetColorWindowBkgnd(1167);
 }
 
-std::vector<flg::CFlgLookupDlg::Column> CPodmiotLookupDlg::ListColumns()
+controls::CListCnt* CPodmiotLookupDlg::CreateList()
 {
-    return {{"qkh_NazwaPelna", "Klient"}, {"qkh_Nazwa", "Nazwa podmiotu"}};
-}
-
-std::shared_ptr<ado::Recordset> CPodmiotLookupDlg::ListRows()
-{
-    std::string where = "qkh_Aktywny";
-    AppendWhere(where, GetUserClientsWhere(m_nUser));
-    auto rows = ado::Recordset::create();
-    auto command = flg::boundCommand(interfaces::RequireOfficeConnection(m_pLookup->Instance()),
-                                     "SELECT qkh_Id, qkh_NazwaPelna, qkh_Nazwa FROM qkh__Kontrahent WHERE " + where +
-                                         " ORDER BY qkh_NazwaPelna",
-                                     {});
-    rows->open(*command, ado::adOpenStatic, ado::adLockReadOnly);
-    return rows;
+    auto* list = new controls::CListCnt(this);
+    const auto& columns = lookupColumns();
+    list->SetConfig(&kLookupList, columns.data(), int(columns.size()), &kLookupTable, 1, m_pLookup->Instance(),
+                    "Klienci.Lookup");
+    list->SetTitle("Lista klientów");
+    // A user who may not see every client picks among his own and nobody's.
+    if (const std::string own = GetUserClientsWhere(m_nUser); !own.empty())
+        list->SetUserWhere(own.c_str());
+    if (FAILED(list->Init(item(ListControlId()))) && !list->Grid()) {
+        delete list;
+        return nullptr;
+    }
+    return list;
 }
 
 } // namespace qx::entara

@@ -1,6 +1,7 @@
 #pragma once
-// The client picker "Lista klientów": the active clients the user may see; the pick carries the
-// client's key and full name.
+// The client picker "Lista klientów": the active clients the user may see, in the list
+// "Klienci.Lookup" whose columns, widths and order each user keeps; the pick carries the client's
+// key and full name.
 
 #include "framework/plugin/service/lookup.h"
 #include "framework/plugin/service/lookupdlg.h"
@@ -25,8 +26,7 @@ public:
     CPodmiotLookupDlg(CCoPodmiotLookup* lookup, QWidget* parent);
 
     int ListControlId() const override { return 1151; }
-    std::vector<flg::CFlgLookupDlg::Column> ListColumns() override;
-    std::shared_ptr<ado::Recordset> ListRows() override;
+    controls::CListCnt* CreateList() override;
 
 private:
     std::int32_t m_nUser;

@@ -360,7 +360,11 @@ bool CPodmiotyTitleWnd::onInitDialog()
 }
 
 CPodmiotySvcView::CPodmiotySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_filterDlg(instance)
+    // "Dodaj" (and "Dodaj zbiorczo"), "Popraw", "Usuń" and "Pokaż" of the client's menu.
+    : CFlgGridView(service, frame, instance,
+                   {flg::RecordCommand::Add, flg::RecordCommand::Edit, flg::RecordCommand::Delete,
+                    flg::RecordCommand::Show}),
+      m_filterDlg(instance)
 {
     m_wndList.SetConfig(&kListInfo, columns().data(), static_cast<int>(columns().size()), kTables,
                         static_cast<int>(std::size(kTables)), instance, kPodmiotySection);

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/views/stock.h"
+#include "framework/plugin/service/svcapp.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/dialogcontrols.h"
@@ -99,7 +100,7 @@ bool CQvPropertyPage::SaveAndValidate()
         return true;
     const FLG_OBJECT_ERROR_INFO& first = errors->front();
     if (!first.strMessage.empty())
-        ui::messageBox(this, first.strMessage, first.strCaption, MB_OK | MB_ICONHAND);
+        flg::FlgApp().DoMessageBox(first.strMessage, MB_OK, this);
     // The user goes on where he must act: at the control the message is about, or, for a message
     // about the whole page, where he was.
     const bool aboutControl = first.nCtrlID != 0 && first.nCtrlID != static_cast<UINT>(-1) &&

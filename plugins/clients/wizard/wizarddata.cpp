@@ -8,8 +8,8 @@
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
-#include "plugins/clients/bulk/siblingqx.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
+#include "plugins/clients/bulk/outsidecalls.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
@@ -245,8 +245,9 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
         if (!first)
             return com::reportError(E_FAIL, "Dla wybranych typów księgowości i kadr-płac nie ma programu, który "
                                             "założyłby bazę danych podmiotu.");
-        ComPtr<IStarterQX> starter;
-        com::check(com::createInstance(CLSID_StarterQX, nullptr, IStarterQX::iid, starter.putVoid()));
+        const ComPtr<IStarterQX> starter = CreateStarter();
+        if (!starter)
+            return E_POINTER;
         IStarterQX* object = starter.get();
         com::check(object->put_Serwer(m_strServer.c_str()), object, IStarterQX::iid);
         com::check(object->put_Baza(m_strCompanyName.c_str()), object, IStarterQX::iid);
@@ -256,10 +257,13 @@ HRESULT CPodmiotWizData::CreateCompanyDatabase()
         com::check(object->put_Program(first), object, IStarterQX::iid);
         const std::string database = RunSiblingProgram(*object, kStartToCreateCompany);
 
-        // A payroll program of its own adds its part; one that fails leaves the client without payroll.
-        const long payroll = (flags & ckFullPayroll) && first != kCodeSolvane ? long(kCodeSolvane)
-                             : (flags & ckSmallPayroll)                       ? long(kCodeBrisel)
-                                                                              : 0L;
+        // A payroll program of its own adds its part, unless the starter's program was that one; one
+        // that fails leaves the client without payroll.
+        long current = 0;
+        com::check(object->get_Program(&current), object, IStarterQX::iid);
+        const long payroll = (flags & ckFullPayroll) && current != kCodeSolvane  ? long(kCodeSolvane)
+                             : (flags & ckSmallPayroll) && current != kCodeBrisel ? long(kCodeBrisel)
+                                                                                  : 0L;
         if (payroll) {
             try {
                 com::check(object->put_Program(payroll), object, IStarterQX::iid);
@@ -285,11 +289,11 @@ std::string CPodmiotWizData::FailureText(HRESULT hr)
 
 std::string CPodmiotWizData::RunSiblingProgram(IStarterQX& starter, long mode)
 {
-    ComPtr<IProgramQX> program;
-    com::check(starter.Uruchom(mode, program.put()), &starter, IStarterQX::iid);
-    if (!program)
+    ComPtr<IProgramRunQX> run;
+    com::check(starter.Start(0, mode, run.put()), &starter, IStarterQX::iid);
+    if (!run)
         throw base::Error(E_FAIL, "Program nie został uruchomiony.");
-    const auto run = program.as<IProgramRunQX>();
+    const auto program = run.as<IProgramQX>();
     const ProgramWaitResult waited = waitForProgram(QApplication::activeWindow(),
                                                     {[&] {
                                                          VARIANT_BOOL running = VARIANT_FALSE;

@@ -214,12 +214,15 @@ private:
 };
 
 constexpr const char* kBackupStopped = "Archiwizację przerwał użytkownik.";
+constexpr const char* kEntryNotCarried =
+    "Wpis archiwizacji, z której odtworzono bazę danych biura, może w jej dzienniku operacji wyglądać na "
+    "przerwany: ";
 
-// The identity of the office database whose copy the group holds: a dump keeps the database's
-// comment, and with it the identity. A packed copy is unpacked into `folder` for it, and the group
+// The properties of the office database whose copy the group holds: a dump keeps the database's
+// comment, and with it the properties. A packed copy is unpacked into `folder` for it, and the group
 // then holds the dump, so that it is not unpacked twice. Empty when the copy carries none.
-std::string identityOfCopy(ExtractedGroup& group, const std::string& password, const fs::path& folder,
-                           const archive::ProgressCallback& progress, archive::JobControl& control)
+dbman::DatabaseProperties propertiesOfCopy(ExtractedGroup& group, const std::string& password, const fs::path& folder,
+                                           const archive::ProgressCallback& progress, archive::JobControl& control)
 {
     fs::path dump = group.files.front();
     if (dump.extension() == entryExtension(true, 0)) {
@@ -240,8 +243,7 @@ std::string identityOfCopy(ExtractedGroup& group, const std::string& password, c
         dump = files.front();
         group.files = {dump};
     }
-    const auto properties = dbman::DatabaseProperties::parse(dbsrv::readDumpContents(dump).comment);
-    return properties ? properties->text(dbman::kIdentityProperty).value_or("") : "";
+    return dbman::DatabaseProperties::parse(dbsrv::readDumpContents(dump).comment).value_or(dbman::DatabaseProperties());
 }
 
 } // namespace
@@ -461,6 +463,8 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
 
     if (log_)
         log_->Open("Archiwizacja zbiorcza");
+    if (request.beforeOfficeDump)
+        request.beforeOfficeDump();
     fs::path temporary;
     std::vector<std::string> failed;
     std::vector<const DatabaseRow*> backedUp;
@@ -553,7 +557,7 @@ void ComplexBackupEngine::StampBackedUp(const std::vector<const DatabaseRow*>& b
 
 std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const std::string& password,
                                                const fs::path& folder, ado::Connection& office,
-                                               const std::string& officeDatabase)
+                                               const std::string& officeDatabase, std::optional<long>& backupEntry)
 {
     const auto group = std::find_if(archive.groups.begin(), archive.groups.end(),
                                     [](const ExtractedGroup& g) { return g.databaseId == kOfficeGroupId; });
@@ -563,8 +567,13 @@ std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const 
     std::string identity = archive.officeIdentity;
     if (identity.empty()) {
         try {
-            identity = identityOfCopy(*group, password, folder,
-                                      [this](int percent) { events_.PercentComplete(percent); }, officeCopy_);
+            const auto properties = propertiesOfCopy(
+                *group, password, folder, [this](int percent) { events_.PercentComplete(percent); }, officeCopy_);
+            identity = properties.text(dbman::kIdentityProperty).value_or("");
+            const std::string entry = properties.text(dbman::kBackupOperationProperty).value_or("");
+            if (!entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                entry.size() < 10)
+                backupEntry = std::stol(entry);
         } catch (const base::Error& e) {
             return "nie można odczytać kopii bazy danych biura: " + std::string(e.what());
         }
@@ -623,6 +632,8 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
     // killed meanwhile leaves its row.
     const RestoreWatch watch{[&] {
                                  placed = true;
+                                 if (office)
+                                     PutBackupEntry();
                                  if (office && log_)
                                      log_->OfficeDatabaseReplaced();
                                  Record(row, true, total);
@@ -638,6 +649,8 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
             log_->AddRow(row.target.id, error);
         return true;
     }
+    if (office && restored)
+        PutBackupEntry();
     if (office && log_)
         log_->OfficeDatabaseReplaced();
     // A manager that does not tell when the database stands has it recorded once the call is over.
@@ -646,12 +659,26 @@ bool ComplexBackupEngine::RestoreAndRecord(const RestoreTarget& row, const Extra
     return restored;
 }
 
+void ComplexBackupEngine::PutBackupEntry()
+{
+    if (!entryKept_)
+        return;
+    entryKept_ = false;
+    try {
+        carrier_->Put();
+    } catch (const base::Error& e) {
+        restoreNotes_.push_back(kEntryNotCarried + std::string(e.what()));
+    }
+}
+
 RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std::shared_ptr<ado::Connection>& office,
                                        const std::string& officeDatabase)
 {
     const RunningScope running(*this, Running::Restore);
     abort_ = false;
     step_ = 1;
+    entryKept_ = false;
+    restoreNotes_.clear();
     std::vector<std::string> failed;
     fs::path temporary;
     bool onMaster = false;
@@ -690,11 +717,20 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         Step(events_, total);
         events_.ProcessCompleted(kStepOk);
         std::string officeRefused;
+        std::optional<long> backupEntry;
         if (restoresOffice) {
-            officeRefused = OfficeRefusal(extracted, request.password, temporary / "biuro", *office, officeDatabase);
+            officeRefused =
+                OfficeRefusal(extracted, request.password, temporary / "biuro", *office, officeDatabase, backupEntry);
             restoresOffice = officeRefused.empty();
         }
         if (restoresOffice) {
+            if (backupEntry && carrier_) {
+                try {
+                    entryKept_ = carrier_->Keep(*backupEntry);
+                } catch (const base::Error& e) {
+                    restoreNotes_.push_back(kEntryNotCarried + std::string(e.what()));
+                }
+            }
             office->executeNoRecords("use master");
             onMaster = true;
         }
@@ -724,6 +760,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
         for (std::size_t i = next; i < request.databases.size(); ++i)
             notDone.push_back(nameOf(request.databases[i].target));
         RunResult result = stoppedResult(e, std::move(notDone));
+        result.notes = std::move(restoreNotes_);
         if (onMaster)
             ReturnToOffice(*office, officeDatabase, result);
         removeTree(temporary);
@@ -734,6 +771,7 @@ RunResult ComplexBackupEngine::Restore(const RestoreRequest& request, const std:
     // The unpacked copies are whole databases: they do not stay behind.
     removeTree(temporary);
     RunResult result = partialResult(std::move(failed), "Dearchiwizacja zbiorcza");
+    result.notes = std::move(restoreNotes_);
     if (onMaster)
         ReturnToOffice(*office, officeDatabase, result);
     if (log_)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
 };
 
 struct BackupRequest {
+    // Runs once the run's operation is open in the log and before the office database is dumped.
+    std::function<void()> beforeOfficeDump;
     // The office database first, then the clients'.
     std::vector<DatabaseRow> databases;
     std::string workingFolder;
@@ -103,6 +106,19 @@ struct RestoreRequest {
 struct RestoreWatch {
     std::function<void()> inPlace;
     std::function<void(const std::string& text)> replacedKept;
+};
+
+// The operation-log entry of the backup that made an archive: the archive's copy of the office
+// database holds it as it stood when the office was dumped, still running. It is kept from the office
+// database before the copy replaces it and put into the copy the moment that stands, so that there
+// the backup reads as it ended, with its rows. Either throws qx::base::Error.
+class BackupEntryCarrier {
+public:
+    virtual ~BackupEntryCarrier() = default;
+    // From the office database that stands now; false when it holds no such entry.
+    virtual bool Keep(long operation) = 0;
+    // Into the office database that stands now, when it holds the entry (the same one).
+    virtual void Put() = 0;
 };
 
 struct RunResult {
@@ -141,6 +157,9 @@ public:
     // Where a restore finds a part of the archive that is not beside it (the user is asked); without
     // it such a part ends the restore.
     void SetPartLocator(PartLocator locate) { locatePart_ = std::move(locate); }
+    // What carries the backup's entry into a restored office database; without it the copy's entry
+    // stays as the copy holds it.
+    void SetBackupEntryCarrier(BackupEntryCarrier* carrier) { carrier_ = carrier; }
 
 private:
     struct Dumped;
@@ -157,9 +176,13 @@ private:
                         const std::string& archivePath, const std::string& password, bool compress,
                         std::string& error);
     // Why the office database may not be replaced from the archive; empty when it may. The user is
-    // asked when the archive comes from another office.
+    // asked when the archive comes from another office. `backupEntry` gets the log key of the backup
+    // whose entry the office's copy holds running, when the copy names one.
     std::string OfficeRefusal(ExtractedArchive& archive, const std::string& password, const fs::path& folder,
-                              ado::Connection& office, const std::string& officeDatabase);
+                              ado::Connection& office, const std::string& officeDatabase,
+                              std::optional<long>& backupEntry);
+    // The backup's entry carried into the office database that stands, once; a failure becomes a note.
+    void PutBackupEntry();
     bool RestoreDatabase(const RestoreTarget& row, const ExtractedGroup& group, const std::string& password,
                          const RestoreWatch& watch, std::string& error);
     // Restores the database and records it (its steps, its completion, its row in the log) the
@@ -183,6 +206,10 @@ private:
     int step_ = 1;
     int workers_ = DefaultWorkers();
     PartLocator locatePart_;
+    BackupEntryCarrier* carrier_ = nullptr;
+    // The restore in hand keeps a backup's entry to put into the restored office database.
+    bool entryKept_ = false;
+    std::vector<std::string> restoreNotes_;
     // The managers of the running backup's other workers, for Abort.
     std::mutex managersLock_;
     std::vector<com::ComPtr<IDbBackupMan>> managers_;

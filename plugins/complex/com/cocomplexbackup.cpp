@@ -12,6 +12,7 @@
 #include "platform/com/variant.h"
 #include "plugins/complex/archive/passwordverifier.h"
 #include "plugins/complex/backup/databaserows.h"
+#include "plugins/complex/com/backupentry.h"
 #include "plugins/complex/com/comtext.h"
 #include "plugins/complex/com/runlog.h"
 #include "plugins/complex/dialogs/complexdialogs.h"
@@ -220,11 +221,29 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);
+        request.beforeOfficeDump = [this] { NameBackupInOffice(); };
         SweepLeftovers();
         log_ = MakeLog();
         return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
+    }
+}
+
+void CoComplexBackup::NameBackupInOffice()
+{
+    try {
+        const auto office = OfficeConnection();
+        if (!office)
+            return;
+        const long entry = OperationId();
+        dbman::changeProperties(*office, office_.database, [&](dbman::DatabaseProperties& properties) {
+            properties.set(dbman::kBackupOperationProperty, entry > 0 ? std::to_string(entry) : "");
+        });
+    } catch (const base::Error& e) {
+        const std::string text = "Kopia bazy danych biura nie wskaże wpisu tej archiwizacji w dzienniku operacji: " +
+                                 std::string(e.what());
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     }
 }
 
@@ -326,7 +345,11 @@ HRESULT CoComplexBackup::Restore(const char* workingFolder, const char* archiveF
         const auto engine = StartEngine(interactive_ ? askYesNo : BackupQuestion{});
         if (interactive_)
             engine->SetPartLocator(askForMissingPart);
-        return Finish(engine->Restore(request, OfficeConnection(), office_.database));
+        OfficeBackupEntry backupEntry([this] { return openDatabase(office_); });
+        engine->SetBackupEntryCarrier(&backupEntry);
+        const RunResult result = engine->Restore(request, OfficeConnection(), office_.database);
+        engine->SetBackupEntryCarrier(nullptr);
+        return Finish(result);
     } catch (const base::Error& e) {
         return com::reportError(e.hr(), e.what(), IComplexBackup::iid);
     }

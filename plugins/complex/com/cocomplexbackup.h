@@ -79,6 +79,9 @@ private:
     std::shared_ptr<ComplexBackupEngine> StartEngine(std::function<bool(const std::string&)> question = {});
     // The run's operation log: through the host, else the office connection and the user.
     std::unique_ptr<OperationLog> MakeLog();
+    // The office database names the backup's log entry, which its copy then holds running; a failure
+    // is told as a message.
+    void NameBackupInOffice();
 
     com::ConnectionPoint<IComplexTaskEvents> point_{*this};
     com::ComPtr<IFlgInstance> instance_;

@@ -90,8 +90,7 @@ HRESULT runBackupWizard(CoComplexBackup& backup)
             session.userPassword = password.str();
     }
     CComplexBackupDlg wizard(&backup, std::move(session));
-    wizard.DoModal();
-    return wizard.Finished() ? S_OK : S_FALSE;
+    return wizard.DoModal() == ID_WIZFINISH ? S_OK : S_FALSE;
 }
 
 // The session of the host: its office database, connection, user and his password.
@@ -132,8 +131,7 @@ HRESULT runUpgradeWizard(CoComplexUpgrade& upgrade)
         return com::reportError(e.hr(), e.what(), IComplexUpgrade::iid);
     }
     CComplexUpgradeDlg wizard(&upgrade, std::move(session));
-    wizard.DoModal();
-    return wizard.Finished() ? S_OK : S_FALSE;
+    return wizard.DoModal() == ID_WIZFINISH ? S_OK : S_FALSE;
 }
 
 HRESULT runTaskDialog(CronTable& cron, const CronTask& task, IUnknown* instance, QWidget* parent)

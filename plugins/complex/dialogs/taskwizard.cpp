@@ -23,7 +23,7 @@ constexpr int IDC_INFO = 1150;
 constexpr int IDC_PAGE = 1300;
 constexpr int IDC_BACK = 12323;
 constexpr int IDC_NEXT = 12324;
-constexpr int IDC_FINISH = 12325;
+constexpr int IDC_FINISH = ID_WIZFINISH;
 constexpr int IDC_PROGRESS = 1240;
 constexpr int IDC_PROGRESS2 = 1241;
 constexpr int IDC_RUN_LIST = 1250;
@@ -313,9 +313,13 @@ void CComplexTaskDlg::Finish()
                 if (!self)
                     return;
                 self->m_bRunning = false;
-                self->m_bFinished = true;
                 if (self->m_worker.joinable())
                     self->m_worker.join();
+                if (hr == kComplexTaskAborted) {
+                    self->EndDialog(ID_WIZFINISH);
+                    return;
+                }
+                self->m_bFinished = true;
                 if (self->m_pRun)
                     self->m_pRun->OnFinished(hr, message);
                 self->UpdateButtons();

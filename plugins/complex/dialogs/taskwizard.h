@@ -17,6 +17,10 @@
 
 namespace qx::complex {
 
+// What the wizard's DoModal answers when a run the user stopped ended it; every other way out
+// answers IDCANCEL.
+inline constexpr int ID_WIZFINISH = 12325;
+
 class CComplexTaskDlg;
 
 class CComplexTaskPage : public controls::CFlgDialog {
@@ -86,7 +90,8 @@ public:
     void ShowPage(int index);
     void Next();
     void Back();
-    // "W&ykonaj": the task on a worker thread; the wizard then waits for "Zamknij".
+    // "W&ykonaj": the task on a worker thread; the wizard then waits for "Zamknij", unless the user
+    // stopped the task (kComplexTaskAborted), which closes it at once with ID_WIZFINISH.
     void Finish();
     bool Running() const { return m_bRunning; }
     bool Finished() const { return m_bFinished; }

@@ -148,8 +148,20 @@ protected:
     }
 
     // The archive of the office and the first `clients` clients, those changed since; what the
-    // archive holds of each.
-    void BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients = 3);
+    // archive holds of each. `logged`: the backup writes its operation into the office's log.
+    void BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients = 3, bool logged = false);
+    // "<operation>: <client> <status>, …" of the complex backups in the office's log.
+    std::string backups() const
+    {
+        return office_.connect()
+            ->execute("SELECT COALESCE(string_agg(qrp_Operacja || ':' || COALESCE((SELECT string_agg(' ' || "
+                      "qrs_IdKontrahent || ' ' || qrs_Opis, ',' ORDER BY qrs_Id) FROM qrp_RaportSzczegol WHERE "
+                      "qrs_IdRaport = qrp_Id), ''), ' / ' ORDER BY qrp_Id), '') FROM qrp_Raport "
+                      "WHERE qrp_Operacja LIKE 'Archiwizacja zbiorcza%'")
+            ->fields()[0]
+            .value()
+            .toText();
+    }
 
     // A copy of the run's template of the office schema: cheaper than its scripts.
     ado::testing::TestDatabase office_{app::testing::officeTemplateName(),
@@ -158,7 +170,7 @@ protected:
     fs::path folder_;
 };
 
-void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients)
+void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients, bool logged)
 {
     std::vector<DatabaseRow> rows{{-1, "(local)", "", "", office_.name(), "Biuro rachunkowe", true}};
     for (std::size_t i = 0; i < clients; ++i)
@@ -166,7 +178,8 @@ void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived,
                         "Klient " + std::to_string(i + 1), true});
     {
         auto backup = com::makeObject<CoComplexBackup>();
-        backup->InitDirect(nullptr, 0, "(local)", "", "", TRUE, office_.name().c_str(), "Biuro rachunkowe");
+        backup->InitDirect(nullptr, logged ? 1 : 0, "(local)", "", "", TRUE, office_.name().c_str(), "Biuro rachunkowe");
+        backup->SetWriteReport(logged);
         const auto databases = ado::wrapRecordset(databasesRecordset(rows));
         ASSERT_EQ(backup->Backup(databases.get(), (folder_ / "praca").c_str(), (folder_ / "archiwa").c_str(),
                                  "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),
@@ -221,7 +234,29 @@ TEST_F(KilledComplexRestore, TheOfficeRestoredUnderTheRunTakesTheRunsOperation)
     EXPECT_TRUE(leftoverDatabases().empty());
 }
 
-// Killed once its second database stands: before the database that one replaced is dropped, then
+// The office was dumped while the backup's own entry was running: restored from that archive, the
+// office shows the backup as it ended, with its rows, from the moment it stands, whether the restore
+// is killed then or goes to its end.
+TEST_F(KilledComplexRestore, TheRestoredOfficeShowsTheBackupThatMadeTheArchiveAsItEnded)
+{
+    std::array<std::string, 3> archived;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndChange(archived, 2, true));
+    const std::string ended = "Archiwizacja zbiorcza: -1 OK, 10 OK, 20 OK";
+    ASSERT_EQ(backups(), ended);
+    for (const char* step : {"1-stoi", "0"}) {
+        SCOPED_TRACE(step);
+        const auto run = restore(step, true);
+        if (std::string(step) == "0") {
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+        } else {
+            ASSERT_TRUE(run.killed) << run.output;
+            ASSERT_TRUE(dbsrv::testing::sessionsEnd("datname = '" + office_.name() + "'"));
+        }
+        EXPECT_EQ(backups(), ended);
+    }
+}
+
+// Killed once its second database stands:// Killed once its second database stands: before the database that one replaced is dropped, then
 // (run again) while it is dropped, the drop held by a session on it. The second database keeps its
 // row each time; the copy left the first time goes with the next run, which says so.
 TEST_F(KilledComplexRestore, ADatabaseThatStandsKeepsItsRowWhenTheRunIsKilledBeforeOrDuringTheDropOfItsOldCopy)

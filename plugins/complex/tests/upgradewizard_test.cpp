@@ -1,13 +1,16 @@
 // The conversion wizard's "Anuluj" while the conversion runs: the stop reaches the conversion object
-// at once, while its call is still in hand and before it has reported anything, and the wizard stays
-// open with the outcome until "Zamknij".
+// at once, while its call is still in hand and before it has reported anything, and the stopped run
+// ends the wizard as finished; any other outcome stays shown until "Zamknij".
 
 #include "framework/app/tests/test_support.h"
 #include "platform/com/object.h"
 #include "plugins/complex/dialogs/upgradewizard.h"
 #include "plugins/complex/testing/heldcall.h"
 
+#include "platform/ui/window.h"
+
 #include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,12 @@ using namespace std::chrono_literals;
 class HeldConversion : public com::Implements<IComplexUpgrade> {
 public:
     HRESULT Init(IUnknown*) override { return S_OK; }
-    HRESULT Upgrade(IDispatch*) override { return held.Hold(10s) ? kComplexTaskAborted : S_OK; }
+    HRESULT Upgrade(IDispatch*) override
+    {
+        if (outcome != kComplexTaskAborted)
+            return outcome;
+        return held.Hold(10s) ? kComplexTaskAborted : S_OK;
+    }
     HRESULT UpgradeUI() override { return E_NOTIMPL; }
     HRESULT Abort() override
     {
@@ -31,9 +39,11 @@ public:
     }
 
     testing::HeldCall held;
+    // What a run answers; kComplexTaskAborted waits for the stop.
+    HRESULT outcome = kComplexTaskAborted;
 };
 
-TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndKeepsTheOutcomeShown)
+TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndTheStoppedRunClosesTheWizard)
 {
     app::testing::TestHost host;
     const auto conversion = com::makeObject<HeldConversion>();
@@ -47,23 +57,45 @@ TEST(UpgradeWizard, CancelDuringTheRunStopsTheConversionAtOnceAndKeepsTheOutcome
         wizard.HandleCancel();
         stopsAtCancel = conversion->held.Stops();
     });
-    int closedAfterRun = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &wizard, [&] {
-        if (!wizard.Finished())
-            return;
-        poll.stop();
-        closedAfterRun = wizard.RunPage().List().GetCount();
-        wizard.HandleCancel(); // "Zamknij"
-    });
-    poll.start(20);
     QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
 
-    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    // The conversion answered kComplexTaskAborted: the wizard ends as finished, with no "Zamknij".
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_TRUE(startedInTime);
     EXPECT_EQ(stopsAtCancel, 1) << "the cancel itself stops the conversion, with no event in between";
     EXPECT_EQ(conversion->held.Stops(), 1);
-    EXPECT_GT(closedAfterRun, 0) << "the outcome was listed before the wizard closed";
+    EXPECT_FALSE(wizard.Finished()) << "never in the closing state";
+}
+
+// A run that ends any other way, success included, leaves the wizard on its run page with "Zamknij",
+// which ends it with IDCANCEL.
+TEST(UpgradeWizard, ARunThatWasNotStoppedWaitsForZamknijAndEndsCancelled)
+{
+    app::testing::TestHost host;
+    for (const HRESULT outcome : {S_OK, kSomeDatabasesFailed, E_FAIL}) {
+        SCOPED_TRACE(outcome);
+        const auto conversion = com::makeObject<HeldConversion>();
+        conversion->outcome = outcome;
+        CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+        QTimer::singleShot(0, &wizard, [&] {
+            wizard.ShowPage(2);
+            wizard.Finish();
+        });
+        std::string closeButton;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &wizard, [&] {
+            if (!wizard.Finished())
+                return;
+            poll.stop();
+            if (auto* button = qobject_cast<QPushButton*>(ui::findDescendant(&wizard, IDCANCEL)))
+                closeButton = button->text().toStdString();
+            wizard.HandleCancel(); // "Zamknij"
+        });
+        poll.start(20);
+        QTimer::singleShot(15000, &wizard, [&] { wizard.EndDialog(IDABORT); });
+        EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+        EXPECT_EQ(closeButton, "Zamknij");
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // with different log-ins each keep their own.
 
 #include "platform/com/com_ptr.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "plugins/complex/backup/complexbackup.h"
 
 #include <map>

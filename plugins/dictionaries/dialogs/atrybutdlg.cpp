@@ -5,6 +5,7 @@
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
 #include "controls/views/hyperlink.h"
+#include "framework/plugin/service/svcapp.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
@@ -180,8 +181,8 @@ void CSlAtrybutDlg::DeleteState()
 {
     long key = 0;
     if (!CurrentKey(key)) return;
-    if (qx::ui::messageBox(this, "Czy na pewno usunąć wybraną pozycję?", "Proces",
-                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    if (qx::flg::FlgApp().DoMessageBox("Czy na pewno usunąć wybraną pozycję?",
+                                       MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, this) != IDYES)
         return;
     const HRESULT hr = m_pProcess->DeleteState(key);
     if (SUCCEEDED(hr)) {

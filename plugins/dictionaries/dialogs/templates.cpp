@@ -202,7 +202,9 @@ DialogTemplate podstawowe()
         }
         const bool secondColumn = row.x > 74;
         t.items.push_back({"Static", row.label, row.labelId, {secondColumn ? row.x - 50 : 4, row.y + 2, 68, 8}, kChild});
-        t.items.push_back({"Edit", "", row.id, {secondColumn ? row.x + 22 : row.x, row.y, row.width - (secondColumn ? 22 : 0), 12}, kEdit});
+        // REGON's own edit marks a number that fails its check beside it; the save takes it all the same.
+        const char* editClass = row.id == kCtlRegon ? "vel_regonedit" : "Edit";
+        t.items.push_back({editClass, "", row.id, {secondColumn ? row.x + 22 : row.x, row.y, row.width - (secondColumn ? 22 : 0), 12}, kEdit});
     }
     return t;
 }

@@ -64,9 +64,9 @@ HRESULT CCoBackupOnExit::GetArchiveOnExit(BOOL* archive)
 {
     if (!archive || !m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        // Without parameters the office never set archiving up: nothing is due.
+        // Without parameters no archive was ever set up nor made: one is due.
         if (!HasRow()) {
-            *archive = FALSE;
+            *archive = TRUE;
             return S_FALSE;
         }
         auto& rows = *m_pParameters;
@@ -87,10 +87,8 @@ HRESULT CCoBackupOnExit::GetConfirmArchive(qx::com::Bstr* message, BOOL* confirm
     *message = qx::com::Bstr();
     if (!m_pParameters) return E_INVALIDARG;
     return qx::com::guarded([&]() -> HRESULT {
-        if (!HasRow()) {
-            *confirm = FALSE;
-            return S_FALSE;
-        }
+        // Without a row the flag stays set and reading it fails: the caller asks nothing and archives nothing.
+        *confirm = TRUE;
         auto& rows = *m_pParameters;
         *confirm = flag(rows, "pdp_ArchPytaj") ? TRUE : FALSE;
         if (!*confirm) return S_OK;

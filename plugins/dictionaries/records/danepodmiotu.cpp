@@ -90,10 +90,6 @@ HRESULT CCoQvDanePodmiotu::OnValidate()
         // The form alone: ten digits, grouped or prefixed as the office writes them.
         if (!qx::controls::PoprawnyNIP(nip, false))
             return fail(kDlgDanePodmiotu, kCtlNIP, "Podany NIP nie jest prawidłowy.");
-        // REGON is not required, but one that is given must be a number the register could have issued.
-        if (const std::string regon = TextOf(*this, kDanePodmiotu, "qpd_Regon");
-            !regon.empty() && !qx::controls::PoprawnyREGON(regon))
-            return fail(kDlgDanePodst, kCtlRegon, "Nieprawidłowy REGON.");
         if (!m_bRequired) return S_OK;
         for (const RequiredText& required : kRequiredTexts)
             if (Trimmed(TextOf(*this, kDanePodmiotu, required.column)).empty())

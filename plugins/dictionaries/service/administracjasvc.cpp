@@ -2,6 +2,7 @@
 
 #include "interfaces/office.h"
 #include "framework/plugin/service/flgutil.h"
+#include "framework/plugin/service/svcapp.h"
 #include "platform/ado/value_compare.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
@@ -21,7 +22,8 @@ using qx::com::ComPtr;
 using qx::com::Variant;
 
 CAdministracjaSvcView::CAdministracjaSvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgServiceView(service, frame, instance)
+    // Enter opens the chosen dictionary; no record of the list is added or deleted here.
+    : CFlgServiceView(service, frame, instance, {qx::flg::RecordCommand::Edit})
 {
     m_strSection = "Tarvik.Administracja";
     onControl(qx::flg::kMainPaneId, LBN_DBLCLK, [this] { OpenSelected(); });
@@ -67,10 +69,8 @@ void CAdministracjaSvcView::OpenSelected()
     if (!m_list.GetItemInfo(list->currentRow(), item)) return;
     const SLOWNIK_INFO& row = DictionaryTable()[item.dwData];
     if (!row.byProgId && row.id == kSlownikPersonel && LoggedInUserId(Instance()) != kHeadUserId) {
-        qx::ui::messageBox(this,
-                           "Słownik Personel może być obsługiwany wyłącznie przez użytkownika o uprawnieniach szefa "
-                           "firmy.",
-                           qx::flg::programName(Instance()), MB_OK | MB_ICONINFORMATION);
+        qx::flg::FlgApp().DoMessageBox(
+            "Słownik Personel może być obsługiwany wyłącznie przez użytkownika o uprawnieniach szefa firmy.", MB_OK, this);
         return;
     }
     if (row.byProgId)

@@ -50,7 +50,11 @@ protected:
 // A registered service whose window stays empty.
 class CEmptySvcView : public qx::flg::CFlgServiceView {
 public:
-    using CFlgServiceView::CFlgServiceView;
+    // Nothing to add, change or delete in an empty window.
+    CEmptySvcView(qx::flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
+        : CFlgServiceView(service, frame, instance, {})
+    {
+    }
     bool LoadViewSettings() override { return true; }
     void SaveViewSettings() override {}
 };

@@ -4,6 +4,7 @@
 #include "dellora_test_support.h"
 
 #include "plugins/dictionaries/records/backuponexit.h"
+#include "platform/ado/error.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST_F(ArchiveOnExitTest, DueFromTheParametersAndTheLastArchive)
 {
     struct Case {
         const char* row;
-        const char* answer;
+        std::string answer;
     };
     const Case cases[] = {
         {"false, false, true, 0, NULL, NULL", "0 no / 0 silent"},
@@ -84,7 +85,7 @@ TEST_F(ArchiveOnExitTest, DueFromTheParametersAndTheLastArchive)
         {"false, true, true, 1, '2006-03-20 00:00', NULL", "0 no / 0 silent"},
         {"true, true, true, 0, '2006-03-05 14:20', 'Admin'",
          "0 due / 0 ask: Ostatnia archiwizacja została przeprowadzona dnia 05-03-2006\nprzez użytkownika Admin."},
-        {"", "1 no / 1 silent"},
+        {"", "1 due / " + std::to_string(qx::ado::hr::kNoCurrentRecord) + " ask: "},
     };
     for (const Case& c : cases) EXPECT_EQ(ask(c.row), c.answer) << c.row;
 }

@@ -253,6 +253,36 @@ TEST(DictionaryLists, TheCompanysTaxNumberIsCheckedAsItIsTyped)
     company->EndEdit();
 }
 
+// REGON is checked as it is typed, in its own edit, and only told: the company data is saved with a
+// number that fails its check.
+TEST(DictionaryLists, TheCompanysRegonIsMarkedAsItIsTypedAndSavedAllTheSame)
+{
+    OfficeFixture db;
+    db.exec("UPDATE qpd__Podmiot SET qpd_LicNIP = '526-025-02-74'");
+    auto company = qx::com::makeObject<CCoQvDanePodmiotu>();
+    ASSERT_EQ(company->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(company->Edit(), S_OK);
+    const CreationHook hook;
+    CDPSheet sheet(company.get(), nullptr);
+    bool saved = false;
+    whileShown(sheet, [&] {
+        auto* regon = qobject_cast<QLineEdit*>(sheet.AddressPage().item(static_cast<int>(kCtlRegon)));
+        ASSERT_NE(regon, nullptr);
+        EXPECT_EQ(qx::ui::windowClass(regon), "vel_regonedit");
+        const auto* mark = qx::controls::FindSubclass<qx::controls::CInfoBtnImpl>(regon);
+        ASSERT_NE(mark, nullptr);
+        regon->clear();
+        regon->setFocus();
+        QTest::keyClicks(regon, "61018820200000");
+        EXPECT_TRUE(mark->IsShown()) << "a wrong check digit";
+        EXPECT_EQ(mark->Message(), "Nieprawidłowy REGON");
+        saved = sheet.HandleApply();
+    });
+    EXPECT_TRUE(saved) << errorTexts(*company);
+    EXPECT_EQ(db.value("SELECT qpd_Regon FROM qpd__Podmiot"), "61018820200000");
+    company->EndEdit();
+}
+
 // A change to any field of the company, in the head or on a page, marks the dialog modified, so
 // that Esc asks whether to save it rather than lose it; loading the fields is no change.
 TEST(DictionaryLists, AChangeToAnyFieldOfTheCompanyIsAskedAboutOnEscape)

@@ -326,11 +326,14 @@ bool CRaportyTitleWnd::onCmdMsg(ui::CommandMessage& message)
 }
 
 CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgGridView(service, frame, instance), m_wndFilter(instance, nullptr), m_wndTitle(nullptr),
-      m_pContextMenu(LoadLogMenu(kLogMenuContext))
+    // "Pokaż" (Enter, F3), "Usuń" and the list's print (Ctrl+P); entries are written by the operations
+    // as they run, so none is added here.
+    : CFlgGridView(service, frame, instance,
+                   {flg::RecordCommand::Show, flg::RecordCommand::Delete, flg::RecordCommand::Print}),
+      m_wndFilter(instance, nullptr), m_wndTitle(nullptr), m_pContextMenu(LoadLogMenu(kLogMenuContext))
 {
     m_aItem[0].clsid = CLSID_CoRaport;
-    m_bNoAddKeys = true;
+    m_ownAccel.add({FVIRTKEY, VK_RETURN, ID_RAPORT_POKAZ});
     m_strSection = "Tarvik.Raporty";
     m_strHelpTopic = "Raporty";
     m_wndList.SetConfig(&kLogList, kLogColumns.data(), int(kLogColumns.size()), kLogTables.data(),

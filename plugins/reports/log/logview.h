@@ -78,8 +78,6 @@ public:
     bool LoadViewConfig(IStream* stream, long version) override;
     bool SaveViewConfig(IStream* stream) override;
     std::string GetUserWhere() override { return m_wndFilter.GetWhere(); }
-    // Entries are written by the operations as they run; the log has no entry of its own to add.
-    void OnObjectAdd(UINT) override {}
     void OnObjectDelete(UINT) override { DeleteSelected(); }
     // Ctrl+P prints the list as filtered, not one entry.
     void OnObjectPrint(UINT) override { m_wndList.PrintGrid(); }

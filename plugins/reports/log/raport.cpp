@@ -47,6 +47,13 @@ const std::string kMarkInterrupted =
     "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 AND l.classid = " + kRunningLockSpace +
     "::oid AND l.objid = r.qrp_Id::oid AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))";
 
+// An operation of a copy of the log takes the name it has in the log it was copied from: the same
+// key, the same date (within the second a date loses on its way through a DATE) and the same user make
+// it the same operation.
+constexpr const char* kCarryOperation =
+    "UPDATE qrp_Raport SET qrp_Operacja = ? WHERE qrp_Id = ? AND abs(extract(epoch FROM qrp_Data - ?::timestamp)) < 1 "
+    "AND qrp_IdUzytkownik IS NOT DISTINCT FROM ?::integer";
+
 // The log's texts are never NULL: a null string is stored as an empty one.
 Variant text(const char* value) { return Variant(std::string(value ? value : "")); }
 
@@ -149,6 +156,69 @@ HRESULT CCoRaport::EndRunning(long operation, const char* ending)
         flg::boundCommand(m_pConnection, kUnlockRunning, {key})->execute();
         Announce(2, operation);
     });
+}
+
+HRESULT CCoRaport::PodajOperacje(long operation, LoggedOperation* entry)
+{
+    if (!entry)
+        return E_POINTER;
+    if (!m_pConnection)
+        return E_POINTER;
+    return com::guarded([&]() -> HRESULT {
+        const Variant key{std::int32_t(operation)};
+        const auto head = flg::boundCommand(m_pConnection,
+                                            "SELECT qrp_Operacja, qrp_Data, qrp_IdUzytkownik FROM qrp_Raport WHERE qrp_Id = ?",
+                                            {key})
+                              ->execute();
+        if (head->eof())
+            return S_FALSE;
+        LoggedOperation read;
+        read.id = operation;
+        read.name = head->fields()[0L].value().toText();
+        read.date = head->fields()[1L].value().converted(VT_DATE).get<VT_DATE>();
+        const Variant user = head->fields()[2L].value();
+        read.user = user.isNull() ? kNoLogUser : long(user.converted(VT_I4).get<VT_I4>());
+        for (const auto rows = flg::boundCommand(m_pConnection,
+                                                 "SELECT qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol "
+                                                 "WHERE qrs_IdRaport = ? ORDER BY qrs_Id",
+                                                 {key})
+                                   ->execute();
+             !rows->eof(); rows->moveNext())
+            read.rows.emplace_back(long(rows->fields()[0L].value().converted(VT_I4).get<VT_I4>()),
+                                   rows->fields()[1L].value().toText());
+        *entry = std::move(read);
+        return S_OK;
+    });
+}
+
+HRESULT CCoRaport::PrzeniesOperacje(const LoggedOperation& entry)
+{
+    if (!m_pConnection)
+        return E_POINTER;
+    const HRESULT hr = com::guarded([&]() -> HRESULT {
+        const Variant key{std::int32_t(entry.id)};
+        m_pConnection->beginTrans();
+        long renamed = 0;
+        flg::boundCommand(m_pConnection, kCarryOperation,
+                          {Variant(entry.name), key, Variant(com::OleDateTime(entry.date)), user(entry.user)})
+            ->execute(&renamed, ado::adExecuteNoRecords);
+        if (renamed == 0) {
+            m_pConnection->rollbackTrans();
+            return S_FALSE;
+        }
+        flg::boundCommand(m_pConnection, "DELETE FROM qrp_RaportSzczegol WHERE qrs_IdRaport = ?", {key})
+            ->execute(nullptr, ado::adExecuteNoRecords);
+        for (const auto& [client, status] : entry.rows)
+            flg::boundCommand(m_pConnection, kInsertDetail, {key, Variant(std::int32_t(client)), Variant(status)})
+                ->execute(nullptr, ado::adExecuteNoRecords);
+        m_pConnection->commitTrans();
+        return S_OK;
+    });
+    if (FAILED(hr) && m_pConnection->transactionLevel() > 0)
+        com::guarded([&] { m_pConnection->rollbackTrans(); });
+    if (hr == S_OK)
+        Announce(2, entry.id);
+    return hr;
 }
 
 HRESULT CCoRaport::Execute(const char* sql, const std::vector<Variant>& inputs)

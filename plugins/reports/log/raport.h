@@ -37,6 +37,8 @@ public:
     HRESULT OtworzOperacje(const char* name, const char* period, long* id) override;
     HRESULT ZamknijOperacje(long operation) override;
     HRESULT PrzerwijOperacje(long operation) override;
+    HRESULT PodajOperacje(long operation, LoggedOperation* entry) override;
+    HRESULT PrzeniesOperacje(const LoggedOperation& entry) override;
 
     CLSID GetObjectClsid() const override { return clsid; }
 

@@ -45,7 +45,8 @@ CZestawieniaTitleWnd::CZestawieniaTitleWnd(QWidget* parent) : CFlgTitleWnd(kHubT
 }
 
 CZestawieniaSvcView::CZestawieniaSvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    : CFlgServiceView(service, frame, instance), m_wndTitle(nullptr)
+    // Enter opens the chosen summary; no record of the list is added or deleted here.
+    : CFlgServiceView(service, frame, instance, {flg::RecordCommand::Edit}), m_wndTitle(nullptr)
 {
     m_strSection = "Tarvik.Zestawienia";
     m_strHelpTopic = "Zestawienia";

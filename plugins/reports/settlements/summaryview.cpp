@@ -136,7 +136,8 @@ std::string CZestFilterDlg::Description()
 CZestGridView::CZestGridView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,
                              const char* section, const controls::CVelListInfo* list,
                              const controls::CVelColInfo* columns, int columnCount)
-    : CFlgGridView(service, frame, instance), m_pResult(ado::Recordset::create())
+    // "Drukuj [Ctrl+P]" only: the rows are computed, not records to add, change or delete.
+    : CFlgGridView(service, frame, instance, {flg::RecordCommand::Print}), m_pResult(ado::Recordset::create())
 {
     m_strSection = section;
     m_strHelpTopic = "Zestawienia";

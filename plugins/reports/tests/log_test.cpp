@@ -172,6 +172,39 @@ TEST_F(OperationLog, ARunningOperationIsMarkedUntilItsRunClosesItAndAKilledRunsI
     EXPECT_EQ(kinds, (std::vector<long>{1, 2}));
 }
 
+// An operation is read with its rows, and carried into a copy of the log only onto the same
+// operation there (key, date and user), all at once.
+TEST_F(OperationLog, AnOperationIsCarriedOntoTheSameOperationOfACopyWithItsRows)
+{
+    const auto log = newLog();
+    long id = 0;
+    ASSERT_EQ(log->OtworzOperacje("Archiwizacja zbiorcza", "", &id), S_OK);
+    ASSERT_EQ(log->DodajSzczegol(id, kOfficeDatabaseClient, "OK"), S_OK);
+    LoggedOperation running;
+    ASSERT_EQ(log->PodajOperacje(id, &running), S_OK);
+    EXPECT_EQ(running.name, "Archiwizacja zbiorcza (w toku)");
+    EXPECT_EQ(running.user, 7);
+    EXPECT_EQ(OleDateTime(running.date), now);
+
+    LoggedOperation ended = running;
+    ended.name = "Archiwizacja zbiorcza";
+    ended.rows = {{kOfficeDatabaseClient, "OK"}, {10, "OK"}, {20, "OPERACJA NIEUDANA"}};
+    LoggedOperation other = ended;
+    other.date = OleDateTime(2008, 2, 29, 23, 0, 0).value();
+    EXPECT_EQ(log->PrzeniesOperacje(other), S_FALSE) << "another date: another operation";
+    other = ended;
+    other.user = kNoLogUser;
+    EXPECT_EQ(log->PrzeniesOperacje(other), S_FALSE) << "another user";
+    EXPECT_EQ(db.query("SELECT qrp_Operacja FROM qrp_Raport"), "Archiwizacja zbiorcza (w toku)\n");
+
+    ASSERT_EQ(log->PrzeniesOperacje(ended), S_OK);
+    EXPECT_EQ(db.query("SELECT qrp_Operacja FROM qrp_Raport"), "Archiwizacja zbiorcza\n");
+    EXPECT_EQ(db.query("SELECT qrs_IdKontrahent, qrs_Opis FROM qrp_RaportSzczegol ORDER BY qrs_Id"),
+              "-1|OK\n10|OK\n20|OPERACJA NIEUDANA\n");
+    LoggedOperation none;
+    EXPECT_EQ(log->PodajOperacje(id + 1, &none), S_FALSE);
+}
+
 // A complex task that writes its summary through the log created by its CLSID.
 class Task : public qx::com::ObjectRoot, public flg::CReportCreator {
 public:

@@ -5,7 +5,7 @@
 
 #include "controls/core/hooksupp.h"
 #include "login/testing/archivedialogs.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/error_info.h"
 #include "platform/ui/application.h"

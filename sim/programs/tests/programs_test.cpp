@@ -6,7 +6,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/error_info.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 #include "sim/companydb/companydb.h"
 #include "sim/programs/programs.h"
 

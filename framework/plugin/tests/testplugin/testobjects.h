@@ -93,7 +93,13 @@ public:
 
 class CTestZleceniaView : public CFlgServiceView {
 public:
-    using CFlgServiceView::CFlgServiceView;
+    // The test's views answer every record command unless a test names fewer.
+    CTestZleceniaView(CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance,
+                      RecordCommandSet commands = {RecordCommand::Add, RecordCommand::Edit, RecordCommand::Delete,
+                                                   RecordCommand::Print, RecordCommand::Show, RecordCommand::AddCopy})
+        : CFlgServiceView(service, frame, instance, commands)
+    {
+    }
 
     bool CreateBars() override
     {

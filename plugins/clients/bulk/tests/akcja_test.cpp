@@ -8,7 +8,7 @@
 #include "plugins/clients/bulk/bazastatus.h"
 #include "plugins/clients/bulk/bulkrun.h"
 #include "plugins/clients/bulk/operationlog.h"
-#include "plugins/clients/common/adminqx.h"
+#include "interfaces/adminqx.h"
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -93,6 +93,27 @@ TEST_F(AkcjaTest, ProgramIsSwitchedForClientsItServesAndRestartedForOthers)
     EXPECT_EQ(akcja->ZamknijProgram(), S_OK) << "closing twice is harmless";
 }
 
+// A class under the starter's identifier that does not answer the starter's interface.
+class NotAStarter : public com::Implements<IOkresQX> {
+public:
+    static constexpr CLSID clsid = CLSID_StarterQX;
+    HRESULT UstawOkres(DATE) override { return S_OK; }
+};
+
+// Such a class leaves the engine without a starter: its use fails with E_POINTER, and nothing starts.
+TEST_F(AkcjaTest, AStarterWithoutItsInterfaceLeavesNoStarterWhoseUseFails)
+{
+    db.client(1, db.company("a"), 3, 0);
+    const auto notAStarter = com::registerClass<NotAStarter>();
+    std::unique_ptr<CAkcja> akcja;
+    ASSERT_NO_THROW(akcja = engine());
+    EXPECT_FALSE(akcja->m_spStarter);
+    EXPECT_EQ(akcja->UruchomProgram(1, 8), E_POINTER);
+    EXPECT_EQ(akcja->PrzygotujKlienta(1), E_POINTER);
+    EXPECT_FALSE(akcja->m_spStarter);
+    EXPECT_FALSE(akcja->m_spProgram);
+}
+
 TEST_F(AkcjaTest, TimePointCheckWritesTheStatusTransitions)
 {
     const std::string company = db.company("a");
@@ -164,6 +185,21 @@ TEST_F(AkcjaTest, TaxDeclarationStepsComposeMessagesWithCounts)
     akcja->m_nMiesiac = 1;
     EXPECT_EQ(akcja->WykonajDeklaracje(1, daCalculate), E_INVALIDARG);
     EXPECT_EQ(akcja->PodajKomunikat(), "Formularz deklaracji PIT-5 nie obowiązuje w okresie 01.2007. Naliczono 0 z 0 deklaracji.");
+}
+
+// The right to change a process state is the views' question: a run by a user without it sets the
+// states bound to its action all the same.
+TEST_F(AkcjaTest, ARunSetsTheStatesOfItsActionForAUserWithoutTheViewsRight)
+{
+    db.client(1, db.company("a"), 3, 0);
+    db.exec("INSERT INTO qsl_Atrybut VALUES (1, 'VAT-7', 0);"
+            "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja, qst_AkcjaTyp, qst_AkcjaPodtyp) "
+            "VALUES (1, 1, 'Naliczona', 1, 0, 1);"
+            "INSERT INTO qkh_Atrybut VALUES (1, 1, 1)");
+    db.host.denyRight(kRightProcessState);
+    auto akcja = engine(okTaxes, 0);
+    ASSERT_EQ(akcja->WykonajDeklaracje(1, daCalculate), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(db.scalar("SELECT qas_Rok || '-' || qas_Miesiac || ':' || qas_IdStan FROM qkh_AtrybutStan"), "2006-3:1");
 }
 
 TEST_F(AkcjaTest, ZusStepsKnowWhetherTheMonthsDeclarationExists)
@@ -535,6 +571,20 @@ TEST_F(AkcjaTest, StatusObjectUpsertsAndAnnouncesEachWrite)
     EXPECT_EQ(notes[1].id.get<VT_I4>(), 1);
     EXPECT_TRUE(FAILED(status->UstawStatus(99, 0))) << "no such client";
     EXPECT_EQ(notes.size(), 2u) << "a failed write announces nothing";
+
+    // The time point alone: the status stays, and a client without a row gets one with the table's
+    // default status.
+    const DATE later = OleDateTime(2006, 4, 1, 8, 30, 0).value();
+    ASSERT_EQ(status->UstawDate(1, later), S_OK);
+    ASSERT_EQ(status->PobierzStatusDate(1, &stored, &time), S_OK);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(OleDateTime(time), OleDateTime(later));
+    EXPECT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes.back().kind, 2);
+    db.client(2, "firma2", 0, 0);
+    ASSERT_EQ(status->UstawDate(2, later), S_OK);
+    EXPECT_EQ(db.scalar("SELECT qsb_Status || ' ' || qsb_Czas FROM qkh_StatusBD WHERE qsb_IdKontrahent = 2"),
+              "0 2006-04-01 08:30:00");
 }
 
 } // namespace

@@ -2,12 +2,19 @@
 
 #include "bulk_test_support.h"
 
+#include "framework/app/tests/test_support.h"
+#include "interfaces/adminqx.h"
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/bulk/statusrefresh.h"
-#include "plugins/clients/common/adminqx.h"
+#include "plugins/clients/common/helpers.h"
 
 #include <QtCore/QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -141,6 +148,239 @@ TEST_F(StatusRefreshTest, StopDuringARunLeavesOnlyTheClientsInHandToFinish)
         }
     }
     EXPECT_EQ(tried, kParallel) << "only the clients begun before the stop were waited for";
+}
+
+// The time points as the test scripts them: an administration object under the real one's class,
+// which counts the attempts on each server, refuses the servers named so, and holds the reading of
+// one database until the test's condition holds (ten seconds at most: a fault then shows as a count).
+struct ScriptedTimePoints {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<std::string, int> attempts; // by server
+    std::set<std::string> refusing;      // servers
+    std::string held;                    // a server whose readings wait
+    std::function<bool()> release;       // under the lock
+    bool releasedInTime = false;
+
+    void Poke()
+    {
+        { const std::lock_guard guard(lock); }
+        changed.notify_all();
+    }
+    HRESULT Read(const std::string& server)
+    {
+        std::unique_lock guard(lock);
+        ++attempts[server];
+        changed.notify_all();
+        if (server == held)
+            releasedInTime = changed.wait_for(guard, std::chrono::seconds(10), [&] { return release(); });
+        return refusing.count(server) ? E_QX_SERVER_REFUSED : S_OK;
+    }
+    int AttemptsOn(const std::string& server)
+    {
+        const std::lock_guard guard(lock);
+        return attempts[server];
+    }
+};
+ScriptedTimePoints* g_script = nullptr;
+
+class ScriptedDatabase : public com::Implements<IBazaQX> {
+public:
+    HRESULT get_PunktCzasowy(DATE* time) override
+    {
+        *time = com::OleDateTime(2006, 3, 5, 12, 0, 0).value();
+        return S_OK;
+    }
+    HRESULT put_PunktCzasowy(DATE) override { return E_NOTIMPL; }
+    HRESULT Konwertuj() override { return E_NOTIMPL; }
+    HRESULT Zatrzymaj() override { return E_NOTIMPL; }
+};
+
+class ScriptedAdmin : public com::Implements<IAdminQX, IFirmyQX, IBazyQX> {
+public:
+    static constexpr CLSID clsid = CLSID_AdminQX;
+    HRESULT put_Serwer(const char* server) override
+    {
+        server_ = server;
+        return S_OK;
+    }
+    HRESULT put_Uzytkownik(const char*) override { return S_OK; }
+    HRESULT put_Haslo(const char*) override { return S_OK; }
+    HRESULT put_AutWindows(long) override { return S_OK; }
+    HRESULT get_Firmy(IFirmyQX** companies) override
+    {
+        *companies = this;
+        (*companies)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_ListaFirm(IListaFirmQX**) override { return E_NOTIMPL; }
+    HRESULT get_Wersja(com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT Otworz(const char*, IFirmaQX**) override { return E_NOTIMPL; }
+    HRESULT Odtworz(const char*) override { return E_NOTIMPL; }
+    HRESULT get_Item(const char*, IBazaQX** item) override
+    {
+        const HRESULT hr = g_script->Read(server_);
+        if (SUCCEEDED(hr))
+            *item = com::makeObject<ScriptedDatabase>().detach();
+        return hr;
+    }
+
+private:
+    std::string server_;
+};
+
+// The host's progress window as the refresh drives it, one word a call; each step pokes the script.
+class RecordedProgress : public app::testing::RecordingProgress {
+public:
+    HRESULT Start() override { return Note("Start"); }
+    HRESULT Stop() override { return Note("Stop"); }
+    HRESULT Init(const char* label, short minimum, short maximum) override
+    {
+        return Note("Init " + std::string(label) + std::to_string(minimum) + "-" + std::to_string(maximum));
+    }
+    HRESULT SetPos(std::uint32_t position) override
+    {
+        EXPECT_EQ(position, 0xFFFFFFFFu);
+        ++steps;
+        g_script->Poke();
+        return Note("Krok");
+    }
+    HRESULT Clear() override { return Note("Clear"); }
+    HRESULT AddText(const char* text) override { return Note(text); }
+    HRESULT Update() override { return Note("Update"); }
+
+    // The calls, a run of steps as one "Krok×n".
+    std::string Calls() const
+    {
+        std::string text;
+        for (std::size_t i = 0; i < calls.size();) {
+            std::size_t same = i;
+            while (same < calls.size() && calls[same] == calls[i])
+                ++same;
+            text += (text.empty() ? "" : ", ") + calls[i] + (calls[i] == "Krok" ? "×" + std::to_string(same - i) : "");
+            i = calls[i] == "Krok" ? same : i + 1;
+        }
+        return text;
+    }
+
+    std::vector<std::string> calls;
+    std::atomic<int> steps{0};
+
+private:
+    HRESULT Note(std::string call)
+    {
+        calls.push_back(std::move(call));
+        return S_OK;
+    }
+};
+
+class ScriptedRefresh : public StatusRefreshTest {
+protected:
+    ScriptedRefresh()
+    {
+        g_script = &script;
+        auto recorded = std::make_unique<RecordedProgress>();
+        progress = recorded.get();
+        db.host.app.m_pProgress = std::move(recorded);
+    }
+    ~ScriptedRefresh() override { g_script = nullptr; }
+
+    // Clients `first`… `last` on `server` under one SQL log-in.
+    void clients(long first, long last, const std::string& server)
+    {
+        for (long id = first; id <= last; ++id)
+            db.exec("INSERT INTO qkh__Kontrahent (qkh_Id, qkh_Nazwa, qkh_Serwer, qkh_BazaPodmiotu, qkh_SQLAutWindows, "
+                    "qkh_SQLUzytkownik, qkh_SQLHaslo, qkh_Aktywny) VALUES (" + std::to_string(id) + ", 'Klient " +
+                    std::to_string(id) + "', '" + server + "', 'baza" + std::to_string(id) + "', false, 'ksiegowa', '', true)");
+    }
+    std::vector<ClientLinkRow> links() { return ReadClientLinks(*db.office.connect(), true, kNoneId); }
+
+    ScriptedTimePoints script;
+    com::ClassRegistration admin = com::registerClass<ScriptedAdmin>();
+    RecordedProgress* progress = nullptr;
+};
+
+// A server that refuses a log-in is tried once under it, however many readers run at once: the
+// others go on with the clients of other servers meanwhile, and its clients are marked refused.
+TEST_F(ScriptedRefresh, ARefusingServerIsTriedOnceUnderALogInHoweverManyReadersRun)
+{
+    clients(1, 6, "odmowa");
+    clients(7, 12, "zwykly");
+    script.refusing = {"odmowa"};
+    script.held = "odmowa";
+    // The refusal is answered once the other server's clients are read, or once a second attempt
+    // under the refused log-in comes.
+    script.release = [&] { return script.attempts["zwykly"] == 6 || script.attempts["odmowa"] > 1; };
+    const auto readings = ReadTimePoints(links(), 4);
+    EXPECT_EQ(script.AttemptsOn("odmowa"), 1);
+    EXPECT_TRUE(script.releasedInTime);
+    ASSERT_EQ(readings.size(), 12u);
+    for (std::size_t i = 0; i < readings.size(); ++i)
+        EXPECT_EQ(readings[i].result, i < 6 ? E_QX_SERVER_REFUSED : S_OK) << i;
+}
+
+// With the clients' data the refresh takes the readings in order as they land: the window shows a
+// step for each client read while the last one is still being read, and the program's events (its
+// windows' painting) are handled while it waits.
+TEST_F(ScriptedRefresh, TheProgressAdvancesWhileTimePointsAreRead)
+{
+    clients(1, 3, "alfa");
+    clients(4, 4, "omega");
+    script.held = "omega";
+    int stepsAtRelease = -1;
+    std::atomic<bool> eventHandled{false};
+    script.release = [&] {
+        stepsAtRelease = progress->steps;
+        return stepsAtRelease == 3 && eventHandled;
+    };
+    QTimer::singleShot(0, [&] {
+        eventHandled = true;
+        script.Poke();
+    });
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE), S_OK);
+    EXPECT_EQ(stepsAtRelease, 3) << "the three clients read before were shown while the fourth was read";
+    EXPECT_TRUE(eventHandled);
+    EXPECT_TRUE(script.releasedInTime);
+    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-4, Krok×4, Clear, Update, Stop");
+    EXPECT_EQ(statuses(), "1=2 2=2 3=2 4=2") << "read, and unlike the office's (none)";
+}
+
+// Without statuses the refresh walks the list with its progress and does nothing else.
+TEST_F(ScriptedRefresh, WithoutStatusesTheListIsWalkedWithItsProgressAndNothingElse)
+{
+    clients(1, 3, "zwykly");
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_FALSE, VARIANT_TRUE, VARIANT_TRUE),
+              S_OK);
+    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-3, Krok×3, Clear, Update, Stop");
+    EXPECT_EQ(script.AttemptsOn("zwykly"), 0);
+    EXPECT_EQ(statuses(), "NULL") << "none written";
+}
+
+// A refresh that fails after its progress was shown ends the progress all the same.
+TEST_F(ScriptedRefresh, AFailedWriteEndsTheProgress)
+{
+    clients(1, 2, "zwykly");
+    db.exec("ALTER TABLE qkh_StatusBD RENAME TO qkh_StatusBD_gdzie_indziej");
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    EXPECT_TRUE(FAILED(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE)));
+    com::takeErrorInfo();
+    db.exec("ALTER TABLE qkh_StatusBD_gdzie_indziej RENAME TO qkh_StatusBD");
+    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-2, Krok×2, Clear, Update, Stop");
+}
+
+// The refresh after a log-in runs in the background and shows "Aktualizacja danych" with a step a
+// client in the host's window, through the main thread's queue.
+TEST_F(ScriptedRefresh, TheRefreshAfterALogInShowsItsProgress)
+{
+    clients(1, 3, "zwykly");
+    auto operations = com::makeObject<CCoOperacjeQv>();
+    ASSERT_EQ(operations->ZbiorczaAktualizacjaDanych(db.host.instance(), VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE), S_OK);
+    WaitForStatusRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress->Calls(), "Start, Aktualizacja danych, Init 1-3, Krok×3, Clear, Update, Stop");
+    EXPECT_EQ(statuses(), "1=2 2=2 3=2");
 }
 
 TEST_F(StatusRefreshTest, UserWithoutTheRightToAllClientsRefreshesOnlyHis)

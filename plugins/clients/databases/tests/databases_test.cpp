@@ -17,6 +17,7 @@
 #include "plugins/clients/databases/databasesview.h"
 #include "plugins/clients/databases/multibackupdlg.h"
 #include "platform/com/activation.h"
+#include "platform/ui/commandupdate.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/tests/clients_office.h"
@@ -420,6 +421,36 @@ TEST_F(DatabasesView, ARestoreGivenUpIsNoFailureAndOneThatFailedIs)
     }
     EXPECT_EQ(log(), "1|Dearchiwizacja|NULL|NULL|\n2|Dearchiwizacja|1|OPERACJA NIEUDANA|\n");
     EXPECT_NE(describe(*view_->m_wndList.GetRS()).find("1|Alfa 'Łódź'|"), std::string::npos) << "nothing replaced";
+}
+
+// With several clients selected the restore is offered, and restores the first of the selection only.
+TEST_F(DatabasesView, RestoreIsOfferedForSeveralSelectedClientsAndRestoresTheFirst)
+{
+    struct Enabled : ui::CommandUpdate {
+        void enable(bool on) override
+        {
+            enableChanged = true;
+            enabled = on;
+        }
+        bool enabled = false;
+    };
+    select({1, 2});
+    Enabled update;
+    update.id = ID_DEARCHIWIZACJA_PODMIOTU;
+    update.doUpdate(*view_, true);
+    EXPECT_TRUE(update.enabled);
+
+    const auto selection = view_->OpenSelectedDatabases();
+    ASSERT_EQ(selection->recordCount(), 2);
+    const long first = selection->fields()["Ident"].value().converted(VT_I4).get<VT_I4>();
+    login::testing::ArchiveDialogAnswers escape;
+    escape.ok = false;
+    {
+        const login::testing::ArchiveDialogs cancelled(escape);
+        view_->OnDearchiwizacjaPodmiotu();
+    }
+    // Client 1's restore is given up in its dialog; client 2's fails at its log-in.
+    EXPECT_EQ(log(), first == 1 ? "1|Dearchiwizacja|NULL|NULL|\n" : "1|Dearchiwizacja|2|OPERACJA NIEUDANA|\n");
 }
 
 // The list is rebuilt when the log announces an entry (every backup writes one) and on a refresh:

@@ -96,12 +96,13 @@ TEST_F(ProcessStateObject, TellsEveryServiceTheClientThenTheProcess)
     EXPECT_EQ(sent[1].id.get<VT_I4>(), 30);
 }
 
-TEST_F(ProcessStateObject, AUserWithoutTheRightChangesNothing)
+// The right to change a state is the views' question; the object sets a state for whoever calls it.
+TEST_F(ProcessStateObject, SetsTheStateForAUserWithoutTheViewsRight)
 {
     office_.host.denyRight(kRightProcessState);
-    EXPECT_EQ(state_->Ustaw(2006, 5, 1, 10, 11, psSame), E_ACCESSDENIED);
-    EXPECT_EQ(states(), "");
-    EXPECT_TRUE(office_.host.app.notifications.empty());
+    EXPECT_EQ(state_->Ustaw(2006, 5, 1, 10, 11, psSame), S_OK);
+    EXPECT_EQ(states(), "2006|5|1|10|11|\n");
+    EXPECT_EQ(office_.host.app.notifications.size(), 2u);
 }
 
 } // namespace

@@ -198,6 +198,33 @@ TEST_F(TaskDialog, TheClientsTickedAreTheTasksLinksAndComeBackTicked)
     EXPECT_EQ(clientsOfTask(), "3 ");
 }
 
+// A tick on "Klienci", by key or on its check box, is a change like any other: Esc would ask
+// whether to save it rather than drop it.
+TEST_F(TaskDialog, ATickOnTheClientsPageMarksTheDialogModified)
+{
+    auto task = newTask();
+    bool loadedUnchanged = false;
+    bool changedByKey = false;
+    bool changedByClick = false;
+    task->script = [&](CZadanieDlg& dialog) {
+        controls::CChoiceGrid* grid = clientsPage(dialog);
+        ASSERT_NE(grid, nullptr);
+        loadedUnchanged = !dialog.IsModified();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        changedByKey = dialog.IsModified();
+        dialog.SetModified(false);
+        grid->OnCheckClicked(2);
+        changedByClick = dialog.IsModified();
+        dialog.SetModified(false);
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance());
+    EXPECT_TRUE(loadedUnchanged);
+    EXPECT_TRUE(changedByKey);
+    EXPECT_TRUE(changedByClick);
+}
+
 // Tab goes from the tabs into the clients' list, where its placeholder stands, and on to the process.
 TEST_F(TaskDialog, TabReachesTheClientsBeforeTheProcess)
 {

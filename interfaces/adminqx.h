@@ -1,7 +1,8 @@
 #pragma once
-// The administration object of the sibling programs' company databases: logs on to a server,
-// lists, opens, archives and restores the company databases of the sibling programs. The plug-in
-// creates it by class; sim/admin holds the stand-in that serves it on PostgreSQL.
+// The administration object of the sibling programs' platform: logs on to a server, lists, opens,
+// archives and restores the company databases of the sibling programs, and names the platform's
+// version, which the main program checks before its log-in. Its users create it by class; sim/admin
+// holds the stand-in that serves it on PostgreSQL.
 
 #include "platform/com/object.h"
 #include "platform/com/variant.h"
@@ -67,6 +68,8 @@ struct IAdminQX : IUnknown {
     virtual HRESULT put_AutWindows(long windowsAuth) = 0;
     virtual HRESULT get_Firmy(IFirmyQX** companies) = 0;
     virtual HRESULT get_ListaFirm(IListaFirmQX** list) = 0;
+    // The installed platform's version, "1.92.03" and the like; needs no log-on.
+    virtual HRESULT get_Wersja(com::Bstr* version) = 0;
 };
 
 // Outcomes of the company-database object that callers act on.
