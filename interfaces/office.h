@@ -110,7 +110,7 @@ inline constexpr HRESULT kSomeDatabasesFailed = static_cast<HRESULT>(0x80041340u
 struct IReportCreator : IUnknown {
     static constexpr IID iid = qx::base::guid("{4DB52727-2571-41D0-A2A3-CFEB2C2D0A8F}");
 
-    virtual HRESULT SetWriteReport(BOOL write) = 0;
+    virtual HRESULT EnableReport(BOOL on) = 0;
 };
 
 // The operation log: one operation per bulk run, one row per database it touched. Init binds the

@@ -602,6 +602,10 @@ void CBaseGrid::resizeEvent(QResizeEvent* event)
     ui::guarded(this, [&] {
         if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid() && height() > 0)
             StretchCols();
+        // Columns that keep their widths now pass the window's edge, or no longer do: the scroll bar
+        // under the sums shows or goes with it (the sums are laid out before the grid).
+        else if (m_pCnt && m_pCnt->Sum())
+            m_pCnt->Sum()->SyncWithGrid();
     });
 }
 

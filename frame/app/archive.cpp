@@ -50,7 +50,7 @@ int CQuillonApp::ArchiveOnExit()
         }
         const auto complex = CreateComponent<IComplexBackup>(CLSID_CoComplexBackup);
         qx::com::check(complex->Init(Instance(), FALSE));
-        qx::com::check(complex.as<IReportCreator>()->SetWriteReport(TRUE));
+        qx::com::check(complex.as<IReportCreator>()->EnableReport(TRUE));
         complex->BackupUI();
         return 1;
     } catch (const qx::com::ComError& e) {

@@ -62,9 +62,9 @@ public:
         calls_ = std::string("Init(") + (session ? "session" : "none") + ", " + std::to_string(reset) + ")";
         return S_OK;
     }
-    HRESULT SetWriteReport(BOOL write) override
+    HRESULT EnableReport(BOOL on) override
     {
-        calls_ += " log(" + std::to_string(write) + ")";
+        calls_ += " log(" + std::to_string(on) + ")";
         return S_OK;
     }
     HRESULT BackupUI() override

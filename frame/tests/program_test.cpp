@@ -165,52 +165,93 @@ TEST(Program, StartsLogsInOpensAServiceFromTheModuleBarAndCloses)
                                                     "Czy przeprowadzić archiwizację teraz?"});
 }
 
-// The connection lost while a dialog of a service is open (a client's card): closing the services
-// then would free the dialog inside its own loop. The login comes once the dialog has closed.
-TEST(Program, AConnectionLostUnderAnOpenDialogIsHandledOnceTheDialogCloses)
+// The office's server goes while a dialog of a service is open (a client's card) and its monitor
+// tells the window. Closing the services then would free the dialog inside its own loop, so the loss
+// is looked at once the dialog has closed. A server that is back by then is reached by new sessions:
+// nothing is told and the work goes on; one that is still away is told and the login comes.
+TEST(Program, AConnectionLostUnderAnOpenDialogIsLookedAtOnceTheDialogCloses)
 {
-    qx::ado::testing::useTestCluster();
-    ConfigFolder settings;
-    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
-<cfg><startup/><home label="Kartoteka" progid="QxTest.Kartoteka.1"/></cfg>)");
-    const std::string office = qx::dbsrv::testing::uniqueName("biuro");
-    const qx::dbsrv::testing::DropAtEnd drop({office});
-    CommandLine line({"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office});
-    qx::frame::testing::ServiceRegistry services;
-    const CLSID records = services.registerService("QxTest.Kartoteka.1");
-    StartedProgram program(line.count, line.words.data());
-    ASSERT_TRUE(qx::frame::testing::makeOfficeDatabase(program, office, "Biuro"));
-    ASSERT_TRUE(program.InitInstance());
-    auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
-    ASSERT_NE(frame, nullptr);
-    qx::frame::testing::LoginUser user(*frame);
-    const auto serviceShown = [&] {
-        return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records &&
-               frame->ViewPane();
+    struct Case {
+        const char* name;
+        bool backBeforeTheDialogCloses;
     };
-    ASSERT_TRUE(QTest::qWaitFor(serviceShown, 20000)) << "pressed " << user.pressed;
+    for (const Case& c : {Case{"the server restarted", true}, Case{"the server is still away", false}}) {
+        SCOPED_TRACE(c.name);
+        qx::ado::testing::useTestCluster();
+        ConfigFolder settings;
+        const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?>
+<cfg><startup/><home label="Kartoteka" progid="QxTest.Kartoteka.1"/></cfg>)");
+        const std::string office = qx::dbsrv::testing::uniqueName("biuro");
+        const qx::dbsrv::testing::DropAtEnd drop({office});
+        CommandLine line({"quillon", "/kon", configuration.path(), "/srw", "(local)", "/pdm", office});
+        qx::frame::testing::ServiceRegistry services;
+        const CLSID records = services.registerService("QxTest.Kartoteka.1");
+        StartedProgram program(line.count, line.words.data());
+        ASSERT_TRUE(qx::frame::testing::makeOfficeDatabase(program, office, "Biuro"));
+        program.Profile().writeInt(qx::frame::CRtConnectionMonitor::kKey, "Polling Interval", 1);
+        ASSERT_TRUE(program.InitInstance());
+        auto* frame = dynamic_cast<qx::frame::CRtFrameWnd*>(program.MainFrame());
+        ASSERT_NE(frame, nullptr);
+        const auto serviceShown = [&] {
+            return program.ServiceQueue().GetCurrent() && program.ServiceQueue().GetCurrent()->Clsid() == records &&
+                   frame->ViewPane();
+        };
+        {
+            const qx::frame::testing::LoginUser user(*frame);
+            ASSERT_TRUE(QTest::qWaitFor(serviceShown, 20000)) << "pressed " << user.pressed;
+        }
+        // The office's server away: its sessions end and new ones are refused; back: they are let in.
+        const auto server = qx::dbsrv::testing::serverConnection();
+        const auto letIn = [&](bool allowed) {
+            server->executeNoRecords("ALTER DATABASE \"" + office + "\" ALLOW_CONNECTIONS " + (allowed ? "true" : "false"));
+        };
+        const std::uint64_t sessionBefore = program.m_pDataFactory->MainConnection()->session();
 
-    QPointer<QWidget> view = frame->ViewPane();
-    QPointer<QDialog> card = new QDialog(view);
-    bool viewWhileOpen = false;
-    QTimer::singleShot(0, card, [&] { qx::ui::postMessage(frame, qx::frame::WM_CONNECTION_LOST, 0, 0); });
-    QTimer::singleShot(500, card, [&] {
-        viewWhileOpen = !view.isNull();
-        card->reject();
-        // The loss looked at again in the dialog loop's last turn, its window already gone.
-        qx::ui::sendMessage(frame, qx::frame::WM_CONNECTION_LOST, 0, 0);
-    });
-    card->exec();
-    EXPECT_TRUE(viewWhileOpen) << "the services stay while the dialog is open";
-    ASSERT_FALSE(card.isNull()) << "the dialog outlives its own loop";
-    delete card;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && serviceShown(); }, 20000))
-        << "the services closed, logged in again and opened anew once the dialog closed";
+        QPointer<QWidget> view = frame->ViewPane();
+        QPointer<QDialog> card = new QDialog(view);
+        bool viewWhileOpen = false;
+        bool told = false;
+        QTimer::singleShot(0, card, [&] {
+            letIn(false);
+            server->executeNoRecords("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                     "WHERE datname = '" + office + "'");
+            told = QTest::qWaitFor([&] { return !frame->Monitor().Running(); }, 20000);
+            if (c.backBeforeTheDialogCloses) letIn(true);
+            viewWhileOpen = !view.isNull();
+            card->reject();
+            // The loss looked at again in the dialog loop's last turn, its window already gone.
+            qx::ui::sendMessage(frame, qx::frame::WM_CONNECTION_LOST, 0, 0);
+        });
+        card->exec();
+        EXPECT_TRUE(told) << "the monitor saw its session end and told the window";
+        EXPECT_TRUE(viewWhileOpen) << "the services stay while the dialog is open";
+        ASSERT_FALSE(card.isNull()) << "the dialog outlives its own loop";
+        delete card;
 
-    const ModalCloser boxes; // the archiving question at the end
-    frame->close();
-    QTest::qWait(0);
-    program.ExitInstance();
+        if (c.backBeforeTheDialogCloses) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Monitor().Running(); }, 20000))
+                << "the monitor watches again";
+            EXPECT_FALSE(view.isNull()) << "the services stay";
+            EXPECT_EQ(services.script(records).windowsMade, 1);
+            EXPECT_EQ(frame->LoginSlot(), nullptr) << "no login";
+            const auto main = program.m_pDataFactory->MainConnection();
+            EXPECT_NE(main->session(), sessionBefore) << "the application's connection has a new session";
+            EXPECT_FALSE(main->lost());
+            EXPECT_NO_THROW(main->executeNoRecords("SELECT 1"));
+        } else {
+            // The login brings the office's database back in, as it does one taken out of use.
+            const qx::frame::testing::LoginUser user(*frame);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !frame->LoginSlot() && serviceShown(); }, 20000))
+                << "the services closed, logged in again and opened anew once the dialog closed; pressed "
+                << user.pressed;
+            EXPECT_EQ(services.script(records).windowsMade, 2);
+        }
+
+        const ModalCloser boxes; // the archiving question at the end
+        frame->close();
+        QTest::qWait(0);
+        program.ExitInstance();
+    }
 }
 
 // "Anuluj" on the login's first page: with nobody logged in the window has nothing to offer, so

@@ -16,6 +16,10 @@
 
 namespace qx::frame {
 
+namespace {
+constexpr const char* kProbe = "SELECT current_database()";
+}
+
 // What a worker shares with the main thread: the stop signal and the report of its end.
 struct CRtConnectionMonitor::Worker {
     std::string connectionString;
@@ -105,6 +109,23 @@ void CRtConnectionMonitor::Stop(bool signal)
     m_pWorker.reset();
 }
 
+std::shared_ptr<qx::ado::Connection> CRtConnectionMonitor::OpenSession(const std::string& connectionString,
+                                                                       const Settings& settings)
+{
+    auto target = qx::ado::ConnectionString::parse(connectionString);
+    target.connectTimeout = settings.connectionTimeout;
+    auto connection = qx::ado::Connection::create();
+    connection->setConnectionTimeout(settings.connectionTimeout);
+    connection->open(target.format());
+    connection->setCommandTimeout(settings.commandTimeout);
+    return connection;
+}
+
+void CRtConnectionMonitor::CheckReachable(const std::string& connectionString) const
+{
+    OpenSession(connectionString, m_settings)->executeNoRecords(kProbe);
+}
+
 void CRtConnectionMonitor::Run(std::shared_ptr<Worker> worker)
 {
     const auto finish = [&] {
@@ -114,12 +135,7 @@ void CRtConnectionMonitor::Run(std::shared_ptr<Worker> worker)
     };
     std::shared_ptr<qx::ado::Connection> connection;
     try {
-        auto target = qx::ado::ConnectionString::parse(worker->connectionString);
-        target.connectTimeout = worker->settings.connectionTimeout;
-        connection = qx::ado::Connection::create();
-        connection->setConnectionTimeout(worker->settings.connectionTimeout);
-        connection->open(target.format());
-        connection->setCommandTimeout(worker->settings.commandTimeout);
+        connection = OpenSession(worker->connectionString, worker->settings);
     } catch (const std::exception&) {
         worker->ReportLost();
         finish();
@@ -127,7 +143,7 @@ void CRtConnectionMonitor::Run(std::shared_ptr<Worker> worker)
     }
     for (;;) {
         try {
-            connection->executeNoRecords("SELECT current_database()");
+            connection->executeNoRecords(kProbe);
         } catch (const qx::ado::DbException& e) {
             // A query that merely took too long is no loss; it is tried again unless told to stop.
             if (e.errorClass() == qx::ado::ErrorClass::CommandTimeout && !worker->Stopped()) continue;

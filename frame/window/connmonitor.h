@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+namespace qx::ado {
+class Connection;
+}
 namespace qx::base {
 class Profile;
 }
@@ -42,10 +45,15 @@ public:
     void Stop(bool signal);
     bool Running() const;
     const Settings& GetSettings() const { return m_settings; }
+    // Whether a new session opened with the string, as a worker opens its own, answers the worker's
+    // query now; throws the cause when it does not. Run on the caller's thread.
+    void CheckReachable(const std::string& connectionString) const;
 
 private:
     struct Worker;
     static void Run(std::shared_ptr<Worker> worker);
+    static std::shared_ptr<qx::ado::Connection> OpenSession(const std::string& connectionString,
+                                                            const Settings& settings);
 
     Settings m_settings;
     std::shared_ptr<Worker> m_pWorker;

@@ -687,14 +687,39 @@ void CStkFrameWnd::OnConnectionLost()
     // once the user has closed it and its loop has ended.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
         QThread::currentThread()->loopLevel() > m_nConnectedLoopLevel) {
-        QTimer::singleShot(kConnectionLostRetry, this, [this] { OnConnectionLost(); });
+        // One look later however often the loss is told meanwhile.
+        if (!m_bConnectionLostPending) {
+            m_bConnectionLostPending = true;
+            QTimer::singleShot(kConnectionLostRetry, this, [this] {
+                m_bConnectionLostPending = false;
+                OnConnectionLost();
+            });
+        }
         return;
     }
+    if (ConnectionCameBack()) return;
     App().Instance()->ShowTip(programName().c_str(),
                               "Utracono połączenie z bazą danych. Otwarte moduły zostały zamknięte; "
                               "po zalogowaniu program otworzy je ponownie.",
                               this);
     LoginSequence(ID_LOGIN);
+}
+
+bool CStkFrameWnd::ConnectionCameBack()
+{
+    const auto main = App().m_pDataFactory ? App().m_pDataFactory->MainConnection() : nullptr;
+    if (!main) return false;
+    try {
+        const WaitCursor wait;
+        m_monitor.CheckReachable(main->connectionString());
+        App().m_pDataFactory->ReconnectLost();
+    } catch (const std::exception& e) {
+        const auto* known = dynamic_cast<const qx::base::Error*>(&e);
+        App().LogError("Utracono połączenie z bazą danych.", known ? known->hr() : E_FAIL, e.what());
+        return false;
+    }
+    m_monitor.Start(this, main->connectionString());
+    return true;
 }
 
 void CStkFrameWnd::closeEvent(QCloseEvent* event)

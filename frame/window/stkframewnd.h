@@ -158,6 +158,10 @@ private:
     void DisposeLoginRecord(std::unique_ptr<CRtService> record);
     void RestoreOrHome(CRtService* previous, bool fixedPlace);
     void OnConnectionLost();
+    // A server that restarted meanwhile (the monitor saw its sessions end) is reached again by new
+    // sessions: the application's connections get theirs and the monitor watches again. False, with
+    // the cause logged, when the database cannot be reached.
+    bool ConnectionCameBack();
     void UpdateHistory(qx::ui::CommandUpdate& update, bool back);
     void UpdateAddButton(qx::ui::CommandUpdate& update);
     void RunEditCommand(UINT id);
@@ -175,6 +179,8 @@ private:
     // The event loop's nesting when the connection was made: a loss noticed deeper, inside a dialog's
     // or menu's own loop, waits until that loop has ended.
     int m_nConnectedLoopLevel = 0;
+    // A loss waits for that loop's end: its next look is due.
+    bool m_bConnectionLostPending = false;
     bool m_bInPreTranslate = false;
     bool m_bDestroyed = false;
 };

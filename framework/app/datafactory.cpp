@@ -168,6 +168,17 @@ void CRtDataFactory::RefreshSession()
     for (const auto& [kind, connection] : m_connections) registerSession(*connection->connection(), kind);
 }
 
+void CRtDataFactory::ReconnectLost()
+{
+    for (const auto& [kind, wrapped] : m_connections) {
+        qx::ado::Connection& connection = *wrapped->connection();
+        connection.reconnectIfLost();
+        // Only a session inside a transaction is left as it was; its work is gone with it.
+        if (connection.lost())
+            throw qx::base::Error(E_FAIL, "Połączenie z bazą danych zostało przerwane w trakcie transakcji.");
+    }
+}
+
 HRESULT CRtDataFactory::GetNewIdentifier(const char* table, long count, long* first)
 {
     if (!first) return E_INVALIDARG;

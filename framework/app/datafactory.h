@@ -57,6 +57,10 @@ public:
 
     // Runs the session statement again on every connection (after a change of user).
     void RefreshSession();
+    // Every connection of the factory whose session the server ended (a restart) gets a new one,
+    // registered and set up as the lost one was; throws the cause when one cannot be had. Connections
+    // handed out by OpenConnection are their holders' to renew.
+    void ReconnectLost();
     void SetHostInstance(IFlgInstance* host);
     void SetApplicationId(std::uint32_t id) { m_nApplicationId = id; }
     // Drops every connection (the end of the program).

@@ -22,6 +22,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -146,6 +147,59 @@ TEST(LoginWizard, TheServerPageOffersTheRememberedAuthenticationWithTheRemembere
         ASSERT_EQ(wizard.SelectServer(), StepEnd::Next);
         EXPECT_EQ(ticked, c.ticked);
         EXPECT_EQ(wizard.values.windowsAuth, c.ticked);
+        wizard.DestroyWindow();
+        std::filesystem::remove(file);
+    }
+}
+
+// The letter of a field's label (Alt and the letter) takes the focus to the field.
+TEST(LoginWizard, TheLabelsLettersTakeTheFocusToTheirFields)
+{
+    struct Press {
+        Qt::Key key;
+        int field;
+    };
+    const struct {
+        const char* page;
+        std::function<StepEnd(CLoginManDlg&)> step;
+        std::vector<Press> presses;
+    } cases[] = {
+        {kServerExPageTemplate,
+         [](CLoginManDlg& wizard) { return wizard.SelectServerEx(); },
+         {{Qt::Key_H, IDC_SQL_PASSWORD}, {Qt::Key_S, IDC_SERVER}, {Qt::Key_U, IDC_SQL_LOGIN}}},
+        {kUserPageTemplate,
+         [](CLoginManDlg& wizard) { return wizard.SelectUser(); },
+         {{Qt::Key_U, IDC_OPERATOR}, {Qt::Key_H, IDC_OPERATOR_PASSWORD}}},
+        {kUpgradePageTemplate,
+         [](CLoginManDlg& wizard) { return wizard.ShowUpgrade(); },
+         {{Qt::Key_H, IDC_HEAD_PASSWORD}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const auto file = testing::profileFile();
+        LoginSettings settings(file);
+        QWidget frame;
+        frame.resize(640, 480);
+        CLoginManDlg wizard(settings);
+        wizard.Create(&frame);
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        User user(wizard);
+        std::vector<int> focused;
+        user.onPage[c.page] = [&](controls::CFlgDialog& page) {
+            // The head's password opens once the upgrade is ticked.
+            if (auto* tick = qobject_cast<QAbstractButton*>(page.item(IDC_UPGRADE_TICK))) tick->click();
+            for (const Press& press : c.presses) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page, press.key,
+                                Qt::AltModifier);
+                focused.push_back(page.item(press.field)->hasFocus() ? press.field : 0);
+            }
+        };
+        ASSERT_EQ(c.step(wizard), StepEnd::Next);
+        std::vector<int> expected;
+        for (const Press& press : c.presses) expected.push_back(press.field);
+        EXPECT_EQ(focused, expected);
         wizard.DestroyWindow();
         std::filesystem::remove(file);
     }

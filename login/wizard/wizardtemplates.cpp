@@ -51,12 +51,12 @@ DialogTemplate serverPage(bool credentials)
          credentials ? "Wybierz serwer oraz podaj nazwę użytkownika i jego hasło"
                      : "Wybierz serwer, na którym znajdują się podmioty",
          kNoId, {0, 0, 190, 18}, kChild},
-        {"Static", "Serwer:", kNoId, {0, 24, 50, 8}, kChild},
+        {"Static", "&Serwer:", kNoId, {0, 24, 50, 8}, kChild},
         {"ComboBox", "", IDC_SERVER, {55, 22, 135, 80}, kTab | CBS_DROPDOWN | WS_VSCROLL},
         {"Button", "&Włącz autentykację systemu", IDC_WINDOWS_AUTH, {55, 38, 135, 10}, kTab | BS_AUTOCHECKBOX},
-        {"Static", "Użytkownik:", IDC_SQL_LOGIN_LABEL, {0, 56, 50, 8}, sqlLabel},
+        {"Static", "&Użytkownik:", IDC_SQL_LOGIN_LABEL, {0, 56, 50, 8}, sqlLabel},
         {"Edit", "", IDC_SQL_LOGIN, {55, 54, 135, 12}, sqlField | WS_BORDER | ES_AUTOHSCROLL},
-        {"Static", "Hasło:", IDC_SQL_PASSWORD_LABEL, {0, 72, 50, 8}, sqlLabel},
+        {"Static", "&Hasło:", IDC_SQL_PASSWORD_LABEL, {0, 72, 50, 8}, sqlLabel},
         {"Edit", "", IDC_SQL_PASSWORD, {55, 70, 135, 12}, sqlField | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
     });
 }
@@ -79,9 +79,9 @@ void registerAll()
         kUserPageTemplate,
         page({
             {"Static", "Wybierz użytkownika, z którym chcesz rozpocząć pracę", kNoId, {0, 0, 190, 18}, kChild},
-            {"Static", "Użytkownik:", kNoId, {0, 26, 50, 8}, kChild},
+            {"Static", "&Użytkownik:", kNoId, {0, 26, 50, 8}, kChild},
             {"ComboBox", "", IDC_OPERATOR, {55, 24, 135, 80}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-            {"Static", "Hasło:", kNoId, {0, 44, 50, 8}, kChild},
+            {"Static", "&Hasło:", kNoId, {0, 44, 50, 8}, kChild},
             {"Edit", "", IDC_OPERATOR_PASSWORD, {55, 42, 135, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
         }));
     controls::RegisterDialogTemplate(
@@ -91,7 +91,7 @@ void registerAll()
             {"Static", "Aktualizacja bazy danych jest możliwa tylko po podaniu hasła Szefa.", kNoId,
              {0, 34, 190, 18}, kChild},
             {"Button", "&Przeprowadź aktualizację bazy", IDC_UPGRADE_TICK, {0, 56, 190, 10}, kTab | BS_AUTOCHECKBOX},
-            {"Static", "Hasło Szefa:", IDC_HEAD_PASSWORD_LABEL, {0, 74, 55, 8}, kChild},
+            {"Static", "&Hasło Szefa:", IDC_HEAD_PASSWORD_LABEL, {0, 74, 55, 8}, kChild},
             {"Edit", "", IDC_HEAD_PASSWORD, {60, 72, 130, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
         }));
     controls::RegisterDialogTemplate(

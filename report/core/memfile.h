@@ -70,6 +70,9 @@ public:
     int WriteBytes(const void* data, std::int64_t count);
     int Clear();
     std::int64_t Flush() const { return m_size; }
+    // A file's description and type are not kept apart from its data: both answer without reading.
+    ov_string ReadFileDescription(const ov_string&) const { return ov_string("###"); }
+    int ReadFileType(const ov_string&) const { return 0; }
 
     COVMemFile& operator<<(const ov_string& s);
     COVMemFile& operator<<(std::int32_t value);

@@ -4,8 +4,11 @@
 // stays where it is and the next element starts a new one, so that appending writes each element
 // about once however long the array grows: a report of thousands of sections does not move all its
 // cells (hundreds of bytes each) again and again through memory, nor ask the system for ever larger
-// blocks. Elements are copied and moved through their own constructors, never as raw bytes, so
-// arrays of owning elements (strings, cells, variants) never share what an element owns.
+// blocks. The first block is allocated exactly and grows in whole multiples of the array's growth
+// step (at least doubling, so that filling it stays linear); GetMemory gathers the elements
+// into one such block for a caller that reads them as one run. Elements are copied and moved
+// through their own constructors, never as raw bytes, so arrays of owning elements (strings, cells,
+// variants) never share what an element owns.
 
 #include "report/core/ov_string.h"
 #include "report/core/scrivel_export.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -26,7 +30,14 @@ namespace qx::report {
 template <class T, int DefaultFirst = 0>
 class ov_array {
 public:
-    explicit ov_array(int first = DefaultFirst, int count = 0) : m_first(first) { SetElementsNo(count); }
+    static constexpr int kDefaultStep = 8;
+
+    explicit ov_array(int step = kDefaultStep, int first = DefaultFirst, int count = 0) : m_step(step), m_first(first)
+    {
+        if (step <= 0)
+            ThrowBadArraySize(step);
+        SetElementsNo(count);
+    }
     ov_array(const ov_array&) = default;
     ov_array(ov_array&&) noexcept = default;
     ov_array& operator=(const ov_array&) = default;
@@ -41,9 +52,12 @@ public:
             GiveBack(m_blocks);
             m_blocks.clear();
             m_blocks.shrink_to_fit();
+            m_blockSize = kBlock;
             m_count = 0;
             return;
         }
+        if (m_blocks.empty())
+            m_blocks.emplace_back().reserve(std::min(static_cast<std::size_t>(n), m_blockSize));
         while (m_count > n) {
             m_blocks.back().pop_back();
             if (m_blocks.back().empty()) {
@@ -59,6 +73,18 @@ public:
     int GetElementsNo() const { return m_count; }
     int GetFirstIndex() const { return m_first; }
     int GetLastIndex() const { return m_first + m_count - 1; }
+
+    // The elements as one run, valid until the array next changes its count; null without storage.
+    T* GetMemory()
+    {
+        Gather();
+        return m_blocks.empty() ? nullptr : m_blocks.front().data();
+    }
+    const T* GetMemory() const
+    {
+        Gather();
+        return m_blocks.empty() ? nullptr : m_blocks.front().data();
+    }
 
     T Get(int index) const { return Element(index); }
     T& Element(int index) { return At(Slot(index)); }
@@ -138,7 +164,6 @@ private:
     // About 16 KB a block, a power of two elements: small enough to come from the heap, whose memory
     // is used again, large enough that the blocks are few.
     static constexpr std::size_t kBlock = std::bit_floor(std::max<std::size_t>(8, 16384 / sizeof(T)));
-    static constexpr std::size_t kFirstBlock = std::min<std::size_t>(kBlock, 8);
 
     // Emptied whole blocks that the arrays of this element type on this thread take before asking
     // the heap. A report built after another was dropped then fills the memory the last one left,
@@ -211,26 +236,41 @@ private:
         return static_cast<std::size_t>(r);
     }
 
-    T& At(std::size_t slot) { return m_blocks[slot / kBlock][slot % kBlock]; }
-    const T& At(std::size_t slot) const { return m_blocks[slot / kBlock][slot % kBlock]; }
+    T& At(std::size_t slot) { return m_blocks[slot / m_blockSize][slot % m_blockSize]; }
+    const T& At(std::size_t slot) const { return m_blocks[slot / m_blockSize][slot % m_blockSize]; }
 
-    // The first block grows as a small array does, up to a whole block; every later one is made
-    // whole at once, so that filling it never moves its elements. The value may be one of ours.
+    // Room for n elements in a block of `capacity`: a whole multiple of the step beyond n, and at
+    // least twice what the block had.
+    std::size_t Grown(std::size_t n, std::size_t capacity) const
+    {
+        const std::size_t step = static_cast<std::size_t>(m_step);
+        return std::max((n / step + 1) * step, (2 * capacity + step - 1) / step * step);
+    }
+
+    // The first block grows in whole steps up to a whole block; every later one is made whole at
+    // once, so that filling it never moves its elements. The value may be one of ours.
     template <class U>
-    static void AppendTo(std::vector<std::vector<T>>& blocks, U&& value)
+    void AppendTo(std::vector<std::vector<T>>& blocks, U&& value) const
     {
         if (blocks.empty())
-            blocks.emplace_back().reserve(kFirstBlock);
-        else if (blocks.back().size() == kBlock)
-            blocks.push_back(SpareBlocks::Take());
+            blocks.emplace_back().reserve(1);
+        else if (blocks.back().size() == m_blockSize)
+            blocks.push_back(m_blockSize == kBlock ? SpareBlocks::Take() : WholeBlock());
         std::vector<T>& block = blocks.back();
         if (block.size() == block.capacity()) {
             T copy(std::forward<U>(value)); // before the block moves what it may refer to
-            block.reserve(std::min(kBlock, 2 * block.capacity()));
+            block.reserve(std::min(m_blockSize, Grown(block.size() + 1, block.capacity())));
             block.push_back(std::move(copy));
             return;
         }
         block.push_back(std::forward<U>(value));
+    }
+
+    std::vector<T> WholeBlock() const
+    {
+        std::vector<T> block;
+        block.reserve(m_blockSize);
+        return block;
     }
 
     template <class U>
@@ -238,6 +278,21 @@ private:
     {
         AppendTo(m_blocks, std::forward<U>(value));
         ++m_count;
+    }
+
+    // Moves the elements into one block, which the next elements fill before a new one begins.
+    void Gather() const
+    {
+        if (m_blocks.size() < 2)
+            return;
+        std::vector<T> all;
+        all.reserve(Grown(static_cast<std::size_t>(m_count), static_cast<std::size_t>(m_count)));
+        for (std::vector<T>& block : m_blocks)
+            std::move(block.begin(), block.end(), std::back_inserter(all));
+        GiveBack(m_blocks);
+        m_blocks.clear();
+        m_blockSize = std::max(kBlock, all.capacity());
+        m_blocks.push_back(std::move(all));
     }
 
     std::vector<T> Items() const
@@ -254,7 +309,7 @@ private:
     void Splice(int r, int removed, const T* first, const T* last)
     {
         std::vector<std::vector<T>> blocks;
-        blocks.reserve(m_blocks.size() + static_cast<std::size_t>(last - first) / kBlock + 1);
+        blocks.reserve(m_blocks.size() + static_cast<std::size_t>(last - first) / m_blockSize + 1);
         for (int i = 0; i < r; ++i)
             AppendTo(blocks, std::move(At(static_cast<std::size_t>(i))));
         for (const T* item = first; item != last; ++item)
@@ -266,8 +321,12 @@ private:
         m_count += static_cast<int>(last - first) - removed;
     }
 
-    std::vector<std::vector<T>> m_blocks; // every block full but the last, which is not empty
+    // Every block holds m_blockSize elements but the last, which is not empty. Gathering the
+    // elements for GetMemory changes neither what the array holds nor its indexes.
+    mutable std::vector<std::vector<T>> m_blocks;
+    mutable std::size_t m_blockSize = kBlock;
     int m_count = 0;
+    int m_step;
     int m_first;
 };
 

@@ -33,6 +33,13 @@ const std::uint8_t* SControlCodeInfo::GetCode(std::int32_t& length) const
     return m_code.empty() ? nullptr : m_code.data();
 }
 
+CReport::CReport(const ov_string&, std::int32_t, void*)
+{
+    page = rPage();
+    for (int i = 0; i < 3; ++i)
+        databases.Insert(rDBInfo(), -1);
+}
+
 CReport::CReport(const CReport& other) : CReportData(other)
 {
     MarkGroupRuns();

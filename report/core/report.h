@@ -65,11 +65,16 @@ public:
     static constexpr std::int32_t kSpecialGroupIds = 14383;
 
     CReport() = default;
+    // A report that loads nothing: the page keeps the record's zeros, and the table list holds three
+    // empty descriptions. The arguments are those its callers pass; none of them is read.
+    CReport(const ov_string& fileName, std::int32_t, void*);
     // Copies clear the cells' old line flags and mark the group runs again, as loading does.
     CReport(const CReport& other);
     CReport& operator=(const CReport& other);
     CReport(CReport&&) = default;
     CReport& operator=(CReport&&) = default;
+
+    int ReportOK() const { return 1; }
 
     // Mode 0 reads the named file, mode 1 the block. The image size after a complete read, or 0
     // (no file, an empty image, an unknown head) with the report unchanged. A damaged image

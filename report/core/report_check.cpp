@@ -71,7 +71,8 @@ int CReport::CheckReport()
                 runEnd = i;
             continue;
         }
-        cell.tab |= rCell::kFirstOfRun;
+        // A run's first cell is its last only when no later cell of it is visible; that end is marked below.
+        cell.tab = (cell.tab & ~rCell::kLastOfRun) | rCell::kFirstOfRun;
         previous = cell.groupId;
         if (i != cells.GetFirstIndex()) {
             cells.Element(runEnd).tab |= rCell::kLastOfRun;

@@ -14,6 +14,11 @@ void rBinaryData::SetBuffer(const void* data, std::int32_t size)
     m_bytes.assign(bytes, bytes + size);
 }
 
+void rBinaryData::SetSize(std::int32_t size)
+{
+    m_bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+}
+
 CXTextCell::CXTextCell(int group)
 {
     visible = 1;

@@ -22,6 +22,9 @@ public:
     const std::uint8_t* GetBuffer() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
     std::int32_t GetSize() const { return static_cast<std::int32_t>(m_bytes.size()); }
     void SetBuffer(const void* data, std::int32_t size);
+    // The buffer made `size` bytes long: the bytes it had are kept as far as they reach, new ones are
+    // zero; 0 or less leaves no buffer.
+    void SetSize(std::int32_t size);
     bool operator==(const rBinaryData&) const = default;
 
     ov_string SpecialString;
@@ -136,6 +139,8 @@ public:
     void SetWrdWrap(std::int32_t word) { logic = word; }
     std::int32_t GetCellLogic() const { return logic; }
     void SetCellLogic(std::int32_t bits, int on) { logic = on ? (logic | bits) : (logic & ~bits); }
+    // 1 when any of the bits is set in the logic word.
+    int IsCellLogicOn(std::int32_t bits) const { return (logic & bits) ? 1 : 0; }
     void SetTextWrapMode(std::int32_t mode, int on);
 
     std::uint32_t GetXTab() const { return tab & kXTabBits; }
@@ -250,6 +255,7 @@ public:
     const std::uint8_t* GetBinaryBuffer() const { return binary.GetBuffer(); }
     std::int32_t GetBinaryBufferSize() const { return binary.GetSize(); }
     void SetBinaryBuffer(const void* data, std::int32_t size) { binary.SetBuffer(data, size); }
+    void SetBinaryBufferSize(std::int32_t size) { binary.SetSize(size); }
     ov_string GetSpecialString() const { return binary.SpecialString; }
     void SetSpecialString(ov_string text) { binary.SpecialString = std::move(text); }
 

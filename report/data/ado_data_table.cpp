@@ -208,8 +208,9 @@ int CAdoDataTable::Go(long position)
             m_recordset->setBookmark(m_positions[static_cast<std::size_t>(position - kFirstPositionSlot)]);
             return dtpRow;
         }
+        // An empty table answers as the move that it refuses would: without a row to move to.
         if ((position == dtpAfterLast || position == dtpBeforeFirst) && m_recordset->bof() && m_recordset->eof())
-            return dtpBeforeFirst;
+            return dtpAfterLast;
         if (position == dtpAfterLast) {
             m_recordset->moveLast();
             return dtpAfterLast;
@@ -286,10 +287,9 @@ int CAdoDataTable::GoTop()
     if (!m_recordset)
         return dtpRow;
     try {
-        if (m_recordset->bof() && m_recordset->eof())
-            return dtpBeforeFirst;
         m_recordset->moveFirst();
     } catch (const base::Error&) {
+        // An empty table has no first row to move to; IsEOF tells the caller so.
     }
     return dtpRow;
 }

@@ -221,7 +221,7 @@ public:
             const long upper = ToLong(Evaluate(*declaration.bound), true);
             if (upper < 0 || upper > 1'000'000)
                 Fail(kBadParameter, declaration.bound->at, "rozmiar tablicy");
-            variant_array elements(0, static_cast<int>(upper) + 1);
+            variant_array elements(variant_array::kDefaultStep, 0, static_cast<int>(upper) + 1);
             for (int i = 0; i <= upper; ++i)
                 elements.Element(i) = TypedValue(declaration.type);
             ov_variant array;

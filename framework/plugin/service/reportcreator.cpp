@@ -2,9 +2,9 @@
 
 namespace qx::flg {
 
-HRESULT CReportCreator::SetWriteReport(BOOL write)
+HRESULT CReportCreator::EnableReport(BOOL on)
 {
-    m_bEnabled = write != FALSE;
+    m_bEnabled = on != FALSE;
     return S_OK;
 }
 

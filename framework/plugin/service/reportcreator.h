@@ -16,7 +16,7 @@ namespace qx::flg {
 
 class CReportCreator : public IReportCreator {
 public:
-    HRESULT SetWriteReport(BOOL write) override;
+    HRESULT EnableReport(BOOL on) override;
 
     // Opens a new operation in the host's log (its main connection and user).
     void BeginOperation(IUnknown* instance, const std::string& name);

@@ -474,7 +474,7 @@ void CBazySvcView::OnKonwersja()
         hr = upgrade->Init(Instance());
     if (SUCCEEDED(hr))
         if (const auto report = upgrade.tryAs<IReportCreator>())
-            hr = report->SetWriteReport(TRUE);
+            hr = report->EnableReport(TRUE);
     if (SUCCEEDED(hr))
         hr = upgrade->UpgradeUI();
     if (FAILED(hr))
@@ -492,7 +492,7 @@ void CBazySvcView::OnArchiwizacjaZbiorcza()
         hr = backup->Init(Instance(), FALSE);
     if (SUCCEEDED(hr))
         if (const auto report = backup.tryAs<IReportCreator>())
-            hr = report->SetWriteReport(TRUE);
+            hr = report->EnableReport(TRUE);
     if (SUCCEEDED(hr))
         hr = backup->BackupUI();
     if (FAILED(hr))

@@ -238,7 +238,7 @@ bool CComplexRestoreDlg::onInitDialog()
         DWORD cookie = 0;
         com::advise(m_pBackup.get(), sink.get(), IComplexTaskEvents::iid, &cookie);
         if (const auto report = m_pBackup.tryAs<IReportCreator>())
-            report->SetWriteReport(TRUE);
+            report->EnableReport(TRUE);
         const HRESULT hr =
             m_pBackup->Restore(m_strWorkingFolder.c_str(), folder.c_str(), name.c_str(), m_strPassword.c_str());
         const std::string outcome = hr == S_OK ? std::string() : failureText(hr);

@@ -44,7 +44,7 @@ CComplexUpgradeDatabasesPP::CComplexUpgradeDatabasesPP(const WizardSession& sess
     : CComplexDatabasesPage(session, "Konwersja - wybór podmiotów",
                             "Ten kreator umożliwia zbiorczą konwersję podmiotów do aktualnie zainstalowanej wersji "
                             "systemu Velmora QX.",
-                            false, {"Baza danych", "Wersja bazy danych"})
+                            false, {"Baza danych", "Wersja baza danych"})
 {
 }
 

@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         // Made before the office database is dumped, so that its copy names the office.
         qx::dbman::databaseIdentity(*office, parameters.office.database);
         const auto log = qx::com::makeObject<OfficeLog>();
-        log->SetWriteReport(TRUE);
+        log->EnableReport(TRUE);
         RunLog operations(
             *log,
             [&](const std::string& name) {

@@ -252,7 +252,7 @@ TEST_F(ComplexUpgrade, OperationLogRowsPerDatabaseAndTheEarlyEndMarksTheOperatio
     // Made after the host and gone before it: the object holds the host.
     const auto upgrade = com::makeObject<CoComplexUpgrade>();
     ASSERT_EQ(upgrade->Init(host.app.Instance()), S_OK);
-    ASSERT_EQ(upgrade.as<IReportCreator>()->SetWriteReport(TRUE), S_OK);
+    ASSERT_EQ(upgrade.as<IReportCreator>()->EnableReport(TRUE), S_OK);
     const auto convert = [&](const std::vector<DatabaseRow>& rows) {
         return upgrade->Upgrade(ado::wrapRecordset(databasesRecordset(rows)).get());
     };

@@ -179,7 +179,7 @@ void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived,
     {
         auto backup = com::makeObject<CoComplexBackup>();
         backup->InitDirect(nullptr, logged ? 1 : 0, "(local)", "", "", TRUE, office_.name().c_str(), "Biuro rachunkowe");
-        backup->SetWriteReport(logged);
+        backup->EnableReport(logged);
         const auto databases = ado::wrapRecordset(databasesRecordset(rows));
         ASSERT_EQ(backup->Backup(databases.get(), (folder_ / "praca").c_str(), (folder_ / "archiwa").c_str(),
                                  "zbiorcze", TRUE, TRUE, 0, "Hasło 1"),

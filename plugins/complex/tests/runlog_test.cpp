@@ -70,7 +70,7 @@ LoggedRun run(const std::vector<Row>& rows, std::set<std::string> unwritable)
     g_stored.unwritable = std::move(unwritable);
     const auto registration = com::registerClass<StoredRaport>();
     const auto creator = com::makeObject<Creator>();
-    creator->SetWriteReport(TRUE);
+    creator->EnableReport(TRUE);
     LoggedRun written;
     RunLog log(
         *creator, [&](const std::string& name) { creator->BeginOperation(nullptr, name); },

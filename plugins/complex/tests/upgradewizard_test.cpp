@@ -11,9 +11,11 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qx::complex {
@@ -96,6 +98,24 @@ TEST(UpgradeWizard, ARunThatWasNotStoppedWaitsForZamknijAndEndsCancelled)
         EXPECT_EQ(wizard.DoModal(), IDCANCEL);
         EXPECT_EQ(closeButton, "Zamknij");
     }
+}
+
+// The list of the conversion names each database's version in a column of its own.
+TEST(UpgradeWizard, TheDatabasesListNamesTheirVersions)
+{
+    app::testing::TestHost host;
+    const auto conversion = com::makeObject<HeldConversion>();
+    CComplexUpgradeDlg wizard(conversion.get(), WizardSession{});
+    std::vector<std::string> headings;
+    QTimer::singleShot(0, &wizard, [&] {
+        if (DatabaseSelection* selection = wizard.DatabasesPage().Selection())
+            for (int column = 0; column < selection->Table()->columnCount(); ++column)
+                if (const QTableWidgetItem* heading = selection->Table()->horizontalHeaderItem(column))
+                    headings.push_back(heading->text().toStdString());
+        wizard.EndDialog(IDCANCEL);
+    });
+    wizard.DoModal();
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), "Wersja baza danych"), 1) << ::testing::PrintToString(headings);
 }
 
 } // namespace

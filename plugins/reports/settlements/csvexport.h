@@ -10,15 +10,14 @@
 
 namespace qx::vantel {
 
-// A column of a summary's export and printout.
+// A column of a summary's export.
 struct SummaryColumn {
     std::string caption;
     std::string field;
     bool amount = false;
-    int width = 50;  // relative to the other columns
 };
 
-// The text of a value as exported and printed; an amount with two decimals and no grouping.
+// The text of a value as exported; an amount with two decimals and no grouping.
 std::string summaryValueText(const com::Variant& value, bool amount);
 
 // The whole text, every row of the recordset from the first (its position is kept).

@@ -86,7 +86,7 @@ bool CZestawieniaSvcView::CreateBars()
         item.strTitle = kSummaries[index].title;
         item.strText = kSummaries[index].description;
         item.strExtra1 = kSummaries[index].progId;
-        item.dwData = index;
+        item.nImageCol = kSummaries[index].value;
         m_list.AddString(item);
     }
     if (m_list.List())

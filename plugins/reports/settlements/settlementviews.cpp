@@ -2,12 +2,14 @@
 
 #include "controls/cells/datedialogs.h"
 #include "controls/core/dateonly.h"
+#include "controls/grid/basegrid.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/reports/common/classes.h"
 #include "plugins/reports/common/columns.h"
 #include "plugins/reports/services/services.h"
+#include "plugins/reports/settlements/cuttexttip.h"
 #include "plugins/reports/settlements/settlement.h"
 
 #include <array>
@@ -52,24 +54,27 @@ const std::array<controls::CVelColInfo, 4> kClientColumns{
     listColumn({4, "Wartosc", "Kwota", 50, true, 0, nullptr, nullptr, true}),
 };
 
+// Eleven columns, eight of them amounts that show whole: they keep their widths (together about what
+// a main window of 1024 pixels gives the list), and a narrower list scrolls sideways under its sums,
+// where stretching would leave the client's name no room.
 const controls::CVelListInfo kAllClientsList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, 2, 1, 18, 18, 15,
-                                             "Klienci", kDefaultColor, kDefaultColor, nullptr, nullptr, 1, "", 1};
+                                             "Klienci", kDefaultColor, kDefaultColor, nullptr, nullptr, 0, "", 1};
 
 const std::vector<controls::CVelColInfo>& allClientsColumns()
 {
     static const std::vector<controls::CVelColInfo> columns = [] {
     std::vector<controls::CVelColInfo> columns{
         listColumn({1, "Id", "id", 0, false}),
-        listColumn({2, "Klient", "Klient", 100, true}),
-        // Wide enough for a grouped NIP and for the cause of a database out of reach.
-        listColumn({3, "NIP", "NIP", 90, true}),
-        listColumn({4, "Status", "Status", 220, true}),
+        listColumn({2, "Klient", "Klient", 170, true}),
+        // Wide enough for a grouped NIP; a status cut by its width shows whole in its tip.
+        listColumn({3, "NIP", "NIP", 86, true}),
+        listColumn({4, "Status", "Status", 120, true}),
     };
     std::int32_t id = 5;
     for (const SettlementComponent& component : kComponents)
         columns.push_back(listColumn(
-            {id++, component.field, component.caption, 50, true, 0, nullptr, nullptr, true, component.shortCaption}));
-    columns.push_back(listColumn({id, "Suma", "Kwota do zapłaty dla klienta", 60, true, 0, nullptr, nullptr, true,
+            {id++, component.field, component.caption, 60, true, 0, nullptr, nullptr, true, component.shortCaption}));
+    columns.push_back(listColumn({id, "Suma", "Kwota do zapłaty dla klienta", 72, true, 0, nullptr, nullptr, true,
                                   "Do zapłaty"}));
     return columns;
     }();
@@ -94,16 +99,15 @@ HRESULT computed(std::string& error, Body body)
 CMonthFilterDlg::CMonthFilterDlg(IFlgInstance* instance, const ZEST_PARAMS* params, int count, std::string title)
     : CZestFilterDlg(instance, params, count, std::move(title))
 {
-    SetMonth(OleDateTime::now());
+    SetMonth(controls::GetDateOnly(controls::DATE_MONTH_START, OleDateTime::now()));
     m_wndParams.m_bOperatorText = 0;
 }
 
 void CMonthFilterDlg::SetMonth(const OleDateTime& day)
 {
-    const OleDateTime first = controls::GetDateOnly(controls::DATE_MONTH_START, day);
     auto& month = m_params[0];
-    month.m_strValueText = first.format("%B %Y");
-    month.m_vValue1 = month.m_vValue2 = Variant(first);
+    month.m_strValueText = day.format("%B %Y");
+    month.m_vValue1 = month.m_vValue2 = Variant(day);
     ShowParams();
 }
 
@@ -121,8 +125,9 @@ bool CMonthFilterDlg::EditParam(int index)
 {
     if (index != 0)
         return false;
+    // The dialog opens on the day the month holds; a value that is no date gives today.
     const auto value = settlementMonth(Month());
-    OleDateTime date = value ? value->first : OleDateTime::now();
+    OleDateTime date = value ? OleDateTime(Month().converted(VT_DATE).get<VT_DATE>()) : OleDateTime::now();
     if (AskDate(date))
         SetMonth(date);
     return true;
@@ -184,10 +189,7 @@ HRESULT CZestRozliczeniaKlientaSvcView::Compute(std::string& error)
 
 std::vector<SummaryColumn> CZestRozliczeniaKlientaSvcView::ExportColumns() const
 {
-    return {{"Składnik", "Skladnik", false, 100},
-            {"Stawka", "Stawka", true, 50},
-            {"Liczba", "Liczba", false, 50},
-            {"Kwota", "Wartosc", true, 50}};
+    return {{"Składnik", "Skladnik", false}, {"Stawka", "Stawka", true}, {"Liczba", "Liczba", false}, {"Kwota", "Wartosc", true}};
 }
 
 CZestRozliczeniaOgolneFilterDlg::CZestRozliczeniaOgolneFilterDlg(IFlgInstance* instance)
@@ -204,6 +206,16 @@ CZestRozliczeniaOgolneSvcView::CZestRozliczeniaOgolneSvcView(flg::CComFlgService
     resetAllClientsResult(*m_pResult);
 }
 
+bool CZestRozliczeniaOgolneSvcView::CreateBars()
+{
+    if (!CZestGridView::CreateBars())
+        return false;
+    // A status names what a client's total leaves out and why, seldom within the column's width.
+    if (controls::CBaseGrid* grid = m_wndList.Grid())
+        CutTextTip::Install(*grid, "Status");
+    return true;
+}
+
 HRESULT CZestRozliczeniaOgolneSvcView::Compute(std::string& error)
 {
     return computed(error, [&] {
@@ -217,12 +229,10 @@ HRESULT CZestRozliczeniaOgolneSvcView::Compute(std::string& error)
 
 std::vector<SummaryColumn> CZestRozliczeniaOgolneSvcView::ExportColumns() const
 {
-    std::vector<SummaryColumn> columns{{"Klient", "Klient", false, 100},
-                                       {"NIP", "NIP", false, 50},
-                                       {"Status", "Status", false, 60}};
+    std::vector<SummaryColumn> columns{{"Klient", "Klient", false}, {"NIP", "NIP", false}, {"Status", "Status", false}};
     for (const SettlementComponent& component : kComponents)
-        columns.push_back({component.shortCaption, component.field, true, 40});
-    columns.push_back({"Do zapłaty", "Suma", true, 50});
+        columns.push_back({component.shortCaption, component.field, true});
+    columns.push_back({"Do zapłaty", "Suma", true});
     return columns;
 }
 

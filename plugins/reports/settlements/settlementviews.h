@@ -16,7 +16,7 @@ class CMonthFilterDlg : public CZestFilterDlg {
 public:
     CMonthFilterDlg(IFlgInstance* instance, const controls::ZEST_PARAMS* params, int count, std::string title);
 
-    // Any day of the month; the link shows the month and its year.
+    // Any day of the month, kept as given; the link shows the month and its year.
     void SetMonth(const com::OleDateTime& day);
     com::Variant Month() const { return m_params[0].m_vValue1; }
     // The month's own editor: a date dialog.
@@ -62,6 +62,7 @@ public:
 
     std::string GetTitle(long) override { return "Rozliczenia z klientami"; }
     CZestFilterDlg& GetFilterDlg() override { return m_wndFilter; }
+    bool CreateBars() override;
     HRESULT Compute(std::string& error) override;
     std::vector<SummaryColumn> ExportColumns() const override;
 

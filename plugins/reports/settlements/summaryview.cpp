@@ -1,6 +1,7 @@
 #include "plugins/reports/settlements/summaryview.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/flexlayout.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
@@ -8,7 +9,8 @@
 #include "platform/com/com_error.h"
 #include "platform/ui/savefiledialog.h"
 #include "platform/ui/window.h"
-#include "plugins/reports/settlements/summaryprint.h"
+
+#include <array>
 
 namespace qx::vantel {
 
@@ -20,6 +22,10 @@ constexpr const char* kHome = "params://home";
 constexpr const char* kTimeoutText = "Przekroczenie czasu oczekiwania na odpowiedź serwera (timeout).\n"
                                      "Więcej szczegółów w Pomocy (Praca z programem -> Problemy techniczne).";
 
+// The links stand in a column at the right edge, so that the strip's least width (the template's)
+// still fits a view in a narrow main window; the title and the parameters take what it grows.
+constexpr std::array kSummaryLinks{kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink, kSummaryExportLink};
+
 void registerSummaryTemplate()
 {
     static const bool registered = [] {
@@ -27,13 +33,13 @@ void registerSummaryTemplate()
         constexpr DWORD link = child | WS_TABSTOP;
         controls::RegisterDialogTemplate(
             controls::TemplateKey(kSummaryTemplate),
-            {"", {420, 40}, WS_CHILD, 8,
-             {{"vel_hyperlink", "", kSummaryTitle, {4, 3, 220, 14}, link},
-              {"Static", kHome, kSummaryParams, {4, 20, 220, 16}, child},
-              {"vel_hyperlink", "Parametry", kSummaryParamsLink, {236, 6, 40, 9}, link},
-              {"vel_hyperlink", "Drukuj [Ctrl+P]", kSummaryPrintLink, {278, 6, 58, 9}, link},
-              {"vel_hyperlink", "Wylicz [F5]", kSummaryComputeLink, {236, 22, 44, 9}, link},
-              {"vel_hyperlink", "Eksportuj", kSummaryExportLink, {282, 22, 40, 9}, link}}});
+            {"", {216, 40}, WS_CHILD, 8,
+             {{"vel_hyperlink", "", kSummaryTitle, {4, 3, 146, 14}, link},
+              {"Static", kHome, kSummaryParams, {4, 20, 146, 16}, child},
+              {"vel_hyperlink", "Parametry", kSummaryParamsLink, {156, 1, 58, 9}, link},
+              {"vel_hyperlink", "Drukuj [Ctrl+P]", kSummaryPrintLink, {156, 10, 58, 9}, link},
+              {"vel_hyperlink", "Wylicz [F5]", kSummaryComputeLink, {156, 19, 58, 9}, link},
+              {"vel_hyperlink", "Eksportuj", kSummaryExportLink, {156, 28, 58, 9}, link}}});
         return true;
     }();
     (void)registered;
@@ -66,9 +72,17 @@ bool CZestFilterDlg::onInitDialog()
         m_wndParams.NavigateTo(kHome);
     else if (QWidget* placeholder = ui::dialogItem(this, kSummaryParams))
         placeholder->hide();
-    for (UINT link : {kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink, kSummaryExportLink})
+    for (UINT link : kSummaryLinks)
         SetBold(link);
     return true;
+}
+
+void CZestFilterDlg::AddFlexConstraints()
+{
+    for (UINT widened : {kSummaryTitle, kSummaryParams})
+        m_FlexPlugin->AddFlexConstraint(widened, controls::FLX_EXPANDRIGHT, controls::FLX_VERTICALLYFIXED);
+    for (UINT link : kSummaryLinks)
+        m_FlexPlugin->AddFlexConstraint(link, controls::FLX_SHIFTRIGHT, controls::FLX_VERTICALLYFIXED);
 }
 
 bool CZestFilterDlg::onCmdMsg(ui::CommandMessage& message)
@@ -212,7 +226,7 @@ void CZestGridView::PrintCommand()
 
 void CZestGridView::Print()
 {
-    SummaryPrintout(GetTitle(0), GetSubTitleText(), *m_pResult, ExportColumns()).RunPrintDialog(this);
+    m_wndList.PrintGrid();
 }
 
 void CZestGridView::ExportCommand()
@@ -236,13 +250,21 @@ bool CZestGridView::Export(const std::filesystem::path& file)
     }
 }
 
+QWidget* CZestGridView::FailureAnchor(HRESULT hr)
+{
+    if (hr == kCommandTimeout)
+        return &m_wndList;
+    CZestFilterDlg& strip = GetFilterDlg();
+    return strip.m_wndParams.parentWidget() ? static_cast<QWidget*>(&strip.m_wndParams) : &strip;
+}
+
 void CZestGridView::ShowFailure(HRESULT hr, const std::string& text)
 {
     m_strLastMessage = hr == kCommandTimeout ? kTimeoutText : text;
     if (hr == kCommandTimeout)
-        Instance()->ShowTip("Zestawienia", kTimeoutText, &m_wndList);
+        Instance()->ShowTip("Zestawienia", kTimeoutText, FailureAnchor(hr));
     else
-        flg::FlgMessageBox(Instance(), this, text);
+        flg::FlgMessageBox(Instance(), FailureAnchor(hr), text);
 }
 
 HRESULT CZestGridView::OnFrameEvent(REFGUID id, long kind, const Variant& data)

@@ -52,6 +52,7 @@ public:
 protected:
     bool onInitDialog() override;
     bool onCmdMsg(ui::CommandMessage& message) override;
+    void AddFlexConstraints() override;
 
     com::ComPtr<IFlgInstance> m_pInstance;
     std::string m_strTitle;
@@ -93,7 +94,11 @@ public:
 protected:
     // Tells the user; a time-out as the tip of the summaries.
     virtual void ShowFailure(HRESULT hr, const std::string& text);
-    // Prints the grid through the print engine.
+    // Where the tip of a failure points: at the list for a time-out, else at the parameters the
+    // computation was asked for (the strip, while they have no window).
+    QWidget* FailureAnchor(HRESULT hr);
+    // Prints the list as the user laid it out: his columns in his order, with the title and the
+    // parameters as its subtitle.
     virtual void Print();
     // Recomputes unless the shown result already is that of the parameters shown.
     bool EnsureCurrent();

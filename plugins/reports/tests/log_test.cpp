@@ -233,7 +233,7 @@ TEST_F(TaskSummary, NothingIsWrittenUnlessTheStarterSwitchedItOn)
 
 TEST_F(TaskSummary, AFailedRunIsMarkedOnceAndWritesNothingAfterwards)
 {
-    ASSERT_EQ(task.as<IReportCreator>()->SetWriteReport(TRUE), S_OK);
+    ASSERT_EQ(task.as<IReportCreator>()->EnableReport(TRUE), S_OK);
     task->BeginOperation(db.instance(), "Dearchiwizacja zbiorcza");
     const long first = task->OperationId();
     ASSERT_GE(first, 1);

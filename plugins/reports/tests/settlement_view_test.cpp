@@ -1,20 +1,29 @@
 // The settlement summaries as the frame shows them: computed on opening, printed and exported as
 // computed for the parameters shown, and the hub that opens them.
 
+#include "controls/cells/gridcell_tip.h"
+#include "controls/grid/basegrid.h"
 #include "controls/grid/basesumgrid.h"
+#include "framework/app/tests/test_support.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
+#include "platform/ui/window.h"
 #include "plugins/reports/services/services.h"
+#include "plugins/reports/settlements/components.h"
 #include "plugins/reports/settlements/hubview.h"
 #include "plugins/reports/settlements/settlementviews.h"
-#include "plugins/reports/settlements/summaryprint.h"
 #include "plugins/reports/tests/settlement_fixture.h"
-#include "report/runtime/tests/recording_device.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qx::vantel {
 namespace {
@@ -24,30 +33,21 @@ using com::Variant;
 using testing::Documents;
 using testing::SettlementOffice;
 
-// Prepares the printout on the report and prints every page onto the device.
-void PrintOnto(RecordingDC& device, print::CVelRpReport& report, const SummaryPrintout& printout)
-{
-    report.SetDC(&device);
-    printout.Attach(report);
-    ASSERT_GE(report.OnPreparePrinting(), 0) << report.GetErrorMsg(1);
-    ASSERT_GE(report.OnBeginPrinting(), 0) << report.GetErrorMsg(1);
-    ASSERT_GE(report.OnGenerate(), 0) << report.GetErrorMsg(1) << report.GetErrorMsgExt();
-    report.OnEndPrinting();
-    for (int page = 0; page < report.GetPagesNo(); ++page)
-        report.PrintPage(&device, page);
-    report.SetDC(nullptr);
-}
-
-// The view with its printing and messages recorded instead of shown.
+// The view with its messages recorded instead of shown.
 class RecordedAllClientsView : public CZestRozliczeniaOgolneSvcView {
 public:
     using CZestRozliczeniaOgolneSvcView::CZestRozliczeniaOgolneSvcView;
-    std::vector<std::string> printed;
     std::vector<std::string> failures;
 
 protected:
-    void Print() override { printed.push_back(GetSubTitleText()); }
     void ShowFailure(HRESULT, const std::string& text) override { failures.push_back(text); }
+};
+
+// What the list's printing was given: the subtitle and the headings of the columns shown.
+struct ListPrinted {
+    std::string title;
+    std::string subtitle;
+    std::vector<std::string> headings;
 };
 
 class TestAllClientsService : public CCoZestRozliczeniaOgolneSvc {
@@ -59,6 +59,15 @@ class SettlementView : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        controls::SetGridPrintEntry([this](controls::CBaseGrid* grid, const std::string&, const std::string& title,
+                                           const std::string& subtitle, const controls::ConnectionPtr&) {
+            ListPrinted list{title, subtitle, {}};
+            for (int column = 0; column < static_cast<int>(grid->GetColCount()); ++column)
+                if (!grid->isColumnHidden(column))
+                    list.headings.push_back(
+                        grid->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+            printed.push_back(list);
+        });
         const std::string alfa = db.company("alfa"), beta = db.company("beta");
         db.store(alfa, Documents{2, 0, 1, 0, 0, 0}, "2008-02-10");
         db.store(beta, Documents{5, 0, 0, 0, 0, 0}, "2008-03-10");
@@ -86,8 +95,16 @@ protected:
     }
     void TearDown() override
     {
+        controls::SetGridPrintEntry({});
         if (service->View())
             service->Destroy();
+    }
+    std::vector<std::string> printedSubtitles() const
+    {
+        std::vector<std::string> subtitles;
+        for (const ListPrinted& list : printed)
+            subtitles.push_back(list.subtitle);
+        return subtitles;
     }
     static std::string sums(ado::Recordset& rows)
     {
@@ -99,6 +116,7 @@ protected:
     }
 
     SettlementOffice db{7};
+    std::vector<ListPrinted> printed;
     com::ComPtr<com::ComObject<flg::testing::TestFrame>> frame = com::makeObject<flg::testing::TestFrame>();
     com::ComPtr<com::ComObject<TestAllClientsService>> service = com::makeObject<TestAllClientsService>();
 };
@@ -114,11 +132,171 @@ TEST_F(SettlementView, ComputedOnOpeningAndAgainWhenTheMonthChanges)
     // Printing after a change of the month computes that month first.
     view.m_wndFilter.SetMonth(OleDateTime(2008, 3, 31));
     view.PrintCommand();
-    EXPECT_EQ(view.printed, std::vector<std::string>{"miesiąc marzec 2008"});
+    EXPECT_EQ(printedSubtitles(), std::vector<std::string>{"miesiąc marzec 2008"});
     EXPECT_EQ(sums(*view.Result()), "Alfa; \"Pierwsza\" Sp. z o.o.=160,00\nBeta {x}=205,50\n");
     view.PrintCommand();
-    EXPECT_EQ(view.printed.size(), 2u);
+    EXPECT_EQ(printed.size(), 2u);
     EXPECT_TRUE(view.failures.empty());
+}
+
+// The list prints as the user laid it out: a column moved to the front, one hidden.
+TEST_F(SettlementView, PrintedAsTheListShowsItWithTheUsersColumnsInHisOrder)
+{
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    ASSERT_EQ(view.Recompute(), S_OK);
+    controls::CBaseGrid* grid = view.m_wndList.Grid();
+    ASSERT_NE(grid, nullptr);
+    controls::CBaseCustGridCfg& cfg = *grid->Configuration();
+    std::vector<int> order;
+    std::vector<int> visible;
+    cfg.FillColumnsTranslationsArrays(order, visible);
+    const auto status = std::find_if(order.begin(), order.end(),
+                                     [&](int index) { return cfg.GetColumnInfo(index)->strDBField == "Status"; });
+    ASSERT_NE(status, order.end());
+    std::rotate(order.begin(), status, status + 1);
+    std::rotate(visible.begin(), visible.begin() + (status - order.begin()), visible.begin() + (status - order.begin()) + 1);
+    cfg.ApplyColumnTranslation(order, visible);
+    view.m_wndList.ApplyConfiguration(cfg, 0);
+    ASSERT_TRUE(view.m_wndList.ShowColumn(3, 0)) << "NIP";
+
+    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(view.TranslateAccel(&ctrlP));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].title, "Rozliczenia z klientami");
+    EXPECT_EQ(printed[0].subtitle, "miesiąc luty 2008");
+    const std::vector<std::string>& headings = printed[0].headings;
+    ASSERT_GE(headings.size(), 3u) << ::testing::PrintToString(headings);
+    EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 2),
+              (std::vector<std::string>{"Status", "Klient"}));
+    EXPECT_EQ(headings.back(), "Do zapłaty");
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), "NIP"), 0);
+    EXPECT_EQ(headings.size(), 2u + kComponents.size() + 1u);
+}
+
+// A status cut by its column's width shows whole in its tip; a text that fits shows none.
+TEST_F(SettlementView, ACutStatusShowsWholeInItsTip)
+{
+    addClientOutOfReach();
+    auto& view = open();
+    view.m_wndFilter.SetMonth(OleDateTime(2008, 2, 1));
+    ASSERT_EQ(view.Recompute(), S_OK);
+    view.resize(1200, 500);
+    view.m_wndList.resize(1200, 440);
+    controls::CBaseGrid* grid = view.m_wndList.Grid();
+    ASSERT_NE(grid, nullptr);
+    int statusColumn = -1;
+    int clientColumn = -1;
+    for (int column = 0; column < static_cast<int>(grid->GetColCount()); ++column) {
+        const std::string field = grid->ColumnRecord(static_cast<controls::ROWCOL>(column) + 1)->strDBField;
+        if (field == "Status")
+            statusColumn = column;
+        if (field == "Klient")
+            clientColumn = column;
+    }
+    ASSERT_GE(statusColumn, 0);
+    ASSERT_GE(clientColumn, 0);
+    int gammaRow = -1;
+    for (int row = 0; row < grid->Model().rowCount(); ++row)
+        if (grid->Model().index(row, clientColumn).data().toString() == "Gamma")
+            gammaRow = row;
+    ASSERT_GE(gammaRow, 0);
+    const QString status = grid->Model().index(gammaRow, statusColumn).data().toString();
+    ASSERT_TRUE(status.startsWith(QString::fromUtf8("Kwota do zapłaty nie obejmuje: KPiR. "))) << status.toStdString();
+
+    const auto tipAt = [&](int row, int column) -> const controls::CVelTextCellTipWnd* {
+        const QRect cell = grid->visualRect(grid->Model().index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(grid->viewport(), &help);
+        // The tip window declares no meta-object of its own: it is told apart by its class.
+        for (const QWidget* child : grid->findChildren<QWidget*>())
+            if (const auto* tip = dynamic_cast<const controls::CVelTextCellTipWnd*>(child); tip && tip->isVisible())
+                return tip;
+        return nullptr;
+    };
+    // The cause of a database out of reach is longer than the status column.
+    ASSERT_LT(grid->columnWidth(statusColumn), grid->fontMetrics().horizontalAdvance(status));
+    const controls::CVelTextCellTipWnd* tip = tipAt(gammaRow, statusColumn);
+    ASSERT_NE(tip, nullptr) << "a cut status has its tip";
+    EXPECT_GE(tip->width(), grid->fontMetrics().horizontalAdvance(status)) << "the whole status";
+    const QPoint elsewhere = grid->visualRect(grid->Model().index(gammaRow, clientColumn)).center();
+    QMouseEvent move(QEvent::MouseMove, elsewhere, grid->viewport()->mapToGlobal(elsewhere), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    EXPECT_FALSE(tip->isVisible()) << "the tip goes as the mouse leaves its cell";
+    EXPECT_EQ(tipAt(gammaRow, clientColumn), nullptr) << "a name that fits has none";
+    const int alfaRow = gammaRow == 0 ? 1 : 0;
+    const QString fitting = grid->Model().index(alfaRow, statusColumn).data().toString();
+    grid->setColumnWidth(statusColumn, grid->fontMetrics().horizontalAdvance(fitting) + 20);
+    EXPECT_EQ(tipAt(alfaRow, statusColumn), nullptr) << "a status that fits has none";
+    EXPECT_NE(tipAt(gammaRow, statusColumn), nullptr);
+}
+
+// In a main window narrowed to 520 pixels the view is about 390 pixels wide: the strip's links stay
+// within it beside the parameters, and the client's name keeps its width while the list scrolls.
+TEST_F(SettlementView, InANarrowWindowTheLinksStayAndTheClientKeepsItsWidth)
+{
+    addClientOutOfReach();
+    auto& view = open();
+    CZestFilterDlg& strip = view.m_wndFilter;
+    QWidget* params = ui::dialogItem(&strip, kSummaryParams);
+    ASSERT_NE(params, nullptr);
+    for (const int width : {390, 1100}) {
+        view.resize(width, 500);
+        strip.resize(width, strip.height());
+        ASSERT_LE(strip.width(), width);
+        for (UINT id : {kSummaryParamsLink, kSummaryPrintLink, kSummaryComputeLink, kSummaryExportLink}) {
+            QWidget* link = ui::dialogItem(&strip, static_cast<int>(id));
+            ASSERT_NE(link, nullptr) << id;
+            EXPECT_LE(link->geometry().right(), strip.width()) << width << " " << id;
+            EXPECT_GT(link->x(), params->geometry().right()) << width << " " << id;
+        }
+    }
+    QWidget* links = ui::dialogItem(&strip, kSummaryParamsLink);
+    EXPECT_GT(params->width(), 600) << "the parameters take what the strip grows";
+    EXPECT_GT(links->x(), 900) << "the links follow the right edge";
+
+    QCoreApplication::processEvents();
+    ASSERT_NE(view.m_wndList.Sum(), nullptr);
+    const auto bars = view.m_wndList.Sum()->findChildren<QScrollBar*>();
+    const auto barShown = [&] {
+        return std::any_of(bars.begin(), bars.end(), [](const QScrollBar* bar) { return bar->isVisible(); });
+    };
+    EXPECT_FALSE(barShown()) << "the columns fit a wide window";
+    view.resize(390, 500);
+    QCoreApplication::processEvents();
+    ASSERT_LE(view.m_wndList.width(), 390);
+    controls::CBaseGrid* grid = view.m_wndList.Grid();
+    ASSERT_NE(grid, nullptr);
+    int clientColumn = -1;
+    for (int column = 0; column < static_cast<int>(grid->GetColCount()); ++column)
+        if (grid->ColumnRecord(static_cast<controls::ROWCOL>(column) + 1)->strDBField == "Klient")
+            clientColumn = column;
+    ASSERT_GE(clientColumn, 0);
+    EXPECT_GE(grid->columnWidth(clientColumn), grid->fontMetrics().horizontalAdvance("Gamma") + 100);
+    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the columns right of the window are reached by scrolling";
+    EXPECT_TRUE(barShown()) << "the scroll bar under the sums shows as the window narrows";
+}
+
+// A failure's tip points at the parameters the computation was asked for, not at the window's corner.
+TEST_F(SettlementView, TheTipOfAClientOutOfReachPointsAtTheParameters)
+{
+    addClientOutOfReach();
+    auto progress = std::make_unique<app::testing::RecordingProgress>();
+    auto* tips = progress.get();
+    db.app.m_pProgress = std::move(progress);
+    auto oneClient = com::makeObject<CCoZestRozliczeniaKlientaSvc>();
+    ASSERT_EQ(oneClient->Init(db.instance(), Variant(std::int32_t(0))), S_OK);
+    ASSERT_EQ(oneClient->Create(frame.get(), db.hostInstance()), S_OK);
+    auto& view = *static_cast<CZestRozliczeniaKlientaSvcView*>(oneClient->View());
+    frame->window.show();
+    view.show();
+    view.m_wndFilter.SetClient(3, "Gamma");
+    EXPECT_TRUE(FAILED(view.Recompute()));
+    ASSERT_EQ(tips->anchors.size(), 1u);
+    EXPECT_EQ(tips->anchors[0].window, &view.m_wndFilter.m_wndParams);
+    oneClient->Destroy();
+    db.app.m_pProgress.reset();
 }
 
 TEST_F(SettlementView, TheSumRowAddsUpTheAmountsAndF5ComputesAgain)
@@ -152,7 +330,7 @@ TEST_F(SettlementView, AUserWithoutTheRightSettlesHisOwnClients)
     EXPECT_EQ(view.Result()->recordCount(), 1);
 }
 
-TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
+TEST_F(SettlementView, ExportedForASpreadsheet)
 {
     addClientOutOfReach();
     auto& view = open();
@@ -174,117 +352,42 @@ TEST_F(SettlementView, ExportedForASpreadsheetAndPrintedIntoAPdf)
               "\xEF\xBB\xBF" "Klient;NIP;Status;Opł.stała;KPiR;Dekrety;VAT sp.;VAT zak.;Wypłaty;Rachunki;Do zapłaty\r\n"
               "\"Alfa; \"\"Pierwsza\"\" Sp. z o.o.\";111;" + okText + ";150,00;20,00;;;;;;170,00\r\n"
               "Beta {x};222;" + okText + ";200,50;1,00;;;;;;201,50\r\n");
-
-    base::TempFile pdf(".pdf");
-    std::string error;
-    SummaryPrintout printout(view.GetTitle(0), view.GetSubTitleText(), *view.Result(), view.ExportColumns());
-    ASSERT_TRUE(printout.PrintToPdf(pdf.path(), error)) << error;
-    EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
-    // The definition prints the values from its tables: a client's braces never become script.
-    EXPECT_EQ(printout.Definition().cells.GetElementsNo(), 2 + 3 * 11);
-    // The sums under the rows: the fixed fees and the totals of all three clients.
-    print::CVelRpReport report;
-    RecordingDC device;
-    ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
-    const std::vector<std::string> printed = PagesPrinted(device);
-    const auto sums = std::find(printed.begin(), printed.end(), "Razem");
-    ASSERT_NE(sums, printed.end()) << ::testing::PrintToString(printed);
-    EXPECT_EQ(std::vector<std::string>(sums, printed.end()),
-              (std::vector<std::string>{"Razem", "450,00", "21,00", "0,00", "0,00", "0,00", "0,00", "0,00", "471,00"}));
 }
 
-// The printout shows the title, the captions, a line per row and the sums, also for a month
-// without clients.
-TEST(SummaryPrintoutLines, TitleCaptionsRowsAndSums)
+// The month's own editor: the date dialog opens on the month's day, and the day chosen stays as
+// chosen (the settlement counts its whole month); a cancelled dialog changes nothing. The client is
+// chosen with the parameters' own list.
+TEST(SettlementMonthParameter, TheChosenDayStaysAndACancelChangesNothing)
 {
-    testing::sharedApplication();
-    const std::vector<std::string> head{"Rozliczenia z klientami", "miesiąc grudzień 2026", "Klient"};
-    for (const std::vector<std::string>& clients : {std::vector<std::string>{}, std::vector<std::string>{"Alfa", "Beta"}}) {
-        auto rows = ado::Recordset::create();
-        rows->fields().append("Klient", ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
-        rows->open();
-        for (const std::string& client : clients) {
-            rows->addNew();
-            rows->fields()["Klient"].setValue(Variant(client));
-            rows->update();
+    testing::OfficeFixture db;
+    class AnsweredFilter : public CZestRozliczeniaKlientaFilterDlg {
+    public:
+        using CZestRozliczeniaKlientaFilterDlg::CZestRozliczeniaKlientaFilterDlg;
+        std::optional<OleDateTime> answer;
+        std::vector<OleDateTime> shown;
+
+    protected:
+        bool AskDate(OleDateTime& date) override
+        {
+            shown.push_back(date);
+            if (answer)
+                date = *answer;
+            return answer.has_value();
         }
-        const SummaryPrintout printout(head[0], head[1], *rows, {{"Klient", "Klient"}});
-        std::vector<std::string> expected = head;
-        expected.insert(expected.end(), clients.begin(), clients.end());
-        expected.push_back("Razem");
-        // Prepared twice on one report, as the print window does for a preview and then a print.
-        print::CVelRpReport report;
-        for (const char* preparation : {"first", "second"}) {
-            RecordingDC device;
-            ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
-            EXPECT_EQ(PagesPrinted(device), expected) << preparation;
-            // Each on a line of its own: a line lower than the one before.
-            const auto lineTop = [&](std::size_t line) {
-                return std::stoi(device.text.at(line).substr(device.text[line].rfind(',') + 1));
-            };
-            for (std::size_t line = 1; line < device.text.size() && line < 3; ++line)
-                EXPECT_GT(lineTop(line), lineTop(line - 1)) << device.text[line];
-        }
+    } filter(db.hostInstance());
+    const OleDateTime today = OleDateTime::now();
+    EXPECT_EQ(filter.Month().get<VT_DATE>(), OleDateTime(today.year(), today.month(), 1).value()) << "the current month";
 
-        base::TempFile pdf(".pdf");
-        std::string error;
-        ASSERT_TRUE(printout.PrintToPdf(pdf.path(), error)) << error;
-        EXPECT_EQ(base::readFileIfExists(pdf.path()).value_or("").substr(0, 5), "%PDF-");
-    }
-}
-
-TEST(SummaryPrintoutLines, ATextLongerThanItsColumnGoesOnInLinesBelowIt)
-{
-    testing::sharedApplication();
-    auto rows = ado::Recordset::create();
-    for (const char* field : {"Klient", "Status"})
-        rows->fields().append(field, ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
-    rows->open();
-    rows->addNew();
-    rows->fields()["Klient"].setValue(Variant(std::string("Alfa")));
-    rows->fields()["Status"].setValue(Variant(std::string("Operacja zakończona pomyślnie.")));
-    rows->update();
-    // A narrow status column: the words do not fit a line together.
-    const SummaryPrintout printout("Rozliczenia", "", *rows, {{"Klient", "Klient", false, 400}, {"Status", "Status", false, 40}});
-    print::CVelRpReport report;
-    RecordingDC device;
-    ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
-    const auto top = [&](const std::string& text) {
-        const auto line = std::find_if(device.text.begin(), device.text.end(),
-                                       [&](const std::string& drawn) { return drawn.find(": " + text) != std::string::npos; });
-        return line == device.text.end() ? -1 : std::stoi(line->substr(line->rfind(',') + 1));
-    };
-    ASSERT_GT(top("Operacja"), 0) << ::testing::PrintToString(device.text);
-    EXPECT_GT(top("zakończona"), top("Operacja"));
-    EXPECT_GT(top("pomyślnie."), top("zakończona"));
-    EXPECT_GT(top("Razem"), top("pomyślnie.")) << "the sums under the whole row";
-}
-
-// An amount prints whole on its line, also a sum longer than its column's share of the page: the
-// words of the text columns give way.
-TEST(SummaryPrintoutLines, AnAmountNeverBreaksAcrossLines)
-{
-    testing::sharedApplication();
-    auto rows = ado::Recordset::create();
-    rows->fields().append("Klient", ado::adVarChar, 255, ado::adFldUpdatable | ado::adFldMayBeNull);
-    rows->fields().append("Oplata", ado::adCurrency, 8, ado::adFldUpdatable | ado::adFldMayBeNull);
-    rows->open();
-    for (const std::int64_t amount : {99999999999LL, 234567890LL}) {
-        rows->addNew();
-        rows->fields()["Klient"].setValue(Variant(std::string("Przedsiębiorstwo Handlowo-Usługowe ŻÓŁĆ")));
-        rows->fields()["Oplata"].setValue(Variant(com::Currency::fromTenThousandths(amount * 10000 + 1200)));
-        rows->update();
-    }
-    std::vector<SummaryColumn> columns{{"Klient", "Klient", false, 400}};
-    for (int i = 0; i < 7; ++i)
-        columns.push_back({"Opł." + std::to_string(i), "Oplata", true, 40});
-    const SummaryPrintout printout("Rozliczenia z klientami", "", *rows, columns);
-    print::CVelRpReport report;
-    RecordingDC device;
-    ASSERT_NO_FATAL_FAILURE(PrintOnto(device, report, printout));
-    const std::vector<std::string> printed = PagesPrinted(device);
-    for (const char* amount : {"99999999999,12", "234567890,12", "100234567889,24"})
-        EXPECT_EQ(std::count(printed.begin(), printed.end(), amount), 7) << amount << ::testing::PrintToString(printed);
+    filter.answer = OleDateTime(2008, 2, 17);
+    EXPECT_TRUE(filter.EditParam(0));
+    EXPECT_EQ(filter.Month().get<VT_DATE>(), OleDateTime(2008, 2, 17).value());
+    EXPECT_EQ(filter.m_params[0].m_strValueText, "luty 2008");
+    filter.answer.reset();
+    EXPECT_TRUE(filter.EditParam(0)) << "handled, whatever the dialog answers";
+    EXPECT_EQ(filter.Month().get<VT_DATE>(), OleDateTime(2008, 2, 17).value());
+    ASSERT_EQ(filter.shown.size(), 2u);
+    EXPECT_EQ(filter.shown[1].value(), OleDateTime(2008, 2, 17).value()) << "the dialog opens on the day chosen";
+    EXPECT_FALSE(filter.EditParam(1));
 }
 
 TEST(SummariesHub, ListsTheSummariesByTitleAndOpensTheChosenOne)

@@ -24,7 +24,7 @@ std::vector<std::int32_t> Values(const long_array& a)
 
 long_array Of(std::initializer_list<std::int32_t> values, int first = 0)
 {
-    long_array a(first);
+    long_array a(long_array::kDefaultStep, first);
     for (std::int32_t v : values)
         a.Insert(v, -1);
     return a;
@@ -41,8 +41,8 @@ TEST(TypedArrays, NewArrays)
     EXPECT_EQ(variables.Insert(rVariable(), -1), 1);
     EXPECT_EQ(dbInfo_array().GetFirstIndex(), 1);
     EXPECT_EQ(rrec_array().GetFirstIndex(), 1);
-    EXPECT_EQ(cell_array(0, 2).Get(1).GetWidth(), 2000); // new cells carry the cell defaults
-    EXPECT_EQ(variant_array(0, 1).Get(0).GetType(), ov_variant::vtEmpty);
+    EXPECT_EQ(cell_array(8, 0, 2).Get(1).GetWidth(), 2000); // new cells carry the cell defaults
+    EXPECT_EQ(variant_array(8, 0, 1).Get(0).GetType(), ov_variant::vtEmpty);
 }
 
 TEST(TypedArrays, InsertSetDelete)
@@ -128,6 +128,52 @@ TEST(TypedArrays, ADroppedArrayLeavesItsMemoryToTheNext)
     EXPECT_LT(heap(), built + kSlack);
 }
 
+// The elements as one run: a caller that reads the array as a block sees every element in order,
+// however many blocks the array had filled; the array goes on growing after it.
+TEST(TypedArrays, MemoryIsOneRunOfTheElements)
+{
+    long_array a(3, 1, 2);
+    EXPECT_EQ(a.GetFirstIndex(), 1);
+    EXPECT_EQ(a.GetElementsNo(), 2);
+    a.DeleteAll();
+    EXPECT_EQ(a.GetMemory(), nullptr);
+    for (std::int32_t v = 0; v < 20000; ++v)
+        a.Insert(v, -1);
+    const std::int32_t* run = a.GetMemory();
+    ASSERT_NE(run, nullptr);
+    bool inOrder = true;
+    for (int i = 0; i < 20000; ++i)
+        inOrder = inOrder && run[i] == i;
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(static_cast<const long_array&>(a).GetMemory(), run);
+    for (std::int32_t v = 20000; v < 50000; ++v)
+        a.Insert(v, -1);
+    a.Delete(1, 1);
+    EXPECT_EQ(a.Get(1), 1);
+    EXPECT_EQ(a.Get(2), 2);
+    EXPECT_EQ(a.Get(49999), 49999);
+    EXPECT_EQ(a.GetMemory()[49998], 49999);
+
+    cell_array cells;
+    cells.Insert(CXTextCell(4), -1);
+    EXPECT_EQ(cells.GetMemory()[0].GetGroupId(), 4);
+    const cell_array none;
+    EXPECT_EQ(none.GetMemory(), nullptr);
+}
+
+// The growth step is a positive count of elements.
+TEST(TypedArrays, AStepBelowOneIsABadSize)
+{
+    for (int step : {0, -8}) {
+        try {
+            long_array a(step);
+            ADD_FAILURE() << step;
+        } catch (const basic_exeption& e) {
+            EXPECT_EQ(e.GetError(nullptr), ovErrBadArraySize) << step;
+        }
+    }
+}
+
 TEST(TypedArrays, BadIndexesAreEngineErrors)
 {
     long_array a = Of({1});
@@ -163,7 +209,7 @@ TEST(TypedArrays, CopiesOwnTheirElements)
     EXPECT_EQ(std::string(inserted[0].GetExpr().View()), "abc");
 
     long_array zeroBased = Of({4, 5});
-    long_array oneBased(1);
+    long_array oneBased(long_array::kDefaultStep, 1);
     oneBased.CopyElements(zeroBased);
     EXPECT_EQ(oneBased.GetFirstIndex(), 1);
     EXPECT_EQ(oneBased.Get(2), 5);

@@ -136,6 +136,17 @@ TEST(MemFile, HeadOfTheData)
     EXPECT_EQ(head[0], 9);
 }
 
+// A file's description and type answer without reading: the position and the state stay.
+TEST(MemFile, DescriptionAndTypeOfAFileAnswerWithoutReading)
+{
+    COVMemFile file = ThreeSections();
+    const std::int64_t position = file.GetPosition();
+    EXPECT_EQ(file.ReadFileDescription("raport.rpt"), "###");
+    EXPECT_EQ(file.ReadFileType("raport.rpt"), 0);
+    EXPECT_EQ(file.GetPosition(), position);
+    EXPECT_EQ(file.GetState(), COVMemFile::kSectionOpen);
+}
+
 // Damaged data gives zeros and a mark, never a read past the end or a huge allocation.
 TEST(MemFile, DamagedData)
 {

@@ -55,6 +55,18 @@ TEST(ReportCheck, MarksRunsByVisibleCells)
     EXPECT_EQ(report.cells.Element(2).tab, 0x30000u);
     EXPECT_EQ(report.groups.Element(0).flags, 1);
 
+    // Marks of an earlier check go where the cells no longer stand at a run's end.
+    CReport moved;
+    AddCell(moved, 1, 1, 0x20000);
+    AddCell(moved, 1, 1, 0x10000);
+    AddCell(moved, 2, 1, 0x20000);
+    AddCell(moved, 2, 0, 0x30000);
+    moved.CheckReport();
+    EXPECT_EQ(moved.cells.Element(0).tab, 0x10000u);
+    EXPECT_EQ(moved.cells.Element(1).tab, 0x20000u);
+    EXPECT_EQ(moved.cells.Element(2).tab, 0x30000u);
+    EXPECT_EQ(moved.cells.Element(3).tab, 0u);
+
     CReport empty;
     empty.declarations.Insert(ov_string("stare"), -1);
     AddVariable(empty, 40, "T");

@@ -425,6 +425,18 @@ TEST(ReportModel, NewReportAndCopies)
     EXPECT_EQ(report.databases.GetFirstIndex(), 1);
     EXPECT_EQ(report.variables.GetFirstIndex(), 1);
     EXPECT_EQ(report.globalWords[3], 0xFF0000);
+    EXPECT_EQ(report.ReportOK(), 1);
+
+    // Made for a file, nothing is loaded: a page of zeros and three empty tables.
+    const CReport unloaded("raport.rpt", 7, nullptr);
+    EXPECT_EQ(unloaded.page, rPage());
+    EXPECT_EQ(unloaded.page.width, 0);
+    EXPECT_EQ(unloaded.page.float3, 100.0f);
+    EXPECT_EQ(Text(unloaded.numberFormat), "0.00");
+    ASSERT_EQ(unloaded.databases.GetElementsNo(), 3);
+    EXPECT_EQ(unloaded.databases.GetFirstIndex(), 1);
+    EXPECT_TRUE(unloaded.databases.Element(3).source.IsEmpty());
+    EXPECT_EQ(unloaded.databases.Element(3).tableNumber, 0);
 
     CReport original;
     for (int group : {0, 0, 1, 1, 1, 0}) {

@@ -94,6 +94,23 @@ TEST(TextCell, Accessors)
     cell.SetYTab(0x1234);
     EXPECT_EQ(cell.GetXTab(), 0x34u);
     EXPECT_EQ(cell.GetYTab(), 0x1200u);
+
+    cell.SetWrdWrap(rCell::kWrapWords);
+    EXPECT_EQ(cell.IsCellLogicOn(rCell::kWrapWords | rCell::kGrow), 1);
+    EXPECT_EQ(cell.IsCellLogicOn(rCell::kGrow), 0);
+
+    // The size of the picture's bytes: kept as far as they reach, the rest zero, 0 none at all.
+    const std::uint8_t bytes[3] = {7, 8, 9};
+    cell.SetBinaryBuffer(bytes, 3);
+    cell.SetBinaryBufferSize(5);
+    ASSERT_EQ(cell.GetBinaryBufferSize(), 5);
+    EXPECT_EQ(cell.GetBinaryBuffer()[2], 9);
+    EXPECT_EQ(cell.GetBinaryBuffer()[4], 0);
+    cell.SetBinaryBufferSize(2);
+    EXPECT_EQ(cell.GetBinaryBufferSize(), 2);
+    EXPECT_EQ(cell.GetBinaryBuffer()[1], 8);
+    cell.SetBinaryBufferSize(0);
+    EXPECT_EQ(cell.GetBinaryBuffer(), nullptr);
 }
 
 TEST(TextCellLayout, WordWrap)

@@ -174,14 +174,15 @@ TEST_F(AdoDataTableTest, SeekComparesKeysOfEveryKindWithoutCriteriaText)
     EXPECT_EQ(table->Seek(&keys, 1), 0) << "mode 1 keeps the keys without searching";
 }
 
-// A report over a month without rows: every move answers an empty table, none fails.
-TEST_F(AdoDataTableTest, AnEmptyTableStandsBeforeItsFirstRow)
+// A report over a month without rows: a move to the first or last row answers that it stands past
+// the end, the move to the top that it is done; the table then stands at its end.
+TEST_F(AdoDataTableTest, AnEmptyTableHasNoRowToMoveTo)
 {
     db_.exec("DELETE FROM zamowienia");
     auto table = Table();
-    EXPECT_EQ(table->GoTop(), 1);
-    EXPECT_EQ(table->Go(1), 1);
-    EXPECT_EQ(table->Go(2), 1);
+    EXPECT_EQ(table->GoTop(), 0);
+    EXPECT_EQ(table->Go(1), 2);
+    EXPECT_EQ(table->Go(2), 2);
     table->SetSeekExpr("{Zamowienia.id}");
     variant_array keys = Keys(ov_variant());
     SetKey(keys, 42L);

@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     qx::ado::testing::useTestCluster();
     auto backup = qx::com::makeObject<qx::complex::CoComplexBackup>();
     backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, argv[1], "Biuro rachunkowe");
-    backup->SetWriteReport(TRUE);
+    backup->EnableReport(TRUE);
     const std::string car = std::string(argv[2]) + "/" + argv[3] + ".car";
     if (FAILED(backup->LoadArchiveList(car)))
         return 1;
