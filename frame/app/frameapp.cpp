@@ -60,9 +60,11 @@ struct IRtExtension : IUnknown {
 // refresh, Ctrl+F5 the product's refresh hook. Held keys repeat nothing; Alt turns them off; the
 // key always goes on to its window. As a keyboard hook it sees each key from the window system once,
 // not again for every parent window that a key nobody takes is passed up to.
+// While a login waits for the user, F12 starts nothing: the new instance would log in with the
+// session's previous user and password, past the login the user is being asked for.
 class KeyboardHook : public qx::ui::KeyHook {
 public:
-    explicit KeyboardHook(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
+    explicit KeyboardHook(CStkFrameWnd* mainWindow) : m_mainWindow(mainWindow) {}
 
     Route onKey(QWidget*, QKeyEvent& key) override
     {
@@ -71,8 +73,10 @@ public:
         const bool ctrl = key.modifiers() & Qt::ControlModifier;
         const bool shift = key.modifiers() & Qt::ShiftModifier;
         QWidget* current = qx::ui::Application::instance() ? qx::ui::Application::instance()->mainWindow() : nullptr;
-        if (key.key() == Qt::Key_F12 && !ctrl && !shift)
-            qx::ui::postMessage(m_mainWindow, WM_COMMAND, ID_NEW_INSTANCE, 0);
+        if (key.key() == Qt::Key_F12 && !ctrl && !shift) {
+            if (!m_mainWindow || !m_mainWindow->LoginRunning())
+                qx::ui::postMessage(m_mainWindow, WM_COMMAND, ID_NEW_INSTANCE, 0);
+        }
         else if (key.key() == Qt::Key_F5 && !ctrl && !shift)
             qx::ui::postMessage(current, WM_COMMAND, ID_REFRESH, 0);
         else if (key.key() == Qt::Key_F5 && ctrl && !shift)
@@ -81,7 +85,7 @@ public:
     }
 
 private:
-    QPointer<QWidget> m_mainWindow;
+    QPointer<CStkFrameWnd> m_mainWindow;
 };
 
 } // namespace

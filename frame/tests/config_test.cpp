@@ -239,6 +239,26 @@ TEST(FrameConfig, TheShortcutBarOutlivesTheNodesItWasBuiltFrom)
     EXPECT_FALSE(bar.grab().isNull());
 }
 
+// A word wider than the shortcut bar breaks inside itself instead of running out of the bar, and
+// its item grows by the lines it takes.
+TEST(ShortcutBar, ACaptionWordWiderThanTheBarBreaksInsideTheWord)
+{
+    FrameTestApp app;
+    CRtShortcutBar bar;
+    QRect remaining(0, 0, 800, 600), own;
+    ASSERT_TRUE(bar.CalcLayout(remaining, own));
+    const int textWidth = own.width() - 2;
+    const QFontMetrics metrics(bar.List().font());
+    const int line = bar.ItemHeight(CRtShortcut{"Klienci", -1}) - 5;
+    for (const char* caption : {"Klienci", "Rozrachunkizkontrahentamizagranicznymi"}) {
+        const int wide = metrics.horizontalAdvance(QString::fromUtf8(caption));
+        const int lines = (wide + textWidth - 1) / textWidth;
+        EXPECT_GE(bar.ItemHeight(CRtShortcut{caption, -1}) - 5, lines * line) << caption << ", " << wide << " pixels";
+        EXPECT_EQ(bar.ItemHeight(CRtShortcut{caption, 0}) - bar.ItemHeight(CRtShortcut{caption, -1}),
+                  CRtShortcutBar::kIconHeight + 2);
+    }
+}
+
 TEST(FrameConfig, SelectNodeTellsAMissingDocumentFromAPathThatFindsNothing)
 {
     FrameTestApp app;

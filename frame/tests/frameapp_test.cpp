@@ -415,11 +415,14 @@ public:
             QKeyEvent press(QEvent::KeyPress, key, modifiers);
             QApplication::sendEvent(pane, &press);
         }
+        // F12 comes from the window system: it would start a copy logged in as the previous user.
+        pressKey(pane->window(), Qt::Key_F12, Qt::NoModifier);
         QApplication::processEvents();
         g_commandsDuringLogin = recorder.ids;
         return S_OK;
     }
-    // Home, back, change of user and a bulk operation: each opens something past the password.
+    // Home, back, change of user and a bulk operation: each opens something past the password (and
+    // F12, pressed below, a logged-in copy of the program).
     static constexpr std::pair<Qt::Key, Qt::KeyboardModifiers> kFrameKeys[] = {
         {Qt::Key_0, Qt::AltModifier},
         {Qt::Key_Left, Qt::AltModifier},

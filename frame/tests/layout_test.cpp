@@ -114,6 +114,14 @@ TEST(MainWindowLayout, TheBarsShareTheWindowBelowTheMenuAndTheViewAreaTakesTheRe
     EXPECT_EQ(frame.ViewPane()->geometry().left() - closedLeft,
               frame.ModuleBar().OpenWidth() - frame.ModuleBar().ClosedWidth())
         << "the pinned bar takes its open width from the view area";
+    // Pinned, a click on the strip below its pin square leaves the bar as it is; the square hides it again.
+    qx::frame::CRtServiceBar& moduleBar = frame.ModuleBar();
+    QTest::mouseClick(&moduleBar, Qt::LeftButton, {}, QPoint(moduleBar.ClosedWidth() / 4, moduleBar.height() / 2));
+    EXPECT_EQ(moduleBar.Mode(), qx::frame::CRtServiceBar::kOpen) << "a click on the pinned strip closed the bar";
+    QTest::mouseClick(&moduleBar, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(moduleBar.Mode(), qx::frame::CRtServiceBar::kOpen | qx::frame::CRtServiceBar::kAutoHide);
+    moduleBar.TogglePinned();
+    QTest::qWait(20);
 
     frame.resize(700, 500);
     QTest::qWait(20);

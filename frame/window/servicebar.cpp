@@ -318,10 +318,17 @@ void CRtServiceBar::mousePressEvent(QMouseEvent* event)
         m_bSizing = true;
         return;
     }
-    if ((m_nMode & kOpen) && point.x() < m_nStripWidth && point.y() < m_nStripWidth) TogglePinned();
-    else if (m_nMode & kOpen) SlideIn();
-    else SlideOut();
+    if (!(m_nMode & kOpen)) SlideOut();
+    else if (InPinSquare(point)) TogglePinned();
+    else if (m_nMode & kAutoHide) SlideIn();
+    // Pinned, the bar answers only at its pin square and its right border.
+    else return;
     update();
+}
+
+bool CRtServiceBar::InPinSquare(const QPoint& point) const
+{
+    return point.x() < m_nStripWidth && point.y() < m_nStripWidth;
 }
 
 void CRtServiceBar::mouseMoveEvent(QMouseEvent* event)
@@ -331,8 +338,10 @@ void CRtServiceBar::mouseMoveEvent(QMouseEvent* event)
         SetOpenWidth(point.x() + 1);
         return;
     }
-    setCursor(OnRightBorder(point) ? QCursor(Qt::SizeHorCursor)
-                                   : qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
+    const bool pinned = (m_nMode & kOpen) && !(m_nMode & kAutoHide);
+    if (OnRightBorder(point)) setCursor(Qt::SizeHorCursor);
+    else if (pinned && !InPinSquare(point)) setCursor(Qt::ArrowCursor);
+    else setCursor(qx::controls::CVelStock::GetVelCursor(qx::controls::VEL_CURSOR_DROPDOWN));
 }
 
 void CRtServiceBar::mouseReleaseEvent(QMouseEvent*)

@@ -88,6 +88,8 @@ private:
     void WatchMouse(bool on);
     bool FocusInside() const;
     bool OnRightBorder(const QPoint& point) const;
+    // The top-left square of the strip that pins the open bar or lets it hide again.
+    bool InPinSquare(const QPoint& point) const;
 
     int m_nMode = kAutoHide;
     int m_nWidth = 230;

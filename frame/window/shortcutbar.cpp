@@ -12,6 +12,7 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -44,6 +45,24 @@ private:
     CRtShortcutBar& m_bar;
     CRtShotcutLBox& m_list;
 };
+
+// The label broken into lines of at most `width`: at the last space that fits, inside a word only
+// when no space fits (a word wider than the bar would otherwise run out of it).
+QString WrapLabel(const QString& label, const QFont& font, int width)
+{
+    QTextLayout layout(label, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << label.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines.join('\n');
+}
 
 } // namespace
 
@@ -268,9 +287,8 @@ int CRtShortcutBar::ItemHeight(const std::optional<CRtShortcut>& shortcut) const
 {
     if (!shortcut) return 3;
     const QFontMetrics metrics(m_pList->font());
-    const QRect text = metrics.boundingRect(QRect(0, 0, m_nHeaderWidth - 2, 1000), Qt::TextWordWrap | Qt::AlignHCenter,
-                                            QString::fromStdString(shortcut->label));
-    int height = text.height() + 5;
+    const QString label = WrapLabel(QString::fromStdString(shortcut->label), m_pList->font(), m_nHeaderWidth - 2);
+    int height = metrics.boundingRect(QRect(0, 0, m_nHeaderWidth - 2, 1000), Qt::AlignHCenter, label).height() + 5;
     if (shortcut->image >= 0) height += kIconHeight + 2;
     return height;
 }
@@ -301,8 +319,8 @@ void CRtShortcutBar::DrawItem(QPainter& painter, const QRect& rect, const std::o
     painter.setFont(m_pList->font());
     painter.setPen(selected && focused ? GetSysColor(qx::controls::COLOR_HIGHLIGHT)
                                        : BlendColor(m_listColour, GetSysColor(qx::controls::COLOR_WINDOWTEXT), 80));
-    painter.drawText(QRect(rect.left() + 1, top, rect.width() - 2, rect.bottom() - top), Qt::TextWordWrap | Qt::AlignHCenter,
-                     label);
+    painter.drawText(QRect(rect.left() + 1, top, rect.width() - 2, rect.bottom() - top), Qt::AlignHCenter,
+                     WrapLabel(label, m_pList->font(), m_nHeaderWidth - 2));
 }
 
 QRect CRtShortcutBar::UpZone() const
