@@ -59,6 +59,17 @@ TEST(CurrencyEdit, TypingGoesIntoTheValue)
     EXPECT_EQ(textOf(m.edit), "0,0000");
 }
 
+// A click into a zero amount leaves the caret before its zero (the text stands at the right);
+// the zero is only a placeholder, so the amount typed is the amount shown.
+TEST(CurrencyEdit, AmountTypedAfterAClickIntoAZeroAmount)
+{
+    AmountField f("0");
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(8, f.edit->height() / 2));
+    ASSERT_EQ(f.host.window.focusWidget(), f.edit);
+    QTest::keyClicks(f.edit, "150");
+    EXPECT_EQ(shown(f.edit), "150,00");
+}
+
 TEST(CurrencyEdit, ButtonDropsTheCalculatorDown)
 {
     AmountField f("10");
