@@ -31,9 +31,13 @@ CtlColors QueryCtlColors(QWidget* control, UINT message, QWidget* askWindow)
 
 void ApplyCtlColors(QWidget* control, UINT message)
 {
+    ApplyCtlColors(control, message, message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX);
+}
+
+void ApplyCtlColors(QWidget* control, UINT message, bool windowColours)
+{
     const CtlColors colours = QueryCtlColors(control, message);
     QPalette palette = control->palette();
-    const bool windowColours = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
     const QPalette::ColorRole back = windowColours ? QPalette::Base : QPalette::Window;
     const QPalette::ColorRole fore = windowColours ? QPalette::Text : QPalette::WindowText;
     if (palette.color(back) == colours.background && palette.color(fore) == colours.text &&

@@ -32,8 +32,11 @@ struct CtlColors {
 // nobody answers comes from the system colours (window colours for edits and lists, button
 // colours for the rest).
 QV_EXPORT CtlColors QueryCtlColors(QWidget* control, UINT message, QWidget* askWindow = nullptr);
-// Makes the widget paint itself with the colours its parent gives it.
+// Makes the widget paint itself with the colours its parent gives it: as its window colours
+// (Base and Text) for WM_CTLCOLOREDIT and WM_CTLCOLORLISTBOX, else as its button colours.
 QV_EXPORT void ApplyCtlColors(QWidget* control, UINT message);
+// The same with the roles chosen: `windowRoles` puts the colours into Base and Text.
+QV_EXPORT void ApplyCtlColors(QWidget* control, UINT message, bool windowRoles);
 
 // Answer of a WM_CTLCOLOR* handler: sets the colours and returns the brush as the result.
 inline LRESULT CtlColorAnswer(WPARAM dc, const QBrush& brush, const QColor& background,
