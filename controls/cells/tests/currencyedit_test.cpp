@@ -64,8 +64,13 @@ TEST(CurrencyEdit, TypingGoesIntoTheValue)
 TEST(CurrencyEdit, AmountTypedAfterAClickIntoAZeroAmount)
 {
     AmountField f("0");
-    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(8, f.edit->height() / 2));
-    ASSERT_EQ(f.host.window.focusWidget(), f.edit);
+    auto* line = static_cast<QLineEdit*>(f.edit);
+    QPoint beforeTheZero(1, line->height() / 2);
+    while (beforeTheZero.x() < line->width() && line->cursorPositionAt(beforeTheZero) != 0)
+        beforeTheZero.rx() += 1;
+    line->end(false);
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, beforeTheZero);
+    ASSERT_EQ(line->cursorPosition(), 0);
     QTest::keyClicks(f.edit, "150");
     EXPECT_EQ(shown(f.edit), "150,00");
 }
