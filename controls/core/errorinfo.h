@@ -112,6 +112,8 @@ QV_EXPORT std::string VelErrorText(HRESULT hr);
 // that a balloon titled "Błąd" never shows the information icon: it shows the error icon.
 QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, const std::string& text, UINT flags);
 QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags);
+// Where a balloon at a window points: the window's top-left corner, 5 pixels in.
+QV_EXPORT QPoint TipAnchorOf(const QWidget& window);
 // Where a balloon about what the user did in a window points: beside the control of the window
 // the user acted in (the one with the focus; of a list, its current row, as a screen point), else
 // beside the window itself. A balloon at a window as large as the main one would stand in its

@@ -80,7 +80,7 @@ void CLocaleInfo::UpdateLocaleInfo()
     charDec_ = symDec_.size() == 1 ? symDec_[0] : ',';
     symTho_ = withPlainSpaces(locale_->groupSeparator);
     symNumSep_ = symDec_;
-    symNeg_ = plainMinus;
+    symNeg_ = withPlainSpaces(locale_->negativeSign);
 }
 
 std::string CLocaleInfo::CurrencyToDispText(const com::Currency& amount, int minDecimals, const char* symbol,

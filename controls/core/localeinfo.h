@@ -33,8 +33,8 @@ public:
 
     // "1 234 567,50 zł": grouped, trailing zeros of the four decimals dropped down to
     // `minDecimals` (the separator too when all four go), then the symbol after a blank when given.
-    // A minus goes in front of a negative amount, and of any amount when `forceNegative` is set (the
-    // currency edit's "-0"). Empty for an amount that is not valid.
+    // The locale's negative sign goes in front of a negative amount, and of any amount when
+    // `forceNegative` is set (the currency edit's "-0"). Empty for an amount that is not valid.
     std::string CurrencyToDispText(const com::Currency& amount, int minDecimals, const char* symbol,
                                    int forceNegative) const;
     // "-1234,5000": all four decimals, no grouping, the locale's separator or '.'; "-" as the minus.

@@ -105,6 +105,11 @@ void CTestQueue::RunTests()
 {
     m_nCurrent = 0;
     m_bWorking = true;
+    // A failure that leaves the run must not leave the queue working, or it would never start again.
+    struct IdleAtExit {
+        bool& working;
+        ~IdleAtExit() { working = false; }
+    } idleAtExit{m_bWorking};
     for (CTestItem* test : m_Tests) {
         if (!m_bContinue)
             break;
@@ -120,7 +125,6 @@ void CTestQueue::RunTests()
         }
         PostTest(test);
     }
-    m_bWorking = false;
 }
 
 std::string TestStartLine(const char* name)

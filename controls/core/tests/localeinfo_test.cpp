@@ -87,3 +87,15 @@ TEST(CLocaleInfo, NoBreakSpacesInTheLocaleBecomePlainSpaces)
     EXPECT_EQ(CLocaleInfo::GetSymDec(), ",");
     EXPECT_EQ(CLocaleInfo::GetCharDec(), ',');
 }
+
+TEST(CLocaleInfo, DisplayTextTakesTheLocalesNegativeSignThePlainFormsKeepTheHyphen)
+{
+    qx::com::Locale locale = qx::com::Locale::polish();
+    locale.negativeSign = "\u2212\u00A0";
+    const CLocaleInfo info(locale);
+    EXPECT_EQ(info.CurrencyToDispText(amount(-50000), 2, nullptr, 0), "\u2212 5,00");
+    EXPECT_EQ(info.CurrencyToDispText(amount(0), 0, nullptr, 1), "\u2212 0");
+    EXPECT_EQ(info.CurrencyToText(amount(-50000), 1, 0), "-5,0000");
+    EXPECT_EQ(CurrencyFullFormat(amount(-50000), ",", 2, nullptr, 0), "-5,00");
+    EXPECT_EQ(CLocaleInfo::GetSymNeg(), "-");
+}

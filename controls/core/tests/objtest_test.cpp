@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace qx::controls {
 namespace {
 
@@ -233,6 +235,20 @@ TEST(TestQueue, TheTestAddedLastRunsFirstAndAFailureDoesNotStopTheQueue)
     queue.RemoveAllTests();
     EXPECT_EQ(queue.GetTestCount(), 0);
     EXPECT_EQ(queue.GetCurrentTestNo(), 0);
+}
+
+
+TEST(TestQueue, AnotherFailureLeavesTheRunAndTheQueueIdle)
+{
+    class Broken : public CTestItem {
+    public:
+        void Run(CTestOutput*, CTestQueue*) override { throw std::runtime_error("zepsuty"); }
+        const char* GetName() override { return "Broken"; }
+    } broken;
+    RecordingQueue queue;
+    queue.Add(&broken);
+    EXPECT_THROW(queue.RunTests(), std::runtime_error);
+    EXPECT_FALSE(queue.IsWorking()) << "a queue left working would never start again";
 }
 
 } // namespace
