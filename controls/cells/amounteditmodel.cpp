@@ -216,8 +216,11 @@ AmountEditModel::Result AmountEditModel::InsertDigit(char digit, TextSel sel)
     const int length = static_cast<int>(t.size());
     const int point = length - 5;
     bool beep = false;
-    if (caret == point && IsZeroInteger(t, point)) {
+    if (caret <= point && IsZeroInteger(t, point)) {
+        // The zero of an empty amount is a placeholder wherever the caret stands in it: the digit
+        // takes its place and the caret stays before the point, so 1, 5, 0 typed give 150.
         t[point - 1] = digit;
+        caret = point;
     } else if (caret >= length) {
         beep = true;
     } else if (caret > point) {

@@ -2,6 +2,8 @@
 
 #include "platform/com/locale.h"
 
+#include <utility>
+
 namespace qx::controls {
 
 namespace {
@@ -175,6 +177,9 @@ bool DateEditModel::KeyDown(DateKey key)
 {
     if (key != DateKey::up && key != DateKey::down)
         m_bPrefix = false;
+    if (key == DateKey::other)
+        return false; // its character, if any, comes to Char
+    const bool movedOn = std::exchange(m_bMovedOn, false);
     switch (key) {
     case DateKey::home:
     case DateKey::today:
@@ -205,7 +210,8 @@ bool DateEditModel::KeyDown(DateKey key)
         PrevField();
         return true;
     case DateKey::right:
-        NextField();
+        if (!movedOn)
+            NextField();
         return true;
     case DateKey::clear:
         ClearDate();
@@ -218,8 +224,10 @@ bool DateEditModel::KeyDown(DateKey key)
 
 void DateEditModel::Char(char ch)
 {
+    const bool movedOn = std::exchange(m_bMovedOn, false);
     if (isSeparatorChar(ch)) {
-        NextField();
+        if (!movedOn)
+            NextField();
         return;
     }
     if (ch < '0' || ch > '9')
@@ -232,8 +240,10 @@ void DateEditModel::Char(char ch)
         const com::OleDateTime today = m_clock();
         m_date = InRange(today) ? today : (m_dateMin.isValid() && today < m_dateMin ? m_dateMin : m_dateMax);
     }
-    if (active->TypeChar(ch))
+    if (active->TypeChar(ch)) {
         NextField();
+        m_bMovedOn = true;
+    }
 }
 
 int DateEditModel::FindField(int from, int direction) const
@@ -270,6 +280,7 @@ void DateEditModel::PrevField()
 
 void DateEditModel::ClearDate()
 {
+    m_bMovedOn = false;
     m_date = com::OleDateTime::null();
     for (auto& token : m_tokens)
         token->ClearInput();
@@ -277,12 +288,14 @@ void DateEditModel::ClearDate()
 
 void DateEditModel::ApplyTyped()
 {
+    m_bMovedOn = false;
     if (CDtToken* active = Part(m_nActive))
         active->ApplyInput(m_date);
 }
 
 void DateEditModel::ActivateAt(int position)
 {
+    m_bMovedOn = false;
     for (int i = 0; i < static_cast<int>(m_tokens.size()); ++i) {
         const CDtToken* token = m_tokens[i].get();
         if (token->GetKind() == CDtToken::field && !token->IsLocked() && token->Start() <= position &&
@@ -297,6 +310,7 @@ void DateEditModel::ActivateAt(int position)
 
 void DateEditModel::ActivateFirst()
 {
+    m_bMovedOn = false;
     m_nActive = -1;
     for (int i = 0; i < static_cast<int>(m_tokens.size()); ++i)
         if (m_tokens[i]->GetKind() == CDtToken::field && !m_tokens[i]->IsLocked()) {

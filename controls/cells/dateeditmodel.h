@@ -86,6 +86,9 @@ private:
     int m_nDay = -1;
     bool m_bPrefix = false;
     int m_nPrefixPart = 0; // 0 year, 1 month
+    // The active part was reached because the one before it completed itself: a separator or
+    // Right typed next (as in "20-04-2024") confirms that move rather than making another.
+    bool m_bMovedOn = false;
 };
 
 } // namespace qx::controls

@@ -1,5 +1,6 @@
 #include "controls/core/controlsubclass.h"
 
+#include "controls/cells/cellwindow.h"
 #include "controls/core/ctlcolor.h"
 #include "controls/core/drawing.h"
 #include "controls/core/themedsubclass.h"
@@ -298,7 +299,10 @@ bool CEditSubclass::windowProc(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint: {
-        ApplyCtlColors(window(), WM_CTLCOLOREDIT);
+        // As the system's edit: one that cannot be typed into (read-only, as a dialog that only
+        // shows its record makes it, or disabled) takes the colours of static text.
+        const bool typable = window()->isEnabled() && !IsReadOnlyWindow(window());
+        ApplyCtlColors(window(), typable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, true);
         const bool handled = CSubclassWnd::windowProc(event);
         if (GetVisualStyle() == VEL_VS_FLATDOTTED) {
             RepaintBorder();

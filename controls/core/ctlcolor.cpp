@@ -3,6 +3,9 @@
 #include "controls/views/stock.h"
 
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 
 namespace qx::controls {
@@ -31,9 +34,13 @@ CtlColors QueryCtlColors(QWidget* control, UINT message, QWidget* askWindow)
 
 void ApplyCtlColors(QWidget* control, UINT message)
 {
+    ApplyCtlColors(control, message, message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX);
+}
+
+void ApplyCtlColors(QWidget* control, UINT message, bool windowColours)
+{
     const CtlColors colours = QueryCtlColors(control, message);
     QPalette palette = control->palette();
-    const bool windowColours = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
     const QPalette::ColorRole back = windowColours ? QPalette::Base : QPalette::Window;
     const QPalette::ColorRole fore = windowColours ? QPalette::Text : QPalette::WindowText;
     if (palette.color(back) == colours.background && palette.color(fore) == colours.text &&
@@ -46,6 +53,12 @@ void ApplyCtlColors(QWidget* control, UINT message)
         palette.setColor(group, QPalette::ButtonText, colours.text);
     }
     control->setPalette(palette);
+}
+
+bool IsEditWindow(const QWidget* control)
+{
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control) ||
+           qobject_cast<const QTextEdit*>(control);
 }
 
 } // namespace qx::controls

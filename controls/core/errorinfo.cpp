@@ -9,8 +9,11 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QCursor>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 namespace qx::controls {
 
@@ -214,6 +217,22 @@ void TipMsgBox(QPoint point, const std::string& title, const std::string& text, 
 {
     CBalloonHelp::LaunchBalloon(title, text, point, nullptr, balloonIcon(title, flags), tipBalloonOptions, ApplicationMainWindow(), "",
                                 tipBalloonTimeoutMs, 1, 3);
+}
+
+TipAnchor TipAnchorIn(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!window || !focus || !focus->isVisible() || (focus != window && !window->isAncestorOf(focus)))
+        return {window, std::nullopt};
+    // What was asked of a list was asked of its current row: the balloon points at the row, as far
+    // as it is shown.
+    if (auto* list = qobject_cast<QAbstractItemView*>(focus); list && list->currentIndex().isValid()) {
+        QWidget* rows = list->viewport();
+        const QRect cell = list->visualRect(list->currentIndex()).intersected(rows->rect());
+        if (!cell.isEmpty())
+            return {nullptr, rows->mapToGlobal(QPoint(cell.left() + std::min(5, cell.width() / 2), cell.center().y()))};
+    }
+    return {focus, std::nullopt};
 }
 
 } // namespace qx::controls

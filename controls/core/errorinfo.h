@@ -13,8 +13,11 @@
 #include <QtCore/QPoint>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 class QWidget;
 
@@ -111,6 +114,15 @@ QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, const std::s
 QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags);
 // Where a balloon at a window points: the window's top-left corner, 5 pixels in.
 QV_EXPORT QPoint TipAnchorOf(const QWidget& window);
+// Where a balloon about what the user did in a window points: beside the control of the window
+// the user acted in (the one with the focus; of a list, its current row, as a screen point), else
+// beside the window itself. A balloon at a window as large as the main one would stand in its
+// top-left corner, far from what it is about.
+struct TipAnchor {
+    QWidget* window = nullptr;
+    std::optional<QPoint> point; // when set, the balloon points there rather than at `window`
+};
+QV_EXPORT TipAnchor TipAnchorIn(QWidget* window);
 // The icon resource of the balloon for the flags (IDI_EXCLAMATION, IDI_HAND or IDI_ASTERISK).
 QV_EXPORT UINT TipIconOf(UINT flags);
 

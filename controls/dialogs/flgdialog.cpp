@@ -514,7 +514,7 @@ void CFlgDialog::moveEvent(QMoveEvent* event)
 
 LRESULT CFlgDialog::OnCtlColor(UINT, WPARAM dc, QWidget* control)
 {
-    if (m_nColorWindowBkgnd == 0)
+    if (m_nColorWindowBkgnd == 0 || IsEditWindow(control))
         return 0;
     const int color = bandColorIndex(this);
     const QColor text = control && !control->isEnabled()

@@ -253,6 +253,29 @@ TEST(ThemedSpinControls, AnUnthemedSpinIsAFlatBoxWithTwoBlackTriangles)
     }
 }
 
+// An edit that cannot be typed into (read-only, as a dialog that only shows its record makes its
+// edits, or disabled) shows so as the system's edit does: in the colours of static text.
+TEST(ThemedEdits, AnEditThatCannotBeTypedIntoTakesTheStaticColours)
+{
+    StandardDialog dialog;
+    dialog.show();
+    QWidget* edit = dialog.item(1001);
+    const auto background = [edit] {
+        const QImage picture = edit->grab().toImage();
+        return picture.pixelColor(picture.width() - 6, picture.height() / 2).name().toStdString();
+    };
+    const std::string window = CVelStock::GetColor(VEL_COLOR_WINDOW).name().toStdString();
+    const std::string face = CVelStock::GetColor(VEL_COLOR_BTNFACE).name().toStdString();
+    ASSERT_NE(window, face);
+    EXPECT_EQ(background(), window) << "editable";
+    qx::ui::sendMessage(edit, EM_SETREADONLY, 1);
+    EXPECT_EQ(background(), face) << "read-only";
+    qx::ui::sendMessage(edit, EM_SETREADONLY, 0);
+    EXPECT_EQ(background(), window) << "editable again";
+    edit->setEnabled(false);
+    EXPECT_EQ(background(), face) << "disabled";
+}
+
 // The combo paints its own frame over the style's, focus frame included: focused, the frame takes
 // the highlight colour, or nothing shows where the keys go.
 TEST(ThemedCombos, AFocusedComboShowsItsFocusInItsFrame)

@@ -1,12 +1,8 @@
 #include "framework/app/rights.h"
 
+#include "controls/core/errorinfo.h"
 #include "framework/app/parts.h"
 #include "platform/base/profile.h"
-
-#include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QApplication>
-
-#include <algorithm>
 
 namespace qx::app {
 
@@ -18,25 +14,11 @@ HRESULT CheckRight(const CRtInfo& session, long right, qx::com::Bstr* message)
     return E_ACCESSDENIED;
 }
 
-RefusalAnchor RefusalAnchorIn(QWidget* window)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!window || !focus || !focus->isVisible() || (focus != window && !window->isAncestorOf(focus))) return {window};
-    // A list refuses what was asked of its current row: the tip points at the row, as far as shown.
-    if (auto* list = qobject_cast<QAbstractItemView*>(focus); list && list->currentIndex().isValid()) {
-        QWidget* rows = list->viewport();
-        const QRect cell = list->visualRect(list->currentIndex()).intersected(rows->rect());
-        if (!cell.isEmpty())
-            return {nullptr, rows->mapToGlobal(QPoint(cell.left() + std::min(5, cell.width() / 2), cell.center().y()))};
-    }
-    return {focus};
-}
-
 HRESULT ShowRightDenied(const CRtInfo& session, CRtProgress* progress, long right, QWidget* window)
 {
     if (!progress) return S_OK;
     const std::string text = session.GetRightDeniedMessage(static_cast<std::int32_t>(right));
-    const RefusalAnchor anchor = RefusalAnchorIn(window);
+    const controls::TipAnchor anchor = controls::TipAnchorIn(window);
     if (anchor.point)
         progress->ShowTipAt(kRightsTipTitle, text.c_str(), anchor.point->x(), anchor.point->y());
     else

@@ -5,10 +5,7 @@
 #include "framework/app/info.h"
 #include "platform/com/bstr.h"
 
-#include <QtCore/QPoint>
-
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -24,15 +21,7 @@ inline constexpr const char* kRightsTipTitle = "Uprawnienia";
 // text in `message` when it is given.
 HRESULT CheckRight(const CRtInfo& session, long right, qx::com::Bstr* message);
 
-// Where a refusal at a window points: beside the control of the window the user acted in (the one
-// with the focus; of a list, its current row, as a screen point), else beside the window itself. A
-// tip at the main window would stand in its top-left corner, the screen's when it is maximised.
-struct RefusalAnchor {
-    QWidget* window = nullptr;
-    std::optional<QPoint> point; // when set, the tip points there rather than at `window`
-};
-RefusalAnchor RefusalAnchorIn(QWidget* window);
-// The refusal beside what was refused (RefusalAnchorIn), through the progress window's tip;
+// The refusal beside what was refused (controls::TipAnchorIn), through the progress window's tip;
 // nothing without one. S_OK.
 HRESULT ShowRightDenied(const CRtInfo& session, CRtProgress* progress, long right, QWidget* window);
 

@@ -88,6 +88,24 @@ TEST(AmountEditModel, TypingDigits)
     EXPECT_EQ(big.CopyForm(), "123456789012,0000");
 }
 
+// Digits typed anywhere into the zero of a zero amount replace it and go on before the point.
+TEST(AmountEditModel, TypingOverAZeroAmount)
+{
+    struct Case {
+        const char* text;
+        int caret;
+        const char* expected;
+    } cases[] = {{"0", 0, "150,00"}, {"0", 1, "150,00"}, {"-", 0, "-150,00"}, {"-", 1, "-150,00"}, {"-", 2, "-150,00"}};
+    for (const Case& c : cases) {
+        AmountEditModel m = withText(c.text);
+        AmountEditModel::Result r{false, false, c.caret};
+        for (const char digit : {'1', '5', '0'})
+            r = m.InsertDigit(digit, caret(r.caret));
+        EXPECT_EQ(m.DisplayForm(), c.expected) << c.text << " at " << c.caret;
+        EXPECT_EQ(r.caret, m.PointPosition()) << c.text << " at " << c.caret;
+    }
+}
+
 TEST(AmountEditModel, MinusKey)
 {
     AmountEditModel z = withText("0");

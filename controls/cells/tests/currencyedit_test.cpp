@@ -59,6 +59,22 @@ TEST(CurrencyEdit, TypingGoesIntoTheValue)
     EXPECT_EQ(textOf(m.edit), "0,0000");
 }
 
+// A click into a zero amount leaves the caret before its zero (the text stands at the right);
+// the zero is only a placeholder, so the amount typed is the amount shown.
+TEST(CurrencyEdit, AmountTypedAfterAClickIntoAZeroAmount)
+{
+    AmountField f("0");
+    auto* line = static_cast<QLineEdit*>(f.edit);
+    QPoint beforeTheZero(1, line->height() / 2);
+    while (beforeTheZero.x() < line->width() && line->cursorPositionAt(beforeTheZero) != 0)
+        beforeTheZero.rx() += 1;
+    line->end(false);
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, beforeTheZero);
+    ASSERT_EQ(line->cursorPosition(), 0);
+    QTest::keyClicks(f.edit, "150");
+    EXPECT_EQ(shown(f.edit), "150,00");
+}
+
 TEST(CurrencyEdit, ButtonDropsTheCalculatorDown)
 {
     AmountField f("10");

@@ -46,6 +46,32 @@ TEST(DateEdit, TypingStepsAndTheProgramsText)
     EXPECT_EQ(textOf(edit), "");
 }
 
+// A date typed whole, with the separators or Right between its parts: a part that completed
+// itself has already moved on, so what follows it only confirms the move. ">" stands for Right.
+TEST(DateEdit, ADateTypedWithSeparatorsBetweenItsParts)
+{
+    struct Case {
+        const char* keys;
+        const char* expected;
+    } cases[] = {
+        {"20-04-2006", "20-04-2006"}, {"20.04.2006", "20-04-2006"}, {"20/04/2006", "20-04-2006"},
+        {"20>04>2006", "20-04-2006"}, {"5-4-2006", "05-04-2006"},   {"1-4-2006", "01-04-2006"},
+        {"1>>2006", "01-04-2006"},    {">5", "15-05-2024"},          {"20--2006", "20-04-2006"},
+    };
+    for (const Case& c : cases) {
+        Host host;
+        QWidget* edit = host.create("vel_dateedit", "15.04.2024", WS_BORDER, 502);
+        edit->setFocus();
+        for (const char* key = c.keys; *key; ++key) {
+            if (*key == '>')
+                QTest::keyClick(edit, Qt::Key_Right);
+            else
+                QTest::keyClicks(edit, QString(QChar(*key)));
+        }
+        EXPECT_EQ(shown(edit), c.expected) << c.keys;
+    }
+}
+
 TEST(DateEdit, PeriodFormTakesMonthAndYear)
 {
     Host host;

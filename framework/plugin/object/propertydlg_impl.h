@@ -135,8 +135,10 @@ void CFlgPropertyDlgTempl<Base, Page>::InitPages(PageSetup setup)
     m_wndTab.SetActivePageIndex(setup.initialPage);
     this->AddCtrlNoDisable(qx::controls::ID_APPLY_NOW);
     this->AddCtrlNoDisable(kPropertyTabId);
-    this->onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) {
-        return AnswerPageColors(this, dc, qx::ui::fromLParam<QWidget>(control));
+    this->onMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) -> LRESULT {
+        auto* window = qx::ui::fromLParam<QWidget>(control);
+        if (qx::controls::IsEditWindow(window)) return 0;
+        return AnswerPageColors(this, dc, window);
     });
     // A page made now is laid out with the dialog from now on.
     this->onMessage(WM_FLG_PAGECREATED, [this](WPARAM page, LPARAM) -> LRESULT {

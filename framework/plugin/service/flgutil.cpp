@@ -97,8 +97,19 @@ std::string programName(IUnknown* instance)
 
 HRESULT FlgShowComError(IFlgInstance* instance, QWidget* window, HRESULT hr, IUnknown* object, REFIID iid)
 {
+    return FlgShowComError(instance, qx::controls::TipAnchor{window, std::nullopt}, hr, object, iid);
+}
+
+HRESULT FlgShowComError(IFlgInstance* instance, const qx::controls::TipAnchor& anchor, HRESULT hr, IUnknown* object,
+                        REFIID iid)
+{
     const qx::controls::CGetErrorInfo error(hr, object, iid);
-    if (instance) instance->ShowTip(programName(instance).c_str(), error.Description().c_str(), window);
+    if (!instance) return hr;
+    const std::string title = programName(instance);
+    if (anchor.point)
+        instance->ShowTipAt(title.c_str(), error.Description().c_str(), anchor.point->x(), anchor.point->y());
+    else
+        instance->ShowTip(title.c_str(), error.Description().c_str(), anchor.window);
     return hr;
 }
 

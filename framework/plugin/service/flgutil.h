@@ -3,6 +3,7 @@
 // bound statement, balloon messages titled with the program's name, the framework's own errors as
 // COM error information, and which of the maker's host programs a plug-in runs in.
 
+#include "controls/core/errorinfo.h"
 #include "interfaces/services.h"
 #include "platform/ado/command.h"
 #include "platform/com/com_ptr.h"
@@ -49,6 +50,9 @@ std::string programName(IUnknown* instance);
 // Shows the description of a failed call (the object's own error information, else the message
 // table's text of `hr`) as a balloon at the window; answers `hr`.
 HRESULT FlgShowComError(IFlgInstance* instance, QWidget* window, HRESULT hr, IUnknown* object, REFIID iid);
+// The same at an anchor: its screen point when it has one, else its window.
+HRESULT FlgShowComError(IFlgInstance* instance, const qx::controls::TipAnchor& anchor, HRESULT hr, IUnknown* object,
+                        REFIID iid);
 
 // A message as a balloon at the window, titled with the program's name.
 void FlgMessageBox(IFlgInstance* instance, QWidget* window, const std::string& text);

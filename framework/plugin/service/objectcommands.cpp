@@ -35,6 +35,11 @@ HRESULT CFlgGridViewCommOpHelper::ShowError(QWidget* owner, HRESULT hr, IUnknown
     return FlgShowComError(m_view.Instance(), owner, hr, object, iid);
 }
 
+HRESULT CFlgGridViewCommOpHelper::ShowError(const qx::controls::TipAnchor& owner, HRESULT hr, IUnknown* object, REFIID iid)
+{
+    return FlgShowComError(m_view.Instance(), owner, hr, object, iid);
+}
+
 void CFlgGridViewCommOpHelper::ShowMessage(QWidget* owner, const std::string& text)
 {
     FlgMessageBox(m_view.Instance(), owner, text);
@@ -64,7 +69,11 @@ HRESULT CFlgGridViewCommOpHelper::Run(Operation operation, UINT command, const V
         if (queried != E_NOINTERFACE) qx::com::throwComError(queried);
         return E_FAIL;
     }
-    QWidget* owner = m_view.MessageAnchor(m_list.ListWindow());
+    // What the command says points where it was given: at the title's link clicked, else beside
+    // the control acted in, which for a key or a menu in the list is its current row.
+    QWidget* link = m_view.MessageAnchor(nullptr);
+    const qx::controls::TipAnchor owner =
+        link ? qx::controls::TipAnchor{link, std::nullopt} : qx::controls::TipAnchorIn(m_list.ListWindow());
     HRESULT hr = S_OK;
     bool needsExactSuccess = true;
     switch (operation) {

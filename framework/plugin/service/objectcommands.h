@@ -11,6 +11,10 @@
 #include <array>
 #include <vector>
 
+namespace qx::controls {
+struct TipAnchor;
+}
+
 class QWidget;
 
 namespace qx::flg {
@@ -67,6 +71,7 @@ public:
 
 private:
     enum class Operation { Add, AddCopy, Delete, Edit, Show, Print };
+    HRESULT ShowError(const qx::controls::TipAnchor& owner, HRESULT hr, IUnknown* object, REFIID iid);
     HRESULT Run(Operation operation, UINT command, const qx::com::Variant& id, qx::com::Variant* newKey);
 
     CFlgServiceView& m_view;

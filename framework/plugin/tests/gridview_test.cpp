@@ -12,6 +12,8 @@
 #include "platform/com/error_info.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -239,20 +241,30 @@ protected:
 };
 
 // The refusal of a command clicked on a link of the title points at that link; the same command
-// from a key is refused at the list.
+// from a key in the list at the list's current row, and with the focus outside the list at the list.
 TEST_F(TitledGridViewTest, ARefusedCommandIsToldWhereItCameFrom)
 {
-    view->m_wndList.Grid()->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    CBaseGrid* grid = view->m_wndList.Grid();
+    grid->MoveToID(Variant(std::int32_t{2}), 1, 1);
+    QApplication::setActiveWindow(grid->window());
+    grid->setFocus();
     QWidget* link = view->title->item(static_cast<int>(ID_OBJECT_EDIT));
     ASSERT_NE(link, nullptr);
     NMHDR click{link, ID_OBJECT_EDIT, FLG_LINKN_ACTIVATE};
     qx::ui::sendMessage(view->title.get(), WM_NOTIFY, ID_OBJECT_EDIT, qx::ui::toLParam(&click));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    MSG message{view->m_wndList.Grid(), &enter};
+    MSG message{grid, &enter};
     service->PreTranslateMessage(&message);
-    ASSERT_EQ(progress->anchors.size(), 2u);
+    QLineEdit besideTheList(view);
+    besideTheList.show();
+    besideTheList.setFocus();
+    view->OnObjectEdit(ID_OBJECT_EDIT);
+    ASSERT_EQ(progress->anchors.size(), 3u);
     EXPECT_EQ(progress->anchors[0].window, link);
-    EXPECT_EQ(progress->anchors[1].window, &view->m_wndList);
+    ASSERT_TRUE(progress->anchors[1].point.has_value()) << "a key in the list: at its current row";
+    const QRect row = grid->visualRect(grid->currentIndex());
+    EXPECT_TRUE(QRect(grid->viewport()->mapToGlobal(row.topLeft()), row.size()).contains(*progress->anchors[1].point));
+    EXPECT_EQ(progress->anchors[2].window, &view->m_wndList);
     EXPECT_TRUE(CountedOrder::shown.empty());
 }
 

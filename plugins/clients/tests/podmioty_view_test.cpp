@@ -3,6 +3,8 @@
 
 #include "client_test_support.h"
 
+#include "framework/app/tests/test_support.h"
+
 #include "platform/base/files.h"
 #include "platform/base/process.h"
 #include "platform/base/tempfile.h"
@@ -176,6 +178,9 @@ TEST_F(PodmiotyViewTest, AgreedTimePointsLetTheClientBeUpdatedFromItsCompanyData
 
 TEST_F(PodmiotyViewTest, SampleClientsAreAddedOnceWithTheOfficesOwnProcess)
 {
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& anchors = recording->anchors;
+    db.host.app.m_pProgress = std::move(recording);
     view->AddSamples();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "6");
     ASSERT_FALSE(db.host.app.notifications.empty()) << "the open lists are told";
@@ -194,6 +199,10 @@ TEST_F(PodmiotyViewTest, SampleClientsAreAddedOnceWithTheOfficesOwnProcess)
     view->AddSamples();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "6");
     EXPECT_EQ(db.host.app.notifications.size(), sent);
+    // Both messages ("Dodano przykładowych klientów: 3.", "… są już dodani.") point at the list.
+    ASSERT_EQ(anchors.size(), 2u);
+    for (const auto& anchor : anchors)
+        EXPECT_EQ(anchor.window, &view->m_wndList);
 }
 
 } // namespace

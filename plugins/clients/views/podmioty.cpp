@@ -478,17 +478,18 @@ void CPodmiotySvcView::AddSamples()
 {
     if (!CheckRight(kRightClientAdd))
         return;
+    // The messages are about the list: they point at it, not at the view's corner under the bars.
     try {
         flg::FlgWaitCursor wait;
         const int added = AddSampleClients(*interfaces::RequireOfficeConnection(Instance()));
         if (added == 0) {
-            Instance()->ShowTip("Przykładowi klienci są już dodani.", "", this);
+            Instance()->ShowTip("Przykładowi klienci są już dodani.", "", &m_wndList);
             return;
         }
         Instance()->RefreshAllServices(CCoPodmiot::clsid, 0, Variant());
-        Instance()->ShowTip(base::format("Dodano przykładowych klientów: %d.", added).c_str(), "", this);
+        Instance()->ShowTip(base::format("Dodano przykładowych klientów: %d.", added).c_str(), "", &m_wndList);
     } catch (const std::exception& e) {
-        Instance()->ShowTip("Nie udało się dodać przykładowych klientów.", e.what(), this);
+        Instance()->ShowTip("Nie udało się dodać przykładowych klientów.", e.what(), &m_wndList);
     }
 }
 

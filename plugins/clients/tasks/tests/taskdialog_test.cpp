@@ -10,6 +10,7 @@
 #include "controls/grid/choicecnt.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 
@@ -23,6 +24,7 @@ namespace {
 using com::Variant;
 
 constexpr int kTimePicker = 1269;
+constexpr int kTaskContentControl = 1231;
 
 std::string textOf(QWidget* control)
 {
@@ -152,6 +154,38 @@ TEST_F(TaskDialog, TheTimeIsSteppedSavedAndShownAgainAndAnUnfinishedTimeIsRefuse
     };
     static_cast<IFlgItemView*>(again.get())->Edit(nullptr, office_.host.instance());
     EXPECT_EQ(shownAgain, "10:45");
+}
+
+// Shown only ("Pokaż"), the dialog leaves nothing looking as if it could be typed into: the title
+// above the pages shows as the content on the first page does, not as an edit that takes keys.
+TEST_F(TaskDialog, ShownOnlyTheTitleLooksAsTheOtherFieldsThatCannotBeTyped)
+{
+    auto task = newTask();
+    task->script = [&](CZadanieDlg& dialog) {
+        ui::setWindowText(dialog.item(kTaskTitleControl), "Płace");
+        qobject_cast<QComboBox*>(dialog.m_page1.item(kTaskDeadlineControl))->setCurrentIndex(9);
+        dialog.HandleOK();
+    };
+    ASSERT_EQ(static_cast<IFlgItemView*>(task.get())->Edit(nullptr, office_.host.instance()), S_OK);
+    Variant key;
+    task->GetKey(&key);
+    auto shown = com::makeObject<ScriptedTask>();
+    ASSERT_EQ(static_cast<IFlgItem*>(shown.get())->Load(office_.host.factory(), key), S_OK);
+    const auto background = [](QWidget* edit) {
+        const QImage picture = edit->grab().toImage();
+        return picture.pixelColor(picture.width() - 8, picture.height() / 2).name().toStdString();
+    };
+    std::string title, content, editable;
+    shown->script = [&](CZadanieDlg& dialog) {
+        title = background(dialog.item(kTaskTitleControl));
+        content = background(dialog.m_page1.item(kTaskContentControl));
+        ui::sendMessage(dialog.item(kTaskTitleControl), EM_SETREADONLY, 0);
+        editable = background(dialog.item(kTaskTitleControl));
+        dialog.EndDialog(IDCANCEL);
+    };
+    static_cast<IFlgItemView*>(shown.get())->Show(nullptr, office_.host.instance());
+    EXPECT_EQ(title, content);
+    EXPECT_NE(title, editable);
 }
 
 TEST_F(TaskDialog, TheClientsTickedAreTheTasksLinksAndComeBackTicked)
