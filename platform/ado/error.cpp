@@ -105,6 +105,7 @@ struct MessageRule {
 constexpr std::array kConnectRules{
     MessageRule{"does not exist", ErrorClass::DatabaseNotAccessible, 4060},
     MessageRule{"permission denied for database", ErrorClass::DatabaseNotAccessible, 916},
+    MessageRule{"not currently accepting connections", ErrorClass::DatabaseNotAccessible, 942},
     MessageRule{"too many", ErrorClass::ServerUnreachable, 17},
     MessageRule{"starting up", ErrorClass::ServerUnreachable, 17},
     MessageRule{"shutting down", ErrorClass::ServerUnreachable, 17},

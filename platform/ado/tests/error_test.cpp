@@ -81,6 +81,8 @@ TEST(ErrorClassification, LogInFailuresByTheServersAnswer)
         {"FATAL:  role \"nobody\" does not exist", true, ErrorClass::LoginRefused, 18456},
         {"FATAL:  database \"brak\" does not exist", true, ErrorClass::DatabaseNotAccessible, 4060},
         {"FATAL:  permission denied for database \"x\"", true, ErrorClass::DatabaseNotAccessible, 916},
+        {"FATAL:  database \"biuro\" is not currently accepting connections", true, ErrorClass::DatabaseNotAccessible,
+         942},
         {"FATAL:  sorry, too many clients already", true, ErrorClass::ServerUnreachable, 17},
     };
     for (const auto& c : cases) {
@@ -152,6 +154,9 @@ TEST(ErrorClassification, CommonConnectionFailuresAreToldByTheirOwnSentence)
     } refusals[] = {
         {"pg_dump: error: connection to server on socket \"/run/qx/.s.PGSQL.5432\" failed: FATAL:  database "
          "\"klient\" does not exist",
+         "Baza danych nie istnieje lub jest niedostępna."},
+        {"pg_dump: error: connection to server on socket \"/run/qx/.s.PGSQL.5432\" failed: FATAL:  database "
+         "\"biuro\" is not currently accepting connections",
          "Baza danych nie istnieje lub jest niedostępna."},
         {"pg_dump: error: connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication "
          "failed for user \"sa\"",
