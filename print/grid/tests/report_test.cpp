@@ -152,7 +152,8 @@ TEST_F(GridReportTest, GeneratesCellsAndPrograms)
     ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
     EXPECT_EQ(report.Expr("WartoscPola0(0)"), "{g_nLp+1}");
     EXPECT_EQ(report.Expr("WartoscPola1(1)"), "{Grid.p1}");
-    EXPECT_EQ(report.Expr("WartoscPola3(3)"), "{ g_cellVal=AnythingToCurrency(Grid.p3); g_cellVal; }kg");
+    EXPECT_EQ(report.Expr("WartoscPola3(3)"), "{ g_cellVal=AnythingToCurrency(Grid.p3); IIf(IsEmpty(Grid.p3), \"\", "
+                                              "g_cellVal); }{IIf(IsEmpty(Grid.p3), \"\", \"kg\")}");
     EXPECT_EQ(report.m_Params.m_aColInfo[1].m_bSumowana, 0);
     EXPECT_EQ(report.Expr("NaglowekPola2(2)"), "Ilość");
     EXPECT_EQ(report.Expr("Tytuł - 1"), "{\"Klienci {g_nLp}\"}") << "a title prints as it is typed";
@@ -510,5 +511,31 @@ TEST(GridPrintout, LandscapeTurnsThePage)
             report->GetCellRealPos(report->FindCellByAlias(alias), left, top, width, height);
             EXPECT_EQ(left + width - origin, report->m_nPrintableWidth) << alias;
         }
+    }
+}
+
+// An amount the list shows empty (NULL) prints empty, summed or not, and adds nothing to the total.
+TEST(GridPrintout, AnEmptyAmountPrintsEmpty)
+{
+    for (const int summed : {1, 0}) {
+        SCOPED_TRACE(summed ? "summed" : "not summed");
+        auto rows = ClientRows(3);
+        rows->move(1);
+        rows->fields()[2L].setValue(com::Variant::null());
+        rows->update();
+        rows->moveFirst();
+        auto grid = std::make_shared<FakeGrid>(ClientColumns(), rows);
+        CVelRpGridView view(grid);
+        auto report = view.CreateReport(nullptr, "Klienci", "", 1, summed, 0);
+        ASSERT_TRUE(report);
+        RecordingGridDlg dialog;
+        PrintRecorded(*report, dialog);
+        ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+        for (const char* amount : {"12,50 zł", "37,50 zł"})
+            EXPECT_TRUE(Printed(dialog.text, amount)) << amount << ::testing::PrintToString(dialog.text);
+        EXPECT_FALSE(Printed(dialog.text, "0,00 zł")) << ::testing::PrintToString(dialog.text);
+        EXPECT_FALSE(Printed(dialog.text, " zł")) << "no unit without its amount" << ::testing::PrintToString(dialog.text);
+        if (summed)
+            EXPECT_TRUE(Printed(dialog.text, "50,00 zł")) << ::testing::PrintToString(dialog.text);
     }
 }
