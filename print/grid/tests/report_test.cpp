@@ -9,11 +9,14 @@
 #include "print/grid/gridtemplate.h"
 #include "print/grid/gridview.h"
 #include "print/grid/printgriddlg.h"
+#include "platform/ui/application.h"
 #include "print/grid/tests/fakegrid.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
 
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
 
 #include <numeric>
 
@@ -538,4 +541,31 @@ TEST(GridPrintout, AnEmptyAmountPrintsEmpty)
         if (summed)
             EXPECT_TRUE(Printed(dialog.text, "50,00 zł")) << ::testing::PrintToString(dialog.text);
     }
+}
+
+// The dialog's first line names the program's main window, not the window the list is printed from.
+TEST(GridPrintout, TheFirstLineIsTheMainWindowsTitle)
+{
+    QWidget main;
+    main.setWindowTitle("Quillon QX - Biuro na serwerze (local)");
+    QWidget picker;
+    picker.setWindowTitle("Wybór klienta");
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(1));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    const auto firstLine = [&] {
+        CVelRpPrintGridDlg dialog;
+        dialog.SetRpReport(report.get());
+        EXPECT_TRUE(dialog.create(nullptr));
+        const auto* label = qobject_cast<QLabel*>(dialog.item(CVelRpPrintDlg::idMessage));
+        return label ? label->text().toStdString() : std::string("(brak)");
+    };
+    auto& app = *ui::Application::instance();
+    EXPECT_EQ(firstLine(), "") << "no main window yet";
+    app.setMainWindow(&main);
+    EXPECT_EQ(firstLine(), "Quillon QX - Biuro na serwerze (local)");
+    app.setMainWindow(nullptr);
 }
