@@ -126,6 +126,61 @@ protected:
     }
 };
 
+// An administration object whose server never answers; it counts the databases it was asked to open.
+class SilentServer : public com::Implements<com::SupportsErrorInfo<IFirmyQX>, IAdminQX, IFirmyQX> {
+public:
+    static constexpr CLSID clsid = CLSID_AdminQX;
+    static inline int asked = 0;
+
+    HRESULT put_Serwer(const char*) override { return S_OK; }
+    HRESULT put_Uzytkownik(const char*) override { return S_OK; }
+    HRESULT put_Haslo(const char*) override { return S_OK; }
+    HRESULT put_AutWindows(long) override { return S_OK; }
+    HRESULT get_Firmy(IFirmyQX** companies) override
+    {
+        *companies = this;
+        (*companies)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_ListaFirm(IListaFirmQX**) override { return E_NOTIMPL; }
+    HRESULT get_Wersja(com::Bstr*) override { return E_NOTIMPL; }
+    HRESULT Otworz(const char*, IFirmaQX**) override
+    {
+        ++asked;
+        return com::reportError(E_QX_SERVER_REFUSED, "Upłynął limit czasu oczekiwania na połączenie z serwerem.",
+                                IFirmyQX::iid);
+    }
+    HRESULT Odtworz(const char*) override { return E_NOTIMPL; }
+};
+
+// A server that does not answer is waited for once a build and log-in, not once per client: its other
+// clients fail at once with its cause. Another log-in, and the next build, try it again.
+TEST(AdminMap, AServerThatDoesNotAnswerIsWaitedForOncePerLogIn)
+{
+    const com::ClassRegistration silent = com::registerClass<SilentServer>();
+    SilentServer::asked = 0;
+    CAdminMap admins;
+    const DatabaseLogin login{"10.255.255.1", "sa", "haslo", false};
+    const DatabaseLogin other{"10.255.255.1", "ksiegowa", "haslo", false};
+    const auto open = [&](const DatabaseLogin& as, const char* database) {
+        try {
+            admins.OpenAdminQX(as, database);
+            return std::string("otwarta");
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.hr(), E_QX_SERVER_REFUSED) << database;
+            return std::string(e.what());
+        }
+    };
+    for (const char* database : {"KLIENT_A", "KLIENT_B", "KLIENT_C"})
+        EXPECT_NE(open(login, database).find("Upłynął limit czasu"), std::string::npos) << database;
+    EXPECT_EQ(SilentServer::asked, 1);
+    open(other, "KLIENT_D");
+    EXPECT_EQ(SilentServer::asked, 2);
+    admins.RemoveAll();
+    open(login, "KLIENT_A");
+    EXPECT_EQ(SilentServer::asked, 3);
+}
+
 TEST_F(DatabaseList, EachRowIsReadWithItsOwnLoginAndKeepsNoPassword)
 {
     // Client 2 shares client 1's server: read with client 1's log-in its database would answer.
