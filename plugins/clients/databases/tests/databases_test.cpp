@@ -3,6 +3,7 @@
 // and schedule commands with their log entries.
 
 #include "interfaces/office.h"
+#include "interfaces/testing/adminstandin.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "controls/core/state.h"
@@ -127,30 +128,16 @@ protected:
 };
 
 // An administration object whose server never answers; it counts the databases it was asked to open.
-class SilentServer : public com::Implements<com::SupportsErrorInfo<IFirmyQX>, IAdminQX, IFirmyQX> {
+class SilentServer : public interfaces::testing::AdminStandIn<> {
 public:
-    static constexpr CLSID clsid = CLSID_AdminQX;
     static inline int asked = 0;
 
-    HRESULT put_Serwer(const char*) override { return S_OK; }
-    HRESULT put_Uzytkownik(const char*) override { return S_OK; }
-    HRESULT put_Haslo(const char*) override { return S_OK; }
-    HRESULT put_AutWindows(long) override { return S_OK; }
-    HRESULT get_Firmy(IFirmyQX** companies) override
-    {
-        *companies = this;
-        (*companies)->AddRef();
-        return S_OK;
-    }
-    HRESULT get_ListaFirm(IListaFirmQX**) override { return E_NOTIMPL; }
-    HRESULT get_Wersja(com::Bstr*) override { return E_NOTIMPL; }
     HRESULT Otworz(const char*, IFirmaQX**) override
     {
         ++asked;
         return com::reportError(E_QX_SERVER_REFUSED, "Upłynął limit czasu oczekiwania na połączenie z serwerem.",
                                 IFirmyQX::iid);
     }
-    HRESULT Odtworz(const char*) override { return E_NOTIMPL; }
 };
 
 // A server that does not answer is waited for once a build and log-in, not once per client: its other
