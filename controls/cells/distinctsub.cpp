@@ -7,6 +7,7 @@
 #include "platform/ado/command.h"
 #include "platform/ado/identifier.h"
 #include "platform/base/error.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/window.h"
 
@@ -176,6 +177,15 @@ bool CVelDistStringSub::windowProc(QEvent* event)
             Search();
         }
         return handled;
+    }
+    if (auto* m = qx::ui::asMessage(event); m && m->message == WM_GETDLGCODE) {
+        // Enter in a dialog reaches the edit and commits, instead of the keys of the windows around.
+        const bool handled = CSubclassWnd::windowProc(event);
+        if (m->wParam != static_cast<WPARAM>(VK_RETURN))
+            return handled;
+        m->result |= DLGC_WANTALLKEYS;
+        m->handled = true;
+        return true;
     }
     switch (event->type()) {
     case QEvent::KeyPress:

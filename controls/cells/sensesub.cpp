@@ -6,6 +6,7 @@
 #include "platform/ado/com_objects.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/accelerator.h"
 #include "platform/ui/standardprocedure.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/window.h"
@@ -19,6 +20,8 @@ namespace qx::controls {
 namespace {
 
 constexpr std::int32_t noValue = static_cast<std::int32_t>(0x80000000);
+// The field's answer to WM_GETDLGCODE with the focus: arrows, all keys, has-set-sel, characters.
+constexpr LRESULT focusedDlgCode = 0x8D;
 
 std::string columnText(qx::ado::Recordset& rs, long index)
 {
@@ -247,6 +250,8 @@ bool CVelSenseSub::windowProc(QEvent* event)
                 Search(m_bLocateSingle);
             return handled;
         }
+        if (m->message == WM_GETDLGCODE)
+            return GetDlgCode(*m);
         if (m->message == WM_SETTEXT) // text set by the program never starts a search
             m_strText = m->lParam ? qx::ui::fromLParam<const char>(m->lParam) : "";
         return CVelBtnEditWithList::windowProc(event);
@@ -265,6 +270,18 @@ bool CVelSenseSub::windowProc(QEvent* event)
         break;
     }
     return CVelBtnEditWithList::windowProc(event);
+}
+
+bool CVelSenseSub::GetDlgCode(qx::ui::MessageEvent& m)
+{
+    const bool handled = CVelBtnEditWithList::windowProc(&m);
+    // With the focus, Enter and the arrows stay in the field; Tab and Esc work in the dialog.
+    const auto key = static_cast<int>(m.wParam);
+    if (!GetHwnd()->hasFocus() || key == VK_TAB || key == VK_ESCAPE)
+        return handled;
+    m.result = focusedDlgCode;
+    m.handled = true;
+    return true;
 }
 
 bool CVelSenseSub::KeyPressed(QKeyEvent* key)

@@ -131,6 +131,8 @@ protected:
     void SetText(const std::string& text) { SetTextInternal(text); }
     virtual void SelEndOK();
     virtual bool KeyPressed(QKeyEvent* key);
+    // Which keys of the dialog around are the field's (WM_GETDLGCODE, wParam the virtual key).
+    virtual bool GetDlgCode(qx::ui::MessageEvent& m);
     virtual void Clear();
     virtual void FillList();
     virtual void Search(bool locateSingle);

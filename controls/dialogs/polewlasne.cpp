@@ -166,14 +166,18 @@ void CPoleWlasneLiczbaDlg::OnSaveData(CFlgDataExchange& dx)
     DSX_Text(dx, static_cast<int>(m_nEditID), amount);
     if (dx.GetCount() != before || !amount.isValid())
         return;
-    // The whole part, cut towards zero.
-    const std::int64_t whole = amount.tenThousandths() / com::Currency::unit;
-    if (whole < INT32_MIN || whole > INT32_MAX) {
+    // The amount itself must lie within the range: 2147483647,5 is beyond it, though its whole part
+    // is not.
+    const std::int64_t scaled = amount.tenThousandths();
+    constexpr std::int64_t lowest = std::int64_t{INT32_MIN} * com::Currency::unit;
+    constexpr std::int64_t highest = std::int64_t{INT32_MAX} * com::Currency::unit;
+    if (scaled < lowest || scaled > highest) {
         _VelFailMinMaxWithFormat(dx, static_cast<int>(m_nEditID), INT32_MIN, INT32_MAX, "%ld",
                                  "Proszę wprowadzić liczbę całkowitą z przedziału %s i %s.");
         return;
     }
-    m_vValue = com::Variant(static_cast<std::int32_t>(whole));
+    // The whole part, cut towards zero.
+    m_vValue = com::Variant(static_cast<std::int32_t>(scaled / com::Currency::unit));
 }
 
 } // namespace qx::controls

@@ -197,8 +197,20 @@ void CRichEditDlg::SubclassControls()
         });
         m_Actions[command.id] = action;
     }
-    m_ToolBar->setGeometry(0, 0, width(), m_ToolBar->sizeHint().height());
+    RepositionBars();
     m_ToolBar->show();
+}
+
+void CRichEditDlg::RepositionBars()
+{
+    if (m_ToolBar)
+        m_ToolBar->setGeometry(0, 0, width(), m_ToolBar->sizeHint().height());
+}
+
+void CRichEditDlg::resizeEvent(QResizeEvent* event)
+{
+    CFlgDialog::resizeEvent(event);
+    RepositionBars();
 }
 
 bool CRichEditDlg::onInitDialog()

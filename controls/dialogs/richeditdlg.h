@@ -64,6 +64,9 @@ protected:
     void ToggleCharacter(UINT id);
     void ChangeNumbering(bool bullets);
     void SetAlignment(Qt::Alignment alignment);
+    void resizeEvent(QResizeEvent* event) override;
+    // The tool bar across the top of the dialog, as wide as the dialog is.
+    void RepositionBars();
 
     UINT m_nRichEditID;
     QTextEdit* m_RichEdit = nullptr;

@@ -196,4 +196,20 @@ TEST_F(DistinctEdit, TypedQuotesAndWildcardsAreLiteral)
     EXPECT_EQ(edit_->text().toStdString(), "50_") << "_ is no wildcard either";
 }
 
+// In a dialog placed inside a view, Enter commits before the view's accelerators can take it.
+TEST_F(DistinctEdit, EnterCommitsBeforeTheAcceleratorsAround)
+{
+    ViewWithDialog view;
+    QWidget* edit = view.create("Edit", 1302);
+    CVelDistStringSub sub;
+    sub.Init(qx::ado::wrapConnection(connection_).get(), "mi_id", "mi_nazwa", "miasto", "");
+    sub.HookWindow(edit);
+    QTest::keyClicks(edit, "kra");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(view.accelerated.empty());
+    ASSERT_EQ(sub.GetId().vt(), VT_I4) << "Enter committed";
+    EXPECT_EQ(sub.GetId().get<VT_I4>(), 2);
+    sub.HookWindow(nullptr);
+}
+
 } // namespace

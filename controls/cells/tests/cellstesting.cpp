@@ -2,7 +2,9 @@
 
 #include "controls/cells/calculator.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,42 @@ Host::Host()
 }
 
 Host::~Host() { log.HookWindow(nullptr); }
+
+ViewWithDialog::ViewWithDialog()
+    : accelerators({{FVIRTKEY, VK_RETURN, 101}, {FVIRTKEY, VK_DOWN, 102}, {FVIRTKEY, VK_ESCAPE, 103}})
+{
+    dialog.setParent(this);
+    dialog.setWindowFlags(Qt::Widget);
+    dialog.setGeometry(0, 0, 300, 60);
+    log.HookWindow(&dialog);
+    resize(320, 80);
+    show();
+    QApplication::setActiveWindow(this);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(this)) << "the view was never activated";
+}
+
+bool ViewWithDialog::preTranslateMessage(QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && accelerators.translate(this, *static_cast<QKeyEvent*>(event));
+}
+
+bool ViewWithDialog::windowProc(qx::ui::MessageEvent& m)
+{
+    if (m.message != WM_COMMAND || HIWORD(m.wParam) != 1)
+        return WindowT<QWidget>::windowProc(m);
+    accelerated.push_back(LOWORD(m.wParam));
+    m.handled = true;
+    return true;
+}
+
+QWidget* ViewWithDialog::create(const std::string& className, int id)
+{
+    QWidget* w = qx::ui::createWindow(className, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, QRect(10, 10, 220, 24),
+                                      &dialog, id);
+    w->show();
+    w->setFocus();
+    return w;
+}
 
 std::string textOf(QWidget* control, std::size_t size)
 {

@@ -4,6 +4,8 @@
 
 #include "controls/core/subclasswnd.h"
 #include "controls/views/subclassfind.h"
+#include "platform/ui/accelerator.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QWidget>
@@ -41,6 +43,22 @@ public:
                     QRect rect = QRect(10, 10, 160, 24), DWORD exStyle = 0);
     QWidget window;
     NoticeLog log;
+};
+
+// A view whose accelerators take Enter, Down and Esc (as a list's "Popraw" takes Enter), around a
+// dialog placed inside it, as a title window is; the controls under test go into the dialog.
+class ViewWithDialog : public qx::ui::WindowT<QWidget> {
+public:
+    ViewWithDialog();
+    ~ViewWithDialog() override { log.HookWindow(nullptr); }
+    bool preTranslateMessage(QEvent* event) override;
+    bool windowProc(qx::ui::MessageEvent& m) override;
+    QWidget* create(const std::string& className, int id);
+
+    qx::ui::Dialog dialog;
+    qx::ui::AcceleratorTable accelerators;
+    NoticeLog log;             // on the dialog
+    std::vector<UINT> accelerated; // the commands the accelerators gave
 };
 
 // The text a control gives the program (WM_GETTEXT into a buffer of `size` characters).

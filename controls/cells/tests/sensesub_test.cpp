@@ -7,6 +7,7 @@
 #include "platform/com/class_registry.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,36 @@ TEST(SenseEdit, FailuresShowAsTipsAtTheEdit)
     EXPECT_TRUE(FAILED(other.AddDictItem()));
     EXPECT_EQ(f.factory->tips[1].title, "Quillon QX") << "adding is titled with the program's name";
     other.UnInstall();
+}
+
+// In a dialog placed inside a view, Enter and the arrows are the field's own, before the view's
+// accelerators; Esc still goes on to the window around it.
+TEST(SenseEdit, KeepsEnterAndTheArrowsFromTheAcceleratorsAround)
+{
+    ViewWithDialog view;
+    auto* edit = static_cast<QLineEdit*>(view.create("Edit", 1202));
+    auto factory = qx::com::makeObject<TestHost>();
+    const qx::com::ClassRegistration sense = qx::com::registerClass<TestSense>();
+    const qx::com::ClassRegistration item = qx::com::registerClass<TestItem>();
+    Dictionary& dictionary = Dictionary::current();
+    dictionary = Dictionary{};
+    dictionary.rows = {{1, "Kowalski"}, {2, "Kowalczyk"}, {3, "Nowak"}};
+    CVelSenseSub sub;
+    sub.Init(factory.get(), CLSID_TestSense, 20, Variant());
+    sub.Init(CLSID_TestItem, GUID_NULL, Variant(), GUID_NULL, Variant(), GUID_NULL, GUID_NULL);
+    ASSERT_TRUE(sub.Install(edit));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    QTest::keyClicks(edit, "now");
+    QTest::keyClick(edit, Qt::Key_Return);
+    qx::ui::sendMessage(edit, WM_TIMER, SENSE_TIMER_ID);
+    EXPECT_EQ(edit->text().toStdString(), "Nowak") << "Enter took the single hit";
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_TRUE(view.accelerated.empty());
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(view.accelerated, std::vector<UINT>{103});
+    sub.UnInstall();
 }
 
 } // namespace

@@ -46,6 +46,8 @@ TEST(PoleWlasne, WholeNumbersOfThirtyTwoBits)
         {"2147483647", IDOK, 2147483647},
         {"-2147483648", IDOK, INT32_MIN},
         {"2147483648", IDCANCEL, 0},
+        {"2147483647,5", IDCANCEL, 0},
+        {"-2147483648,5", IDCANCEL, 0},
         {"12,7", IDOK, 12},
         {"-12,7", IDOK, -12},
         {"dwanaście", IDCANCEL, 0},

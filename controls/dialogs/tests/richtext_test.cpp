@@ -12,6 +12,7 @@
 #include <QtGui/QTextList>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ protected:
     {
         RegisterDialogTemplate("IDD_TEST_RTF", qx::ui::DialogTemplate{"Opis",
                                                                        {240, 150},
-                                                                       WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                                                                        8,
                                                                        {{"RichEdit20A", "", 500, {7, 20, 226, 100},
                                                                          WS_CHILD | WS_VISIBLE | WS_BORDER},
@@ -178,6 +179,21 @@ TEST_F(RichEditDialog, TheFieldsRtfIsEditedAndWrittenBack)
         again.EndDialog(IDCANCEL);
     });
     again.DoModal();
+}
+
+TEST_F(RichEditDialog, TheToolBarSpansTheDialogWhenItIsResized)
+{
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(dialog.ToolBar(), nullptr);
+        EXPECT_EQ(dialog.ToolBar()->geometry().width(), dialog.width());
+        const int before = dialog.width();
+        dialog.resize(dialog.width() + 120, dialog.height() + 40);
+        EXPECT_EQ(dialog.width(), before + 120);
+        EXPECT_EQ(dialog.ToolBar()->geometry(), QRect(0, 0, dialog.width(), dialog.ToolBar()->sizeHint().height()));
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
 }
 
 } // namespace
