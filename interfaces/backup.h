@@ -8,6 +8,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
+#include "platform/com/variant.h"
 
 // How the archive is named: after the database, after it and the time, or as the user typed it.
 enum ArchNameType : long { antPdmName = 0, antPdmNameAndDate = 1, antUserName = 2 };
@@ -73,6 +74,15 @@ struct IDbBackupMan2 : IUnknown {
     // Stops the running call without asking: the caller has asked the user once for all its
     // managers. S_FALSE when nothing was stopped.
     virtual HRESULT Stop() = 0;
+    // UpdateBackupInfo made before the copy, so that the copy carries the stamp; the stamp it
+    // replaced (the date VT_DATE, or VT_NULL as the user when never backed up) comes back for
+    // PutBackupInfo to put back should the copy not come about.
+    virtual HRESULT ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
+                                      const char* database, long loginSecure, const char* user,
+                                      qx::com::Variant* earlierDate, qx::com::Variant* earlierUser) = 0;
+    virtual HRESULT PutBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
+                                  const char* database, long loginSecure, const qx::com::Variant& date,
+                                  const qx::com::Variant& user) = 0;
 };
 
 // Fired synchronously on the thread of the call that reports.

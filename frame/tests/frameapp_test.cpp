@@ -522,6 +522,24 @@ TEST(FrameStart, AnItemAttributeThatDoesNotConvertKeepsTheUsersConfiguration)
 }
 
 
+// A configuration that stopped loading is told when the window builds its menus, under the
+// program's name rather than an untitled box.
+TEST(FrameStart, AConfigurationThatDoesNotLoadIsToldUnderTheProgramsName)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    ShownProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    const ConfigFile damaged("<cfg><menu_view></cfg>");
+    ASSERT_FALSE(program.GetFrameConfig().Load(damaged.path()));
+    qx::frame::testing::ModalAnswerer answerer({IDOK});
+    program.MainFrame()->ReloadMenus();
+    EXPECT_EQ(answerer.texts, std::vector<std::string>{"Nieprawidłowy plik konfiguracyjny"});
+    EXPECT_EQ(answerer.titles, std::vector<std::string>{program.m_strProgramName});
+    program.ExitInstance();
+}
+
 // The office's company data edited in its dialog: the parameters read from it are read anew.
 class EditedCompany : public qx::interfaces::testing::ItemStandIn {
 public:

@@ -208,9 +208,9 @@ void CRtFrameWnd::ReloadMenus()
     if (m_pShortcutBar) config.BuildBar(m_pShortcutBar);
     if (!config.IsLoaded()) {
         if (config.GetState() == CRtFrameConfig::kNoDocument)
-            qx::ui::messageBox(this, "Nie można stworzyć obiektu XML.", "", MB_OK);
+            qx::ui::messageBox(this, "Nie można stworzyć obiektu XML.", qx::ui::programTitle(), MB_OK);
         else if (config.GetState() == CRtFrameConfig::kInvalidFile)
-            qx::ui::messageBox(this, "Nieprawidłowy plik konfiguracyjny", "", MB_OK);
+            qx::ui::messageBox(this, "Nieprawidłowy plik konfiguracyjny", qx::ui::programTitle(), MB_OK);
     }
     ApplyTreeExpansion();
     if (CRtFrameApp::GetFrameApp()->HasOnlineServices()) {

@@ -45,6 +45,12 @@ std::array<std::uint8_t, 4> littleEndian(std::int32_t value)
             static_cast<std::uint8_t>(bits >> 24)};
 }
 
+// "<step>: <why>", the why being what the failed call at hand has just described.
+std::string withCause(const char* step, HRESULT hr)
+{
+    return std::string(step) + ": " + qx::com::ComError(hr, qx::com::takeErrorInfo()).description();
+}
+
 std::string applicationName()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationName().toStdString();
@@ -142,7 +148,7 @@ BOOL CRtAppData::LoadUserSettings()
         rows->close();
     });
     if (FAILED(hr)) {
-        LogError("Nie można odczytać ustawień użytkownika.", hr, "LoadUserSettings");
+        LogError("Nie można odczytać ustawień użytkownika.", hr, withCause("LoadUserSettings", hr).c_str());
         return FALSE;
     }
     return ApplyUserSettings(std::move(stream), version);
@@ -173,7 +179,7 @@ void CRtAppData::SaveUserSettings()
         rows->update();
         rows->close();
     });
-    if (FAILED(hr)) LogError("Nie można zapisać ustawień użytkownika.", hr, "SaveUserSettings");
+    if (FAILED(hr)) LogError("Nie można zapisać ustawień użytkownika.", hr, withCause("SaveUserSettings", hr).c_str());
 }
 
 BOOL CRtAppData::IsClassEnabled(REFCLSID clsid)
@@ -227,12 +233,7 @@ std::string CRtAppData::GetConnectionCaption()
 
 void CRtAppData::LogError(const std::string& text, HRESULT error, const char* source)
 {
-    std::string detail = source;
-    if (auto info = qx::com::takeErrorInfo()) {
-        qx::com::Bstr description;
-        if (SUCCEEDED(info->GetDescription(&description)) && !description.empty())
-            detail += ": " + description.str();
-    }
+    const std::string detail = source;
     if (m_pErrorRepository) m_pErrorRepository->AddError(text.c_str(), error, GUID{}, detail.c_str());
     else appendToErrorLog(errorLogPath(), errorLogRecord(qx::base::computerName(), applicationName(), text + "\n" + detail));
 }

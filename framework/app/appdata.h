@@ -73,7 +73,8 @@ public:
     // the host the factory and the parameters hold calls it while it still is one.
     void ReleaseParts();
 
-    // Reports an error that reaches no caller to the error repository (and so to the error log).
+    // Reports an error that reaches no caller to the error repository (and so to the error log), with
+    // `source` as its detail: the cause it names, never what another call left behind.
     void LogError(const std::string& text, HRESULT error, const char* source);
 
     std::int32_t m_nSettingsVersion = 1;

@@ -7,6 +7,7 @@
 #include "login/backup/leftovers.h"
 #include "platform/ado/command.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
 #include "platform/base/format.h"
@@ -679,15 +680,52 @@ bool DbBackupManager::DatabaseExists(const ServerLogin& login, const std::string
     return dbsrv::databaseExists(*openServer(login), database);
 }
 
-void DbBackupManager::UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user)
+namespace {
+
+// A statement on the database's parameters with its values bound, run on a connection of its own.
+std::shared_ptr<ado::Recordset> runOnParameters(const ServerLogin& login, const std::string& database, const char* sql,
+                                                const std::vector<std::pair<ado::DataTypeEnum, com::Variant>>& values,
+                                                long options)
 {
     auto connection = ado::Connection::create();
     connection->open(ConnectionStringOf(login, database));
     auto command = ado::Command::create();
     command->setActiveConnection(connection);
-    command->setCommandText("UPDATE pd_Parametr SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ?");
-    command->parameters().append(ado::Command::createParameter("", ado::adVarChar, ado::adParamInput, 0, user));
-    command->execute(nullptr, ado::adExecuteNoRecords);
+    command->setCommandText(sql);
+    for (const auto& [type, value] : values)
+        command->parameters().append(ado::Command::createParameter("", type, ado::adParamInput, 0, value));
+    return command->execute(nullptr, options);
+}
+
+} // namespace
+
+void DbBackupManager::UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user)
+{
+    runOnParameters(login, database, "UPDATE pd_Parametr SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ?",
+                    {{ado::adVarChar, com::Variant(user)}}, ado::adExecuteNoRecords);
+}
+
+DbBackupManager::BackupStamp DbBackupManager::ReplaceBackupInfo(const ServerLogin& login, const std::string& database,
+                                                                const std::string& user)
+{
+    // The row joined to itself reads as it was before the update.
+    const auto earlier = runOnParameters(
+        login, database,
+        "UPDATE pd_Parametr p SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ? FROM pd_Parametr e "
+        "WHERE e.pdp_Id = p.pdp_Id RETURNING e.pdp_ArchDataOst, e.pdp_ArchUzytkOst",
+        {{ado::adVarChar, com::Variant(user)}}, ado::adCmdText);
+    BackupStamp stamp{com::Variant::null(), com::Variant::null()};
+    if (earlier && !earlier->eof()) {
+        stamp.date = earlier->fields()[0].value();
+        stamp.user = earlier->fields()[1].value();
+    }
+    return stamp;
+}
+
+void DbBackupManager::PutBackupInfo(const ServerLogin& login, const std::string& database, const BackupStamp& stamp)
+{
+    runOnParameters(login, database, "UPDATE pd_Parametr SET pdp_ArchDataOst = ?, pdp_ArchUzytkOst = ?",
+                    {{ado::adDBTimeStamp, stamp.date}, {ado::adVarChar, stamp.user}}, ado::adExecuteNoRecords);
 }
 
 } // namespace qx::login

@@ -15,6 +15,7 @@
 #include "platform/ado/connection.h"
 #include "platform/base/hresult.h"
 #include "platform/base/workfolder.h"
+#include "platform/com/variant.h"
 #include "platform/dbsrv/copy.h"
 
 #include <atomic>
@@ -103,6 +104,16 @@ public:
     static bool DatabaseExists(const ServerLogin& login, const std::string& database);
     // Stamps the last backup (time and user) in the database's parameters.
     static void UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
+    // The stamp as the parameters held it: the date (VT_DATE, VT_NULL when never backed up) and the user.
+    struct BackupStamp {
+        com::Variant date;
+        com::Variant user;
+    };
+
+    // UpdateBackupInfo before a copy that is to carry the stamp: answers the stamp it replaced, for
+    // PutBackupInfo to put back should the copy not come about.
+    static BackupStamp ReplaceBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
+    static void PutBackupInfo(const ServerLogin& login, const std::string& database, const BackupStamp& stamp);
     // Where what killed runs left, removed before each backup and restore, is written besides being
     // told: the operation log of the office database on `office`, signed by `userId` (kNoLogUser:
     // nobody). Without an office it is only told.

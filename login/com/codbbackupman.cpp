@@ -215,6 +215,31 @@ HRESULT CoDbBackupMan::UpdateBackupInfo(const char* server, const char* sqlUser,
     });
 }
 
+HRESULT CoDbBackupMan::ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
+                                         const char* database, long loginSecure, const char* user,
+                                         com::Variant* earlierDate, com::Variant* earlierUser)
+{
+    if (!server || !sqlUser || !sqlPassword || !database || !user || !earlierDate || !earlierUser)
+        return E_INVALIDARG;
+    return com::guarded([&] {
+        auto earlier = DbBackupManager::ReplaceBackupInfo(loginOf(server, sqlUser, sqlPassword, loginSecure), database,
+                                                          user);
+        *earlierDate = std::move(earlier.date);
+        *earlierUser = std::move(earlier.user);
+    });
+}
+
+HRESULT CoDbBackupMan::PutBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
+                                     const char* database, long loginSecure, const com::Variant& date,
+                                     const com::Variant& user)
+{
+    if (!server || !sqlUser || !sqlPassword || !database)
+        return E_INVALIDARG;
+    return com::guarded([&] {
+        DbBackupManager::PutBackupInfo(loginOf(server, sqlUser, sqlPassword, loginSecure), database, {date, user});
+    });
+}
+
 HRESULT CoDbBackupMan::BackupUI(IUnknown* instance, const char* server, const char* sqlUser, const char* sqlPassword,
                                 long loginSecure, const char* dbName, const char* pdmName)
 {

@@ -47,6 +47,11 @@ public:
     HRESULT GenerateTmpDir(const char* workingFolder, com::Bstr* tmpFolder) override;
     HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
                              long loginSecure, const char* user) override;
+    HRESULT ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
+                              long loginSecure, const char* user, com::Variant* earlierDate,
+                              com::Variant* earlierUser) override;
+    HRESULT PutBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
+                          long loginSecure, const com::Variant& date, const com::Variant& user) override;
 
 private:
     // What killed runs left, removed before each backup and restore, goes into the operation log of

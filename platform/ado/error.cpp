@@ -105,6 +105,7 @@ struct MessageRule {
 constexpr std::array kConnectRules{
     MessageRule{"does not exist", ErrorClass::DatabaseNotAccessible, 4060},
     MessageRule{"permission denied for database", ErrorClass::DatabaseNotAccessible, 916},
+    MessageRule{"not currently accepting connections", ErrorClass::DatabaseNotAccessible, 942},
     MessageRule{"too many", ErrorClass::ServerUnreachable, 17},
     MessageRule{"starting up", ErrorClass::ServerUnreachable, 17},
     MessageRule{"shutting down", ErrorClass::ServerUnreachable, 17},
@@ -258,8 +259,15 @@ std::optional<std::string_view> connectionFailureSentence(std::string_view techn
 
 std::string explainedCause(std::string_view technical)
 {
-    const auto sentence = connectionFailureSentence(technical);
-    return sentence ? std::string(*sentence) + causeLine(technical) : std::string(technical);
+    // libpq's words of a log-in that failed, as a tool passes them on: "connection to server … failed: …",
+    // with "FATAL:" where the server answered and refused.
+    const auto connecting = technical.find("connection to server ");
+    if (connecting != std::string_view::npos && technical.find(" failed: ", connecting) != std::string_view::npos)
+        return classifyConnectFailure(technical, technical.find("FATAL:") != std::string_view::npos).description;
+    if (const auto sentence = connectionFailureSentence(technical))
+        return std::string(*sentence) + causeLine(technical);
+    const std::string cause = causeLine(technical);
+    return cause.empty() ? cause : cause.substr(1);
 }
 
 HRESULT hresultOf(ErrorClass errorClass) { return info(errorClass).number; }

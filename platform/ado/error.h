@@ -123,8 +123,8 @@ std::string_view describe(ErrorClass errorClass);
 // reached, refused it or the log-in, no route, a time-out) that libpq's or a server tool's words
 // name; none for other words. Every message of the program that carries such words takes it from here.
 std::optional<std::string_view> connectionFailureSentence(std::string_view technical);
-// The words of a failure as the user reads them: the sentence of a connection failure first, the
-// words on one line after it ("Przyczyna techniczna: …"); other words as they are.
+// The words of a failure as the user reads them: the sentence of a connection failure or of a refused
+// log-in first, the words on one line after it ("Przyczyna techniczna: …"); other words on that line alone.
 std::string explainedCause(std::string_view technical);
 HRESULT hresultOf(ErrorClass errorClass);
 

@@ -116,6 +116,13 @@ std::string failureCause(std::string_view tool, std::string_view errors)
     return cause;
 }
 
+// A tool's failure as the user reads it: what could not be done, then why, in Polish where the
+// tool's words tell a known cause, its own words as the technical cause.
+base::Error toolFailure(std::string_view tool, const std::string& failure, std::string_view errors)
+{
+    return base::Error(E_FAIL, failure + "\n" + ado::explainedCause(failureCause(tool, errors)));
+}
+
 // A restore's failure names the database it stands for: `shownName`, else the one restored into.
 std::string restoreFailure(std::string_view database, std::string_view shownName)
 {
@@ -149,7 +156,7 @@ base::ProcessResult runTool(const char* tool, const std::vector<std::string>& ar
     if (stopped)
         throw base::Error(E_ABORT, failure + "\nPrzerwano na życzenie użytkownika.");
     if (result.exitCode != 0)
-        throw base::Error(E_FAIL, failure + "\n" + ado::explainedCause(failureCause(tool, result.errors)));
+        throw toolFailure(tool, failure, result.errors);
     if (watch && watch->progress)
         watch->progress(100);
     return result;
@@ -286,7 +293,7 @@ public:
         if (stopped_)
             throw base::Error(E_ABORT, failure_ + "\nPrzerwano na życzenie użytkownika.");
         if (exitCode != 0)
-            throw base::Error(E_FAIL, failure_ + "\n" + process_.errors());
+            throw toolFailure("pg_dump", failure_, process_.errors());
         return n;
     }
 
@@ -342,7 +349,7 @@ public:
         if (stopped)
             throw base::Error(E_ABORT, failure_ + "\nPrzerwano na życzenie użytkownika.");
         if (exitCode != 0)
-            throw base::Error(E_FAIL, failure_ + "\n" + process_.errors());
+            throw toolFailure("pg_restore", failure_, process_.errors());
     }
 
 private:

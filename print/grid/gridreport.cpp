@@ -419,12 +419,17 @@ std::string CVelRpReportGridBase::GetRecordCellExpr(int c)
     if (KindOfType(column.m_nDataType) == ColumnKind::text)
         column.m_bSumowana = 0;
     const std::string field = "Grid.p" + std::to_string(c);
-    const std::string suffix = script::LiteralCellText(column.m_strValueSuffix);
-    if (m_Params.m_nSumowanie != 0 && column.m_bSumowana)
-        return "{ g_cellVal=AnythingToCurrency(" + field + "); g_cellVal; }" + suffix;
     if (column.m_nBcTypeR != 0)
         return "{BCAsciiTo_VelRp(" + std::to_string(column.m_nBcTypeR) + "," + field + "+" +
                ScriptString(column.m_strValueSuffix) + ")}";
+    // An empty cell of the list (NULL) prints empty: no zero of the sum's conversion, no unit alone.
+    const std::string whenEmpty = "IsEmpty(" + field + ")";
+    const std::string suffix =
+        column.m_strValueSuffix.empty()
+            ? std::string()
+            : "{IIf(" + whenEmpty + ", \"\", " + ScriptString(column.m_strValueSuffix) + ")}";
+    if (m_Params.m_nSumowanie != 0 && column.m_bSumowana)
+        return "{ g_cellVal=AnythingToCurrency(" + field + "); IIf(" + whenEmpty + ", \"\", g_cellVal); }" + suffix;
     return "{" + field + "}" + suffix;
 }
 

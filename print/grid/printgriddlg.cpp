@@ -1,10 +1,10 @@
 #include "print/grid/printgriddlg.h"
 
+#include "controls/core/windowhelpers.h"
 #include "platform/ui/messagebox.h"
 #include "print/grid/gridsettings.h"
 
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
 namespace qx::print {
@@ -46,9 +46,10 @@ void CVelRpPrintGridDlg::SetOrientation(int orientation)
 
 bool CVelRpPrintGridDlg::onInitDialog()
 {
+    // The program's main window, whichever window the list is printed from.
     if (m_strMsg.empty())
-        if (const QWidget* main = QApplication::activeWindow())
-            m_strMsg = main->window()->windowTitle().toStdString();
+        if (const QWidget* main = controls::ApplicationMainWindow())
+            m_strMsg = main->windowTitle().toStdString();
     CVelRpReportGridBase* report = GridReport();
     if (report) {
         // A column printed as text is never summed.

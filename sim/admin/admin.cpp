@@ -209,13 +209,14 @@ public:
         if (!company || !database)
             return E_POINTER;
         *company = nullptr;
+        const std::string failure = std::string("Nie można otworzyć bazy danych podmiotu ") + database + ": ";
         try {
             *company = openCompany(m_login, database).detach();
             return S_OK;
+        } catch (const ado::DbException& e) {
+            return com::reportError(companyAccessResult(e), failure + e.what(), IFirmyQX::iid);
         } catch (const std::exception& e) {
-            return com::reportError(E_FAIL,
-                                    std::string("Nie można otworzyć bazy danych podmiotu ") + database + ": " + e.what(),
-                                    IFirmyQX::iid);
+            return com::reportError(E_FAIL, failure + e.what(), IFirmyQX::iid);
         }
     }
     // The database as the archive the user chooses in the backup manager's dialog holds it, replacing

@@ -81,6 +81,8 @@ TEST(ErrorClassification, LogInFailuresByTheServersAnswer)
         {"FATAL:  role \"nobody\" does not exist", true, ErrorClass::LoginRefused, 18456},
         {"FATAL:  database \"brak\" does not exist", true, ErrorClass::DatabaseNotAccessible, 4060},
         {"FATAL:  permission denied for database \"x\"", true, ErrorClass::DatabaseNotAccessible, 916},
+        {"FATAL:  database \"biuro\" is not currently accepting connections", true, ErrorClass::DatabaseNotAccessible,
+         942},
         {"FATAL:  sorry, too many clients already", true, ErrorClass::ServerUnreachable, 17},
     };
     for (const auto& c : cases) {
@@ -145,7 +147,27 @@ TEST(ErrorClassification, CommonConnectionFailuresAreToldByTheirOwnSentence)
         // The same words from another source (a server tool) read the same.
         EXPECT_EQ(explainedCause(c.words).rfind(std::string(c.sentence) + "\nPrzyczyna techniczna: ", 0), 0u);
     }
-    EXPECT_EQ(explainedCause("pg_dump: error: query failed"), "pg_dump: error: query failed") << "other words stay";
+    // A tool's log-in the server refused reads as the connection's own refusal would.
+    const struct {
+        const char* words;
+        const char* sentence;
+    } refusals[] = {
+        {"pg_dump: error: connection to server on socket \"/run/qx/.s.PGSQL.5432\" failed: FATAL:  database "
+         "\"klient\" does not exist",
+         "Baza danych nie istnieje lub jest niedostępna."},
+        {"pg_dump: error: connection to server on socket \"/run/qx/.s.PGSQL.5432\" failed: FATAL:  database "
+         "\"biuro\" is not currently accepting connections",
+         "Baza danych nie istnieje lub jest niedostępna."},
+        {"pg_dump: error: connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication "
+         "failed for user \"sa\"",
+         "Serwer odrzucił logowanie: nieprawidłowa nazwa użytkownika lub hasło."},
+    };
+    for (const auto& c : refusals)
+        EXPECT_EQ(explainedCause(c.words).rfind(std::string(c.sentence) + "\nPrzyczyna techniczna: pg_dump: ", 0), 0u)
+            << explainedCause(c.words);
+    EXPECT_EQ(explainedCause("pg_dump: error: query failed"), "Przyczyna techniczna: pg_dump: error: query failed")
+        << "other words only as the technical cause";
+    EXPECT_EQ(explainedCause(""), "");
 }
 
 } // namespace

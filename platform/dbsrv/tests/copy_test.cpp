@@ -4,6 +4,7 @@
 #include "platform/ado/local_server.h"
 #include "platform/ado/recordset.h"
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/base/tempfile.h"
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/testing/server_fixture.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 namespace qx::dbsrv {
@@ -139,6 +142,50 @@ TEST_F(Copy, AFailedRestoreGivesTheToolsErrorWithoutItsAccountOfItems)
         EXPECT_NE(message.find("\"t\""), std::string::npos) << "the cause names the table: " << message;
         EXPECT_EQ(message.find("pg_restore: creating"), std::string::npos) << message;
         EXPECT_EQ(message.find("pg_restore: connecting"), std::string::npos) << message;
+    }
+}
+
+// A database that is not there, whichever way a tool meets it: the user reads why in Polish, the
+// tool's own words only as the technical cause.
+TEST_F(Copy, AToolThatFindsNoDatabaseSaysWhyInPolish)
+{
+    const std::string missing = uniqueName("brak");
+    const base::TempFile dump(".dump");
+    dumpDatabase(*server_, source_, dump.path());
+    const std::string notThere = "\nBaza danych nie istnieje lub jest niedostępna.\nPrzyczyna techniczna: pg_";
+    const std::string dumpFailure = "Nie można zapisać kopii bazy danych " + base::inQuotes(missing) + "." + notThere;
+    const std::string restoreFailure = "Nie można odtworzyć bazy danych " + base::inQuotes(missing) + " z kopii." + notThere;
+    const struct {
+        const char* way;
+        std::function<void()> run;
+        std::string expected;
+    } cases[] = {
+        {"dump into a file", [&] { dumpDatabase(*server_, missing, base::TempFile(".dump").path()); }, dumpFailure},
+        {"dump as a stream",
+         [&] {
+             DumpStream stream(*server_, missing);
+             std::uint8_t buffer[4096];
+             while (stream.read(buffer, sizeof buffer) == sizeof buffer) {
+             }
+         },
+         dumpFailure},
+        {"restore from a stream",
+         [&] {
+             RestoreStream stream(*server_, missing);
+             std::ifstream in(dump.path(), std::ios::binary);
+             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+             stream.write(bytes);
+             stream.finish(nullptr);
+         },
+         restoreFailure},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.way << " of a missing database succeeded";
+        } catch (const base::Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << c.way << ": " << e.what();
+        }
     }
 }
 

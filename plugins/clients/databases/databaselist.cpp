@@ -76,11 +76,19 @@ IAdminQX* CAdminMap::GetAdmin(const DatabaseLogin& login)
 
 com::ComPtr<IFirmaQX> CAdminMap::OpenAdminQX(const DatabaseLogin& login, const std::string& database)
 {
+    if (const auto refused = m_refused.find(login); refused != m_refused.end())
+        throw base::Error(E_QX_SERVER_REFUSED, refused->second);
     IAdminQX* admin = GetAdmin(login);
     com::ComPtr<IFirmyQX> companies;
     com::check(admin->get_Firmy(companies.put()), admin, IAdminQX::iid);
     com::ComPtr<IFirmaQX> company;
-    com::check(companies->Otworz(database.c_str(), company.put()), companies.get(), IFirmyQX::iid);
+    try {
+        com::check(companies->Otworz(database.c_str(), company.put()), companies.get(), IFirmyQX::iid);
+    } catch (const base::Error& e) {
+        if (e.hr() == E_QX_SERVER_REFUSED)
+            m_refused.emplace(login, e.what());
+        throw;
+    }
     return company;
 }
 

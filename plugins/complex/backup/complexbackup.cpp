@@ -218,6 +218,47 @@ constexpr const char* kEntryNotCarried =
     "Wpis archiwizacji, z której odtworzono bazę danych biura, może w jej dzienniku operacji wyglądać na "
     "przerwany: ";
 
+// The stamp of the last backup (date and user in the database's parameters, which the exit question
+// and periodic archiving read) goes in before the database is dumped, so that the copy carries it and
+// a database restored from the archive reads the backup that made the archive. When the copy does not
+// reach the archive, the stamp the database held before is put back. Failures become notes of the run.
+class BackupStamp {
+public:
+    BackupStamp() = default;
+    BackupStamp(IDbBackupMan& manager, const DatabaseRow& row, const std::string& user,
+                std::vector<std::string>& notes)
+        : row_(&row)
+    {
+        const auto stamper = com::ComPtr<IDbBackupMan>(&manager).tryAs<IDbBackupMan2>();
+        const HRESULT hr = stamper ? stamper->ReplaceBackupInfo(row.server.c_str(), row.sqlUser.c_str(),
+                                                                row.sqlPassword.c_str(), row.database.c_str(),
+                                                                row.loginSecure, user.c_str(), &date_, &user_)
+                                   : E_NOINTERFACE;
+        made_ = SUCCEEDED(hr);
+        if (!made_)
+            notes.push_back("Nie zapisano daty archiwizacji w bazie danych " + nameOf(row) + ": " + failureText(hr));
+    }
+
+    void PutBack(IDbBackupMan& manager, std::vector<std::string>& notes)
+    {
+        if (!made_)
+            return;
+        made_ = false;
+        const HRESULT hr = com::ComPtr<IDbBackupMan>(&manager).as<IDbBackupMan2>()->PutBackupInfo(
+            row_->server.c_str(), row_->sqlUser.c_str(), row_->sqlPassword.c_str(), row_->database.c_str(),
+            row_->loginSecure, date_, user_);
+        if (FAILED(hr))
+            notes.push_back("Nie przywrócono poprzedniej daty archiwizacji w bazie danych " + nameOf(*row_) +
+                            ", choć jej kopia nie trafiła do archiwum: " + failureText(hr));
+    }
+
+private:
+    const DatabaseRow* row_ = nullptr;
+    com::Variant date_;
+    com::Variant user_;
+    bool made_ = false;
+};
+
 // The properties of the office database whose copy the group holds: a dump keeps the database's
 // comment, and with it the properties. A packed copy is unpacked into `folder` for it, and the group
 // then holds the dump, so that it is not unpacked twice. Empty when the copy carries none.
@@ -253,6 +294,8 @@ struct ComplexBackupEngine::Dumped {
     bool ready = false;
     std::string error;
     std::vector<fs::path> files;
+    BackupStamp stamp;
+    std::vector<std::string> notes;
 };
 
 // Dumps the request's databases on worker threads, each worker with a backup manager of its own,
@@ -260,8 +303,9 @@ struct ComplexBackupEngine::Dumped {
 // they skip what they have not begun.
 class ComplexBackupEngine::Workers {
 public:
-    Workers(ComplexBackupEngine& engine, const BackupRequest& request, fs::path singles, SerialEvents& events)
-        : engine_(engine), request_(request), singles_(std::move(singles)), events_(events),
+    Workers(ComplexBackupEngine& engine, const BackupRequest& request, fs::path singles, SerialEvents& events,
+            std::vector<std::string>& notes)
+        : engine_(engine), request_(request), singles_(std::move(singles)), events_(events), notes_(notes),
           results_(request.databases.size())
     {
         const std::size_t count =
@@ -286,6 +330,12 @@ public:
             engine_.StopManagers();
         for (std::thread& thread : threads_)
             thread.join();
+        // Copies the run never took reach no archive.
+        for (std::size_t index = waited_; index < results_.size(); ++index) {
+            Dumped& left = results_[index];
+            left.stamp.PutBack(*engine_.manager_, left.notes);
+            notes_.insert(notes_.end(), left.notes.begin(), left.notes.end());
+        }
         const std::lock_guard lock(engine_.managersLock_);
         engine_.managers_.clear();
     }
@@ -311,8 +361,12 @@ private:
                 const fs::path single = singles_ / ("cbtf_" + entryNumber(static_cast<int>(index)) +
                                                     entryExtension(request_.compress, 0));
                 WorkerProgress progress(events_, index);
-                if (engine_.BackupDatabase(manager, progress, request_.databases[index], single.string(),
-                                           request_.password, request_.compress, dumped.error)) {
+                const DatabaseRow& row = request_.databases[index];
+                // A stamp that fails matters only for a database that is backed up.
+                std::vector<std::string> stampNotes;
+                dumped.stamp = BackupStamp(manager, row, request_.stampUser, stampNotes);
+                if (engine_.BackupDatabase(manager, progress, row, single.string(), request_.password,
+                                           request_.compress, dumped.error)) {
                     dumped.files = volumesOf(single, request_.compress);
                     // The complex archive holds a database as the ".iar" and ".i01" pair, or one ".bak".
                     if (dumped.files.size() != (request_.compress ? 2u : 1u))
@@ -320,6 +374,10 @@ private:
                                        " plików archiwum " + base::quotedPath(single) + " zamiast " +
                                        (request_.compress ? "dwóch (.iar i .i01)." : "jednego.");
                 }
+                if (dumped.error.empty())
+                    dumped.notes = std::move(stampNotes);
+                else
+                    dumped.stamp.PutBack(manager, dumped.notes);
             }
             {
                 const std::lock_guard lock(lock_);
@@ -334,6 +392,7 @@ private:
     const BackupRequest& request_;
     const fs::path singles_;
     SerialEvents& events_;
+    std::vector<std::string>& notes_;
     std::mutex lock_;
     std::condition_variable done_;
     std::vector<Dumped> results_;
@@ -467,7 +526,8 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         request.beforeOfficeDump();
     fs::path temporary;
     std::vector<std::string> failed;
-    std::vector<const DatabaseRow*> backedUp;
+    std::vector<std::string> notes;
+    std::vector<BackupStamp> stamped;
     std::size_t next = 0;
     try {
         com::check(manager_->PutWorkingFolder(request.workingFolder.c_str()));
@@ -486,7 +546,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         std::vector<EntryGroup> databases;
         {
             SerialEvents serial(events_);
-            Workers workers(*this, request, singles, serial);
+            Workers workers(*this, request, singles, serial, notes);
             for (; next < request.databases.size(); ++next) {
                 if (!KeepGoing())
                     throw base::Error(E_ABORT, kBackupStopped);
@@ -495,6 +555,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 serial.ProcessStarted("Archiwizacja podmiotu " + nameOf(row));
                 serial.Await(next);
                 Dumped dumped = workers.Wait(next);
+                notes.insert(notes.end(), dumped.notes.begin(), dumped.notes.end());
                 Step(serial, total);
                 Step(serial, total);
                 databases.push_back({office ? kOfficeGroupId : row.id, {}});
@@ -509,7 +570,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
                 if (log_)
                     log_->AddRow(row.id, kStatusOk);
                 databases.back().files = std::move(dumped.files);
-                backedUp.push_back(&row);
+                stamped.push_back(std::move(dumped.stamp));
                 if (!office)
                     head.list.push_back({row.id, row.server, row.sqlUser, row.database, row.fullName, row.loginSecure});
             }
@@ -530,29 +591,21 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
         removeTree(temporary);
         if (log_)
             log_->Close(false);
+        for (BackupStamp& stamp : stamped)
+            stamp.PutBack(*manager_, notes);
         std::vector<std::string> notDone;
         for (std::size_t i = next; i < request.databases.size(); ++i)
             notDone.push_back(nameOf(request.databases[i]));
-        return stoppedResult(e, std::move(notDone));
+        RunResult result = stoppedResult(e, std::move(notDone));
+        result.notes = std::move(notes);
+        return result;
     }
     removeTree(temporary);
     if (log_)
         log_->Close(true);
     RunResult result = partialResult(std::move(failed), "Archiwizacja zbiorcza");
-    StampBackedUp(backedUp, request.stampUser, result.notes);
+    result.notes = std::move(notes);
     return result;
-}
-
-void ComplexBackupEngine::StampBackedUp(const std::vector<const DatabaseRow*>& backedUp, const std::string& user,
-                                        std::vector<std::string>& notes)
-{
-    for (const DatabaseRow* row : backedUp) {
-        const HRESULT hr = manager_->UpdateBackupInfo(row->server.c_str(), row->sqlUser.c_str(),
-                                                      row->sqlPassword.c_str(), row->database.c_str(),
-                                                      row->loginSecure, user.c_str());
-        if (FAILED(hr))
-            notes.push_back("Nie zapisano daty archiwizacji w bazie danych " + nameOf(*row) + ": " + failureText(hr));
-    }
 }
 
 std::string ComplexBackupEngine::OfficeRefusal(ExtractedArchive& archive, const std::string& password,

@@ -127,7 +127,8 @@ struct RunResult {
     // Full names (or database names) of the databases that were not done.
     std::vector<std::string> failed;
     // What went wrong beside the run's result, which it does not change: a database backed up whose
-    // stamp of the last backup could not be written.
+    // stamp of the last backup could not be written, or one left out whose earlier stamp could not be
+    // put back.
     std::vector<std::string> notes;
 };
 
@@ -191,9 +192,6 @@ private:
                           int total, std::string& error);
     void Record(const RestoreTarget& row, bool done, int total);
     void Step(TaskEvents& events, int total);
-    // Stamps the last backup in each database the archive holds; a failure becomes a note.
-    void StampBackedUp(const std::vector<const DatabaseRow*>& backedUp, const std::string& user,
-                       std::vector<std::string>& notes);
 
     com::ComPtr<IDbBackupMan> manager_;
     TaskEvents& events_;

@@ -236,35 +236,63 @@ TEST_F(ComplexBackups, ADatabaseFailingInTheMiddleIsNamedAndTheOthersAreKept)
     EXPECT_EQ(contents(copy), contents(databases_[3].name()));
 }
 
+// The stamp of the last backup as a database holds it: the user, and whether the date is of this run.
+std::string stampOf(const std::string& database)
+{
+    return dbsrv::testing::connectTo(database)
+        ->execute("SELECT coalesce(pdp_ArchUzytkOst, '-') || ' ' || coalesce(CASE WHEN pdp_ArchDataOst > now() - "
+                  "interval '1 hour' THEN 'teraz' ELSE pdp_ArchDataOst::text END, '-') FROM pd_Parametr")
+        ->fields()[0]
+        .value()
+        .toText();
+}
+
 // The exit question and periodic archiving read the stamp: every database the archive holds is
-// stamped with the user; one that could not be is noted, and its OK stands.
-TEST_F(ComplexBackups, EveryDatabaseBackedUpIsStampedWithTheUserAndOneThatCannotBeIsNoted)
+// stamped with the user, and so is its copy in the archive, which a restore brings back; one that
+// could not be stamped is noted, and its OK stands; one that failed keeps the stamp it had.
+TEST_F(ComplexBackups, EveryDatabaseBackedUpIsStampedWithTheUserAndSoIsItsCopy)
 {
     for (std::size_t i : {0, 1, 2})
         databases_[i].exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, "
-                           "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr VALUES (1, NULL, NULL)");
+                           "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr VALUES (1, '2020-01-02 03:04:05', 'jkowal')");
     DatabaseRow missing = row(2);
     missing.database = "nie_ma_takiej_bazy";
     BackupRequest r = request({row(0), row(1), missing, row(3)});
     r.stampUser = "anowak";
     const RunResult backup = engine_.Backup(r);
     EXPECT_EQ(backup.hr, kSomeDatabasesFailed) << backup.message;
-    const auto stamp = [&](std::size_t i) {
-        return databases_[i]
-            .connect()
-            ->execute("SELECT coalesce(pdp_ArchUzytkOst, '-') || "
-                      "coalesce((pdp_ArchDataOst > now() - interval '1 hour')::text, '') FROM pd_Parametr")
-            ->fields()[0]
-            .value()
-            .toText();
-    };
-    EXPECT_EQ(stamp(0), "anowaktrue");
-    EXPECT_EQ(stamp(1), "anowaktrue");
-    EXPECT_EQ(stamp(2), "-") << "the database that failed is not the one stamped";
+    EXPECT_EQ(stampOf(databases_[0].name()), "anowak teraz");
+    EXPECT_EQ(stampOf(databases_[1].name()), "anowak teraz");
+    EXPECT_EQ(stampOf(databases_[2].name()), "jkowal 2020-01-02 03:04:05") << "the database that failed is not stamped";
     ASSERT_EQ(backup.notes.size(), 1u);
     EXPECT_NE(backup.notes[0].find("Klient 3"), std::string::npos) << backup.notes[0];
     EXPECT_EQ(log_.lines, (std::vector<std::string>{"open Archiwizacja zbiorcza", "-1 OK", "10 OK",
                                                     "20 OPERACJA NIEUDANA", "30 OK", "closed"}));
+
+    const std::string copy = dbsrv::testing::uniqueName("kopia");
+    dbsrv::testing::DropAtEnd drop({copy});
+    const RunResult restored =
+        engine_.Restore({archive(), "Hasło 1", (folder_ / "praca").string(), {target(1, copy)}});
+    ASSERT_EQ(restored.hr, S_OK) << restored.message;
+    EXPECT_EQ(stampOf(copy), "anowak teraz") << "the restored database reads the backup that made the archive";
+}
+
+// Copies that reach no archive leave each database with the stamp it had.
+TEST_F(ComplexBackups, WithoutTheArchiveEveryDatabaseKeepsTheStampItHad)
+{
+    for (std::size_t i : {0, 1})
+        databases_[i].exec("CREATE TABLE pd_Parametr (pdp_Id integer PRIMARY KEY, pdp_ArchDataOst timestamp, "
+                           "pdp_ArchUzytkOst text); INSERT INTO pd_Parametr VALUES (1, NULL, NULL)");
+    databases_[1].exec("UPDATE pd_Parametr SET pdp_ArchDataOst = '2020-01-02 03:04:05', pdp_ArchUzytkOst = 'jkowal'");
+    BackupRequest r = request({row(0), row(1)});
+    r.stampUser = "anowak";
+    std::ofstream(folder_ / "plik") << "nie folder";
+    r.archiveFolder = (folder_ / "plik" / "archiwa").string();
+    const RunResult backup = engine_.Backup(r);
+    EXPECT_TRUE(FAILED(backup.hr)) << backup.message;
+    EXPECT_EQ(stampOf(databases_[0].name()), "- -");
+    EXPECT_EQ(stampOf(databases_[1].name()), "jkowal 2020-01-02 03:04:05");
+    EXPECT_TRUE(backup.notes.empty());
 }
 
 TEST_F(ComplexBackups, OfficeFailingFirstLeavesNoGroupToRestoreTheOfficeFrom)

@@ -9,11 +9,14 @@
 #include "print/grid/gridtemplate.h"
 #include "print/grid/gridview.h"
 #include "print/grid/printgriddlg.h"
+#include "platform/ui/application.h"
 #include "print/grid/tests/fakegrid.h"
 #include "report/runtime/page_settings.h"
 #include "report/runtime/tests/recording_device.h"
 
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
 
 #include <numeric>
 
@@ -152,7 +155,8 @@ TEST_F(GridReportTest, GeneratesCellsAndPrograms)
     ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
     EXPECT_EQ(report.Expr("WartoscPola0(0)"), "{g_nLp+1}");
     EXPECT_EQ(report.Expr("WartoscPola1(1)"), "{Grid.p1}");
-    EXPECT_EQ(report.Expr("WartoscPola3(3)"), "{ g_cellVal=AnythingToCurrency(Grid.p3); g_cellVal; }kg");
+    EXPECT_EQ(report.Expr("WartoscPola3(3)"), "{ g_cellVal=AnythingToCurrency(Grid.p3); IIf(IsEmpty(Grid.p3), \"\", "
+                                              "g_cellVal); }{IIf(IsEmpty(Grid.p3), \"\", \"kg\")}");
     EXPECT_EQ(report.m_Params.m_aColInfo[1].m_bSumowana, 0);
     EXPECT_EQ(report.Expr("NaglowekPola2(2)"), "Ilość");
     EXPECT_EQ(report.Expr("Tytuł - 1"), "{\"Klienci {g_nLp}\"}") << "a title prints as it is typed";
@@ -511,4 +515,57 @@ TEST(GridPrintout, LandscapeTurnsThePage)
             EXPECT_EQ(left + width - origin, report->m_nPrintableWidth) << alias;
         }
     }
+}
+
+// An amount the list shows empty (NULL) prints empty, summed or not, and adds nothing to the total.
+TEST(GridPrintout, AnEmptyAmountPrintsEmpty)
+{
+    for (const int summed : {1, 0}) {
+        SCOPED_TRACE(summed ? "summed" : "not summed");
+        auto rows = ClientRows(3);
+        rows->move(1);
+        rows->fields()[2L].setValue(com::Variant::null());
+        rows->update();
+        rows->moveFirst();
+        auto grid = std::make_shared<FakeGrid>(ClientColumns(), rows);
+        CVelRpGridView view(grid);
+        auto report = view.CreateReport(nullptr, "Klienci", "", 1, summed, 0);
+        ASSERT_TRUE(report);
+        RecordingGridDlg dialog;
+        PrintRecorded(*report, dialog);
+        ASSERT_EQ(dialog.GetError(), 0) << dialog.GetErrorMsg(1);
+        for (const char* amount : {"12,50 zł", "37,50 zł"})
+            EXPECT_TRUE(Printed(dialog.text, amount)) << amount << ::testing::PrintToString(dialog.text);
+        EXPECT_FALSE(Printed(dialog.text, "0,00 zł")) << ::testing::PrintToString(dialog.text);
+        EXPECT_FALSE(Printed(dialog.text, " zł")) << "no unit without its amount" << ::testing::PrintToString(dialog.text);
+        if (summed)
+            EXPECT_TRUE(Printed(dialog.text, "50,00 zł")) << ::testing::PrintToString(dialog.text);
+    }
+}
+
+// The dialog's first line names the program's main window, not the window the list is printed from.
+TEST(GridPrintout, TheFirstLineIsTheMainWindowsTitle)
+{
+    QWidget main;
+    main.setWindowTitle("Quillon QX - Biuro na serwerze (local)");
+    QWidget picker;
+    picker.setWindowTitle("Wybór klienta");
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    auto grid = std::make_shared<FakeGrid>(ClientColumns(), ClientRows(1));
+    CVelRpGridView view(grid);
+    auto report = view.CreateReport(nullptr, "Klienci", "", 0, 0, 0);
+    ASSERT_TRUE(report);
+    const auto firstLine = [&] {
+        CVelRpPrintGridDlg dialog;
+        dialog.SetRpReport(report.get());
+        EXPECT_TRUE(dialog.create(nullptr));
+        const auto* label = qobject_cast<QLabel*>(dialog.item(CVelRpPrintDlg::idMessage));
+        return label ? label->text().toStdString() : std::string("(brak)");
+    };
+    auto& app = *ui::Application::instance();
+    EXPECT_EQ(firstLine(), "") << "no main window yet";
+    app.setMainWindow(&main);
+    EXPECT_EQ(firstLine(), "Quillon QX - Biuro na serwerze (local)");
+    app.setMainWindow(nullptr);
 }

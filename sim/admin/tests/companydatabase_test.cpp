@@ -24,7 +24,7 @@ protected:
     }
     std::string company() const { return server.name() + "_firma"; }
 
-    HRESULT open(const std::string& database, ComPtr<IBazaQX>& item, const char* login = nullptr)
+    ComPtr<IFirmyQX> companies(const char* login)
     {
         auto admin = com::makeObject<CAdminQX>();
         admin->put_Serwer("(local)");
@@ -35,7 +35,17 @@ protected:
         }
         ComPtr<IFirmyQX> companies;
         EXPECT_EQ(admin->get_Firmy(companies.put()), S_OK);
-        return companies.as<IBazyQX>()->get_Item(database.c_str(), item.put());
+        return companies;
+    }
+    HRESULT open(const std::string& database, ComPtr<IBazaQX>& item, const char* login = nullptr)
+    {
+        return companies(login).as<IBazyQX>()->get_Item(database.c_str(), item.put());
+    }
+    // The company's data, as the databases view reads it.
+    HRESULT openData(const std::string& database, const char* login = nullptr)
+    {
+        ComPtr<IFirmaQX> data;
+        return companies(login)->Otworz(database.c_str(), data.put());
     }
 
     ado::testing::TestDatabase server;
@@ -60,6 +70,10 @@ TEST_F(CompanyDatabaseTest, DatabaseOutOfReachAnswersWhetherTheServerRefused)
     EXPECT_EQ(open(server.name() + "_brak", item), E_QX_DATABASE_GONE);
     EXPECT_FALSE(item);
     EXPECT_EQ(open(company(), item, "nie_ma_takiego_loginu"), E_QX_SERVER_REFUSED);
+    // The company's data tell the same apart, so that a caller tries a refusing server once.
+    EXPECT_EQ(openData(server.name() + "_brak"), E_QX_DATABASE_GONE);
+    EXPECT_EQ(openData(company(), "nie_ma_takiego_loginu"), E_QX_SERVER_REFUSED);
+    EXPECT_EQ(openData(company()), S_OK);
 }
 
 class ConversionEvents : public com::Implements<IKonwersjaZdarzenie> {

@@ -4,6 +4,7 @@
 
 #include "framework/app/tests/test_support.h"
 #include "interfaces/adminqx.h"
+#include "interfaces/testing/adminstandin.h"
 #include "plugins/clients/bulk/operacje.h"
 #include "plugins/clients/bulk/statusrefresh.h"
 #include "plugins/clients/common/helpers.h"
@@ -196,37 +197,15 @@ public:
     HRESULT Zatrzymaj() override { return E_NOTIMPL; }
 };
 
-class ScriptedAdmin : public com::Implements<IAdminQX, IFirmyQX, IBazyQX> {
+class ScriptedAdmin : public interfaces::testing::AdminStandIn<IBazyQX> {
 public:
-    static constexpr CLSID clsid = CLSID_AdminQX;
-    HRESULT put_Serwer(const char* server) override
-    {
-        server_ = server;
-        return S_OK;
-    }
-    HRESULT put_Uzytkownik(const char*) override { return S_OK; }
-    HRESULT put_Haslo(const char*) override { return S_OK; }
-    HRESULT put_AutWindows(long) override { return S_OK; }
-    HRESULT get_Firmy(IFirmyQX** companies) override
-    {
-        *companies = this;
-        (*companies)->AddRef();
-        return S_OK;
-    }
-    HRESULT get_ListaFirm(IListaFirmQX**) override { return E_NOTIMPL; }
-    HRESULT get_Wersja(com::Bstr*) override { return E_NOTIMPL; }
-    HRESULT Otworz(const char*, IFirmaQX**) override { return E_NOTIMPL; }
-    HRESULT Odtworz(const char*) override { return E_NOTIMPL; }
     HRESULT get_Item(const char*, IBazaQX** item) override
     {
-        const HRESULT hr = g_script->Read(server_);
+        const HRESULT hr = g_script->Read(m_server);
         if (SUCCEEDED(hr))
             *item = com::makeObject<ScriptedDatabase>().detach();
         return hr;
     }
-
-private:
-    std::string server_;
 };
 
 // The host's progress window as the refresh drives it, one word a call; each step pokes the script.

@@ -3,6 +3,7 @@
 // and schedule commands with their log entries.
 
 #include "interfaces/office.h"
+#include "interfaces/testing/adminstandin.h"
 #include "platform/ado/connection_string.h"
 #include "platform/base/error.h"
 #include "controls/core/state.h"
@@ -125,6 +126,47 @@ protected:
         return describe(*list);
     }
 };
+
+// An administration object whose server never answers; it counts the databases it was asked to open.
+class SilentServer : public interfaces::testing::AdminStandIn<> {
+public:
+    static inline int asked = 0;
+
+    HRESULT Otworz(const char*, IFirmaQX**) override
+    {
+        ++asked;
+        return com::reportError(E_QX_SERVER_REFUSED, "Upłynął limit czasu oczekiwania na połączenie z serwerem.",
+                                IFirmyQX::iid);
+    }
+};
+
+// A server that does not answer is waited for once a build and log-in, not once per client: its other
+// clients fail at once with its cause. Another log-in, and the next build, try it again.
+TEST(AdminMap, AServerThatDoesNotAnswerIsWaitedForOncePerLogIn)
+{
+    const com::ClassRegistration silent = com::registerClass<SilentServer>();
+    SilentServer::asked = 0;
+    CAdminMap admins;
+    const DatabaseLogin login{"10.255.255.1", "sa", "haslo", false};
+    const DatabaseLogin other{"10.255.255.1", "ksiegowa", "haslo", false};
+    const auto open = [&](const DatabaseLogin& as, const char* database) {
+        try {
+            admins.OpenAdminQX(as, database);
+            return std::string("otwarta");
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.hr(), E_QX_SERVER_REFUSED) << database;
+            return std::string(e.what());
+        }
+    };
+    for (const char* database : {"KLIENT_A", "KLIENT_B", "KLIENT_C"})
+        EXPECT_NE(open(login, database).find("Upłynął limit czasu"), std::string::npos) << database;
+    EXPECT_EQ(SilentServer::asked, 1);
+    open(other, "KLIENT_D");
+    EXPECT_EQ(SilentServer::asked, 2);
+    admins.RemoveAll();
+    open(login, "KLIENT_A");
+    EXPECT_EQ(SilentServer::asked, 3);
+}
 
 TEST_F(DatabaseList, EachRowIsReadWithItsOwnLoginAndKeepsNoPassword)
 {
