@@ -86,3 +86,29 @@ TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
     EXPECT_FALSE(CVelHtmlToolWnd::ExistsAny());
     delete first->window();
 }
+
+TEST(ObjectPreview, TheStyleListIsInTheUsersOrderWithoutRegardToCase)
+{
+    qx::ado::testing::TestDatabase db;
+    auto host = qx::com::makeObject<qx::controls::testing::TestHost>();
+    host->connection = db.connect();
+    host->connection->executeNoRecords(
+        "CREATE TABLE qx_Transformacja (qxt_Id int PRIMARY KEY, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");
+    for (const char* row : {"5, 'Zwięzły'", "6, 'Łatwy'", "7, 'analiza'"})
+        host->connection->executeNoRecords(std::string("INSERT INTO qx_Transformacja VALUES (") + row + ", 101, '" +
+                                           kClientStyle + "')");
+    QWidget owner;
+    owner.setGeometry(100, 100, 500, 500);
+    CVelHtmlToolWnd::ViewInNewWindow(host.get(), &owner, client("Kowalski"), qx::com::Variant(101L));
+    ASSERT_EQ(CVelHtmlToolWnd::Windows().size(), 1u);
+    CVelHtmlToolWnd* preview = CVelHtmlToolWnd::Windows().front();
+    QStringList texts;
+    for (int i = 0; i < preview->StyleList()->count(); ++i)
+        texts << preview->StyleList()->itemText(i);
+    EXPECT_EQ(texts.join(" | ").toStdString(), "analiza | Łatwy | Styl podstawowy obiektu | Zwięzły");
+    EXPECT_EQ(preview->StyleList()->currentText().toStdString(), "analiza") << "the first entry is chosen";
+    EXPECT_TRUE(pageText(preview).contains(QStringLiteral("Klient: Kowalski"))) << "and its style is the one shown";
+
+    CVelHtmlToolWnd::Hide();
+    EXPECT_FALSE(CVelHtmlToolWnd::ExistsAny());
+}
