@@ -57,8 +57,11 @@ struct IFlgInstance : IUnknown {
     // S_OK when the user has the right; E_ACCESSDENIED with the refusal text otherwise.
     virtual HRESULT CheckRight(long right, qx::com::Bstr* message) = 0;
     virtual HRESULT ShowRightDenied(long right, QWidget* window) = 0;
-    virtual HRESULT Reserved13() = 0;
-    virtual HRESULT Reserved14() = 0;
+    // Shows the preview a plug-in made of a record (an HTML text or an object); mode 0 on the
+    // user's command, 1 on a change of the current row.
+    virtual HRESULT ShowPreview(const qx::com::Variant& preview, const qx::com::Variant& id, long mode) = 0;
+    // Nonzero when the host takes no automatic preview (no preview is open to follow the rows).
+    virtual long GetPreviewState() = 0;
     virtual HRESULT Reserved15() = 0;
     virtual HRESULT Reserved16() = 0;
     virtual HRESULT Reserved17() = 0;

@@ -2,16 +2,24 @@
 // point read through a connection of its own, the statuses written in the office, with one
 // connection at a time against eight at once. On a private cluster of the run. Beside it the same
 // work over bare libpq connections (log-in, one SELECT, log-out for each client; the stored statuses
-// read and the changed ones written in the office): what the server itself allows, so that the
-// refresh's own cost and its scaling can be told apart from the server's.
+// read and the changed ones written in the office), and the log-ins alone (log-in and log-out for
+// each client, nothing else): what the server itself allows, so that the refresh's own cost and its
+// scaling can be told apart from the server's.
 //
-// The client databases are made once for the run, and each side makes one pass before the first it
-// is timed for: the office refreshes databases the server has opened before, while a database's
+// The client databases are made once for the run, and each of the three makes one pass before it is
+// first timed: the office refreshes databases the server has opened before, while a database's
 // first log-in costs the server several times a later one. One repetition is one round: a pass of
-// either side, the side that goes first taking turns from round to round, each pass timed on its own
-// and reported with the ratio of the two, so that a ratio is taken within a round, and the rounds are
+// each of the three, the one that goes first taking turns from round to round, each pass timed on
+// its own and reported with the ratios, so that a ratio is taken within a round, and the rounds are
 // reported in the order they ran. The command line's --benchmark_repetitions sets the rounds (6
 // unless it says otherwise).
+//
+// The log-ins are most of either side's wall time and of the server's processor time, and the
+// rounds spread by more than the two sides differ: the wall-time ratio refresh/bare tells no
+// difference smaller than its spread, whichever side it favours in a round. What each side does
+// beyond the log-ins shows in this process's processor time (refresh_cpu_ms and bare_cpu_ms, less
+// login_cpu_ms), which the load of a shared machine moves far less, and in the read and write
+// phases timed apart.
 
 #include "platform/ado/connection.h"
 #include "platform/ado/identifier.h"
@@ -33,6 +41,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -205,49 +214,93 @@ void writeStatusesBare(PGconn* office, const std::vector<entara::ClientLinkRow>&
         throw std::runtime_error(PQresultErrorMessage(written.get()));
 }
 
+// A pass's two phases timed apart: the time points read (a log-in, one statement and a log-out for
+// each client), then the statuses written in the office.
+struct PhaseTimes {
+    double readSeconds = 0;
+    double writeSeconds = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // One pass of the refresh: the time points read, the changed statuses written.
-void refreshPass(unsigned parallel)
+PhaseTimes refreshPass(unsigned parallel)
 {
     const auto& fixture = office();
+    const auto start = Clock::now();
     const auto readings = entara::ReadTimePoints(fixture.links, parallel);
+    const auto written = Clock::now();
     benchmark::DoNotOptimize(entara::WriteStatuses(*fixture.connection, fixture.links, readings));
+    return {std::chrono::duration<double>(written - start).count(), secondsSince(written)};
+}
+
+// Each client's database in turn on `parallel` threads.
+void forEachClient(unsigned parallel, const std::function<void(std::size_t)>& work)
+{
+    const std::size_t clients = office().links.size();
+    std::atomic<std::size_t> next{0};
+    const auto worker = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < clients;)
+            work(i);
+    };
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < parallel; ++t)
+        workers.emplace_back(worker);
+    worker();
 }
 
 // The same pass over bare libpq.
-void barePass(unsigned parallel)
+PhaseTimes barePass(unsigned parallel)
 {
     const auto& fixture = office();
     const auto location = ado::LocalServer::current();
     const std::string socketFolder = location.socketDir.string();
     const std::string port = std::to_string(location.port);
     std::vector<std::string> timePoints(fixture.links.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < fixture.links.size();)
-            timePoints[i] = readBare(socketFolder, port, fixture.links[i].link.database);
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 1; t < parallel; ++t)
-            workers.emplace_back(work);
-        work();
-    }
+    const auto start = Clock::now();
+    forEachClient(parallel, [&](std::size_t i) { timePoints[i] = readBare(socketFolder, port, fixture.links[i].link.database); });
+    const auto written = Clock::now();
     writeStatusesBare(fixture.connection->handle(), fixture.links, timePoints);
+    return {std::chrono::duration<double>(written - start).count(), secondsSince(written)};
+}
+
+// The log-ins alone: each client's database logged into over bare libpq and left at once. What
+// either side spends beyond this is its own.
+PhaseTimes loginPass(unsigned parallel)
+{
+    const auto& fixture = office();
+    const auto location = ado::LocalServer::current();
+    const std::string socketFolder = location.socketDir.string();
+    const std::string port = std::to_string(location.port);
+    const auto start = Clock::now();
+    forEachClient(parallel, [&](std::size_t i) {
+        const char* keys[] = {"host", "port", "dbname", nullptr};
+        const char* values[] = {socketFolder.c_str(), port.c_str(), fixture.links[i].link.database.c_str(), nullptr};
+        std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+        if (PQstatus(conn.get()) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(conn.get()));
+    });
+    return {secondsSince(start), 0};
 }
 
 struct TimedPass {
     double seconds = 0;
+    PhaseTimes phases;
     CpuSeconds cpu;
 };
 
-TimedPass timed(void (*pass)(unsigned), unsigned parallel)
+TimedPass timed(PhaseTimes (*pass)(unsigned), unsigned parallel)
 {
     office().forgetHalfTheStatuses();
     const CpuSeconds cpuBefore = CpuSeconds::now();
-    const auto start = std::chrono::steady_clock::now();
-    pass(parallel);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), CpuSeconds::now() - cpuBefore};
+    const auto start = Clock::now();
+    const PhaseTimes phases = pass(parallel);
+    return {secondsSince(start), phases, CpuSeconds::now() - cpuBefore};
 }
 
 void BM_SideBySide(benchmark::State& state)
@@ -257,29 +310,42 @@ void BM_SideBySide(benchmark::State& state)
     if (warm.insert(parallel).second) {
         refreshPass(parallel);
         barePass(parallel);
+        loginPass(parallel);
     }
+    // The three passes of a round, the first of them turning from round to round.
     static int rounds = 0;
-    TimedPass refresh, bare;
+    PhaseTimes (*const passes[])(unsigned) = {refreshPass, barePass, loginPass};
+    TimedPass results[3];
     for (auto _ : state) {
-        if (rounds++ % 2 == 0) {
-            refresh = timed(refreshPass, parallel);
-            bare = timed(barePass, parallel);
-        } else {
-            bare = timed(barePass, parallel);
-            refresh = timed(refreshPass, parallel);
+        const int first = rounds++ % 3;
+        for (int k = 0; k < 3; ++k) {
+            const int side = (first + k) % 3;
+            results[side] = timed(passes[side], parallel);
         }
-        state.SetIterationTime(refresh.seconds + bare.seconds);
+        state.SetIterationTime(results[0].seconds + results[1].seconds + results[2].seconds);
     }
+    const TimedPass& refresh = results[0];
+    const TimedPass& bare = results[1];
+    const TimedPass& login = results[2];
     state.counters["clients"] = kClients;
     state.counters["refresh_ms"] = refresh.seconds * 1e3;
     state.counters["bare_ms"] = bare.seconds * 1e3;
+    state.counters["login_ms"] = login.seconds * 1e3;
     state.counters["refresh/bare"] = refresh.seconds / bare.seconds;
+    state.counters["refresh_read_ms"] = refresh.phases.readSeconds * 1e3;
+    state.counters["bare_read_ms"] = bare.phases.readSeconds * 1e3;
+    state.counters["refresh_write_ms"] = refresh.phases.writeSeconds * 1e3;
+    state.counters["bare_write_ms"] = bare.phases.writeSeconds * 1e3;
+    // Processor time: this process's (the refresh's own work, or bare libpq's) and the server's.
+    state.counters["refresh_cpu_ms"] = refresh.cpu.own * 1e3;
+    state.counters["bare_cpu_ms"] = bare.cpu.own * 1e3;
+    state.counters["login_cpu_ms"] = login.cpu.own * 1e3;
+    state.counters["refresh/bare_cpu"] = refresh.cpu.own / bare.cpu.own;
     state.counters["refresh_server_cpu_s"] = refresh.cpu.server;
     state.counters["bare_server_cpu_s"] = bare.cpu.server;
-    state.counters["refresh_cpu_s"] = refresh.cpu.own;
-    state.counters["bare_cpu_s"] = bare.cpu.own;
+    state.counters["login_server_cpu_s"] = login.cpu.server;
 }
-// One round per repetition, its time the two passes together.
+// One round per repetition, its time the three passes together.
 BENCHMARK(BM_SideBySide)->ArgName("parallel")->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,18 @@
 // The client list of an office of many clients (each with a group, two features and a basic contact;
 // `--clients=N` on the command line, 10 000 unless it says otherwise, 100 000 for a large office): the
-// view opened to its first painted screen, against the list's own statement run over bare libpq into a
-// bare table view and against the statement alone; a page scrolled; the filter changed and the list
-// read again. The first screens also give the heap each holds while it is open.
+// view opened to its first painted screen beside the list's own statement run over bare libpq into a
+// bare table view, and the statement alone; a page scrolled; the filter changed and the list read
+// again. The first screens also give the heap each holds while it is open.
 //
-// The process's first open of the list meets its plug-in, caches and fonts for the first time: it is
-// made before anything else is timed and reported on its own (one figure a process; run the program
-// again for another), so that no other benchmark counts it.
+// BM_ClientListBesideBareView pairs the list with the bare view: each iteration opens both, the side
+// that goes first taking turns from one iteration to the next, so that a ratio is taken from opens made
+// side by side on the same machine at the same moment.
+//
+// The process's first open of the list meets its plug-in, caches and fonts for the first time, and its
+// connection's server process runs the list's statement for the first time: it is made before anything
+// else is timed and reported on its own (one figure a process; run the program again for another),
+// beside the opens that follow it at once in the same process, so that no other benchmark counts it.
+// Any argument the program does not know stops it with exit code 2.
 
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
@@ -24,6 +30,7 @@
 #include <QtWidgets/QTableView>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <charconv>
@@ -33,6 +40,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace qx::entara;
 
@@ -88,14 +96,23 @@ std::string officeRows()
     std::string sql = kOffice;
     for (std::size_t at; (at = sql.find("%CLIENTS%")) != std::string::npos;)
         sql.replace(at, 9, std::to_string(clientCount));
-    return sql + "ANALYZE;";
+    return sql;
 }
 
 qx::app::CRtWinApp* theApp = nullptr;
 
+// The office's upkeep (vacuum, statistics, the first checkpoint) is done before anything is timed: an
+// office's tables have long been vacuumed, and the first scan after the load would otherwise mark
+// every fresh row and prune the rows the load updated inside whichever open comes first.
 qx::app::testing::OfficeFixture& office()
 {
     static qx::app::testing::OfficeFixture instance(*theApp, "clients-bench", officeRows());
+    static const bool keptUp = [] {
+        instance.connection->executeNoRecords("VACUUM ANALYZE");
+        instance.connection->executeNoRecords("CHECKPOINT");
+        return true;
+    }();
+    benchmark::DoNotOptimize(keptUp);
     return instance;
 }
 
@@ -187,12 +204,13 @@ double heapInUse()
 
 // The heap that what `open` makes holds while it stays open (`open` keeps it until it returns),
 // measured on one more open after the timed ones.
-void countHeapHeld(benchmark::State& state, const std::function<void(const std::function<void()>&)>& open)
+void countHeapHeld(benchmark::State& state, const std::string& counter,
+                   const std::function<void(const std::function<void()>&)>& open)
 {
     const double before = heapInUse();
     double held = 0;
     open([&] { held = heapInUse() - before; });
-    state.counters["heap_held"] = benchmark::Counter(held, benchmark::Counter::kDefaults, benchmark::Counter::OneK::kIs1024);
+    state.counters[counter] = benchmark::Counter(held, benchmark::Counter::kDefaults, benchmark::Counter::OneK::kIs1024);
 }
 
 void countClients(benchmark::State& state) { state.counters["clients"] = clientCount; }
@@ -216,16 +234,51 @@ void openBareViewOnce(const std::function<void()>& whileOpen = [] {})
     whileOpen();
 }
 
-std::chrono::steady_clock::duration firstOpen{};
+// Wall and processor time of one open of the list.
+struct OpenTimes {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
 
-// The office made, the first open of the list timed apart, and either side met once before any is timed.
+double processCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+OpenTimes timedListOpen()
+{
+    const double cpuBefore = processCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    openListOnce();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            processCpuMs() - cpuBefore};
+}
+
+// The process's first open, and the median of the opens that follow it at once.
+constexpr int kLaterOpens = 5;
+OpenTimes firstOpen;
+OpenTimes laterOpen;
+
+OpenTimes medianOf(std::vector<OpenTimes> opens)
+{
+    const auto middle = opens.begin() + static_cast<std::ptrdiff_t>(opens.size() / 2);
+    std::nth_element(opens.begin(), middle, opens.end(), [](const OpenTimes& a, const OpenTimes& b) { return a.wallMs < b.wallMs; });
+    return *middle;
+}
+
+// The office made, the first open of the list timed apart with the opens after it, and either side
+// met once before any other is timed.
 void warmUp()
 {
     static const bool warm = [] {
         office();
-        const auto start = std::chrono::steady_clock::now();
-        openListOnce();
-        firstOpen = std::chrono::steady_clock::now() - start;
+        firstOpen = timedListOpen();
+        std::vector<OpenTimes> later;
+        for (int i = 0; i < kLaterOpens; ++i)
+            later.push_back(timedListOpen());
+        laterOpen = medianOf(std::move(later));
         listStatement();
         openBareViewOnce();
         return true;
@@ -237,31 +290,50 @@ void BM_ClientListFirstOpenOfTheProcess(benchmark::State& state)
 {
     warmUp();
     for (auto _ : state)
-        state.SetIterationTime(std::chrono::duration<double>(firstOpen).count());
+        state.SetIterationTime(firstOpen.wallMs * 1e-3);
+    state.counters["later_ms"] = laterOpen.wallMs;
+    state.counters["first/later"] = firstOpen.wallMs / laterOpen.wallMs;
+    state.counters["first_cpu_ms"] = firstOpen.cpuMs;
+    state.counters["later_cpu_ms"] = laterOpen.cpuMs;
     countClients(state);
 }
 // One first open a process: the command line's repetitions do not repeat it.
 BENCHMARK(BM_ClientListFirstOpenOfTheProcess)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ClientListFirstScreen(benchmark::State& state)
+// The list and the bare view opened to their first screens side by side, the first of the two taking
+// turns from one iteration to the next.
+void BM_ClientListBesideBareView(benchmark::State& state)
 {
     warmUp();
-    for (auto _ : state)
-        openListOnce();
-    countHeapHeld(state, openListOnce);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration list{}, bare{};
+    const auto timed = [](Clock::duration& total, void (*open)(const std::function<void()>&)) {
+        const auto start = Clock::now();
+        open([] {});
+        total += Clock::now() - start;
+    };
+    std::int64_t turn = 0;
+    for (auto _ : state) {
+        if (turn++ % 2 == 0) {
+            timed(list, openListOnce);
+            timed(bare, openBareViewOnce);
+        } else {
+            timed(bare, openBareViewOnce);
+            timed(list, openListOnce);
+        }
+    }
+    const auto ms = [](Clock::duration total) {
+        return benchmark::Counter(std::chrono::duration<double, std::milli>(total).count(), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["list_ms"] = ms(list);
+    state.counters["bare_ms"] = ms(bare);
+    state.counters["list/bare"] = std::chrono::duration<double>(list) / std::chrono::duration<double>(bare);
+    countHeapHeld(state, "list_heap_held", openListOnce);
+    countHeapHeld(state, "bare_heap_held", openBareViewOnce);
     countClients(state);
 }
-BENCHMARK(BM_ClientListFirstScreen)->Unit(benchmark::kMillisecond);
-
-void BM_BareViewFirstScreen(benchmark::State& state)
-{
-    warmUp();
-    for (auto _ : state)
-        openBareViewOnce();
-    countHeapHeld(state, openBareViewOnce);
-    countClients(state);
-}
-BENCHMARK(BM_BareViewFirstScreen)->Unit(benchmark::kMillisecond);
+// As many iterations with either side first.
+BENCHMARK(BM_ClientListBesideBareView)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The list's statement alone, its rows read by the server and sent: the floor of both first screens.
 void BM_ListStatementAlone(benchmark::State& state)
@@ -269,7 +341,7 @@ void BM_ListStatementAlone(benchmark::State& state)
     warmUp();
     for (auto _ : state)
         PQclear(bareQuery());
-    countHeapHeld(state, [](const std::function<void()>& whileOpen) {
+    countHeapHeld(state, "heap_held", [](const std::function<void()>& whileOpen) {
         PGresult* rows = bareQuery();
         whileOpen();
         PQclear(rows);
@@ -323,7 +395,7 @@ bool takeClientCount(int& argc, char** argv)
         const std::string_view number = argument.substr(kFlag.size());
         const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), clientCount);
         if (error != std::errc() || end != number.data() + number.size() || clientCount < 1) {
-            std::cerr << "clients_bench: --clients takes a positive number of clients, not \"" << number << "\"\n";
+            std::cerr << "clients_bench: --clients= wymaga dodatniej liczby klientów, a nie \"" << number << "\"\n";
             return false;
         }
         std::copy(argv + i + 1, argv + argc + 1, argv + i);
@@ -333,18 +405,31 @@ bool takeClientCount(int& argc, char** argv)
     return true;
 }
 
+// What is left once the benchmark library has taken its own flags: each is named, and none runs.
+bool refuseUnknownArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        std::cerr << "clients_bench: nieznany argument \"" << argv[i] << "\"\n";
+    if (argc > 1)
+        std::cerr << "clients_bench: liczbę klientów podaje się jako --clients=N; pozostałe argumenty to opcje "
+                     "--benchmark_... (--help je wymienia)\n";
+    return argc <= 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!takeClientCount(argc, argv))
         return 2;
+    benchmark::Initialize(&argc, argv);
+    if (!refuseUnknownArguments(argc, argv))
+        return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     qx::app::CRtWinApp app(appArgc, argv);
     theApp = &app;
     qx::app::testing::InstallControlLibrary();
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,17 +1,31 @@
-// Building report definitions in memory (1 000, 4 000, 16 000 and 64 000 sections: the time per
-// section must stay flat; every size built once before it is timed, and as many sections built per
-// repetition at every size), their load and save for a report of 1 000 sections (groups), each with four
-// cells, in memory and through a file, and a memory file of 1 000 named sections searched out of
-// order.
+// Building report definitions in memory (1 000, 4 000, 16 000 and 64 000 sections; every size built
+// once before it is timed, and as many sections built per repetition at every size), their load and
+// save for a report of 1 000 sections (groups), each with four cells, in memory and through a file,
+// and a memory file of 1 000 named sections searched out of order.
+//
+// The time per section of BuildInMemory is not flat: it grows about 1.5x from 1 000 to 16 000
+// sections and stays there at 64 000. The building's own steps are the same for every section; what
+// grows is the heap's work. Each build frees the report before it (tens of thousands of small blocks,
+// the texts of the cells and groups, about 2.5 KB a section in all) and takes as many again, and the
+// C library walks and merges the freed blocks as it hands them out again (malloc_consolidate,
+// unlink_chunk: about 43 % of the time at 1 000 sections, 49 % from 16 000 on). While one report's
+// blocks fit in a core's second-level cache (2 MB here, about 1 000 sections) those visits are cheap;
+// a larger report's miss, in the library and in the building alike, until nearly every visit misses
+// (16 000 sections and more). BuildBesideOthers tells the size freed at once from the memory in use:
+// reports of 1 000 sections built in turn while as many sections as BuildInMemory's size stay alive
+// in other reports grow far less from one size to the next than BuildInMemory does.
 
 #include "report/core/memfile.h"
 #include "report/core/report.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 using namespace qx::report;
 
@@ -44,6 +58,13 @@ CReport LargeReport(int sections = kSections)
 
 // Sections built per repetition of BuildInMemory at every size: several builds of the largest.
 constexpr int kSectionsBuilt = 512'000;
+constexpr std::array kBuildSizes = {1000, 4000, 16000, 64000};
+
+void CountPerSection(benchmark::State& state, int sectionsPerIteration)
+{
+    state.counters["time_per_section"] = benchmark::Counter(static_cast<double>(state.iterations()) * sectionsPerIteration,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 void BuildInMemory(benchmark::State& state)
 {
@@ -55,14 +76,36 @@ void BuildInMemory(benchmark::State& state)
         CReport report = LargeReport(sections);
         benchmark::DoNotOptimize(report);
     }
-    state.counters["time_per_section"] = benchmark::Counter(static_cast<double>(state.iterations()) * sections,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerSection(state, sections);
 }
+
+// Reports of 1 000 sections built in turn, each taking the place of the oldest of those kept, while
+// reports of as many sections in all as the argument stay alive.
+void BuildBesideOthers(benchmark::State& state)
+{
+    constexpr int kSectionsEach = 1000;
+    std::vector<CReport> alive;
+    for (int kept = 0; kept < state.range(0); kept += kSectionsEach)
+        alive.push_back(LargeReport(kSectionsEach));
+    std::size_t oldest = 0;
+    for (auto _ : state) {
+        alive[oldest] = LargeReport(kSectionsEach);
+        oldest = (oldest + 1) % alive.size();
+    }
+    CountPerSection(state, kSectionsEach);
+}
+
 const bool kBuildSizesRegistered = [] {
-    for (const int sections : {1000, 4000, 16000, 64000})
+    for (const int sections : kBuildSizes)
         benchmark::RegisterBenchmark("BuildInMemory", BuildInMemory)
             ->Arg(sections)
             ->Iterations(kSectionsBuilt / sections)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    for (const int sections : kBuildSizes)
+        benchmark::RegisterBenchmark("BuildBesideOthers", BuildBesideOthers)
+            ->Arg(sections)
+            ->Iterations(kSectionsBuilt / 1000)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     return true;

@@ -29,13 +29,14 @@ bool CVelAnalitykaEdit::windowProc(QEvent* event)
     const QString text = key->text();
     if (text.isEmpty() || key->key() == Qt::Key_Backspace)
         return CSubclassWnd::windowProc(event); // caret keys, Backspace, Tab and F7 go on
-    // Digits and capitals pass, small letters become capitals; control characters (Ctrl+C, Ctrl+V,
-    // Ctrl+X, Ctrl+Z) and everything else are dropped.
+    // Digits and capitals pass, small letters (Polish ones too) become capitals; control characters
+    // (Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z) and everything else are dropped.
     const QChar c = text[0];
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-        (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
+    const QChar capital = c.toUpper();
+    const bool letter = capital != capital.toLower();
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || letter) {
         if (auto* edit = qobject_cast<QLineEdit*>(GetHwnd()); edit && !edit->isReadOnly())
-            edit->insert(QString(c.toUpper()));
+            edit->insert(QString(capital));
     }
     return true;
 }

@@ -50,7 +50,7 @@ void registerDateTemplates()
                                  {"vel_dateedit", "", IDC_DATE, {50, 21, 93, 13}, kTab | WS_BORDER},
                                  {"ComboBox", "", IDC_MONTH, {50, 21, 55, 120}, combo},
                                  {"Edit", "", IDC_YEAR, {108, 21, 27, 13}, WS_CHILD | WS_TABSTOP | WS_BORDER | ES_NUMBER},
-                                 {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, WS_CHILD},
+                                 {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, WS_CHILD | qx::ui::UDS_ARROWKEYS},
                                  ok,
                                  cancel}});
         RegisterDialogTemplate("IDD_DOWOLNY_MIESIAC",
@@ -62,7 +62,7 @@ void registerDateTemplates()
                                  {"Static", "&Miesiąc:", IDC_LABEL, {7, 23, 40, 8}, kChild},
                                  {"ComboBox", "", IDC_MONTH, {50, 21, 55, 120}, combo | WS_VISIBLE},
                                  {"Edit", "", IDC_YEAR, {108, 21, 27, 13}, kTab | WS_BORDER | ES_NUMBER},
-                                 {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, kChild},
+                                 {"msctls_updown32", "", IDC_SPIN, {135, 21, 8, 13}, kChild | qx::ui::UDS_ARROWKEYS},
                                  ok,
                                  cancel}});
         RegisterDialogTemplate("IDD_DOWOLNY_OKRES",

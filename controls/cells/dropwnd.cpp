@@ -139,7 +139,7 @@ public:
     Route onKey(QWidget* target, QKeyEvent& key) override
     {
         CVelDropWnd* drop = Open();
-        if (!drop || key.type() != QEvent::KeyPress || target != QApplication::focusWidget())
+        if (!drop || key.type() != QEvent::KeyPress || target != QApplication::focusWidget() || !InOwnersWindow(drop, target))
             return Route::onward;
         if (key.key() == Qt::Key_Escape) {
             drop->OnCancel();
@@ -184,6 +184,11 @@ public:
             if (watched == drop->m_hOwner)
                 drop->Hide();
             return false;
+        case QEvent::WindowBlocked:
+            // A modal window over the owner's takes the keyboard, as the owner's losing the focus does.
+            if (drop->m_hOwner && watched == drop->m_hOwner->window())
+                drop->Hide();
+            return false;
         case QEvent::ApplicationStateChange:
             if (QGuiApplication::applicationState() != Qt::ApplicationActive)
                 drop->Hide();
@@ -202,6 +207,13 @@ private:
             return drop;
         CVelDropWnd::Unhook();
         return nullptr;
+    }
+
+    // A key typed in another window (a dialog opened over the owner's) is that window's, Escape too.
+    static bool InOwnersWindow(const CVelDropWnd* drop, const QWidget* target)
+    {
+        return (drop->m_hOwner && target->window() == drop->m_hOwner->window()) ||
+               (drop->m_hWnd && drop->m_hWnd->isAncestorOf(target));
     }
 
     static bool MovesInList(const QKeyEvent& key)

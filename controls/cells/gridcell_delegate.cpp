@@ -226,7 +226,7 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     const CellStyle style = styleOf_(logicalIndex);
     const QString caption = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     const QFont font = CellQFont(style, this->font());
-    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex), HeadingCaptionWidth(font, caption));
+    const HeaderLayout layout = LayOutHeader(rect, sortOf_(logicalIndex), HeadingCaptionExtent(font, caption));
     painter->save();
     painter->fillRect(rect, ToQColor(style.interior.value_or(ToColorRef(GetSysColor(COLOR_BTNFACE)))));
     painter->setPen(ToQColor(ToColorRef(GetSysColor(COLOR_BTNSHADOW))));
@@ -242,6 +242,12 @@ void CVelHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
 int HeadingCaptionWidth(const QFont& font, const QString& caption)
 {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(caption))) + 2 * kTextMargin;
+}
+
+CaptionExtent HeadingCaptionExtent(const QFont& font, const QString& caption)
+{
+    const QFontMetrics metrics(font);
+    return {HeadingCaptionWidth(font, caption), metrics.height(), metrics.ascent() - metrics.capHeight()};
 }
 
 HeadingCaption FitHeadingCaption(const QFont& font, const QString& caption, int width)

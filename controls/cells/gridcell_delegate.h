@@ -81,6 +81,8 @@ private:
 // The width a heading's caption takes in `font` with its margins, in whole pixels rounded up, as it
 // is drawn (LayOutHeader's `captionWidth`).
 QV_EXPORT int HeadingCaptionWidth(const QFont& font, const QString& caption);
+// The caption's width, line height and the top of its capitals in `font` (LayOutHeader's `caption`).
+QV_EXPORT CaptionExtent HeadingCaptionExtent(const QFont& font, const QString& caption);
 // How a heading's caption goes into a cell `width` wide. A caption wider than its margins allow
 // gives them up and is centred; a short one (a narrow column's abbreviation) then gives up to
 // two fifths of its size, before any caption is cut with an ellipsis.

@@ -4,7 +4,7 @@
 
 namespace qx::controls {
 
-HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth)
+HeaderLayout LayOutHeader(const QRect& cell, SortState state, const CaptionExtent& caption)
 {
     if (state == kSortNone)
         return {QRect(), cell};
@@ -12,13 +12,19 @@ HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth)
     const int middle = (cell.top() + cell.top() + cell.height()) / 2;
     QRect content = cell;
     content.setWidth(std::max(0, cell.width() - 14));
-    if (captionWidth <= content.width())
+    if (caption.width <= content.width())
         return {QRect(QPoint(right - 12, middle - 5), QSize(10, 10)), content};
     // Squeezed beside the mark the caption would be cut to a sliver of a letter: it goes under it,
-    // a pixel clear of the mark, which is drawn a pixel inside its rectangle as its corners reach
-    // the far edge of the inset.
-    const QRect mark(cell.left() + (cell.width() - 8) / 2, cell.top() + 1, 8, 5);
-    return {mark, cell.adjusted(0, mark.bottom() + 2 - cell.top(), 0, 0), 1};
+    // its capitals a pixel clear of the mark, which is drawn a pixel inside its rectangle as its
+    // corners reach the far edge of the inset.
+    const QRect mark(cell.left() + (cell.width() - 8) / 2, cell.top(), 8, 5);
+    const int line = std::clamp(caption.lineHeight, 1, std::max(cell.height(), 1));
+    const int centred = cell.top() + (cell.height() - line) / 2;
+    const int clear = mark.bottom() + 2 - caption.capitalsTop;
+    // The cell's last row is the heading's border.
+    const int lowest = cell.top() + cell.height() - 1 - line;
+    const int top = std::max(cell.top(), std::min(std::max(centred, clear), lowest));
+    return {mark, QRect(cell.left(), top, cell.width(), line), 1};
 }
 
 Triangle SortTriangle(const QRect& mark, SortState state, int inset)

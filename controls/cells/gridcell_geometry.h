@@ -19,12 +19,21 @@ struct HeaderLayout {
     int inset = 2;  // of the mark inside `triangle` (SortTriangle)
 };
 
+// What a heading's caption takes: its width with its margins, the height of its line, and how far
+// below the line's top its capitals start.
+struct CaptionExtent {
+    int width = 0;
+    int lineHeight = 0;
+    int capitalsTop = 0;
+};
+
 // The heading of the sort column keeps 14 pixels at its right for a 10 × 10 mark ending 2 pixels
-// before the edge, centred vertically; other headings keep their whole rectangle. A caption
-// `captionWidth` wide (its margins included) that would not fit beside the mark, as in the narrow
-// columns of pictures, keeps the whole width under a 7 × 4 mark at the top centre. The mark never
-// reaches into the caption's rectangle.
-QV_EXPORT HeaderLayout LayOutHeader(const QRect& cell, SortState state, int captionWidth = 0);
+// before the edge, centred vertically; other headings keep their whole rectangle. A caption that
+// would not fit beside the mark, as in the narrow columns of pictures, keeps the whole width under
+// a 7 × 4 mark at the top centre: its line stays where the other headings have theirs unless its
+// capitals would touch the mark, and moves down no further than its descenders allow above the
+// heading's bottom border. The mark then shares only the room above the capitals.
+QV_EXPORT HeaderLayout LayOutHeader(const QRect& cell, SortState state, const CaptionExtent& caption = {});
 
 // The mark's corners inside its rectangle less the inset: (left, bottom), (right, bottom), (centre,
 // top) pointing up; (left, top), (right, top), (centre, bottom) pointing down.

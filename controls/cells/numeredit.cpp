@@ -286,6 +286,12 @@ void CNumerEdit::OnClear() { qx::ui::setWindowText(GetHwnd(), ""); }
 bool CNumerEdit::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event)) {
+        if (m->message == EM_SETREADONLY) {
+            // The number shows from its start, with no part left selected.
+            const bool handled = CSubclassWnd::windowProc(event);
+            Select(0, 0);
+            return handled;
+        }
         if (OnMessage(*m))
             return true;
         return CSubclassWnd::windowProc(event);

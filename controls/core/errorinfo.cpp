@@ -201,9 +201,13 @@ void TipMsgBox(QWidget* window, const std::string& title, const std::string& tex
         TipMsgBox(QCursor::pos(), title, text, flags);
         return;
     }
-    const QRect anchor = window->rect().adjusted(5, 5, -5, -5);
-    CBalloonHelp::LaunchBalloon(title, text, window->mapToGlobal(anchor.topLeft()), window, balloonIcon(title, flags),
+    CBalloonHelp::LaunchBalloon(title, text, TipAnchorOf(*window), window, balloonIcon(title, flags),
                                 tipBalloonOptions, window, "", tipBalloonTimeoutMs, 1, 3);
+}
+
+QPoint TipAnchorOf(const QWidget& window)
+{
+    return window.mapToGlobal(window.rect().adjusted(5, 5, -5, -5).topLeft());
 }
 
 void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags)

@@ -109,6 +109,8 @@ QV_EXPORT std::string VelErrorText(HRESULT hr);
 // that a balloon titled "Błąd" never shows the information icon: it shows the error icon.
 QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, const std::string& text, UINT flags);
 QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags);
+// Where a balloon at a window points: the window's top-left corner, 5 pixels in.
+QV_EXPORT QPoint TipAnchorOf(const QWidget& window);
 // The icon resource of the balloon for the flags (IDI_EXCLAMATION, IDI_HAND or IDI_ASTERISK).
 QV_EXPORT UINT TipIconOf(UINT flags);
 

@@ -155,10 +155,11 @@ void CButtonSubclass::DrawGroupBox()
 {
     QWidget* w = window();
     QPainter p(w);
-    std::string caption = " " + GetWindowText() + " ";
-    // Qt underlines mnemonics only when the style says so (Alt held on some platforms).
-    if (!w->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, w))
-        caption = StripMnemonics(caption);
+    const QString caption = QString::fromStdString(" " + GetWindowText() + " ");
+    // The "&" of a mnemonic is never drawn; its letter is underlined only when the style says so
+    // (Alt held on some platforms).
+    const int mnemonic =
+        w->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, w) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
     const CtlColors colours = QueryCtlColors(w, WM_CTLCOLORBTN);
     const QRect r = w->rect();
     p.fillRect(r, colours.brush);
@@ -171,11 +172,12 @@ void CButtonSubclass::DrawGroupBox()
     p.setRenderHint(QPainter::Antialiasing, false);
     // The caption is drawn opaque over the frame line, which leaves it broken behind the text.
     const QRect textRect(r.left() + 10, r.top(), r.width() - 20, h + 2);
-    const QString shown = p.fontMetrics().elidedText(QString::fromStdString(caption), Qt::ElideRight, textRect.width());
-    QRect used = p.fontMetrics().boundingRect(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic;
+    const QString shown = p.fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width(), mnemonic);
+    QRect used = p.fontMetrics().boundingRect(textRect, flags, shown);
     p.fillRect(used, colours.background);
     p.setPen(w->isEnabled() ? colours.text : w->palette().color(QPalette::Disabled, QPalette::WindowText));
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    p.drawText(textRect, flags, shown);
 }
 
 // ---- CStaticSubclass

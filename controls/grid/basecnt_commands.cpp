@@ -207,13 +207,13 @@ void CBaseCnt::OnRowChanged(ROWCOL, ROWCOL)
         ui::sendMessage(parentWidget(), WM_VEL_ROWCHANGED, static_cast<WPARAM>(ui::controlId(this)), ui::toLParam(&id));
 }
 
-void CBaseCnt::HtmlPreview(com::Variant& id, unsigned long)
+void CBaseCnt::HtmlPreview(com::Variant& id, unsigned long mode)
 {
+    if (!m_pHtmlPreviewCallback || (mode == 1 && (!m_pInstance || m_pInstance->GetPreviewState() != 0)))
+        return;
     com::Variant preview;
-    // The host's preview pane takes the result once the host offers one; until then the callback
-    // alone decides and nothing is shown.
-    if (m_pHtmlPreviewCallback)
-        m_pHtmlPreviewCallback->GetPreview(this, id, preview);
+    if (m_pHtmlPreviewCallback->GetPreview(this, id, preview) && m_pInstance)
+        m_pInstance->ShowPreview(preview, id, static_cast<long>(mode));
 }
 
 void CBaseCnt::CopyToClipboard(int selectedOnly)

@@ -3,6 +3,7 @@
 
 #include "controls/grid/basegrid.h"
 
+#include "controls/cells/dictionaryops.h"
 #include "controls/grid/basecnt.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/cellvalues.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionFocusRect>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 
@@ -53,7 +56,12 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
-    setCornerButtonEnabled(false);
+    // The corner selects nothing; a double click on it fits the columns to the grid (eventFilter).
+    for (auto* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton") {
+            corner_ = button;
+            corner_->installEventFilter(this);
+        }
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setMinimumSectionSize(kMinimumRowHeight);
@@ -102,6 +110,7 @@ void CBaseGrid::sortFromHeading(int section)
     long id = 0;
     if (!GetAllowSort(column, id))
         return;
+    const WaitCursor wait;
     DoSortVel(column);
     if (m_pCnt && m_pCnt->IsColsWidthsFitToGrid())
         StretchCols();
@@ -268,7 +277,8 @@ HRESULT CBaseGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
     switch (record->nCellType) {
     case vftAmount: columnStyle.control = kCtrlCurrencyStatic; break;
     case vftCheck:
-        columnStyle.control = record->strFormat.empty() ? ControlForFieldType(vftCheck) : std::uint16_t{kCtrlCheckBox};
+        // A check column with a format words its value in the format's text.
+        columnStyle.control = record->strFormat.empty() ? ControlForFieldType(vftCheck) : std::uint16_t{kCtrlStatic};
         break;
     case vftImage: {
         int width = 0;
@@ -360,7 +370,8 @@ void CBaseGrid::Customize()
     if (!cfg)
         return;
     const CGridLockUpdater lock(this);
-    setShowGrid(cfg->IsHorLinesVisible() || cfg->IsVerLinesVisible());
+    // The view draws both lines or none; one kind alone is drawn by paintEvent.
+    setShowGrid(cfg->IsHorLinesVisible() && cfg->IsVerLinesVisible());
     setSelectionMode(cfg->IsMultiSelMode() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     const bool stretch = cfg->IsAutoStretchColumns();
     setHorizontalScrollBarPolicy(m_pCnt->IsSummaryGridPresent() || stretch ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -729,7 +740,10 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
     applyFrozenOffset();
     WindowT<QTableView>::paintEvent(event);
     QPainter painter(viewport());
-    frozen_.Paint(painter);
+    const GridLineKinds lines = shownLines();
+    // The scrolling columns' lines first: the frozen columns stand over them.
+    paintOneKindOfLines(painter, lines);
+    frozen_.Paint(painter, lines);
     const int height = rowHeight();
     const int records = static_cast<int>(model_->records());
     int top = records > 0 ? rowViewportPosition(records - 1) + QTableView::rowHeight(records - 1) : 0;
@@ -746,11 +760,68 @@ void CBaseGrid::paintEvent(QPaintEvent* event)
                             !m_pCnt || m_pCnt->isEnabled(), isEnabled(), nullptr);
         painter.fillRect(QRect(0, top, std::min(right, viewport()->width()), height), ToQColor(look.interior));
     }
+    // Over the rows below the records: an empty list's focus rectangle stands in the first of them.
+    paintCurrentRowFrame(painter);
     if (!errorText_.empty()) {
         painter.setPen(GetSysColor(COLOR_GRAYTEXT));
         painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                          QString::fromStdString(errorText_));
     }
+}
+
+GridLineKinds CBaseGrid::shownLines() const
+{
+    CBaseCustGridCfg* cfg = Configuration();
+    return cfg ? GridLineKinds{cfg->IsHorLinesVisible() != 0, cfg->IsVerLinesVisible() != 0} : GridLineKinds{};
+}
+
+void CBaseGrid::paintOneKindOfLines(QPainter& painter, GridLineKinds lines) const
+{
+    if (showGrid() || (!lines.horizontal && !lines.vertical))
+        return;
+    const int first = std::max(rowAt(0), 0);
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model_->rowCount() - 1;
+    QStyleOptionViewItem option;
+    painter.save();
+    painter.setPen(QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
+    for (int row = first; row <= last; ++row)
+        for (int column = 0; column < model_->columnCount(); ++column) {
+            if (isColumnHidden(column))
+                continue;
+            const QRect cell = visualRect(model_->index(row, column));
+            if (lines.horizontal)
+                painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+            if (lines.vertical)
+                painter.drawLine(cell.topRight(), cell.bottomRight());
+        }
+    painter.restore();
+}
+
+void CBaseGrid::paintCurrentRowFrame(QPainter& painter) const
+{
+    if (!hasFocus() || selectionBehavior() != QAbstractItemView::SelectRows || model_->columnCount() == 0)
+        return;
+    painter.save();
+    if (model_->records() > 0) {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || current.row() >= model_->records() || QWidget::mouseGrabber() == viewport())
+            return painter.restore();
+        QRect row(0, rowViewportPosition(current.row()) - 1, viewport()->width(), QTableView::rowHeight(current.row()) + 1);
+        painter.setPen(ToQColor(GetSysColorRef(COLOR_HIGHLIGHT)));
+        painter.drawRect(row.adjusted(0, 0, -1, -1));
+    } else {
+        // An empty list shows where its first row would stand.
+        const QRect row = QRect(0, 0, viewport()->width(), this->rowHeight()).adjusted(1, 0, -1, -1);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(row.adjusted(0, 0, -1, -1));
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = row;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+    painter.restore();
 }
 
 void CBaseGrid::SetErrorText(std::string text)

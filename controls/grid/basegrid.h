@@ -29,6 +29,7 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 
 namespace qx::controls {
 
@@ -95,6 +96,9 @@ public:
     virtual void RegisterUserControls();
     virtual void DoSortVel(ROWCOL column);
     virtual void OnRowChanged(ROWCOL previousRow, ROWCOL row);
+    // Stores the current cell's pending edit and the record being edited; false, with the cause in
+    // `message` when given, when either is refused.
+    virtual BOOL UpdateIfNeeded(std::string* message);
 
     // What the view does where the original's grid kit called its overridables.
     virtual void Requery();
@@ -222,6 +226,9 @@ public:
 
 protected:
     BOOL GetAllowSort(ROWCOL column, long& id) const;
+    // The first steps of a sort by a column: the column allows it and what is being edited is
+    // stored; then the new column and direction are set. False leaves everything as it was.
+    bool BeginSort(ROWCOL column);
     BOOL GetSortExpressionFromColInfo(BOOL ascending, const CVelColInfoCustImpl* column, std::string& expression);
     BOOL FindInColumn(ado::Recordset& rs, const std::string& field, const std::string& text, com::Variant& id,
                       BOOL forward, BOOL fromCurrent);
@@ -294,9 +301,20 @@ private:
     void applyFrozenOffset();
     // Sorts by the column of a heading the user clicked, when the column allows it.
     void sortFromHeading(int section);
+    // A double click on the corner: columns fitted to the grid are stretched again; otherwise the
+    // list's default action, as on any cell.
+    void cornerDoubleClicked();
+    // The kinds of grid line the configuration switches on.
+    GridLineKinds shownLines() const;
+    // With one kind of grid line switched on, the view draws none and these are drawn here.
+    void paintOneKindOfLines(QPainter& painter, GridLineKinds lines) const;
+    // The frame of the current row of a focused list; a focus rectangle where the first row of an
+    // empty list would be.
+    void paintCurrentRowFrame(QPainter& painter) const;
 
     CFrozenColumns frozen_{*this};
     CFrozenHeaderView* header_ = nullptr;
+    QWidget* corner_ = nullptr; // the table's corner button, a child of the grid
     std::unique_ptr<CGridModel> model_;
     std::unique_ptr<CGridCellDelegate> delegate_;
     std::unique_ptr<GridTimer> rowTimer_;

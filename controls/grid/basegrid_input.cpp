@@ -15,6 +15,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -117,15 +118,39 @@ BOOL CBaseGrid::GetSortExpressionFromColInfo(BOOL ascending, const CVelColInfoCu
     return TRUE;
 }
 
-void CBaseGrid::DoSortVel(ROWCOL column)
+bool CBaseGrid::BeginSort(ROWCOL column)
 {
     long id = 0;
-    if (!GetAllowSort(column, id))
-        return;
+    if (!GetAllowSort(column, id) || !UpdateIfNeeded(nullptr))
+        return false;
     long sortId = 0;
     BOOL ascending = TRUE;
     GetSortInfo(sortId, ascending);
     SetSortInfo(static_cast<ROWCOL>(id), sortId == id ? !ascending : TRUE);
+    return true;
+}
+
+BOOL CBaseGrid::UpdateIfNeeded(std::string* message)
+{
+    const RecordsetPtr rs = GetRecordset();
+    if (!rs || rs->state() != ado::adStateOpen || rs->editMode() == ado::adEditNone)
+        return TRUE;
+    try {
+        rs->update();
+    } catch (const base::Error& error) {
+        const std::string why = std::string("Nie można zapisać wiersza: ") + error.what();
+        if (message)
+            *message = why;
+        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CBaseGrid::DoSortVel(ROWCOL column)
+{
+    if (!BeginSort(column))
+        return;
     ROWCOL row = 0;
     ROWCOL current = 0;
     const bool hadCell = GetCurrentCell(row, current);
@@ -414,8 +439,28 @@ bool CBaseGrid::viewportEvent(QEvent* event)
     return WindowT<QTableView>::viewportEvent(event);
 }
 
+void CBaseGrid::cornerDoubleClicked()
+{
+    if (!m_pCnt)
+        return;
+    if (m_pCnt->IsColsWidthsFitToGrid())
+        StretchCols();
+    else
+        m_pCnt->DoDefaultAction();
+}
+
 bool CBaseGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == corner_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            ui::guarded(this, [this] { cornerDoubleClicked(); });
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: return true;
+        default: return WindowT<QTableView>::eventFilter(watched, event);
+        }
+    }
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int section = header_->SectionAt(help->pos().x());
@@ -433,6 +478,12 @@ void CBaseGrid::TipMsgBox(const char* text, const char* title, unsigned short fl
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
+    // A cell being edited has its control's window over it: the tip points at that window and
+    // leaves Esc to it, where Esc withdraws the typing as the refusals tell the user.
+    if (QWidget* editor = indexWidget(current); editor && editor->isVisible()) {
+        controls::TipMsgBox(TipAnchorOf(*editor), title ? title : "", text ? text : "", flags);
+        return;
+    }
     const QRect cell = visualRect(current);
     controls::TipMsgBox(viewport()->mapToGlobal(cell.topLeft()), title ? title : "", text ? text : "", flags);
 }

@@ -602,11 +602,11 @@ int CBaseGrid::FindTextInGrid(const char* text, int forward, int continueSearch,
                 sortId > 0 ? cfg->GetColumnInfo(cfg->GetColumnIndexFromColumnID(sortId)) : cfg->GetColumnInfo(0);
             if (!sortColumn)
                 return FALSE;
-            if (FindInColumn(*rs, nameOf(*sortColumn), typed, id, forward, FALSE)) {
-                position = rs->absolutePosition();
-                return TRUE;
-            }
-            column = 1;
+            // A new search looks in the sort column alone; continuing goes through the others.
+            if (!FindInColumn(*rs, nameOf(*sortColumn), typed, id, forward, FALSE))
+                return FALSE;
+            position = rs->absolutePosition();
+            return TRUE;
         } else {
             rs->setAbsolutePosition(position);
             if (forward)
@@ -641,6 +641,9 @@ bool CBaseGridMarker::Mark(CBaseGrid* grid, CellStyle& style, ROWCOL row, ROWCOL
 {
     if (row == 0)
         return false;
+    // The append row holds no record to check.
+    if (const int append = grid->Model().appendRow(); append >= 0 && row == static_cast<ROWCOL>(append) + 1)
+        return ModifyStyleAppendRow(style, grid->FieldOfColumn(column));
     if (row != lastRow_) {
         lastRow_ = row;
         try {

@@ -64,8 +64,9 @@ std::string ConvertFieldToString(ado::Recordset& rs, int field)
 
 std::optional<com::Variant> CellTextToValue(std::string_view text, ado::DataTypeEnum type, std::string& why)
 {
+    // An emptied number of a numeric column is 0, so that a column that takes no NULL keeps its row.
     if (text.empty())
-        return com::Variant::null();
+        return type == ado::adNumeric ? parsedNumber("0", VT_DECIMAL, "liczbą", why) : com::Variant::null();
     switch (type) {
     case ado::adTinyInt: return parsedNumber(text, VT_I1, "liczbą całkowitą", why);
     case ado::adUnsignedTinyInt: return parsedNumber(text, VT_UI1, "liczbą całkowitą", why);

@@ -4,7 +4,8 @@
 //
 // An edited text is read whole by the field's type in the user's locale: numbers exactly, with the
 // decimal comma and grouping spaces; amounts as amounts; dates in the locale's short form or ISO;
-// truth values as TRUE/FALSE, Tak/Nie or 1/0. An empty text stores NULL. A text that does not fit
+// truth values as TRUE/FALSE, Tak/Nie or 1/0. An empty text stores NULL, or 0 into
+// a numeric (adNumeric) field. A text that does not fit
 // the type is refused with a message and the field keeps its value.
 
 #include "controls/core/export.h"

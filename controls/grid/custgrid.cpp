@@ -138,7 +138,7 @@ public:
         const QFont font = CellQFont(style, painter->font());
         const HeaderLayout heading =
             LayOutHeader(rect, index.row() == 0 || style.control == kCtrlHeader ? grid_.HeadingSortState(index.column()) : kSortNone,
-                         HeadingCaptionWidth(font, value));
+                         HeadingCaptionExtent(font, value));
         if (style.control == kCtrlHeader) {
             paintHeading(*painter, rect, heading.content, style, font, value);
         } else {

@@ -68,7 +68,7 @@ public:
     explicit CEditGrid(QWidget* parent = nullptr);
     ~CEditGrid() override;
 
-    virtual BOOL UpdateIfNeeded(std::string* message);
+    BOOL UpdateIfNeeded(std::string* message) override;
     virtual void OnDelete();
     virtual void OnDeleteRow(ROWCOL row);
     // Deletes the records of the row ranges (first and last rows pairwise); `result` is 1 when all

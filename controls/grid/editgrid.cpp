@@ -488,19 +488,7 @@ BOOL CEditGrid::UpdateIfNeeded(std::string* message)
             if (editor)
                 closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
-    const RecordsetPtr rs = GetRecordset();
-    if (!rs || rs->state() != ado::adStateOpen || rs->editMode() == ado::adEditNone)
-        return TRUE;
-    try {
-        rs->update();
-    } catch (const base::Error& error) {
-        const std::string why = std::string("Nie można zapisać wiersza: ") + error.what();
-        if (message)
-            *message = why;
-        TipMsgBox(why.c_str(), "Błąd", MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
+    return CBaseGrid::UpdateIfNeeded(message);
 }
 
 void CEditGrid::keyPressEvent(QKeyEvent* event)

@@ -365,6 +365,13 @@ bool CEditGridExt::OnCommand(UINT command)
     return true;
 }
 
+bool CEditGridExt::onCmdMsg(ui::CommandMessage& message)
+{
+    if (message.code == ui::CN_COMMAND && !message.probeOnly && OnCommand(message.id))
+        return true;
+    return CEditGrid::onCmdMsg(message);
+}
+
 bool CEditGridExt::keyForDataController(int key)
 {
     if (std::find(kStoringKeys.begin(), kStoringKeys.end(), key) == kStoringKeys.end())

@@ -121,6 +121,8 @@ public:
     void ShowWarning();
     // Stores the cell being edited; false when its value is not valid (the editor stays).
     bool StoreEditor();
+    // A command goes to the data controller first.
+    bool onCmdMsg(ui::CommandMessage& message) override;
 
 protected:
     bool preTranslateMessage(QEvent* event) override;

@@ -43,6 +43,11 @@ CGridInstynktFilterDlg::CGridInstynktFilterDlg()
     onCommand(IDC_BAR_CLEAR, [this] { OnClearClicked(); });
 }
 
+std::vector<UINT> CGridInstynktFilterDlg::ShiftedRight() const
+{
+    return {IDC_BAR_APPLY, IDC_BAR_CLEAR, IDCANCEL};
+}
+
 void CGridInstynktFilterDlg::UpdateIdle(const std::string& text)
 {
     const bool again = !text.empty() && text == m_strLastText;

@@ -7,6 +7,7 @@
 #include "controls/grid/instynktbar.h"
 
 #include <string>
+#include <vector>
 
 namespace qx::controls {
 
@@ -31,6 +32,7 @@ public:
 protected:
     void onCancel() override;
     void UpdateIdle(const std::string& text) override;
+    std::vector<UINT> ShiftedRight() const override;
 
     bool m_bFilterApplied = false;
 

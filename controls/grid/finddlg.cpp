@@ -88,6 +88,16 @@ void CGridInstynktFindDlg::ShowStepControls(bool show)
             control->setVisible(show);
 }
 
+std::vector<UINT> CGridInstynktFindDlg::ShiftedRight() const
+{
+    return {IDC_BAR_APPLY, IDCANCEL, IDC_FIND_SCROLL, IDC_FIND_COUNTER};
+}
+
+std::vector<UINT> CGridInstynktFindDlg::SmallFontControls() const
+{
+    return {IDC_BAR_CRITERION, IDC_FIND_COUNTER};
+}
+
 void CGridInstynktFindDlg::UpdateIdle(const std::string& text)
 {
     if (QWidget* button = item(IDC_BAR_APPLY))

@@ -44,6 +44,8 @@ protected:
     bool onInitDialog() override;
     void onCancel() override;
     void UpdateIdle(const std::string& text) override;
+    std::vector<UINT> ShiftedRight() const override;
+    std::vector<UINT> SmallFontControls() const override;
     bool CheckRecord(ado::Recordset& rs) override;
     bool ModifyStyleRow(CBaseGrid* grid, CellStyle& style, ROWCOL row, ROWCOL column) override;
 

@@ -99,7 +99,7 @@ QRect CFrozenColumns::CellRect(const QModelIndex& index) const
             view_.rowHeight(index.row())};
 }
 
-void CFrozenColumns::Paint(QPainter& painter) const
+void CFrozenColumns::Paint(QPainter& painter, GridLineKinds lines) const
 {
     if (!StandOver())
         return;
@@ -115,7 +115,8 @@ void CFrozenColumns::Paint(QPainter& painter) const
     option.font = view_.font();
     const int grid = view_.showGrid() ? 1 : 0;
     QStyleOptionViewItem style;
-    const QColor lines = QColor::fromRgba(static_cast<QRgb>(view_.style()->styleHint(QStyle::SH_Table_GridLineColor, &style, &view_)));
+    const QColor lineColour =
+        QColor::fromRgba(static_cast<QRgb>(view_.style()->styleHint(QStyle::SH_Table_GridLineColor, &style, &view_)));
     painter.save();
     for (int r = first; r <= last; ++r) {
         if (view_.isRowHidden(r))
@@ -130,11 +131,11 @@ void CFrozenColumns::Paint(QPainter& painter) const
             if (view_.selectionModel() && view_.selectionModel()->isSelected(index))
                 option.state |= QStyle::State_Selected;
             delegate->paint(&painter, option, index);
-            if (grid) {
-                painter.setPen(lines);
+            painter.setPen(lineColour);
+            if (lines.vertical)
                 painter.drawLine(cell.topRight(), cell.bottomRight());
+            if (lines.horizontal)
                 painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-            }
         }
     }
     // The edge the other columns pass under.

@@ -18,6 +18,12 @@ class QTableView;
 
 namespace qx::controls {
 
+// The grid lines a list shows, each kind under its own switch.
+struct GridLineKinds {
+    bool horizontal = false;
+    bool vertical = false;
+};
+
 class QV_EXPORT CFrozenColumns {
 public:
     explicit CFrozenColumns(const QTableView& view) : view_(view) {}
@@ -45,8 +51,8 @@ public:
     int ColumnLeft(int column) const;
     // A frozen column's cell at its own place; an empty rectangle for any other.
     QRect CellRect(const QModelIndex& index) const;
-    // Paints the frozen columns' cells of the rows in view, with their grid lines.
-    void Paint(QPainter& painter) const;
+    // Paints the frozen columns' cells of the rows in view, with the grid lines shown.
+    void Paint(QPainter& painter, GridLineKinds lines) const;
 
 private:
     const QTableView& view_;

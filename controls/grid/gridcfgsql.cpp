@@ -159,14 +159,22 @@ HRESULT CMapCustGridCfg::MakeOrderBy(std::string& orderBy)
     const int index = static_cast<int>(column - columns_.data());
     if (!list_.bAscending && !column->strOrderByDesc.empty()) {
         orderBy = column->strOrderByDesc;
-        return S_OK;
+    } else {
+        if (!column->strOrderByAsc.empty())
+            orderBy = column->strOrderByAsc;
+        else if (const HRESULT hr = MakeStandardOrderBy(orderBy, index); FAILED(hr))
+            return hr;
+        if (!list_.bAscending)
+            orderBy += " DESC";
     }
-    if (!column->strOrderByAsc.empty())
-        orderBy = column->strOrderByAsc;
-    else if (const HRESULT hr = MakeStandardOrderBy(orderBy, index); FAILED(hr))
-        return hr;
-    if (!list_.bAscending)
-        orderBy += " DESC";
+    // Rows equal in the sort column keep one order from one reading to the next: the main table's
+    // key decides between them.
+    if (!tables_.empty()) {
+        const CVelTableInfoImpl& main = tables_.front();
+        const std::string key = main.strAlias + "." + main.strKeyField;
+        if (orderBy != key && orderBy != key + " DESC")
+            orderBy += "," + key;
+    }
     return S_OK;
 }
 

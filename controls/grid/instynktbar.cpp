@@ -6,6 +6,7 @@
 #include "controls/grid/basegrid.h"
 #include "controls/grid/resizechildrenwnd.h"
 #include "controls/views/hyperlink.h"
+#include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "platform/base/profile.h"
 #include "platform/ui/menu.h"
@@ -162,6 +163,9 @@ std::string CGridInstynktBar::ComboText() const
 bool CGridInstynktBar::onInitDialog()
 {
     const bool result = CFlgDialog::onInitDialog();
+    // The bar takes the container's width; its height stays the template's.
+    setMinimumWidth(width());
+    setMaximumWidth(QWIDGETSIZE_MAX);
     if (auto* picture = qobject_cast<QLabel*>(item(IDC_BAR_PICTURE)))
         picture->setPixmap(style()->standardPixmap(m_picture).scaled(16, 16));
     const base::Profile* settings = instynktProfile();
@@ -178,8 +182,19 @@ bool CGridInstynktBar::onInitDialog()
             ui::setWindowText(link, CriterionText());
         ui::sendMessage(link, HLM_SETMENU, reinterpret_cast<WPARAM>(m_menu.get()), m_nSelected);
     }
+    for (const UINT id : SmallFontControls())
+        if (QWidget* control = item(id))
+            control->setFont(CVelStock::GetFont(VEL_FONT_ARIAL7));
     UpdateIdle(std::string());
     return result;
+}
+
+void CGridInstynktBar::AddFlexConstraints()
+{
+    for (const UINT id : {static_cast<UINT>(IDC_BAR_TEXT), static_cast<UINT>(IDC_BAR_CRITERION)})
+        m_FlexPlugin->AddFlexConstraint(id, FLX_EXPANDRIGHT, FLX_VERTICALLYFIXED);
+    for (const UINT id : ShiftedRight())
+        m_FlexPlugin->AddFlexConstraint(id, FLX_SHIFTRIGHT, FLX_VERTICALLYFIXED);
 }
 
 void CGridInstynktBar::OnLoadData(CFlgDataExchange&)

@@ -59,6 +59,11 @@ protected:
                      QStyle::StandardPixmap picture);
 
     bool onInitDialog() override;
+    // The combo box and the criteria link widen with the bar; ShiftedRight names what moves right.
+    void AddFlexConstraints() override;
+    virtual std::vector<UINT> ShiftedRight() const = 0;
+    // The controls written in the library's small font besides the criteria link.
+    virtual std::vector<UINT> SmallFontControls() const { return {IDC_BAR_CRITERION}; }
     bool preTranslateMessage(QEvent* event) override;
     void OnLoadData(CFlgDataExchange& dx) override;
     void OnSaveData(CFlgDataExchange& dx) override;

@@ -51,15 +51,13 @@ std::string RefreshWatchText(std::uint32_t ageMs)
     const unsigned long minutes = (seconds - 3600 * hours) / 60;
     const unsigned long rest = seconds - 3600 * hours - 60 * minutes;
     std::array<char, 96> text{};
-    // An age, in words: "01:02" would read as the clock time of the refresh.
     if (hours > 0)
-        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %lu godz. %lu min %lu s temu)",
-                      hours, minutes, rest);
+        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %02lu:%02lu:%02lu)", hours,
+                      minutes, rest);
     else if (minutes > 0)
-        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %lu min %lu s temu)", minutes,
-                      rest);
+        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %02lu:%02lu)", minutes, rest);
     else
-        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %lu s temu)", rest);
+        std::snprintf(text.data(), text.size(), "Odśwież listę [F5] (ostatnie odświeżenie %lu s)", rest);
     return text.data();
 }
 

@@ -125,13 +125,8 @@ void CListGrid::DoSortVel(ROWCOL column)
 void CListGrid::sortByRequery(ROWCOL column)
 {
     long id = 0;
-    if (!GetAllowSort(column, id) || id == 0)
+    if (!GetAllowSort(column, id) || id == 0 || !BeginSort(column))
         return;
-    long sortId = 0;
-    BOOL ascending = TRUE;
-    if (!GetSortInfo(sortId, ascending))
-        return;
-    SetSortInfo(static_cast<ROWCOL>(id), sortId == id ? !ascending : TRUE);
     ROWCOL row = 0;
     ROWCOL current = 0;
     const bool hadCell = GetCurrentCell(row, current);

@@ -25,6 +25,14 @@ public:
         QWidget* window;
     };
     std::vector<Tip> tips;
+    struct Preview {
+        qx::com::Variant preview;
+        qx::com::Variant id;
+        long mode;
+    };
+    std::vector<Preview> previews;
+    // What GetPreviewState answers: nonzero, no automatic preview.
+    long previewState = 0;
     // Rights the user lacks.
     std::set<long> denied;
 
@@ -44,8 +52,12 @@ public:
     HRESULT Reserved9() override { return E_NOTIMPL; }
     HRESULT QueryHostOption(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT ShowRightDenied(long, QWidget*) override { return E_NOTIMPL; }
-    HRESULT Reserved13() override { return E_NOTIMPL; }
-    HRESULT Reserved14() override { return E_NOTIMPL; }
+    HRESULT ShowPreview(const qx::com::Variant& preview, const qx::com::Variant& id, long mode) override
+    {
+        previews.push_back({preview, id, mode});
+        return S_OK;
+    }
+    long GetPreviewState() override { return previewState; }
     HRESULT Reserved15() override { return E_NOTIMPL; }
     HRESULT Reserved16() override { return E_NOTIMPL; }
     HRESULT Reserved17() override { return E_NOTIMPL; }

@@ -173,6 +173,33 @@ TEST(VisualStyles, DialogStyleReachesItsControlsButNotChildDialogs)
     EXPECT_EQ(CHookSupp::GetVisualStyle(inner.item(2001)), 0);
 }
 
+// The rightmost column of a group box's caption row that holds anything dark.
+int captionEnd(QWidget* box)
+{
+    const QImage picture = box->grab().toImage();
+    const int height = box->fontMetrics().height();
+    int end = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < height; ++y)
+            if (qGray(picture.pixel(x, y)) < 100)
+                end = std::max(end, x);
+    return end;
+}
+
+// A group box's mnemonic shows as its letter, never as an "&".
+TEST(ThemedGroupBoxes, TheMnemonicsAmpersandIsNotDrawn)
+{
+    QWidget parent;
+    parent.resize(400, 200);
+    QWidget* marked = createWindow("Button", "&Sumowanie", kChild | BS_GROUPBOX, 0, QRect(0, 0, 300, 60), &parent, 1);
+    QWidget* plain = createWindow("Button", "Sumowanie", kChild | BS_GROUPBOX, 0, QRect(0, 80, 300, 60), &parent, 2);
+    parent.show();
+    ASSERT_EQ(chainOf(marked), (std::vector<std::string>{"info", "button"}));
+    const int end = captionEnd(plain);
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(captionEnd(marked), end) << "as wide as the caption without its \"&\"";
+}
+
 // A list at its top whose thumb covers most of the track, and the same list at its end: the thumb
 // is the darker part of the track, where the list is, so it cannot be read as the empty track.
 TEST(ThemedScrollBars, TheThumbIsDarkerThanTheTrackWhereverItStands)

@@ -393,9 +393,10 @@ void CTodayWnd::scrollContentsBy(int, int)
 
 void CTodayWnd::mousePressEvent(QMouseEvent* event)
 {
-    if (CTodayColumn* column = m_root.IsCursorOnTitle(ContentPoint(event->position().toPoint()), this))
-        if (column->Toggle(true))
-            RecalcLayout();
+    if (event->button() == Qt::LeftButton)
+        if (CTodayColumn* column = m_root.IsCursorOnTitle(ContentPoint(event->position().toPoint()), this))
+            if (column->Toggle(true))
+                RecalcLayout();
     QAbstractScrollArea::mousePressEvent(event);
 }
 

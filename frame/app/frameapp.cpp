@@ -58,26 +58,26 @@ struct IRtExtension : IUnknown {
 
 // Function keys the program watches whatever window has the focus: F12 a new instance, F5
 // refresh, Ctrl+F5 the product's refresh hook. Held keys repeat nothing; Alt turns them off; the
-// key always goes on to its window.
-class KeyboardHook : public QObject {
+// key always goes on to its window. As a keyboard hook it sees each key from the window system once,
+// not again for every parent window that a key nobody takes is passed up to.
+class KeyboardHook : public qx::ui::KeyHook {
 public:
     explicit KeyboardHook(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+    Route onKey(QWidget*, QKeyEvent& key) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() || (key->modifiers() & Qt::AltModifier)) return false;
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        if (key.type() != QEvent::KeyPress || key.isAutoRepeat() || (key.modifiers() & Qt::AltModifier))
+            return Route::onward;
+        const bool ctrl = key.modifiers() & Qt::ControlModifier;
+        const bool shift = key.modifiers() & Qt::ShiftModifier;
         QWidget* current = qx::ui::Application::instance() ? qx::ui::Application::instance()->mainWindow() : nullptr;
-        if (key->key() == Qt::Key_F12 && !ctrl && !shift)
+        if (key.key() == Qt::Key_F12 && !ctrl && !shift)
             qx::ui::postMessage(m_mainWindow, WM_COMMAND, ID_NEW_INSTANCE, 0);
-        else if (key->key() == Qt::Key_F5 && !ctrl && !shift)
+        else if (key.key() == Qt::Key_F5 && !ctrl && !shift)
             qx::ui::postMessage(current, WM_COMMAND, ID_REFRESH, 0);
-        else if (key->key() == Qt::Key_F5 && ctrl && !shift)
+        else if (key.key() == Qt::Key_F5 && ctrl && !shift)
             qx::ui::postMessage(current, WM_COMMAND, ID_REFRESH_HOOK, 0);
-        return false;
+        return Route::onward;
     }
 
 private:
@@ -215,7 +215,6 @@ void CRtFrameApp::StartWatchdog()
 void CRtFrameApp::InstallKeyboardHook()
 {
     m_pKeyboardHook = std::make_unique<KeyboardHook>(m_pMainFrame.get());
-    installEventFilter(m_pKeyboardHook.get());
 }
 
 BOOL CRtFrameApp::Login()
@@ -265,7 +264,6 @@ int CRtFrameApp::ExitInstance()
         LogError("Nie można usunąć ostrzeżenia modułu wydruków.", e.hr(), e.what());
     }
     GetFrameConfig().Close();
-    if (m_pKeyboardHook) removeEventFilter(m_pKeyboardHook.get());
     m_pKeyboardHook.reset();
     setMainWindow(nullptr);
     m_queue.RemoveAll();

@@ -14,6 +14,7 @@
 #include "interfaces/login.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/command.h"
+#include "platform/ui/keyhook.h"
 
 #include <functional>
 
@@ -135,7 +136,7 @@ private:
     CRtServiceQueue m_queue;
     std::unique_ptr<CRtFrameConfig> m_pConfig;
     std::unique_ptr<CStkFrameWnd> m_pMainFrame;
-    std::unique_ptr<QObject> m_pKeyboardHook;
+    std::unique_ptr<qx::ui::KeyHook> m_pKeyboardHook;
     qx::com::ClassRegistration m_netState;
     qx::com::ClassRegistration m_netMessage;
     bool m_bExiting = false;

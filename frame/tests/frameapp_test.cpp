@@ -7,6 +7,7 @@
 #include "frame/config/frameconfig.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
+#include "frame/window/rtframewnd.h"
 #include "framework/app/info.h"
 #include "interfaces/adminqx.h"
 #include "interfaces/services.h"
@@ -26,7 +27,13 @@
 #include "platform/ui/message.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 
@@ -86,6 +93,29 @@ public:
     void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
     std::vector<int> keys;
 };
+
+// A field that hands its keys on to a list as well, as a drop-down's field does.
+class ForwardingField : public QLineEdit {
+public:
+    explicit ForwardingField(QWidget* list, QWidget* parent) : QLineEdit(parent), list_(list) {}
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QCoreApplication::sendEvent(list_, event);
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    QWidget* list_;
+};
+
+// Presses and releases a key as the window system delivers it: to the window, which hands it to
+// its focused widget.
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeated = false)
+{
+    QTest::simulateEvent(window->windowHandle(), true, key, modifiers, QString(), repeated);
+    QTest::simulateEvent(window->windowHandle(), false, key, modifiers, QString(), repeated);
+    QApplication::processEvents();
+}
 
 class FrameCommands : public ::testing::Test {
 protected:
@@ -148,14 +178,62 @@ TEST_F(FrameCommands, FunctionKeysPostTheirCommandOnceWithoutAltAndLeaveTheKeyTo
     for (const auto& c : cases) {
         CommandRecorder recorder(program_.MainFrame());
         target.keys.clear();
-        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.repeated);
-        QApplication::sendEvent(&target, &press);
-        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
-        QApplication::sendEvent(&target, &release);
-        QApplication::processEvents();
+        pressKey(&target, c.key, c.modifiers, c.repeated);
         const std::vector<UINT> expected = c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{};
         EXPECT_EQ(recorder.ids, expected) << c.key << " " << c.modifiers.toInt() << (c.repeated ? " repeated" : "");
         EXPECT_EQ(target.keys, std::vector<int>{c.key}) << "the key was swallowed: " << c.key;
+    }
+}
+
+// A key nobody takes is passed up to every parent window in turn, and a control may hand it on to
+// another: still one press runs its command once, wherever the focus is.
+TEST_F(FrameCommands, FunctionKeyRunsItsCommandOnceWhateverWidgetHasTheFocus)
+{
+    auto* frame = dynamic_cast<CRtFrameWnd*>(program_.MainFrame());
+    ASSERT_TRUE(frame);
+    // A service's window in the view area, its controls one and two levels down.
+    auto* view = new QWidget(frame->ViewPane() ? frame->ViewPane() : frame);
+    auto* list = new QListWidget(view);
+    auto* group = new QGroupBox("Dane", view);
+    auto* field = new QLineEdit(group);
+    auto* forwarding = new ForwardingField(list, group);
+    QDialog dialog(frame);
+    auto* dialogGroup = new QGroupBox("Okres", &dialog);
+    auto* dialogField = new QLineEdit(dialogGroup);
+    for (QWidget* parent : {view, static_cast<QWidget*>(group), static_cast<QWidget*>(&dialog)}) {
+        auto* layout = new QVBoxLayout(parent);
+        for (QObject* child : parent->children())
+            if (child->isWidgetType()) layout->addWidget(static_cast<QWidget*>(child));
+    }
+    frame->show();
+    view->show();
+    dialog.show();
+
+    const std::pair<const char*, QWidget*> targets[] = {
+        {"a list in the view area", list},
+        {"a field in a group of the view area", field},
+        {"a field that hands its keys on", forwarding},
+        {"the module tree", &frame->ModuleBar().Tree()},
+        {"the tool bar", &frame->ToolBar()},
+        {"a field in a group of a dialog", dialogField},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT command;
+    } keys[] = {{"F12", Qt::Key_F12, Qt::NoModifier, ID_NEW_INSTANCE},
+                {"F5", Qt::Key_F5, Qt::NoModifier, ID_REFRESH},
+                {"Ctrl+F5", Qt::Key_F5, Qt::ControlModifier, ID_REFRESH_HOOK}};
+    for (const auto& [name, target] : targets) {
+        target->setFocusPolicy(Qt::StrongFocus);
+        target->setFocus();
+        ASSERT_EQ(target->window()->focusWidget(), target) << name;
+        for (const auto& k : keys) {
+            CommandRecorder recorder(frame);
+            pressKey(target->window(), k.key, k.modifiers);
+            EXPECT_EQ(recorder.ids, std::vector<UINT>{k.command}) << k.name << " in " << name;
+        }
     }
 }
 

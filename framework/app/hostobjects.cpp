@@ -8,12 +8,14 @@
 #include "framework/app/parts.h"
 #include "framework/app/repositories.h"
 #include "framework/app/rights.h"
+#include "controls/views/previewwnd.h"
 #include "platform/base/profile.h"
 #include "platform/com/com_error.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 
 namespace qx::app {
 
@@ -291,8 +293,28 @@ HRESULT CRtWinApp::XInstance::ShowRightDenied(long right, QWidget* window)
     return qx::app::ShowRightDenied(*a.m_pInfo, a.m_pProgress.get(), right, window);
 }
 
-HRESULT CRtWinApp::XInstance::Reserved13() { return E_NOTIMPL; }
-HRESULT CRtWinApp::XInstance::Reserved14() { return E_NOTIMPL; }
+// A record's preview is an XML text shown in the object previews: in those open, else in a new one.
+HRESULT CRtWinApp::XInstance::ShowPreview(const qx::com::Variant& preview, const qx::com::Variant&, long)
+{
+    if (preview.vt() != VT_BSTR)
+        return E_INVALIDARG;
+    try {
+        const qx::xml::Document object = qx::xml::Document::parse(preview.toText());
+        if (qx::controls::CVelHtmlToolWnd::ExistsAny())
+            qx::controls::CVelHtmlToolWnd::View(object, qx::com::Variant());
+        else
+            qx::controls::CVelHtmlToolWnd::ViewInNewWindow(this, QApplication::activeWindow(), object, qx::com::Variant());
+    } catch (const qx::base::Error&) {
+        // No XML: nothing the previews can show.
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+long CRtWinApp::XInstance::GetPreviewState()
+{
+    return qx::controls::CVelHtmlToolWnd::ExistsAny() ? 0 : 1;
+}
 HRESULT CRtWinApp::XInstance::Reserved15() { return E_NOTIMPL; }
 HRESULT CRtWinApp::XInstance::Reserved16() { return E_NOTIMPL; }
 HRESULT CRtWinApp::XInstance::Reserved17() { return E_NOTIMPL; }

@@ -204,8 +204,8 @@ private:
         HRESULT QueryHostOption(VARIANT_BOOL* option) override;
         HRESULT CheckRight(long right, qx::com::Bstr* message) override;
         HRESULT ShowRightDenied(long right, QWidget* window) override;
-        HRESULT Reserved13() override;
-        HRESULT Reserved14() override;
+        HRESULT ShowPreview(const qx::com::Variant& preview, const qx::com::Variant& id, long mode) override;
+        long GetPreviewState() override;
         HRESULT Reserved15() override;
         HRESULT Reserved16() override;
         HRESULT Reserved17() override;

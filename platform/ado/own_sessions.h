@@ -12,8 +12,10 @@ namespace qx::ado {
 void noteOwnSession(PGconn* conn);
 void forgetOwnSession(PGconn* conn);
 
-// The server processes of this process's open sessions on the server of `conn` (the same host and
-// port as libpq names them), `conn`'s own among them.
+// The server processes of this process's sessions on the server of `conn` (the same host and port as
+// libpq names them), `conn`'s own among them: those open, and those closed in the last minute, whose
+// server processes end a moment after the client goes (later still when a query was running) and
+// are listed as working on the database until then.
 std::vector<int> ownServerProcesses(PGconn* conn);
 
 } // namespace qx::ado

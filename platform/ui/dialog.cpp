@@ -9,6 +9,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -20,16 +21,23 @@ namespace {
 constexpr DWORD kNoPrefix = 0x80; // SS_NOPREFIX: the static shows "&" as it stands
 
 // A label's "&" letter moves the focus to the next control that takes the focus, as a static's
-// mnemonic does; with that buddy the label shows the letter underlined instead of the "&".
+// mnemonic does; with that buddy the label shows the letter underlined instead of the "&". A group
+// box's letter does the same.
 void bindLabelMnemonics(const std::vector<DialogItem>& items, const std::vector<QWidget*>& controls)
 {
     for (std::size_t k = 0; k < controls.size(); ++k) {
         auto* label = qobject_cast<QLabel*>(controls[k]);
-        if (!label || !label->text().contains(u'&') || (items[k].style & kNoPrefix))
+        auto* box = qobject_cast<QGroupBox*>(controls[k]);
+        if (label && (!label->text().contains(u'&') || (items[k].style & kNoPrefix)))
+            continue;
+        if (!label && (!box || !box->title().contains(u'&')))
             continue;
         for (std::size_t next = k + 1; next < controls.size(); ++next)
             if (controls[next] && !qobject_cast<QLabel*>(controls[next]) && (items[next].style & WS_TABSTOP)) {
-                label->setBuddy(controls[next]);
+                if (label)
+                    label->setBuddy(controls[next]);
+                else
+                    setGroupBoxBuddy(box, controls[next]);
                 break;
             }
     }

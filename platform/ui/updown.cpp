@@ -49,8 +49,20 @@ UpDown::UpDown(QWidget* parent, DWORD style)
         return LRESULT(previous);
     });
     onMessage(UDM_GETPOS32, [this](WPARAM, LPARAM) { return LRESULT(position()); });
-    if (QWidget* edit = buddy(); edit && (style & UDS_ARROWKEYS))
+    arrowKeys_ = style & UDS_ARROWKEYS;
+    if (QWidget* edit = buddy(); edit && arrowKeys_)
         edit->installEventFilter(this);
+}
+
+bool UpDown::event(QEvent* event)
+{
+    // The buddy was polished first and the behaviours its class gets then (an edit's own keys)
+    // filter its events ahead of ours: installing again puts the arrows in front, where they stand
+    // when the control is made over an edit that is already there.
+    if (event->type() == QEvent::Polish && arrowKeys_)
+        if (QWidget* edit = buddy())
+            edit->installEventFilter(this);
+    return WindowT<QWidget>::event(event);
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)

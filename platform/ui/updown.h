@@ -31,9 +31,11 @@ public:
     QWidget* buddy() const;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool arrowKeys_ = false;
     int minimum_ = 0;
     int maximum_ = 100;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/datetimepicker.h"
 #include "platform/ui/updown.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -421,6 +422,25 @@ private:
     }
 };
 
+// A group box whose "&" letter moves the focus to its buddy: a dialog's controls are the dialog's
+// children, not the box's, where Qt's own box looks for one. The box's own handler does it, so it
+// holds whatever filters the box's window gets.
+class GroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+    QPointer<QWidget> buddy;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && buddy) {
+            buddy->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QGroupBox::event(event);
+    }
+};
+
 // Radio buttons are exclusive within their group, not among all buttons of their parent as Qt
 // makes them; an automatic one checks itself when clicked and unchecks the rest of its group.
 QAbstractButton* createRadioButton(QWidget* parent, bool automatic)
@@ -451,7 +471,7 @@ QWidget* createButton(QWidget* parent, DWORD style)
     QAbstractButton* button = nullptr;
     switch (style & BS_TYPEMASK) {
     case BS_GROUPBOX:
-        return new QGroupBox(parent);
+        return new GroupBox(parent);
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
         button = new QCheckBox(parent);
@@ -623,6 +643,12 @@ ClassRegistry& classRegistry()
 
 // The radio buttons of the group that holds the button: its siblings from the last control with
 // WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
+void setGroupBoxBuddy(QWidget* box, QWidget* buddy)
+{
+    if (auto* own = dynamic_cast<GroupBox*>(box))
+        own->buddy = buddy;
+}
+
 std::vector<QRadioButton*> radioGroupOf(QWidget* button)
 {
     std::vector<QRadioButton*> group;

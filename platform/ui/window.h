@@ -64,6 +64,10 @@ const WindowClassInfo* findWindowClass(const std::string& name);
 QWidget* createWindow(const std::string& className, const std::string& text, DWORD style, DWORD exStyle,
                       const QRect& rect, QWidget* parent, int id);
 
+// A group box's "&" letter moves the focus to `buddy`, as a static's letter does to the control
+// after it; a box not made by createWindow keeps Qt's own rule.
+void setGroupBoxBuddy(QWidget* box, QWidget* buddy);
+
 // The radio buttons of the group that holds the button: its siblings from the last control with
 // WS_GROUP at or before it up to the next one, as Windows groups dialog controls.
 std::vector<QRadioButton*> radioGroupOf(QWidget* button);

@@ -8,6 +8,9 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace qx::print {
 
 CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
@@ -18,6 +21,21 @@ CVelDateCombo::CVelDateCombo(QWidget* parent, DateFields::Clock today)
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setFocusPolicy(Qt::NoFocus);
     connect(m_button, &QToolButton::clicked, this, [this] { PoppedUp() ? CloseUp(true) : DropDown(); });
+    m_spin = new QWidget(this);
+    ui::setControlId(m_spin, idSpin);
+    for (const bool up : {true, false}) {
+        auto* arrow = new QToolButton(m_spin);
+        arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setObjectName(up ? QStringLiteral("up") : QStringLiteral("down"));
+        arrow->setCursor(Qt::ArrowCursor);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        // Qt gives the field the focus before the arrow sees the press: whether that press took
+        // the focus is known only from the focus event.
+        connect(arrow, &QToolButton::pressed, this,
+                [this] { m_spinPressTookFocus = std::exchange(m_focusTakenByPress, false); });
+        connect(arrow, &QToolButton::clicked, this, [this, up] { Spin(up); });
+    }
     m_popup = new QCalendarWidget(this);
     m_popup->setWindowFlags(Qt::Popup);
     m_popup->setMinimumDate(QDate(DateFields::kMinimum.year, DateFields::kMinimum.month, DateFields::kMinimum.day));
@@ -91,6 +109,13 @@ void CVelDateCombo::DropDown()
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
     m_popup->show();
+    // The keys go to the pop-up's focus: its day view, which moves by them. This field sees them
+    // first, before any filter that came with the calendar's windows when they were shown.
+    for (QWidget* child : m_popup->findChildren<QWidget*>())
+        if (child->focusPolicy() != Qt::NoFocus)
+            child->installEventFilter(this);
+    m_popup->installEventFilter(this);
+    m_popup->setFocus(Qt::PopupFocusReason);
     Show();
 }
 
@@ -104,10 +129,74 @@ void CVelDateCombo::CloseUp(bool keep)
     Show();
 }
 
+void CVelDateCombo::Spin(bool up)
+{
+    if (!hasFocus() || std::exchange(m_spinPressTookFocus, false)) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    if (isReadOnly())
+        return;
+    up ? m_fields.Increment() : m_fields.Decrement();
+    Show();
+}
+
+namespace {
+
+bool withinYears(const QDate& date)
+{
+    return date.isValid() && date.year() >= DateFields::kMinimum.year && date.year() <= DateFields::kMaximum.year;
+}
+
+} // namespace
+
+bool CVelDateCombo::CalendarKey(const QKeyEvent& key)
+{
+    const QDate selected = m_popup->selectedDate();
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QDate target;
+    switch (key.key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (modifiers != Qt::NoModifier)
+            return false;
+        // A year back or forward on the same day; 29 February has none and only beeps.
+        const int year = selected.year() + (key.key() == Qt::Key_PageUp ? -1 : 1);
+        if (year < DateFields::kMinimum.year || year > DateFields::kMaximum.year)
+            return true;
+        if (!QDate::isValid(year, selected.month(), selected.day())) {
+            QApplication::beep();
+            return true;
+        }
+        target = QDate(year, selected.month(), selected.day());
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = key.key() == Qt::Key_Left ? -1 : 1;
+        if (modifiers == Qt::ControlModifier)
+            target = selected.addMonths(step);
+        else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+            target = selected.addYears(step);
+        else
+            return false;
+        break;
+    }
+    default: return false;
+    }
+    if (withinYears(target) && target >= m_popup->minimumDate() && target <= m_popup->maximumDate())
+        m_popup->setSelectedDate(target);
+    return true;
+}
+
 bool CVelDateCombo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_popup && event->type() == QEvent::KeyPress) {
+    // A key reaches the pop-up itself or its day view first, as the window system routes it.
+    const bool inPopup = watched == m_popup || m_popup->isAncestorOf(qobject_cast<QWidget*>(watched));
+    if (inPopup && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (CalendarKey(*key))
+            return true;
         if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F4) {
             CloseUp(key->key() == Qt::Key_F4);
             return true;
@@ -189,12 +278,18 @@ void CVelDateCombo::mousePressEvent(QMouseEvent* event)
 
 void CVelDateCombo::focusInEvent(QFocusEvent* event)
 {
+    // A press that brings the focus reaches its widget right after this, before any other event.
+    if (event->reason() == Qt::MouseFocusReason) {
+        m_focusTakenByPress = true;
+        QMetaObject::invokeMethod(this, [this] { m_focusTakenByPress = false; }, Qt::QueuedConnection);
+    }
     QLineEdit::focusInEvent(event);
     SelectCurrent();
 }
 
 void CVelDateCombo::focusOutEvent(QFocusEvent* event)
 {
+    m_focusTakenByPress = m_spinPressTookFocus = false;
     QLineEdit::focusOutEvent(event);
     if (!m_fields.Empty() && m_fields.PullIntoRange())
         Show();
@@ -205,7 +300,14 @@ void CVelDateCombo::resizeEvent(QResizeEvent* event)
     QLineEdit::resizeEvent(event);
     const int side = height() - 4;
     m_button->setGeometry(width() - side - 2, 2, side, side);
-    setTextMargins(0, 0, side + 2, 0);
+    // The spin stands left of the button, its two arrows one above the other.
+    const int spinWidth = std::max(side * 2 / 3, 8);
+    m_spin->setGeometry(width() - side - 2 - spinWidth, 2, spinWidth, side);
+    const QList<QToolButton*> arrows = m_spin->findChildren<QToolButton*>();
+    for (QToolButton* arrow : arrows)
+        arrow->setGeometry(0, arrow->objectName() == QStringLiteral("up") ? 0 : side / 2, spinWidth,
+                           arrow->objectName() == QStringLiteral("up") ? side / 2 : side - side / 2);
+    setTextMargins(0, 0, side + 2 + spinWidth, 0);
 }
 
 void RegisterDateComboClass()

@@ -9,7 +9,6 @@
 
 class QCalendarWidget;
 class QToolButton;
-class QSpinBox;
 
 namespace qx::print {
 
@@ -25,6 +24,11 @@ public:
     void DropDown();
     void CloseUp(bool keep);
     bool PoppedUp() const;
+    static constexpr int idSpin = 102;
+    // The spin's arrows: a press on a control without the focus only takes it; then each steps the
+    // current field.
+    void Spin(bool up);
+    QCalendarWidget* Calendar() const { return m_popup; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,9 +43,16 @@ private:
     // Shows the date's text, telling the owner when it changed, with the current field selected.
     void Show();
     void SelectCurrent();
+    // The calendar's own keys beyond the day moves it makes itself; true when the key was taken.
+    bool CalendarKey(const QKeyEvent& key);
 
     DateFields m_fields;
     QToolButton* m_button = nullptr;
+    QWidget* m_spin = nullptr;
+    // The focus came with the mouse press being handled; a press on a spin arrow that brought the
+    // focus only takes it.
+    bool m_focusTakenByPress = false;
+    bool m_spinPressTookFocus = false;
     QCalendarWidget* m_popup = nullptr;
     DateFields::Ymd m_saved;
 };

@@ -95,7 +95,7 @@ ui::DialogTemplate LookTemplate()
             kPage,
             8,
             {
-                {"Button", "Sumowanie", 0, {7, 7, 236, 60}, kChild | BS_GROUPBOX},
+                {"Button", "&Sumowanie", 0, {7, 7, 236, 60}, kChild | BS_GROUPBOX},
                 {"Button", "&brak", P::idSumNone, {16, 18, 120, 10}, kRadio | WS_GROUP},
                 {"Button", "suma na k&ońcu wydruku", P::idSumEnd, {16, 30, 120, 10}, kRadio},
                 {"Button", "folio &bez przeniesienia", P::idSumFolioNoCarry, {16, 42, 120, 10}, kRadio},
@@ -104,18 +104,18 @@ ui::DialogTemplate LookTemplate()
                 {"Button", "Rozciąganie komórek", 0, {7, 74, 236, 40}, kChild | BS_GROUPBOX},
                 {"Button", "Rozciąganie &nagłówka w pionie", P::idStretchHeaders, {16, 87, 140, 10}, kCheck},
                 {"Button", "Rozciąganie &rekordów w pionie", P::idStretchRecords, {16, 100, 140, 10}, kCheck},
-                {"Button", "Dopasowanie", 0, {7, 120, 236, 47}, kChild | BS_GROUPBOX},
+                {"Button", "&Dopasowanie", 0, {7, 120, 236, 47}, kChild | BS_GROUPBOX},
                 {"Button", "br&ak", P::idFitNone, {16, 130, 140, 10}, kRadio | WS_GROUP},
                 {"Button", "kolumn do szerokości &kartki", P::idFitColumns, {16, 142, 140, 10}, kRadio},
                 {"Button", "kartki do &szerokości kolumn", P::idFitPage, {16, 154, 140, 10}, kRadio},
-                {"Button", "Obramowanie", 0, {7, 171, 236, 54}, kChild | BS_GROUPBOX},
-                {"Static", "Nagłówek tabeli", 0, {15, 183, 75, 8}, kChild},
+                {"Button", "&Obramowanie", 0, {7, 171, 236, 54}, kChild | BS_GROUPBOX},
+                {"Static", "&Nagłówek tabeli", 0, {15, 183, 75, 8}, kChild},
                 {"VelFrameLines", "", P::idHeaderFrame, {92, 181, 28, 12}, kChild},
                 {"Button", "...", P::idHeaderFrameEdit, {129, 181, 28, 12}, kTab},
-                {"Static", "Zawartość tabeli", 0, {15, 198, 75, 8}, kChild},
+                {"Static", "&Zawartość tabeli", 0, {15, 198, 75, 8}, kChild},
                 {"VelFrameLines", "", P::idRecordFrame, {92, 195, 28, 12}, kChild},
                 {"Button", "...", P::idRecordFrameEdit, {129, 195, 28, 12}, kTab},
-                {"Static", "Podsumowanie tabeli", 0, {15, 212, 75, 8}, kChild},
+                {"Static", "&Podsumowanie tabeli", 0, {15, 212, 75, 8}, kChild},
                 {"VelFrameLines", "", P::idSumFrame, {92, 209, 28, 12}, kChild},
                 {"Button", "...", P::idSumFrameEdit, {129, 209, 28, 12}, kTab},
             }};
@@ -321,8 +321,12 @@ bool CVelRpPrintGridTytulyPage::Save()
     p.m_bShowDefFooter = Checked(*this, idDefaultFooter);
     p.m_strFooter = Text(*this, idFooter);
     if (date && !date->Fields().Empty()) {
+        // The field shows the day; the time of the print date stays as it was.
         const DateFields::Ymd day = date->Fields().Date();
-        p.m_dtPrintDate = com::OleDateTime(day.year, day.month, day.day);
+        const com::OleDateTime& kept = p.m_dtPrintDate;
+        const bool hasTime = kept.status() == com::ValueStatus::valid;
+        p.m_dtPrintDate = com::OleDateTime(day.year, day.month, day.day, hasTime ? kept.hour() : 0,
+                                           hasTime ? kept.minute() : 0, hasTime ? kept.second() : 0);
     }
     return true;
 }
@@ -502,12 +506,18 @@ CVelRpPrintGridOpcjeSumyDlg::CVelRpPrintGridOpcjeSumyDlg(PRINT_GRID_COL_INFO* co
 
 bool CVelRpPrintGridOpcjeSumyDlg::ReferencesValid(const std::string& expression, int columns)
 {
+    // "#" and the number after it, read as atoi reads it: blanks, a sign, digits; no digits is 0.
     for (std::size_t at = expression.find('#'); at != std::string::npos; at = expression.find('#', at + 1)) {
         std::size_t end = at + 1;
-        while (end < expression.size() && std::isdigit(static_cast<unsigned char>(expression[end])))
+        while (end < expression.size() && (expression[end] == ' ' || expression[end] == '\t'))
             ++end;
-        // A reference names a column by its number: digits, and a column that exists.
-        if (end == at + 1 || end - at > 6 || std::atoi(expression.substr(at + 1, end - at - 1).c_str()) >= columns)
+        const bool negative = end < expression.size() && expression[end] == '-';
+        if (end < expression.size() && (expression[end] == '-' || expression[end] == '+'))
+            ++end;
+        long long number = 0;
+        for (; end < expression.size() && std::isdigit(static_cast<unsigned char>(expression[end])); ++end)
+            number = std::min<long long>(number * 10 + (expression[end] - '0'), INT_MAX);
+        if (negative ? number > 0 : number > columns)
             return false;
     }
     return true;

@@ -63,6 +63,8 @@ TEST(DateDialogs, OneDateAndItsMonthForm)
                   EXPECT_EQ(itemText(d, IDC_LABEL), "&Miesiąc:");
                   EXPECT_FALSE(d.item(IDC_DATE)->isVisible());
                   EXPECT_EQ(itemText(d, IDC_YEAR), "2004");
+                  QTest::keyClick(d.item(IDC_YEAR), Qt::Key_Down);
+                  EXPECT_EQ(itemText(d, IDC_YEAR), "2003");
                   chooseMonth(d, 3);
                   setText(d, IDC_YEAR, "2101");
                   ok(d);
@@ -93,6 +95,14 @@ TEST(DateDialogs, MonthDialogWantsAMonth)
                   ok(d);
                   EXPECT_TRUE(hasError(d, IDC_MONTH)) << "no month chosen";
                   chooseMonth(d, 11);
+                  // The year edit's Up and Down step the year within 1900 to 2100.
+                  QTest::keyClick(d.item(IDC_YEAR), Qt::Key_Up);
+                  EXPECT_EQ(itemText(d, IDC_YEAR), "2011");
+                  setText(d, IDC_YEAR, "2100");
+                  QTest::keyClick(d.item(IDC_YEAR), Qt::Key_Up);
+                  EXPECT_EQ(itemText(d, IDC_YEAR), "2100");
+                  QTest::keyClick(d.item(IDC_YEAR), Qt::Key_Down);
+                  EXPECT_EQ(itemText(d, IDC_YEAR), "2099");
                   setText(d, IDC_YEAR, "2011");
                   ok(d);
               }),

@@ -1,5 +1,5 @@
 // The drop-down list under an edit: its size, and the keys and clicks that move, accept or close
-// it while the focus stays in the edit.
+// it while the focus stays in the edit; keys typed in another window are not its own.
 
 #include "controls/cells/btnedit.h"
 #include "controls/cells/dropwnd.h"
@@ -10,6 +10,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 
@@ -165,6 +166,32 @@ TEST(DropDown, ClicksAcceptAnItemOrCloseIt)
     EXPECT_FALSE(f.owner.drop.IsWindowVisible());
     EXPECT_TRUE(f.owner.codes.empty());
     EXPECT_TRUE(f.host.log.codes(WM_COMMAND).empty());
+}
+
+// A list left open under a control of one window takes no key typed in another: Escape in a dialog
+// opened over it closes the dialog, and a modal dialog closes the list of the window it blocks. The
+// list's control has not the focus, as a link's list is opened by a click that leaves it elsewhere.
+TEST(DropDown, AListOpenInAnotherWindowLeavesItsKeysToThatWindow)
+{
+    for (const bool modal : {true, false}) {
+        DropOnEdit f;
+        f.host.create("Edit", "", WS_BORDER, 801, QRect(10, 50, 200, 24))->setFocus();
+        f.owner.fill(3);
+        f.owner.drop.Show();
+        QDialog dialog(&f.host.window);
+        auto* field = new QLineEdit(&dialog);
+        if (modal)
+            dialog.open();
+        else
+            dialog.show();
+        dialog.activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; })) << modal;
+        EXPECT_EQ(f.owner.drop.IsWindowVisible(), !modal) << "a window blocked by a modal dialog keeps no list open";
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << (modal ? "modal" : "modeless") << " dialog kept by the list's Escape";
+        EXPECT_TRUE(f.owner.codes.empty()) << modal;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "controls/views/sysinfo.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -104,6 +105,46 @@ TEST(GridCells, TruthWordingAndImageCodes)
     EXPECT_EQ(CellTipText(0, &status, ""), "Status") << "a heading shows the defined caption";
 }
 
+// The rows of `image` within `columns` that hold anything darker than the heading's face.
+std::pair<int, int> inkedRows(const QImage& image, int left, int right)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height() - 1; ++y)
+        for (int x = left; x < right; ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// A caption under the sort mark shows whole: as many rows of ink as the same caption unsorted.
+TEST(GridCells, ACaptionUnderTheSortMarkKeepsItsDescenders)
+{
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({"Typ", "Typ"});
+    CVelHeaderView header([](int section) { return section == 1 ? kSortAscending : kSortNone; },
+                          [](int) { return CellStyle{}; }, nullptr);
+    header.setModel(&model);
+    header.setMinimumSectionSize(10);
+    header.resizeSection(0, 30);
+    header.resizeSection(1, 30);
+    header.resize(60, 18);
+    header.setFixedHeight(18);
+    header.show();
+    QCoreApplication::processEvents();
+    const QImage image = header.grab().toImage();
+    const auto [plainTop, plainBottom] = inkedRows(image, 2, 28);
+    const auto [sortedTop, sortedBottom] = inkedRows(image, 32, 58);
+    ASSERT_GE(plainTop, 0);
+    ASSERT_GE(sortedTop, 0);
+    // The mark's pale triangle has no ink; the caption below it keeps its depth.
+    EXPECT_EQ(sortedBottom - sortedTop, plainBottom - plainTop);
+    EXPECT_LE(sortedTop - plainTop, 2) << "and is moved down no more than the mark needs";
+}
+
 TEST(GridCells, WhereTheyDraw)
 {
     const HeaderLayout sorted = LayOutHeader(QRect(100, 0, 80, 30), kSortAscending);
@@ -112,21 +153,46 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_TRUE(LayOutHeader(QRect(100, 0, 80, 30), kSortNone).triangle.isEmpty());
     // A picture column's "BD" would be cut to a sliver beside the mark: it keeps its cell's width
     // under a small mark at the top.
-    const HeaderLayout narrow = LayOutHeader(QRect(100, 0, 18, 20), kSortAscending, 14);
-    EXPECT_EQ(narrow.triangle, QRect(105, 1, 8, 5));
-    EXPECT_EQ(narrow.content, QRect(100, 7, 18, 13));
-    EXPECT_EQ(SortTriangle(narrow.triangle, kSortAscending, narrow.inset).c, QPoint(109, 2));
-    // Whichever way it points, the mark is drawn inside its place, never over the caption's.
-    for (const auto& [cell, caption] : {std::pair{QRect(100, 0, 80, 30), 40}, std::pair{QRect(100, 0, 18, 20), 14},
-                                        std::pair{QRect(0, 4, 9, 18), 30}})
+    const HeaderLayout narrow = LayOutHeader(QRect(100, 0, 18, 20), kSortAscending, {14, 15, 3});
+    EXPECT_EQ(narrow.triangle, QRect(105, 0, 8, 5));
+    EXPECT_EQ(SortTriangle(narrow.triangle, kSortAscending, narrow.inset).c, QPoint(109, 1));
+    // Under the mark the caption's line stays whole and where the other headings have theirs,
+    // moving down only as far as the mark asks and its descenders allow.
+    const struct {
+        int height;
+        CaptionExtent caption;
+        int lineTop;
+    } under[] = {
+        {30, {14, 15, 3}, 7}, // centred, as beside no mark: the capitals start well below it
+        {20, {14, 15, 3}, 3}, // down a pixel, the capitals a pixel clear of the mark
+        {18, {14, 15, 3}, 2}, // down to the bottom border: the descenders stay
+        {16, {14, 15, 3}, 0}, // no lower than the border, though the capitals touch the mark
+        {12, {14, 15, 3}, 0}, // a line higher than the cell starts at its top
+    };
+    for (const auto& test : under) {
+        const QRect cell(100, 0, 18, test.height);
+        const HeaderLayout layout = LayOutHeader(cell, kSortAscending, test.caption);
+        EXPECT_EQ(layout.content.top(), test.lineTop) << test.height;
+        EXPECT_EQ(layout.content.height(), std::min(test.caption.lineHeight, test.height)) << test.height;
+        if (test.height > test.caption.lineHeight)
+            EXPECT_LT(layout.content.bottom(), cell.bottom()) << test.height << ": above the border";
+        EXPECT_EQ(layout.content.width(), 18) << test.height;
+    }
+    // Whichever way it points, the mark is drawn inside its place, never over the caption's
+    // capitals, given the room.
+    for (const auto& [cell, caption] : {std::pair{QRect(100, 0, 80, 30), CaptionExtent{40, 15, 3}},
+                                        std::pair{QRect(100, 0, 18, 20), CaptionExtent{14, 15, 3}},
+                                        std::pair{QRect(0, 4, 9, 18), CaptionExtent{30, 12, 3}}})
         for (const SortState state : {kSortAscending, kSortDescending}) {
             const HeaderLayout layout = LayOutHeader(cell, state, caption);
             const Triangle mark = SortTriangle(layout.triangle, state, layout.inset);
             const QRect drawn = QRect(mark.a, mark.b).united(QRect(mark.c, mark.c)).normalized();
+            const QRect capitals = layout.content.adjusted(0, caption.capitalsTop, 0, 0);
             EXPECT_TRUE(layout.triangle.contains(drawn)) << cell.width() << " wide, state " << state;
-            EXPECT_FALSE(drawn.intersects(layout.content)) << cell.width() << " wide, state " << state;
+            EXPECT_FALSE(drawn.intersects(capitals)) << cell.width() << " wide, state " << state;
         }
-    EXPECT_EQ(LayOutHeader(QRect(100, 0, 80, 30), kSortAscending, 66).content.width(), 66) << "a caption that fits";
+    EXPECT_EQ(LayOutHeader(QRect(100, 0, 80, 30), kSortAscending, {66, 15, 3}).content.width(), 66)
+        << "a caption that fits";
     const Triangle up = SortTriangle(QRect(168, 10, 10, 10), kSortAscending);
     EXPECT_EQ(up.a, QPoint(170, 18));
     EXPECT_EQ(up.c, QPoint(173, 12)) << "pointing up, 6 pixels wide inside the inset";

@@ -98,6 +98,13 @@ TEST(NumerEdit, TheNumberPart)
     QTest::keyClick(f.edit, Qt::Key_7);
     EXPECT_EQ(f.text(), "7");
     EXPECT_EQ(f.edit->cursorPosition(), 1);
+
+    // Made read-only, the field shows its number from the start with nothing selected.
+    f.edit->selectAll();
+    qx::ui::sendMessage(f.edit, EM_SETREADONLY, 1);
+    EXPECT_TRUE(f.edit->isReadOnly());
+    EXPECT_FALSE(f.edit->hasSelectedText());
+    EXPECT_EQ(f.edit->cursorPosition(), 0);
 }
 
 TEST(NumerEdit, TheSeriesPart)

@@ -135,6 +135,10 @@ TEST(AnalitykaEdit, CapitalsDigitsAndCompletion)
     ASSERT_FALSE(edit->isReadOnly());
     QTest::keyClicks(edit, "a7-b");
     EXPECT_EQ(edit->text().toStdString(), "A7B");
+    for (const QChar c : QStringLiteral("ł_Ż")) // letters a Polish keyboard types, and one that is none
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(edit->text().toStdString(), "A7BŁŻ") << "Polish letters are letters of a code too";
+    edit->setText("A7B");
     QTest::keyClick(edit, Qt::Key_F7); // a code is there: F7 does not replace it
     EXPECT_EQ(edit->text().toStdString(), "A7B");
 

@@ -49,7 +49,10 @@ TEST(CellValues, EditedTextsStoreWholeOrNotAtAll)
         EXPECT_EQ(value->toText(), test.stored) << test.text;
     }
     std::string why;
-    EXPECT_TRUE(CellTextToValue("", ado::adNumeric, why)->isNull()) << "an empty cell is NULL, a numeric one too";
+    const std::optional<com::Variant> emptiedNumber = CellTextToValue("", ado::adNumeric, why);
+    ASSERT_TRUE(emptiedNumber.has_value());
+    EXPECT_EQ(emptiedNumber->toText(), "0") << "an emptied numeric cell stores 0";
+    EXPECT_TRUE(CellTextToValue("", ado::adCurrency, why)->isNull()) << "an emptied amount is NULL";
 }
 
 TEST(FieldDefinitions, EveryFieldALineByItsType)

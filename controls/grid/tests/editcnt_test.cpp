@@ -7,6 +7,8 @@
 #include "controls/grid/editcnt.h"
 #include "controls/grid/editgridext.h"
 #include "controls/grid/tests/listhost.h"
+#include "controls/views/balloonhelp.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/window.h"
@@ -19,6 +21,8 @@
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace qx::controls {
 namespace {
@@ -108,7 +112,7 @@ protected:
         dialog_ = std::make_unique<ItemDialog>();
         dialog_->resize(500, 260);
         edit_ = new CEditCnt(dialog_.get());
-        edit_->SetConfig(&kItemList, kItemColumns.data(), static_cast<int>(kItemColumns.size()), kItemTables.data(),
+        edit_->SetConfig(&kItemList, columns_.data(), static_cast<int>(columns_.size()), kItemTables.data(),
                          static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
         edit_->SetAllowAdd(allowAdd ? TRUE : FALSE);
         edit_->SetSummaryGrid(summary ? 1 : 0);
@@ -173,7 +177,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Types a text into a cell and leaves its editor open, the edit pending.
+    void typePending(ROWCOL row, ROWCOL column, const QString& text)
+    {
+        grid().SetCurrentCell(row, column);
+        grid().setFocus();
+        keys(&grid(), text.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, &grid()) << "a key opens the cell's editor";
+        keys(editor, text.mid(1));
+    }
+
     ado::testing::TestDatabase database_;
+    std::vector<CVelColInfo> columns_{kItemColumns.begin(), kItemColumns.end()};
     std::shared_ptr<ado::Connection> connection_;
     com::ComPtr<com::ComObject<ListHost>> host_;
     std::unique_ptr<ItemDialog> dialog_;
@@ -215,6 +231,83 @@ TEST_F(EditContainer, TypedTextsAreStoredAndEachEditIsAnnouncedOnce)
     EXPECT_EQ(dialog_->modified, 2);
     EXPECT_FALSE(grid().StoreText(4, 2, "dużo")) << "a pasted text that is no amount is refused";
     EXPECT_FALSE(grid().LastStoreError().empty());
+}
+
+TEST_F(EditContainer, SortingStoresThePendingEditFirstAndStopsWhenItIsRefused)
+{
+    for (CVelColInfo& column : columns_)
+        column.bAllowSort = 1;
+    open(openItems());
+    typePending(2, 1, "Żuraw");
+    grid().DoSortVel(1);
+    EXPECT_EQ(names()[1], "Żuraw") << "the edit is stored before the rows move";
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending);
+    EXPECT_EQ(cell(6, 1), "Żuraw") << "and sorted with the rest";
+
+    database_.exec("ALTER TABLE qps_Pozycja ADD CHECK (qps_Nazwa <> 'Zła')");
+    typePending(1, 1, "Zła");
+    grid().DoSortVel(1);
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "a refused edit stops the sort";
+    EXPECT_EQ(cell(1, 1), "Abonament");
+    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
+}
+
+class AppendRowMarker : public CBaseGridMarker {
+public:
+    std::set<ROWCOL> checkedRows;
+    std::vector<long> appendFields;
+
+protected:
+    bool CheckRow(CBaseGrid* grid) override
+    {
+        ROWCOL row = 0;
+        ROWCOL column = 0;
+        grid->GetCurrentCell(row, column);
+        checkedRows.insert(row);
+        return false;
+    }
+    bool ModifyStyleAppendRow(CellStyle&, long field) override
+    {
+        appendFields.push_back(field);
+        return true;
+    }
+};
+
+TEST_F(EditContainer, TheAppendRowIsMarkedWithoutARecordCheck)
+{
+    open(openItems());
+    AppendRowMarker marker;
+    grid().SetMarker(&marker);
+    grid().SetCurrentCell(7, 2);
+    CellStyle style;
+    grid().GetStyleRowCol(7, 2, style);
+    EXPECT_EQ(marker.appendFields, std::vector<long>{grid().FieldOfColumn(2)});
+    EXPECT_TRUE(marker.checkedRows.empty()) << "the append row has no record to check";
+    grid().GetStyleRowCol(3, 2, style);
+    EXPECT_EQ(marker.checkedRows.size(), 1u) << "a record's row is checked";
+    grid().SetMarker(nullptr);
+}
+
+TEST_F(EditContainer, ARefusalPointsAtTheCellsOpenEditor)
+{
+    open(openItems());
+    typePending(2, 1, "Nowa");
+    QWidget* editor = QApplication::focusWidget();
+    grid().TipMsgBox("Błędna nazwa.", "Błąd", MB_ICONEXCLAMATION);
+    const std::vector<CBalloonHelp*> balloons = CBalloonHelp::OpenBalloons();
+    ASSERT_FALSE(balloons.empty());
+    EXPECT_EQ(balloons.back()->Anchor(), editor->mapToGlobal(QPoint(5, 5))) << "the balloon points into the editor";
+    EXPECT_EQ(balloons.back()->FocusWindow(), nullptr) << "Esc stays the editor's";
+    for (CBalloonHelp* balloon : balloons)
+        balloon->HideBalloon();
+}
+
+TEST_F(EditContainer, AnEmptiedNumberStoresZero)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Kwota TYPE numeric(12,2), ALTER qps_Kwota SET NOT NULL");
+    open(openItems());
+    EXPECT_TRUE(grid().StoreText(3, 2, "")) << grid().LastStoreError();
+    EXPECT_EQ(value("SELECT qps_Kwota::text FROM qps_Pozycja WHERE qps_Id = 3"), "0.00");
 }
 
 TEST_F(EditContainer, TextsLongerThanTheFieldAreRefusedWhole)
@@ -500,6 +593,15 @@ public:
         edits.push_back("F2 " + std::to_string(row) + ":" + std::to_string(column));
         return TRUE;
     }
+    BOOL OnCommandCall(CEditGridExt*, UINT command) override
+    {
+        edits.push_back("command " + std::to_string(command));
+        if (command != 30001)
+            return FALSE;
+        ResetWarning();
+        AddWarning("Przeliczono pozycje.");
+        return TRUE;
+    }
     std::vector<std::string> edits;
     BOOL allowEdit = TRUE;
 };
@@ -518,7 +620,7 @@ protected:
         ext->data = data_;
         ext->status = &status_;
         edit_ = ext;
-        edit_->SetConfig(&kItemList, kItemColumns.data(), static_cast<int>(kItemColumns.size()), kItemTables.data(),
+        edit_->SetConfig(&kItemList, columns_.data(), static_cast<int>(columns_.size()), kItemTables.data(),
                          static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
         edit_->SetAllowAdd(allowAdd ? TRUE : FALSE);
         edit_->SetMainRecordset(openItems());
@@ -582,6 +684,23 @@ TEST_F(ExtEditGrid, TheDataControllerWritesAndRefuses)
     EXPECT_FALSE(ext.StoreText(1, 1, "Nowa"));
     EXPECT_EQ(data.edits.size(), 3u);
     dialog_.reset(); // the grid tells its controller it is done
+}
+
+TEST_F(ExtEditGrid, CommandsGoToTheDataControllerFirst)
+{
+    RecordingData data;
+    data_ = &data;
+    CEditGridExt& ext = openExt(false);
+    ext.SetCurrentCell(2, 1);
+    ui::CommandMessage taken{30001};
+    EXPECT_TRUE(ext.onCmdMsg(taken));
+    ui::CommandMessage declined{30002};
+    EXPECT_FALSE(ext.onCmdMsg(declined)) << "what the controller declines goes on to the grid";
+    EXPECT_EQ(data.edits, (std::vector<std::string>{"command 30001", "command 30002"}));
+    ui::CommandMessage update{30001, ui::CN_UPDATE_COMMAND_UI};
+    ext.onCmdMsg(update);
+    EXPECT_EQ(data.edits.size(), 2u) << "an update request is no command";
+    dialog_.reset();
 }
 
 TEST(ExtGridDataController, CollectsWarningsAndReadsAmounts)

@@ -34,26 +34,33 @@ void sortBy(CMapCustGridCfg& cfg, TaskColumn column, bool ascending)
 }
 
 const std::vector<ListCase> kListCases{
-    {"sorted by a field ascending", [](auto&) {}, false, kFields + kFrom + " ORDER BY Zadanie.qzd_Tytul",
+    {"sorted by a field ascending", [](auto&) {}, false, kFields + kFrom + " ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id",
      {4, 3, 6, 5, 1, 2}},
     {"sorted by a field descending", [](auto& c) { sortBy(c, kTitle, false); }, false,
-     kFields + kFrom + " ORDER BY Zadanie.qzd_Tytul DESC", {2, 1, 5, 6, 3, 4}},
+     kFields + kFrom + " ORDER BY Zadanie.qzd_Tytul DESC,Zadanie.qzd_Id", {2, 1, 5, 6, 3, 4}},
     {"sorted by an expression's own text descending", [](auto& c) { sortBy(c, kPerformer, false); }, false,
-     kFields + kFrom + " ORDER BY qzd_Wykonawca DESC", {3, 4, 1, 2, 5, 6}},
+     kFields + kFrom + " ORDER BY qzd_Wykonawca DESC,Zadanie.qzd_Id", {3, 4, 1, 2, 5, 6}},
     {"an explicit descending text stands as it is",
      [](auto& c) {
          c.SetOrderBySection(kTitle, "Zadanie.qzd_Tytul", "Zadanie.qzd_Id DESC");
          sortBy(c, kTitle, false);
      },
      false, kFields + kFrom + " ORDER BY Zadanie.qzd_Id DESC", {6, 5, 4, 3, 2, 1}},
+    {"rows equal in the sort column in the order of their key",
+     [](auto& c) {
+         c.SetVisible(kStatus, 1);
+         sortBy(c, kStatus, false);
+     },
+     false, kFields + ",Zadanie.qzd_Status" + kFrom + " ORDER BY Zadanie.qzd_Status DESC,Zadanie.qzd_Id",
+     {3, 1, 5, 2, 4, 6}},
     {"a hidden sort column sorts nothing", [](auto& c) { c.SetVisible(kTitle, 0); }, false,
      "SELECT Zadanie.qzd_Id,Wykonawca.quz_Nazwisko||' '||Wykonawca.quz_Imie AS qzd_Wykonawca" + kFrom, {}},
     {"an unknown sort column sorts nothing", [](auto& c) { c.SetSortColumnID(99); }, false, kFields + kFrom, {}},
     {"hidden columns the user may show, on request", [](auto&) {}, true,
-     kFields + ",Zadanie.qzd_Kwota,Zadanie.qzd_Status" + kFrom + " ORDER BY Zadanie.qzd_Tytul", {4, 3, 6, 5, 1, 2}},
+     kFields + ",Zadanie.qzd_Kwota,Zadanie.qzd_Status" + kFrom + " ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id", {4, 3, 6, 5, 1, 2}},
     {"a joined table's condition lets rows without a joined row pass",
      [](auto& c) { c.SetTableWhere(1, "Wykonawca.quz_Status"); }, false,
-     kFields + kFrom + " WHERE ((Wykonawca.quz_Id is NULL) OR (Wykonawca.quz_Status)) ORDER BY Zadanie.qzd_Tytul",
+     kFields + kFrom + " WHERE ((Wykonawca.quz_Id is NULL) OR (Wykonawca.quz_Status)) ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id",
      {4, 3, 5, 1}},
     {"conditions in order, each one whole",
      [](auto& c) {
@@ -64,7 +71,7 @@ const std::vector<ListCase> kListCases{
      false,
      kFields + kFrom +
          " WHERE (Zadanie.qzd_Id <> 1) AND (Zadanie.qzd_Id = 6 OR Zadanie.qzd_Id = 1) AND (Zadanie.qzd_Kwota < 100)"
-         " ORDER BY Zadanie.qzd_Tytul",
+         " ORDER BY Zadanie.qzd_Tytul,Zadanie.qzd_Id",
      {6}},
 };
 

@@ -27,6 +27,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 namespace qx::controls {
 namespace {
@@ -83,7 +85,9 @@ public:
         changes.emplace_back(previous, row);
         TestListCnt::OnRowChanged(previous, row);
     }
+    void DoDefaultAction() override { ++defaultActions; }
     std::vector<std::pair<ROWCOL, ROWCOL>> changes;
+    int defaultActions = 0;
 };
 
 class RecordingDialogs : public GridDialogProvider {
@@ -468,6 +472,9 @@ TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)
     EXPECT_EQ(column, 2u);
     EXPECT_EQ(id.get<VT_I4>(), 2) << "Łukasiewicz, the performers' column from its start";
     EXPECT_FALSE(grid().FindTextInGrid("ka", 1, 1, id, position, column)) << "no further occurrence";
+    column = 1;
+    EXPECT_FALSE(grid().FindTextInGrid("Łukasiewicz", 1, 0, id, position, column))
+        << "a new search looks in the sort column alone";
 
     column = 1;
     ASSERT_TRUE(grid().FindTextInGrid("'ala' 50%_[", 1, 0, id, position, column)) << "quotes, % , _ and [ as typed";
@@ -475,6 +482,174 @@ TEST_F(GridKit, TextSearchGoesTheSortColumnFirstThenColumnByColumn)
     EXPECT_FALSE(grid().FindTextInGrid("k%a", 1, 0, id, position, column)) << "% is no wildcard";
     EXPECT_FALSE(grid().FindTextInGrid("", 1, 0, id, position, column));
     EXPECT_EQ(currentId(), 4) << "the search leaves the list where it was";
+}
+
+TEST_F(GridKit, AHeadingSortShowsTheWaitCursor)
+{
+    open();
+    std::vector<bool> waiting;
+    QObject::connect(&grid().Model(), &QAbstractItemModel::modelReset, &grid(), [&waiting] {
+        waiting.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    QHeaderView* header = grid().horizontalHeader();
+    const int title = static_cast<int>(grid().GetColumnFromColumnId(kTitle)) - 1;
+    testing::doubleClick(header->viewport(), QPoint(header->sectionViewportPosition(title) + 10, header->height() / 2));
+    ASSERT_FALSE(waiting.empty()) << "the heading sorted";
+    EXPECT_TRUE(std::all_of(waiting.begin(), waiting.end(), [](bool shown) { return shown; }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and the cursor is given back";
+
+}
+
+// The colour of a pixel of the grid's cells as drawn.
+QColor pixelOf(CBaseGrid& grid, QPoint point)
+{
+    return grid.viewport()->grab().toImage().pixelColor(point);
+}
+
+TEST_F(GridKit, AFocusedListFramesItsCurrentRow)
+{
+    open();
+    list_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    grid().SetCurrentCell(3, 1);
+    const int top = grid().rowViewportPosition(2) - 1;
+    const QColor highlight = ToQColor(GetSysColorRef(COLOR_HIGHLIGHT));
+    EXPECT_EQ(pixelOf(grid(), QPoint(grid().viewport()->width() / 2, top)), highlight);
+    EXPECT_EQ(pixelOf(grid(), QPoint(0, top + 5)), highlight);
+
+}
+
+// A row's bottom line and a column's right line, drawn or not, each under its own switch.
+TEST_F(GridKit, TheGridLinesFollowTheirOwnSwitches)
+{
+    open();
+    const struct {
+        int horizontal;
+        int vertical;
+    } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& test : cases) {
+        CBaseCustGridCfg& cfg = *list_->GetCfg();
+        cfg.SetHorLinesVisible(test.horizontal);
+        cfg.SetVerLinesVisible(test.vertical);
+        list_->ApplyConfiguration(cfg, 0);
+        QCoreApplication::processEvents();
+        const QImage image = grid().viewport()->grab().toImage();
+        // Rows 3 and 4 are neither current nor selected; their right ends hold no text.
+        const int rowBottom = grid().rowViewportPosition(3) - 1;
+        const int columnRight = grid().columnViewportPosition(1) - 1;
+        const int x = columnRight - 10;
+        const int y = rowBottom + grid().verticalHeader()->defaultSectionSize() / 2;
+        EXPECT_EQ(image.pixel(x, rowBottom) != image.pixel(x, rowBottom - 2), test.horizontal == 1)
+            << "horizontal " << test.horizontal << " vertical " << test.vertical;
+        EXPECT_EQ(image.pixel(columnRight, y) != image.pixel(columnRight - 2, y), test.vertical == 1)
+            << "horizontal " << test.horizontal << " vertical " << test.vertical;
+    }
+}
+
+// A frozen column shows the kind of line switched on, and no line of a column scrolled under it.
+TEST_F(GridKit, AFrozenColumnDrawsItsOwnLinesOverTheScrolledOnes)
+{
+    openFrozen(330);
+    const struct {
+        int horizontal;
+        int vertical;
+    } cases[] = {{1, 0}, {0, 1}};
+    for (const auto& test : cases) {
+        CBaseCustGridCfg& cfg = *list_->GetCfg();
+        cfg.SetHorLinesVisible(test.horizontal);
+        cfg.SetVerLinesVisible(test.vertical);
+        list_->ApplyConfiguration(cfg, 0);
+        QScrollBar& bar = *grid().horizontalScrollBar();
+        bar.setValue(bar.maximum());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid().FrozenColumns().StandOver());
+        const QImage image = grid().viewport()->grab().toImage();
+        const int frozen = grid().FrozenColumns().Width();
+        // The second row's title, "Ćwiczenia", has nothing under its line.
+        const int rowBottom = grid().rowViewportPosition(2) - 1;
+        EXPECT_EQ(image.pixel(frozen - 10, rowBottom) != image.pixel(frozen - 10, rowBottom - 2), test.horizontal == 1)
+            << "the frozen cell's bottom line, horizontal " << test.horizontal;
+        std::set<QRgb> across;
+        for (int x = 1; x < frozen - 2; ++x)
+            across.insert(image.pixel(x, rowBottom - 1));
+        EXPECT_EQ(across.size(), 1u) << "no line crosses the frozen cell, horizontal " << test.horizontal;
+    }
+}
+
+// A check column with a format is a text column that words the value; without one it is a check box.
+TEST_F(GridKit, ACheckColumnWithAFormatShowsItsWord)
+{
+    database_.exec("ALTER TABLE qzd__Zadanie ADD qzd_Pilne boolean; UPDATE qzd__Zadanie SET qzd_Pilne = qzd_Status = 2");
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    CVelColInfo urgent = columns[1];
+    urgent.nCellType = vftCheck;
+    urgent.szField = "qzd_Pilne";
+    urgent.szCaption = "Pilne";
+    urgent.szValueText = "Pilne\nZwykłe";
+    urgent.nColumnID = 6;
+    columns.push_back(urgent);
+    CVelColInfo plain = urgent;
+    plain.szValueText = nullptr;
+    plain.szCaption = "Bez formatu";
+    plain.nColumnID = 7;
+    columns.push_back(plain);
+    openWith(columns);
+    const int worded = static_cast<int>(grid().GetColumnFromColumnId(6)) - 1;
+    const int boxed = static_cast<int>(grid().GetColumnFromColumnId(7)) - 1;
+    ASSERT_GE(worded, 0);
+    ASSERT_GE(boxed, 0);
+    const CellStyle& style = grid().Model().columns()[static_cast<std::size_t>(worded)].style;
+    EXPECT_EQ(style.control, std::uint16_t{kCtrlStatic});
+    EXPECT_EQ(grid().Model().columns()[static_cast<std::size_t>(boxed)].style.control, std::uint16_t{kCtrlCheckBox});
+    std::vector<QString> shown;
+    for (int row = 0; row < grid().Model().rowCount(); ++row)
+        shown.push_back(CGridCellDelegate::ShownText(style, grid().Model().index(row, worded).data().toString()));
+    EXPECT_EQ(shown, (std::vector<QString>{"Zwykłe", "Zwykłe", "Zwykłe", "Pilne", "Pilne", "Pilne", "Zwykłe"}));
+}
+
+// A double click on the corner fits the columns to the grid again; without fitting it is the list's
+// default action. A click there selects nothing.
+TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
+{
+    open();
+    QWidget* corner = nullptr;
+    for (auto* button : grid().findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
+            corner = button;
+    ASSERT_NE(corner, nullptr);
+    // The configuration now asks for the performers' column three times the titles'.
+    list_->SetColWidth(1, 100);
+    list_->SetColWidth(2, 300);
+    const int viewport = grid().viewport()->width();
+    testing::doubleClick(corner, QPoint(2, 2));
+    EXPECT_EQ(grid().columnWidth(0) + grid().columnWidth(1), viewport);
+    EXPECT_NEAR(grid().columnWidth(0) * 3.0, grid().columnWidth(1), 3.0);
+    EXPECT_EQ(list_->defaultActions, 0);
+    EXPECT_LE(grid().selectionModel()->selectedRows().size(), 1) << "the corner selects nothing";
+
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    cfg.SetAutoStretchColumns(0);
+    list_->ApplyConfiguration(cfg, 0);
+    testing::doubleClick(corner, QPoint(2, 2));
+    EXPECT_EQ(list_->defaultActions, 1) << "as a double click on a row";
+}
+
+// An empty list with the focus shows a focus rectangle where its first row would stand.
+TEST_F(GridKit, AnEmptyFocusedListShowsAFocusRectangle)
+{
+    open({}, "Zadanie.qzd_Id < 0");
+    ASSERT_EQ(grid().Model().records(), 0);
+    const QPoint edge(grid().viewport()->width() / 2, 0);
+    const QPoint inside(grid().viewport()->width() / 2, grid().verticalHeader()->defaultSectionSize() / 2);
+    list_->activateWindow();
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+    const QImage focused = grid().viewport()->grab().toImage();
+    grid().clearFocus();
+    const QImage unfocused = grid().viewport()->grab().toImage();
+    EXPECT_NE(focused.pixel(edge), unfocused.pixel(edge)) << "the rectangle's top edge";
+    EXPECT_EQ(focused.pixel(inside), unfocused.pixel(inside));
 }
 
 class SortExpressions : public CBaseGrid {
@@ -729,6 +904,7 @@ TEST_F(GridKit, ACheckCellWordsTheFieldsTruth)
     CellStyle text;
     text.userAttributes[kAttrFieldFormat] = "Tak\nNie";
     EXPECT_EQ(grid().CellText(*rs, 0, text), "Tak") << "a text cell shows the format's wording";
+
 }
 
 std::vector<UINT> commandsOf(const QMenu& menu)
@@ -840,6 +1016,22 @@ TEST_F(GridKit, ThePreviewFollowsTheRestingRowTheRefreshAndF9)
     grid().setFocus();
     QTest::keyClick(&grid(), Qt::Key_F9);
     EXPECT_EQ(preview.ids, (std::vector<long>{4, 5, 5, 5})) << "Łąka after the rest, the refresh and F9";
+    std::vector<long> shownModes;
+    for (const auto& shown : host_->previews)
+        shownModes.push_back(shown.mode);
+    EXPECT_EQ(shownModes, (std::vector<long>{1, 1, 1, 0})) << "the host shows each preview, F9's as asked for";
+    EXPECT_EQ(host_->previews.back().id.get<VT_I4>(), 5);
+
+    // A host that takes no automatic preview still shows the one asked for with F9.
+    host_->previewState = 1;
+    host_->previews.clear();
+    preview.ids.clear();
+    grid().SetCurrentCell(3, 1);
+    timer_->fire();
+    EXPECT_TRUE(preview.ids.empty()) << "no automatic preview is made";
+    QTest::keyClick(&grid(), Qt::Key_F9);
+    ASSERT_EQ(host_->previews.size(), 1u);
+    EXPECT_EQ(host_->previews[0].mode, 0);
     list_->SetHtmlPreviewCallback(nullptr);
 }
 

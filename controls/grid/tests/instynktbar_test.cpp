@@ -8,6 +8,7 @@
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "platform/ui/window.h"
 
@@ -178,6 +179,42 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
     EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(list_->Grid()->Marker(), nullptr) << "closing the bar ends the highlighting";
     EXPECT_TRUE(marked().empty());
+}
+
+// The combo box and the link take what a wider bar gains; the buttons keep to the right edge.
+template <class Bar>
+void checkBarLayout(Bar& bar, QWidget& list, const std::vector<UINT>& shifted, const std::vector<UINT>& small)
+{
+    const auto place = [&bar](UINT id) { return bar.item(id)->geometry(); };
+    const QRect combo = place(IDC_BAR_TEXT);
+    const QRect link = place(IDC_BAR_CRITERION);
+    std::vector<QRect> before;
+    for (const UINT id : shifted)
+        before.push_back(place(id));
+    const int width = bar.width();
+    list.resize(list.width() + 200, list.height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar.width(), width + 200);
+    EXPECT_EQ(place(IDC_BAR_TEXT).width(), combo.width() + 200);
+    EXPECT_EQ(place(IDC_BAR_CRITERION).width(), link.width() + 200);
+    EXPECT_EQ(place(IDC_BAR_TEXT).top(), combo.top());
+    for (std::size_t i = 0; i < shifted.size(); ++i) {
+        EXPECT_EQ(place(shifted[i]).left(), before[i].left() + 200) << shifted[i];
+        EXPECT_EQ(place(shifted[i]).size(), before[i].size()) << shifted[i];
+    }
+    for (const UINT id : small)
+        EXPECT_EQ(bar.item(id)->font(), CVelStock::GetFont(VEL_FONT_ARIAL7)) << id;
+}
+
+TEST_F(FilterBar, WidensItsTextAndLinkAndKeepsItsButtonsRight)
+{
+    checkBarLayout(*bar_, *list_, {IDC_BAR_APPLY, IDC_BAR_CLEAR, IDCANCEL}, {IDC_BAR_CRITERION});
+}
+
+TEST_F(FindBar, WidensItsTextAndLinkAndKeepsItsButtonsRight)
+{
+    checkBarLayout(*bar_, *list_, {IDC_BAR_APPLY, IDCANCEL, IDC_FIND_SCROLL, IDC_FIND_COUNTER},
+                   {IDC_BAR_CRITERION, IDC_FIND_COUNTER});
 }
 
 TEST_F(FilterBar, NarrowsTheListUntilClearedOrClosed)

@@ -23,17 +23,17 @@ namespace {
 
 using namespace testing;
 
-TEST(RefreshWatchText, SaysHowLongAgoInTheShortestForm)
+TEST(RefreshWatchText, SaysHowLongAgoInItsOwnForms)
 {
     struct TextCase {
         std::uint32_t ageMs;
         const char* text;
     };
     const std::vector<TextCase> cases{
-        {59'999, "Odśwież listę [F5] (ostatnie odświeżenie 59 s temu)"},
-        {60'000, "Odśwież listę [F5] (ostatnie odświeżenie 1 min 0 s temu)"},
-        {(65 * 60 + 3) * 1000, "Odśwież listę [F5] (ostatnie odświeżenie 1 godz. 5 min 3 s temu)"},
-        {(100 * 3600 + 59) * 1000, "Odśwież listę [F5] (ostatnie odświeżenie 100 godz. 0 min 59 s temu)"},
+        {59'999, "Odśwież listę [F5] (ostatnie odświeżenie 59 s)"},
+        {60'000, "Odśwież listę [F5] (ostatnie odświeżenie 01:00)"},
+        {(65 * 60 + 3) * 1000, "Odśwież listę [F5] (ostatnie odświeżenie 01:05:03)"},
+        {(100 * 3600 + 59) * 1000, "Odśwież listę [F5] (ostatnie odświeżenie 100:00:59)"},
     };
     for (const TextCase& test : cases)
         EXPECT_EQ(RefreshWatchText(test.ageMs), test.text) << test.ageMs;
@@ -150,18 +150,18 @@ TEST_F(ListContainer, TheRefreshLineShowsOnceTheListIsOld)
     now_ += 1;
     list_->OnTimer();
     ASSERT_TRUE(watchShown());
-    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 1 min 0 s temu)");
+    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:00)");
     EXPECT_LE(list_->RefreshWatch()->geometry().bottom(), list_->height());
     EXPECT_LE(grid().geometry().bottom(), list_->RefreshWatch()->geometry().top()) << "the grid makes room for it";
 
     now_ += (64 * 60 + 3) * 1000;
     list_->OnTimer();
-    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 1 godz. 5 min 3 s temu)");
+    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:05:03)");
 
     list_->SetRefreshTimeout(kRefreshWatchOff);
     now_ += 5000;
     list_->OnTimer();
-    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 1 godz. 5 min 3 s temu)") << "no age exceeds the switched-off timeout";
+    EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:05:03)") << "no age exceeds the switched-off timeout";
 
     list_->RefreshGrid();
     EXPECT_EQ(list_->RefreshWatch(), nullptr) << "reading the list again removes the line";

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,22 @@ TEST(CTodayWnd, ScrollBarsOnlyWhenTheContentDoesNotFit)
     EXPECT_EQ(scrolled.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_GT(scrolled.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scrolled.GetNextCtrlID(), 0xFFFDu) << "the hosted window took 0xFFFE";
+}
+
+TEST(CTodayWnd, OnlyTheLeftButtonTogglesASection)
+{
+    FixedWindow host(QSize(150, 80));
+    auto* section = new CTodayColumn("Zadania na dziś", &host);
+    CTodayWnd panel;
+    panel.Add(section);
+    panel.resize(300, 300);
+    panel.CreateWindows();
+    const QPoint title(10, section->ColumnRect().y() + 2);
+    ASSERT_EQ(section->IsCursorOnTitle(title, panel.HostWindow()), section);
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(panel.HostWindow(), other, Qt::NoModifier, title);
+        EXPECT_TRUE(section->IsExpanded()) << other;
+    }
+    QTest::mouseClick(panel.HostWindow(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_FALSE(section->IsExpanded());
 }

@@ -5,7 +5,9 @@
 #include "platform/dbsrv/testing/server_fixture.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -45,6 +47,24 @@ TEST(Sessions, OtherProcessesSessionsLeaveOutEveryConnectionOfThisProcess)
     alsoMine->close();
     ASSERT_TRUE(testing::sessionsEnd("pid = " + std::to_string(closed)));
     EXPECT_EQ(otherProcessesSessions(*mine, database.name()).size(), 1u);
+}
+
+// A session closed by this process stays listed until its server process ends, which takes a moment
+// and, mid-query, until the query is over: an upgrade asking right after a close must not take it for
+// another user.
+TEST(Sessions, ASessionThisProcessClosedIsNoOtherSessionWhileItsServerProcessEnds)
+{
+    ado::testing::TestDatabase database;
+    auto mine = database.connect();
+    auto closing = database.connect();
+    const int closingProcess = closing->serverProcessId();
+    ASSERT_EQ(PQsendQuery(closing->handle(), "SELECT pg_sleep(30)"), 1);
+    closing->close();
+    const auto listed = otherSessions(*mine, database.name());
+    ASSERT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [&](const Session& session) { return session.processId == closingProcess; }))
+        << "the server process is still at its query";
+    EXPECT_TRUE(otherProcessesSessions(*mine, database.name()).empty());
 }
 
 // A client whose query the server runs with a helper process is one session; the server's cleaner

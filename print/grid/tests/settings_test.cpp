@@ -4,6 +4,7 @@
 
 #include "print/engine/dialogcontrols.h"
 #include "print/grid/columnlayout.h"
+#include "print/grid/datecombo.h"
 #include "print/grid/datefields.h"
 #include "print/grid/framelines.h"
 #include "print/grid/gridsettings.h"
@@ -13,7 +14,13 @@
 #include "platform/ui/window.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtGui/QShortcutEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -227,6 +234,104 @@ TEST(DateCombo, ArrowsOnEachField)
     EXPECT_EQ(empty.Date(), (DateFields::Ymd{2006, 5, 11}));
 }
 
+TEST(DateCombo, TheSpinStepsTheFieldOnceTheControlHasTheFocus)
+{
+    QWidget window;
+    auto* combo = new CVelDateCombo(&window, [] { return DateFields::Ymd{2006, 3, 15}; });
+    combo->resize(160, 22);
+    window.show();
+    combo->SetDate(2006, 3, 15);
+    combo->Fields().SelectField(DateFields::day);
+    QWidget* spin = ui::dialogItem(combo, CVelDateCombo::idSpin);
+    ASSERT_NE(spin, nullptr);
+    auto* up = spin->findChild<QToolButton*>(QStringLiteral("up"));
+    auto* down = spin->findChild<QToolButton*>(QStringLiteral("down"));
+    ASSERT_TRUE(up && down);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 30);
+    other->show();
+    window.activateWindow();
+    other->setFocus();
+    QCoreApplication::processEvents();
+    if (!other->hasFocus())
+        GTEST_SKIP() << "the window system gave the window no focus";
+    // Clicks as the mouse gives them: the press reaches the arrow after the focus has moved.
+    const auto click = [](QToolButton* arrow) { QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(2, 2)); };
+    click(up);
+    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 15})) << "a press without the focus only takes it";
+    EXPECT_TRUE(combo->hasFocus());
+    click(up);
+    click(up);
+    click(down);
+    EXPECT_EQ(combo->Fields().Date(), (DateFields::Ymd{2006, 3, 16}));
+}
+
+// As the program's window chains do once a widget is shown: a filter that takes the widget's key
+// presses and shortcuts and hands them to the widget's own handler, past any filter before it.
+class HandingOn : public QObject {
+    struct Handler : QWidget {
+        using QWidget::event;
+    };
+
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::Shortcut) || !watched->isWidgetType())
+            return false;
+        bool (QWidget::*handler)(QEvent*) = &Handler::event;
+        (static_cast<QWidget*>(watched)->*handler)(event);
+        return true;
+    }
+};
+
+TEST(DateCombo, TheCalendarsKeysMoveByYearMonthAndWeek)
+{
+    QWidget window;
+    auto* combo = new CVelDateCombo(&window, [] { return DateFields::Ymd{2006, 3, 15}; });
+    combo->resize(160, 22);
+    window.show();
+    const struct {
+        DateFields::Ymd start;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        DateFields::Ymd end;
+    } cases[] = {
+        {{2006, 3, 15}, Qt::Key_PageUp, Qt::NoModifier, {2005, 3, 15}},
+        {{2006, 3, 15}, Qt::Key_PageDown, Qt::NoModifier, {2007, 3, 15}},
+        {{2004, 2, 29}, Qt::Key_PageDown, Qt::NoModifier, {2004, 2, 29}},
+        {{2100, 5, 1}, Qt::Key_PageDown, Qt::NoModifier, {2100, 5, 1}},
+        {{2006, 1, 31}, Qt::Key_Right, Qt::ControlModifier, {2006, 2, 28}},
+        {{2006, 3, 15}, Qt::Key_Left, Qt::ControlModifier, {2006, 2, 15}},
+        {{2004, 2, 29}, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, {2005, 2, 28}},
+        {{2006, 3, 15}, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {2005, 3, 15}},
+        {{2006, 3, 2}, Qt::Key_Up, Qt::NoModifier, {2006, 2, 23}},
+        {{2006, 3, 30}, Qt::Key_Down, Qt::NoModifier, {2006, 4, 6}},
+    };
+    // The program's window chains filter a widget's events from its first showing on and hand them
+    // to the widget themselves: the calendar's own keys come before them.
+    HandingOn chains;
+    for (QWidget* widget : combo->Calendar()->findChildren<QWidget*>())
+        widget->installEventFilter(&chains);
+    combo->Calendar()->installEventFilter(&chains);
+    for (const auto& test : cases) {
+        combo->SetDate(test.start.year, test.start.month, test.start.day);
+        combo->DropDown();
+        ASSERT_TRUE(combo->PoppedUp());
+        // Keys go where the window system sends them while a pop-up is open: to its focus.
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_EQ(popup, combo->Calendar());
+        const auto key = [popup](Qt::Key which, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, which, modifiers);
+        };
+        key(test.key, test.modifiers);
+        EXPECT_EQ(combo->Fields().Date(), test.end) << test.start.year << "-" << test.start.month << "-"
+                                                    << test.start.day << " key " << test.key;
+        key(Qt::Key_Return, Qt::NoModifier);
+        EXPECT_FALSE(combo->PoppedUp()) << "Enter takes the date";
+        EXPECT_EQ(combo->Fields().Date(), test.end);
+    }
+}
+
 TEST(DateCombo, FieldsInTheText)
 {
     DateFields::Format noZeros;
@@ -252,13 +357,13 @@ TEST(DateCombo, FieldsInTheText)
     EXPECT_EQ(parsed.Date(), (DateFields::Ymd{2026, 12, 24}));
 }
 
-TEST(SumOptions, ReferencesNameExistingColumns)
+TEST(SumOptions, ReferencesReadAsAtoiUpToTheColumnCount)
 {
     const struct {
         const char* expression;
         bool valid;
-    } cases[] = {{"#0", true}, {"#5*2", true}, {"#6", false}, {"#-1", false}, {"#abc", false}, {"#1+#12", false},
-                 {"100/#3", true}, {"", true}, {"#", false}};
+    } cases[] = {{"#0", true},    {"#5*2", true}, {"#6", true},  {"#7", false},     {"#-1", false}, {"#abc", true},
+                 {"#1+#12", false}, {"100/#3", true}, {"", true}, {"#", true}, {"#99999999999", false}};
     for (const auto& c : cases)
         EXPECT_EQ(CVelRpPrintGridOpcjeSumyDlg::ReferencesValid(c.expression, 6), c.valid) << c.expression;
 }
@@ -276,6 +381,7 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     options.m_aRowInfo.resize(1);
     options.m_strTitle1 = "Klienci";
     options.m_bShowTitle1 = 0;
+    options.m_dtPrintDate = com::OleDateTime(2026, 3, 5, 14, 30, 15);
     CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
     ASSERT_TRUE(dialog.create(nullptr));
     CVelTabCtrl* tabs = dialog.Tabs();
@@ -291,6 +397,38 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     EXPECT_EQ(options.m_strTitle1, "Klienci biura") << "leaving a page saves it";
 
     auto& look = dialog.LookPage();
+    // Each group and label of the page is reached by its letter: a label through its buddy, a group
+    // box through its shortcut.
+    const struct {
+        const char* caption;
+        UINT focused;
+    } mnemonics[] = {{"&Sumowanie", CVelRpPrintGridOgolnePage::idSumNone},
+                     {"&Dopasowanie", CVelRpPrintGridOgolnePage::idFitNone},
+                     {"&Obramowanie", CVelRpPrintGridOgolnePage::idHeaderFrameEdit},
+                     {"&Nagłówek tabeli", CVelRpPrintGridOgolnePage::idHeaderFrameEdit},
+                     {"&Zawartość tabeli", CVelRpPrintGridOgolnePage::idRecordFrameEdit},
+                     {"&Podsumowanie tabeli", CVelRpPrintGridOgolnePage::idSumFrameEdit}};
+    QApplication::setActiveWindow(&dialog);
+    for (const auto& mnemonic : mnemonics) {
+        const QString caption = QString::fromUtf8(mnemonic.caption);
+        QWidget* target = look.item(mnemonic.focused);
+        bool found = false;
+        for (auto* label : look.findChildren<QLabel*>())
+            if (label->text() == caption) {
+                found = true;
+                EXPECT_EQ(label->buddy(), target) << mnemonic.caption;
+            }
+        for (auto* box : look.findChildren<QGroupBox*>())
+            if (box->title() == caption) {
+                found = true;
+                HandingOn chain;
+                box->installEventFilter(&chain);
+                QShortcutEvent shortcut(QKeySequence::mnemonic(caption), 0);
+                QCoreApplication::sendEvent(box, &shortcut);
+                EXPECT_TRUE(target->hasFocus()) << mnemonic.caption;
+            }
+        EXPECT_TRUE(found) << mnemonic.caption;
+    }
     EXPECT_FALSE(look.item(CVelRpPrintGridOgolnePage::idSumColumns)->isEnabled());
     qobject_cast<QAbstractButton*>(look.item(CVelRpPrintGridOgolnePage::idSumFolio))->click();
     EXPECT_TRUE(look.item(CVelRpPrintGridOgolnePage::idSumColumns)->isEnabled());
@@ -310,6 +448,8 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     EXPECT_EQ(columns.AvailableList()->count(), 1);
 
     EXPECT_TRUE(tabs->UpdateDataOnAllPages());
+    EXPECT_EQ(options.m_dtPrintDate.hour(), 14) << "the print date keeps its time";
+    EXPECT_EQ(options.m_dtPrintDate.minute(), 30);
     EXPECT_EQ(options.m_nSumowanie, 3);
     EXPECT_EQ(options.m_nRecordRowFrame, frameOuter);
     EXPECT_EQ(options.m_aColInfo[1].m_bVisible, 0);
