@@ -140,7 +140,8 @@ void PlannerSubProc(QWidget* window, void*)
     (new CInfoBtnImpl)->HookWindow(window);
     (new CVelBorderVSSubclass)->HookWindow(window);
     window->setFocusPolicy(Qt::StrongFocus);
-    window->setMouseTracking(false);
+    // Moves without a button pressed show the hand over the month band.
+    window->setMouseTracking(true);
     // The bar springs back to its centre when let go; where it is held says how fast to move.
     auto* bar = new QScrollBar(Qt::Vertical, window);
     bar->setRange(0, 6);

@@ -2,6 +2,7 @@
 
 #include "controls/core/windowhelpers.h"
 #include "controls/dialogs/fieldpersistence.h"
+#include "controls/dialogs/listcontrol.h"
 #include "controls/views/framedraw.h"
 #include "controls/views/htmlctrl.h"
 #include "controls/views/stock.h"
@@ -55,9 +56,9 @@ bool startsWithAsciiNoCase(std::string_view text, std::string_view prefix)
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-long itemId(const QComboBox* list, int index)
+long itemId(QComboBox* list, int index)
 {
-    return static_cast<long>(list->itemData(index).toLongLong());
+    return static_cast<std::int32_t>(ListControl::combo(list).itemData(index));
 }
 
 } // namespace
@@ -126,7 +127,8 @@ void CVelHtmlToolWnd::OnCreate()
 {
     QWidget* w = window();
     auto* list = qobject_cast<QComboBox*>(qx::ui::createWindow(
-        "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, QRect(0, 0, 100, 200), w, StyleListId));
+        "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, 0, QRect(0, 0, 100, 200), w,
+        StyleListId));
     list->setFont(CVelStock::GetFont(VEL_FONT_BOLD));
     list->show();
     m_wndStyles = list;
@@ -217,11 +219,13 @@ std::shared_ptr<ado::Connection> CVelHtmlToolWnd::StyleConnection() const
 
 void CVelHtmlToolWnd::AddStyles(const std::vector<std::pair<long, std::string>>& styles)
 {
-    m_wndStyles->clear();
+    // A sorted box: the user's collation without regard to case, so that Display's first entry
+    // is the first in the user's order.
+    ListControl list = ListControl::combo(m_wndStyles);
+    list.reset();
     for (const auto& [id, name] : styles)
-        m_wndStyles->addItem(QString::fromStdString(name), QVariant::fromValue<qlonglong>(id));
-    m_wndStyles->model()->sort(0);
-    m_wndStyles->setCurrentIndex(-1);
+        list.setItemData(list.addString(name), static_cast<std::uint32_t>(id));
+    list.setCurrentIndex(-1);
 }
 
 void CVelHtmlToolWnd::UpdateStyles(const com::Variant& objectType)

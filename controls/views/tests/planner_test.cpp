@@ -15,6 +15,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -172,6 +173,24 @@ TEST(CVelPlanner, ABorderGrowsTheWindowAroundTheAskedClientSize)
         window->resize(250, 150);
         EXPECT_EQ(window->size(), QSize(250 + 2 * c.frame, 150 + 2 * c.frame)) << "resized, frame " << c.frame;
     }
+}
+
+TEST(CVelPlanner, TheHandShowsOverTheMonthBandOnHoverWhileMonthsCanBeSelected)
+{
+    PlannerFixture f;
+    const QCursor hand = CVelStock::GetVelCursor(VEL_CURSOR_DROPDOWN);
+    const auto hover = [&](QPoint client) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(client), f.window->mapToGlobal(QPointF(client)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window, &move);
+        return f.window->testAttribute(Qt::WA_SetCursor) && f.window->cursor().shape() == hand.shape();
+    };
+    f.planner->SetCaretDate(day(2006, 5, 3).value());
+    const QPoint band(5, f.at(day(2006, 5, 15)).y());
+    EXPECT_TRUE(hover(band)) << "no button is held";
+    EXPECT_FALSE(hover(f.at(day(2006, 5, 10))));
+    f.planner->SetEnableMultiselection(false);
+    EXPECT_FALSE(hover(band));
 }
 
 TEST(CVelPlanner, DefaultColoursMarkSundaysAndAlternateMonths)

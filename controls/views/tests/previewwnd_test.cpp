@@ -28,6 +28,16 @@ qx::xml::Document client(const char* name)
     return qx::xml::Document::parse(std::string("<klient nazwa=\"") + name + "\" nip=\"5260250274\"/>");
 }
 
+// A host whose kind-3 connection holds the style table, empty.
+auto styleStore(qx::ado::testing::TestDatabase& db)
+{
+    auto host = qx::com::makeObject<qx::controls::testing::TestHost>();
+    host->connection = db.connect();
+    host->connection->executeNoRecords(
+        "CREATE TABLE qx_Transformacja (qxt_Id int PRIMARY KEY, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");
+    return host;
+}
+
 QString pageText(CVelHtmlToolWnd* preview)
 {
     auto* container = FindSubclass<CVelHtmlCnt>(preview->window());
@@ -48,10 +58,7 @@ TEST(ObjectPreview, LinksOfThePreviewsOwnScheme)
 TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
 {
     qx::ado::testing::TestDatabase db;
-    auto host = qx::com::makeObject<qx::controls::testing::TestHost>();
-    host->connection = db.connect();
-    host->connection->executeNoRecords(
-        "CREATE TABLE qx_Transformacja (qxt_Id int PRIMARY KEY, qxt_nazwa text, qxt_ObiektId int, qxt_Transformacja text)");
+    auto host = styleStore(db);
     host->connection->executeNoRecords(std::string("INSERT INTO qx_Transformacja VALUES (5, 'Karta klienta', 101, '") +
                                        kClientStyle + "')");
     QWidget owner;
@@ -85,4 +92,27 @@ TEST(ObjectPreview, StylesFromTheDatabaseAndTheBuiltInOne)
     CVelHtmlToolWnd::Hide();
     EXPECT_FALSE(CVelHtmlToolWnd::ExistsAny());
     delete first->window();
+}
+
+TEST(ObjectPreview, TheStyleListIsInTheUsersOrderWithoutRegardToCase)
+{
+    qx::ado::testing::TestDatabase db;
+    auto host = styleStore(db);
+    for (const char* row : {"5, 'Zwięzły'", "6, 'Łatwy'", "7, 'analiza'"})
+        host->connection->executeNoRecords(std::string("INSERT INTO qx_Transformacja VALUES (") + row + ", 101, '" +
+                                           kClientStyle + "')");
+    QWidget owner;
+    owner.setGeometry(100, 100, 500, 500);
+    CVelHtmlToolWnd::ViewInNewWindow(host.get(), &owner, client("Kowalski"), qx::com::Variant(101L));
+    ASSERT_EQ(CVelHtmlToolWnd::Windows().size(), 1u);
+    CVelHtmlToolWnd* preview = CVelHtmlToolWnd::Windows().front();
+    QStringList texts;
+    for (int i = 0; i < preview->StyleList()->count(); ++i)
+        texts << preview->StyleList()->itemText(i);
+    EXPECT_EQ(texts.join(" | ").toStdString(), "analiza | Łatwy | Styl podstawowy obiektu | Zwięzły");
+    EXPECT_EQ(preview->StyleList()->currentText().toStdString(), "analiza") << "the first entry is chosen";
+    EXPECT_TRUE(pageText(preview).contains(QStringLiteral("Klient: Kowalski"))) << "and its style is the one shown";
+
+    CVelHtmlToolWnd::Hide();
+    EXPECT_FALSE(CVelHtmlToolWnd::ExistsAny());
 }
