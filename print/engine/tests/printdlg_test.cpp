@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
@@ -597,6 +598,23 @@ TEST_F(PrintDialogTest, TextDialogAppliesWhatTheDefinitionHas)
     const int title = report.FindGroupByName("Nagłówek dokumentu - tytuł 1");
     ASSERT_GE(title, 0);
     EXPECT_TRUE(report.GetReport().groups.Element(title).flags & 0x80000) << "the first title is switched off";
+}
+
+// The page and copies fields take digits only, as they are typed.
+TEST(PrintDialogFields, PagesAndCopiesTakeDigitsOnly)
+{
+    CVelRpPrintDlg dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    for (const int id : {CVelRpPrintDlg::idPageFrom, CVelRpPrintDlg::idPageTo, CVelRpPrintDlg::idCopies}) {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.item(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->clear();
+        for (const QChar c : QStringLiteral("1a-2 ,5")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("125")) << id;
+    }
 }
 
 // The rows of controls: what each option bit takes away, and how the rest closes the gap.
