@@ -426,11 +426,7 @@ void CVelRpPrintDlg::OnVelRpPrint()
         }
     }
     PrintOut();
-    if (m_nDlgError == CVelRpReport::errStopped) {
-        // The job was aborted: the printer got nothing more, and the user hears so.
-        ShowError(GetErrorMsg(CVelRpReport::errStopped));
-        return;
-    }
+    // A print the user stopped keeps the dialog open and is told nothing: he stopped it himself.
     if (m_nDlgError < 0) {
         ShowErrorOf(m_nDlgError);
         return;

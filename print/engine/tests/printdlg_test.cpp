@@ -324,7 +324,7 @@ TEST_F(PrintDialogTest, ErrorsAreShownWithTheirCause)
     EXPECT_NE(dialog.GetErrorMsg(CVelRpPrintDlg::errPrinter).find("o nazwie 'Stara'"), std::string::npos);
 }
 
-TEST_F(PrintDialogTest, ACancelAbortsTheJobAndTellsTheUser)
+TEST_F(PrintDialogTest, ACancelAbortsTheJobAndShowsNothing)
 {
     TestPrintDlg dialog;
     Use(dialog);
@@ -336,7 +336,13 @@ TEST_F(PrintDialogTest, ACancelAbortsTheJobAndTellsTheUser)
     EXPECT_EQ(PagesPrinted(*dialog.devices[0]), (std::vector<std::string>{"Strona 1", "Strona 2"}))
         << "nothing after the page the user cancelled on";
     EXPECT_EQ(dialog.devices[0]->log.back(), "AbortDoc");
-    EXPECT_EQ(dialog.errors, std::vector<std::string>{"Wydruk został przerwany przez użytkownika."});
+    EXPECT_TRUE(dialog.errors.empty()) << "the user stopped it himself";
+
+    dialog.SetFlags(CVelRpPrintDlg::flagImmediate);
+    dialog.cancelAfterPages = 1;
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpReport::errStopped);
+    EXPECT_TRUE(dialog.errors.empty());
 }
 
 TEST_F(PrintDialogTest, DamagedDefinitionsAndMissingPrinters)
