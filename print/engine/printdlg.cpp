@@ -1,5 +1,6 @@
 #include "print/engine/printdlg.h"
 
+#include "controls/dialogs/flgdialog.h"
 #include "platform/base/format.h"
 #include "platform/ui/messagebox.h"
 #include "print/engine/dialogcontrols.h"
@@ -152,6 +153,16 @@ void CVelRpPrintDlg::RegisterHandlers()
     onControl(idToPrinter, BN_CLICKED, [this] { OnVelRpWydrukDo(); });
     onControl(idToFile, BN_CLICKED, [this] { OnVelRpWydrukDo(); });
     onControl(idChooseFile, BN_CLICKED, [this] { OnVelRpPlikWybierz(); });
+    onControl(idHelp, BN_CLICKED, [this] { OnHelp(); });
+}
+
+// Help as the class library routes it: the dialog first, then its owners, up to the window that
+// has help to give.
+void CVelRpPrintDlg::OnHelp()
+{
+    for (QWidget* window = this; window; window = window->parentWidget())
+        if (ui::sendMessage(window, controls::WM_COMMANDHELP) != 0)
+            return;
 }
 
 void CVelRpPrintDlg::SetRpReport(CVelRpReport* report)

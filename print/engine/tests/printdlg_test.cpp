@@ -1,3 +1,4 @@
+#include "controls/dialogs/helpplugin.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
 #include "print/engine/printdlg.h"
@@ -8,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -621,6 +623,33 @@ TEST(PrintDialogFields, PagesAndCopiesTakeDigitsOnly)
         }
         EXPECT_EQ(edit->text(), QStringLiteral("125")) << id;
     }
+}
+
+// "Pomoc" asks the dialog's owners for help, up to the window that has a help page.
+TEST(PrintDialogFields, HelpComesFromTheWindowThatHasIt)
+{
+    const std::filesystem::path folder = QDir::tempPath().toStdString() + "/qx-print-help-" + std::to_string(QCoreApplication::applicationPid());
+    std::filesystem::create_directories(folder / "Pomoc" / "VelmoraQX");
+    std::ofstream(folder / "Pomoc" / "VelmoraQX" / "Klienci.htm") << "<html></html>";
+    controls::CVelHelpPlugin::SetHelpPath(folder.string());
+    std::vector<QUrl> opened;
+    controls::CVelHelpPlugin::SetViewer([&](const QUrl& page) {
+        opened.push_back(page);
+        return true;
+    });
+    QWidget frame;
+    QWidget view(&frame);
+    (new controls::CVelHelpPlugin)->Init(&frame, controls::kProgramHelpFile, "Klienci");
+    {
+        CVelRpPrintDlg dialog(CVelRpPrintDlg::kTemplate, &view);
+        ASSERT_TRUE(dialog.create(&view));
+        static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idHelp))->click();
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), (folder / "Pomoc" / "VelmoraQX" / "Klienci.htm").string());
+    controls::CVelHelpPlugin::SetViewer({});
+    controls::CVelHelpPlugin::SetHelpPath({});
+    std::filesystem::remove_all(folder);
 }
 
 // The rows of controls: what each option bit takes away, and how the rest closes the gap.
