@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/flgdialog.h"
 #include "platform/base/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "print/engine/dialogcontrols.h"
 #include "print/engine/previewdlg.h"
@@ -163,6 +164,10 @@ void CVelRpPrintDlg::OnHelp()
     for (QWidget* window = this; window; window = window->parentWidget())
         if (ui::sendMessage(window, controls::WM_COMMANDHELP) != 0)
             return;
+    // A dialog made without a parent is owned by the program's main window.
+    const ui::Application* application = ui::Application::instance();
+    if (!parentWidget() && application && application->mainWindow())
+        ui::sendMessage(application->mainWindow(), controls::WM_COMMANDHELP);
 }
 
 void CVelRpPrintDlg::SetRpReport(CVelRpReport* report)

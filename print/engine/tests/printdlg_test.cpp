@@ -1,6 +1,7 @@
 #include "controls/dialogs/helpplugin.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
+#include "platform/ui/application.h"
 #include "print/engine/printdlg.h"
 #include "print/engine/printtextdlg.h"
 #include "report/runtime/page_settings.h"
@@ -647,6 +648,16 @@ TEST(PrintDialogFields, HelpComesFromTheWindowThatHasIt)
     }
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toLocalFile().toStdString(), (folder / "Pomoc" / "VelmoraQX" / "Klienci.htm").string());
+
+    // Made without a parent, the dialog belongs to the program's main window.
+    ui::Application::instance()->setMainWindow(&frame);
+    {
+        CVelRpPrintDlg dialog;
+        ASSERT_TRUE(dialog.create(nullptr));
+        static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idHelp))->click();
+    }
+    ui::Application::instance()->setMainWindow(nullptr);
+    EXPECT_EQ(opened.size(), 2u);
     controls::CVelHelpPlugin::SetViewer({});
     controls::CVelHelpPlugin::SetHelpPath({});
     std::filesystem::remove_all(folder);
