@@ -166,11 +166,14 @@ std::string CVelRpReport::FormatCustomVariable(const CustomVariable& variable)
         break;
     case VT_R4: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R4>()); break;
     case VT_R8: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R8>()); break;
-    case VT_BSTR: text += variable.name + " = " + QuotedText(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT)); break;
+    case VT_BSTR:
+        text += variable.name + " = " + QuotedText(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT));
+        break;
     // A database numeric is a text of the script: its digits as the user reads them, never a
     // word in place of the value.
     case VT_DECIMAL:
-        text += variable.name + " = " + QuotedText(variable.value.get<VT_DECIMAL>().format(LocaleOf(LOCALE_USER_DEFAULT)));
+        text += variable.name + " = " +
+                QuotedText(variable.value.get<VT_DECIMAL>().format(LocaleOf(LOCALE_USER_DEFAULT)));
         break;
     default: text += variable.name + " = " + CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT); break;
     }
