@@ -1101,6 +1101,33 @@ TEST_F(GridKit, AConfigurationThatCannotBeSavedIsToldToTheUserWithItsCause)
     EXPECT_NE(logged->find("gr__konfiguracja"), std::string::npos) << *logged;
 }
 
+// A saved layout that cannot be read leaves the default one; the log keeps why and for which list,
+// and a user without a saved layout hears of nothing.
+TEST_F(GridKit, AConfigurationThatCannotBeReadIsLoggedWithItsCause)
+{
+    const auto unread = [](const LoggedWarnings& warnings) {
+        return std::ranges::find_if(warnings.collected(), [](const std::string& text) {
+            return text.find("Nie można wczytać ustawień listy.") != std::string::npos;
+        });
+    };
+    {
+        const LoggedWarnings warnings;
+        open();
+        EXPECT_EQ(unread(warnings), warnings.collected().end()) << "no saved layout yet";
+        grid().DoSortVel(2);
+        list_.reset();
+    }
+    database_.exec("UPDATE gr__Konfiguracja SET cg_BinColumns = '\\x0100'::bytea");
+    const LoggedWarnings warnings;
+    open();
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "the default layout";
+    EXPECT_TRUE(host_->tips.empty());
+    const auto logged = unread(warnings);
+    ASSERT_NE(logged, warnings.collected().end());
+    EXPECT_NE(logged->find("Tarvik.Zadania"), std::string::npos) << *logged;
+    EXPECT_NE(logged->find("uszkodzone"), std::string::npos) << *logged;
+}
+
 TEST_F(GridKit, AStoredSortOnAColumnThatIsGoneOrAFieldThatIsGoneLeavesTheListUsable)
 {
     open();
