@@ -196,11 +196,18 @@ bool CDataSrcVelGridComboBox::GetValue(std::string& value)
 bool CDataSrcVelGridComboBox::GetControlText(std::string& text, ROWCOL row, ROWCOL column, const std::string& value,
                                              const CellStyle&)
 {
+    // A stored key shows only as its entry's text: a key the source does not know (an entry
+    // deleted since) shows an empty cell, never the bare number.
+    if (value.empty())
+        return false;
+    text.clear();
     const std::optional<std::int32_t> key = keyOf(value);
     if (!source_ || !key)
-        return false;
+        return true;
     prepareSource(row, column);
-    return source_->Text(*key, text);
+    if (!source_->Text(*key, text))
+        text.clear();
+    return true;
 }
 
 bool CDataSrcVelGridComboBox::ConvertControlTextToValue(std::string& text, ROWCOL, ROWCOL, const CellStyle&)

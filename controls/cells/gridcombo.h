@@ -65,6 +65,7 @@ public:
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     void SetValue(const std::string& value) override;
     bool GetValue(std::string& value) override;
+    // The entry's text of a stored key; empty for a key the source does not know.
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL column, const std::string& value,
                         const CellStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL column, const CellStyle& style) override;

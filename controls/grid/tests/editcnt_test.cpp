@@ -467,7 +467,9 @@ TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
     std::string text;
     EXPECT_TRUE(cell.GetControlText(text, 1, 1, "12", style));
     EXPECT_EQ(text, "Kraśnik");
-    EXPECT_FALSE(cell.GetControlText(text, 1, 1, "99", style)) << "an unknown key shows nothing";
+    // A key the source does not know shows an empty cell, not the bare number.
+    EXPECT_TRUE(cell.GetControlText(text, 1, 1, "99", style));
+    EXPECT_EQ(text, "");
 
     struct Paste {
         std::string typed;
@@ -496,6 +498,9 @@ TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
     CDataSrcVelGridComboBox bare(nullptr);
     EXPECT_FALSE(bare.ValidateString("Kraków"));
     EXPECT_TRUE(bare.ValidateString(""));
+    text = "x";
+    EXPECT_TRUE(bare.GetControlText(text, 1, 1, "12", style));
+    EXPECT_EQ(text, "") << "without a source no stored key shows";
 }
 
 TEST(StringComboCell, SelectsByTextIgnoringCaseThenByPrefix)
