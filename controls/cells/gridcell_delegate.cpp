@@ -187,7 +187,10 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
         const std::string fitted = FitAmountText(value.toStdString(), userAttributeText(style, kAttrFieldFormat),
                                                  rect.width() - 2 * kTextMargin,
                                                  [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
-        paintText(painter, rect, style, QString::fromStdString(fitted));
+        // Already fitted: what is still too wide (hash marks in a very narrow column) is clipped,
+        // not cut with an ellipsis, so that its unit stays in view beside its alignment.
+        painter.drawText(rect.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(cellAlignmentOf(style)),
+                         QString::fromStdString(fitted));
         break;
     }
     case kCtrlCheckBox:
