@@ -207,8 +207,8 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(CellTipRect(QPoint(0, 0), QSize(2000, 14), screen).left(), 0) << "never off its left edge";
 }
 
-// An amount too wide even as hash marks is clipped at its alignment, not cut with an ellipsis:
-// right-aligned, its unit stays at the cell's right edge.
+// An amount too wide even as hash marks, or masked, is clipped at its alignment, not cut with an
+// ellipsis: right-aligned, its unit and its decimals stay at the cell's right edge.
 TEST(GridCells, AnAmountThatDoesNotFitIsClippedKeepingItsUnit)
 {
     const QRect cell(0, 0, 40, 18);
@@ -232,6 +232,16 @@ TEST(GridCells, AnAmountThatDoesNotFitIsClippedKeepingItsUnit)
         p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, "###### tys.");
     });
     EXPECT_TRUE(amount == clipped);
+
+    style.control = kCtrlCurrencyEditBlind;
+    const QImage blind = painted([&](QPainter& p) {
+        CGridCellDelegate::PaintCell(p, cell, style, "123456,78", false, nullptr, nullptr);
+    });
+    const QImage blindClipped = painted([&](QPainter& p) {
+        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromStdString(BlindAmountText("123 456,78")));
+    });
+    EXPECT_TRUE(blind == blindClipped) << "a masked amount too";
 }
 
 // The current row is strong only while its grid has the keyboard, muted when Tab has gone elsewhere
