@@ -1,5 +1,7 @@
 #include "controls/cells/gridcombo.h"
 
+#include "controls/cells/gridcell_delegate.h"
+
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -50,6 +52,16 @@ bool CBaseVelGridComboBox::Create(DWORD style, UINT)
 QWidget* CBaseVelGridComboBox::Window()
 {
     return combo_;
+}
+
+void CBaseVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
+{
+    CGridCellControl::Init(row, column, style);
+    if (!combo_)
+        return;
+    combo_->setFont(CellQFont(style, combo_->font()));
+    if (QLineEdit* edit = combo_->lineEdit())
+        edit->setMaxLength(style.maxLength.value_or(32767));
 }
 
 bool CBaseVelGridComboBox::IsEditable() const

@@ -551,6 +551,27 @@ TEST(ComboCells, ShowAtMostEightEntriesAndFitTheWidestText)
     EXPECT_GE(cell.Combo()->view()->minimumWidth(), widest + 4);
 }
 
+// Over its cell the combo speaks in the cell's font, measures its list in it and, editable, takes
+// no longer text than the cell's field holds.
+TEST(ComboCells, TakeTheCellsFontAndLongestText)
+{
+    const std::int32_t keys[] = {1, 2};
+    const char* texts[] = {"Kraków", "Kraśnik"};
+    CCBEnumDataSrc source(keys, texts, 2);
+    CellStyle style;
+    style.font = CellFont{"DejaVu Sans", 16, 700, false, false};
+    style.maxLength = 5;
+    CDataSrcVelGridEditableComboBox cell(&source);
+    cell.Create(CBS_DROPDOWN, 0);
+    cell.Init(1, 1, style);
+    EXPECT_EQ(cell.Combo()->font().pointSize(), 16);
+    EXPECT_TRUE(cell.Combo()->font().bold());
+    const QFontMetrics metrics(cell.Combo()->font());
+    EXPECT_EQ(cell.WidestText(), std::max(metrics.horizontalAdvance("Kraków"), metrics.horizontalAdvance("Kraśnik")) + 4);
+    ASSERT_NE(cell.Combo()->lineEdit(), nullptr);
+    EXPECT_EQ(cell.Combo()->lineEdit()->maxLength(), 5);
+}
+
 // The extended edit grid, its controllers set by the container that makes it.
 
 class ExtContainer : public CEditCnt {
