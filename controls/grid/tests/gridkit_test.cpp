@@ -5,6 +5,7 @@
 
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/cells/gridcell_texts.h"
+#include "controls/cells/gridcell_tip.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
@@ -606,6 +607,25 @@ TEST_F(GridKit, ACheckColumnWithAFormatShowsItsWord)
     for (int row = 0; row < grid().Model().rowCount(); ++row)
         shown.push_back(CGridCellDelegate::ShownText(style, grid().Model().index(row, worded).data().toString()));
     EXPECT_EQ(shown, (std::vector<QString>{"Zwykłe", "Zwykłe", "Zwykłe", "Pilne", "Pilne", "Pilne", "Zwykłe"}));
+}
+
+// A heading's tip is its defined caption in the heading's own font, not the rows' one.
+TEST_F(GridKit, AHeadingsTipSpeaksInTheHeadingsFont)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    columns[1].szHeaderFont = "Arial,16,1,0,0,0";
+    openWith(columns);
+    const ROWCOL title = grid().GetColumnFromColumnId(kTitle);
+    grid().showCellTip(0, title, QPoint(10, 10));
+    // The tip window has no meta-object of its own: found by its C++ class.
+    CVelTextCellTipWnd* tip = nullptr;
+    for (QWidget* child : grid().findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<CVelTextCellTipWnd*>(child))
+            tip = found;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->font().pointSize(), 16);
+    EXPECT_TRUE(tip->font().bold());
 }
 
 // A double click on the corner fits the columns to the grid again; without fitting it is the list's
