@@ -21,6 +21,7 @@
 #include "platform/ui/messagebox.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/storedpassword.h"
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
@@ -147,16 +148,6 @@ std::vector<CVelColInfo> bazyColumns()
             required(textColumn(13, "qgkh_Nazwa", "Grupa", 60, true))};
 }
 
-std::string decodePassword(const std::string& stored)
-{
-    if (stored.empty())
-        return {};
-    const auto scrambler = ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
-    Bstr plain;
-    com::check(scrambler->Decode(stored.c_str(), &plain), scrambler.get(), IScrambler2::iid);
-    return plain.c_str() ? plain.c_str() : "";
-}
-
 // The log-in of a selection row (vwBazyPodmiotow); with the system's log-in the user and password
 // are not handed on.
 DatabaseLogin selectionLogin(ado::Fields& row)
@@ -164,7 +155,7 @@ DatabaseLogin selectionLogin(ado::Fields& row)
     DatabaseLogin login{textOrEmpty(row["Server"].value()), {}, {}, isTrue(row["LoginSecure"].value())};
     if (!login.windowsAuth) {
         login.user = textOrEmpty(row["SQLUser"].value());
-        login.password = decodePassword(textOrEmpty(row["SQLPass"].value()));
+        login.password = DecodeStoredPassword(textOrEmpty(row["SQLPass"].value()));
     }
     return login;
 }
@@ -356,7 +347,7 @@ bool CBazySvcView::ReloadList()
     flg::FlgWaitCursor wait;
     try {
         CAdminMap admins;
-        m_pList = buildDatabaseList(m_pConnection, GetUserWhere(), decodePassword, admins);
+        m_pList = buildDatabaseList(m_pConnection, GetUserWhere(), DecodeStoredPassword, admins);
     } catch (const base::Error& e) {
         flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
         return false;
@@ -594,7 +585,7 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
     dialog.m_pRaport = log;
     dialog.m_nOperation = entry;
     dialog.m_pDatabases = rows;
-    dialog.m_decodePassword = decodePassword;
+    dialog.m_decodePassword = DecodeStoredPassword;
     dialog.m_settings = {archiveFolder.str(), workingFolder.str(), archiveUserName.str(),   nameType,
                          overwrite != 0,      compress != 0,      maxSectors,
                          protect ? ArchivePassword(passwordType, typedPassword.str()) : std::string(), userName};
