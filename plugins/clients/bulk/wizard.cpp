@@ -39,7 +39,6 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
-#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizardPage>
 
@@ -428,22 +427,57 @@ private:
     QListWidget* m_list;
 };
 
-// A list of rows with check boxes, the first column's data the row's identifier.
-QTreeWidget* checkList(const QStringList& headers)
+// The office users as the grid list "Tarvik.Wiz.Personel", sorted by surname.
+constexpr std::int32_t kUserSurnameColumn = 3;
+const controls::CVelListInfo kUserChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kUserSurnameColumn, 1, 18, 18, 15,
+                                             "Personel", controls::kDefaultColor, controls::kDefaultColor, nullptr,
+                                             nullptr, 1, "", 1};
+const controls::CVelTableInfo kUserChoiceTable{0, 0, 0, "Personel", "qpd_Uzytkownik", "quz_Id", "", "", 0, 0};
+
+const std::array<controls::CVelColInfo, 4>& userChoiceColumns()
 {
-    auto* list = new QTreeWidget;
-    list->setHeaderLabels(headers);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    return list;
+    static const std::array<controls::CVelColInfo, 4> columns = [] {
+        controls::CVelColInfo key = textColumn(1, "quz_Id", "id", 0, false);
+        key.bAllowShow = 0;
+        controls::CVelColInfo active = textColumn(4, "quz_Status", "Aktywny", 50, true);
+        active.nCellType = controls::vftCheck;
+        return std::array<controls::CVelColInfo, 4>{key, textColumn(2, "quz_Imie", "Imię", 100, true),
+                                                    textColumn(kUserSurnameColumn, "quz_Nazwisko", "Nazwisko", 100, true),
+                                                    active};
+    }();
+    return columns;
 }
 
-std::vector<long> tickedIds(const QTreeWidget* list)
+controls::CChoiceGrid* choiceGridOf(const controls::CChoiceCnt* list)
+{
+    return static_cast<controls::CChoiceGrid*>(list->Grid());
+}
+
+// Makes the list on its first showing and reads it again after; `ids` come back ticked.
+void showTicked(controls::CChoiceCnt* list, const std::vector<long>& ids)
+{
+    if (!list->Grid()) {
+        if (FAILED(list->Init()))
+            return;
+        list->SetMulitSel(1);
+    } else {
+        list->Refresh();
+    }
+    for (const long id : ids)
+        if (!choiceGridOf(list)->IsSelected(id, 0))
+            list->AddId(id, 0);
+}
+
+// The ticked identifiers in the grid's order; none without a grid.
+std::vector<long> tickedIds(const controls::CChoiceCnt* list)
 {
     std::vector<long> ticked;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
-            ticked.push_back(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    controls::CChoiceGrid* grid = choiceGridOf(list);
+    if (!grid)
+        return ticked;
+    long id = 0;
+    for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+        ticked.push_back(id);
     return ticked;
 }
 
@@ -457,7 +491,12 @@ public:
                      "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
                      "ewentualnie już istniejącymi w systemie Velmora QX.")
     {
-        Layout()->addWidget(m_users = checkList({"Imię", "Nazwisko", "Aktywny"}), 1);
+        m_users = new controls::CChoiceCnt(this);
+        const auto& columns = userChoiceColumns();
+        m_users->SetConfig(&kUserChoiceList, columns.data(), static_cast<int>(columns.size()), &kUserChoiceTable, 1,
+                           Engine().m_spInstance.get(), "Tarvik.Wiz.Personel");
+        m_users->SetTitle("Personel");
+        Layout()->addWidget(m_users, 1);
         Form()->addRow("Identyfikacja użytkowników:", m_matching = new QComboBox);
         m_matching->addItem("identyfikator", 1);
         m_matching->addItem("imię i nazwisko", 2);
@@ -467,32 +506,13 @@ public:
 protected:
     void Load() override
     {
-        const auto ticked = Engine().m_aIdentyfikatory;
-        m_users->clear();
-        try {
-            for (auto rows = interfaces::RequireOfficeConnection(Engine().m_spInstance.get())->execute(
-                     "SELECT quz_Id, quz_Imie, quz_Nazwisko, quz_Status FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie");
-                 !rows->eof(); rows->moveNext()) {
-                auto& f = rows->fields();
-                const long id = f["quz_Id"].value().converted(VT_I4).get<VT_I4>();
-                auto* item = new QTreeWidgetItem(m_users, {qs(f["quz_Imie"].value().toText()),
-                                                           qs(f["quz_Nazwisko"].value().toText()),
-                                                           f["quz_Status"].value().converted(VT_BOOL).get<VT_BOOL>()
-                                                               ? "tak"
-                                                               : "nie"});
-                item->setData(0, Qt::UserRole, static_cast<int>(id));
-                item->setCheckState(0, std::find(ticked.begin(), ticked.end(), id) != ticked.end() ? Qt::Checked
-                                                                                                   : Qt::Unchecked);
-            }
-        } catch (const std::exception& e) {
-            QMessageBox::warning(this, title(), QString::fromUtf8(e.what()));
-        }
+        showTicked(m_users, Engine().m_aIdentyfikatory);
         selectData(m_matching, Engine().m_nTrybPrzenoszenia);
     }
     std::string Save() override { return SavePersonnelSettings(Engine(), tickedIds(m_users), itemData(m_matching)); }
 
 private:
-    QTreeWidget* m_users;
+    controls::CChoiceCnt* m_users;
     QComboBox* m_matching;
 };
 
@@ -678,13 +698,7 @@ protected:
     }
     std::string Save() override
     {
-        controls::CChoiceGrid* grid = choiceGrid();
-        if (!grid)
-            return "Proszę wybrać podmiot.";
-        std::vector<long> ticked;
-        long id = 0;
-        for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
-            ticked.push_back(id);
+        const std::vector<long> ticked = tickedIds(m_clients);
         if (ticked.empty())
             return "Proszę wybrać podmiot.";
         Engine().m_aKlienci = RunOrder(ListedClients(), ticked);
@@ -705,8 +719,6 @@ protected:
     }
 
 private:
-    controls::CChoiceGrid* choiceGrid() const { return static_cast<controls::CChoiceGrid*>(m_clients->Grid()); }
-
     void FillFilter(QComboBox* combo, const char* sql)
     {
         combo->addItem("(dowolna)", kAnyId);
@@ -728,16 +740,7 @@ private:
                                                   static_cast<std::int32_t>(Engine().m_idUzytkownika));
         m_clients->SetUserWhere(where.c_str());
         m_clients->SetSubTitle(FilterText().c_str());
-        if (!m_clients->Grid()) {
-            if (FAILED(m_clients->Init()))
-                return;
-            m_clients->SetMulitSel(1);
-        } else {
-            m_clients->Refresh();
-        }
-        for (const long id : Engine().m_aKlienci)
-            if (!choiceGrid()->IsSelected(id, 0))
-                m_clients->AddId(id, 0);
+        showTicked(m_clients, Engine().m_aKlienci);
     }
 
     // What the list's printout names under its title.

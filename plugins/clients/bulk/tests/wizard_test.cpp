@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 #include "controls/core/state.h"
 #include "controls/dialogs/helpplugin.h"
+#include "controls/grid/cellstyle.h"
 #include "controls/grid/choicecnt.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
@@ -439,6 +440,48 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
     ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
     EXPECT_EQ(shownWidths(clients), widened);
+}
+
+// The personnel page lists the office users as the grid list "Personel": its columns and their
+// check-box cell, the ticks in the engine on Next (the head of the office brings in the login page),
+// and the list's configuration kept for the next wizard.
+TEST_F(WizardTest, PersonnelPageListsTheOfficeUsersAsAGridAndStoresTheTicked)
+{
+    db.exec("DELETE FROM qpd_Uzytkownik WHERE quz_Id <> 1;"
+            "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Status) VALUES "
+            "(7, 'Ewa', 'Nowak', 'EN', true), (8, 'Jan', 'Kos', 'JK', false)");
+    {
+        CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
+        wizard.Engine().m_nOperacja = kRowPersonnel;
+        wizard.setStartId(wpPersonnel);
+        wizard.show();
+        controls::CChoiceCnt* users = clientList(wizard.page(wpPersonnel));
+        ASSERT_NE(users, nullptr) << "the grid kit's choice list";
+        ASSERT_NE(users->Grid(), nullptr);
+        EXPECT_EQ(users->GetTitle(), "Personel");
+        std::vector<std::string> captions;
+        for (const auto& column : users->Grid()->Model().columns())
+            captions.push_back(column.caption);
+        EXPECT_EQ(captions, (std::vector<std::string>{"Imię", "Nazwisko", "Aktywny"}));
+        EXPECT_EQ(users->Grid()->Model().columns().back().style.control, std::uint16_t{controls::kCtrlCheckBox});
+        EXPECT_EQ(listed(users, 1).size(), 3u) << "every office user, active or not";
+
+        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać użytkownika.");
+        users->AddId(8, 0);
+        users->AddId(7, 0);
+        wizard.next();
+        EXPECT_EQ(wizard.currentId(), wpClients);
+        EXPECT_EQ(wizard.Engine().m_aIdentyfikatory, (std::vector<long>{7, 8}));
+        EXPECT_FALSE(wizard.Engine().m_bOpcja);
+
+        wizard.back();
+        users->AddId(1, 0);
+        wizard.next();
+        EXPECT_EQ(wizard.currentId(), wpLogin) << "the head of the office ticked";
+        EXPECT_EQ(wizard.Engine().m_aIdentyfikatory, (std::vector<long>{1, 7, 8}));
+        EXPECT_TRUE(wizard.Engine().m_bOpcja);
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Tarvik.Wiz.Personel'"), "1");
 }
 
 TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
