@@ -112,17 +112,46 @@ private:
     QPushButton* m_browse;
 };
 
+// Pictures of the host's skin, by the kind of operation.
+constexpr UINT kPictureTaxes = 10005;
+constexpr UINT kPictureZus = 10006;
+constexpr UINT kPicturePrintouts = 10007;
+constexpr UINT kPictureParameters = 10008;
+
+UINT kindPicture(long kind)
+{
+    switch (kind) {
+    case okTaxes: return kPictureTaxes;
+    case okZus: return kPictureZus;
+    case okLedger: return kPicturePrintouts;
+    case okParameters:
+    case okPersonnel: return kPictureParameters;
+    default: return 0;
+    }
+}
+
 // The base of the pages: a description over the page's own controls, the engine, and Next that
 // stores and checks, showing the first error.
 class CAkcjaPage : public QWizardPage {
 public:
-    CAkcjaPage(CAkcjaWizard& wizard, const char* title, const char* description) : m_wizard(wizard)
+    // `picture`: the skin's picture shown beside the heading; 0 none.
+    CAkcjaPage(CAkcjaWizard& wizard, const char* title, const char* description, UINT picture) : m_wizard(wizard)
     {
         setTitle(QString::fromUtf8(title));
         m_layout = new QVBoxLayout(this);
+        auto* header = new QHBoxLayout;
+        header->addWidget(m_picture = new QLabel, 0, Qt::AlignTop);
+        m_picture->setObjectName("picture");
+        if (const auto skin = Engine().m_spInstance.tryAs<IFlgSkin>(); skin && picture != 0) {
+            QPixmap shown;
+            if (SUCCEEDED(skin->GetBitmap(picture, -1, &shown)))
+                m_picture->setPixmap(shown);
+        }
+        m_picture->setVisible(!m_picture->pixmap().isNull());
         auto* text = new QLabel(QString::fromUtf8(description));
         text->setWordWrap(true);
-        m_layout->addWidget(text);
+        header->addWidget(text, 1);
+        m_layout->addLayout(header);
     }
 
     void initializePage() override { Load(); }
@@ -155,6 +184,7 @@ protected:
 
 private:
     QVBoxLayout* m_layout;
+    QLabel* m_picture;
 };
 
 class CDeclarationsPage : public CAkcjaPage {
@@ -162,7 +192,7 @@ public:
     explicit CDeclarationsPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Deklaracje skarbowe",
                      "Ten kreator umożliwia zbiorcze naliczenie i wydruk deklaracji w podmiotach obsługiwanych przez "
-                     "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.")
+                     "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.", kPictureTaxes)
     {
         Engine().m_nRodzaj = okTaxes;
         auto* form = Form();
@@ -230,7 +260,8 @@ public:
     explicit CZusPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Deklaracje ZUS",
                      "Ten kreator umożliwia zbiorcze naliczenie deklaracji ZUS-owskich w podmiotach obsługiwanych "
-                     "przez quillon rachunkowe. Pozwala także wyeksportować naliczone deklaracje do pliku .kdu.")
+                     "przez quillon rachunkowe. Pozwala także wyeksportować naliczone deklaracje do pliku .kdu.",
+                     kPictureZus)
     {
         Engine().m_nRodzaj = okZus;
         auto* form = Form();
@@ -276,7 +307,7 @@ public:
     explicit CLedgerPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Wydruki KPiR i ewidencji VAT",
                      "Ten kreator umożliwia sporządzenie wydruków książki przychodów i rozchodów oraz ewidencji VAT "
-                     "dla wielu podmiotów we wskazanym okresie.")
+                     "dla wielu podmiotów we wskazanym okresie.", kPicturePrintouts)
     {
         Engine().m_nRodzaj = okLedger;
         Engine().m_nDozwoloneProgramy = 2;
@@ -328,7 +359,7 @@ public:
     explicit CPrinterPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Drukarka",
                      "Należy wybrać drukarkę, na której zostaną zrealizowane wskazane wcześniej wydruki. Należy także "
-                     "określić liczbę kopii.")
+                     "określić liczbę kopii.", kPicturePrintouts)
     {
         auto* form = Form();
         form->addRow("Drukarka:", m_printer = new QComboBox);
@@ -397,7 +428,7 @@ public:
         : CAkcjaPage(wizard, "Parametry i słowniki",
                      "Ten kreator umożliwia ustawienie niektórych parametrów i słowników systemu Velmora QX w sposób "
                      "zbiorczy. W tym oknie kreatora należy wskazać, jaki rodzaj parametrów ma być zbiorczo ustawiony "
-                     "w podmiotach obsługiwanych przez quillon rachunkowe.")
+                     "w podmiotach obsługiwanych przez quillon rachunkowe.", kPictureParameters)
     {
         Engine().m_nRodzaj = okParameters;
         Form()->addRow("Parametr/słownik:", m_list = new QListWidget);
@@ -441,9 +472,8 @@ const std::array<controls::CVelColInfo, 4>& userChoiceColumns()
         key.bAllowShow = 0;
         controls::CVelColInfo active = textColumn(4, "quz_Status", "Aktywny", 50, true);
         active.nCellType = controls::vftCheck;
-        return std::array<controls::CVelColInfo, 4>{key, textColumn(2, "quz_Imie", "Imię", 100, true),
-                                                    textColumn(kUserSurnameColumn, "quz_Nazwisko", "Nazwisko", 100, true),
-                                                    active};
+        controls::CVelColInfo surname = textColumn(kUserSurnameColumn, "quz_Nazwisko", "Nazwisko", 100, true);
+        return std::array<controls::CVelColInfo, 4>{key, textColumn(2, "quz_Imie", "Imię", 100, true), surname, active};
     }();
     return columns;
 }
@@ -489,7 +519,7 @@ public:
                      "Velmora QX. Oczywiście wraz z użytkownikiem eksportowana jest pełna lista uprawnień zdefiniowana "
                      "w parametrach użytkownika. Należy również określić sposób synchronizacji użytkowników, czyli "
                      "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
-                     "ewentualnie już istniejącymi w systemie Velmora QX.")
+                     "ewentualnie już istniejącymi w systemie Velmora QX.", kPictureParameters)
     {
         m_users = new controls::CChoiceCnt(this);
         const auto& columns = userChoiceColumns();
@@ -522,7 +552,7 @@ public:
         : CAkcjaPage(wizard, "Parametry logowania",
                      "Przy przenoszeniu użytkowników do podmiotów Velmora QX program Quillon QX musi znać hasło Szefa "
                      "podmiotów Velmora QX. Z tego względu w tym kroku kreatora należy podać hasło dostępu do "
-                     "podmiotów systemu Velmora QX dla użytkownika Szef.")
+                     "podmiotów systemu Velmora QX dla użytkownika Szef.", kPictureParameters)
     {
         auto* form = Form();
         form->addRow("&Użytkownik:", m_user = new QLineEdit);
@@ -653,7 +683,8 @@ private:
 class CClientsPage : public CAkcjaPage {
 public:
     explicit CClientsPage(CAkcjaWizard& wizard)
-        : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj))
+        : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj),
+                     kindPicture(wizard.Engine().m_nRodzaj))
     {
         auto* filter = new QHBoxLayout;
         filter->addWidget(new QLabel("Klienci z grupy:"));
@@ -798,7 +829,8 @@ const char* runDescription(long kind)
 class CRunPage : public CAkcjaPage, public RunObserver {
 public:
     explicit CRunPage(CAkcjaWizard& wizard)
-        : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj))
+        : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj),
+                     kindPicture(wizard.Engine().m_nRodzaj))
     {
         Layout()->addWidget(m_lines = new QListWidget, 1);
         m_lines->setItemDelegate(new controls::CTextItemDelegate(m_lines));

@@ -484,6 +484,49 @@ TEST_F(WizardTest, PersonnelPageListsTheOfficeUsersAsAGridAndStoresTheTicked)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Tarvik.Wiz.Personel'"), "1");
 }
 
+// A skin whose picture of an index is as wide as the index past 9990, so a page shows which it asked for.
+class WidthSkin : public com::Implements<IFlgSkin> {
+public:
+    HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
+    {
+        *bitmap = QPixmap(static_cast<int>(index) - 9990, 4);
+        return S_OK;
+    }
+    HRESULT GetIcon(UINT, QIcon*) override { return E_NOTIMPL; }
+    HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
+    HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+};
+
+// Every page shows the skin's picture of its wizard's kind beside its description; the printer page that
+// of the printouts in both wizards that have it.
+TEST_F(WizardTest, EachPageShowsThePictureOfItsKindFromTheSkin)
+{
+    db.host.app.m_pSkin = com::makeObject<WidthSkin>();
+    const struct {
+        WizardKind kind;
+        std::vector<std::pair<int, UINT>> pictures;
+    } cases[] = {
+        {WizardKind::taxes, {{wpDeclarations, 10005}, {wpPrinter, 10007}, {wpClients, 10005}, {wpRun, 10005}}},
+        {WizardKind::zus, {{wpZus, 10006}, {wpClients, 10006}, {wpRun, 10006}}},
+        {WizardKind::ledger, {{wpLedger, 10007}, {wpPrinter, 10007}, {wpClients, 10007}, {wpRun, 10007}}},
+        {WizardKind::parameters,
+         {{wpParameters, 10008}, {wpPersonnel, 10008}, {wpLogin, 10008}, {wpClients, 10008}, {wpRun, 10008}}},
+    };
+    for (const auto& test : cases) {
+        CAkcjaWizard wizard(test.kind, db.host.instance());
+        for (const auto& [page, picture] : test.pictures) {
+            const auto* shown = wizard.page(page)->findChild<QLabel*>("picture");
+            ASSERT_NE(shown, nullptr) << wizard.windowTitle().toStdString() << ", strona " << page;
+            EXPECT_EQ(shown->pixmap().width(), static_cast<int>(picture) - 9990)
+                << wizard.windowTitle().toStdString() << ", strona " << page;
+        }
+    }
+    db.host.app.m_pSkin.reset();
+}
+
 TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)
 {
     TemporaryProfile profile;
