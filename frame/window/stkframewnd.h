@@ -122,7 +122,7 @@ protected:
 
     bool m_bLoginFlag = true;
     bool m_bLayoutChanging = false;
-    // Set while a login sequence's call to the login manager is on the stack.
+    // Set while a login sequence's or a re-login's call to the login manager is on the stack.
     bool m_bLoginRunning = false;
 
 private:
