@@ -43,6 +43,7 @@
 #include <QtWidgets/QWizardPage>
 
 #include <filesystem>
+#include <span>
 #include <utility>
 
 namespace qx::entara {
@@ -478,6 +479,17 @@ const std::array<controls::CVelColInfo, 4>& userChoiceColumns()
     return columns;
 }
 
+// A grid list in which the user ticks rows, its columns and sort kept per user under `section`.
+controls::CChoiceCnt* makeChoiceList(QWidget* page, IFlgInstance* instance, const controls::CVelListInfo& list,
+                                     std::span<const controls::CVelColInfo> columns,
+                                     const controls::CVelTableInfo& table, const char* section, const char* title)
+{
+    auto* made = new controls::CChoiceCnt(page);
+    made->SetConfig(&list, columns.data(), static_cast<int>(columns.size()), &table, 1, instance, section);
+    made->SetTitle(title);
+    return made;
+}
+
 controls::CChoiceGrid* choiceGridOf(const controls::CChoiceCnt* list)
 {
     return static_cast<controls::CChoiceGrid*>(list->Grid());
@@ -521,11 +533,8 @@ public:
                      "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
                      "ewentualnie już istniejącymi w systemie Velmora QX.", kPictureParameters)
     {
-        m_users = new controls::CChoiceCnt(this);
-        const auto& columns = userChoiceColumns();
-        m_users->SetConfig(&kUserChoiceList, columns.data(), static_cast<int>(columns.size()), &kUserChoiceTable, 1,
-                           Engine().m_spInstance.get(), "Tarvik.Wiz.Personel");
-        m_users->SetTitle("Personel");
+        m_users = makeChoiceList(this, Engine().m_spInstance.get(), kUserChoiceList, userChoiceColumns(),
+                                 kUserChoiceTable, "Tarvik.Wiz.Personel", "Personel");
         Layout()->addWidget(m_users, 1);
         Form()->addRow("Identyfikacja użytkowników:", m_matching = new QComboBox);
         m_matching->addItem("identyfikator", 1);
@@ -693,11 +702,8 @@ public:
         filter->addWidget(m_feature = new QComboBox);
         filter->addStretch();
         Layout()->addLayout(filter);
-        m_clients = new controls::CChoiceCnt(this);
-        const auto& columns = clientChoiceColumns();
-        m_clients->SetConfig(&kClientChoiceList, columns.data(), static_cast<int>(columns.size()), &kClientChoiceTable, 1,
-                             Engine().m_spInstance.get(), "Tarvik.Wiz.Klienci");
-        m_clients->SetTitle("Podmioty");
+        m_clients = makeChoiceList(this, Engine().m_spInstance.get(), kClientChoiceList, clientChoiceColumns(),
+                                   kClientChoiceTable, "Tarvik.Wiz.Klienci", "Podmioty");
         Layout()->addWidget(m_clients, 1);
         auto* links = new QHBoxLayout;
         auto* all = new KeyboardLink("all", "Zaznacz wszystkich");
