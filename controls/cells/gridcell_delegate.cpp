@@ -30,6 +30,13 @@ void paintText(QPainter& painter, const QRect& rect, const CellStyle& style, con
                      painter.fontMetrics().elidedText(shown, Qt::ElideRight, inner.width()));
 }
 
+// An amount's text, already fitted or masked: what is still too wide (hash marks in a very narrow
+// column) is clipped at its alignment, not cut with an ellipsis, so that its unit stays in view.
+void paintClipped(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& text)
+{
+    painter.drawText(rect.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(cellAlignmentOf(style)), text);
+}
+
 void paintCheckBox(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                    const QWidget* widget)
 {
@@ -187,9 +194,10 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
         const std::string fitted = FitAmountText(value.toStdString(), userAttributeText(style, kAttrFieldFormat),
                                                  rect.width() - 2 * kTextMargin,
                                                  [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
-        paintText(painter, rect, style, QString::fromStdString(fitted));
+        paintClipped(painter, rect, style, QString::fromStdString(fitted));
         break;
     }
+    case kCtrlCurrencyEditBlind: paintClipped(painter, rect, style, ShownText(style, value)); break;
     case kCtrlCheckBox:
     case kCtrlCheckBoxEx: paintCheckBox(painter, rect, style, value, widget); break;
     case kCtrlImage: paintImage(painter, rect, style, value, images); break;
