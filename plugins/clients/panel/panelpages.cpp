@@ -73,9 +73,8 @@ std::vector<CVelColInfo> commentsColumns()
                                   "Użytkownik", 30, true, 1);
     user.bExpression = 1;
     user.szAlias = "qkk_Uzytkownik";
-    return {textColumn(1, "qkk_Id", "qkk_Id", 0, false), textColumn(2, "qkk_IdKontrahent", "qkk_IdKontrahent", 0, false),
-            textColumn(3, "qkk_Tresc", "Treść", 100, true), date,
-            textColumn(5, "qkk_IdUzytkownik", "qkk_IdUzytkownik", 0, false), user};
+    return {identifierColumn(1, "qkk_Id"), identifierColumn(2, "qkk_IdKontrahent"),
+            textColumn(3, "qkk_Tresc", "Treść", 100, true), date, identifierColumn(5, "qkk_IdUzytkownik"), user};
 }
 
 // The comment text's cells: the text broken into the lines of the tall row, from its top; the cell

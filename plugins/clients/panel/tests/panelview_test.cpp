@@ -1,6 +1,7 @@
 // The client panel on an office database: the chosen client's header, processes and comments; a
 // state chosen in place; the per-user configuration with its bounds and the user restriction.
 
+#include "controls/grid/basecustgridcfg.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/stream.h"
 #include "plugins/clients/common/helpers.h"
@@ -12,6 +13,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -241,6 +243,21 @@ TEST_F(Panel, InsertAndEnterInTheCommentsListOpenAComment)
         QTest::keyClick(list, key);
         EXPECT_EQ(opened, "Komentarz|Pomoc") << QKeySequence(key).toString().toStdString();
     }
+}
+
+// The comments' column choice offers what the list can show; the identifiers it reads for its commands
+// are not among them.
+TEST_F(Panel, TheCommentsColumnChoiceOffersNoIdentifier)
+{
+    CKlienciSvcView& view = *open();
+    controls::CBaseCustGridCfg* columns = view.m_wndComments.m_pList->GetCfg();
+    ASSERT_TRUE(columns);
+    QListWidget offered;
+    columns->FillAwaiableColumnsCheckListBox(&offered);
+    std::vector<std::string> captions;
+    for (int row = 0; row < offered.count(); ++row)
+        captions.push_back(offered.item(row)->text().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Treść", "Data", "Użytkownik"}));
 }
 
 // Escape in any part of the panel leaves every part shown: none of them is a window of its own to close.
