@@ -88,10 +88,9 @@ public:
         const controls::CellStyle style = m_grid.CellStyleAt(index.row(), index.column());
         const bool selected = option.state & QStyle::State_Selected;
         controls::CGridCellDelegate::PaintCell(*painter, option.rect, style, QString(), selected, nullptr, option.widget);
-        const QPalette& palette = option.widget ? option.widget->palette() : QApplication::palette();
         painter->save();
-        painter->setPen(selected ? palette.color(QPalette::HighlightedText)
-                                 : controls::ToQColor(style.textColour.value_or(0)));
+        // As the grid's own cells: a selection that has lost the keyboard keeps dark text.
+        painter->setPen(controls::CGridCellDelegate::TextColour(style, selected, option.widget));
         painter->setFont(controls::CellQFont(style, option.widget ? option.widget->font() : QApplication::font()));
         painter->drawText(option.rect.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           index.data(Qt::DisplayRole).toString());

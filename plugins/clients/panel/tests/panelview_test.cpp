@@ -260,6 +260,43 @@ TEST_F(Panel, TheCommentsColumnChoiceOffersNoIdentifier)
     EXPECT_EQ(captions, (std::vector<std::string>{"Treść", "Data", "Użytkownik"}));
 }
 
+// A comment stays readable on its selected row when the list has lost the keyboard: the wrapped text
+// is as dark as the date beside it.
+TEST_F(Panel, ACommentOnTheSelectedRowOfAnUnfocusedListStaysReadable)
+{
+    CKlienciSvcView& view = *open();
+    view.setGeometry(0, 0, 860, 560);
+    view.m_wndTitle.ChooseClient(1);
+    auto* grid = qobject_cast<QTableView*>(view.m_wndComments.m_pList->Grid());
+    ASSERT_TRUE(grid);
+    QApplication::setActiveWindow(&frame_->window);
+    grid->setFocus();
+    grid->selectRow(0);
+    view.m_wndTitle.item(kPanelClientField)->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->hasFocus());
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto darkest = [&](const char* caption) {
+        const QAbstractItemModel* model = grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() != QString::fromUtf8(caption))
+                continue;
+            const QRect cell = grid->visualRect(model->index(0, column)) & shown.rect();
+            int value = 255;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    value = std::min(value, qGray(shown.pixel(x, y)));
+            return value;
+        }
+        return -1;
+    };
+    const int date = darkest("Data"), text = darkest("Treść");
+    ASSERT_GE(date, 0);
+    ASSERT_GE(text, 0);
+    EXPECT_LT(date, 128);
+    EXPECT_LT(text, 128);
+}
+
 // Escape in any part of the panel leaves every part shown: none of them is a window of its own to close.
 TEST_F(Panel, EscapeClosesNoPartOfThePanel)
 {
