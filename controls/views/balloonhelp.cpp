@@ -288,10 +288,13 @@ bool CBalloonHelp::Create(const std::string& title, const std::string& content, 
             parent = app->mainWindow();
     if (parent)
         setParent(parent, windowFlags());
-    if (m_contentFont == QFont())
+    // Fonts the caller set before keep; the title font is otherwise the content font in bold.
+    if (!m_bContentFontSet)
         m_contentFont = QApplication::font();
-    m_titleFont = m_contentFont;
-    m_titleFont.setWeight(QFont::Bold);
+    if (!m_bTitleFontSet) {
+        m_titleFont = m_contentFont;
+        m_titleFont.setWeight(QFont::Bold);
+    }
     if (!QApplication::isEffectEnabled(Qt::UI_AnimateTooltip) || !QApplication::isEffectEnabled(Qt::UI_FadeTooltip))
         m_unOptions |= unDISABLE_FADE;
     m_strTitle = title;
@@ -333,12 +336,14 @@ void CBalloonHelp::SetAnchorPoint(QPoint anchor)
 void CBalloonHelp::SetTitleFont(const QFont& font)
 {
     m_titleFont = font;
+    m_bTitleFontSet = true;
     PositionWindow();
 }
 
 void CBalloonHelp::SetContentFont(const QFont& font)
 {
     m_contentFont = font;
+    m_bContentFontSet = true;
     PositionWindow();
 }
 

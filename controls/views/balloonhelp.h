@@ -158,6 +158,8 @@ private:
     UINT m_nIconId = 0;
     QFont m_titleFont;
     QFont m_contentFont;
+    bool m_bTitleFontSet = false;
+    bool m_bContentFontSet = false;
     QColor m_crBackground;
     QColor m_crForeground;
     BalloonPlacement m_placement;

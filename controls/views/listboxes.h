@@ -174,7 +174,8 @@ public:
     // printer), then every line, 81 characters to a print line, under a header with the time,
     // the title and "Strona n/m".
     using PrintDialogFunction = std::function<bool(QPrinter& printer)>;
-    static void SetPrintDialogFunction(PrintDialogFunction function);
+    // Returns the function it replaces.
+    static PrintDialogFunction SetPrintDialogFunction(PrintDialogFunction function);
     void Print();
     // Prints on a printer that is already set up; false when the job could not start.
     bool PrintTo(QPrinter& printer);

@@ -16,6 +16,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 
+#include <utility>
+
 namespace qx::controls {
 
 namespace {
@@ -57,9 +59,9 @@ CSummaryListBox::CSummaryListBox()
 
 CSummaryListBox::~CSummaryListBox() = default;
 
-void CSummaryListBox::SetPrintDialogFunction(PrintDialogFunction function)
+CSummaryListBox::PrintDialogFunction CSummaryListBox::SetPrintDialogFunction(PrintDialogFunction function)
 {
-    printDialog() = std::move(function);
+    return std::exchange(printDialog(), std::move(function));
 }
 
 void CSummaryListBox::SetLines(int lines)
@@ -210,6 +212,11 @@ bool CSummaryListBox::windowProc(QEvent* event)
                                             m->lParam == 0) {
         Print();
         m->handled = true;
+        return true;
+    }
+    // The menu key and Shift+F10 reach the list itself; a right click reaches its viewport.
+    if (event->type() == QEvent::ContextMenu) {
+        OnContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     return COwnerListBox::windowProc(event);

@@ -382,6 +382,9 @@ void CRtFrameApp::LoadServiceList()
 
 void CRtFrameApp::StartNewInstance()
 {
+    // The new instance logs in as this session without asking; while a login runs, that would let
+    // the user past its password (and the saved services would be the login's own page).
+    if (m_pMainFrame && m_pMainFrame->LoginRunning()) return;
     SaveServiceList();
     const qx::app::LoginCommandLine line = m_pInfo->BuildLoginCommandLine(TRUE);
     try {

@@ -36,6 +36,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +411,18 @@ TEST_F(FrameCommands, AChangeOfUserKeepsTheSavedListOfOpenServices)
     EXPECT_EQ(program_.Profile().readString("Lista\\00", "Nazwa"), "Klienci");
 }
 
+// A crashed process saves nothing: the restart it offers finds the window where it was left,
+// because the frame keeps its state once the window settles after a move.
+TEST_F(FrameCommands, TheWindowsPlaceIsKeptOnceItSettles)
+{
+    QWidget* frame = program_.MainFrame();
+    ASSERT_TRUE(frame->isVisible());
+    program_.Profile().writeString("Okno główne", "Położenie", "");
+    frame->move(frame->pos() + QPoint(37, 23));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program_.Profile().readString("Okno główne", "Położenie").empty(); }, 10000))
+        << "the moved window's place was not saved";
+}
+
 // A login manager whose change of user has the frame's keys pressed on its page while it waits,
 // and keeps the commands they reach the main window with.
 std::vector<UINT> g_commandsDuringLogin;
@@ -445,6 +468,123 @@ TEST_F(FrameCommands, FrameKeysDoNothingWhileALoginWaits)
     QKeyEvent home(QEvent::KeyPress, Qt::Key_0, Qt::AltModifier);
     QApplication::sendEvent(program_.MainFrame(), &home);
     EXPECT_EQ(recorder.ids, std::vector<UINT>{ID_HOME}) << "the frame's keys stay off after the login";
+}
+
+// F12 and "Uruchom Quillon QX" start the program they run in, which in a test is this test program,
+// logged in as the session is. A copy started under StartedCopies runs only StartedCopy.TellsItsUser:
+// it writes the user it was to log in as to a pipe that the test reads to its end, which comes when
+// every copy has ended.
+constexpr const char* kCopyReport = "QX_TEST_RAPORT_KOPII";
+
+class StartedCopies {
+public:
+    StartedCopies()
+    {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+        read_ = ends[0];
+        write_ = ends[1];
+        ::fcntl(read_, F_SETFD, FD_CLOEXEC);
+        if (const char* filter = std::getenv("GTEST_FILTER")) filter_ = filter;
+        ::setenv(kCopyReport, std::to_string(write_).c_str(), 1);
+        ::setenv("GTEST_FILTER", "StartedCopy.TellsItsUser", 1);
+    }
+    ~StartedCopies()
+    {
+        stopStarting();
+        ::close(read_);
+    }
+    StartedCopies(const StartedCopies&) = delete;
+    StartedCopies& operator=(const StartedCopies&) = delete;
+
+    // The users of the copies started so far, once all of them have ended.
+    std::vector<std::string> Users()
+    {
+        stopStarting();
+        std::string text;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(read_, buffer, sizeof buffer)) != 0;) {
+            if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+            else if (errno != EINTR) break;
+        }
+        std::vector<std::string> users;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) users.push_back(line);
+        return users;
+    }
+
+private:
+    void stopStarting()
+    {
+        if (write_ < 0) return;
+        ::close(std::exchange(write_, -1));
+        ::unsetenv(kCopyReport);
+        if (filter_) ::setenv("GTEST_FILTER", filter_->c_str(), 1);
+        else ::unsetenv("GTEST_FILTER");
+    }
+
+    int read_ = -1;
+    int write_ = -1;
+    std::optional<std::string> filter_;
+};
+
+TEST(StartedCopy, TellsItsUser)
+{
+    const char* report = std::getenv(kCopyReport);
+    if (!report) GTEST_SKIP() << "run only as a copy that a test's program started";
+    std::ifstream commandLine("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(commandLine, argument, '\0');) arguments.push_back(argument);
+    const auto user = std::find(arguments.begin(), arguments.end(), "/utp");
+    const std::string line = (user != arguments.end() && user + 1 != arguments.end() ? *(user + 1) : "(bez logowania)") + "\n";
+    ASSERT_EQ(::write(std::stoi(report), line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+// A login manager whose change of user, and whose log-in of a re-login, meet F12 and the command of
+// "Uruchom Quillon QX" (the menu's and a tool button's) while they wait for the user.
+class CopyingLogin : public InterruptedLogin {
+public:
+    HRESULT Login(IUnknown*) override
+    {
+        TryToStartCopies();
+        return S_OK;
+    }
+    HRESULT ChangeOperator(IUnknown*) override
+    {
+        TryToStartCopies();
+        return S_OK;
+    }
+
+private:
+    static void TryToStartCopies()
+    {
+        pressKey(g_mainWindow, Qt::Key_F12, Qt::NoModifier);
+        qx::ui::sendMessage(g_mainWindow, WM_COMMAND, ID_NEW_INSTANCE, 0);
+        QApplication::processEvents();
+    }
+};
+
+// A copy logs in as the session without asking: while a login runs, no road starts one, since the
+// session is the previous user's and the password has not been given yet. Once logged in, F12 starts
+// a copy of the user who logged in.
+TEST_F(FrameCommands, NoLoggedInCopyStartsWhileALoginRuns)
+{
+    const auto registration = qx::com::registerClass<CopyingLogin>();
+    g_mainWindow = program_.MainFrame();
+    qx::com::ComPtr<IFlgFrameTools> tools;
+    ASSERT_EQ(program_.MainFrame()->QueryFrameInterface(IFlgFrameTools::iid, tools.putVoid()), S_OK);
+    const std::pair<const char*, std::function<void()>> logins[] = {
+        {"change of user", [&] { command(ID_CHANGE_USER); }},
+        {"re-login", [&] { tools->Relogin(); }},
+    };
+    for (const auto& [name, login] : logins) {
+        program_.m_pInfo->m_strUserName = "Anna";
+        StartedCopies copies;
+        login();
+        program_.m_pInfo->m_strUserName = "Beata"; // as the login wrote it back
+        pressKey(program_.MainFrame(), Qt::Key_F12, Qt::NoModifier);
+        EXPECT_EQ(copies.Users(), std::vector<std::string>{"Beata"}) << name;
+    }
 }
 
 // The progress window: shown on Start at the top without taking the mouse, its steps marked in turn,

@@ -10,7 +10,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/timer.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
+
+#include <utility>
 
 namespace qx::frame {
 
@@ -330,6 +333,8 @@ void CRtFrameWnd::onInitMenuPopup(QMenu* menu, int position)
 HRESULT CRtFrameWnd::Relogin()
 {
     auto& app = *CRtFrameApp::GetFrameApp();
+    const bool outerLogin = std::exchange(m_bLoginRunning, true);
+    const auto loginEnded = qScopeGuard([&] { m_bLoginRunning = outerLogin; });
     return qx::com::guarded([&]() -> HRESULT {
         app.SaveServiceList();
         app.ServiceQueue().RemoveAll();

@@ -113,6 +113,37 @@ TEST(CBalloonHelp, LongTextWrapsAtHalfTheScreen)
     EXPECT_EQ(CBalloonHelp::FromWindow(window), nullptr);
 }
 
+TEST(CBalloonHelp, FontsSetBeforeCreateAreKept)
+{
+    const std::string title = "Uwaga";
+    const auto headerWidth = [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(QString::fromStdString(title)); };
+    QFont large = QApplication::font();
+    large.setPointSize(QApplication::font().pointSize() * 3);
+    QFont content = QApplication::font();
+    content.setPointSize(QApplication::font().pointSize() * 2);
+    QFont boldContent = content;
+    boldContent.setWeight(QFont::Bold);
+    const struct {
+        const char* what;
+        bool setTitle;
+        bool setContent;
+        QFont expected;
+    } cases[] = {
+        {"a title font of the caller's", true, false, large},
+        {"without one, the content font in bold", false, true, boldContent},
+    };
+    for (const auto& c : cases) {
+        CBalloonHelp balloon;
+        if (c.setTitle)
+            balloon.SetTitleFont(large);
+        if (c.setContent)
+            balloon.SetContentFont(content);
+        ASSERT_TRUE(balloon.Create(title, "Tekst", QPoint(200, 200), nullptr, unDISABLE_FADE, nullptr, "", 0, QPixmap(),
+                                   1, BQ_TOPLEFT));
+        EXPECT_EQ(balloon.CalcHeaderSize().width(), headerWidth(c.expected)) << c.what;
+    }
+}
+
 TEST(CBalloonHelp, FadesInThenCountsItsTimeoutThenFadesOut)
 {
     const Qt::UIEffect effects[] = {Qt::UI_General, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip};

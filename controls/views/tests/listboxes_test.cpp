@@ -10,11 +10,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
@@ -253,6 +256,44 @@ TEST(CSummaryListBox, PrintsToAPdfPageByPage)
     EXPECT_EQ(print(summary, "more.pdf"), 2);
     EXPECT_EQ(summary.MaxPage(), 2);
     EXPECT_EQ(summary.PrintLines().back(), " Koniec") << "an item with an empty label starts with a space";
+}
+
+TEST(CSummaryListBox, TheMenuOfARightClickOrTheMenuKeyPrints)
+{
+    Page page;
+    CSummaryListBox summary;
+    QListWidget* list = listOn(page, summary);
+    summary.AddItem(0, "", "Baza klienta zarchiwizowana");
+    int dialogs = 0;
+    const auto previous = CSummaryListBox::SetPrintDialogFunction([&](QPrinter&) {
+        ++dialogs;
+        return false;
+    });
+    const struct {
+        const char* how;
+        QWidget* receiver;
+        QContextMenuEvent::Reason reason;
+    } cases[] = {{"right click", list->viewport(), QContextMenuEvent::Mouse},
+                 {"menu key", list, QContextMenuEvent::Keyboard}};
+    for (const auto& c : cases) {
+        QStringList offered;
+        QObject chooser;  // a menu that never opens leaves no choice pending
+        QTimer::singleShot(0, &chooser, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            menu->setActiveAction(menu->actions().first());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const int before = dialogs;
+        QContextMenuEvent event(c.reason, QPoint(5, 5), c.receiver->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(c.receiver, &event);
+        EXPECT_EQ(offered, QStringList{QStringLiteral("Drukuj")}) << c.how;
+        EXPECT_EQ(dialogs, before + 1) << c.how << ": choosing it opens the print dialog";
+    }
+    CSummaryListBox::SetPrintDialogFunction(previous);
 }
 
 TEST(CZestListBox, PicturesRowsAndClicks)

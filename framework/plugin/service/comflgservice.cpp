@@ -270,7 +270,7 @@ HRESULT CComFlgService::OnRefresh(REFGUID clsid, long kind, const Variant& id)
 {
     if (m_bActive && m_pView && m_pView->isVisible()) {
         FlgWaitCursor wait;
-        m_pView->OnFrameEvent(clsid, kind, id);
+        m_pView->HandleFrameChanges([&] { m_pView->OnFrameEvent(clsid, kind, id); });
         m_bRefreshPending = false;
         return S_OK;
     }
@@ -301,10 +301,12 @@ void CComFlgService::FlushRefreshes()
     {
         FlgWaitCursor wait;
         const std::vector<REFRESH_DATA> queue = m_queue;
-        for (const REFRESH_DATA& entry : queue) {
-            if (!m_bRefreshPending) break;
-            m_pView->OnFrameEvent(entry.clsid, entry.kind, entry.id);
-        }
+        m_pView->HandleFrameChanges([&] {
+            for (const REFRESH_DATA& entry : queue) {
+                if (!m_bRefreshPending) break;
+                m_pView->OnFrameEvent(entry.clsid, entry.kind, entry.id);
+            }
+        });
     }
     m_bRefreshPending = false;
     m_queue.clear();

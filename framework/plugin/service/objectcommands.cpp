@@ -164,7 +164,7 @@ HRESULT CFlgGridViewCommOpHelper::OnObjectChanged(REFCLSID clsid, long kind, con
     if (IsItemClass(clsid)) {
         bool placed = true;
         switch (kind) {
-        case 0: m_list.RefreshGrid(); break;
+        case 0: m_view.RequestListRefresh(m_list); break;
         case 1: placed = m_list.PostAdd(id); break;
         case 2: placed = m_list.PostEdit(id); break;
         case 3: placed = m_list.PostDel(id); break;
@@ -173,7 +173,7 @@ HRESULT CFlgGridViewCommOpHelper::OnObjectChanged(REFCLSID clsid, long kind, con
         if (!placed) ShowMessage(m_list.ListWindow(), "Pozycja nie będzie widoczna przy aktualnym filtrze.");
         return 0;
     }
-    if (clsid == GUID_NULL || IsWatchedClass(clsid)) m_list.RefreshGrid();
+    if (clsid == GUID_NULL || IsWatchedClass(clsid)) m_view.RequestListRefresh(m_list);
     return 0;
 }
 

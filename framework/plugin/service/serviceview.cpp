@@ -4,6 +4,7 @@
 #include "framework/plugin/service/barlayout.h"
 #include "framework/plugin/service/comflgservice.h"
 #include "framework/plugin/service/flgutil.h"
+#include "framework/plugin/service/objectcommands.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -125,7 +127,7 @@ CFlgServiceView::CFlgServiceView(CComFlgService* service, IFlgFrame* frame, IFlg
     range(ID_SUMMARY_FIRST, &CFlgServiceView::OnSummaryCommand);
     onMessage(WM_FLG_CHILDMODIFIED, [this](WPARAM state, LPARAM window) -> LRESULT {
         auto* sender = reinterpret_cast<QWidget*>(window);
-        if (state == 1 && sender && (sender == GetTitleWnd() || sender == GetFilterWnd())) RefreshData();
+        if (state == 1 && sender && (sender == GetTitleWnd() || sender == GetFilterWnd())) RequestRefreshData();
         return 0;
     });
 }
@@ -305,7 +307,35 @@ HRESULT CFlgServiceView::OnFrameEvent(REFGUID id, long, const Variant&)
 
 void CFlgServiceView::Refresh()
 {
-    if (HasContextSupport()) RefreshData();
+    if (HasContextSupport()) RequestRefreshData();
+}
+
+void CFlgServiceView::HandleFrameChanges(const std::function<void()>& handle)
+{
+    // A change reported while others are handled is read with them.
+    if (m_pendingReads) {
+        handle();
+        return;
+    }
+    m_pendingReads.emplace();
+    const auto handled = qScopeGuard([this] { m_pendingReads.reset(); });
+    handle();
+    const PendingReads reads = *m_pendingReads;
+    m_pendingReads.reset();
+    if (reads.data) RefreshData();
+    else if (reads.list) reads.list->RefreshGrid();
+}
+
+void CFlgServiceView::RequestRefreshData()
+{
+    if (m_pendingReads) m_pendingReads->data = true;
+    else RefreshData();
+}
+
+void CFlgServiceView::RequestListRefresh(CFlgListAccess& list)
+{
+    if (m_pendingReads) m_pendingReads->list = &list;
+    else list.RefreshGrid();
 }
 
 bool CFlgServiceView::HasContextSupport()

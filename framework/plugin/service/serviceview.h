@@ -15,6 +15,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ struct IStream;
 namespace qx::flg {
 
 class CComFlgService;
+class CFlgListAccess;
 struct FLG_PARAM_ENTRY;
 struct FLG_SUMMARY_ENTRY;
 struct FLG_TOOL_BUTTON;
@@ -134,6 +136,15 @@ public:
     virtual void SetContext(long context);
     virtual void RefreshData() {}
     virtual void Refresh();
+    // Handles changes the frame reported: `handle` passes each to OnFrameEvent. A change reaches
+    // the view, its filter and its list, and each would read the data again; what they ask for is
+    // read once, after all are handled: the view's data (RefreshData), else the list asked for.
+    void HandleFrameChanges(const std::function<void()>& handle);
+    // RefreshData now, or once the frame's changes are handled.
+    void RequestRefreshData();
+    // The whole list read again now, or once the frame's changes are handled, unless RefreshData
+    // is asked for as well and reads it.
+    void RequestListRefresh(CFlgListAccess& list);
     // Owned by the caller.
     virtual QMenu* GetServiceMenu() { return nullptr; }
     virtual const FLG_TOOL_BUTTON* GetToolButtons(int* count);
@@ -206,6 +217,12 @@ private:
     const RecordCommandSet m_recordCommands;
     QPointer<QWidget> m_pCommandSource;
     long m_nContext = -1;
+    // What the handling of the frame's changes asked to be read again; empty outside it.
+    struct PendingReads {
+        bool data = false;
+        CFlgListAccess* list = nullptr;
+    };
+    std::optional<PendingReads> m_pendingReads;
     // The view's stored configuration as last read or written: a view closed as it was opened is
     // not written again.
     std::optional<std::vector<std::uint8_t>> m_storedViewConfig;

@@ -392,12 +392,13 @@ void CBazySvcView::RefreshData()
 HRESULT CBazySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
 {
     // A context change refreshes the view through the base; every other change rebuilds the list
-    // once here (the grid's own handling would only repaint rows of a list it did not query).
+    // (the grid's own handling would only repaint rows of a list it did not query), once with the
+    // filter's refilled lists.
     const HRESULT hr = CFlgServiceView::OnFrameEvent(id, kind, data);
     if (id == flg::IFlgHostContext::iid)
         return hr;
     m_wndFilter.OnDictionaryChanged(id);
-    ReloadList();
+    RequestRefreshData();
     return hr;
 }
 

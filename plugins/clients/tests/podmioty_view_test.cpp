@@ -4,6 +4,7 @@
 #include "client_test_support.h"
 
 #include "framework/app/tests/test_support.h"
+#include "platform/ado/testing/counted_statements.h"
 
 #include "platform/base/files.h"
 #include "platform/base/process.h"
@@ -88,6 +89,39 @@ TEST_F(PodmiotyViewTest, AChoiceInTheFilterBandRequeriesTheList)
         QTest::keyClick(status, key);
         EXPECT_EQ(rows(), expected) << "after '" << key << "': " << view->GetUserWhere();
     }
+}
+
+// Each change the frame reports reads the list once: F5 and "Odśwież", which reach every open
+// service, refill the filter's lists and read it with their choices; a renamed group does the same;
+// a changed client reads it to stand on its row; and changes reported while the list was hidden are
+// read when it is shown again.
+TEST_F(PodmiotyViewTest, EachReportedChangeReadsTheListOnce)
+{
+    const ado::testing::CountedStatements listReads(db.office.database, "qkh__Kontrahent");
+    const auto refresh = com::ComPtr<IFlgRefresh>(service.get());
+    ASSERT_EQ(service->Activate(), S_OK);
+    const struct {
+        const char* change;
+        CLSID clsid;
+        long kind;
+        Variant id;
+    } cases[] = {{"F5", GUID_NULL, 0, Variant()},
+                 {"a group renamed", CLSID_CoQvSlGrupyKh, 2, Variant(std::int32_t{1})},
+                 {"a client changed", CCoPodmiot::clsid, 2, Variant(std::int32_t{2})}};
+    for (const auto& c : cases) {
+        const long before = listReads.count();
+        ASSERT_EQ(refresh->Refresh(c.clsid, c.kind, c.id), S_OK) << c.change;
+        EXPECT_EQ(listReads.count() - before, 1) << c.change;
+        EXPECT_EQ(rows(), 3) << c.change;
+    }
+
+    view->hide();
+    ASSERT_EQ(refresh->Refresh(GUID_NULL, 0, Variant()), S_OK);
+    ASSERT_EQ(refresh->Refresh(GUID_NULL, 0, Variant()), S_OK);
+    const long before = listReads.count();
+    view->show();
+    ASSERT_EQ(service->Activate(), S_OK);
+    EXPECT_EQ(listReads.count() - before, 1) << "hidden, then shown";
 }
 
 // The client list printed into a PDF and read back: its columns of pictures print a letter or sign

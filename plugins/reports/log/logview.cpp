@@ -367,8 +367,8 @@ bool CRaportySvcView::SaveViewConfig(IStream* stream) { return !stream || m_wndF
 HRESULT CRaportySvcView::OnFrameEvent(REFGUID id, long kind, const Variant& data)
 {
     m_wndFilter.OnRefresh(id);
-    if (id == GUID_NULL) // the user's refresh of everything
-        MarkInterrupted();
+    if (id == GUID_NULL) // the user's refresh of everything: RefreshData marks the killed runs
+        RequestRefreshData();
     return CFlgGridView::OnFrameEvent(id, kind, data);
 }
 

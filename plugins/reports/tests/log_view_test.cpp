@@ -3,6 +3,7 @@
 
 #include "platform/ado/com_objects.h"
 #include "platform/ado/recordset.h"
+#include "platform/ado/testing/counted_statements.h"
 #include "platform/com/class_registry.h"
 #include "plugins/reports/log/logview.h"
 #include "plugins/reports/log/raport.h"
@@ -182,6 +183,17 @@ TEST_F(LogView, F5ReadsTheFilteredListAgainAndCtrlPPrintsItAsShown)
     controls::SetGridPrintEntry({});
     EXPECT_EQ(printed, std::vector<std::string>{"Raporty | " + view->m_wndList.GetSubTitle() + " | 2"});
     EXPECT_FALSE(view->m_wndList.GetSubTitle().empty());
+}
+
+// F5 and "Odśwież" refill the filter's users, mark the runs that were killed and read the log:
+// each statement on the log runs once.
+TEST_F(LogView, ARefreshMarksAndReadsTheLogOnce)
+{
+    const ado::testing::CountedStatements logStatements(db.office.database, "qrp_Raport");
+    const long before = logStatements.count();
+    ASSERT_EQ(static_cast<IFlgRefresh*>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK);
+    EXPECT_EQ(logStatements.count() - before, 2) << "one marking, one reading";
+    EXPECT_EQ(listedIds().size(), 3u);
 }
 
 TEST_F(LogView, DeletingSelectedEntriesAsksOnceAndTakesTheirRows)

@@ -5,6 +5,7 @@
 #include "interfaces/office.h"
 #include "interfaces/testing/adminstandin.h"
 #include "platform/ado/connection_string.h"
+#include "platform/ado/testing/counted_statements.h"
 #include "platform/base/error.h"
 #include "controls/core/state.h"
 #include "platform/base/workfolder.h"
@@ -515,6 +516,21 @@ TEST_F(DatabasesView, TheSelectedClientsStaySelectedWhenTheListIsRebuilt)
             ASSERT_TRUE(view_->m_wndList.Grid()->GetID(current));
             EXPECT_EQ(current.converted(VT_I4).get<VT_I4>(), chosen.front()) << "the current row is a chosen one";
         }
+}
+
+// F5 and "Odśwież" refill the filter's lists and rebuild the list with them; a log entry rebuilds it:
+// each reads the list once.
+TEST_F(DatabasesView, EachReportedChangeReadsTheListOnce)
+{
+    const ado::testing::CountedStatements listReads(office_.office.database, "vwBazy");
+    const auto refresh = com::ComPtr<IFlgRefresh>(service_.get());
+    const std::pair<CLSID, long> changes[] = {{GUID_NULL, 0}, {CLSID_CoRaport, 1}};
+    for (const auto& [clsid, kind] : changes) {
+        const long before = listReads.count();
+        ASSERT_EQ(refresh->Refresh(clsid, kind, com::Variant()), S_OK);
+        EXPECT_EQ(listReads.count() - before, 1) << kind;
+        EXPECT_EQ(view_->m_wndList.GetRS()->recordCount(), 3) << kind;
+    }
 }
 
 TEST_F(DatabasesView, AClientWhoseDatabaseIsOutOfReachIsLoggedAsFailedAndOneWithoutADatabaseNotAtAll)
