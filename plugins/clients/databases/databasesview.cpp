@@ -127,12 +127,10 @@ CVelColInfo imageColumn(CVelColInfo column, const char* params, std::int32_t ima
 
 std::vector<CVelColInfo> bazyColumns()
 {
-    CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
-    key.bAllowShow = 0;
     CVelColInfo archived = textColumn(9, "DATA_ARCH", "Data ostatniej archiwizacji", 70, true);
     archived.nCellType = controls::vftDate;
     archived.szValueText = "%d-%m-%Y";
-    return {required(key),
+    return {required(identifierColumn(1, "qkh_Id")),
             required(clientStateColumn(ClientStateColumn::activity, 2)),
             required(clientStateColumn(ClientStateColumn::linkStatus, 3)),
             required(textColumn(4, "NAZWA_PODMIOTU", "Nazwa podmiotu", 100, true)),
