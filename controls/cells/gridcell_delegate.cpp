@@ -30,6 +30,13 @@ void paintText(QPainter& painter, const QRect& rect, const CellStyle& style, con
                      painter.fontMetrics().elidedText(shown, Qt::ElideRight, inner.width()));
 }
 
+// An amount's text, already fitted or masked: what is still too wide (hash marks in a very narrow
+// column) is clipped at its alignment, not cut with an ellipsis, so that its unit stays in view.
+void paintClipped(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& text)
+{
+    painter.drawText(rect.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(cellAlignmentOf(style)), text);
+}
+
 void paintCheckBox(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                    const QWidget* widget)
 {
@@ -162,6 +169,14 @@ bool CGridCellDelegate::ShowsFocus(const QWidget* grid)
     return focus && !top->isActiveWindow() && (focus == grid || grid->isAncestorOf(focus));
 }
 
+QColor CGridCellDelegate::TextColour(const CellStyle& style, bool selected, const QWidget* grid)
+{
+    if (!selected)
+        return ToQColor(style.textColour.value_or(0));
+    const QPalette& palette = grid ? grid->palette() : QApplication::palette();
+    return ShowsFocus(grid) ? palette.color(QPalette::HighlightedText) : ToQColor(UnfocusedSelectionColours().text);
+}
+
 void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                                   bool selected, const std::vector<QPixmap>* images, const QWidget* widget)
 {
@@ -169,15 +184,11 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
     const QPalette& palette = widget ? widget->palette() : QApplication::palette();
     // A selected row is strong only while its grid (or the cell editor in it) has the keyboard, as
     // in list views, so that the user sees where Tab went.
-    const bool focused = ShowsFocus(widget);
-    const CellColours unfocused = UnfocusedSelectionColours();
-    QColor back = ToQColor(style.interior.value_or(0xFFFFFF)), text = ToQColor(style.textColour.value_or(0));
-    if (selected) {
-        back = focused ? palette.color(QPalette::Highlight) : ToQColor(unfocused.interior);
-        text = focused ? palette.color(QPalette::HighlightedText) : ToQColor(unfocused.text);
-    }
+    QColor back = ToQColor(style.interior.value_or(0xFFFFFF));
+    if (selected)
+        back = ShowsFocus(widget) ? palette.color(QPalette::Highlight) : ToQColor(UnfocusedSelectionColours().interior);
     painter.fillRect(rect, back);
-    painter.setPen(text);
+    painter.setPen(TextColour(style, selected, widget));
     painter.setFont(CellQFont(style, widget ? widget->font() : QApplication::font()));
     switch (style.control.value_or(kCtrlStatic)) {
     // An amount that can be edited shows as the static one until its editor opens.
@@ -187,9 +198,10 @@ void CGridCellDelegate::PaintCell(QPainter& painter, const QRect& rect, const Ce
         const std::string fitted = FitAmountText(value.toStdString(), userAttributeText(style, kAttrFieldFormat),
                                                  rect.width() - 2 * kTextMargin,
                                                  [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
-        paintText(painter, rect, style, QString::fromStdString(fitted));
+        paintClipped(painter, rect, style, QString::fromStdString(fitted));
         break;
     }
+    case kCtrlCurrencyEditBlind: paintClipped(painter, rect, style, ShownText(style, value)); break;
     case kCtrlCheckBox:
     case kCtrlCheckBoxEx: paintCheckBox(painter, rect, style, value, widget); break;
     case kCtrlImage: paintImage(painter, rect, style, value, images); break;

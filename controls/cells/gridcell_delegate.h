@@ -54,6 +54,8 @@ public:
     // Whether the grid's selected rows show strong: it (or a cell editor in it) has the keyboard, or
     // it is the focus of its window while another window is active (a question asked over it).
     static bool ShowsFocus(const QWidget* grid);
+    // The colour of a cell's text: the style's, or the selection's (strong while ShowsFocus).
+    static QColor TextColour(const CellStyle& style, bool selected, const QWidget* grid);
     // Paints one cell of `style` showing `value` in `rect` (also used by the sum row).
     static void PaintCell(QPainter& painter, const QRect& rect, const CellStyle& style, const QString& value,
                           bool selected, const std::vector<QPixmap>* images, const QWidget* widget);

@@ -1,5 +1,7 @@
 #include "controls/cells/gridcombo.h"
 
+#include "controls/cells/gridcell_delegate.h"
+
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -50,6 +52,16 @@ bool CBaseVelGridComboBox::Create(DWORD style, UINT)
 QWidget* CBaseVelGridComboBox::Window()
 {
     return combo_;
+}
+
+void CBaseVelGridComboBox::Init(ROWCOL row, ROWCOL column, const CellStyle& style)
+{
+    CGridCellControl::Init(row, column, style);
+    if (!combo_)
+        return;
+    combo_->setFont(CellQFont(style, combo_->font()));
+    if (QLineEdit* edit = combo_->lineEdit())
+        edit->setMaxLength(style.maxLength.value_or(32767));
 }
 
 bool CBaseVelGridComboBox::IsEditable() const
@@ -196,11 +208,18 @@ bool CDataSrcVelGridComboBox::GetValue(std::string& value)
 bool CDataSrcVelGridComboBox::GetControlText(std::string& text, ROWCOL row, ROWCOL column, const std::string& value,
                                              const CellStyle&)
 {
+    // A stored key shows only as its entry's text: a key the source does not know (an entry
+    // deleted since) shows an empty cell, never the bare number.
+    if (value.empty())
+        return false;
+    text.clear();
     const std::optional<std::int32_t> key = keyOf(value);
     if (!source_ || !key)
-        return false;
+        return true;
     prepareSource(row, column);
-    return source_->Text(*key, text);
+    if (!source_->Text(*key, text))
+        text.clear();
+    return true;
 }
 
 bool CDataSrcVelGridComboBox::ConvertControlTextToValue(std::string& text, ROWCOL, ROWCOL, const CellStyle&)

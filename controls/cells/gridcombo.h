@@ -33,6 +33,8 @@ public:
     // Makes the combo window: a drop-down list, or with CBS_DROPDOWN an editable combo.
     bool Create(DWORD style, UINT id);
     QWidget* Window() override;
+    // Takes the cell's font and, in an editable combo, its longest text.
+    void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     QComboBox* Combo() const { return combo_; }
     bool IsEditable() const;
     // Width of the widest text of the list plus 4 pixels; -1 before the first fill or when empty.
@@ -65,6 +67,7 @@ public:
     void Init(ROWCOL row, ROWCOL column, const CellStyle& style) override;
     void SetValue(const std::string& value) override;
     bool GetValue(std::string& value) override;
+    // The entry's text of a stored key; empty for a key the source does not know.
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL column, const std::string& value,
                         const CellStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL column, const CellStyle& style) override;

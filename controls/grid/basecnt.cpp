@@ -22,6 +22,9 @@ namespace {
 
 GridDialogProvider* g_dialogs = nullptr;
 
+constexpr const char* kCfgUnsaved = "Nie można zapisać ustawień listy.";
+constexpr const char* kCfgUnread = "Nie można wczytać ustawień listy.";
+
 // The description a failed call left as the thread's error information.
 std::string takenDescription()
 {
@@ -62,7 +65,7 @@ CBaseCnt::~CBaseCnt()
 {
     // Saved while the list's connection is still held.
     if (const long hr = SaveCfg(); FAILED(hr))
-        ReportUnsavedCfg(com::ComError(hr, com::takeErrorInfo()));
+        ReportCfgFailure(kCfgUnsaved, com::ComError(hr, com::takeErrorInfo()), true);
     releaseSum();
     // The find and filter bars point at the grid: they go before it.
     m_pFindDlg.reset();
@@ -178,8 +181,13 @@ long CBaseCnt::LoadCfg()
 {
     if (!m_pConnection || m_strGridID.empty() || m_nUser == -1)
         return E_FAIL;
-    if (m_bUseCfgFlag && m_pCfg)
-        m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
+    if (m_bUseCfgFlag && m_pCfg) {
+        // No saved row answers without a cause: the plug-in's layout stands, and nothing is wrong.
+        com::setErrorInfo(nullptr);
+        if (const long hr = m_pCfg->LoadCfg(m_pConnection, m_strGridID.c_str(), m_nUser); FAILED(hr))
+            if (auto cause = com::takeErrorInfo())
+                ReportCfgFailure(kCfgUnread, com::ComError(hr, std::move(cause)), false);
+    }
     if (!m_pCfg)
         AttachStructs(m_pListInfo, m_pColInfo, m_nColInfo, m_pTableInfo, m_nTableInfo);
     return S_OK;
@@ -198,18 +206,16 @@ long CBaseCnt::SaveCfg()
     return m_pCfg->SaveCfg(m_pConnection, m_strGridID.c_str(), m_nUser);
 }
 
-void CBaseCnt::ReportUnsavedCfg(const com::ComError& failure) const
+void CBaseCnt::ReportCfgFailure(const char* what, const com::ComError& failure, bool tellUser) const
 {
-    static const char* const kUnsaved = "Nie można zapisać ustawień listy.";
     const std::string cause = failure.description();
-    // The log keeps which list it was; the user hears why his layout is lost.
     const auto errors = m_pInstance.tryAs<IFlgErrorRepository>();
     if (errors)
-        errors->AddError(kUnsaved, failure.hr(), GUID{}, (m_strGridID + ": " + cause).c_str());
+        errors->AddError(what, failure.hr(), GUID{}, (m_strGridID + ": " + cause).c_str());
     else
-        qWarning("%s (%s) %s", kUnsaved, m_strGridID.c_str(), cause.c_str());
-    if (m_pInstance)
-        m_pInstance->ShowTip(kUnsaved, cause.c_str(), nullptr);
+        qWarning("%s (%s) %s", what, m_strGridID.c_str(), cause.c_str());
+    if (tellUser && m_pInstance)
+        m_pInstance->ShowTip(what, cause.c_str(), nullptr);
 }
 
 const CVelListInfo* CBaseCnt::GetDefaultListInfo()

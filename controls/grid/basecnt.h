@@ -246,9 +246,9 @@ public:
 
 protected:
     long LoadCfg();
-    // The configuration the container could not save as it went: the user hears why, the error log
-    // which list it was.
-    void ReportUnsavedCfg(const com::ComError& failure) const;
+    // A configuration the container could not save as it went (the user hears why) or could not
+    // read (the list opens with its default layout); the error log keeps which list it was.
+    void ReportCfgFailure(const char* what, const com::ComError& failure, bool tellUser) const;
     void AttachStructs(const CVelListInfo* list, const CVelColInfo* columns, int columnCount,
                        const CVelTableInfo* tables, int tableCount);
     void SetInstance(IFlgInstance* instance);

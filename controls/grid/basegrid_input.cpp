@@ -419,7 +419,13 @@ void CBaseGrid::showCellTip(ROWCOL row, ROWCOL column, QPoint place)
     const std::optional<std::string> text = CellTip(row, column);
     if (!tip_)
         tip_ = new CVelTextCellTipWnd(this);
-    tip_->ShowTip(text ? QString::fromStdString(*text) : QString(), place, font());
+    // The tip speaks in the cell's own font: a heading's font for a heading.
+    CellStyle style;
+    if (row == 0)
+        GetStyleRowCol(0, column, style);
+    else
+        style = CellStyleAt(static_cast<int>(row) - 1, static_cast<int>(column) - 1);
+    tip_->ShowTip(text ? QString::fromStdString(*text) : QString(), place, CellQFont(style, font()));
 }
 
 bool CBaseGrid::viewportEvent(QEvent* event)

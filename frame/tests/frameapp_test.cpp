@@ -411,6 +411,18 @@ TEST_F(FrameCommands, AChangeOfUserKeepsTheSavedListOfOpenServices)
     EXPECT_EQ(program_.Profile().readString("Lista\\00", "Nazwa"), "Klienci");
 }
 
+// A crashed process saves nothing: the restart it offers finds the window where it was left,
+// because the frame keeps its state once the window settles after a move.
+TEST_F(FrameCommands, TheWindowsPlaceIsKeptOnceItSettles)
+{
+    QWidget* frame = program_.MainFrame();
+    ASSERT_TRUE(frame->isVisible());
+    program_.Profile().writeString("Okno główne", "Położenie", "");
+    frame->move(frame->pos() + QPoint(37, 23));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program_.Profile().readString("Okno główne", "Położenie").empty(); }, 10000))
+        << "the moved window's place was not saved";
+}
+
 // A login manager whose change of user has the frame's keys pressed on its page while it waits,
 // and keeps the commands they reach the main window with.
 std::vector<UINT> g_commandsDuringLogin;

@@ -50,6 +50,27 @@ ui::DialogTemplate RamkiTemplate()
         }};
 }
 
+// Solid where the line is on, dotted where it is off; only the lines shown.
+void DrawFrameLines(QPainter& painter, int w, int h, int value, int shown)
+{
+    for (const Line& line : kLines) {
+        if (!(shown & line.bit))
+            continue;
+        painter.setPen(value & line.bit ? QPen(Qt::black, 1, Qt::SolidLine) : QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+        painter.drawLine(line.x1 * w / 6, line.y1 * h / 6, line.x2 * w / 6, line.y2 * h / 6);
+    }
+}
+
+// A button's picture: the cell with the lines the button sets drawn solid.
+QIcon FrameLinesIcon(int lines)
+{
+    QPixmap picture(18, 18);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    DrawFrameLines(painter, picture.width(), picture.height(), lines, frameAll);
+    return QIcon(picture);
+}
+
 } // namespace
 
 int FrameLineAt(int x, int y, int width, int height)
@@ -92,13 +113,7 @@ void CVelFrameLinesCtrl::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    const int w = width(), h = height();
-    for (const Line& line : kLines) {
-        if (!(shown & line.bit))
-            continue;
-        painter.setPen(value & line.bit ? QPen(Qt::black, 1, Qt::SolidLine) : QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-        painter.drawLine(line.x1 * w / 6, line.y1 * h / 6, line.x2 * w / 6, line.y2 * h / 6);
-    }
+    DrawFrameLines(painter, width(), height(), value, shown);
 }
 
 void CVelFrameLinesCtrl::mousePressEvent(QMouseEvent* event)
@@ -154,6 +169,18 @@ bool CVelRpPrintGridRamkiDlg::onInitDialog()
     for (const auto& button : buttons)
         if (QWidget* widget = item(button.id))
             widget->setVisible((m_nAllowed & button.bit) != 0);
+    const struct {
+        int id;
+        int lines;
+    } pictures[] = {{idTop, 0x01}, {idMiddleHorizontal, 0x02}, {idBottom, 0x04}, {idLeft, 0x10}, {idMiddleVertical, 0x20},
+                    {idRight, 0x40}, {idAll, frameAll}, {idOuter, frameOuter}, {idNone, 0}};
+    for (const auto& picture : pictures)
+        if (auto* button = qobject_cast<QAbstractButton*>(item(picture.id))) {
+            // The picture says what the button does; its letter stays its name for the keyboard and readers.
+            button->setAccessibleName(button->text());
+            button->setText(QString());
+            button->setIcon(FrameLinesIcon(picture.lines));
+        }
     return true;
 }
 

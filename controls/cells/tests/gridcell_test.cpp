@@ -207,6 +207,43 @@ TEST(GridCells, WhereTheyDraw)
     EXPECT_EQ(CellTipRect(QPoint(0, 0), QSize(2000, 14), screen).left(), 0) << "never off its left edge";
 }
 
+// An amount too wide even as hash marks, or masked, is clipped at its alignment, not cut with an
+// ellipsis: right-aligned, its unit and its decimals stay at the cell's right edge.
+TEST(GridCells, AnAmountThatDoesNotFitIsClippedKeepingItsUnit)
+{
+    const QRect cell(0, 0, 40, 18);
+    const auto painted = [&](auto&& draw) {
+        QImage image(cell.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(QApplication::font());
+        painter.setPen(Qt::black);
+        draw(painter);
+        painter.end();
+        return image;
+    };
+    CellStyle style;
+    style.control = kCtrlCurrencyStatic;
+    style.horizontalAlignment = vaRight;
+    const QImage amount = painted([&](QPainter& p) {
+        CGridCellDelegate::PaintCell(p, cell, style, "1234,56", false, nullptr, nullptr);
+    });
+    const QImage clipped = painted([&](QPainter& p) {
+        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, "###### tys.");
+    });
+    EXPECT_TRUE(amount == clipped);
+
+    style.control = kCtrlCurrencyEditBlind;
+    const QImage blind = painted([&](QPainter& p) {
+        CGridCellDelegate::PaintCell(p, cell, style, "123456,78", false, nullptr, nullptr);
+    });
+    const QImage blindClipped = painted([&](QPainter& p) {
+        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromStdString(BlindAmountText("123 456,78")));
+    });
+    EXPECT_TRUE(blind == blindClipped) << "a masked amount too";
+}
+
 // The current row is strong only while its grid has the keyboard, muted when Tab has gone elsewhere
 // (also when the focus is in the grid's cell editor, it stays strong).
 TEST(GridCells, ASelectedRowIsStrongOnlyWhileItsGridHasTheKeyboard)

@@ -467,7 +467,9 @@ TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
     std::string text;
     EXPECT_TRUE(cell.GetControlText(text, 1, 1, "12", style));
     EXPECT_EQ(text, "Kraśnik");
-    EXPECT_FALSE(cell.GetControlText(text, 1, 1, "99", style)) << "an unknown key shows nothing";
+    // A key the source does not know shows an empty cell, not the bare number.
+    EXPECT_TRUE(cell.GetControlText(text, 1, 1, "99", style));
+    EXPECT_EQ(text, "");
 
     struct Paste {
         std::string typed;
@@ -496,6 +498,9 @@ TEST(DataSourceComboCell, ConvertsBetweenKeysAndTexts)
     CDataSrcVelGridComboBox bare(nullptr);
     EXPECT_FALSE(bare.ValidateString("Kraków"));
     EXPECT_TRUE(bare.ValidateString(""));
+    text = "x";
+    EXPECT_TRUE(bare.GetControlText(text, 1, 1, "12", style));
+    EXPECT_EQ(text, "") << "without a source no stored key shows";
 }
 
 TEST(StringComboCell, SelectsByTextIgnoringCaseThenByPrefix)
@@ -544,6 +549,27 @@ TEST(ComboCells, ShowAtMostEightEntriesAndFitTheWidestText)
     const int widest = QFontMetrics(cell.Combo()->font()).horizontalAdvance(QString::fromStdString(owned[5]));
     EXPECT_EQ(cell.WidestText(), widest + 4);
     EXPECT_GE(cell.Combo()->view()->minimumWidth(), widest + 4);
+}
+
+// Over its cell the combo speaks in the cell's font, measures its list in it and, editable, takes
+// no longer text than the cell's field holds.
+TEST(ComboCells, TakeTheCellsFontAndLongestText)
+{
+    const std::int32_t keys[] = {1, 2};
+    const char* texts[] = {"Kraków", "Kraśnik"};
+    CCBEnumDataSrc source(keys, texts, 2);
+    CellStyle style;
+    style.font = CellFont{"DejaVu Sans", 16, 700, false, false};
+    style.maxLength = 5;
+    CDataSrcVelGridEditableComboBox cell(&source);
+    cell.Create(CBS_DROPDOWN, 0);
+    cell.Init(1, 1, style);
+    EXPECT_EQ(cell.Combo()->font().pointSize(), 16);
+    EXPECT_TRUE(cell.Combo()->font().bold());
+    const QFontMetrics metrics(cell.Combo()->font());
+    EXPECT_EQ(cell.WidestText(), std::max(metrics.horizontalAdvance("Kraków"), metrics.horizontalAdvance("Kraśnik")) + 4);
+    ASSERT_NE(cell.Combo()->lineEdit(), nullptr);
+    EXPECT_EQ(cell.Combo()->lineEdit()->maxLength(), 5);
 }
 
 // The extended edit grid, its controllers set by the container that makes it.

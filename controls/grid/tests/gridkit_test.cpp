@@ -5,6 +5,7 @@
 
 #include "controls/cells/gridcell_delegate.h"
 #include "controls/cells/gridcell_texts.h"
+#include "controls/cells/gridcell_tip.h"
 #include "controls/dialogs/crtemplates.h"
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/gridcommands.h"
@@ -608,6 +609,25 @@ TEST_F(GridKit, ACheckColumnWithAFormatShowsItsWord)
     EXPECT_EQ(shown, (std::vector<QString>{"Zwykłe", "Zwykłe", "Zwykłe", "Pilne", "Pilne", "Pilne", "Zwykłe"}));
 }
 
+// A heading's tip is its defined caption in the heading's own font, not the rows' one.
+TEST_F(GridKit, AHeadingsTipSpeaksInTheHeadingsFont)
+{
+    std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+    columns[1].szHeaderFont = "Arial,16,1,0,0,0";
+    openWith(columns);
+    const ROWCOL title = grid().GetColumnFromColumnId(kTitle);
+    grid().showCellTip(0, title, QPoint(10, 10));
+    // The tip window has no meta-object of its own: found by its C++ class.
+    CVelTextCellTipWnd* tip = nullptr;
+    for (QWidget* child : grid().findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<CVelTextCellTipWnd*>(child))
+            tip = found;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->font().pointSize(), 16);
+    EXPECT_TRUE(tip->font().bold());
+}
+
 // A double click on the corner fits the columns to the grid again; without fitting it is the list's
 // default action. A click there selects nothing.
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
@@ -1099,6 +1119,33 @@ TEST_F(GridKit, AConfigurationThatCannotBeSavedIsToldToTheUserWithItsCause)
     });
     ASSERT_NE(logged, warnings.collected().end());
     EXPECT_NE(logged->find("gr__konfiguracja"), std::string::npos) << *logged;
+}
+
+// A saved layout that cannot be read leaves the default one; the log keeps why and for which list,
+// and a user without a saved layout hears of nothing.
+TEST_F(GridKit, AConfigurationThatCannotBeReadIsLoggedWithItsCause)
+{
+    const auto unread = [](const LoggedWarnings& warnings) {
+        return std::ranges::find_if(warnings.collected(), [](const std::string& text) {
+            return text.find("Nie można wczytać ustawień listy.") != std::string::npos;
+        });
+    };
+    {
+        const LoggedWarnings warnings;
+        open();
+        EXPECT_EQ(unread(warnings), warnings.collected().end()) << "no saved layout yet";
+        grid().DoSortVel(2);
+        list_.reset();
+    }
+    database_.exec("UPDATE gr__Konfiguracja SET cg_BinColumns = '\\x0100'::bytea");
+    const LoggedWarnings warnings;
+    open();
+    EXPECT_EQ(grid().HeaderSortState(1), kSortAscending) << "the default layout";
+    EXPECT_TRUE(host_->tips.empty());
+    const auto logged = unread(warnings);
+    ASSERT_NE(logged, warnings.collected().end());
+    EXPECT_NE(logged->find("Tarvik.Zadania"), std::string::npos) << *logged;
+    EXPECT_NE(logged->find("uszkodzone"), std::string::npos) << *logged;
 }
 
 TEST_F(GridKit, AStoredSortOnAColumnThatIsGoneOrAFieldThatIsGoneLeavesTheListUsable)

@@ -130,6 +130,13 @@ bool CComFlgLookup::AddPickedRow(qx::ado::Recordset& source)
         if (m_pTarget) m_pTarget->OnPicked(qx::ado::wrapRecordset(m_pResult).get());
         return true;
     } catch (const qx::base::Error&) {
+        // A row half filled is no pick: the next pick's move would otherwise commit it.
+        try {
+            if (m_pResult && m_pResult->editMode() != qx::ado::adEditNone)
+                m_pResult->cancelUpdate();
+        } catch (const qx::base::Error&) {
+            // the pick's own failure is the one that counts
+        }
         return false;
     }
 }

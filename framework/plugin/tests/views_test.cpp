@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qx::flg::testing {
 namespace {
 
@@ -273,6 +275,62 @@ TEST(Lookup, PicksKeepEachIdentifierOnceAcrossRuns)
     qx::com::Bstr filter;
     lookup->GetFilter(&filter);
     EXPECT_EQ(filter.str(), "Kra'%");
+}
+
+// A lookup whose filling of a result row fails halfway for the rows named.
+class FailingFillLookup : public CComFlgLookup {
+public:
+    void FillResultRow(qx::ado::Recordset& source) override
+    {
+        Result()->fields()["Nazwa"].setValue(source.fields()["qzl_Nazwa"].value());
+        if (failing.count(source.fields()[0].value().converted(VT_I4).get<VT_I4>()))
+            throw qx::base::Error(E_FAIL, "Nie można wypełnić wiersza wyniku.");
+    }
+    std::set<std::int32_t> failing;
+};
+
+TEST(Lookup, PickThatFailsLeavesTheResultAsItWas)
+{
+    FlgHost host;
+    auto lookup = qx::com::makeObject<FailingFillLookup>();
+    ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
+    auto rows = qx::ado::Recordset::create();
+    rows->fields().append("qzl_Id", qx::ado::adInteger, 4);
+    rows->fields().append("qzl_Nazwa", qx::ado::adVarChar, 50);
+    rows->open();
+    for (const auto& [id, name] : {std::pair{3, "Trzecie"}, std::pair{5, "Piąte"}}) {
+        rows->addNew();
+        rows->fields()[0].setValue(std::int32_t{id});
+        rows->fields()[1].setValue(name);
+        rows->update();
+    }
+    const auto picks = [&] {
+        ComPtr<IDispatch> handle;
+        lookup->GetRecordset(handle.put());
+        auto result = qx::ado::recordsetOf(handle.get());
+        std::string text;
+        if (result->bof() && result->eof()) return text;
+        for (result->moveFirst(); !result->eof(); result->moveNext())
+            text += result->fields()["ID"].value().toText() + "=" + result->fields()["Nazwa"].value().toText() + ";";
+        return text;
+    };
+    // A new row whose filling fails is no pick, neither now nor after the next pick.
+    lookup->failing = {3};
+    rows->moveFirst();
+    EXPECT_FALSE(lookup->AddPickedRow(*rows));
+    EXPECT_EQ(picks(), "");
+    rows->moveNext();
+    EXPECT_TRUE(lookup->AddPickedRow(*rows));
+    EXPECT_EQ(picks(), "5=Piąte;");
+    // A refill that fails keeps the row as it was picked before.
+    lookup->failing = {5};
+    rows->fields()[1].setValue("Zmienione");
+    rows->update();
+    EXPECT_FALSE(lookup->AddPickedRow(*rows));
+    rows->moveFirst();
+    lookup->failing.clear();
+    EXPECT_TRUE(lookup->AddPickedRow(*rows));
+    EXPECT_EQ(picks(), "5=Piąte;3=Trzecie;") << "picks stand in the order they were made";
 }
 
 } // namespace

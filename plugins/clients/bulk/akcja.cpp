@@ -13,6 +13,7 @@
 #include "plugins/clients/bulk/outsidecalls.h"
 #include "plugins/clients/bulk/timepoints.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/storedpassword.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/variantvalues.h"
 #include "plugins/clients/processes/iatrybutstan.h"

@@ -7,6 +7,7 @@
 #include "plugins/clients/bulk/outsidecalls.h"
 #include "interfaces/adminqx.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/storedpassword.h"
 #include "plugins/clients/common/interfaces.h"
 #include "plugins/clients/common/variantvalues.h"
 

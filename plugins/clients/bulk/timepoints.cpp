@@ -14,8 +14,6 @@ using com::ComPtr;
 
 namespace {
 
-inline constexpr CLSID CLSID_CoQvScrambler = base::guid("{6F47EC71-B364-49AE-BA67-AE4CA36A28FC}");
-
 // The company database's object of a fresh administration object, logged on as the link says.
 HRESULT companyDatabase(const CompanyLink& link, ComPtr<IBazaQX>& item)
 {
@@ -68,16 +66,6 @@ DATE CurrentTimePoint()
 {
     const auto now = com::OleDateTime::now();
     return com::OleDateTime(now.year(), now.month(), now.day(), now.hour(), now.minute(), now.second()).value();
-}
-
-std::string DecodeStoredPassword(const std::string& stored)
-{
-    if (stored.empty())
-        return {};
-    const auto scrambler = ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
-    Bstr out;
-    com::check(scrambler->Decode(stored.c_str(), &out), scrambler.get(), IScrambler2::iid);
-    return out.c_str() ? out.c_str() : "";
 }
 
 } // namespace qx::entara

@@ -36,8 +36,4 @@ bool SameTimePoint(DATE a, DATE b);
 // The current local time to whole seconds.
 DATE CurrentTimePoint();
 
-// A client's stored SQL password in plain text, through the database objects' scrambler.
-// Throws com::ComError.
-std::string DecodeStoredPassword(const std::string& stored);
-
 } // namespace qx::entara

@@ -39,11 +39,11 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
-#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizardPage>
 
 #include <filesystem>
+#include <span>
 #include <utility>
 
 namespace qx::entara {
@@ -113,17 +113,46 @@ private:
     QPushButton* m_browse;
 };
 
+// Pictures of the host's skin, by the kind of operation.
+constexpr UINT kPictureTaxes = 10005;
+constexpr UINT kPictureZus = 10006;
+constexpr UINT kPicturePrintouts = 10007;
+constexpr UINT kPictureParameters = 10008;
+
+UINT kindPicture(long kind)
+{
+    switch (kind) {
+    case okTaxes: return kPictureTaxes;
+    case okZus: return kPictureZus;
+    case okLedger: return kPicturePrintouts;
+    case okParameters:
+    case okPersonnel: return kPictureParameters;
+    default: return 0;
+    }
+}
+
 // The base of the pages: a description over the page's own controls, the engine, and Next that
 // stores and checks, showing the first error.
 class CAkcjaPage : public QWizardPage {
 public:
-    CAkcjaPage(CAkcjaWizard& wizard, const char* title, const char* description) : m_wizard(wizard)
+    // `picture`: the skin's picture shown beside the heading; 0 none.
+    CAkcjaPage(CAkcjaWizard& wizard, const char* title, const char* description, UINT picture) : m_wizard(wizard)
     {
         setTitle(QString::fromUtf8(title));
         m_layout = new QVBoxLayout(this);
+        auto* header = new QHBoxLayout;
+        header->addWidget(m_picture = new QLabel, 0, Qt::AlignTop);
+        m_picture->setObjectName("picture");
+        if (const auto skin = Engine().m_spInstance.tryAs<IFlgSkin>(); skin && picture != 0) {
+            QPixmap shown;
+            if (SUCCEEDED(skin->GetBitmap(picture, -1, &shown)))
+                m_picture->setPixmap(shown);
+        }
+        m_picture->setVisible(!m_picture->pixmap().isNull());
         auto* text = new QLabel(QString::fromUtf8(description));
         text->setWordWrap(true);
-        m_layout->addWidget(text);
+        header->addWidget(text, 1);
+        m_layout->addLayout(header);
     }
 
     void initializePage() override { Load(); }
@@ -156,6 +185,7 @@ protected:
 
 private:
     QVBoxLayout* m_layout;
+    QLabel* m_picture;
 };
 
 class CDeclarationsPage : public CAkcjaPage {
@@ -163,7 +193,7 @@ public:
     explicit CDeclarationsPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Deklaracje skarbowe",
                      "Ten kreator umożliwia zbiorcze naliczenie i wydruk deklaracji w podmiotach obsługiwanych przez "
-                     "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.")
+                     "quillon rachunkowe. Pozwala także wydrukować przelew do deklaracji.", kPictureTaxes)
     {
         Engine().m_nRodzaj = okTaxes;
         auto* form = Form();
@@ -231,7 +261,8 @@ public:
     explicit CZusPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Deklaracje ZUS",
                      "Ten kreator umożliwia zbiorcze naliczenie deklaracji ZUS-owskich w podmiotach obsługiwanych "
-                     "przez quillon rachunkowe. Pozwala także wyeksportować naliczone deklaracje do pliku .kdu.")
+                     "przez quillon rachunkowe. Pozwala także wyeksportować naliczone deklaracje do pliku .kdu.",
+                     kPictureZus)
     {
         Engine().m_nRodzaj = okZus;
         auto* form = Form();
@@ -277,7 +308,7 @@ public:
     explicit CLedgerPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Wydruki KPiR i ewidencji VAT",
                      "Ten kreator umożliwia sporządzenie wydruków książki przychodów i rozchodów oraz ewidencji VAT "
-                     "dla wielu podmiotów we wskazanym okresie.")
+                     "dla wielu podmiotów we wskazanym okresie.", kPicturePrintouts)
     {
         Engine().m_nRodzaj = okLedger;
         Engine().m_nDozwoloneProgramy = 2;
@@ -329,7 +360,7 @@ public:
     explicit CPrinterPage(CAkcjaWizard& wizard)
         : CAkcjaPage(wizard, "Drukarka",
                      "Należy wybrać drukarkę, na której zostaną zrealizowane wskazane wcześniej wydruki. Należy także "
-                     "określić liczbę kopii.")
+                     "określić liczbę kopii.", kPicturePrintouts)
     {
         auto* form = Form();
         form->addRow("Drukarka:", m_printer = new QComboBox);
@@ -398,7 +429,7 @@ public:
         : CAkcjaPage(wizard, "Parametry i słowniki",
                      "Ten kreator umożliwia ustawienie niektórych parametrów i słowników systemu Velmora QX w sposób "
                      "zbiorczy. W tym oknie kreatora należy wskazać, jaki rodzaj parametrów ma być zbiorczo ustawiony "
-                     "w podmiotach obsługiwanych przez quillon rachunkowe.")
+                     "w podmiotach obsługiwanych przez quillon rachunkowe.", kPictureParameters)
     {
         Engine().m_nRodzaj = okParameters;
         Form()->addRow("Parametr/słownik:", m_list = new QListWidget);
@@ -428,22 +459,67 @@ private:
     QListWidget* m_list;
 };
 
-// A list of rows with check boxes, the first column's data the row's identifier.
-QTreeWidget* checkList(const QStringList& headers)
+// The office users as the grid list "Tarvik.Wiz.Personel", sorted by surname.
+constexpr std::int32_t kUserSurnameColumn = 3;
+const controls::CVelListInfo kUserChoiceList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kUserSurnameColumn, 1, 18, 18, 15,
+                                             "Personel", controls::kDefaultColor, controls::kDefaultColor, nullptr,
+                                             nullptr, 1, "", 1};
+const controls::CVelTableInfo kUserChoiceTable{0, 0, 0, "Personel", "qpd_Uzytkownik", "quz_Id", "", "", 0, 0};
+
+const std::array<controls::CVelColInfo, 4>& userChoiceColumns()
 {
-    auto* list = new QTreeWidget;
-    list->setHeaderLabels(headers);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    return list;
+    static const std::array<controls::CVelColInfo, 4> columns = [] {
+        controls::CVelColInfo key = textColumn(1, "quz_Id", "id", 0, false);
+        key.bAllowShow = 0;
+        controls::CVelColInfo active = textColumn(4, "quz_Status", "Aktywny", 50, true);
+        active.nCellType = controls::vftCheck;
+        controls::CVelColInfo surname = textColumn(kUserSurnameColumn, "quz_Nazwisko", "Nazwisko", 100, true);
+        return std::array<controls::CVelColInfo, 4>{key, textColumn(2, "quz_Imie", "Imię", 100, true), surname, active};
+    }();
+    return columns;
 }
 
-std::vector<long> tickedIds(const QTreeWidget* list)
+// A grid list in which the user ticks rows, its columns and sort kept per user under `section`.
+controls::CChoiceCnt* makeChoiceList(QWidget* page, IFlgInstance* instance, const controls::CVelListInfo& list,
+                                     std::span<const controls::CVelColInfo> columns,
+                                     const controls::CVelTableInfo& table, const char* section, const char* title)
+{
+    auto* made = new controls::CChoiceCnt(page);
+    made->SetConfig(&list, columns.data(), static_cast<int>(columns.size()), &table, 1, instance, section);
+    made->SetTitle(title);
+    return made;
+}
+
+controls::CChoiceGrid* choiceGridOf(const controls::CChoiceCnt* list)
+{
+    return static_cast<controls::CChoiceGrid*>(list->Grid());
+}
+
+// Makes the list on its first showing and reads it again after; `ids` come back ticked.
+void showTicked(controls::CChoiceCnt* list, const std::vector<long>& ids)
+{
+    if (!list->Grid()) {
+        if (FAILED(list->Init()))
+            return;
+        list->SetMulitSel(1);
+    } else {
+        list->Refresh();
+    }
+    for (const long id : ids)
+        if (!choiceGridOf(list)->IsSelected(id, 0))
+            list->AddId(id, 0);
+}
+
+// The ticked identifiers in the grid's order; none without a grid.
+std::vector<long> tickedIds(const controls::CChoiceCnt* list)
 {
     std::vector<long> ticked;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
-            ticked.push_back(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    controls::CChoiceGrid* grid = choiceGridOf(list);
+    if (!grid)
+        return ticked;
+    long id = 0;
+    for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
+        ticked.push_back(id);
     return ticked;
 }
 
@@ -455,9 +531,11 @@ public:
                      "Velmora QX. Oczywiście wraz z użytkownikiem eksportowana jest pełna lista uprawnień zdefiniowana "
                      "w parametrach użytkownika. Należy również określić sposób synchronizacji użytkowników, czyli "
                      "wskazać, jak użytkownicy zdefiniowani w programie Quillon QX zostaną skojarzeni z użytkownikami "
-                     "ewentualnie już istniejącymi w systemie Velmora QX.")
+                     "ewentualnie już istniejącymi w systemie Velmora QX.", kPictureParameters)
     {
-        Layout()->addWidget(m_users = checkList({"Imię", "Nazwisko", "Aktywny"}), 1);
+        m_users = makeChoiceList(this, Engine().m_spInstance.get(), kUserChoiceList, userChoiceColumns(),
+                                 kUserChoiceTable, "Tarvik.Wiz.Personel", "Personel");
+        Layout()->addWidget(m_users, 1);
         Form()->addRow("Identyfikacja użytkowników:", m_matching = new QComboBox);
         m_matching->addItem("identyfikator", 1);
         m_matching->addItem("imię i nazwisko", 2);
@@ -467,32 +545,13 @@ public:
 protected:
     void Load() override
     {
-        const auto ticked = Engine().m_aIdentyfikatory;
-        m_users->clear();
-        try {
-            for (auto rows = interfaces::RequireOfficeConnection(Engine().m_spInstance.get())->execute(
-                     "SELECT quz_Id, quz_Imie, quz_Nazwisko, quz_Status FROM qpd_Uzytkownik ORDER BY quz_Nazwisko, quz_Imie");
-                 !rows->eof(); rows->moveNext()) {
-                auto& f = rows->fields();
-                const long id = f["quz_Id"].value().converted(VT_I4).get<VT_I4>();
-                auto* item = new QTreeWidgetItem(m_users, {qs(f["quz_Imie"].value().toText()),
-                                                           qs(f["quz_Nazwisko"].value().toText()),
-                                                           f["quz_Status"].value().converted(VT_BOOL).get<VT_BOOL>()
-                                                               ? "tak"
-                                                               : "nie"});
-                item->setData(0, Qt::UserRole, static_cast<int>(id));
-                item->setCheckState(0, std::find(ticked.begin(), ticked.end(), id) != ticked.end() ? Qt::Checked
-                                                                                                   : Qt::Unchecked);
-            }
-        } catch (const std::exception& e) {
-            QMessageBox::warning(this, title(), QString::fromUtf8(e.what()));
-        }
+        showTicked(m_users, Engine().m_aIdentyfikatory);
         selectData(m_matching, Engine().m_nTrybPrzenoszenia);
     }
     std::string Save() override { return SavePersonnelSettings(Engine(), tickedIds(m_users), itemData(m_matching)); }
 
 private:
-    QTreeWidget* m_users;
+    controls::CChoiceCnt* m_users;
     QComboBox* m_matching;
 };
 
@@ -502,7 +561,7 @@ public:
         : CAkcjaPage(wizard, "Parametry logowania",
                      "Przy przenoszeniu użytkowników do podmiotów Velmora QX program Quillon QX musi znać hasło Szefa "
                      "podmiotów Velmora QX. Z tego względu w tym kroku kreatora należy podać hasło dostępu do "
-                     "podmiotów systemu Velmora QX dla użytkownika Szef.")
+                     "podmiotów systemu Velmora QX dla użytkownika Szef.", kPictureParameters)
     {
         auto* form = Form();
         form->addRow("&Użytkownik:", m_user = new QLineEdit);
@@ -633,7 +692,8 @@ private:
 class CClientsPage : public CAkcjaPage {
 public:
     explicit CClientsPage(CAkcjaWizard& wizard)
-        : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj))
+        : CAkcjaPage(wizard, "Wybór podmiotu", clientsDescription(wizard.Engine().m_nRodzaj),
+                     kindPicture(wizard.Engine().m_nRodzaj))
     {
         auto* filter = new QHBoxLayout;
         filter->addWidget(new QLabel("Klienci z grupy:"));
@@ -642,11 +702,8 @@ public:
         filter->addWidget(m_feature = new QComboBox);
         filter->addStretch();
         Layout()->addLayout(filter);
-        m_clients = new controls::CChoiceCnt(this);
-        const auto& columns = clientChoiceColumns();
-        m_clients->SetConfig(&kClientChoiceList, columns.data(), static_cast<int>(columns.size()), &kClientChoiceTable, 1,
-                             Engine().m_spInstance.get(), "Tarvik.Wiz.Klienci");
-        m_clients->SetTitle("Podmioty");
+        m_clients = makeChoiceList(this, Engine().m_spInstance.get(), kClientChoiceList, clientChoiceColumns(),
+                                   kClientChoiceTable, "Tarvik.Wiz.Klienci", "Podmioty");
         Layout()->addWidget(m_clients, 1);
         auto* links = new QHBoxLayout;
         auto* all = new KeyboardLink("all", "Zaznacz wszystkich");
@@ -678,13 +735,7 @@ protected:
     }
     std::string Save() override
     {
-        controls::CChoiceGrid* grid = choiceGrid();
-        if (!grid)
-            return "Proszę wybrać podmiot.";
-        std::vector<long> ticked;
-        long id = 0;
-        for (BOOL more = grid->GetFirstCheckedID(id, 0); more; more = grid->GetNextCheckedID(id, 0))
-            ticked.push_back(id);
+        const std::vector<long> ticked = tickedIds(m_clients);
         if (ticked.empty())
             return "Proszę wybrać podmiot.";
         Engine().m_aKlienci = RunOrder(ListedClients(), ticked);
@@ -705,8 +756,6 @@ protected:
     }
 
 private:
-    controls::CChoiceGrid* choiceGrid() const { return static_cast<controls::CChoiceGrid*>(m_clients->Grid()); }
-
     void FillFilter(QComboBox* combo, const char* sql)
     {
         combo->addItem("(dowolna)", kAnyId);
@@ -728,16 +777,7 @@ private:
                                                   static_cast<std::int32_t>(Engine().m_idUzytkownika));
         m_clients->SetUserWhere(where.c_str());
         m_clients->SetSubTitle(FilterText().c_str());
-        if (!m_clients->Grid()) {
-            if (FAILED(m_clients->Init()))
-                return;
-            m_clients->SetMulitSel(1);
-        } else {
-            m_clients->Refresh();
-        }
-        for (const long id : Engine().m_aKlienci)
-            if (!choiceGrid()->IsSelected(id, 0))
-                m_clients->AddId(id, 0);
+        showTicked(m_clients, Engine().m_aKlienci);
     }
 
     // What the list's printout names under its title.
@@ -795,7 +835,8 @@ const char* runDescription(long kind)
 class CRunPage : public CAkcjaPage, public RunObserver {
 public:
     explicit CRunPage(CAkcjaWizard& wizard)
-        : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj))
+        : CAkcjaPage(wizard, "Podsumowanie", runDescription(wizard.Engine().m_nRodzaj),
+                     kindPicture(wizard.Engine().m_nRodzaj))
     {
         Layout()->addWidget(m_lines = new QListWidget, 1);
         m_lines->setItemDelegate(new controls::CTextItemDelegate(m_lines));

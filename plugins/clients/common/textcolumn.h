@@ -23,4 +23,12 @@ inline controls::CVelColInfo textColumn(std::int32_t id, const char* field, cons
     return column;
 }
 
+// An identifier column: always read, for the commands, never shown nor offered among the columns.
+inline controls::CVelColInfo identifierColumn(std::int32_t id, const char* field)
+{
+    controls::CVelColInfo column = textColumn(id, field, field, 0, false);
+    column.bAllowShow = 0;
+    return column;
+}
+
 } // namespace qx::entara

@@ -21,6 +21,7 @@
 #include "platform/ui/messagebox.h"
 #include "plugins/clients/common/classes.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/storedpassword.h"
 #include "plugins/clients/common/streamvalues.h"
 #include "plugins/clients/common/tables.h"
 #include "plugins/clients/common/textcolumn.h"
@@ -126,12 +127,10 @@ CVelColInfo imageColumn(CVelColInfo column, const char* params, std::int32_t ima
 
 std::vector<CVelColInfo> bazyColumns()
 {
-    CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
-    key.bAllowShow = 0;
     CVelColInfo archived = textColumn(9, "DATA_ARCH", "Data ostatniej archiwizacji", 70, true);
     archived.nCellType = controls::vftDate;
     archived.szValueText = "%d-%m-%Y";
-    return {required(key),
+    return {required(identifierColumn(1, "qkh_Id")),
             required(clientStateColumn(ClientStateColumn::activity, 2)),
             required(clientStateColumn(ClientStateColumn::linkStatus, 3)),
             required(textColumn(4, "NAZWA_PODMIOTU", "Nazwa podmiotu", 100, true)),
@@ -147,16 +146,6 @@ std::vector<CVelColInfo> bazyColumns()
             required(textColumn(13, "qgkh_Nazwa", "Grupa", 60, true))};
 }
 
-std::string decodePassword(const std::string& stored)
-{
-    if (stored.empty())
-        return {};
-    const auto scrambler = ComPtr<IScrambler2>::create(CLSID_CoQvScrambler);
-    Bstr plain;
-    com::check(scrambler->Decode(stored.c_str(), &plain), scrambler.get(), IScrambler2::iid);
-    return plain.c_str() ? plain.c_str() : "";
-}
-
 // The log-in of a selection row (vwBazyPodmiotow); with the system's log-in the user and password
 // are not handed on.
 DatabaseLogin selectionLogin(ado::Fields& row)
@@ -164,7 +153,7 @@ DatabaseLogin selectionLogin(ado::Fields& row)
     DatabaseLogin login{textOrEmpty(row["Server"].value()), {}, {}, isTrue(row["LoginSecure"].value())};
     if (!login.windowsAuth) {
         login.user = textOrEmpty(row["SQLUser"].value());
-        login.password = decodePassword(textOrEmpty(row["SQLPass"].value()));
+        login.password = DecodeStoredPassword(textOrEmpty(row["SQLPass"].value()));
     }
     return login;
 }
@@ -356,7 +345,7 @@ bool CBazySvcView::ReloadList()
     flg::FlgWaitCursor wait;
     try {
         CAdminMap admins;
-        m_pList = buildDatabaseList(m_pConnection, GetUserWhere(), decodePassword, admins);
+        m_pList = buildDatabaseList(m_pConnection, GetUserWhere(), DecodeStoredPassword, admins);
     } catch (const base::Error& e) {
         flg::FlgShowComError(Instance(), this, e.hr(), nullptr, GUID_NULL);
         return false;
@@ -594,7 +583,7 @@ void CBazySvcView::BackupManyClients(const std::shared_ptr<ado::Recordset>& rows
     dialog.m_pRaport = log;
     dialog.m_nOperation = entry;
     dialog.m_pDatabases = rows;
-    dialog.m_decodePassword = decodePassword;
+    dialog.m_decodePassword = DecodeStoredPassword;
     dialog.m_settings = {archiveFolder.str(), workingFolder.str(), archiveUserName.str(),   nameType,
                          overwrite != 0,      compress != 0,      maxSectors,
                          protect ? ArchivePassword(passwordType, typedPassword.str()) : std::string(), userName};

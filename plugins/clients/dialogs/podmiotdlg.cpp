@@ -87,11 +87,30 @@ std::string formText(const Variant& form, const std::map<std::int32_t, const cha
 // The header's values keep one line and show where a long one is cut.
 constexpr DWORD kValue = kChild | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
 
-// Statics show their text as it stands, so a label carries no access-key mark.
-ui::DialogItem label(std::string text, QRect place)
+// A label whose letter takes the keyboard to the field after it.
+ui::DialogItem label(std::string text, QRect place) { return {"Static", std::move(text), kStatic, place, kChild}; }
+
+// The header's labels name values no one can focus: their letters would only reach the tab control,
+// and "&Nazwa:" would share its letter with the server's label on the database page.
+ui::DialogItem headerLabel(std::string text, QRect place)
 {
     std::erase(text, '&');
-    return {"Static", text, kStatic, place, kChild};
+    return label(std::move(text), place);
+}
+
+// A list stands in its placeholder only once the page is made, so the letter of the label before the
+// placeholder is bound to the list then.
+void bindListLabel(QWidget* page, QWidget* placeholder, QWidget* list)
+{
+    QLabel* label = nullptr;
+    for (QObject* child : page->children()) {
+        if (child == placeholder)
+            break;
+        if (auto* candidate = qobject_cast<QLabel*>(child); candidate && candidate->text().contains(u'&'))
+            label = candidate;
+    }
+    if (label && list)
+        label->setBuddy(list);
 }
 
 bool isChecked(QWidget* dialog, int id)
@@ -163,11 +182,11 @@ void RegisterPodmiotTemplates()
         ui::DialogTemplate dialog{"Klient - dane dla quillona", {330, 262}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   8, {}};
         dialog.items = {
-            label("Nazwa pełna:", {7, 7, 50, 10}),
+            headerLabel("Nazwa pełna:", {7, 7, 50, 10}),
             {"Static", "", IDC_NAZWA_PELNA, {60, 6, 263, 11}, kValue},
-            label("&Nazwa:", {7, 19, 50, 10}),
+            headerLabel("&Nazwa:", {7, 19, 50, 10}),
             {"Static", "", kCtlNazwa, {60, 18, 150, 11}, kValue},
-            label("N&IP:", {215, 19, 20, 10}),
+            headerLabel("N&IP:", {215, 19, 20, 10}),
             {"Static", "", IDC_NIP, {238, 18, 85, 11}, kValue},
             {"Static", "Forma księgowości", IDC_FORMA_KSIEG, {7, 31, 150, 11}, kValue},
             {"Static", "Forma kadr/płac", IDC_FORMA_KDRPL, {160, 31, 163, 11}, kValue},
@@ -395,7 +414,9 @@ void CPodmiotPP_Dodatkowe::SubclassControls()
     m_pContacts->SetTitle("Osoby kontaktowe");
     m_pContacts->SetIDDefaultAction(IDC_POPRAW);
     m_pContacts->SetMainRecordset(m_pObject->Rows(kDefOsoby));
-    m_pContacts->Init(item(IDC_LISTA));
+    QWidget* placeholder = item(IDC_LISTA);
+    m_pContacts->Init(placeholder);
+    bindListLabel(this, placeholder, m_pContacts->Grid());
     CPodmiotPage::SubclassControls();
 }
 
@@ -449,7 +470,9 @@ void CPodmiotChecklistPage::SubclassControls()
     m_pChoice->SetConfig(m_checklist.list, m_checklist.columns, 2, m_checklist.table, 1, Client().HostInstance().get(),
                          nullptr);
     m_pChoice->SetTitle(m_checklist.title);
-    m_pChoice->Init(item(IDC_LISTA));
+    QWidget* placeholder = item(IDC_LISTA);
+    m_pChoice->Init(placeholder);
+    bindListLabel(this, placeholder, m_pChoice->Grid());
     CPodmiotPage::SubclassControls();
 }
 

@@ -73,9 +73,8 @@ std::vector<CVelColInfo> commentsColumns()
                                   "Użytkownik", 30, true, 1);
     user.bExpression = 1;
     user.szAlias = "qkk_Uzytkownik";
-    return {textColumn(1, "qkk_Id", "qkk_Id", 0, false), textColumn(2, "qkk_IdKontrahent", "qkk_IdKontrahent", 0, false),
-            textColumn(3, "qkk_Tresc", "Treść", 100, true), date,
-            textColumn(5, "qkk_IdUzytkownik", "qkk_IdUzytkownik", 0, false), user};
+    return {identifierColumn(1, "qkk_Id"), identifierColumn(2, "qkk_IdKontrahent"),
+            textColumn(3, "qkk_Tresc", "Treść", 100, true), date, identifierColumn(5, "qkk_IdUzytkownik"), user};
 }
 
 // The comment text's cells: the text broken into the lines of the tall row, from its top; the cell
@@ -89,10 +88,9 @@ public:
         const controls::CellStyle style = m_grid.CellStyleAt(index.row(), index.column());
         const bool selected = option.state & QStyle::State_Selected;
         controls::CGridCellDelegate::PaintCell(*painter, option.rect, style, QString(), selected, nullptr, option.widget);
-        const QPalette& palette = option.widget ? option.widget->palette() : QApplication::palette();
         painter->save();
-        painter->setPen(selected ? palette.color(QPalette::HighlightedText)
-                                 : controls::ToQColor(style.textColour.value_or(0)));
+        // As the grid's own cells: a selection that has lost the keyboard keeps dark text.
+        painter->setPen(controls::CGridCellDelegate::TextColour(style, selected, option.widget));
         painter->setFont(controls::CellQFont(style, option.widget ? option.widget->font() : QApplication::font()));
         painter->drawText(option.rect.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           index.data(Qt::DisplayRole).toString());

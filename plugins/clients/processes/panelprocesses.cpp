@@ -112,8 +112,7 @@ const controls::CVelTableInfo kPanelProcessesTable{0, 0, 0, "ATR", nullptr, "qat
 const std::array<controls::CVelColInfo, 4>& processColumns()
 {
     static const std::array<controls::CVelColInfo, 4> columns = [] {
-        controls::CVelColInfo id = textColumn(1, "qat_Id", "qat_Id", 0, false);
-        id.bAllowShow = 0;
+        const controls::CVelColInfo id = identifierColumn(1, "qat_Id");
         controls::CVelColInfo name = textColumn(2, "qat_Nazwa", "Proces", 100, true);
         controls::CVelColInfo period = textColumn(3, "Okres", "Okres", 80, true);
         name.nColOption1 = period.nColOption1 = 1;  // read-only

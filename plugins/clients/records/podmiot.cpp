@@ -10,6 +10,7 @@
 #include "platform/com/error_info.h"
 #include "interfaces/adminqx.h"
 #include "plugins/clients/common/helpers.h"
+#include "plugins/clients/common/storedpassword.h"
 #include "controls/core/idnumbers.h"
 #include "platform/base/format.h"
 #include "platform/base/textcase.h"
@@ -38,8 +39,6 @@ const FLG_DATA_DEF kDefinitions[] = {
      1, 1},
 };
 
-inline constexpr CLSID CLSID_CoQvScrambler = base::guid("{6F47EC71-B364-49AE-BA67-AE4CA36A28FC}");
-
 bool isEmptyRecordset(ado::Recordset& rows) { return rows.bof() && rows.eof(); }
 
 // A Boolean mark: true or false only when it holds that value; an empty mark is neither.
@@ -52,24 +51,6 @@ std::optional<bool> mark(ado::Recordset& rows, const char* column)
 }
 
 std::string textOf(const Variant& value) { return value.isNull() || value.isEmpty() ? std::string() : value.toText(); }
-
-ComPtr<IScrambler2> scrambler() { return ComPtr<IScrambler2>::create(CLSID_CoQvScrambler); }
-
-std::string scramble(const std::string& plain)
-{
-    const auto object = scrambler();
-    Bstr out;
-    com::check(object->Encode(plain.c_str(), &out), object.get(), IScrambler2::iid);
-    return out.c_str() ? out.c_str() : "";
-}
-
-std::string unscramble(const std::string& stored)
-{
-    const auto object = scrambler();
-    Bstr out;
-    com::check(object->Decode(stored.c_str(), &out), object.get(), IScrambler2::iid);
-    return out.c_str() ? out.c_str() : "";
-}
 
 // The company data in the order the company-database object gives it.
 using TextMember = HRESULT (IFirmaQX::*)(Bstr*);
@@ -240,7 +221,7 @@ HRESULT CCoPodmiot::OnLoad(const Variant&)
     const Variant basic = fields["qkh_IdOsobaKontakt"].value();
     if (basic.vt() == VT_I4)
         SetBasicContact(basic);
-    fields["qkh_SQLHaslo"].setValue(Variant(unscramble(Text("qkh_SQLHaslo"))));
+    fields["qkh_SQLHaslo"].setValue(Variant(DecodeStoredPassword(Text("qkh_SQLHaslo"))));
     return S_OK;
 }
 
@@ -322,7 +303,7 @@ HRESULT CCoPodmiot::OnDataStage2()
         const auto store = ado::recordsetOf(saved.get());
         store->moveFirst();
         store->fields()["qkh_IdOsobaKontakt"].setValue(basic);
-        store->fields()["qkh_SQLHaslo"].setValue(Variant(scramble(Text("qkh_SQLHaslo"))));
+        store->fields()["qkh_SQLHaslo"].setValue(Variant(EncodeStoredPassword(Text("qkh_SQLHaslo"))));
         store->update();
         ClientRow()->fields()["qkh_IdOsobaKontakt"].setValue(basic);
         return S_OK;

@@ -129,9 +129,8 @@ const controls::CVelTableInfo kClientsTable{0, 0, 0, "PD", "qkh__Kontrahent", "q
 const std::array<controls::CVelColInfo, 4>& clientColumns()
 {
     static const std::array<controls::CVelColInfo, 4> columns = [] {
-        controls::CVelColInfo key = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
-        key.bAllowShow = 0;
-        return std::array<controls::CVelColInfo, 4>{key, textColumn(2, "qkh_NazwaPelna", "Nazwa pełna", 100, true),
+        return std::array<controls::CVelColInfo, 4>{identifierColumn(1, "qkh_Id"),
+                                                    textColumn(2, "qkh_NazwaPelna", "Nazwa pełna", 100, true),
                                                     clientStateColumn(ClientStateColumn::bookkeepingForm, 3),
                                                     clientStateColumn(ClientStateColumn::payrollForm, 4)};
     }();

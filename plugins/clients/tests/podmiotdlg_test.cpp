@@ -8,6 +8,7 @@
 #include "controls/views/infobtn.h"
 #include "controls/views/subclassfind.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/dialogcontrols.h"
 #include "plugins/clients/dialogs/podmiotdlg.h"
 
 #include <QtCore/QTimer>
@@ -16,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,59 @@ TEST_F(ZurawDialog, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClien
     EXPECT_EQ(seen->chosenGroup, "Sezonowi") << "the new group is chosen";
     EXPECT_EQ(db.scalar("SELECT g.qgkh_Nazwa FROM qkh__Kontrahent k JOIN qsl_GrupaKh g ON g.qgkh_Id = k.qkh_IdGrupa"),
               "Sezonowi");
+}
+
+// The letter of a label (Alt and the letter) takes the keyboard to the field or list after it, on
+// every page and in the contact person's dialog.
+TEST_F(ZurawDialog, TheLabelsLettersTakeTheKeyboardToTheirFieldsAndLists)
+{
+    const auto holdsFocus = [](QWidget* target) {
+        QWidget* focus = QApplication::focusWidget();
+        return target && focus && (focus == target || target->isAncestorOf(focus));
+    };
+    const auto press = [](QWidget& window, Qt::Key key) {
+        // Away from the field first, so only the letter can bring the keyboard there.
+        ui::dialogItem(&window, IDCANCEL)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    };
+    const auto field = [this](int page, int id) { return ui::dialogItem(dialog.m_wndTab.GetPage(page), id); };
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        int page;
+        Qt::Key key;
+        std::function<QWidget*()> target;
+        const char* label;
+    } cases[] = {
+        {1, Qt::Key_O, [this] { return dialog.m_dodatkowe.m_pContacts->Grid(); }, "&Osoby kontaktowe:"},
+        {2, Qt::Key_G, [&] { return field(2, 1157); }, "&Grupa:"},
+        {2, Qt::Key_C, [this] { return dialog.m_grupy.m_pChoice->Grid(); }, "&Cechy klienta:"},
+        {3, Qt::Key_P, [this] { return dialog.m_atrybuty.m_pChoice->Grid(); }, "&Procesy:"},
+        {4, Qt::Key_N, [&] { return field(4, IDC_SERWER); }, "&Nazwa:"},
+        {4, Qt::Key_U, [&] { return field(4, IDC_UZYTKOWNIK); }, "&Użytkownik:"},
+        {4, Qt::Key_H, [&] { return field(4, IDC_HASLO); }, "&Hasło:"},
+    };
+    int shownPage = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.page != shownPage)
+            ASSERT_TRUE(dialog.m_wndTab.SelectPage(shownPage = c.page));
+        press(dialog, c.key);
+        EXPECT_TRUE(holdsFocus(c.target()));
+    }
+
+    CPodmiotOsobaDlg contact(nullptr, nullptr);
+    ASSERT_TRUE(contact.CreateModeless());
+    contact.show();
+    QApplication::setActiveWindow(&contact);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&contact));
+    press(contact, Qt::Key_E);
+    EXPECT_TRUE(holdsFocus(ui::dialogItem(&contact, 1180))) << "Adres &e-mail:";
+    press(contact, Qt::Key_N);
+    EXPECT_TRUE(holdsFocus(ui::dialogItem(&contact, 1209))) << "Imię i &nazwisko:";
+    contact.DestroyWindow();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/plugin/service/svcapp.h"
 #include "platform/com/class_registry.h"
 #include "platform/ui/window.h"
+#include "plugins/clients/common/dialogcontrols.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/wizard/podmiotwiz.h"
 #include "sim/admin/admin.h"
@@ -354,6 +355,33 @@ TEST_F(WizardTest, ARefusedFinishLeavesTheKeyboardAtTheFieldToMend)
     wizard.Back();
     EXPECT_TRUE(next->isVisible() && next->isDefault());
     EXPECT_FALSE(finish->isDefault());
+    wizard.DestroyWindow();
+}
+
+// The letter of a field's label (Alt and the letter) takes the keyboard to the field: the server
+// page's three fields and the new company's name.
+TEST_F(WizardTest, TheLabelsLettersTakeTheKeyboardToTheirFields)
+{
+    auto client = com::makeObject<ScriptedPodmiot>();
+    ASSERT_EQ(client->New(db.host.factory(), Variant()), S_OK);
+    CPodmiotWizDlg wizard(client.get(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheLocalServer(wizard));
+    wizard.m_data.m_bWindowsAuth = false; // the user and password fields take the keyboard
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_serwer);
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyboard(wizard));
+    const auto pressed = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        return ui::controlId(QApplication::focusWidget());
+    };
+    EXPECT_EQ(pressed(Qt::Key_H), IDC_HASLO);
+    EXPECT_EQ(pressed(Qt::Key_U), IDC_UZYTKOWNIK);
+    EXPECT_EQ(pressed(Qt::Key_S), IDC_SERWER);
+    qobject_cast<QAbstractButton*>(ui::dialogItem(&wizard.m_serwer, IDC_AUT_WINDOWS))->click();
+    wizard.Next();
+    ASSERT_EQ(wizard.GetActivePage(), &wizard.m_dane);
+    ui::dialogItem(&wizard.m_dane, 1165)->setFocus(); // the page opens with the name's field focused
+    EXPECT_EQ(pressed(Qt::Key_N), 1160);
     wizard.DestroyWindow();
 }
 

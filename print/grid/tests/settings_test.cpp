@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace qx;
 using namespace qx::print;
 
@@ -141,6 +143,28 @@ TEST(FrameLines, HitTest)
     EXPECT_EQ(lines.value, frameOuter);
     lines.Toggle(0x01);
     EXPECT_EQ(lines.value, 0x54);
+}
+
+// Each button of "Ramki" shows the lines it sets; the letter stays its name.
+TEST(FrameLines, TheDialogsButtonsPictureTheirLines)
+{
+    using D = CVelRpPrintGridRamkiDlg;
+    D dialog(frameOuter, frameAll, frameAll, nullptr);
+    ASSERT_TRUE(dialog.create(nullptr));
+    const auto picture = [&](int id) {
+        auto* button = qobject_cast<QAbstractButton*>(dialog.item(id));
+        return button ? button->icon().pixmap(18, 18).toImage() : QImage();
+    };
+    const int ids[] = {D::idTop, D::idMiddleHorizontal, D::idBottom, D::idLeft, D::idMiddleVertical,
+                       D::idRight, D::idAll, D::idOuter, D::idNone};
+    std::set<std::size_t> seen;
+    for (int id : ids) {
+        const QImage image = picture(id);
+        ASSERT_FALSE(image.isNull()) << id << " has no picture";
+        EXPECT_TRUE(seen.insert(qHash(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()))).second)
+            << id << " looks like another button";
+    }
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(dialog.item(D::idTop))->accessibleName(), "T");
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "controls/shots/shotkit.h"
 #include "framework/app/testing/office_fixture.h"
 #include "framework/app/winapp.h"
+#include "frame/window/skin.h"
 #include "platform/com/class_registry.h"
 #include "plugins/clients/bulk/wizard.h"
 #include "sim/admin/admin.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv)
     if (!session.ready())
         return 2;
     qx::app::testing::InstallControlLibrary();
+    // The pages' pictures come from the program's own skin.
+    Q_INIT_RESOURCE(frame);
+    app.m_pSkin = qx::com::makeObject<qx::frame::CRtSkin>(qx::frame::ProductSkinTable(),
+                                                          qx::frame::ProductSkinSecondTable());
     qx::app::testing::OfficeFixture office(app, "bulk-shots", kFixture);
     office.company("firma_zuraw");
     office.copyCompany("firma_zuraw", "firma_ges");

@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 #include "controls/core/state.h"
 #include "controls/dialogs/helpplugin.h"
+#include "controls/grid/cellstyle.h"
 #include "controls/grid/choicecnt.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
@@ -439,6 +440,91 @@ TEST_F(WizardTest, ClientListShowsTheFormsAndKeepsTheUsersSortAndWidths)
     ASSERT_NE(clients->Grid(), nullptr);
     EXPECT_EQ(listed(clients, 2), (std::vector<std::string>{"Księga handlowa", "Ryczałt", "KPiR"}));
     EXPECT_EQ(shownWidths(clients), widened);
+}
+
+// The personnel page lists the office users as the grid list "Personel": its columns and their
+// check-box cell, the ticks in the engine on Next (the head of the office brings in the login page),
+// and the list's configuration kept for the next wizard.
+TEST_F(WizardTest, PersonnelPageListsTheOfficeUsersAsAGridAndStoresTheTicked)
+{
+    db.exec("DELETE FROM qpd_Uzytkownik WHERE quz_Id <> 1;"
+            "INSERT INTO qpd_Uzytkownik (quz_Id, quz_Imie, quz_Nazwisko, quz_Identyfikator, quz_Status) VALUES "
+            "(7, 'Ewa', 'Nowak', 'EN', true), (8, 'Jan', 'Kos', 'JK', false)");
+    {
+        CAkcjaWizard wizard(WizardKind::parameters, db.host.instance());
+        wizard.Engine().m_nOperacja = kRowPersonnel;
+        wizard.setStartId(wpPersonnel);
+        wizard.show();
+        controls::CChoiceCnt* users = clientList(wizard.page(wpPersonnel));
+        ASSERT_NE(users, nullptr) << "the grid kit's choice list";
+        ASSERT_NE(users->Grid(), nullptr);
+        EXPECT_EQ(users->GetTitle(), "Personel");
+        std::vector<std::string> captions;
+        for (const auto& column : users->Grid()->Model().columns())
+            captions.push_back(column.caption);
+        EXPECT_EQ(captions, (std::vector<std::string>{"Imię", "Nazwisko", "Aktywny"}));
+        EXPECT_EQ(users->Grid()->Model().columns().back().style.control, std::uint16_t{controls::kCtrlCheckBox});
+        EXPECT_EQ(listed(users, 1).size(), 3u) << "every office user, active or not";
+
+        EXPECT_EQ(messageShownBy([&] { wizard.next(); }), "Proszę wybrać użytkownika.");
+        users->AddId(8, 0);
+        users->AddId(7, 0);
+        wizard.next();
+        EXPECT_EQ(wizard.currentId(), wpClients);
+        EXPECT_EQ(wizard.Engine().m_aIdentyfikatory, (std::vector<long>{7, 8}));
+        EXPECT_FALSE(wizard.Engine().m_bOpcja);
+
+        wizard.back();
+        users->AddId(1, 0);
+        wizard.next();
+        EXPECT_EQ(wizard.currentId(), wpLogin) << "the head of the office ticked";
+        EXPECT_EQ(wizard.Engine().m_aIdentyfikatory, (std::vector<long>{1, 7, 8}));
+        EXPECT_TRUE(wizard.Engine().m_bOpcja);
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Tarvik.Wiz.Personel'"), "1");
+}
+
+// A skin whose picture of an index is as wide as the index past 9990, so a page shows which it asked for.
+class WidthSkin : public com::Implements<IFlgSkin> {
+public:
+    HRESULT GetBitmap(UINT index, int, QPixmap* bitmap) override
+    {
+        *bitmap = QPixmap(static_cast<int>(index) - 9990, 4);
+        return S_OK;
+    }
+    HRESULT GetIcon(UINT, QIcon*) override { return E_NOTIMPL; }
+    HRESULT Reserved5(UINT, std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT GetImageList(UINT, int, std::vector<QPixmap>*) override { return E_NOTIMPL; }
+    HRESULT Reserved7(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT Reserved8(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+    HRESULT Reserved9(std::intptr_t, std::intptr_t) override { return E_NOTIMPL; }
+};
+
+// Every page shows the skin's picture of its wizard's kind beside its description; the printer page that
+// of the printouts in both wizards that have it.
+TEST_F(WizardTest, EachPageShowsThePictureOfItsKindFromTheSkin)
+{
+    db.host.app.m_pSkin = com::makeObject<WidthSkin>();
+    const struct {
+        WizardKind kind;
+        std::vector<std::pair<int, UINT>> pictures;
+    } cases[] = {
+        {WizardKind::taxes, {{wpDeclarations, 10005}, {wpPrinter, 10007}, {wpClients, 10005}, {wpRun, 10005}}},
+        {WizardKind::zus, {{wpZus, 10006}, {wpClients, 10006}, {wpRun, 10006}}},
+        {WizardKind::ledger, {{wpLedger, 10007}, {wpPrinter, 10007}, {wpClients, 10007}, {wpRun, 10007}}},
+        {WizardKind::parameters,
+         {{wpParameters, 10008}, {wpPersonnel, 10008}, {wpLogin, 10008}, {wpClients, 10008}, {wpRun, 10008}}},
+    };
+    for (const auto& test : cases) {
+        CAkcjaWizard wizard(test.kind, db.host.instance());
+        for (const auto& [page, picture] : test.pictures) {
+            const auto* shown = wizard.page(page)->findChild<QLabel*>("picture");
+            ASSERT_NE(shown, nullptr) << wizard.windowTitle().toStdString() << ", strona " << page;
+            EXPECT_EQ(shown->pixmap().width(), static_cast<int>(picture) - 9990)
+                << wizard.windowTitle().toStdString() << ", strona " << page;
+        }
+    }
+    db.host.app.m_pSkin.reset();
 }
 
 TEST_F(WizardTest, EachWizardComesBackWhereAndAsLargeAsTheUserLeftIt)

@@ -1,6 +1,7 @@
 // The client panel on an office database: the chosen client's header, processes and comments; a
 // state chosen in place; the per-user configuration with its bounds and the user restriction.
 
+#include "controls/grid/basecustgridcfg.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/stream.h"
 #include "plugins/clients/common/helpers.h"
@@ -12,6 +13,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -241,6 +243,58 @@ TEST_F(Panel, InsertAndEnterInTheCommentsListOpenAComment)
         QTest::keyClick(list, key);
         EXPECT_EQ(opened, "Komentarz|Pomoc") << QKeySequence(key).toString().toStdString();
     }
+}
+
+// The comments' column choice offers what the list can show; the identifiers it reads for its commands
+// are not among them.
+TEST_F(Panel, TheCommentsColumnChoiceOffersNoIdentifier)
+{
+    CKlienciSvcView& view = *open();
+    controls::CBaseCustGridCfg* columns = view.m_wndComments.m_pList->GetCfg();
+    ASSERT_TRUE(columns);
+    QListWidget offered;
+    columns->FillAwaiableColumnsCheckListBox(&offered);
+    std::vector<std::string> captions;
+    for (int row = 0; row < offered.count(); ++row)
+        captions.push_back(offered.item(row)->text().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Treść", "Data", "Użytkownik"}));
+}
+
+// A comment stays readable on its selected row when the list has lost the keyboard: the wrapped text
+// is as dark as the date beside it.
+TEST_F(Panel, ACommentOnTheSelectedRowOfAnUnfocusedListStaysReadable)
+{
+    CKlienciSvcView& view = *open();
+    view.setGeometry(0, 0, 860, 560);
+    view.m_wndTitle.ChooseClient(1);
+    auto* grid = qobject_cast<QTableView*>(view.m_wndComments.m_pList->Grid());
+    ASSERT_TRUE(grid);
+    QApplication::setActiveWindow(&frame_->window);
+    grid->setFocus();
+    grid->selectRow(0);
+    view.m_wndTitle.item(kPanelClientField)->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->hasFocus());
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto darkest = [&](const char* caption) {
+        const QAbstractItemModel* model = grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() != QString::fromUtf8(caption))
+                continue;
+            const QRect cell = grid->visualRect(model->index(0, column)) & shown.rect();
+            int value = 255;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    value = std::min(value, qGray(shown.pixel(x, y)));
+            return value;
+        }
+        return -1;
+    };
+    const int date = darkest("Data"), text = darkest("Treść");
+    ASSERT_GE(date, 0);
+    ASSERT_GE(text, 0);
+    EXPECT_LT(date, 128);
+    EXPECT_LT(text, 128);
 }
 
 // Escape in any part of the panel leaves every part shown: none of them is a window of its own to close.
