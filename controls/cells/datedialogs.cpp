@@ -26,7 +26,6 @@ constexpr UINT IDC_LABEL_TO = 3024;
 constexpr UINT IDC_MONTH = 3046;
 constexpr UINT IDC_YEAR = 3047;
 constexpr UINT IDC_SPIN = 3050;
-constexpr DWORD ES_NUMBER = 0x2000;
 constexpr std::int32_t noMonth = static_cast<std::int32_t>(0x80000000);
 constexpr long kFirstCalendarYear = 1900;
 constexpr long lastYear = 2100;

@@ -10,6 +10,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -349,6 +350,8 @@ QWidget* createEdit(QWidget* parent, DWORD style)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     else if (style & ES_CENTER)
         edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    if (style & ES_NUMBER)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { notifyParentCommand(edit, EN_CHANGE); });
     return edit;
 }

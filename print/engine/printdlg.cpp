@@ -1,6 +1,8 @@
 #include "print/engine/printdlg.h"
 
+#include "controls/dialogs/flgdialog.h"
 #include "platform/base/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "print/engine/dialogcontrols.h"
 #include "print/engine/previewdlg.h"
@@ -58,11 +60,11 @@ ui::DialogTemplate PrintTemplate(int templateId)
             {"Edit", "", C::idFile, {60, 37, 120, 12}, kTab | WS_BORDER | ES_AUTOHSCROLL},
             {"Button", "...", C::idChooseFile, {180, 37, 14, 14}, kTab},
             {"Static", "&Strony od:", C::idPagesLabel, {7, 58, 50, 8}, kChild},
-            {"Edit", "", C::idPageFrom, {60, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
+            {"Edit", "", C::idPageFrom, {60, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
             {"Static", "do:", C::idToLabel, {104, 58, 11, 8}, kChild},
-            {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT},
+            {"Edit", "", C::idPageTo, {121, 55, 40, 14}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
             {"Static", "Liczba &kopii:", C::idCopiesLabel, {7, 77, 52, 8}, kChild},
-            {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT},
+            {"Edit", "", C::idCopies, {60, 75, 35, 14}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
             {"msctls_updown32", "", C::idCopiesSpin, {98, 75, 11, 14}, kChild | ui::UDS_ARROWKEYS},
             {"Button", "Wydruk &tekstowy", C::idTextPrintout, {7, 94, 71, 10}, kTab | BS_AUTOCHECKBOX},
             {"Static", "D&ata wydruku:", C::idDateLabel, {7, 112, 52, 8}, date ? kChild : WS_CHILD},
@@ -152,6 +154,20 @@ void CVelRpPrintDlg::RegisterHandlers()
     onControl(idToPrinter, BN_CLICKED, [this] { OnVelRpWydrukDo(); });
     onControl(idToFile, BN_CLICKED, [this] { OnVelRpWydrukDo(); });
     onControl(idChooseFile, BN_CLICKED, [this] { OnVelRpPlikWybierz(); });
+    onControl(idHelp, BN_CLICKED, [this] { OnHelp(); });
+}
+
+// Help as the class library routes it: the dialog first, then its owners, up to the window that
+// has help to give.
+void CVelRpPrintDlg::OnHelp()
+{
+    for (QWidget* window = this; window; window = window->parentWidget())
+        if (ui::sendMessage(window, controls::WM_COMMANDHELP) != 0)
+            return;
+    // A dialog made without a parent is owned by the program's main window.
+    const ui::Application* application = ui::Application::instance();
+    if (!parentWidget() && application && application->mainWindow())
+        ui::sendMessage(application->mainWindow(), controls::WM_COMMANDHELP);
 }
 
 void CVelRpPrintDlg::SetRpReport(CVelRpReport* report)
@@ -426,11 +442,7 @@ void CVelRpPrintDlg::OnVelRpPrint()
         }
     }
     PrintOut();
-    if (m_nDlgError == CVelRpReport::errStopped) {
-        // The job was aborted: the printer got nothing more, and the user hears so.
-        ShowError(GetErrorMsg(CVelRpReport::errStopped));
-        return;
-    }
+    // A print the user stopped keeps the dialog open and is told nothing: he stopped it himself.
     if (m_nDlgError < 0) {
         ShowErrorOf(m_nDlgError);
         return;

@@ -202,6 +202,7 @@ protected:
     void OnVelRpPlikChanged();
     void OnVelRpPlikWybierz();
     void OnVelRpDataWydrukuChange();
+    void OnHelp();
     // Loads the controls from the members or saves them back; false when a value is wrong.
     bool UpdateData(bool save);
 

@@ -19,7 +19,7 @@ struct KindWord {
 // The script types a variable of each kind is declared with.
 constexpr KindWord kDeclarable[] = {
     {VT_I2, "Integer"}, {VT_I4, "Integer"}, {VT_UI1, "Integer"}, {VT_R4, "Double"}, {VT_R8, "Double"},
-    {VT_CY, "Currency"}, {VT_DATE, "Date"}, {VT_BSTR, "String"},
+    {VT_CY, "Currency"}, {VT_DATE, "Date"}, {VT_BSTR, "String"}, {VT_DECIMAL, "String"},
 };
 
 const char* TypeWord(VARTYPE kind)
@@ -46,6 +46,13 @@ std::string ExactNumber(Real value)
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+}
+
+// A text literal of the script: a double quote inside closes the literal, adds the character and
+// opens it again.
+std::string QuotedText(const std::string& text)
+{
+    return "\"" + CVelString::SubstVel(text, "\"", "\" + Chr (34) + \"") + "\"";
 }
 
 // The next brace of a section outside quoted text, from `pos`.
@@ -160,10 +167,13 @@ std::string CVelRpReport::FormatCustomVariable(const CustomVariable& variable)
     case VT_R4: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R4>()); break;
     case VT_R8: text += variable.name + " = " + ExactNumber(variable.value.get<VT_R8>()); break;
     case VT_BSTR:
-        text += variable.name + " = \"" +
-                CVelString::SubstVel(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT), "\"",
-                                     "\" + Chr (34) + \"") +
-                "\"";
+        text += variable.name + " = " + QuotedText(CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT));
+        break;
+    // A database numeric is a text of the script: its digits as the user reads them, never a
+    // word in place of the value.
+    case VT_DECIMAL:
+        text += variable.name + " = " +
+                QuotedText(variable.value.get<VT_DECIMAL>().format(LocaleOf(LOCALE_USER_DEFAULT)));
         break;
     default: text += variable.name + " = " + CVelOleVariant::FormatVel(variable.value, 0, LOCALE_USER_DEFAULT); break;
     }

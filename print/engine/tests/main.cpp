@@ -1,11 +1,12 @@
-#include <QtWidgets/QApplication>
+#include "platform/ui/application.h"
 
 #include <gtest/gtest.h>
 
-// Printing and the dialogs need the application object; tests run on Qt's offscreen platform.
+// Printing and the dialogs need the program's application object, which knows the main window;
+// tests run on Qt's offscreen platform.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    qx::ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

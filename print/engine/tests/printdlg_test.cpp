@@ -1,5 +1,7 @@
+#include "controls/dialogs/helpplugin.h"
 #include "platform/base/files.h"
 #include "platform/base/tempfile.h"
+#include "platform/ui/application.h"
 #include "print/engine/printdlg.h"
 #include "print/engine/printtextdlg.h"
 #include "report/runtime/page_settings.h"
@@ -8,6 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
@@ -323,7 +327,7 @@ TEST_F(PrintDialogTest, ErrorsAreShownWithTheirCause)
     EXPECT_NE(dialog.GetErrorMsg(CVelRpPrintDlg::errPrinter).find("o nazwie 'Stara'"), std::string::npos);
 }
 
-TEST_F(PrintDialogTest, ACancelAbortsTheJobAndTellsTheUser)
+TEST_F(PrintDialogTest, ACancelAbortsTheJobAndShowsNothing)
 {
     TestPrintDlg dialog;
     Use(dialog);
@@ -335,7 +339,13 @@ TEST_F(PrintDialogTest, ACancelAbortsTheJobAndTellsTheUser)
     EXPECT_EQ(PagesPrinted(*dialog.devices[0]), (std::vector<std::string>{"Strona 1", "Strona 2"}))
         << "nothing after the page the user cancelled on";
     EXPECT_EQ(dialog.devices[0]->log.back(), "AbortDoc");
-    EXPECT_EQ(dialog.errors, std::vector<std::string>{"Wydruk został przerwany przez użytkownika."});
+    EXPECT_TRUE(dialog.errors.empty()) << "the user stopped it himself";
+
+    dialog.SetFlags(CVelRpPrintDlg::flagImmediate);
+    dialog.cancelAfterPages = 1;
+    dialog.DoPrint();
+    EXPECT_EQ(dialog.GetError(), CVelRpReport::errStopped);
+    EXPECT_TRUE(dialog.errors.empty());
 }
 
 TEST_F(PrintDialogTest, DamagedDefinitionsAndMissingPrinters)
@@ -597,6 +607,60 @@ TEST_F(PrintDialogTest, TextDialogAppliesWhatTheDefinitionHas)
     const int title = report.FindGroupByName("Nagłówek dokumentu - tytuł 1");
     ASSERT_GE(title, 0);
     EXPECT_TRUE(report.GetReport().groups.Element(title).flags & 0x80000) << "the first title is switched off";
+}
+
+// The page and copies fields take digits only, as they are typed.
+TEST(PrintDialogFields, PagesAndCopiesTakeDigitsOnly)
+{
+    CVelRpPrintDlg dialog;
+    ASSERT_TRUE(dialog.create(nullptr));
+    for (const int id : {CVelRpPrintDlg::idPageFrom, CVelRpPrintDlg::idPageTo, CVelRpPrintDlg::idCopies}) {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.item(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->clear();
+        for (const QChar c : QStringLiteral("1a-2 ,5")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("125")) << id;
+    }
+}
+
+// "Pomoc" asks the dialog's owners for help, up to the window that has a help page.
+TEST(PrintDialogFields, HelpComesFromTheWindowThatHasIt)
+{
+    const std::filesystem::path folder = QDir::tempPath().toStdString() + "/qx-print-help-" + std::to_string(QCoreApplication::applicationPid());
+    std::filesystem::create_directories(folder / "Pomoc" / "VelmoraQX");
+    std::ofstream(folder / "Pomoc" / "VelmoraQX" / "Klienci.htm") << "<html></html>";
+    controls::CVelHelpPlugin::SetHelpPath(folder.string());
+    std::vector<QUrl> opened;
+    controls::CVelHelpPlugin::SetViewer([&](const QUrl& page) {
+        opened.push_back(page);
+        return true;
+    });
+    QWidget frame;
+    QWidget view(&frame);
+    (new controls::CVelHelpPlugin)->Init(&frame, controls::kProgramHelpFile, "Klienci");
+    {
+        CVelRpPrintDlg dialog(CVelRpPrintDlg::kTemplate, &view);
+        ASSERT_TRUE(dialog.create(&view));
+        static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idHelp))->click();
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), (folder / "Pomoc" / "VelmoraQX" / "Klienci.htm").string());
+
+    // Made without a parent, the dialog belongs to the program's main window.
+    ui::Application::instance()->setMainWindow(&frame);
+    {
+        CVelRpPrintDlg dialog;
+        ASSERT_TRUE(dialog.create(nullptr));
+        static_cast<QAbstractButton*>(dialog.item(CVelRpPrintDlg::idHelp))->click();
+    }
+    ui::Application::instance()->setMainWindow(nullptr);
+    EXPECT_EQ(opened.size(), 2u);
+    controls::CVelHelpPlugin::SetViewer({});
+    controls::CVelHelpPlugin::SetHelpPath({});
+    std::filesystem::remove_all(folder);
 }
 
 // The rows of controls: what each option bit takes away, and how the rest closes the gap.

@@ -124,6 +124,7 @@ TEST(VelRpReport, VariablesBecomeScriptText)
         {com::Variant(std::uint8_t{10}), 2, "v = 0x0A\r\n"},
         {com::Variant(true), 2, "v = TRUE\r\n"},
         {com::Variant(std::int32_t{1}), 1, "Dim v As Integer\r\n"},
+        {com::Variant(*com::Decimal::fromParts(1250, 2, true)), 3, "Dim v As String\r\nv = \"-12,5\"\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CVelRpReport::FormatCustomVariable({"v", c.value, c.flags}), c.text) << c.text;
@@ -132,6 +133,7 @@ TEST(VelRpReport, VariablesBecomeScriptText)
     EXPECT_FALSE(report.SetVariable("b", com::Variant(true), 1)) << "no script type for a truth value";
     EXPECT_EQ(report.m_nError, -3);
     EXPECT_TRUE(report.SetVariable("b", com::Variant(true), 2));
+    EXPECT_TRUE(report.SetVariable("d", com::Variant(com::Decimal(7)), 3)) << "a database numeric is declared as text";
     for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         report.m_nError = 0;
         EXPECT_FALSE(report.SetVariable("x", odd, 3)) << "no script literal for " << odd;
