@@ -78,11 +78,11 @@ std::vector<CVelColInfo> tasksColumns()
     done.nImageListIndex = 46;
     done.szHeaderCaption = "S";
     done.nHeaderAlign = done.nCellAlign = controls::vaCenter;
-    return {textColumn(1, "Id", "Id", 0, false),
+    return {identifierColumn(1, "Id"),
             textColumn(2, "Tytul", "Tytuł", 100, true),
             typedColumn(textColumn(3, "Termin", "Termin wykonania", 60, true), controls::vftDate, "%Y-%m-%d %H:%M"),
             done,
-            textColumn(5, "IdKontrahent", "IdKontrahent", 0, false),
+            identifierColumn(5, "IdKontrahent"),
             textColumn(6, "Kontrahent", "Klient", 80, true),
             textColumn(7, "Tworca", "Twórca", 80, true),
             textColumn(8, "Wykonawca", "Wykonawca", 80, true),

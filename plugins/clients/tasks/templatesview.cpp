@@ -58,12 +58,12 @@ CVelColInfo personColumn(std::int32_t id, const char* expression, const char* al
 }
 
 const std::array<CVelColInfo, 7> kTemplatesColumns{
-    textColumn(1, "qzd_Id", "qzd_Id", 0, false),
+    identifierColumn(1, "qzd_Id"),
     textColumn(2, "qzd_Tytul", "Tytuł", 100, true),
     textColumn(3, "qzd_Tresc", "Treść", 150, true),
-    textColumn(4, "qzd_IdTworcy", "qzd_IdTworcy", 0, false),
+    identifierColumn(4, "qzd_IdTworcy"),
     personColumn(5, "Tworca.quz_Nazwisko || ' ' || Tworca.quz_Imie AS qzd_Tworca", "qzd_Tworca", "Twórca", 1),
-    textColumn(6, "qzd_IdWykonawcy", "qzd_IdWykonawcy", 0, false),
+    identifierColumn(6, "qzd_IdWykonawcy"),
     personColumn(7, "Wykonawca.quz_Nazwisko || ' ' || Wykonawca.quz_Imie AS qzd_Wykonawca", "qzd_Wykonawca",
                  "Wykonawca", 2),
 };

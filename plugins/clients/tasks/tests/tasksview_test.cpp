@@ -1,11 +1,14 @@
 // The tasks view on an office database: occurrences of the chosen month, an occurrence marked done
 // from the list, and the views' performer filters.
 
+#include "controls/grid/basecustgridcfg.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/processes/tests/clients_office.h"
 #include "plugins/clients/tasks/itaskstate.h"
 #include "plugins/clients/tasks/tasksview.h"
 #include "plugins/clients/tasks/templatesview.h"
+
+#include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,29 @@ protected:
 };
 
 using TasksView = TaskViews<CZadaniaSvcView>;
+using TemplatesView = TaskViews<CZadaniaWzorceSvcView>;
+
+// The column choice offers what a list can show; the identifiers it reads for its commands are not
+// among them.
+template <class ViewT>
+void ExpectNoIdentifierOffered(ViewT& view, const std::vector<std::string>& identifiers)
+{
+    controls::CBaseCustGridCfg* columns = view.m_wndList.GetCfg();
+    ASSERT_TRUE(columns);
+    QListWidget offered;
+    columns->FillAwaiableColumnsCheckListBox(&offered);
+    ASSERT_GT(offered.count(), 0);
+    for (int row = 0; row < offered.count(); ++row)
+        EXPECT_EQ(std::count(identifiers.begin(), identifiers.end(), offered.item(row)->text().toStdString()), 0)
+            << offered.item(row)->text().toStdString() << " is offered";
+}
+
+TEST_F(TasksView, TheColumnChoiceOffersNoIdentifier) { ExpectNoIdentifierOffered(*view_, {"Id", "IdKontrahent"}); }
+
+TEST_F(TemplatesView, TheColumnChoiceOffersNoIdentifier)
+{
+    ExpectNoIdentifierOffered(*view_, {"qzd_Id", "qzd_IdTworcy", "qzd_IdWykonawcy"});
+}
 
 TEST_F(TasksView, ListsTheMonthsOccurrencesAndMarksOneDone)
 {
@@ -102,8 +128,6 @@ TEST_F(TasksView, AUserWithoutTheRightSeesOnlyHisAndNobodysClients)
     // Client 2 is the head user's own.
     EXPECT_EQ(rows({"Id", "IdKontrahent"}), "100|1| 100|3| ");
 }
-
-using TemplatesView = TaskViews<CZadaniaWzorceSvcView>;
 
 TEST_F(TemplatesView, ShowsTheUsersOwnTasksOrEveryTask)
 {
