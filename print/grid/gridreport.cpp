@@ -1,6 +1,7 @@
 #include "print/grid/gridreport.h"
 
 #include "report/runtime/page_settings.h"
+#include "report/runtime/report_database.h"
 #include "report/runtime/script_sections.h"
 
 #include <QtWidgets/QApplication>
@@ -17,6 +18,8 @@ using namespace report;
 namespace {
 
 constexpr const char* kGridTable = "Grid";
+// The fields the template's table "Grid" declares.
+constexpr int kTemplateFields = 40;
 constexpr const char* kPageCounter = "{g_nStrona = g_nStrona + 1}";
 
 ov_string Literal(const std::string& text)
@@ -51,6 +54,23 @@ std::string ScriptString(const std::string& text)
 bool IsTableVariable(const rVariable& variable)
 {
     return (variable.kind & 40) == 40;
+}
+
+// The table a declaration text ("{declare table Name (...) source ...}") declares; empty when the
+// text declares none.
+std::string DeclaredTable(const ov_string& declaration)
+{
+    std::string_view text = declaration.View();
+    const std::size_t open = text.find_first_not_of(" \t\r\n");
+    if (open != std::string_view::npos && text[open] == '{')
+        text.remove_prefix(open + 1);
+    if (const std::size_t close = text.find_last_not_of(" \t\r\n"); close != std::string_view::npos && text[close] == '}')
+        text = text.substr(0, close);
+    try {
+        return TableDeclaration::Parse(text).name;
+    } catch (const basic_exeption&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -467,21 +487,28 @@ int CVelRpReportGridBase::SetFieldsInfoInReport()
     return SetFieldsInfoInReport(kGridTable) ? 1 : Fail("Szablon nie deklaruje pól tabeli Grid.");
 }
 
-int CVelRpReportGridBase::SetFieldsInfoInReport(const char* tableName)
+bool CVelRpReportGridBase::FindTableBlock(const char* tableName, int& table, int& last)
 {
-    var_array& variables = GetReport().variables;
-    int table = -1;
+    const var_array& variables = GetReport().variables;
+    table = -1;
     for (int i = variables.GetFirstIndex(); i <= variables.GetLastIndex() && table < 0; ++i) {
         const rVariable& variable = variables.Element(i);
         if (IsTableVariable(variable) && (variable.name == tableName || variable.database.tableName == tableName))
             table = i;
     }
     if (table < 0)
-        return 0;
-    int last = table;
+        return false;
+    last = table;
     while (last + 1 <= variables.GetLastIndex() && !IsTableVariable(variables.Element(last + 1)))
         ++last;
-    if (last == table)
+    return true;
+}
+
+int CVelRpReportGridBase::SetFieldsInfoInReport(const char* tableName)
+{
+    var_array& variables = GetReport().variables;
+    int table = -1, last = -1;
+    if (!FindTableBlock(tableName, table, last) || last == table)
         return 0;
     const int columns = static_cast<int>(m_Params.m_aColInfo.size());
     const auto describe = [&](rVariable& field, int n) {
@@ -527,6 +554,81 @@ int CVelRpReportGridBase::SetFieldsInfoInReport(const char* tableName)
             return 0;
         }
     }
+    return 1;
+}
+
+int CVelRpReportGridBase::RemoveTableInfoInReport(const char* tableName)
+{
+    CReport& report = GetReport();
+    int table = -1, last = -1;
+    int declaration = -1;
+    for (int i = report.declarations.GetFirstIndex(); i <= report.declarations.GetLastIndex() && declaration < 0; ++i)
+        if (DeclaredTable(report.declarations.Element(i)) == tableName)
+            declaration = i;
+    if (!FindTableBlock(tableName, table, last) || declaration < 0 || last - table != kTemplateFields)
+        return Fail(std::string("Szablon nie deklaruje tabeli „") + tableName + "” z " + std::to_string(kTemplateFields) +
+                    " polami.");
+    report.variables.Delete(table, kTemplateFields + 1);
+    report.declarations.Delete(declaration, 1);
+    return 1;
+}
+
+namespace {
+
+struct TypeEntry {
+    std::vector<short> types;
+    const char* style;
+    const char* format;
+};
+
+// The template's styles hold the look of each kind of value; whole numbers print without decimals.
+const TypeEntry kTypeEntries[] = {
+    {{3, 16, 20}, "Wartość w kolumnie - liczba", "0."},
+    {{4, 5}, "Wartość w kolumnie - liczba", "0.00"},
+    {{6}, "Wartość w kolumnie - kwota", "0.00"},
+    {{7, 11, 135}, "Wartość w kolumnie", "0.00"},
+    {{129, 200, 201}, "Wartość w kolumnie - string", "0.00"},
+};
+
+const TypeEntry* EntryOfType(short dataType)
+{
+    for (const TypeEntry& entry : kTypeEntries)
+        if (std::find(entry.types.begin(), entry.types.end(), dataType) != entry.types.end())
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+int CVelRpReportGridBase::GetStyleFromType(std::string& style, short dataType)
+{
+    const TypeEntry* entry = EntryOfType(dataType);
+    if (!entry)
+        return -1;
+    style = entry->style;
+    return 1;
+}
+
+int CVelRpReportGridBase::GetNumFormatFromType(std::string& format, short dataType)
+{
+    const TypeEntry* entry = EntryOfType(dataType);
+    if (!entry)
+        return -1;
+    format = entry->format;
+    return 1;
+}
+
+int CVelRpReportGridBase::OnGetGridColumnInfo(int column, std::string& header, std::string& fieldName,
+                                              short& dataType, std::string& style, std::string& numFormat, int& flag)
+{
+    if (!m_pGrid)
+        return Fail("Nie wskazano listy do wydruku.");
+    fieldName = "p" + std::to_string(column);
+    dataType = 200;
+    header = m_pGrid->HeaderText(column);
+    if (GetStyleFromType(style, dataType) < 0 || GetNumFormatFromType(numFormat, dataType) < 0)
+        return Fail("Szablon nie ma stylu dla typu danych " + std::to_string(dataType) + ".");
+    flag = 1;
     return 1;
 }
 

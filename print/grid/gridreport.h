@@ -91,6 +91,9 @@ protected:
     int KolumnaJestSumowana(int column) const;
     int SetFieldsInfoInReport(const char* tableName);
     int SetFieldsInfoInReport();
+    // Takes a 40-field table and its declaration out of the template, for a derived report that
+    // reads its rows from elsewhere; 1, or -1 (nothing changed) without such a table.
+    int RemoveTableInfoInReport(const char* tableName);
     void FitPageCellsToPrintableWidth();
     int DuplicateCell(const char* alias);
     int DuplicateCellsForMultipage();
@@ -101,6 +104,20 @@ protected:
     int GetSumGroupCellExpr(const std::vector<SumEntry>& entries, int column, std::string& page, std::string& carried,
                             std::string& total);
     int ModifySumGroupPrograms();
+    // Zeroes the table accumulators of the summed columns (of the print order the preparation
+    // laid out) when the report starts; 0.
+    int ModifyStartProgramInitTables();
+    // A derived report's say over the page, carried-over and running-total cells of a column.
+    virtual int SetupSummaryCells(int, report::CXTextCell&, report::CXTextCell&, report::CXTextCell&) { return 1; }
+
+    // The template's style and number format for values of an ADO data type; 1, or -1 for a type
+    // the template has neither for.
+    static int GetStyleFromType(std::string& style, short dataType);
+    static int GetNumFormatFromType(std::string& format, short dataType);
+    // How a derived report shows a grid column: its field, type (text), heading, style and number
+    // format, and flag 1; 1, or -1.
+    virtual int OnGetGridColumnInfo(int column, std::string& header, std::string& fieldName, short& dataType,
+                                    std::string& style, std::string& numFormat, int& flag);
 
 private:
     // The justification bits of a cell for a column's alignment (0 left, 1 centre, 2 right).
@@ -111,6 +128,8 @@ private:
     bool LastInRow(int position) const;
     // The summed visible columns in print order.
     std::vector<int> SummedColumns() const;
+    // The variable index of the table of that name and of its block's last variable; false without it.
+    bool FindTableBlock(const char* tableName, int& table, int& last);
     void ApplyNumberFormat(report::CXTextCell& cell, const std::string& format);
     int SumGroupCellExpr(const std::vector<SumEntry>& entries, int column, std::string& page, std::string& carried,
                          std::string& total, std::set<int>& visiting);

@@ -410,4 +410,14 @@ int CVelRpReportGridBase::ModifySumGroupPrograms()
     return 1;
 }
 
+int CVelRpReportGridBase::ModifyStartProgramInitTables()
+{
+    std::string program = "\r\n{\r\n";
+    for (int n : SummedColumns())
+        program += Format("g_sumTable(%d)=ZERO_CUR;\r\n", n);
+    program += "}\r\n";
+    GetReport().startScript += ov_string(program.c_str());
+    return 0;
+}
+
 } // namespace qx::print

@@ -108,9 +108,14 @@ CReport BuildGridTemplate()
     report.moduleTexts.Insert(ov_string(kModule), -1);
     const std::int32_t printable = report.page.width - PageLeftMargin(report.page) - PageRightMargin(report.page);
 
+    // The typed value styles are for reports derived from the grid report, which choose them by
+    // the data type of a column.
     for (const CXTextCell& style : {Style("Etykieta w kolumnie", "Arial", 8, true, rCell::kAlignCentre),
                                     Style("Wartość w kolumnie", "Arial", 8, false, 0),
-                                    Style("Wartość sumy - kwota", "Courier New", 8, true, rCell::kAlignRight)})
+                                    Style("Wartość sumy - kwota", "Courier New", 8, true, rCell::kAlignRight),
+                                    Style("Wartość w kolumnie - liczba", "Arial", 8, false, rCell::kAlignRight),
+                                    Style("Wartość w kolumnie - kwota", "Arial", 8, false, rCell::kAlignRight),
+                                    Style("Wartość w kolumnie - string", "Arial", 8, false, 0)})
         report.styles.Insert(style, -1);
 
     int g = Group(report, "Nagłówek strony", groupPageHeader, 700);

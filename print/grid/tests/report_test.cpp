@@ -33,7 +33,12 @@ public:
     using CVelRpReportGridBase::CalcColWidths;
     using CVelRpReportGridBase::GetColsInfo;
     using CVelRpReportGridBase::GetColsOrder;
+    using CVelRpReportGridBase::GetNumFormatFromType;
     using CVelRpReportGridBase::GetRecordGroupEndProgramLine;
+    using CVelRpReportGridBase::GetStyleFromType;
+    using CVelRpReportGridBase::ModifyStartProgramInitTables;
+    using CVelRpReportGridBase::OnGetGridColumnInfo;
+    using CVelRpReportGridBase::RemoveTableInfoInReport;
 
     // The template loaded as the print dialog loads it before each preparation.
     int Prepare(bool text = false)
@@ -288,6 +293,131 @@ TEST_F(GridReportTest, SpreadOverTwoPagesAcross)
     report.GetCellRealPos(report.FindCellByAlias("Stopka - 2"), l2, t2, w2, h2);
     EXPECT_EQ(l2 - l1, report.m_nPrintableWidth);
     EXPECT_EQ(t2, t1);
+}
+
+// Every style the type table names is one of the template's, so a derived report's cells get its look.
+TEST(GridReportTypes, StyleAndNumberFormatOfEachType)
+{
+    const struct {
+        short type;
+        const char* style;
+        const char* format;
+    } cases[] = {
+        {3, "Wartość w kolumnie - liczba", "0."},    {16, "Wartość w kolumnie - liczba", "0."},
+        {20, "Wartość w kolumnie - liczba", "0."},   {4, "Wartość w kolumnie - liczba", "0.00"},
+        {5, "Wartość w kolumnie - liczba", "0.00"},  {6, "Wartość w kolumnie - kwota", "0.00"},
+        {7, "Wartość w kolumnie", "0.00"},           {11, "Wartość w kolumnie", "0.00"},
+        {135, "Wartość w kolumnie", "0.00"},         {129, "Wartość w kolumnie - string", "0.00"},
+        {200, "Wartość w kolumnie - string", "0.00"}, {201, "Wartość w kolumnie - string", "0.00"},
+        {131, nullptr, nullptr},                     {0, nullptr, nullptr},
+        {2, nullptr, nullptr},                       {202, nullptr, nullptr},
+    };
+    TestReport report;
+    report.GetReport() = BuildGridTemplate();
+    for (const auto& test : cases) {
+        std::string style = "bez zmian", format = "bez zmian";
+        EXPECT_EQ(TestReport::GetStyleFromType(style, test.type), test.style ? 1 : -1) << test.type;
+        EXPECT_EQ(TestReport::GetNumFormatFromType(format, test.type), test.format ? 1 : -1) << test.type;
+        EXPECT_EQ(style, test.style ? test.style : "bez zmian") << test.type;
+        EXPECT_EQ(format, test.format ? test.format : "bez zmian") << test.type;
+        if (test.style) {
+            CXTextCell cell(0);
+            EXPECT_EQ(report.ApplyStyleToCell(cell, test.style), 1) << test.style;
+        }
+    }
+}
+
+TEST_F(GridReportTest, ColumnInfoForADerivedReport)
+{
+    Bind(ClientColumns());
+    std::string header, field, style, format;
+    short type = 0;
+    int flag = 0;
+    ASSERT_EQ(report.OnGetGridColumnInfo(3, header, field, type, style, format, flag), 1);
+    EXPECT_EQ(header, "Kwota");
+    EXPECT_EQ(field, "p3");
+    EXPECT_EQ(type, 200) << "shown as text whatever the field holds";
+    EXPECT_EQ(style, "Wartość w kolumnie - string");
+    EXPECT_EQ(format, "0.00");
+    EXPECT_EQ(flag, 1);
+    TestReport unbound;
+    EXPECT_EQ(unbound.OnGetGridColumnInfo(3, header, field, type, style, format, flag), -1) << "no grid to ask";
+}
+
+// The table's 40 fields and its declaration go, and nothing else; a table of another shape stays.
+TEST_F(GridReportTest, RemovingTheGridTableFromTheTemplate)
+{
+    const auto withFollowingTable = [](CReport& r) {
+        rVariable table = r.variables.Element(r.variables.GetFirstIndex());
+        table.name = "Inne";
+        table.database.tableName = "Inne";
+        rVariable field = r.variables.Element(r.variables.GetLastIndex());
+        r.variables.Insert(table, -1);
+        r.variables.Insert(field, -1);
+        r.CheckReport();
+    };
+    const struct {
+        const char* what;
+        const char* table;
+        std::function<void(CReport&)> change;
+        int result;
+    } cases[] = {
+        {"the template's table", "Grid", withFollowingTable, 1},
+        {"a table of 39 fields", "Grid",
+         [](CReport& r) {
+             r.variables.Delete(r.variables.GetLastIndex(), 1);
+             r.CheckReport();
+         },
+         -1},
+        {"a table of 41 fields", "Grid",
+         [](CReport& r) {
+             r.variables.Insert(r.variables.Element(r.variables.GetLastIndex()), -1);
+             r.CheckReport();
+         },
+         -1},
+        {"no declaration", "Grid", [](CReport& r) { r.declarations.DeleteAll(); }, -1},
+        {"an unknown table", "Brak", [](CReport&) {}, -1},
+    };
+    for (const auto& test : cases) {
+        TestReport r;
+        r.GetReport() = BuildGridTemplate();
+        test.change(r.GetReport());
+        const CReport before = r.GetReport();
+        ASSERT_EQ(r.RemoveTableInfoInReport(test.table), test.result) << test.what;
+        const CReport& after = r.GetReport();
+        if (test.result < 0) {
+            EXPECT_EQ(after.variables.GetElementsNo(), before.variables.GetElementsNo()) << test.what;
+            EXPECT_EQ(after.declarations.GetElementsNo(), before.declarations.GetElementsNo()) << test.what;
+            continue;
+        }
+        ASSERT_EQ(after.variables.GetElementsNo(), before.variables.GetElementsNo() - 41);
+        EXPECT_EQ(after.variables.Element(after.variables.GetFirstIndex()).name.View(), "Inne");
+        ASSERT_EQ(after.declarations.GetElementsNo(), 1);
+        EXPECT_TRUE(after.declarations.Element(after.declarations.GetFirstIndex()).View().starts_with("{declare table Inne ("));
+    }
+}
+
+// The table accumulators of the summed visible columns start from zero, in print order.
+TEST_F(GridReportTest, StartProgramZeroesTheTableSums)
+{
+    Bind({{"Nazwa", 40, 0}, {"Ilość", 20, 1}, {"Kwota", 30, 2}, {"Saldo", 30, 2}});
+    auto& c = report.m_Params.m_aColInfo;
+    report.m_Params.m_nSumowanie = 1;
+    for (int i : {2, 3, 4})
+        c[static_cast<std::size_t>(i)].m_bSumowana = 1;
+    c[3].m_bVisible = 0;
+    std::swap(c[2].m_nPosInRow, c[4].m_nPosInRow);
+    ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
+    const std::string start(report.GetReport().startScript.View());
+    EXPECT_EQ(report.ModifyStartProgramInitTables(), 0);
+    EXPECT_EQ(std::string(report.GetReport().startScript.View()),
+              start + "\r\n{\r\ng_sumTable(4)=ZERO_CUR;\r\ng_sumTable(2)=ZERO_CUR;\r\n}\r\n");
+
+    for (auto& column : c)
+        column.m_bSumowana = 0;
+    ASSERT_EQ(report.Prepare(), 0) << report.GetErrorMsg(1);
+    EXPECT_EQ(report.ModifyStartProgramInitTables(), 0);
+    EXPECT_EQ(std::string(report.GetReport().startScript.View()), start + "\r\n{\r\n}\r\n");
 }
 
 namespace {
