@@ -415,8 +415,18 @@ int CBaseGrid::CalculateColumn(ROWCOL column, com::Variant& result)
 void CBaseGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     WindowT<QTableView>::currentChanged(current, previous);
+    // The current row's frame spans the whole row and the line above it; the view repaints only the
+    // two cells, which would leave the old frame standing.
+    updateRowFrame(previous);
+    updateRowFrame(current);
     if (current.isValid())
         OnMovedCurrentCell(static_cast<ROWCOL>(current.row()) + 1, static_cast<ROWCOL>(current.column()) + 1);
+}
+
+void CBaseGrid::updateRowFrame(const QModelIndex& index)
+{
+    if (index.isValid())
+        viewport()->update(0, rowViewportPosition(index.row()) - 1, viewport()->width(), QTableView::rowHeight(index.row()) + 2);
 }
 
 void CBaseGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL)

@@ -26,6 +26,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -507,6 +508,18 @@ QColor pixelOf(CBaseGrid& grid, QPoint point)
     return grid.viewport()->grab().toImage().pixelColor(point);
 }
 
+// What a widget is asked to repaint while it lives.
+struct PaintedRegion : QObject {
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
 TEST_F(GridKit, AFocusedListFramesItsCurrentRow)
 {
     open();
@@ -519,6 +532,13 @@ TEST_F(GridKit, AFocusedListFramesItsCurrentRow)
     EXPECT_EQ(pixelOf(grid(), QPoint(grid().viewport()->width() / 2, top)), highlight);
     EXPECT_EQ(pixelOf(grid(), QPoint(0, top + 5)), highlight);
 
+    // Moving on repaints the whole band of the frame it leaves, the line above the row included.
+    QCoreApplication::processEvents();
+    PaintedRegion painted(*grid().viewport());
+    grid().SetCurrentCell(5, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(QPoint(grid().viewport()->width() - 2, top)));
+    EXPECT_TRUE(painted.region.contains(QPoint(0, top + 5)));
 }
 
 // A row's bottom line and a column's right line, drawn or not, each under its own switch.
