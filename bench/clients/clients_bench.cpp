@@ -12,6 +12,9 @@
 // connection's server process runs the list's statement for the first time: it is made before anything
 // else is timed and reported on its own (one figure a process; run the program again for another),
 // beside the opens that follow it at once in the same process, so that no other benchmark counts it.
+// Each of the two also gives the page faults the process took (memory touched for the first time:
+// the rows' result on a fresh heap, code and fonts not yet used) and the processor time of the list
+// connection's server process, so that a first open's extra time can be told apart from work.
 // Any argument the program does not know stops it with exit code 2.
 
 #include "framework/app/testing/office_fixture.h"
@@ -30,13 +33,17 @@
 #include <QtWidgets/QTableView>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -234,10 +241,13 @@ void openBareViewOnce(const std::function<void()>& whileOpen = [] {})
     whileOpen();
 }
 
-// Wall and processor time of one open of the list.
+// Wall and processor time of one open of the list, the page faults the process took in it (memory it
+// touched for the first time) and the processor time the list connection's server process spent.
 struct OpenTimes {
     double wallMs = 0;
     double cpuMs = 0;
+    double pageFaults = 0;
+    double serverCpuMs = 0;
 };
 
 double processCpuMs()
@@ -247,13 +257,44 @@ double processCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
+double processPageFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
+// The processor time a process of this machine has spent (the office's server runs here): its user
+// and system time, fields 14 and 15 of /proc/PID/stat, counted after the parenthesised command name.
+double processCpuMsOf(int pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::ifstream file(path);
+    std::string stat;
+    std::getline(file, stat);
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        throw std::runtime_error("no processor times in " + path);
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field)
+        fields >> skipped;
+    double userTicks = 0, systemTicks = 0;
+    if (!(fields >> userTicks >> systemTicks))
+        throw std::runtime_error("no processor times in " + path);
+    return (userTicks + systemTicks) * 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 OpenTimes timedListOpen()
 {
+    static const int server = PQbackendPID(listConnection());
+    const double serverBefore = processCpuMsOf(server);
+    const double faultsBefore = processPageFaults();
     const double cpuBefore = processCpuMs();
     const auto start = std::chrono::steady_clock::now();
     openListOnce();
     return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            processCpuMs() - cpuBefore};
+            processCpuMs() - cpuBefore, processPageFaults() - faultsBefore, processCpuMsOf(server) - serverBefore};
 }
 
 // The process's first open, and the median of the opens that follow it at once.
@@ -295,6 +336,10 @@ void BM_ClientListFirstOpenOfTheProcess(benchmark::State& state)
     state.counters["first/later"] = firstOpen.wallMs / laterOpen.wallMs;
     state.counters["first_cpu_ms"] = firstOpen.cpuMs;
     state.counters["later_cpu_ms"] = laterOpen.cpuMs;
+    state.counters["first_faults"] = firstOpen.pageFaults;
+    state.counters["later_faults"] = laterOpen.pageFaults;
+    state.counters["first_server_cpu_ms"] = firstOpen.serverCpuMs;
+    state.counters["later_server_cpu_ms"] = laterOpen.serverCpuMs;
     countClients(state);
 }
 // One first open a process: the command line's repetitions do not repeat it.
