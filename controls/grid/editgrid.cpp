@@ -90,12 +90,13 @@ public:
 
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
-        // A control's window serves every cell of the control: it only hides.
-        if (CGridCellControl* control = grid_.ControlOf(static_cast<ROWCOL>(index.column()) + 1);
-            control && control->Window() == editor) {
-            editor->hide();
-            return;
-        }
+        // A control's window serves every cell of the control: it only hides. Known by the window,
+        // not by the cell: rows read anew under an open editor let it go with no cell at all.
+        for (const auto& [id, control] : grid_.controls_)
+            if (control && control->Window() == editor) {
+                editor->hide();
+                return;
+            }
         CGridCellDelegate::destroyEditor(editor, index);
     }
 

@@ -200,10 +200,15 @@ TEST(Program, AConnectionLostUnderAnOpenDialogIsLookedAtOnceTheDialogCloses)
             const qx::frame::testing::LoginUser user(*frame);
             ASSERT_TRUE(QTest::qWaitFor(serviceShown, 20000)) << "pressed " << user.pressed;
         }
-        // The office's server away: its sessions end and new ones are refused; back: they are let in.
+        // The office's server away: new sessions are refused and every session ends, one that was
+        // still starting when the others ended too (the monitor's may be); back: they are let in.
         const auto server = qx::dbsrv::testing::serverConnection();
         const auto letIn = [&](bool allowed) {
             server->executeNoRecords("ALTER DATABASE \"" + office + "\" ALLOW_CONNECTIONS " + (allowed ? "true" : "false"));
+        };
+        const auto endSessions = [&] {
+            server->executeNoRecords("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                     "WHERE datname = '" + office + "'");
         };
         const std::uint64_t sessionBefore = program.m_pDataFactory->MainConnection()->session();
 
@@ -213,9 +218,12 @@ TEST(Program, AConnectionLostUnderAnOpenDialogIsLookedAtOnceTheDialogCloses)
         bool told = false;
         QTimer::singleShot(0, card, [&] {
             letIn(false);
-            server->executeNoRecords("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                     "WHERE datname = '" + office + "'");
-            told = QTest::qWaitFor([&] { return !frame->Monitor().Running(); }, 20000);
+            told = QTest::qWaitFor(
+                [&] {
+                    endSessions();
+                    return !frame->Monitor().Running();
+                },
+                20000);
             if (c.backBeforeTheDialogCloses) letIn(true);
             viewWhileOpen = !view.isNull();
             card->reject();

@@ -38,36 +38,71 @@ bool holdsEntry(const std::string& environment, const std::string& entry)
     return false;
 }
 
-// The running processes whose environment holds `entry` ("NAME=value"), this one left out.
-std::vector<pid_t> processesCarrying(const std::string& entry)
+// /proc/<pid>/stat after the program's name, the state first; empty when it cannot be read.
+std::vector<std::string> statusFields(const std::filesystem::path& process)
 {
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = process.path().filename().string();
-        pid_t pid = 0;
-        if (std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc() || pid == ::getpid())
-            continue;
-        std::ifstream file(process.path() / "environ", std::ios::binary);
-        const std::string environment{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (holdsEntry(environment, entry))
-            found.push_back(pid);
+    std::ifstream file(process / "stat");
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::string> fields;
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos)
+        return fields;
+    for (std::size_t at = nameEnd + 1; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        if (end > at)
+            fields.push_back(text.substr(at, end - at));
+        at = end + 1;
     }
-    return found;
+    return fields;
+}
+
+enum class Mark { Carried, NotCarried, NotYetKnown };
+
+// The fields of statusFields() the judgement reads, and the kernel's mark of its own threads.
+constexpr std::size_t kFlagsField = 6, kEnvironmentStartField = 47, kEnvironmentEndField = 48;
+constexpr unsigned long kKernelThread = 0x00200000;
+
+Mark markOf(const std::filesystem::path& process, const std::string& entry)
+{
+    const auto before = statusFields(process);
+    std::ifstream file(process / "environ", std::ios::binary);
+    if (!file.is_open())
+        return Mark::NotCarried; // another user's
+    const std::string environment{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!environment.empty())
+        return holdsEntry(environment, entry) ? Mark::Carried : Mark::NotCarried;
+    const auto after = statusFields(process);
+    unsigned long flags = 0;
+    if (after.size() > kEnvironmentEndField) {
+        const std::string& text = after[kFlagsField];
+        std::from_chars(text.data(), text.data() + text.size(), flags);
+    }
+    if (before.size() <= kEnvironmentEndField || after.size() <= kEnvironmentEndField || after[0] == "Z" ||
+        after[0] == "X" || (flags & kKernelThread) != 0)
+        return Mark::NotCarried; // gone, ended, or a kernel thread, which has no environment
+    // In the middle of an exec the new program's environment is not laid out yet (its end reads 0),
+    // and an exec between the two looks moves it. Only one that stood still around the empty read
+    // is a program started without any environment.
+    if (before[kEnvironmentEndField] == "0" || before[kEnvironmentStartField] != after[kEnvironmentStartField] ||
+        before[kEnvironmentEndField] != after[kEnvironmentEndField])
+        return Mark::NotYetKnown;
+    return Mark::NotCarried;
 }
 
 // Signals the marked processes until none is left or the time is up; true when none is left. A
-// process that has ended but is not yet reaped shows no environment and counts as gone.
-bool signalUntilGone(const std::string& entry, int signal, std::chrono::milliseconds time)
+// process that has ended but is not yet reaped shows no environment and counts as gone; one in the
+// middle of an exec is looked at again once it can be told.
+bool signalUntilGone(const std::string& entry, int signal, std::chrono::milliseconds time,
+                     const std::filesystem::path& processes)
 {
     const auto until = std::chrono::steady_clock::now() + time;
     for (;;) {
-        const auto left = processesCarrying(entry);
-        if (left.empty())
+        const auto left = processesCarrying(entry, processes);
+        if (left.pids.empty() && !left.undecided)
             return true;
         if (std::chrono::steady_clock::now() > until)
-            return false;
-        for (const pid_t pid : left)
+            return left.pids.empty();
+        for (const pid_t pid : left.pids)
             ::kill(pid, signal);
         std::this_thread::sleep_for(50ms);
     }
@@ -95,7 +130,7 @@ bool signalUntilGone(const std::string& entry, int signal, std::chrono::millisec
     char byte;
     while (::read(lifeline, &byte, 1) < 0 && errno == EINTR) {
     }
-    if (!signalUntilGone(entry, SIGTERM, 5s) && !signalUntilGone(entry, SIGKILL, 5s))
+    if (!signalUntilGone(entry, SIGTERM, 5s, "/proc") && !signalUntilGone(entry, SIGKILL, 5s, "/proc"))
         std::fprintf(stderr, "Procesy uruchomione przez test nie zakończyły się (%s).\n", entry.c_str());
     // Not exit(): the test's exit handlers and static objects are its own, not the guard's.
     ::_exit(0);
@@ -108,6 +143,24 @@ void makePipe(int ends[2])
 }
 
 } // namespace
+
+MarkedProcesses processesCarrying(const std::string& entry, const std::filesystem::path& processes)
+{
+    MarkedProcesses found;
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator(processes, error)) {
+        const std::string name = process.path().filename().string();
+        pid_t pid = 0;
+        if (std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc() || pid == ::getpid())
+            continue;
+        switch (markOf(process.path(), entry)) {
+        case Mark::Carried: found.pids.push_back(pid); break;
+        case Mark::NotYetKnown: found.undecided = true; break;
+        case Mark::NotCarried: break;
+        }
+    }
+    return found;
+}
 
 StartedProcessesGuard::StartedProcessesGuard(const char* variable) : variable_(variable)
 {

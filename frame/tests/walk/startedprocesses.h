@@ -5,9 +5,21 @@
 // the process group too); a guard process waits for the test's end and then ends every process that
 // carries the mark.
 
+#include <sys/types.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qx::frame::testing {
+
+// The processes whose environment holds `entry` ("NAME=value"), this one left out, as the process
+// folder (/proc) shows them; `undecided` when one of them could not be told yet.
+struct MarkedProcesses {
+    std::vector<pid_t> pids;
+    bool undecided = false;
+};
+MarkedProcesses processesCarrying(const std::string& entry, const std::filesystem::path& processes);
 
 class StartedProcessesGuard {
 public:

@@ -174,6 +174,43 @@ TEST_F(Panel, AStatesDropDownOffersTheUnsetEntryAndItsOwnProcessesStates)
     }
 }
 
+// A state chosen in the drop-down reads the rows anew while the drop-down is still open; the next
+// edit of a state cell is again the drop-down of its process's states, not the state's number.
+TEST_F(Panel, TheStateCellKeepsItsDropDownAfterAStateIsChosen)
+{
+    CKlienciSvcView& view = *open();
+    view.m_wndTitle.ChooseClient(1);
+    QApplication::setActiveWindow(&frame_->window);
+    CAtrEditGrid& grid = *view.m_wndProcesses.m_pGrid;
+    const QAbstractItemModel& model = *grid.model();
+    int stateColumn = -1;
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal).toString() == QStringLiteral("Stan realizacji procesu"))
+            stateColumn = column;
+    ASSERT_GE(stateColumn, 0);
+    // Row 1 is the quarterly process (states 31, 32); the choices are its states by position.
+    const QModelIndex cell = model.index(1, stateColumn);
+    for (const auto& [choice, stored] : {std::pair{"1. policzone", 31}, std::pair{"2. wysłane", 32}}) {
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* dropDown = qobject_cast<QComboBox*>(grid.indexWidget(cell));
+        ASSERT_TRUE(dropDown) << "editing for " << choice;
+        const int entry = dropDown->findText(QString::fromUtf8(choice));
+        ASSERT_GE(entry, 0) << choice;
+        dropDown->setCurrentIndex(entry);
+        emit dropDown->activated(entry);
+        QApplication::processEvents();
+        // The host's change notice, as the frame hands it to the services.
+        ASSERT_FALSE(office_.host.app.notifications.empty());
+        for (const auto& notice : std::exchange(office_.host.app.notifications, {}))
+            view.OnFrameEvent(notice.clsid, notice.kind, notice.id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdAtrybut"),
+                  "2006|5|1|10|12|\n2006|4|1|30|" + std::to_string(stored) + "|\n");
+    }
+}
+
 TEST_F(Panel, TheRestoredClientMustStillBeTheUsers)
 {
     // The head user may not see every client: client 2 is his, client 3 the other user's.
