@@ -8,6 +8,7 @@
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
+#include "controls/grid/gridcommands.h"
 #include "controls/grid/headertracker.h"
 #include "controls/grid/scrolltip.h"
 #include "controls/views/sysinfo.h"
@@ -73,6 +74,8 @@ CBaseGrid::CBaseGrid(QWidget* parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int oldSize, int newSize) { ui::guarded(this, [&] { sectionResized(logical, oldSize, newSize); }); });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int, int from, int to) { ui::guarded(this, [&] { headingMoved(from, to); }); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int oldSize, int newSize) { ui::guarded(this, [&] { rowResized(row, oldSize, newSize); }); });
     trackHeadingEdges();
@@ -389,6 +392,10 @@ void CBaseGrid::Customize()
     }
     verticalHeader()->setDefaultSectionSize(rowHeight());
     horizontalHeader()->setFixedHeight(std::max<int>(cfg->GetColHeaderHeight(), 1));
+    // A heading dragged elsewhere changes the list's columns as "Lista kolumn" would: only where
+    // the user may change them.
+    horizontalHeader()->setSectionsMovable(m_pCnt->GetAllowCustomizeGrid() && m_pCnt->GetAllowCustomizeColumns() &&
+                                           m_pCnt->HasRight(kRightConfigureList));
     // Columns fitted to the window never scroll, so none stays.
     const int frozen = m_pCnt->IsColsWidthsFitToGrid() ? 0 : static_cast<int>(cfg->GetFrozenColCount());
     if (frozen != frozen_.Count()) {

@@ -19,6 +19,7 @@
 #include "controls/grid/gridpos.h"
 #include "controls/grid/gridtimer.h"
 #include "interfaces/host.h"
+#include "platform/base/error.h"
 #include "platform/com/currency.h"
 #include "platform/ui/windowbase.h"
 
@@ -41,6 +42,26 @@ class CBaseSumGrid;
 
 using ROWCOL = unsigned long;
 inline constexpr ROWCOL kNoRowCol = 0xFFFFFFFFul;
+
+// A block of cells counted as the grid counts them; a range reaching into the headings or past the
+// last row or column covers the data cells within it.
+struct GridRange {
+    ROWCOL top = 0;
+    ROWCOL left = 0;
+    ROWCOL bottom = 0;
+    ROWCOL right = 0;
+};
+using GridRangeList = std::vector<GridRange>;
+
+// A column move made by the user or a caller, or one that a rollback makes to take it back.
+enum class GridCmdType { Do, Rollback };
+
+// Clearing cells stopped: a cell refused to be emptied, or the user pressed Esc. The cells emptied
+// before stay empty.
+class QV_EXPORT CGridUserAbort : public base::Error {
+public:
+    explicit CGridUserAbort(const std::string& why) : base::Error(E_ABORT, why) {}
+};
 
 // Decides row by row whether a row is shown marked, and how (the type-ahead find marks its hits).
 class QV_EXPORT CBaseGridMarker {
@@ -166,6 +187,29 @@ public:
     // The clipboard text of the list or of its selected rows: rows by line feeds, cells by tabs.
     QString ClipboardText(bool selectedOnly);
 
+    // Clearing cells. Clear empties the selected cells (the current one when nothing is selected);
+    // CutRange copies the ranges to the clipboard first and empties nothing when that fails.
+    // ClearCells empties the data cells of the ranges as the user erasing their texts would, with
+    // styleOrValue FALSE only the cells that show a text; it raises CGridUserAbort when a cell
+    // refuses or the user presses Esc meanwhile.
+    virtual BOOL Clear(BOOL styleOrValue);
+    virtual BOOL CutRange(const GridRangeList& ranges, BOOL styleOrValue);
+    virtual BOOL ClearCells(const GridRangeList& ranges, BOOL styleOrValue);
+    // The data cells of the ranges on the clipboard: rows by line feeds, cells by tabs.
+    virtual BOOL CopyRange(const GridRangeList& ranges);
+    // The selected blocks of cells; the current cell when nothing is selected.
+    GridRangeList SelectedRanges() const;
+
+    // Moves the columns from..to so that the first of them stands at dest, as dragging a heading
+    // does; the configuration keeps the new order. False, nothing moved, when the current cell's
+    // edit is refused or the columns are not there.
+    virtual BOOL MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest, GridCmdType type = GridCmdType::Do);
+    // Undo grouping: the column moves made after BeginTrans are taken back by Rollback, or kept by
+    // CommitTrans (within an outer group, they become that group's). Nothing touches the database.
+    virtual void BeginTrans(const char* description);
+    virtual void CommitTrans();
+    virtual void Rollback();
+
     // Columns by field, configuration id and position.
     ROWCOL GetColFromField(long field) const;
     ROWCOL GetColFromColumnIdWoH(long id) const;
@@ -225,6 +269,10 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
+    // Sets a data cell's text as the user typing it would; false with the cause when the cell
+    // refuses it. The base grid's cells take no text.
+    virtual bool SetCellText(ROWCOL row, ROWCOL column, const std::string& text, std::string& why);
+
     BOOL GetAllowSort(ROWCOL column, long& id) const;
     // The first steps of a sort by a column: the column allows it and what is being edited is
     // stored; then the new column and direction are set. False leaves everything as it was.
@@ -299,6 +347,15 @@ private:
 
     // Once scrolled sideways, the heading's offset puts the first scrolled column after the frozen ones.
     void applyFrozenOffset();
+    // A heading dragged to another place: the view's columns keep the configuration's order, so the
+    // heading goes back and the move is made there.
+    void headingMoved(int from, int to);
+    // The columns built again in the configuration's order over the same records, the current
+    // record and column kept.
+    void rebuildColumnsInPlace();
+    // The data cells of the ranges that the grid shows, row by row.
+    std::vector<std::pair<ROWCOL, ROWCOL>> dataCells(const GridRangeList& ranges) const;
+
     // Sorts by the column of a heading the user clicked, when the column allows it.
     void sortFromHeading(int section);
     // A double click on the corner: columns fitted to the grid are stretched again; otherwise the
@@ -325,6 +382,12 @@ private:
     int lockUpdate_ = 0;
     bool applyingWidths_ = false;
     bool applyingHeights_ = false;
+    bool movingHeading_ = false;
+    // The open undo groups, innermost last: the moves that take each group's column moves back.
+    struct ColumnMove {
+        ROWCOL from, to, dest;
+    };
+    std::vector<std::vector<ColumnMove>> undoGroups_;
 };
 
 // Holds a grid's update lock for its own life; nests.

@@ -106,6 +106,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Whether the grid shows a row for new records at its next opening.
     virtual bool AllowsAppendRow() const;
+    // As the user erasing or typing it: the dialog hears of the edit, the record is written.
+    bool SetCellText(ROWCOL row, ROWCOL column, const std::string& text, std::string& why) override;
 
 private:
     friend class CEditCellDelegate;

@@ -401,6 +401,19 @@ bool CEditGrid::StoreText(ROWCOL row, ROWCOL column, const std::string& text)
     return storeValue(row, column, value);
 }
 
+bool CEditGrid::SetCellText(ROWCOL row, ROWCOL column, const std::string& text, std::string& why)
+{
+    if (!editable(row, column)) {
+        why = "Tej komórki nie można zmieniać.";
+        return false;
+    }
+    OnModifyCell(row, column);
+    if (StoreText(row, column, text))
+        return true;
+    why = lastStoreError_;
+    return false;
+}
+
 bool CEditGrid::storeValue(ROWCOL row, ROWCOL column, const std::string& value)
 {
     lastStoreError_.clear();

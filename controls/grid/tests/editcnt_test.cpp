@@ -13,6 +13,8 @@
 #include "platform/ado/recordset.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QItemSelectionModel>
+#include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -299,6 +301,79 @@ TEST_F(EditContainer, ARefusalPointsAtTheCellsOpenEditor)
     EXPECT_EQ(balloons.back()->Anchor(), editor->mapToGlobal(QPoint(5, 5))) << "the balloon points into the editor";
     EXPECT_EQ(balloons.back()->FocusWindow(), nullptr) << "Esc stays the editor's";
     for (CBalloonHelp* balloon : balloons)
+        balloon->HideBalloon();
+}
+
+// Emptied cells hold NULL, each with its own notice to the dialog; headings and cells already empty
+// are left alone, and a cut puts the texts on the clipboard before it empties them.
+TEST_F(EditContainer, ClearingEmptiesTheSelectedCellsFieldsOneNoticeEach)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Nazwa DROP NOT NULL");
+    open(openItems());
+    const auto nulls = [this](const char* field) {
+        return value(std::string("SELECT coalesce(string_agg(qps_Id::text, ',' ORDER BY qps_Id), '') FROM qps_Pozycja WHERE ") +
+                     field + " IS NULL");
+    };
+    QItemSelectionModel& selection = *grid().selectionModel();
+    const QAbstractItemModel& model = *grid().model();
+    selection.select(QItemSelection(model.index(1, 0), model.index(2, 0)), QItemSelectionModel::ClearAndSelect);
+    selection.select(model.index(4, 2), QItemSelectionModel::Select);
+    EXPECT_TRUE(grid().Clear(FALSE));
+    EXPECT_EQ(nulls("qps_Nazwa"), "2,3");
+    EXPECT_EQ(nulls("qps_Rodzaj"), "5");
+    EXPECT_EQ(cell(2, 1), "");
+    EXPECT_EQ(dialog_->modified, 3);
+
+    EXPECT_TRUE(grid().ClearCells({{0, 0, 4, 1}}, FALSE));
+    EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4");
+    EXPECT_EQ(dialog_->modified, 5) << "rows 2 and 3 were empty already";
+    EXPECT_EQ(value("SELECT count(*) FROM qps_Pozycja WHERE qps_Kwota IS NULL"), "0") << "only the columns of the range";
+
+    EXPECT_TRUE(grid().CutRange({{5, 1, 6, 1}}, FALSE));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Energia\r\nFaktura\r\n");
+    EXPECT_EQ(nulls("qps_Nazwa"), "1,2,3,4,5,6");
+}
+
+// A cell that refuses to be emptied, or Esc, stops the clearing; the cells emptied before stay empty.
+TEST_F(EditContainer, ClearingStopsAtARefusedCellOrEscAndKeepsWhatItEmptied)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ALTER qps_Nazwa DROP NOT NULL, ADD CHECK (qps_Nazwa IS NOT NULL OR qps_Id <> 2)");
+    open(openItems());
+    const auto nulls = [this] {
+        return value("SELECT coalesce(string_agg(qps_Id::text, ',' ORDER BY qps_Id), '') FROM qps_Pozycja WHERE qps_Nazwa IS NULL");
+    };
+    EXPECT_THROW(grid().ClearCells({{1, 1, 3, 1}}, FALSE), CGridUserAbort);
+    EXPECT_EQ(nulls(), "1");
+    EXPECT_EQ(cell(2, 1), "Bęben") << "grid and data agree";
+
+    QCoreApplication::postEvent(&grid(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    try {
+        grid().ClearCells({{3, 1, 5, 1}}, FALSE);
+        ADD_FAILURE() << "Esc stops the clearing";
+    } catch (const CGridUserAbort& abort) {
+        EXPECT_STREQ(abort.what(), "Przerwano czyszczenie komórek.");
+    }
+    EXPECT_EQ(nulls(), "1,3");
+    for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
+        balloon->HideBalloon();
+}
+
+TEST_F(EditContainer, ColumnsDoNotMoveOverAnEditTheDatabaseRefuses)
+{
+    database_.exec("ALTER TABLE qps_Pozycja ADD CHECK (qps_Nazwa <> 'Zła')");
+    open(openItems());
+    typePending(1, 1, "Zła");
+    EXPECT_FALSE(grid().MoveCols(1, 1, 3));
+    EXPECT_EQ(grid().GetColumnFromColumnId(kItemName), 1u);
+    EXPECT_NE(openEditor(), nullptr) << "the user's text stays in its editor";
+
+    QTest::keyClick(openEditor(), Qt::Key_Escape);
+    typePending(2, 1, "Bęben HP");
+    EXPECT_TRUE(grid().MoveCols(1, 1, 3));
+    EXPECT_EQ(names()[1], "Bęben HP") << "the edit is stored before the columns move";
+    EXPECT_EQ(grid().GetColumnFromColumnId(kItemName), 3u);
+    EXPECT_EQ(cell(2, 3), "Bęben HP");
+    for (CBalloonHelp* balloon : CBalloonHelp::OpenBalloons())
         balloon->HideBalloon();
 }
 

@@ -430,6 +430,64 @@ TEST_F(GridKit, TheHeadingsHeightAndTheRowHeadingsWidthAreDraggedAndKept)
     EXPECT_EQ(grid().verticalHeader()->width(), width + 25);
 }
 
+// A heading dragged before another moves its column there for good: the configuration keeps the
+// order the list comes back with. A user who may not change the list's columns drags nothing.
+TEST_F(GridKit, AHeadingDraggedElsewhereMovesItsColumnForGood)
+{
+    const auto dragSecondHeadingFirst = [this] {
+        QHeaderView& headings = *grid().horizontalHeader();
+        const int y = headings.height() / 2;
+        drag(headings.viewport(), QPoint(headings.sectionViewportPosition(1) + 20, y),
+             QPoint(headings.sectionViewportPosition(0) + 5, y));
+        QCoreApplication::processEvents();
+    };
+    open({kRightConfigureList});
+    dragSecondHeadingFirst();
+    EXPECT_EQ(grid().GetColumnFromColumnId(kPerformer), 2u);
+
+    open();
+    dragSecondHeadingFirst();
+    EXPECT_EQ(grid().GetColumnFromColumnId(kPerformer), 1u);
+    EXPECT_EQ(grid().GetColumnFromColumnId(kTitle), 2u);
+    EXPECT_EQ(grid().horizontalHeader()->visualIndex(0), 0) << "the view's columns are the configuration's";
+    EXPECT_EQ(text(1, 1), "Żak Ewa") << "the cells go with their heading";
+    EXPECT_EQ(currentId(), 4) << "the user stays on his record";
+    EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "still sorted by the title";
+
+    list_.reset();
+    open();
+    EXPECT_EQ(grid().GetColumnFromColumnId(kPerformer), 1u) << "the order came back with the list";
+    EXPECT_EQ(text(1, 2), "cele");
+}
+
+// The column moves of a group are taken back by its rollback, those of an inner group committed
+// into it with them; a rollback without a group does nothing.
+TEST_F(GridKit, ARollbackTakesBackTheColumnMovesOfItsGroup)
+{
+    open();
+    showColumn(kAmount);
+    const auto order = [this] {
+        return std::vector<ROWCOL>{grid().GetColumnFromColumnId(kTitle), grid().GetColumnFromColumnId(kPerformer),
+                                   grid().GetColumnFromColumnId(kAmount)};
+    };
+    ASSERT_EQ(order(), (std::vector<ROWCOL>{1, 2, 3}));
+    grid().Rollback();
+    EXPECT_TRUE(grid().MoveCols(1, 1, 2));
+    EXPECT_EQ(order(), (std::vector<ROWCOL>{2, 1, 3})) << "outside a group a move stays";
+
+    grid().BeginTrans("Kolumny");
+    EXPECT_TRUE(grid().MoveCols(3, 3, 1));
+    EXPECT_EQ(order(), (std::vector<ROWCOL>{3, 2, 1}));
+    grid().BeginTrans("Dwie kolumny");
+    EXPECT_TRUE(grid().MoveCols(1, 2, 2));
+    EXPECT_EQ(order(), (std::vector<ROWCOL>{1, 3, 2}));
+    grid().CommitTrans();
+    EXPECT_FALSE(grid().MoveCols(2, 3, 3)) << "past the last column";
+    grid().Rollback();
+    EXPECT_EQ(order(), (std::vector<ROWCOL>{2, 1, 3}));
+    EXPECT_EQ(list_->GetCfg()->GetIndexFromColWoH(0), grid().GetCfgIndexForColumn(1)) << "and so does the configuration";
+}
+
 TEST(ScrollTip, TellsTheRowWhileTheBoxIsDraggedAndGoesWithTheBox)
 {
     QTableWidget table(4500, 3);

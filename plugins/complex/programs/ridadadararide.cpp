@@ -3,15 +3,12 @@
 // them, then starts the main program again with the same login.
 
 #include "controls/core/hooksupp.h"
-#include "interfaces/office.h"
-#include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/process.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "plugins/complex/programs/commandlines.h"
-#include "plugins/complex/schedule/taskparameters.h"
+#include "plugins/complex/programs/restorelauncher.h"
 
 #include <iostream>
 
@@ -50,26 +47,11 @@ int main(int argc, char** argv)
         qx::ui::messageBox(nullptr, "Błędne parametry wywołania programu", kTitle, MB_OK | MB_ICONSTOP);
         return 0;
     }
-    const DatabaseRow office{-1,
-                             arguments.server,
-                             arguments.sqlLogin,
-                             arguments.sqlPassword,
-                             arguments.database,
-                             arguments.companyName,
-                             arguments.windowsAuthentication()};
-    try {
-        const auto connection = openDatabase(office);
-        const auto backup = qx::com::ComPtr<IComplexBackup>::create(CLSID_CoComplexBackup);
-        if (FAILED(backup->InitDirect(qx::ado::wrapConnection(connection).get(), arguments.userIdNumber(),
-                                      office.server.c_str(), office.sqlUser.c_str(), office.sqlPassword.c_str(),
-                                      office.loginSecure, office.database.c_str(), office.fullName.c_str())))
-            return 0;
-        backup->RestoreUI();
-    } catch (const qx::base::Error& e) {
-        // The user gets the main program back in any case; he hears why nothing was restored.
-        qx::ui::messageBox(nullptr, std::string("Nie można rozpocząć dearchiwizacji.\n") + e.what(), kTitle,
-                           MB_OK | MB_ICONSTOP);
-    }
-    restartMainProgram(arguments);
+    runRestoreLauncher(arguments,
+                       {.createBackup = [] { return qx::com::ComPtr<IComplexBackup>::create(CLSID_CoComplexBackup); },
+                        .showError = [](const std::string& text) {
+                            qx::ui::messageBox(nullptr, text, kTitle, MB_OK | MB_ICONSTOP);
+                        },
+                        .restartMainProgram = [&arguments] { restartMainProgram(arguments); }});
     return 0;
 }
