@@ -556,6 +556,61 @@ private:
     std::vector<Variant> m_values;
 };
 
+// A text printout's settings as the company keeps them when the printout is looked up.
+class CWydrukTekstowyQX : public com::Implements<com::SupportsErrorInfo<IWydrukTekstowyQX>, IWydrukTekstowyQX> {
+public:
+    explicit CWydrukTekstowyQX(std::vector<Variant> settings) : m_settings(std::move(settings)) {}
+
+    HRESULT get_Ustawienie(long index, Variant* value) override
+    {
+        if (!value)
+            return E_POINTER;
+        if (index < 1 || index > static_cast<long>(m_settings.size()))
+            return com::reportError(E_INVALIDARG, "Wydruk tekstowy nie ma ustawienia " + std::to_string(index) + ".",
+                                    IWydrukTekstowyQX::iid);
+        *value = m_settings[static_cast<std::size_t>(index - 1)];
+        return S_OK;
+    }
+
+private:
+    std::vector<Variant> m_settings;
+};
+
+class CWydrukiTekstoweQX : public com::Implements<com::SupportsErrorInfo<IWydrukiTekstoweQX>, IWydrukiTekstoweQX> {
+public:
+    explicit CWydrukiTekstoweQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
+
+    HRESULT Element(const Variant& key, IWydrukTekstowyQX** printout) override
+    {
+        if (!printout)
+            return E_POINTER;
+        *printout = nullptr;
+        return moduleCall(IWydrukiTekstoweQX::iid, [&] {
+            const std::string name = key.vt() == VT_EMPTY || key.isNull() ? std::string() : key.toText();
+            const auto rows = runBound(m_state->company(),
+                                       "SELECT wt_Ustawienie1, wt_Ustawienie2, wt_Ustawienie3, wt_Ustawienie4, "
+                                       "wt_Ustawienie5, wt_Ustawienie6, wt_Ustawienie7, wt_Ustawienie8, "
+                                       "wt_Ustawienie9 FROM par_WydrukTekstowy WHERE wt_Klucz = ?",
+                                       {Variant(name)});
+            if (rows->eof())
+                return com::reportError(E_INVALIDARG,
+                                        std::string("Program ") + m_state->kind->name + " nie ma wydruku tekstowego " +
+                                            base::inQuotes(name) + ".",
+                                        IWydrukiTekstoweQX::iid);
+            std::vector<Variant> settings;
+            for (long i = 0; i < kTextPrintoutSettings; ++i) {
+                const Variant value = rows->fields()[i].value();
+                settings.push_back(value.isNull() ? Variant() : Variant(value.toText()));
+            }
+            *printout = com::makeObject<CWydrukTekstowyQX>(std::move(settings)).detach();
+            return S_OK;
+        });
+    }
+
+private:
+    std::shared_ptr<ProgramState> m_state;
+};
+
 class CParametryQX : public com::ObjectRoot, public com::SupportsErrorInfo<IParametryQX>, public IParametryQX {
 public:
     explicit CParametryQX(std::shared_ptr<ProgramState> state) : m_state(std::move(state)) {}
@@ -574,6 +629,19 @@ public:
             *set = com::makeObject<CZestawParametrowQX>(m_state, row).detach();
             return S_OK;
         });
+    }
+    // Only a program with the set of the text printouts (row 17) has them.
+    HRESULT WydrukiTekstowe(IWydrukiTekstoweQX** printouts) override
+    {
+        if (!printouts)
+            return E_POINTER;
+        *printouts = nullptr;
+        if (!(m_state->kind->parameterRows & 1u))
+            return com::reportError(E_INVALIDARG,
+                                    std::string("Program ") + m_state->kind->name + " nie ma wydruków tekstowych.",
+                                    IParametryQX::iid);
+        *printouts = com::makeObject<CWydrukiTekstoweQX>(m_state).detach();
+        return S_OK;
     }
 
 protected:

@@ -64,6 +64,17 @@ const ParameterSet kParameterSets[] = {
     {17, {8, 2, 16}, 8},    {18, {8, 2, 16, 4}, 13}, {19, {8, 2, 16, 4}, 13}, {20, {2}, 2},
     {21, {16}, 9},          {22, {16}, 7},           {23, {16}, 14},
 };
+// The text printouts' row, and its value that keys the chosen printout (1-based).
+constexpr long kTextPrintoutsRow = 17;
+constexpr std::size_t kTextPrintoutKey = 5;
+
+// A value of the model, which outlives the program it came from: objects of that program stay there.
+Variant modelValue(Variant value)
+{
+    if (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN)
+        throw base::Error(E_FAIL, "Zestaw parametrów zawiera obiekty programu i nie może być przeniesiony.");
+    return value;
+}
 
 // Message formats of the tax-declaration actions, filled with done and all.
 struct ActionFormat {
@@ -656,6 +667,8 @@ HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
             if (entry.row == m_nOperacja)
                 set = &entry;
         ComPtr<IZestawParametrowQX> values;
+        // The set of text printouts names, by its value 5, the printout whose settings follow its own.
+        ComPtr<IWydrukiTekstoweQX> printouts;
         if (set) {
             for (long flag : set->programs) {
                 if (flag != m_nProgram)
@@ -665,15 +678,18 @@ HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
                     break;
                 const auto parameters = moduleOf<IParametryQX>(provider.get(), programFlag(flag)->parameters);
                 raiseFailure(parameters->Zestaw(m_nOperacja, values.put()));
+                if (set->row == kTextPrintoutsRow)
+                    raiseFailure(parameters->WydrukiTekstowe(printouts.put()));
                 break;
             }
         }
-        if (values && bZapis) {
+        const bool offered = values && (set->row != kTextPrintoutsRow || printouts);
+        if (offered && bZapis) {
             for (long k = 1; k <= set->values; ++k)
                 raiseFailure(values->put_Wartosc(k, m_aWartosci[static_cast<std::size_t>(k - 1)]));
             m_hrWynik = values->Zapisz();
             raiseFailure(m_hrWynik);
-        } else if (values) {
+        } else if (offered) {
             long confirmed = -1;
             raiseFailure(values->OknoEdycji(0, &confirmed));
             m_hrWynik = confirmed;
@@ -682,12 +698,18 @@ HRESULT CAkcja::PrzeniesParametry(long idKh, bool bZapis)
                 for (long k = 1; k <= set->values; ++k) {
                     Variant value;
                     raiseFailure(values->get_Wartosc(k, &value));
-                    // The model outlives the program it came from: objects of that program stay there.
-                    if (value.vt() == VT_DISPATCH || value.vt() == VT_UNKNOWN)
-                        throw base::Error(E_FAIL, "Zestaw parametrów zawiera obiekty programu i nie może być przeniesiony.");
-                    model[static_cast<std::size_t>(k - 1)] = value;
+                    model[static_cast<std::size_t>(k - 1)] = modelValue(std::move(value));
                 }
                 m_aWartosci = model;
+                if (printouts) {
+                    ComPtr<IWydrukTekstowyQX> printout;
+                    raiseFailure(printouts->Element(m_aWartosci[kTextPrintoutKey - 1], printout.put()));
+                    for (long k = 1; k <= kTextPrintoutSettings; ++k) {
+                        Variant value;
+                        raiseFailure(printout->get_Ustawienie(k, &value));
+                        m_aWartosci[static_cast<std::size_t>(set->values + k - 1)] = modelValue(std::move(value));
+                    }
+                }
             }
         }
         m_strKomunikat = ResultText(m_hrWynik);

@@ -180,12 +180,29 @@ struct IZestawParametrowQX : IUnknown {
     virtual HRESULT Zapisz() = 0;
 };
 
-// The parameters of one program: the set of a row of the operations table (17 to 23). The object
-// answers this identifier and its program's own (kParametry...).
+// One text printout of a program: its nine settings, read in order (1-based).
+struct IWydrukTekstowyQX : IUnknown {
+    static constexpr IID iid = base::guid("{896A8EA5-7B7C-41C3-9860-1E9656EB0798}");
+
+    virtual HRESULT get_Ustawienie(long index, com::Variant* value) = 0;
+};
+inline constexpr long kTextPrintoutSettings = 9;
+
+// The text printouts of a program, by key; a key without a printout fails.
+struct IWydrukiTekstoweQX : IUnknown {
+    static constexpr IID iid = base::guid("{9036A98E-9256-4C03-8C7F-92835824AACB}");
+
+    virtual HRESULT Element(const com::Variant& key, IWydrukTekstowyQX** printout) = 0;
+};
+
+// The parameters of one program: the set of a row of the operations table (17 to 23), and the
+// text printouts that the set of row 17 chooses among. The object answers this identifier and its
+// program's own (kParametry...).
 struct IParametryQX : IUnknown {
     static constexpr IID iid = base::guid("{B71F3E08-2C9D-4A56-8E13-5F0A7C4D9B62}");
 
     virtual HRESULT Zestaw(long row, IZestawParametrowQX** set) = 0;
+    virtual HRESULT WydrukiTekstowe(IWydrukiTekstoweQX** printouts) = 0;
 };
 inline constexpr GUID kParametryKelvex = base::guid("{714D8948-315F-4EAC-BAE5-470B374FAA21}");
 inline constexpr GUID kParametryTammer = base::guid("{0C6C931B-AFD1-42B6-9231-9F9A0296DDF5}");

@@ -1,13 +1,64 @@
 #include "plugins/dictionaries/dialogs/gminalookupdlg.h"
 
+#include "controls/grid/listcnt.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "plugins/dictionaries/records/gmina.h"
 
+#include <array>
+#include <string>
+
 namespace qx::dellora {
 
+namespace {
+
+using qx::controls::CVelColInfo;
+using qx::controls::kDefaultColor;
+
+constexpr std::int32_t kCodeColumn = 2;
+
+const qx::controls::CVelListInfo kCommunesList{0, 1, nullptr, 0, 1, 1, 1, 0, 1, kCodeColumn, 1, 18, 18, 15,
+                                               "Lista gmin/powiatów", kDefaultColor, kDefaultColor, nullptr,
+                                               nullptr, 1, "", 1};
+
+const qx::controls::CVelTableInfo kCommunesTable{0, 0, 0, "GminaLookup", "qsl_Gmina", "qgm_Id", "", "", 0, 0};
+
+// Every column is read even when the user hides it: the pick's description is made of them all.
+CVelColInfo communeColumn(std::int32_t id, const char* field, const char* caption, std::int32_t width, bool shown)
+{
+    CVelColInfo column{};
+    column.bForceInSQL = 1;
+    column.bAllowShow = shown ? 1 : 0;
+    column.bAllowSort = 1;
+    column.szField = field;
+    column.szCaption = caption;
+    column.nWidth = width;
+    column.bVisible = shown ? 1 : 0;
+    column.clrCellBack = column.clrCellText = column.clrHeaderBack = kDefaultColor;
+    column.clrHeaderText = column.clrSumBack = column.clrSumText = kDefaultColor;
+    column.nColumnID = id;
+    return column;
+}
+
+const std::array<CVelColInfo, 5>& communesColumns()
+{
+    static const std::string typeExpression = "(" + CommuneTypeSql() + ") AS Typ";
+    static const std::array<CVelColInfo, 5> columns = [] {
+        CVelColInfo type = communeColumn(5, typeExpression.c_str(), "Typ", 50, true);
+        type.bExpression = 1;
+        type.szAlias = "Typ";
+        return std::array<CVelColInfo, 5>{communeColumn(1, "qgm_Id", "id (1)", 0, false),
+                                          communeColumn(kCodeColumn, "qgm_KodGUS", "Kod GUS", 20, true),
+                                          communeColumn(3, "qgm_Nazwa", "Gmina", 80, true),
+                                          communeColumn(4, "qgm_Powiat", "Powiat", 80, true), type};
+    }();
+    return columns;
+}
+
+} // namespace
+
 CGminaLookupDlg::CGminaLookupDlg(CCoQvGminaLookup* lookup, QWidget* parent)
-    : CFlgLookupDlg(lookup, DelloraTemplate(kDlgGminaLookup), parent), m_pCommunes(lookup)
+    : CFlgLookupDlg(lookup, DelloraTemplate(kDlgGminaLookup), parent)
 {
     SetFlxProfileSection("CQvGminaLookupDlg");
     SetColorWindowBkgnd(30060);
@@ -15,11 +66,18 @@ CGminaLookupDlg::CGminaLookupDlg(CCoQvGminaLookup* lookup, QWidget* parent)
 
 int CGminaLookupDlg::ListControlId() const { return kIdLista; }
 
-std::vector<qx::flg::CFlgLookupDlg::Column> CGminaLookupDlg::ListColumns()
+qx::controls::CListCnt* CGminaLookupDlg::CreateList()
 {
-    return {{"qgm_KodGUS", "Kod GUS"}, {"qgm_Nazwa", "Gmina"}, {"qgm_Powiat", "Powiat"}, {"Typ", "Typ"}};
+    auto* list = new qx::controls::CListCnt(this);
+    const auto& columns = communesColumns();
+    list->SetConfig(&kCommunesList, columns.data(), int(columns.size()), &kCommunesTable, 1, m_pLookup->Instance(),
+                    "Lista_gmin");
+    list->SetTitle("Lista gmin/powiatów");
+    if (FAILED(list->Init(item(ListControlId()))) && !list->Grid()) {
+        delete list;
+        return nullptr;
+    }
+    return list;
 }
-
-std::shared_ptr<qx::ado::Recordset> CGminaLookupDlg::ListRows() { return m_pCommunes->Communes(); }
 
 } // namespace qx::dellora

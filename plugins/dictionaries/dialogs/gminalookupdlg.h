@@ -1,5 +1,6 @@
 #pragma once
-// "Lista gmin/powiatów": every commune, from which the user picks one.
+// "Lista gmin/powiatów": every commune, from which the user picks one. The list keeps the user's
+// arrangement under its own section.
 
 #include "framework/plugin/service/lookupdlg.h"
 
@@ -12,11 +13,7 @@ public:
     CGminaLookupDlg(CCoQvGminaLookup* lookup, QWidget* parent);
 
     int ListControlId() const override;
-    std::vector<qx::flg::CFlgLookupDlg::Column> ListColumns() override;
-    std::shared_ptr<qx::ado::Recordset> ListRows() override;
-
-private:
-    CCoQvGminaLookup* m_pCommunes;
+    qx::controls::CListCnt* CreateList() override;
 };
 
 } // namespace qx::dellora

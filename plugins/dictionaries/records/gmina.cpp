@@ -1,7 +1,6 @@
 #include "plugins/dictionaries/records/gmina.h"
 
 #include "framework/plugin/service/flgutil.h"
-#include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
 #include "platform/com/com_error.h"
 #include "plugins/dictionaries/common/classes.h"
@@ -92,18 +91,6 @@ void CCoQvGminaLookup::FillResultRow(qx::ado::Recordset& source)
     const auto text = [&](const char* field) { return source.fields()[field].value().toText(); };
     Result()->fields()["Nazwa"].setValue(
         CommuneDescription(text("qgm_KodGUS"), text("qgm_Nazwa"), text("qgm_Powiat"), text("Typ")));
-}
-
-std::shared_ptr<qx::ado::Recordset> CCoQvGminaLookup::Communes()
-{
-    const auto connection = interfaces::RequireOfficeConnection(Instance());
-    auto rows = qx::ado::Recordset::create();
-    rows->setCursorLocation(qx::ado::adUseClient);
-    rows->open("SELECT qgm_Id, qgm_KodGUS, qgm_Nazwa, qgm_Powiat, " + CommuneTypeSql() +
-                   " AS Typ FROM qsl_Gmina ORDER BY qgm_KodGUS",
-               connection, qx::ado::adOpenStatic, qx::ado::adLockReadOnly);
-    rows->setActiveConnection(nullptr);
-    return rows;
 }
 
 int CCoQvGminaLookup::RunDialog(QWidget* parent)

@@ -51,8 +51,6 @@ public:
     static constexpr CLSID clsid = qx::base::guid("{6253911E-716E-4C1D-BA57-BF2B772DB66C}");
     void FillResultRow(qx::ado::Recordset& source) override;
     int RunDialog(QWidget* parent) override;
-    // Every commune with its kind's text ("Typ"), in the order of the codes.
-    std::shared_ptr<qx::ado::Recordset> Communes();
 
 protected:
     IUnknown* findInterface(REFIID iid) override;

@@ -1,11 +1,18 @@
 // The communes: the type-ahead search (codes, word starts after a blank or a hyphen, Polish letters
-// in any case, typed wildcards taken literally, the row limit) and a commune's description by key.
+// in any case, typed wildcards taken literally, the row limit), a commune's description by key, and
+// the look-up's list, which keeps the user's arrangement.
 
 #include "dellora_test_support.h"
 
+#include "controls/grid/listcnt.h"
 #include "platform/ado/com_objects.h"
+#include "plugins/dictionaries/dialogs/gminalookupdlg.h"
+
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qx::dellora::testing {
 namespace {
@@ -72,6 +79,78 @@ TEST_F(CommuneTest, DescriptionByKeyNamesCodeNameDistrictAndKind)
     }
     EXPECT_EQ(CommuneDescription("1217011", "Zakopane", "tatrzański", CommuneTypeText(4)),
               "1217011 - Zakopane, pow. tatrzański (gm. miejska)");
+}
+
+// The look-up whose dialog a test looks at before OK takes the current row.
+class ShownCommunes : public CCoQvGminaLookup {
+public:
+    int RunDialog(QWidget* parent) override
+    {
+        CGminaLookupDlg dialog(this, parent);
+        QTimer::singleShot(0, [&] {
+            if (controls::CListCnt* list = dialog.List(); list && list->Grid())
+                script(*list, *list->Grid());
+            else
+                ADD_FAILURE() << "the dialog shows no list";
+            dialog.HandleOK();
+            // A refused pick leaves the dialog open.
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the pick was refused";
+                dialog.HandleCancel();
+            }
+        });
+        return dialog.DoModal();
+    }
+    std::function<void(controls::CListCnt&, controls::CBaseGrid&)> script;
+};
+
+TEST_F(CommuneTest, TheLookUpListKeepsTheUsersArrangementAndPicksTheCurrentCommune)
+{
+    auto lookup = qx::com::makeObject<ShownCommunes>();
+    const auto run = [&](const std::function<void(controls::CListCnt&, controls::CBaseGrid&)>& look) {
+        lookup->script = [&](controls::CListCnt& list, controls::CBaseGrid& grid) {
+            look(list, grid);
+            grid.MoveToID(Variant(std::int32_t{101}), 1, 1);
+        };
+        EXPECT_EQ(lookup->Select(db.host.instance(), Variant()), S_OK);
+        return lookup->Create(nullptr, nullptr);
+    };
+    const auto picked = [&] {
+        const auto result = lookup->Result();
+        result->moveFirst();
+        return result->fields()["ID"].value().toText() + " " + result->fields()["Nazwa"].value().toText();
+    };
+    // The grid's columns from 0: "Kod GUS", "Gmina", "Powiat", "Typ".
+    constexpr int kCommune = 1, kDistrict = 2;
+    std::string title, headings;
+    int communeWidth = 0, districtWidth = 0;
+    ASSERT_EQ(run([&](controls::CListCnt& list, controls::CBaseGrid& grid) {
+                  title = list.GetTitle();
+                  for (int column = 0; column < grid.model()->columnCount(); ++column)
+                      headings += grid.model()->headerData(column, Qt::Horizontal).toString().toStdString() + "|";
+                  EXPECT_EQ(grid.columnWidth(kCommune), grid.columnWidth(kDistrict)) << "both are 80 wide";
+                  // The user widens the communes and hides the kinds.
+                  grid.setColumnWidth(kCommune, grid.columnWidth(kCommune) + 120);
+                  list.ShowColumn(5, 0);
+              }),
+              S_OK);
+    EXPECT_EQ(title, "Lista gmin/powiatów");
+    EXPECT_EQ(headings, "Kod GUS|Gmina|Powiat|Typ|");
+    EXPECT_EQ(picked(), "101 1206114 - Skawina, pow. krakowski (gm. m-w miasto)");
+
+    headings.clear();
+    ASSERT_EQ(run([&](controls::CListCnt&, controls::CBaseGrid& grid) {
+                  for (int column = 0; column < grid.model()->columnCount(); ++column)
+                      if (!grid.isColumnHidden(column))
+                          headings += grid.model()->headerData(column, Qt::Horizontal).toString().toStdString() + "|";
+                  communeWidth = grid.columnWidth(kCommune);
+                  districtWidth = grid.columnWidth(kDistrict);
+              }),
+              S_OK);
+    EXPECT_EQ(headings, "Kod GUS|Gmina|Powiat|");
+    EXPECT_GT(communeWidth, districtWidth + 60) << "the communes stay wider";
+    EXPECT_EQ(picked(), "101 1206114 - Skawina, pow. krakowski (gm. m-w miasto)") << "a hidden kind still describes";
+    EXPECT_EQ(db.value("SELECT count(*) FROM gr__Konfiguracja WHERE cg_Section = 'Lista_gmin'"), "1");
 }
 
 } // namespace

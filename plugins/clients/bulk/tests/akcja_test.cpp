@@ -313,6 +313,38 @@ TEST_F(AkcjaTest, ParameterModelIsCopiedByValueIntoOtherClients)
     EXPECT_EQ(akcja->ZapiszParametry(2), E_FAIL) << "mileage rates are not in the payroll program";
 }
 
+// The text printouts' set takes along the settings of the printout its value 5 names, as values 9
+// to 17, and writes only its own eight; a printout the program lacks fails the read after those eight.
+TEST_F(AkcjaTest, TextPrintoutsModelCarriesTheChosenPrintoutsSettings)
+{
+    const std::string model = db.company("a"), target = db.company("b");
+    db.client(1, model, 0, 2);
+    db.client(2, target, 3, 2);
+    db.companyScalar(model, "INSERT INTO par_Wartosc VALUES (17, 1, 'LPT1') RETURNING 1");
+    db.companyScalar(model, "UPDATE par_Wartosc SET pw_Wartosc = 'Faktura' WHERE pw_Wiersz = 17 AND pw_Indeks = 5 "
+                            "RETURNING 1");
+    auto akcja = engine(okParameters, 17);
+    akcja->m_nDozwoloneProgramy = 16;
+    const auto modelValues = [&] {
+        std::string text;
+        for (std::size_t k = 0; k < 17; ++k)
+            text += akcja->m_aWartosci[k].toText() + "|";
+        return text;
+    };
+    ASSERT_EQ(akcja->PobierzParametry(1), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(modelValues(), "LPT1||||Faktura||||72|80|4|2|852|nie|nie|2|tak|");
+    ASSERT_EQ(akcja->ZapiszParametry(2), S_OK) << akcja->PodajKomunikat();
+    EXPECT_EQ(db.companyScalar(target, "SELECT string_agg(pw_Indeks || '=' || pw_Wartosc, ',' ORDER BY pw_Indeks) "
+                                       "FROM par_Wartosc WHERE pw_Wiersz = 17"),
+              "1=LPT1,5=Faktura");
+
+    db.companyScalar(model, "UPDATE par_Wartosc SET pw_Wartosc = 'Brak' WHERE pw_Wiersz = 17 AND pw_Indeks = 5 "
+                            "RETURNING 1");
+    EXPECT_EQ(akcja->PobierzParametry(1), E_INVALIDARG);
+    EXPECT_NE(akcja->PodajKomunikat().find("nie ma wydruku tekstowego"), std::string::npos) << akcja->PodajKomunikat();
+    EXPECT_EQ(modelValues(), "LPT1||||Brak|||||||||||||") << "the set's own values were read";
+}
+
 // What a run tells its page and its log.
 class RecordingRun : public RunObserver, public BulkOperationLog {
 public:

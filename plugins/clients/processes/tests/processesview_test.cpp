@@ -2,12 +2,14 @@
 // and a state set for the selected clients through the states menu.
 
 #include "framework/plugin/service/titlewnd.h"
+#include "interfaces/office.h"
 #include "platform/ui/application.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/common/helpers.h"
 #include "plugins/clients/common/interfaces.h"
+#include "plugins/clients/filters/linklist.h"
 #include "plugins/clients/processes/processesview.h"
 #include "plugins/clients/processes/processstate.h"
 #include "plugins/clients/processes/tests/clients_office.h"
@@ -101,6 +103,42 @@ TEST_F(ProcessesView, ListsTheFirstProcessFromUnsetToItsLastState)
     EXPECT_EQ(states[0]->text().toStdString(), "0. (nieustalony)");
     EXPECT_EQ(states[1]->text().toStdString(), "1. złożony");
     EXPECT_EQ(view_->m_wndTitle.m_statesMenu.actions().size(), 2);
+}
+
+TEST_F(ProcessesView, AProcessOrStateAddedWhileTheViewIsOpenIsOfferedAtOnce)
+{
+    const auto texts = [](const QList<QAction*>& actions) {
+        std::string text;
+        for (QAction* action : actions)
+            text += action->text().toStdString() + "|";
+        return text;
+    };
+    const auto entries = [this](UINT control) {
+        QWidget* link = ui::dialogItem(&view_->m_wndFilter, int(control));
+        std::string text;
+        for (int i = 0; i < int(linkEntryIds(link).size()); ++i)
+            text += linkEntryText(link, i) + "|";
+        return text;
+    };
+    // Another dictionary's change leaves the lists alone; the process dictionary's refills them and
+    // the states menus follow.
+    for (const auto& [dictionary, refilled] : {std::pair{CLSID_CoQvSlGrupyKh, false}, {CLSID_CoQvSlAtrybuty, true}}) {
+        office_.exec("DELETE FROM qsl_AtrybutStan WHERE qst_Id = 22; DELETE FROM qsl_Atrybut WHERE qat_Id = 40;"
+                     "INSERT INTO qsl_Atrybut (qat_Id, qat_Nazwa, qat_Okres) VALUES (40, 'Amortyzacja', 1);"
+                     "INSERT INTO qsl_AtrybutStan (qst_Id, qst_IdAtrybut, qst_Nazwa, qst_Pozycja) "
+                     "VALUES (22, 20, 'zatwierdzony', 2)");
+        view_->OnFrameEvent(dictionary, 1, com::Variant(std::int32_t(40)));
+        const std::string processes = refilled ? "Amortyzacja|Bilans|Kwartał|VAT|" : "Bilans|Kwartał|VAT|";
+        const std::string states = refilled ? "0. (nieustalony)|1. złożony|2. zatwierdzony|"
+                                            : "0. (nieustalony)|1. złożony|";
+        EXPECT_EQ(entries(kProcessCombo), processes);
+        EXPECT_EQ(entries(kLowerStateCombo), states);
+        EXPECT_EQ(texts(view_->m_wndFilter.StatesMenu().actions()), states);
+        EXPECT_EQ(texts(view_->m_wndTitle.m_statesMenu.actions()), states);
+        // The filtered process stays chosen.
+        EXPECT_EQ(view_->m_wndFilter.m_nProcess, 20);
+    }
+    EXPECT_EQ(rows(), "1:0. (nieustalony) 2:1. złożony 3:0. (nieustalony) ");
 }
 
 TEST_F(ProcessesView, RefreshKeepsTheCurrentClientAndFindsOneWhenTheListWasEmpty)
