@@ -450,7 +450,8 @@ QString CCustGrid::VerticalScrollTipText(int value) const
     // the whole sample, so at the bottom it names the last row, as the sections list them.
     const QScrollBar& bar = *verticalScrollBar();
     const int span = bar.maximum() - bar.minimum();
-    const int row = span > 0 ? static_cast<int>(std::lround(static_cast<double>(value - bar.minimum()) * (rowCount() - 1) / span)) : 0;
+    const double along = span > 0 ? static_cast<double>(value - bar.minimum()) / span : 0.0;
+    const int row = static_cast<int>(std::lround(along * (rowCount() - 1)));
     const char* area = row <= 1 ? "Nagłówek" : section(row) == kSectionSummary ? "Podsumowanie" : "Dane";
     QString text = QString::fromUtf8(area);
     int currentRow = 0;
