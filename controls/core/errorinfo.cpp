@@ -3,6 +3,7 @@
 #include "controls/core/errortexts.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/resources.h"
 #include "platform/base/format.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/messagebox.h"
@@ -217,6 +218,16 @@ void TipMsgBox(QPoint point, const std::string& title, const std::string& text, 
 {
     CBalloonHelp::LaunchBalloon(title, text, point, nullptr, balloonIcon(title, flags), tipBalloonOptions, ApplicationMainWindow(), "",
                                 tipBalloonTimeoutMs, 1, 3);
+}
+
+void TipMsgBox(QWidget* window, const std::string& title, UINT stringId, UINT flags)
+{
+    TipMsgBox(window, title, LoadStringResource(stringId).value_or(""), flags);
+}
+
+void TipMsgBox(QPoint point, const std::string& title, UINT stringId, UINT flags)
+{
+    TipMsgBox(point, title, LoadStringResource(stringId).value_or(""), flags);
 }
 
 TipAnchor TipAnchorIn(QWidget* window)

@@ -112,6 +112,9 @@ QV_EXPORT std::string VelErrorText(HRESULT hr);
 // that a balloon titled "Błąd" never shows the information icon: it shows the error icon.
 QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, const std::string& text, UINT flags);
 QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, const std::string& text, UINT flags);
+// The same with the text of a string resource; an id without a string gives an empty text.
+QV_EXPORT void TipMsgBox(QWidget* window, const std::string& title, UINT stringId, UINT flags);
+QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, UINT stringId, UINT flags);
 // Where a balloon at a window points: the window's top-left corner, 5 pixels in.
 QV_EXPORT QPoint TipAnchorOf(const QWidget& window);
 // Where a balloon about what the user did in a window points: beside the control of the window

@@ -7,6 +7,7 @@
 #include "controls/grid/basesumgrid.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/gridlook.h"
+#include "controls/grid/scrolltip.h"
 #include "controls/views/sysinfo.h"
 #include "platform/base/error.h"
 #include "platform/com/currency.h"
@@ -16,8 +17,10 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -199,6 +202,8 @@ CCustGrid::CCustGrid(QWidget* parent) : QTableWidget(parent), delegate_(std::mak
     setWordWrap(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    scrollTips_ = new CScrollTipFollower(*this, Qt::Vertical,
+                                         [this](Qt::Orientation, int value) { return VerticalScrollTipText(value); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
         ui::guarded(this, [&] {
             if (!m_bTracking && m_pCfg && m_pCfg->IsAutoStretchColumns())
@@ -432,6 +437,28 @@ std::string CCustGrid::CellText(int row, int column) const
 {
     const QTableWidgetItem* cell = item(row, column);
     return cell ? cell->text().toStdString() : std::string();
+}
+
+const CVelGXScrollTip* CCustGrid::ScrollTip() const
+{
+    return scrollTips_->Tip();
+}
+
+QString CCustGrid::VerticalScrollTipText(int value) const
+{
+    // The bar's range leaves out the rows that fit; the box's place along it stands for a row of
+    // the whole sample, so at the bottom it names the last row, as the sections list them.
+    const QScrollBar& bar = *verticalScrollBar();
+    const int span = bar.maximum() - bar.minimum();
+    const double along = span > 0 ? static_cast<double>(value - bar.minimum()) / span : 0.0;
+    const int row = static_cast<int>(std::lround(along * (rowCount() - 1)));
+    const char* area = row <= 1 ? "Nagłówek" : section(row) == kSectionSummary ? "Podsumowanie" : "Dane";
+    QString text = QString::fromUtf8(area);
+    int currentRow = 0;
+    int currentColumn = 0;
+    if (GetCurrentCell(currentRow, currentColumn))
+        text += QChar(' ') + QString::fromStdString(CellText(1, currentColumn));
+    return text;
 }
 
 int CCustGrid::section(int row) const

@@ -31,6 +31,8 @@ namespace qx::controls {
 
 class CBaseCnt;
 class CBaseCustGridCfg;
+class CScrollTipFollower;
+class CVelGXScrollTip;
 
 // Sections of a grid as the configuration dialog names them.
 enum GridSection : int { kSectionData = 1, kSectionHeader = 2, kSectionSummary = 4 };
@@ -92,6 +94,10 @@ public:
     // Widths stretched to the client area after a drag of `column`, as autofit wants.
     void StretchColumnsAfterDrag(int column);
 
+    // While the vertical scroll box is dragged: the area of the row at the box ("Nagłówek", "Dane",
+    // "Podsumowanie") and the heading of the current column.
+    const CVelGXScrollTip* ScrollTip() const;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -108,6 +114,7 @@ private:
     int SampleAmountWidth(int column) const;
     void KeepSampleAmountsWhole();
     void ReportCurrentCell();
+    QString VerticalScrollTipText(int value) const;
     void setText(int row, int column, const std::string& text);
     int section(int row) const;
     int lastDataRow() const { return m_bSummaryShown ? LastRow() - 1 : LastRow(); }
@@ -115,6 +122,7 @@ private:
     friend class Delegate;
 
     std::unique_ptr<Delegate> delegate_;
+    CScrollTipFollower* scrollTips_ = nullptr; // a child of the grid
     std::map<std::pair<int, int>, CellStyle> styles_;
     std::vector<QPixmap> images_;
     std::string m_strImages;

@@ -3,7 +3,10 @@
 #include "platform/ado/error.h"
 #include "platform/base/error.h"
 
+#include <QtCore/QtGlobal>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace qx::controls {
 
@@ -60,6 +63,17 @@ void CRecordsetBookmark::RestorePos() noexcept
         RestoreAbsolutePosition(*rs_, position_);
     } catch (const ado::DbException&) {
         // The place may be gone with the rows: the recordset stays where the restore got to.
+    }
+}
+
+bool CRecordsetBookmark::Sync(long n)
+{
+    try {
+        rs_->move(n, com::Variant(static_cast<std::int32_t>(ado::adBookmarkFirst)));
+        return true;
+    } catch (const ado::DbException& error) {
+        qWarning("Nie można przejść do rekordu %ld zestawu rekordów: %s", n + 1, error.what());
+        return false;
     }
 }
 

@@ -22,11 +22,14 @@ public:
     // Throws ado::DbException (or qx::base::Error without a recordset) when they cannot be read.
     explicit CRecordsetBookmark(RecordsetPtr rs);
     virtual ~CRecordsetBookmark();
-    CRecordsetBookmark(const CRecordsetBookmark&) = delete;
-    CRecordsetBookmark& operator=(const CRecordsetBookmark&) = delete;
+    // A copy keeps the same place of the same recordset and gives it back when it ends too.
+    CRecordsetBookmark(const CRecordsetBookmark&) = default;
+    CRecordsetBookmark& operator=(const CRecordsetBookmark&) = default;
 
     void StorePos();
     void RestorePos() noexcept;
+    // Moves the recordset `n` records on from its first record; false when it cannot go there.
+    bool Sync(long n);
 
 private:
     RecordsetPtr rs_;

@@ -74,10 +74,20 @@ QString ScrollTipText(Qt::Orientation orientation, int position, int count)
 }
 
 CScrollTipFollower::CScrollTipFollower(QAbstractItemView& view, Position position, Count count)
-    : QObject(&view), tip_(new CVelGXScrollTip), position_(std::move(position)), count_(std::move(count))
+    : CScrollTipFollower(view, Qt::Vertical | Qt::Horizontal,
+                         [position = std::move(position), count = std::move(count)](Qt::Orientation orientation, int value) {
+                             return ScrollTipText(orientation, position(orientation, value), count(orientation));
+                         })
 {
-    follow(*view.verticalScrollBar(), Qt::Vertical);
-    follow(*view.horizontalScrollBar(), Qt::Horizontal);
+}
+
+CScrollTipFollower::CScrollTipFollower(QAbstractItemView& view, Qt::Orientations orientations, Text text)
+    : QObject(&view), tip_(new CVelGXScrollTip), text_(std::move(text))
+{
+    if (orientations & Qt::Vertical)
+        follow(*view.verticalScrollBar(), Qt::Vertical);
+    if (orientations & Qt::Horizontal)
+        follow(*view.horizontalScrollBar(), Qt::Horizontal);
 }
 
 CScrollTipFollower::~CScrollTipFollower()
@@ -89,7 +99,7 @@ void CScrollTipFollower::follow(QScrollBar& bar, Qt::Orientation orientation)
 {
     const auto show = [this, &bar, orientation](int value) {
         if (tip_ && bar.isSliderDown())
-            tip_->ShowAt(bar, ScrollTipText(orientation, position_(orientation, value), count_(orientation)));
+            tip_->ShowAt(bar, text_(orientation, value));
     };
     connect(&bar, &QScrollBar::sliderPressed, this, [show, &bar] { show(bar.sliderPosition()); });
     connect(&bar, &QScrollBar::sliderMoved, this, show);

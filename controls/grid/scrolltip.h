@@ -30,14 +30,18 @@ protected:
 // The position texts of a grid's scroll bars.
 QV_EXPORT QString ScrollTipText(Qt::Orientation orientation, int position, int count);
 
-// Keeps a scroll tip for the view's two scroll bars; `count` gives the rows or the columns and
-// `position` the first one the bar's value would show (both from 1).
+// Keeps a scroll tip for the view's scroll bars while their boxes are dragged.
 class QV_EXPORT CScrollTipFollower : public QObject {
 public:
     using Position = std::function<int(Qt::Orientation, int value)>;
     using Count = std::function<int(Qt::Orientation)>;
+    using Text = std::function<QString(Qt::Orientation, int value)>;
 
+    // Both bars, with the position texts: `count` gives the rows or the columns and `position` the
+    // first one the bar's value would show (both from 1).
     CScrollTipFollower(QAbstractItemView& view, Position position, Count count);
+    // The bars of `orientations`, with the text `text` gives for the box's place.
+    CScrollTipFollower(QAbstractItemView& view, Qt::Orientations orientations, Text text);
     ~CScrollTipFollower() override;
 
     const CVelGXScrollTip* Tip() const { return tip_; }
@@ -46,8 +50,7 @@ private:
     void follow(QScrollBar& bar, Qt::Orientation orientation);
 
     QPointer<CVelGXScrollTip> tip_;
-    Position position_;
-    Count count_;
+    Text text_;
 };
 
 } // namespace qx::controls

@@ -1,5 +1,6 @@
 #include "controls/core/errorinfo.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/resources.h"
 #include "platform/com/com_error.h"
 #include "platform/com/object.h"
 #include "platform/ui/messagebox.h"
@@ -114,5 +115,37 @@ TEST(TipMsgBox, IconsFollowTheFlagsAndTheBalloonPointsAtTheWindow)
         EXPECT_EQ(shown.back()->IconId(), c.icon) << c.title << " at the point";
         delete shown.back();
         delete shown[shown.size() - 2];
+    }
+}
+
+TEST(TipMsgBox, TheTextOfAStringResource)
+{
+    constexpr UINT known = 0xBE01;
+    constexpr UINT unknown = 0xBE02;
+    RegisterStringResource(known, "Nie wybrano żadnej pozycji.");
+    QWidget window;
+    window.setGeometry(100, 100, 200, 40);
+    window.show();
+    const QPoint point = window.mapToGlobal(QPoint(20, 20));
+    const struct {
+        UINT id;
+        bool atWindow;
+        const char* text;
+    } cases[] = {{known, true, "Nie wybrano żadnej pozycji."},
+                 {known, false, "Nie wybrano żadnej pozycji."},
+                 {unknown, true, ""},
+                 {unknown, false, ""}};
+    for (const auto& c : cases) {
+        if (c.atWindow)
+            TipMsgBox(&window, "Uwaga", c.id, MB_ICONHAND);
+        else
+            TipMsgBox(point, "Uwaga", c.id, MB_ICONHAND);
+        const auto balloons = CBalloonHelp::OpenBalloons();
+        ASSERT_FALSE(balloons.empty());
+        CBalloonHelp* shown = balloons.back();
+        EXPECT_EQ(shown->Content(), c.text) << c.id << (c.atWindow ? " at the window" : " at the point");
+        EXPECT_EQ(shown->IconId(), IDI_HAND);
+        EXPECT_EQ(shown->Anchor(), c.atWindow ? window.mapToGlobal(QPoint(5, 5)) : point);
+        delete shown;
     }
 }

@@ -10,6 +10,7 @@
 #include "controls/grid/griddialogs.h"
 #include "controls/grid/gridcommands.h"
 #include "controls/grid/listcnt.h"
+#include "controls/grid/scrolltip.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/tasklist.h"
 #include "controls/views/sysinfo.h"
@@ -22,6 +23,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +317,43 @@ TEST_F(ListConfiguration, TheSampleReportsTheCellsOfItsColumnsByTheirSection)
     grid.SetCurrentCell(7, 2);
     EXPECT_EQ(reports, (std::vector<std::array<unsigned, 3>>{{1, 2, 2}, {2, 1, 2}, {1, 2, 2}, {1, 7, 2}}))
         << "row 7 is data while the sum row is hidden; a cell is reported once";
+}
+
+TEST_F(ListConfiguration, TheScrollTipNamesTheSectionAtTheBoxAndTheCurrentColumn)
+{
+    // Title of the tip at the top, the middle and the bottom of the bar, with and without a sum row.
+    const auto tips = [&](bool summary) {
+        if (!summary)
+            list_->Sum()->hide();
+        CMapCustGridCfg cfg;
+        cfg.Clone(list_->GetCfg());
+        CCustGrid grid;
+        grid.m_pCnt = list_;
+        grid.m_pCfg = &cfg;
+        grid.resize(600, 80);
+        grid.Init();
+        grid.show();
+        QCoreApplication::processEvents();
+        grid.SetCurrentCell(3, grid.GetColFromColumnID(kAmount));
+        QScrollBar& bar = *grid.verticalScrollBar();
+        std::vector<std::string> titles;
+        if (bar.maximum() < 2) {
+            ADD_FAILURE() << "the sample does not scroll far enough";
+            return titles;
+        }
+        const CVelGXScrollTip* tip = grid.ScrollTip();
+        bar.setSliderDown(true);
+        for (const int position : {bar.minimum(), bar.maximum() / 2, bar.maximum()}) {
+            bar.setSliderPosition(position);
+            titles.push_back(tip->isVisible() ? tip->windowTitle().toStdString() : "(nic)");
+        }
+        bar.setSliderDown(false);
+        titles.push_back(tip->isVisible() ? "(widać)" : "(schowana)");
+        return titles;
+    };
+    EXPECT_EQ(tips(true), (std::vector<std::string>{"Nagłówek Kwota", "Dane Kwota", "Podsumowanie Kwota", "(schowana)"}));
+    EXPECT_EQ(tips(false), (std::vector<std::string>{"Nagłówek Kwota", "Dane Kwota", "Dane Kwota", "(schowana)"}))
+        << "without a sum row the last row is data";
 }
 
 TEST_F(ListConfiguration, ADraggedColumnShrinksThoseRightOfItWithAutofit)

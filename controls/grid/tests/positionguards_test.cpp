@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace qx::controls {
 namespace {
 
@@ -80,6 +82,60 @@ TEST(RecordsetBookmark, APlaceThatIsGoneEndsTheRestoreQuietly)
     }
     EXPECT_EQ(rs->filter().toText(), "") << "the filter came back before the place failed";
     EXPECT_EQ(rs->recordCount(), 2);
+}
+
+TEST(RecordsetBookmark, SyncCountsFromTheFirstRecordOfTheView)
+{
+    const RecordsetPtr rs = memoryRows({"a", "b", "c", "d", "e"});
+    rs->setAbsolutePosition(5);
+    CRecordsetBookmark keep(rs);
+    EXPECT_TRUE(keep.Sync(2));
+    EXPECT_EQ(rs->absolutePosition(), 3);
+    EXPECT_TRUE(keep.Sync(0));
+    EXPECT_EQ(rs->fields()["name"].value().toText(), "a");
+    rs->setSort("name DESC");
+    EXPECT_TRUE(keep.Sync(1));
+    EXPECT_EQ(rs->fields()["name"].value().toText(), "d") << "the first record as sorted";
+
+    const RecordsetPtr empty = memoryRows({});
+    CRecordsetBookmark none(empty);
+    EXPECT_FALSE(none.Sync(0)) << "an empty recordset has no record to go to";
+}
+
+TEST(RecordsetBookmark, EveryCopyGivesThePlaceBack)
+{
+    const RecordsetPtr rs = memoryRows({"d", "a", "c", "b"});
+    rs->setSort("name");
+    rs->setAbsolutePosition(2);
+    const auto moveAway = [&] {
+        rs->setFilter(com::Variant("name <> 'b'"));
+        rs->setSort("id DESC");
+        rs->moveLast();
+    };
+    const auto expectBack = [&](const char* which) {
+        EXPECT_EQ(rs->filter().toText(), "") << which;
+        EXPECT_EQ(rs->sort(), "name") << which;
+        EXPECT_EQ(rs->fields()["name"].value().toText(), "b") << which;
+    };
+    auto original = std::make_unique<CRecordsetBookmark>(rs);
+    CRecordsetBookmark copy(*original);
+    moveAway();
+    original.reset();
+    expectBack("the original ended");
+    moveAway();
+    {
+        const CRecordsetBookmark assigned = copy;
+    }
+    expectBack("a copy of the copy ended");
+
+    const RecordsetPtr other = memoryRows({"x", "y"});
+    CRecordsetBookmark elsewhere(other);
+    elsewhere = copy;
+    other->moveLast();
+    moveAway();
+    elsewhere.RestorePos();
+    expectBack("an assigned bookmark keeps the place it was given");
+    EXPECT_EQ(other->fields()["name"].value().toText(), "y") << "and lets the other recordset be";
 }
 
 TEST(NearestCell, AfterRowsWentAway)

@@ -1,6 +1,7 @@
 #include "framework/plugin/object/objectdlg.h"
 
 #include "controls/core/errorinfo.h"
+#include "controls/core/objtestsource.h"
 #include "controls/dialogs/objdetails.h"
 #include "framework/plugin/object/comflgobject.h"
 #include "framework/plugin/service/flgutil.h"
@@ -88,7 +89,12 @@ void CFlgObjectDlg::ShowObjectError(HRESULT hr)
 void CFlgObjectDlg::ShowObjectDetails()
 {
     if (!m_pObject) return;
-    qx::controls::CObjDetailsDlg details(instanceOf(*m_pObject), m_pObject->identity(), this);
+    ComPtr<IFlgDataSetup> setup;
+    const HRESULT hr = static_cast<IFlgItem*>(m_pObject)->QueryInterface(IFlgDataSetup::iid, setup.putVoid());
+    if (FAILED(hr) && hr != E_NOINTERFACE) qx::com::throwComError(hr);
+    // The dialog reads the object through the source, which must outlive it.
+    qx::controls::CObjTestRsSource source(setup);
+    qx::controls::CObjDetailsDlg details(instanceOf(*m_pObject), &source, this);
     details.DoModal();
 }
 

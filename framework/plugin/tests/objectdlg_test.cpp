@@ -5,9 +5,11 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/dialogs/objdetails.h"
 #include "framework/plugin/object/objectdlg.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,41 @@ TEST_F(ObjectDialogTest, RecordOnlyShownIsReadOnlyAndOkSavesNothing)
     EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Show(nullptr, db.host.instance()), S_OK);
     EXPECT_FALSE(editable);
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Zlecenie A|40|12,5|1|\n");
+}
+
+// An order without its address: the records that hang under the rows of their parent.
+class DetailsOrder : public DialogOrder {
+public:
+    DetailsOrder() { SetDefinitions(kOrderDefinitions, kAddress); }
+};
+
+TEST_F(ObjectDialogTest, DetailsShowTheObjectsRecordsThroughItsRecordsetSource)
+{
+    db.storeOrder(15);
+    auto order = qx::com::makeObject<DetailsOrder>();
+    ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{15})), S_OK);
+    std::vector<std::string> tree;
+    bool detailsShown = false;
+    order->script = [&](OrderDialog& dialog) {
+        QTimer::singleShot(0, [&] {
+            auto* details = dynamic_cast<qx::controls::CObjDetailsDlg*>(QApplication::activeModalWidget());
+            detailsShown = details != nullptr;
+            if (!details) {
+                // Whatever came up in its place (the message of a failure) must not wait for a user.
+                if (QWidget* other = QApplication::activeModalWidget()) other->close();
+                return;
+            }
+            tree = details->TreeLines();
+            details->EndDialog(IDCANCEL);
+        });
+        dialog.ShowObjectDetails();
+        dialog.HandleOK();
+    };
+    EXPECT_EQ(static_cast<IFlgItemView*>(order.get())->Show(nullptr, db.host.instance()), S_OK);
+    ASSERT_TRUE(detailsShown);
+    EXPECT_EQ(tree, (std::vector<std::string>{"15    qzl_id", "  10    qpo_id", "    20    qpu_id", "      30    qzz_id",
+                                              "  11    qpo_id", "    21    qpu_id"}))
+        << "each record by its number and key field, under the record it belongs to";
 }
 
 } // namespace
