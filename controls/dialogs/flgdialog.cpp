@@ -333,6 +333,13 @@ void CFlgDialog::onDestroy()
 
 // ---- commands, keys, help, tips
 
+void CFlgDialog::onInitMenuPopup(QMenu* menu, int position)
+{
+    Dialog::onInitMenuPopup(menu, position);
+    if (menu)
+        m_MenuXP.SetWinXPStyle(menu, this);
+}
+
 bool CFlgDialog::onCmdMsg(qx::ui::CommandMessage& message)
 {
     const bool handled = Dialog::onCmdMsg(message);

@@ -10,6 +10,7 @@
 #include "controls/dialogs/dataexchange.h"
 #include "controls/dialogs/errorswnd.h"
 #include "controls/views/flexlayout.h"
+#include "controls/views/menuxp.h"
 #include "interfaces/host.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
@@ -198,6 +199,8 @@ protected:
     void onOK() override { HandleOK(); }
     void onCancel() override { HandleCancel(); }
     void onDestroy() override;
+    // The pop-up's commands are updated through the dialog, then it takes the flat look.
+    void onInitMenuPopup(QMenu* menu, int position) override;
     bool onCmdMsg(qx::ui::CommandMessage& message) override;
     bool preTranslateMessage(QEvent* event) override;
     int modalResultForException(std::exception_ptr error) override;
@@ -241,6 +244,7 @@ protected:
     DockEdge m_nDockEdge = DE_BOTTOM;
     long m_nCfgVersion = 0;
     std::vector<UINT> m_arrNoDisable;
+    CMenuXP m_MenuXP;
 
 private:
     void Init();

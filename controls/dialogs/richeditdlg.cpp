@@ -2,19 +2,22 @@
 
 #include "controls/dialogs/fieldpersistence.h"
 #include "controls/dialogs/rtfconvert.h"
+#include "controls/views/resources.h"
+#include "controls/views/tooltip.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QDebug>
-#include <QtGui/QIcon>
-#include <QtGui/QPainter>
-#include <QtGui/QPixmap>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextList>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
+
+#include <algorithm>
+#include <mutex>
 
 namespace qx::controls {
 
@@ -48,72 +51,18 @@ constexpr ToolCommand commands[] = {
     {ID_RE_BULLETS, "Wypunktowanie", true},
 };
 
-// Lines of a paragraph, each from `left` to `right` (x of the 16 × 15 button).
-void drawLines(QPainter& p, std::initializer_list<std::pair<int, int>> lines)
-{
-    int y = 3;
-    for (const auto& [left, right] : lines) {
-        p.drawLine(left, y, right, y);
-        y += 3;
-    }
-}
+// The tool bar's resource: its strip is drawn in the 3-D greys, which follow the colour scheme.
+constexpr const char* kToolBarResource = "IDR_TOOLBAR_RE";
 
-// The button images, 16 × 15 as the tool bar's strip has them.
-QIcon commandIcon(UINT id, const QColor& ink)
+void registerToolBarResource()
 {
-    QPixmap pixmap(16, 15);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QPen(ink, 1));
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setPixelSize(12);
-    const auto letter = [&](const char* text, bool bold, bool italic, bool underline) {
-        font.setBold(bold);
-        font.setItalic(italic);
-        font.setUnderline(underline);
-        p.setFont(font);
-        p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QString::fromUtf8(text));
-    };
-    switch (id) {
-    case ID_RE_CUT: letter("✂", false, false, false); break;
-    case ID_RE_COPY:
-        p.drawRect(2, 1, 7, 9);
-        p.drawRect(6, 4, 7, 9);
-        break;
-    case ID_RE_PASTE:
-        p.drawRect(3, 2, 10, 11);
-        p.fillRect(6, 1, 4, 3, ink);
-        p.drawLine(5, 7, 11, 7);
-        p.drawLine(5, 10, 11, 10);
-        break;
-    case ID_RE_UNDO: letter("↶", false, false, false); break;
-    case ID_RE_REDO: letter("↷", false, false, false); break;
-    case ID_RE_BOLD: letter("B", true, false, false); break;
-    case ID_RE_ITALIC: letter("I", false, true, false); break;
-    case ID_RE_UNDERLINE: letter("U", false, false, true); break;
-    case ID_RE_FONT: letter("Aa", false, false, false); break;
-    case ID_RE_LEFT: drawLines(p, {{1, 14}, {1, 9}, {1, 14}, {1, 9}}); break;
-    case ID_RE_CENTER: drawLines(p, {{1, 14}, {4, 11}, {1, 14}, {4, 11}}); break;
-    case ID_RE_RIGHT: drawLines(p, {{1, 14}, {6, 14}, {1, 14}, {6, 14}}); break;
-    case ID_RE_NUMBERING:
-        font.setPixelSize(7);
-        p.setFont(font);
-        p.drawText(QRect(0, 0, 6, 7), Qt::AlignCenter, QStringLiteral("1"));
-        p.drawText(QRect(0, 7, 6, 7), Qt::AlignCenter, QStringLiteral("2"));
-        p.drawLine(7, 3, 15, 3);
-        p.drawLine(7, 10, 15, 10);
-        break;
-    case ID_RE_BULLETS:
-        p.setBrush(ink);
-        p.drawEllipse(1, 2, 3, 3);
-        p.drawEllipse(1, 9, 3, 3);
-        p.drawLine(7, 3, 15, 3);
-        p.drawLine(7, 10, 15, 10);
-        break;
-    default:
-        break;
-    }
-    return QIcon(pixmap);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ToolBarResource resource{QStringLiteral(":/qvpallido/IDR_TOOLBAR_RE"), QSize(16, 15), {}};
+        for (const ToolCommand& command : commands)
+            resource.commands.push_back(command.id);
+        RegisterToolBarResource(kToolBarResource, std::move(resource));
+    });
 }
 
 // Whether every character of the selection (the caret's when none) has the effect.
@@ -179,23 +128,23 @@ void CRichEditDlg::SubclassControls()
                                    &QTextEdit::textChanged})
             QObject::connect(m_RichEdit, signal, this, [this] { UpdateCommands(); });
     }
-    m_ToolBar = new QToolBar(this);
-    m_ToolBar->setIconSize(QSize(16, 15));
+    registerToolBarResource();
+    m_ToolBar = new CVelToolBar(this);
     m_ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     qx::ui::setControlId(m_ToolBar, 0xE800);
-    for (const ToolCommand& command : commands) {
-        if (command.id == 0) {
-            m_ToolBar->addSeparator();
+    if (!m_ToolBar->LoadToolBar(kToolBarResource))
+        qWarning("Nie można wczytać paska narzędzi %s.", kToolBarResource);
+    for (QAction* action : m_ToolBar->actions()) {
+        const UINT id = qx::ui::commandId(action);
+        const auto command = std::find_if(std::begin(commands), std::end(commands),
+                                          [id](const ToolCommand& c) { return c.id == id; });
+        if (id == 0 || command == std::end(commands))
             continue;
-        }
-        QAction* action = m_ToolBar->addAction(commandIcon(command.id, palette().color(QPalette::ButtonText)),
-                                               QString::fromUtf8(command.tip));
-        action->setToolTip(QString::fromUtf8(command.tip));
-        action->setCheckable(command.checkable);
-        QObject::connect(action, &QAction::triggered, this, [this, id = command.id] {
-            qx::ui::guarded(this, [&] { RunCommand(id); });
-        });
-        m_Actions[command.id] = action;
+        action->setText(QString::fromUtf8(command->tip));
+        action->setToolTip(QString::fromUtf8(command->tip));
+        action->setCheckable(command->checkable);
+        QObject::connect(action, &QAction::triggered, this, [this, id] { qx::ui::guarded(this, [&] { RunCommand(id); }); });
+        m_Actions[id] = action;
     }
     RepositionBars();
     m_ToolBar->show();

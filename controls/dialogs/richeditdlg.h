@@ -6,6 +6,7 @@
 #include "controls/core/export.h"
 #include "controls/dialogs/adofunctions.h"
 #include "controls/dialogs/flgdialog.h"
+#include "controls/views/tooltip.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
 
@@ -14,7 +15,6 @@
 
 class QAction;
 class QTextEdit;
-class QToolBar;
 
 namespace qx::controls {
 
@@ -43,7 +43,7 @@ public:
 
     void SetRTFField(RecordsetPtr recordset, std::string field);
     QTextEdit* RichEdit() const { return m_RichEdit; }
-    QToolBar* ToolBar() const { return m_ToolBar; }
+    CVelToolBar* ToolBar() const { return m_ToolBar; }
     // Runs a tool-bar command as its button does.
     void RunCommand(UINT id);
     // 1 pressed, 0 not, as the button shows it; -1 when it is disabled.
@@ -70,7 +70,7 @@ protected:
 
     UINT m_nRichEditID;
     QTextEdit* m_RichEdit = nullptr;
-    QToolBar* m_ToolBar = nullptr;
+    CVelToolBar* m_ToolBar = nullptr;
     qx::com::ComPtr<IStream> m_pStream;
     RecordsetPtr m_pRecordset;
     std::string m_strField;

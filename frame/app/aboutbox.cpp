@@ -1,9 +1,11 @@
 #include "frame/app/aboutbox.h"
 
 #include "controls/dialogs/dialogtemplates.h"
+#include "controls/views/hyperlink.h"
 #include "controls/views/shellopen.h"
 #include "framework/app/windowhelpers.h"
 #include "interfaces/login.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/styles.h"
 #include "platform/ui/window.h"
 
@@ -50,27 +52,30 @@ qx::ui::DialogTemplate aboutTemplate()
             {"Static", "Faks:", 0xFFFF, {8, 124, 60, 8}, visible},
             {"Edit", kFax, 1024, {80, 122, 90, 12}, value},
             {"Static", "E-mail", 0xFFFF, {176, 76, 80, 8}, visible},
-            {"Static", "", CAboutBox::kMail, {176, 88, 96, 8}, visible},
-            {"Static", "", CAboutBox::kSupportMail, {176, 100, 96, 8}, visible},
+            {"vel_hyperlink", kMailAddress, CAboutBox::kMail, {176, 88, 96, 8}, visible | WS_TABSTOP},
+            {"vel_hyperlink", kSupportMailAddress, CAboutBox::kSupportMail, {176, 100, 96, 8}, visible | WS_TABSTOP},
             {"Static", "WWW:", 0xFFFF, {176, 112, 80, 8}, visible},
-            {"Static", "", CAboutBox::kWeb, {176, 124, 96, 8}, visible},
+            {"vel_hyperlink", kWebAddress, CAboutBox::kWeb, {176, 124, 96, 8}, visible | WS_TABSTOP},
             {"Static", kNotice, 13190, {8, 140, 180, 8}, visible},
             {"Button", "Zamknij", IDCANCEL, {218, 150, 50, 14}, visible | WS_TABSTOP | BS_DEFPUSHBUTTON},
         }};
 }
 
-// A link that opens the address by the shell's rules (web and mail only).
-void makeLink(QWidget* control, const std::string& shown, const std::string& target)
-{
-    auto* label = qobject_cast<QLabel*>(control);
-    if (!label) return;
-    label->setTextFormat(Qt::RichText);
-    label->setText(QString("<a href=\"%1\">%2</a>").arg(QString::fromStdString(target).toHtmlEscaped(),
-                                                        QString::fromStdString(shown).toHtmlEscaped()));
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(label, &QLabel::linkActivated, label,
-                     [](const QString& link) { qx::controls::ShellOpen(link.toStdString()); });
-}
+// What each link opens: the links carry only the shown address.
+struct AboutLink {
+    UINT id;
+    const char* address;
+    const char* scheme;
+};
+constexpr AboutLink kLinks[] = {
+    {CAboutBox::kMail, kMailAddress, "mailto:"},
+    {CAboutBox::kSupportMail, kSupportMailAddress, "mailto:"},
+    {CAboutBox::kWeb, kWebAddress, "https://"},
+};
+
+// Blue, red under the mouse (COLORREF values).
+constexpr qx::controls::COLORREF kLinkColor = 0xFF0000;
+constexpr qx::controls::COLORREF kLinkHoverColor = 0x0000FF;
 
 } // namespace
 
@@ -91,6 +96,25 @@ CAboutBox::CAboutBox(IFlgInstance* instance, QWidget* parent) : CFlgDialog(kTemp
         if (SUCCEEDED(info->GetVersions(&parts[0], &parts[1], &parts[2], &parts[3], &version, &database, &name)))
             m_strVersion = name.str() + " (" + version.str() + ")";
     }
+    for (const AboutLink& link : kLinks)
+        addHandler(link.id, link.id, qx::ui::notifyCommandCode(qx::controls::HLN_ACTIVATE),
+                   [this, link](qx::ui::CommandMessage& m) {
+                       if (m.probeOnly) return true;
+                       const std::string address = std::string(link.scheme) + link.address;
+                       if (qx::controls::ShellOpen(address) <= 32)
+                           qx::ui::messageBox(this, "Nie można otworzyć adresu „" + address + "”.",
+                                              qx::ui::programTitle(), MB_OK | MB_ICONEXCLAMATION);
+                       // Handled: the link opens nothing of its own.
+                       if (m.notifyResult) *m.notifyResult = 1;
+                       return true;
+                   });
+}
+
+void CAboutBox::SubclassControls()
+{
+    for (const AboutLink& link : kLinks)
+        if (QWidget* control = item(static_cast<int>(link.id)))
+            qx::ui::sendMessage(control, qx::controls::HLM_SETCOLORS, kLinkColor, kLinkHoverColor);
 }
 
 bool CAboutBox::onInitDialog()
@@ -106,9 +130,6 @@ bool CAboutBox::onInitDialog()
     if (auto* picture = qobject_cast<QLabel*>(item(kPicture)))
         picture->setPixmap(qx::app::RtGetSkinBitmap(10002, -1).scaled(picture->size(), Qt::KeepAspectRatio,
                                                                         Qt::SmoothTransformation));
-    makeLink(item(kMail), kMailAddress, std::string("mailto:") + kMailAddress);
-    makeLink(item(kSupportMail), kSupportMailAddress, std::string("mailto:") + kSupportMailAddress);
-    makeLink(item(kWeb), kWebAddress, std::string("https://") + kWebAddress);
     return result;
 }
 

@@ -22,6 +22,7 @@ public:
 
 protected:
     bool onInitDialog() override;
+    void SubclassControls() override;
 
 private:
     std::string m_strVersion;

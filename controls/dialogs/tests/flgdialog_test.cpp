@@ -7,9 +7,12 @@
 #include "controls/dialogs/viewcfg.h"
 #include "controls/core/subclasswnd.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/menuxp.h"
+#include "controls/views/sysinfo.h"
 #include "dialogfixture.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/menu.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -17,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
@@ -537,6 +541,35 @@ TEST(FlgDialog, TheBandEndsAtItsMarkerOrCoversTheDialog)
     ASSERT_TRUE(missing.CreateModeless());
     EXPECT_EQ(missing.BandRect(), missing.rect());
     missing.DestroyWindow();
+}
+
+TEST(FlgDialog, ItsPopUpMenusAreFlatAndChooseByTheirMnemonics)
+{
+    TestDialog dialog;
+    std::vector<UINT> ran;
+    dialog.onCommand(57601, [&] { ran.push_back(57601); });
+    dialog.onCommand(57602, [&] { ran.push_back(57602); });
+    ASSERT_TRUE(dialog.CreateModeless());
+    QMenu menu;
+    qx::ui::appendCommand(&menu, 57601, "&Otwórz\tCtrl+O");
+    qx::ui::appendSeparator(&menu);
+    qx::ui::appendCommand(&menu, 57602, "&Zamknij");
+    qx::ui::bindCommands(&menu, &dialog);
+    menu.popup(dialog.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_TRUE(CMenuXP::IsOwnerDrawn(&menu));
+    EXPECT_EQ(CMenuXP::GetItemData(&menu, 1) & 0xFFF, static_cast<std::uint32_t>(kMenuSeparatorHeight));
+    QImage picture(menu.size(), QImage::Format_RGB32);
+    menu.render(&picture);
+    const QRect item = menu.actionGeometry(menu.actions()[2]);
+    EXPECT_EQ(picture.pixelColor(item.left() + 10, item.top() + 1),
+              BlendColor(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOW), 20))
+        << "the icon band";
+    QTest::keyClick(&menu, Qt::Key_O);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 2000));
+    EXPECT_EQ(ran, std::vector<UINT>{57601}) << "the letter after \"&\" runs its item";
+    EXPECT_FALSE(menu.isVisible());
+    dialog.DestroyWindow();
 }
 
 TEST(FlgDialog, HelpOpensTheTopicsPageOrSaysThereIsNone)

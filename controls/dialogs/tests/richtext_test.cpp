@@ -3,13 +3,18 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/richeditdlg.h"
 #include "controls/dialogs/rtfconvert.h"
+#include "controls/views/sysinfo.h"
+#include "platform/ui/menu.h"
 #include "platform/ado/testing/test_database.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextList>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
@@ -194,6 +199,44 @@ TEST_F(RichEditDialog, TheToolBarSpansTheDialogWhenItIsResized)
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
+}
+
+// Whether the button's picture has a pixel of exactly this colour.
+bool pictureHas(QAction* action, const QColor& color)
+{
+    const QImage picture = action->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == color.rgba())
+                return true;
+    return false;
+}
+
+TEST_F(RichEditDialog, TheToolBarsPicturesFollowTheColourScheme)
+{
+    const QPalette before = QApplication::palette();
+    CRichEditDlg dialog("IDD_TEST_RTF", 500, rows_, "tresc", nullptr);
+    QTimer::singleShot(0, [&] {
+        // A failed check ends the run too.
+        const auto close = qScopeGuard([&] { dialog.EndDialog(IDCANCEL); });
+        ASSERT_NE(dialog.ToolBar(), nullptr);
+        QAction* copy = nullptr;
+        for (QAction* action : dialog.ToolBar()->actions())
+            if (qx::ui::commandId(action) == ID_RE_COPY)
+                copy = action;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->toolTip(), "Kopiuj");
+        EXPECT_TRUE(pictureHas(copy, GetSysColor(COLOR_3DSHADOW))) << "the page's lines in the shadow colour";
+        QPalette scheme = before;
+        const QColor shadow(10, 200, 30);
+        scheme.setColor(QPalette::Mid, shadow);
+        QApplication::setPalette(scheme);
+        ASSERT_EQ(GetSysColor(COLOR_3DSHADOW), shadow);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pictureHas(copy, shadow); }, 1000)) << "the new shadow colour";
+        QApplication::setPalette(before);
+    });
+    dialog.DoModal();
+    QApplication::setPalette(before);
 }
 
 } // namespace
