@@ -6,7 +6,7 @@
 #include "controls/dialogs/flgdialog.h"
 #include "controls/dialogs/helpplugin.h"
 #include "controls/grid/choicecnt.h"
-#include "controls/views/textitemdelegate.h"
+#include "controls/views/listboxes.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
 #include "platform/ado/com_objects.h"
@@ -839,7 +839,8 @@ public:
                      kindPicture(wizard.Engine().m_nRodzaj))
     {
         Layout()->addWidget(m_lines = new QListWidget, 1);
-        m_lines->setItemDelegate(new controls::CTextItemDelegate(m_lines));
+        m_summary.HookWindow(m_lines);
+        m_summary.SetAutoScroll(true);
         auto* bottom = new QHBoxLayout;
         bottom->addWidget(m_progress = new QProgressBar, 1);
         bottom->addWidget(m_stop = new QPushButton("Przerwij"));
@@ -852,17 +853,13 @@ public:
 
     void Line(const RunLine& line) override
     {
-        // A failure's text may run over lines; the list shows each line of the run as one.
-        const QString label = qs(line.label).simplified(), value = qs(line.value).simplified();
-        auto* item = new QListWidgetItem(line.heading ? label : "    " + label + "  " + value, m_lines);
-        // A long cause runs past the list's edge; its tip shows all of it (a stopped run's is its heading).
-        item->setToolTip(line.heading ? label : value);
-        if (line.heading) {
-            QFont bold = item->font();
-            bold.setBold(true);
-            item->setFont(bold);
-        }
-        m_lines->scrollToItem(item);
+        // Each line is added with its running number; the list wraps a long value within its line
+        // and shows it whole in its tip.
+        const int number = m_summary.GetCount();
+        if (line.heading)
+            m_summary.AddHead(number, line.label.c_str());
+        else
+            m_summary.AddItem(number, line.label.c_str(), line.value.c_str());
         QApplication::processEvents(); // the window answers during the run
     }
     void Step() override
@@ -875,7 +872,7 @@ public:
 protected:
     void Load() override
     {
-        m_lines->clear();
+        m_summary.ResetContent();
         m_progress->setRange(0, static_cast<int>(Engine().m_aKlienci.size()));
         m_progress->setValue(0);
         for (const auto& line : SummaryLines(Engine()))
@@ -937,6 +934,7 @@ private:
     }
 
     QListWidget* m_lines;
+    controls::CSummaryListBox m_summary;
     QProgressBar* m_progress;
     QPushButton* m_stop;
     bool m_running = false, m_done = false, m_stopRequested = false;

@@ -8,9 +8,11 @@
 
 #include <QtCore/QTemporaryDir>
 #include "controls/core/state.h"
+#include "controls/core/subclasswnd.h"
 #include "controls/dialogs/helpplugin.h"
 #include "controls/grid/cellstyle.h"
 #include "controls/grid/choicecnt.h"
+#include "controls/views/listboxes.h"
 #include "platform/ado/error.h"
 #include "platform/base/profile.h"
 
@@ -127,6 +129,13 @@ bool followLinkByKeyboard(CAkcjaWizard& wizard, const QString& text)
 }
 
 // Ticks every listed client, goes on to the running page and runs it; the lines it showed.
+// A line of the run's summary as one text: a heading, or an item's label and value (its tip holds
+// both whole; a value's own line breaks read as spaces).
+std::string summaryLine(const QListWidget& list, int row)
+{
+    return list.item(row)->toolTip().simplified().toStdString();
+}
+
 std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
 {
     clientList(wizard.page(wpClients))->SelectAll();
@@ -136,7 +145,7 @@ std::vector<std::string> runForAllClients(CAkcjaWizard& wizard)
     std::vector<std::string> lines;
     const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
     for (int i = 0; i < list->count(); ++i)
-        lines.push_back(list->item(i)->text().trimmed().toStdString());
+        lines.push_back(summaryLine(*list, i));
     return lines;
 }
 
@@ -617,11 +626,11 @@ TEST_F(WizardTest, RunningPageShowsAFailedClientsCauseAndStopsBetweenClients)
     std::vector<std::string> lines;
     const auto* list = page->findChild<QListWidget*>();
     for (int i = 0; i < list->count(); ++i)
-        lines.push_back(list->item(i)->text().trimmed().toStdString());
+        lines.push_back(summaryLine(*list, i));
     const auto at = std::find(lines.begin(), lines.end(), "Firma 2 sp. z o.o.");
     ASSERT_NE(at, lines.end());
     ASSERT_EQ(lines.end() - at, 4);
-    EXPECT_EQ(at[2].rfind("Naliczenie  Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u)
+    EXPECT_EQ(at[2].rfind("Naliczenie Błąd połączenia z podmiotem. Nie można połączyć się z bazą danych", 0), 0u)
         << at[2];
     EXPECT_EQ(at[3], "Przerwano.");
     EXPECT_EQ(db.scalar("SELECT string_agg(qrs_IdKontrahent || ': ' || left(qrs_Opis, 47), '; ') "
@@ -690,7 +699,7 @@ TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPa
     const auto* list = wizard.page(wpRun)->findChild<QListWidget*>();
     std::vector<std::string> lines;
     for (int i = 0; i < list->count(); ++i)
-        lines.push_back(list->item(i)->text().trimmed().toStdString());
+        lines.push_back(summaryLine(*list, i));
     ASSERT_FALSE(lines.empty());
     // Which of libpq's words the run meets first depends on timing: the sentence is the one they call for.
     const auto sentence = ado::connectionFailureSentence(lines.back());
@@ -699,8 +708,12 @@ TEST_F(WizardTest, AnOfficeConnectionLostDuringARunEndsItWithTheCauseInsteadOfPa
               0u)
         << joined(lines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Firma 2 sp. z o.o."), 0) << joined(lines);
-    EXPECT_EQ(list->item(list->count() - 1)->toolTip().toStdString(), lines.back())
+    EXPECT_NE(list->item(list->count() - 1)->toolTip().indexOf("Przyczyna techniczna: "), -1)
         << "the cause runs past the list's edge; its tip shows all of it";
+    bool summaryList = false;
+    for (auto* hook = controls::CSubclassWndMap::Lookup(list); hook; hook = hook->GetNextHook())
+        summaryList = summaryList || dynamic_cast<controls::CSummaryListBox*>(hook);
+    EXPECT_TRUE(summaryList) << "the run's lines are the library's summary list, printed from its menu";
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Zamknij");
 }
 } // namespace
