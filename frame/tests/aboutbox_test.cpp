@@ -80,6 +80,9 @@ TEST(CAboutBox, TheAddressesAreLinksInTheirColoursOpeningTheirAddress)
             EXPECT_FALSE(drawsIn(link, Qt::red)) << c.id;
             // The cursor stays on the link while the hover is checked.
             QCursor::setPos(link->mapToGlobal(object->LinkRect().center()));
+            // The platform queues the cursor's move: it is delivered now, while its window lives, not
+            // to the next test's application.
+            QCoreApplication::processEvents();
             const QPoint middle = object->LinkRect().center();
             QMouseEvent move(QEvent::MouseMove, middle, link->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
