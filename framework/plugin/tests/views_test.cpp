@@ -239,12 +239,9 @@ public:
     }
 };
 
-TEST(Lookup, PicksKeepEachIdentifierOnceAcrossRuns)
+// Two orders (3 "Trzecie", 5 "Piąte") as the rows a user picks from.
+std::shared_ptr<qx::ado::Recordset> twoOrders()
 {
-    FlgHost host;
-    auto lookup = qx::com::makeObject<OrderNameLookup>();
-    EXPECT_EQ(lookup->Select(nullptr, Variant()), E_INVALIDARG);
-    ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
     auto rows = qx::ado::Recordset::create();
     rows->fields().append("qzl_Id", qx::ado::adInteger, 4);
     rows->fields().append("qzl_Nazwa", qx::ado::adVarChar, 50);
@@ -255,6 +252,16 @@ TEST(Lookup, PicksKeepEachIdentifierOnceAcrossRuns)
         rows->fields()[1].setValue(name);
         rows->update();
     }
+    return rows;
+}
+
+TEST(Lookup, PicksKeepEachIdentifierOnceAcrossRuns)
+{
+    FlgHost host;
+    auto lookup = qx::com::makeObject<OrderNameLookup>();
+    EXPECT_EQ(lookup->Select(nullptr, Variant()), E_INVALIDARG);
+    ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
+    auto rows = twoOrders();
     rows->moveFirst();
     EXPECT_TRUE(lookup->AddPickedRow(*rows));
     EXPECT_TRUE(lookup->AddPickedRow(*rows));
@@ -294,16 +301,7 @@ TEST(Lookup, PickThatFailsLeavesTheResultAsItWas)
     FlgHost host;
     auto lookup = qx::com::makeObject<FailingFillLookup>();
     ASSERT_EQ(lookup->Select(host.factory(), Variant()), S_OK);
-    auto rows = qx::ado::Recordset::create();
-    rows->fields().append("qzl_Id", qx::ado::adInteger, 4);
-    rows->fields().append("qzl_Nazwa", qx::ado::adVarChar, 50);
-    rows->open();
-    for (const auto& [id, name] : {std::pair{3, "Trzecie"}, std::pair{5, "Piąte"}}) {
-        rows->addNew();
-        rows->fields()[0].setValue(std::int32_t{id});
-        rows->fields()[1].setValue(name);
-        rows->update();
-    }
+    auto rows = twoOrders();
     const auto picks = [&] {
         ComPtr<IDispatch> handle;
         lookup->GetRecordset(handle.put());
