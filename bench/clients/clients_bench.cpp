@@ -15,6 +15,10 @@
 // Each of the two also gives the page faults the process took (memory touched for the first time:
 // the rows' result on a fresh heap, code and fonts not yet used) and the processor time of the list
 // connection's server process, so that a first open's extra time can be told apart from work.
+// Its reference is the bare view's first open made the same way: a fresh process (this program run
+// again) with a new connection of its own, the same statement and its first screen, then the opens
+// that follow it; "bare_first/later" is what a first open costs on this machine with nothing of the
+// list in it, and "first/bare_first" what the list adds to it.
 // Any argument the program does not know stops it with exit code 2.
 
 #include "framework/app/testing/office_fixture.h"
@@ -39,6 +43,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -71,6 +77,12 @@ UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = qkh_Id;
 INSERT INTO qkh_Cecha (qck_Id, qck_IdKontrahent, qck_IdCecha)
     SELECT 2 * i + k, i, (i + k) % 10 + 1 FROM generate_series(1, %CLIENTS%) AS i, generate_series(0, 1) AS k;
 )";
+
+// The bare reference runs in this program started again, which finds the server and the list's
+// statement in these variables (the connection's password among them, so not on its command line).
+constexpr const char* kReferenceArgument = "--bare-reference";
+constexpr const char* kConnectionVariable = "QX_CLIENTS_BENCH_CONNECTION";
+constexpr const char* kStatementVariable = "QX_CLIENTS_BENCH_STATEMENT";
 
 // The frame the service's view sits in.
 class BenchFrame : public qx::com::ObjectRoot, public IFlgFrame {
@@ -166,14 +178,16 @@ private:
 };
 
 // The statement the list runs (its columns, joins, conditions and order), taken once from an open
-// list, so that the bare side asks the server for exactly the same work.
+// list (or given to the bare reference), so that the bare side asks the server for exactly the same work.
 const std::string& listStatement()
 {
     static const std::string sql = [] {
+        if (const char* given = std::getenv(kStatementVariable))
+            return std::string(given);
         OpenList list;
         std::string text;
         if (FAILED(list.view->m_wndList.GetCfg()->MakeSQL(text, false)))
-            throw std::runtime_error("the client list builds no statement");
+            throw std::runtime_error("lista klientów nie zbudowała zapytania");
         return text;
     }();
     return sql;
@@ -187,13 +201,13 @@ PGconn* listConnection()
     qx::com::ComPtr<IDispatch> connection;
     const auto factory = qx::com::ComPtr<IFlgInstance>(theApp->Instance()).as<IFlgDataFactory>();
     if (FAILED(factory->GetConnection(3, connection.put())) || !connection)
-        throw std::runtime_error("the lists have no connection");
+        throw std::runtime_error("listy nie mają połączenia");
     return qx::ado::connectionOf(connection.get())->handle();
 }
 
-PGresult* bareQuery()
+PGresult* bareQuery(PGconn* connection)
 {
-    PGresult* result = PQexec(listConnection(), listStatement().c_str());
+    PGresult* result = PQexec(connection, listStatement().c_str());
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const std::string message = PQresultErrorMessage(result);
         PQclear(result);
@@ -230,16 +244,18 @@ void openListOnce(const std::function<void()>& whileOpen = [] {})
     whileOpen();
 }
 
-// The bare view of the statement opened to its first screen and closed again.
-void openBareViewOnce(const std::function<void()>& whileOpen = [] {})
+// The bare view of the statement, run on the connection given, opened to its first screen and closed again.
+void openBareView(PGconn* connection, const std::function<void()>& whileOpen = [] {})
 {
     QTableView view;
-    BareModel model(bareQuery());
+    BareModel model(bareQuery(connection));
     view.setModel(&model);
     view.resize(1000, 700);
     paint(view);
     whileOpen();
 }
+
+void openBareViewOnce(const std::function<void()>& whileOpen = [] {}) { openBareView(listConnection(), whileOpen); }
 
 // Wall and processor time of one open of the list, the page faults the process took in it (memory it
 // touched for the first time) and the processor time the list connection's server process spent.
@@ -285,22 +301,23 @@ double processCpuMsOf(int pid)
     return (userTicks + systemTicks) * 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-OpenTimes timedListOpen()
+// One open, `server` being the process of the connection it reads through.
+OpenTimes timedOpen(int server, const std::function<void()>& open)
 {
-    static const int server = PQbackendPID(listConnection());
     const double serverBefore = processCpuMsOf(server);
     const double faultsBefore = processPageFaults();
     const double cpuBefore = processCpuMs();
     const auto start = std::chrono::steady_clock::now();
-    openListOnce();
+    open();
     return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
             processCpuMs() - cpuBefore, processPageFaults() - faultsBefore, processCpuMsOf(server) - serverBefore};
 }
 
-// The process's first open, and the median of the opens that follow it at once.
-constexpr int kLaterOpens = 5;
-OpenTimes firstOpen;
-OpenTimes laterOpen;
+OpenTimes timedListOpen()
+{
+    static const int server = PQbackendPID(listConnection());
+    return timedOpen(server, [] { openListOnce(); });
+}
 
 OpenTimes medianOf(std::vector<OpenTimes> opens)
 {
@@ -309,18 +326,117 @@ OpenTimes medianOf(std::vector<OpenTimes> opens)
     return *middle;
 }
 
+// A process's first open, and the median of the opens that follow it at once.
+struct FirstAndLater {
+    OpenTimes first;
+    OpenTimes later;
+};
+
+constexpr int kLaterOpens = 5;
+
+FirstAndLater timedFirstAndLater(const std::function<OpenTimes()>& timed)
+{
+    FirstAndLater opens;
+    opens.first = timed();
+    std::vector<OpenTimes> later;
+    for (int i = 0; i < kLaterOpens; ++i)
+        later.push_back(timed());
+    opens.later = medianOf(std::move(later));
+    return opens;
+}
+
+FirstAndLater listOpens;
+FirstAndLater bareOpens;
+
+// The figures of one open as the reference prints them, and read back.
+void printOpen(std::ostream& out, const OpenTimes& open)
+{
+    out << open.wallMs << ' ' << open.cpuMs << ' ' << open.pageFaults << ' ' << open.serverCpuMs << ' ';
+}
+
+bool readOpen(std::istream& in, OpenTimes& open) { return bool(in >> open.wallMs >> open.cpuMs >> open.pageFaults >> open.serverCpuMs); }
+
+// The reference's side: a new connection, as the list's own has run its settings before its first open,
+// then the bare view's first open and the opens after it, printed on the standard output.
+int runBareReference()
+{
+    const char* conninfo = std::getenv(kConnectionVariable);
+    if (!conninfo || !std::getenv(kStatementVariable)) {
+        std::cerr << "clients_bench: " << kReferenceArgument << " uruchamia się tylko z samego programu\n";
+        return 2;
+    }
+    PGconn* connection = PQconnectdb(conninfo);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        std::cerr << "clients_bench: odniesienie nie połączyło się z serwerem: " << PQerrorMessage(connection);
+        PQfinish(connection);
+        return 1;
+    }
+    PQclear(PQexec(connection, "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    const int server = PQbackendPID(connection);
+    const FirstAndLater opens =
+        timedFirstAndLater([&] { return timedOpen(server, [&] { openBareView(connection); }); });
+    PQfinish(connection);
+    printOpen(std::cout, opens.first);
+    printOpen(std::cout, opens.later);
+    std::cout << '\n';
+    return 0;
+}
+
+// The libpq connection string of the list's connection: the same server, database and user.
+std::string listConnectionInfo()
+{
+    PGconn* list = listConnection();
+    std::string info;
+    const auto add = [&info](const char* key, const char* value) {
+        if (!value || !*value)
+            return;
+        std::string quoted;
+        for (const char* c = value; *c; ++c) {
+            if (*c == '\\' || *c == '\'')
+                quoted += '\\';
+            quoted += *c;
+        }
+        info += std::string(key) + "='" + quoted + "' ";
+    };
+    add("host", PQhost(list));
+    add("port", PQport(list));
+    add("dbname", PQdb(list));
+    add("user", PQuser(list));
+    add("password", PQpass(list));
+    return info;
+}
+
+// The reference run in a fresh process of this program, its figures read from its output.
+FirstAndLater bareReferenceOpens()
+{
+    ::setenv(kConnectionVariable, listConnectionInfo().c_str(), 1);
+    ::setenv(kStatementVariable, listStatement().c_str(), 1);
+    const std::string command = "'" + QCoreApplication::applicationFilePath().toStdString() + "' " + kReferenceArgument;
+    FILE* output = ::popen(command.c_str(), "r");
+    ::unsetenv(kConnectionVariable);
+    ::unsetenv(kStatementVariable);
+    if (!output)
+        throw std::runtime_error("nie można uruchomić odniesienia: " + command);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, output))
+        text += buffer;
+    const int status = ::pclose(output);
+    FirstAndLater opens;
+    std::istringstream figures(text);
+    if (status != 0 || !readOpen(figures, opens.first) || !readOpen(figures, opens.later))
+        throw std::runtime_error("odniesienie nie podało swoich czasów (kod " + std::to_string(status) + "): " + text);
+    return opens;
+}
+
 // The office made, the first open of the list timed apart with the opens after it, and either side
 // met once before any other is timed.
 void warmUp()
 {
     static const bool warm = [] {
         office();
-        firstOpen = timedListOpen();
-        std::vector<OpenTimes> later;
-        for (int i = 0; i < kLaterOpens; ++i)
-            later.push_back(timedListOpen());
-        laterOpen = medianOf(std::move(later));
-        listStatement();
+        listOpens = timedFirstAndLater(timedListOpen);
+        bareOpens = bareReferenceOpens();
         openBareViewOnce();
         return true;
     }();
@@ -330,16 +446,25 @@ void warmUp()
 void BM_ClientListFirstOpenOfTheProcess(benchmark::State& state)
 {
     warmUp();
+    const OpenTimes& first = listOpens.first;
+    const OpenTimes& later = listOpens.later;
     for (auto _ : state)
-        state.SetIterationTime(firstOpen.wallMs * 1e-3);
-    state.counters["later_ms"] = laterOpen.wallMs;
-    state.counters["first/later"] = firstOpen.wallMs / laterOpen.wallMs;
-    state.counters["first_cpu_ms"] = firstOpen.cpuMs;
-    state.counters["later_cpu_ms"] = laterOpen.cpuMs;
-    state.counters["first_faults"] = firstOpen.pageFaults;
-    state.counters["later_faults"] = laterOpen.pageFaults;
-    state.counters["first_server_cpu_ms"] = firstOpen.serverCpuMs;
-    state.counters["later_server_cpu_ms"] = laterOpen.serverCpuMs;
+        state.SetIterationTime(first.wallMs * 1e-3);
+    state.counters["later_ms"] = later.wallMs;
+    state.counters["first/later"] = first.wallMs / later.wallMs;
+    state.counters["first_cpu_ms"] = first.cpuMs;
+    state.counters["later_cpu_ms"] = later.cpuMs;
+    state.counters["first_faults"] = first.pageFaults;
+    state.counters["later_faults"] = later.pageFaults;
+    state.counters["first_server_cpu_ms"] = first.serverCpuMs;
+    state.counters["later_server_cpu_ms"] = later.serverCpuMs;
+    state.counters["bare_first_ms"] = bareOpens.first.wallMs;
+    state.counters["bare_later_ms"] = bareOpens.later.wallMs;
+    state.counters["bare_first/later"] = bareOpens.first.wallMs / bareOpens.later.wallMs;
+    state.counters["first/bare_first"] = first.wallMs / bareOpens.first.wallMs;
+    state.counters["bare_first_faults"] = bareOpens.first.pageFaults;
+    state.counters["bare_first_server_cpu_ms"] = bareOpens.first.serverCpuMs;
+    state.counters["bare_later_server_cpu_ms"] = bareOpens.later.serverCpuMs;
     countClients(state);
 }
 // One first open a process: the command line's repetitions do not repeat it.
@@ -385,9 +510,9 @@ void BM_ListStatementAlone(benchmark::State& state)
 {
     warmUp();
     for (auto _ : state)
-        PQclear(bareQuery());
+        PQclear(bareQuery(listConnection()));
     countHeapHeld(state, "heap_held", [](const std::function<void()>& whileOpen) {
-        PGresult* rows = bareQuery();
+        PGresult* rows = bareQuery(listConnection());
         whileOpen();
         PQclear(rows);
     });
@@ -465,6 +590,9 @@ bool refuseUnknownArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const bool bareReference = argc == 2 && std::string_view(argv[1]) == kReferenceArgument;
+    if (bareReference)
+        argc = 1;
     if (!takeClientCount(argc, argv))
         return 2;
     benchmark::Initialize(&argc, argv);
@@ -474,6 +602,8 @@ int main(int argc, char** argv)
     int appArgc = 1;
     qx::app::CRtWinApp app(appArgc, argv);
     theApp = &app;
+    if (bareReference)
+        return runBareReference();
     qx::app::testing::InstallControlLibrary();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
