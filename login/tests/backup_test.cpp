@@ -602,8 +602,9 @@ TEST_F(Backups, AWorkingFolderThatFillsDuringARestoreNamesTheArchiveAndTheFolder
             }
             EXPECT_THAT(text, HasSubstr("„" + archive(chosen) + "”"));
             EXPECT_THAT(text, HasSubstr("folderu roboczego „" + work_.path().string() + "”"));
-            if (std::string_view(chosen).ends_with(".iar"))
+            if (std::string_view(chosen).ends_with(".iar")) {
                 EXPECT_THAT(text, HasSubstr("plik przekracza dopuszczalny rozmiar"));
+            }
             EXPECT_THAT(text, ::testing::Not(HasSubstr("qx-kopia-")));
             EXPECT_FALSE(dbsrv::databaseExists(*dbsrv::testing::serverConnection(), name));
             EXPECT_FALSE(stagingLeft(name));

@@ -174,8 +174,9 @@ TEST(GridCells, WhereTheyDraw)
         const HeaderLayout layout = LayOutHeader(cell, kSortAscending, test.caption);
         EXPECT_EQ(layout.content.top(), test.lineTop) << test.height;
         EXPECT_EQ(layout.content.height(), std::min(test.caption.lineHeight, test.height)) << test.height;
-        if (test.height > test.caption.lineHeight)
+        if (test.height > test.caption.lineHeight) {
             EXPECT_LT(layout.content.bottom(), cell.bottom()) << test.height << ": above the border";
+        }
         EXPECT_EQ(layout.content.width(), 18) << test.height;
     }
     // Whichever way it points, the mark is drawn inside its place, never over the caption's

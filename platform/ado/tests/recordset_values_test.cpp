@@ -279,8 +279,9 @@ TEST(RecordsetValues, RowsCopiedInOneStepAreTheRowsAddedOneByOne)
             const Variant copied = copies->fields()[i].value();
             const Variant expected = oneByOne->fields()[i].value();
             ASSERT_EQ(copied.vt(), expected.vt()) << i;
-            if (!copied.isNull() && !copied.isEmpty())
+            if (!copied.isNull() && !copied.isEmpty()) {
                 EXPECT_EQ(copied.toText(com::Locale::invariant()), expected.toText(com::Locale::invariant())) << i;
+            }
         }
     }
     copies->moveLast();

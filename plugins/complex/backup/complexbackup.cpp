@@ -518,7 +518,7 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     std::error_code ignored;
     if (!request.overwrite && fs::exists(car, ignored) &&
         !(question_ && question_("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum.")))
-        return {E_FAIL, "Archiwum " + base::quotedPath(car) + " już istnieje, a nadpisywanie archiwów jest wyłączone.", {}};
+        return {.hr = E_FAIL, .message = "Archiwum " + base::quotedPath(car) + " już istnieje, a nadpisywanie archiwów jest wyłączone."};
 
     if (log_)
         log_->Open("Archiwizacja zbiorcza");

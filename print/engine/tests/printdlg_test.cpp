@@ -533,8 +533,9 @@ TEST_F(PrintDialogTest, CancellingThePdfFileIsNoError)
         if (!road.immediate)
             dialog.ClearFlags(CVelRpPrintDlg::flagImmediate);
         dialog.SetCopies(2);
-        if (road.window)
+        if (road.window) {
             ASSERT_TRUE(dialog.create(nullptr));
+        }
         {
             FileDialogAnswer files;
             road.print(dialog);

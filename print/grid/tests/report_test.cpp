@@ -668,8 +668,9 @@ TEST(GridPrintout, AnEmptyAmountPrintsEmpty)
             EXPECT_TRUE(Printed(dialog.text, amount)) << amount << ::testing::PrintToString(dialog.text);
         EXPECT_FALSE(Printed(dialog.text, "0,00 zł")) << ::testing::PrintToString(dialog.text);
         EXPECT_FALSE(Printed(dialog.text, " zł")) << "no unit without its amount" << ::testing::PrintToString(dialog.text);
-        if (summed)
+        if (summed) {
             EXPECT_TRUE(Printed(dialog.text, "50,00 zł")) << ::testing::PrintToString(dialog.text);
+        }
     }
 }
 
