@@ -230,8 +230,30 @@ void TipMsgBox(QPoint point, const std::string& title, UINT stringId, UINT flags
     TipMsgBox(point, title, LoadStringResource(stringId).value_or(""), flags);
 }
 
+namespace {
+
+QPointer<QWidget>& currentTipSource()
+{
+    static QPointer<QWidget> source;
+    return source;
+}
+
+} // namespace
+
+TipSourceScope::TipSourceScope(QWidget* source) : previous_(currentTipSource()) { currentTipSource() = source; }
+
+TipSourceScope::~TipSourceScope() { currentTipSource() = previous_; }
+
+QWidget* TipSourceScope::SourceIn(const QWidget* window)
+{
+    QWidget* source = currentTipSource();
+    return source && window && (source == window || window->isAncestorOf(source)) ? source : nullptr;
+}
+
 TipAnchor TipAnchorIn(QWidget* window)
 {
+    if (QWidget* source = TipSourceScope::SourceIn(window); source && source->isVisible())
+        return {source, std::nullopt};
     QWidget* focus = QApplication::focusWidget();
     if (!window || !focus || !focus->isVisible() || (focus != window && !window->isAncestorOf(focus)))
         return {window, std::nullopt};

@@ -11,13 +11,12 @@
 #include "platform/ui/message.h"
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 class QWidget;
 
@@ -118,14 +117,28 @@ QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, UINT stringId, 
 // Where a balloon at a window points: the window's top-left corner, 5 pixels in.
 QV_EXPORT QPoint TipAnchorOf(const QWidget& window);
 // Where a balloon about what the user did in a window points: beside the control of the window
-// the user acted in (the one with the focus; of a list, its current row, as a screen point), else
-// beside the window itself. A balloon at a window as large as the main one would stand in its
+// the user acted in (a link clicked, see TipSourceScope; the one with the focus; of a list, its
+// current row, as a screen point), else beside the window itself. A balloon at a window as large as the main one would stand in its
 // top-left corner, far from what it is about.
 struct TipAnchor {
     QWidget* window = nullptr;
     std::optional<QPoint> point; // when set, the balloon points there rather than at `window`
 };
 QV_EXPORT TipAnchor TipAnchorIn(QWidget* window);
+// While it lives, what the user does comes from `source`, a control that keeps no focus (a link):
+// a balloon about it in a window that holds the source points at the source.
+class QV_EXPORT TipSourceScope {
+public:
+    explicit TipSourceScope(QWidget* source);
+    ~TipSourceScope();
+    TipSourceScope(const TipSourceScope&) = delete;
+    TipSourceScope& operator=(const TipSourceScope&) = delete;
+    // The source of the innermost scope alive when `window` is it or holds it, else null.
+    static QWidget* SourceIn(const QWidget* window);
+
+private:
+    QPointer<QWidget> previous_;
+};
 // The icon resource of the balloon for the flags (IDI_EXCLAMATION, IDI_HAND or IDI_ASTERISK).
 QV_EXPORT UINT TipIconOf(UINT flags);
 

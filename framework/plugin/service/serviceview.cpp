@@ -568,16 +568,4 @@ void CFlgServiceView::OnSummaryCommand(UINT id)
     m_pFrame->FireService(summary, Variant(static_cast<std::int32_t>(entry->sqlSummaryId)));
 }
 
-CFlgCommandSource::CFlgCommandSource(CFlgServiceView* view, QWidget* source) : m_pView(view)
-{
-    if (!view) return;
-    m_pPrevious = view->m_pCommandSource;
-    view->m_pCommandSource = source;
-}
-
-CFlgCommandSource::~CFlgCommandSource()
-{
-    if (m_pView) m_pView->m_pCommandSource = m_pPrevious;
-}
-
 } // namespace qx::flg

@@ -6,6 +6,7 @@
 // service's "Parametr&y i słowniki" and "&Zestawienia" menus.
 
 #include "interfaces/services.h"
+#include "controls/core/errorinfo.h"
 #include "framework/plugin/service/assocsvc.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ui/accelerator.h"
@@ -176,9 +177,13 @@ public:
     void OnSummaryCommand(UINT id);
 
     RecordCommandSet RecordCommands() const { return m_recordCommands; }
-    // Where what a command says points: the control it came from while it runs (a link of the
-    // title), else `fallback`.
-    QWidget* MessageAnchor(QWidget* fallback) const { return m_pCommandSource ? m_pCommandSource.data() : fallback; }
+    // Where what a command says points: the control of this view it came from while it runs (a link
+    // of the title), else `fallback`.
+    QWidget* MessageAnchor(QWidget* fallback) const
+    {
+        QWidget* source = qx::controls::TipSourceScope::SourceIn(this);
+        return source ? source : fallback;
+    }
     bool Answers(RecordCommand command) const { return m_recordCommands.contains(command); }
 
     IFlgFrame* Frame() const { return m_pFrame.get(); }
@@ -208,14 +213,12 @@ private:
     // Checks the right the host kind names in `table`; false (with the host's message) when refused.
     bool CheckKindRight(const long (&rights)[7]);
 
-    friend class CFlgCommandSource;
     qx::ui::AcceleratorTable m_stdAccel;
     std::vector<qx::ui::CommandTarget*> m_targets;
     qx::com::ComPtr<IFlgFrame> m_pFrame;
     qx::com::ComPtr<IFlgInstance> m_pInstance;
     CComFlgService* m_pService;
     const RecordCommandSet m_recordCommands;
-    QPointer<QWidget> m_pCommandSource;
     long m_nContext = -1;
     // What the handling of the frame's changes asked to be read again; empty outside it.
     struct PendingReads {
@@ -227,19 +230,6 @@ private:
     // not written again.
     std::optional<std::vector<std::uint8_t>> m_storedViewConfig;
     QRect m_rcLastClient;
-};
-
-// While it lives, the view's commands come from `source` (a link of its title); a view may be null.
-class CFlgCommandSource {
-public:
-    CFlgCommandSource(CFlgServiceView* view, QWidget* source);
-    ~CFlgCommandSource();
-    CFlgCommandSource(const CFlgCommandSource&) = delete;
-    CFlgCommandSource& operator=(const CFlgCommandSource&) = delete;
-
-private:
-    QPointer<CFlgServiceView> m_pView;
-    QPointer<QWidget> m_pPrevious;
 };
 
 } // namespace qx::flg

@@ -1,6 +1,7 @@
 #include "framework/plugin/service/titlewnd.h"
 
 #include "controls/core/ctlcolor.h"
+#include "controls/core/errorinfo.h"
 #include "controls/views/stock.h"
 #include "controls/views/sysinfo.h"
 #include "framework/plugin/service/assocsvc.h"
@@ -112,7 +113,7 @@ bool CFlgTitleWnd::onCmdMsg(qx::ui::CommandMessage& message)
                 auto* app = qx::ui::Application::instance();
                 QWidget* frame = app && app->mainWindow() ? app->mainWindow() : window();
                 // What the command says (a refused right, a failure) points at the link clicked.
-                const CFlgCommandSource source(dynamic_cast<CFlgServiceView*>(parentWidget()), message.control);
+                const qx::controls::TipSourceScope source(message.control);
                 qx::ui::sendMessage(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
             }
             *message.notifyResult = hasMenu ? 0 : 1;

@@ -3,6 +3,8 @@
 // and schedule commands with their log entries.
 
 #include "interfaces/office.h"
+#include "framework/app/tests/test_support.h"
+#include "framework/plugin/service/titlewnd.h"
 #include "interfaces/testing/adminstandin.h"
 #include "platform/ado/connection_string.h"
 #include "platform/ado/testing/counted_statements.h"
@@ -19,6 +21,7 @@
 #include "plugins/clients/databases/databasesview.h"
 #include "plugins/clients/databases/multibackupdlg.h"
 #include "platform/com/activation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/window.h"
 #include "plugins/clients/filters/linklist.h"
@@ -552,6 +555,39 @@ TEST_F(DatabasesView, AUserWithoutTheRightsLogsNothing)
     select({1});
     view_->OnArchiwizacjaPodmiotu();
     view_->OnDearchiwizacjaPodmiotu();
+    EXPECT_EQ(archiveCount(), 0u);
+    EXPECT_EQ(log(), "");
+}
+
+// A user without the rights clicks each link of the title while the list has the focus: each refusal
+// points at the link he clicked, as his keys' refusals point at the list's current row.
+TEST_F(DatabasesView, ARefusalOfATitleLinksCommandPointsAtTheLink)
+{
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    const auto& anchors = recording->anchors;
+    office_.host.app.m_pProgress = std::move(recording);
+    // The frame hands a link's command to its active view; here the view is the main window itself.
+    ui::Application::instance()->setMainWindow(view_);
+    select({1});
+    QApplication::setActiveWindow(view_->window());
+    view_->m_wndList.Grid()->setFocus();
+    const std::pair<UINT, long> links[] = {{ID_ARCHIWIZACJA_ZBIORCZA, kRightBackupMany},
+                                           {ID_ARCHIWIZACJA_PODMIOTU, kRightBackupClient},
+                                           {ID_DEARCHIWIZACJA_ZBIORCZA, kRightRestoreMany},
+                                           {ID_DEARCHIWIZACJA_PODMIOTU, kRightRestoreClient},
+                                           {ID_KONWERSJA, kRightConversion}};
+    for (const auto& [command, right] : links) {
+        SCOPED_TRACE(command);
+        office_.host.denyRight(right);
+        QWidget* link = view_->m_wndTitle.item(static_cast<int>(command));
+        ASSERT_NE(link, nullptr);
+        NMHDR click{link, command, flg::FLG_LINKN_ACTIVATE};
+        const std::size_t before = anchors.size();
+        ui::sendMessage(&view_->m_wndTitle, WM_NOTIFY, command, ui::toLParam(&click));
+        ASSERT_EQ(anchors.size(), before + 1);
+        EXPECT_EQ(anchors.back().window, link);
+    }
+    ui::Application::instance()->setMainWindow(nullptr);
     EXPECT_EQ(archiveCount(), 0u);
     EXPECT_EQ(log(), "");
 }
