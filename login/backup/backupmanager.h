@@ -47,7 +47,6 @@ public:
 // A Yes/No question to the user under the title of the work it concerns; true for Yes.
 using BackupQuestion = std::function<bool(const std::string& title, const std::string& text)>;
 
-inline constexpr HRESULT kNoTemporaryFolder = static_cast<HRESULT>(0x80040FCFu);
 // Compress's packing failed or was aborted.
 inline constexpr HRESULT kCompressionFailed = static_cast<HRESULT>(0x80040FCEu);
 

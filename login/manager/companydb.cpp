@@ -222,11 +222,6 @@ long CLoginEngine::OpenCompanyDatabase(bool choose)
                 const long state = CheckDatabaseState(true);
                 if (state >= 0) {
                     state_.databaseOutcome = 0;
-                } else if (state == kDataFileInUse) {
-                    if (!ShowError("Baza danych istnieje",
-                                   "Na serwerze istnieje inna baza, która wykorzystuje już docelowy plik .mdf."))
-                        return kGaveUp;
-                    continue;
                 } else {
                     const HRESULT created = CreateCompanyDatabase(true);
                     if (FAILED(created)) {

@@ -14,7 +14,6 @@ inline constexpr long kNoAccessToDatabase = 916;
 
 inline constexpr HRESULT kLoginRefused = static_cast<HRESULT>(0x80040E4Du);
 inline constexpr HRESULT kServerVersionRefused = static_cast<HRESULT>(0x80040F00u);
-inline constexpr HRESULT kDataFileInUse = static_cast<HRESULT>(0x80040F03u);
 inline constexpr HRESULT kConnectionBroken = static_cast<HRESULT>(0x80040F07u);
 inline constexpr HRESULT kBetaDatabase = static_cast<HRESULT>(0x80040F17u);
 inline constexpr HRESULT kDatabaseLocked = static_cast<HRESULT>(0x80041070u);
