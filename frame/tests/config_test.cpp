@@ -196,7 +196,9 @@ TEST(FrameConfig, AcceleratorsAndTheirTexts)
         const QKeyEvent press(QEvent::KeyPress, c.pressed, c.with);
         EXPECT_EQ(config.GetAccelerators()->match(press), ID_VIEW_FIRST) << c.key;
         const QKeyEvent plain(QEvent::KeyPress, c.pressed, Qt::NoModifier);
-        if (c.with != Qt::NoModifier) EXPECT_EQ(config.GetAccelerators()->match(plain), 0u) << c.key;
+        if (c.with != Qt::NoModifier) {
+            EXPECT_EQ(config.GetAccelerators()->match(plain), 0u) << c.key;
+        }
     }
 }
 

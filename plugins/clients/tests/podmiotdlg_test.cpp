@@ -246,8 +246,9 @@ TEST_F(ZurawDialog, TheLabelsLettersTakeTheKeyboardToTheirFieldsAndLists)
     int shownPage = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        if (c.page != shownPage)
+        if (c.page != shownPage) {
             ASSERT_TRUE(dialog.m_wndTab.SelectPage(shownPage = c.page));
+        }
         press(dialog, c.key);
         EXPECT_TRUE(holdsFocus(c.target()));
     }

@@ -518,7 +518,8 @@ RunResult ComplexBackupEngine::Backup(const BackupRequest& request)
     std::error_code ignored;
     if (!request.overwrite && fs::exists(car, ignored) &&
         !(question_ && question_("Archiwum o podanej nazwie już istnieje.\nCzy nadpisać archiwum.")))
-        return {.hr = E_FAIL, .message = "Archiwum " + base::quotedPath(car) + " już istnieje, a nadpisywanie archiwów jest wyłączone."};
+        return RunResult::Ended(E_FAIL, "Archiwum " + base::quotedPath(car) +
+                                            " już istnieje, a nadpisywanie archiwów jest wyłączone.");
 
     if (log_)
         log_->Open("Archiwizacja zbiorcza");

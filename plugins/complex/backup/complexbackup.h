@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::complex {
@@ -130,6 +131,15 @@ struct RunResult {
     // stamp of the last backup could not be written, or one left out whose earlier stamp could not be
     // put back.
     std::vector<std::string> notes;
+
+    // A run that ended with `hr` before any database was done.
+    static RunResult Ended(HRESULT hr, std::string message)
+    {
+        RunResult result;
+        result.hr = hr;
+        result.message = std::move(message);
+        return result;
+    }
 };
 
 class ComplexBackupEngine {

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         ComplexBackupEngine engine(qx::com::ComPtr<IDbBackupMan>::create(CLSID_CoDbBackupMan), events, &operations);
         result = engine.Backup(request);
     } catch (const qx::base::Error& e) {
-        result = {.hr = e.hr(), .message = e.what()};
+        result = RunResult::Ended(e.hr(), e.what());
     }
     for (const std::string& note : result.notes)
         result.message += "\n" + note;

@@ -186,8 +186,9 @@ TEST(RecordCommands, EachViewOffersTheRecordCommandsOfItsDesignAndNoOther)
             SCOPED_TRACE(command.name);
             const bool answered = (view.answered & command.command) != 0;
             EXPECT_EQ(IsOffered(run, command.id), answered);
-            if (QWidget* link = TitleLink(run, command.id))
+            if (QWidget* link = TitleLink(run, command.id)) {
                 EXPECT_EQ(link->isEnabled(), answered) << "the title's link";
+            }
             if (answered)
                 continue;
             const std::string before = RecordRows(office);
