@@ -175,7 +175,7 @@ endfunction()
 set(QX_TEST_COSTS
   qx_entara_work_tests 300 qx_entara_bulk_tests 290 qx_flgplugin_tests 270 qx_entara_tests 220
   controls_tests 210 qx_dellora_tests 140 qx_login_tests 140 qx_archive_large_tests 140 frame_tests 100
-  qx_complex_tests 120 qx_vantel_tests 100 qx_ado_tests 80 qx_dbman_tests 75 qx_app_tests 65)
+  qx_complex_tests_backups 120 qx_vantel_tests 100 qx_ado_tests 80 qx_dbman_tests 75 qx_app_tests 65)
 
 # Every test program runs with a home and XDG folders of its own; the object that makes them is
 # compiled once and linked into each (as an object, so its static initialiser always runs).
@@ -183,32 +183,58 @@ add_library(qx_isolated_home OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/platfor
 target_compile_options(qx_isolated_home PRIVATE ${QX_WARNINGS})
 qx_pch(qx_isolated_home FALSE)
 
-# qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...] [LOCKS ...])
+# qx_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [FIXTURES ...] [LOCKS ...] [PARTS <part>=<filter> ...])
 # One executable per module's tests; CTest runs the executables side by side, except those that
-# share one of LOCKS.
+# share one of LOCKS. A program too long for one test's time-out on a loaded machine names PARTS:
+# CTest runs it once per part (<name>_<part>) with the tests of the part's Google Test filter, and
+# once more (<name>_rest) with every test no part names, so that no test is left out.
 function(qx_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;FIXTURES;LOCKS;PARTS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qx_isolated_home ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   target_compile_options(${name} PRIVATE ${QX_WARNINGS} ${QX_TEST_OPTIMIZATION})
   qx_pch(${name} "${ARG_QT}" TEST)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    LABELS "${ARG_LABELS}")
-  if(ARG_FIXTURES)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  set(tests ${name})
+  set(filters "")
+  if(ARG_PARTS)
+    set(tests "")
+    set(named "")
+    foreach(part IN LISTS ARG_PARTS)
+      string(REPLACE "=" ";" part "${part}")
+      list(GET part 0 suffix)
+      list(GET part 1 filter)
+      list(APPEND tests ${name}_${suffix})
+      list(APPEND filters "${filter}")
+      string(APPEND named ":${filter}")
+    endforeach()
+    list(APPEND tests ${name}_rest)
+    string(SUBSTRING "${named}" 1 -1 named)
+    list(APPEND filters "-${named}")
   endif()
-  if(ARG_LOCKS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
-  endif()
-  list(FIND QX_TEST_COSTS ${name} cost_at)
-  if(cost_at GREATER -1)
-    math(EXPR cost_at "${cost_at} + 1")
-    list(GET QX_TEST_COSTS ${cost_at} cost)
-    set_tests_properties(${name} PROPERTIES COST ${cost})
-  endif()
+  foreach(test IN LISTS tests)
+    if(filters)
+      list(POP_FRONT filters filter)
+      add_test(NAME ${test} COMMAND ${name} --gtest_filter=${filter})
+    else()
+      add_test(NAME ${test} COMMAND ${name})
+    endif()
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      LABELS "${ARG_LABELS}")
+    if(ARG_FIXTURES)
+      set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    endif()
+    if(ARG_LOCKS)
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+    endif()
+    list(FIND QX_TEST_COSTS ${test} cost_at)
+    if(cost_at GREATER -1)
+      math(EXPR cost_at "${cost_at} + 1")
+      list(GET QX_TEST_COSTS ${cost_at} cost)
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # qx_unity_quiet(<folder>): every target of the folder and below compiles its unity batches without
