@@ -38,6 +38,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -371,7 +372,7 @@ int runBareReference()
         PQfinish(connection);
         return 1;
     }
-    PQclear(PQexec(connection, "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    PQclear(PQexec(connection, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     const int server = PQbackendPID(connection);
     const FirstAndLater opens =
         timedFirstAndLater([&] { return timedOpen(server, [&] { openBareView(connection); }); });
@@ -422,10 +423,11 @@ FirstAndLater bareReferenceOpens()
     while (std::fgets(buffer, sizeof buffer, output))
         text += buffer;
     const int status = ::pclose(output);
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     FirstAndLater opens;
     std::istringstream figures(text);
-    if (status != 0 || !readOpen(figures, opens.first) || !readOpen(figures, opens.later))
-        throw std::runtime_error("odniesienie nie podało swoich czasów (kod " + std::to_string(status) + "): " + text);
+    if (exitCode != 0 || !readOpen(figures, opens.first) || !readOpen(figures, opens.later))
+        throw std::runtime_error("odniesienie nie podało swoich czasów (kod wyjścia " + std::to_string(exitCode) + "): " + text);
     return opens;
 }
 

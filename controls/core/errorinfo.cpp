@@ -247,12 +247,13 @@ TipSourceScope::~TipSourceScope() { currentTipSource() = previous_; }
 QWidget* TipSourceScope::SourceIn(const QWidget* window)
 {
     QWidget* source = currentTipSource();
-    return source && window && (source == window || window->isAncestorOf(source)) ? source : nullptr;
+    return source && source->isVisible() && window && (source == window || window->isAncestorOf(source)) ? source
+                                                                                                            : nullptr;
 }
 
 TipAnchor TipAnchorIn(QWidget* window)
 {
-    if (QWidget* source = TipSourceScope::SourceIn(window); source && source->isVisible())
+    if (QWidget* source = TipSourceScope::SourceIn(window))
         return {source, std::nullopt};
     QWidget* focus = QApplication::focusWidget();
     if (!window || !focus || !focus->isVisible() || (focus != window && !window->isAncestorOf(focus)))

@@ -133,7 +133,7 @@ public:
     ~TipSourceScope();
     TipSourceScope(const TipSourceScope&) = delete;
     TipSourceScope& operator=(const TipSourceScope&) = delete;
-    // The source of the innermost scope alive when `window` is it or holds it, else null.
+    // The source of the innermost scope alive when it is shown and `window` is it or holds it, else null.
     static QWidget* SourceIn(const QWidget* window);
 
 private:

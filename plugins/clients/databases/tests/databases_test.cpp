@@ -566,8 +566,12 @@ TEST_F(DatabasesView, ARefusalOfATitleLinksCommandPointsAtTheLink)
     auto recording = std::make_unique<app::testing::RecordingProgress>();
     const auto& anchors = recording->anchors;
     office_.host.app.m_pProgress = std::move(recording);
-    // The frame hands a link's command to its active view; here the view is the main window itself.
-    ui::Application::instance()->setMainWindow(view_);
+    // The frame hands a link's command to its active view; here the view is the main window itself,
+    // until the test ends however it ends.
+    struct MainWindow {
+        explicit MainWindow(QWidget* window) { ui::Application::instance()->setMainWindow(window); }
+        ~MainWindow() { ui::Application::instance()->setMainWindow(nullptr); }
+    } mainWindow(view_);
     select({1});
     QApplication::setActiveWindow(view_->window());
     view_->m_wndList.Grid()->setFocus();
@@ -587,7 +591,6 @@ TEST_F(DatabasesView, ARefusalOfATitleLinksCommandPointsAtTheLink)
         ASSERT_EQ(anchors.size(), before + 1);
         EXPECT_EQ(anchors.back().window, link);
     }
-    ui::Application::instance()->setMainWindow(nullptr);
     EXPECT_EQ(archiveCount(), 0u);
     EXPECT_EQ(log(), "");
 }
