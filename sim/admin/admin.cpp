@@ -25,8 +25,11 @@ using entara::IListaFirmQX;
 namespace {
 
 constexpr std::string_view kMarkerPrefix = "qx-program=";
-// Seconds; a status refresh walks many servers and must not wait long on one that is down.
-constexpr long kConnectTimeout = 5;
+// Seconds. A status refresh walks many servers and must not wait long on one that does not answer;
+// the local server refuses at once when it is down, so a wait there is a busy server and is waited
+// for as long as a log-in waits.
+constexpr long kRemoteConnectTimeout = 5;
+constexpr long kLocalConnectTimeout = 15;
 
 } // namespace
 
@@ -41,7 +44,7 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
         descriptor.userId = login.user;
         descriptor.password = login.password;
     }
-    descriptor.connectTimeout = kConnectTimeout;
+    descriptor.connectTimeout = descriptor.namesLocalServer() ? kLocalConnectTimeout : kRemoteConnectTimeout;
     auto connection = ado::Connection::create();
     connection->open(descriptor.format());
     return connection;

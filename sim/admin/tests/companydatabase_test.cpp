@@ -8,6 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace qx::sim {
 namespace {
 
@@ -74,6 +86,113 @@ TEST_F(CompanyDatabaseTest, DatabaseOutOfReachAnswersWhetherTheServerRefused)
     EXPECT_EQ(openData(server.name() + "_brak"), E_QX_DATABASE_GONE);
     EXPECT_EQ(openData(company(), "nie_ma_takiego_loginu"), E_QX_SERVER_REFUSED);
     EXPECT_EQ(openData(company()), S_OK);
+}
+
+// The local server's socket in front of the test cluster's: its first connection is let through only
+// after `firstDelay`, as a busy server answers; later ones at once.
+class LateLocalServer {
+public:
+    LateLocalServer(const ado::ClusterLocation& cluster, std::chrono::milliseconds firstDelay)
+        : m_cluster(cluster), m_firstDelay(firstDelay)
+    {
+        char folder[] = "/tmp/qx-late-server-XXXXXX";
+        if (!::mkdtemp(folder))
+            throw std::runtime_error("no folder for the socket");
+        m_location = cluster;
+        m_location.socketDir = folder;
+        m_location.dataDir = m_location.socketDir / "data"; // never made: the real server answers pings
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un name = socketName(m_location);
+        if (::bind(m_listening, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 || ::listen(m_listening, 16) != 0)
+            throw std::runtime_error("the socket cannot listen");
+        m_acceptor = std::thread([this] { Accept(); });
+    }
+    ~LateLocalServer()
+    {
+        m_stop = true;
+        m_acceptor.join();
+        for (auto& relay : m_relays)
+            relay.join();
+        ::close(m_listening);
+        std::filesystem::remove_all(m_location.socketDir);
+    }
+    LateLocalServer(const LateLocalServer&) = delete;
+    LateLocalServer& operator=(const LateLocalServer&) = delete;
+
+    const ado::ClusterLocation& location() const { return m_location; }
+
+private:
+    static sockaddr_un socketName(const ado::ClusterLocation& location)
+    {
+        sockaddr_un name{};
+        name.sun_family = AF_UNIX;
+        const std::string path = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+        path.copy(name.sun_path, sizeof name.sun_path - 1);
+        return name;
+    }
+    bool Wait(int socket) const
+    {
+        pollfd ready{socket, POLLIN, 0};
+        while (!m_stop) {
+            if (::poll(&ready, 1, 50) > 0)
+                return true;
+        }
+        return false;
+    }
+    void Accept()
+    {
+        for (bool first = true; Wait(m_listening); first = false) {
+            const int client = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0)
+                m_relays.emplace_back([this, client, first] { Relay(client, first); });
+        }
+    }
+    void Relay(int client, bool first)
+    {
+        if (first)
+            std::this_thread::sleep_for(m_firstDelay);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un name = socketName(m_cluster);
+        if (::connect(server, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0) {
+            pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            char buffer[8192];
+            for (bool open = true; open && !m_stop;) {
+                if (::poll(ends, 2, 50) <= 0)
+                    continue;
+                for (int from = 0; from < 2 && open; ++from) {
+                    if (!ends[from].revents)
+                        continue;
+                    const ssize_t read = ::read(ends[from].fd, buffer, sizeof buffer);
+                    open = read > 0 && ::write(ends[1 - from].fd, buffer, static_cast<std::size_t>(read)) == read;
+                }
+            }
+        }
+        ::close(server);
+        ::close(client);
+    }
+
+    ado::ClusterLocation m_cluster;
+    ado::ClusterLocation m_location;
+    std::chrono::milliseconds m_firstDelay;
+    int m_listening = -1;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_relays; // the acceptor's alone until it is joined
+    std::thread m_acceptor;
+};
+
+// A local server slow to answer (busy, not down: one that is down refuses at once) is waited for
+// longer than a server elsewhere that does not answer, which a status refresh gives up on soon.
+TEST_F(CompanyDatabaseTest, ALocalServerSlowToAnswerIsWaitedFor)
+{
+    const LateLocalServer late(ado::testing::testClusterLocation(), std::chrono::seconds(7));
+    struct Resolved {
+        explicit Resolved(const ado::ClusterLocation& location) { ado::LocalServer::replaceCurrent(location); }
+        ~Resolved() { ado::testing::useTestCluster(); }
+    } local(late.location());
+    ComPtr<IBazaQX> item;
+    ASSERT_EQ(open(company(), item), S_OK);
+    DATE time = 0;
+    EXPECT_EQ(item->get_PunktCzasowy(&time), E_QX_NO_TIMEPOINT) << "read through the late socket";
 }
 
 class ConversionEvents : public com::Implements<IKonwersjaZdarzenie> {
