@@ -196,8 +196,11 @@ PgConnPtr connectTo(const std::string& host, const std::string& port, const Conn
     }
     const std::string message = PQerrorMessage(conn.get());
     // A server silent for the whole time-out is unreachable; asking it again would double the wait.
-    if (message.find("timeout expired") != std::string::npos)
-        throw DbException(classifyConnectFailure(message, false));
+    if (message.find("timeout expired") != std::string::npos) {
+        Error error = classifyConnectFailure(message, false);
+        error.sqlState = std::string(kLoginTimeoutState);
+        throw DbException(std::move(error));
+    }
     const char* pingKeys[] = {"host", "port", "connect_timeout", nullptr};
     const std::string pingPort = port.empty() ? std::string("5432") : port;
     const char* pingValues[] = {host.c_str(), pingPort.c_str(), "5", nullptr};
@@ -353,7 +356,10 @@ PgConnPtr Connection::connect(const ConnectionString& target) const
         std::call_once(tidied, [&] { server.removeOldServerLogs(); });
         return conn;
     } catch (const DbException& e) {
-        if (e.errorClass() != ErrorClass::ServerUnreachable || server.isRunning())
+        // A server that took the connection and stayed silent is busy, not gone: starting it, or
+        // stopping it as an orphan, would end its sessions.
+        if (e.errorClass() != ErrorClass::ServerUnreachable || e.error().sqlState == kLoginTimeoutState ||
+            server.isRunning())
             throw;
     }
     server.ensureRunning();

@@ -65,6 +65,10 @@ inline constexpr HRESULT kObjectOpen = static_cast<HRESULT>(0x800A0E79u);
 inline constexpr HRESULT kInvalidConnection = static_cast<HRESULT>(0x800A0E7Du);
 } // namespace hr
 
+// The SQLSTATE of a connection the server took but did not answer within the time-out (a login
+// time-out, as the original's provider names it): the server is there but busy.
+inline constexpr std::string_view kLoginTimeoutState = "HYT00";
+
 // One entry of a connection's error collection, as the original's Error object describes it.
 struct Error {
     HRESULT number = E_FAIL;

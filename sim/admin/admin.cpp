@@ -25,11 +25,10 @@ using entara::IListaFirmQX;
 namespace {
 
 constexpr std::string_view kMarkerPrefix = "qx-program=";
-// Seconds. A status refresh walks many servers and must not wait long on one that does not answer;
-// the local server refuses at once when it is down, so a wait there is a busy server and is waited
-// for as long as a log-in waits.
+// Seconds. A status refresh walks many servers and must not wait long on one that does not answer.
+// The local server refuses at once when it is down, so a wait there is a busy server: it keeps the
+// connection's own time-out, as a log-in does.
 constexpr long kRemoteConnectTimeout = 5;
-constexpr long kLocalConnectTimeout = 15;
 
 } // namespace
 
@@ -44,7 +43,8 @@ std::shared_ptr<ado::Connection> logOn(const CAdminQX::Login& login, const std::
         descriptor.userId = login.user;
         descriptor.password = login.password;
     }
-    descriptor.connectTimeout = descriptor.namesLocalServer() ? kLocalConnectTimeout : kRemoteConnectTimeout;
+    if (!descriptor.namesLocalServer())
+        descriptor.connectTimeout = kRemoteConnectTimeout;
     auto connection = ado::Connection::create();
     connection->open(descriptor.format());
     return connection;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +203,35 @@ TEST_F(LocalServerLife, AServerThatCannotBeReachedIsNeverLeftBehind)
     LocalServer(moved).ensureRunning(); // the configuration now names the new folder
     EXPECT_TRUE(LocalServer(moved).isRunning());
     LocalServer(moved).stop();
+}
+
+// A server that took the connection and stays silent is busy, not gone: the connection fails with
+// the time-out, and no server is started (nor an orphan stopped) in its place, which would end its
+// sessions.
+TEST_F(LocalServerLife, ALocalConnectionThatTimesOutLeavesTheServerAlone)
+{
+    fs::create_directories(location_.socketDir);
+    const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    (location_.socketDir / (".s.PGSQL." + std::to_string(location_.port))).string().copy(name.sun_path, sizeof name.sun_path - 1);
+    ASSERT_EQ(bind(silent, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
+    ASSERT_EQ(listen(silent, 4), 0); // taken by the kernel, never answered
+    const ClusterLocation previous = LocalServer::current();
+    LocalServer::replaceCurrent(location_);
+    auto connection = Connection::create();
+    connection->setConnectionTimeout(2);
+    try {
+        connection->open("Data Source=(local);Initial Catalog=postgres;Trusted_Connection=Yes;");
+        ADD_FAILURE() << "connected through a socket that never answers";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.errorClass(), ErrorClass::ServerUnreachable) << e.what();
+        EXPECT_EQ(e.error().sqlState, kLoginTimeoutState) << e.what();
+    }
+    LocalServer::replaceCurrent(previous);
+    close(silent);
+    EXPECT_FALSE(fs::exists(location_.dataDir)) << "a cluster was made in the busy server's place";
 }
 
 // An interrupted run leaves the pid file of a server that is gone; its number may be free or taken

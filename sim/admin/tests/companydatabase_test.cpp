@@ -10,8 +10,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,26 +100,28 @@ public:
     LateLocalServer(const ado::ClusterLocation& cluster, std::chrono::milliseconds firstDelay)
         : m_cluster(cluster), m_firstDelay(firstDelay)
     {
-        char folder[] = "/tmp/qx-late-server-XXXXXX";
-        if (!::mkdtemp(folder))
-            throw std::runtime_error("no folder for the socket");
         m_location = cluster;
-        m_location.socketDir = folder;
-        m_location.dataDir = m_location.socketDir / "data"; // never made: the real server answers pings
-        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_location.socketDir = m_folder.path;
+        // A file where the data folder would be: should anything try to start a server here, it fails
+        // at once instead of making a cluster.
+        m_location.dataDir = m_folder.path / "data";
+        std::ofstream(m_location.dataDir) << "x";
         const sockaddr_un name = socketName(m_location);
-        if (::bind(m_listening, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 || ::listen(m_listening, 16) != 0)
+        if (!m_listening.valid() || ::bind(m_listening.fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 ||
+            ::listen(m_listening.fd, 16) != 0)
             throw std::runtime_error("the socket cannot listen");
-        m_acceptor = std::thread([this] { Accept(); });
+        m_acceptor = std::thread([this] { acceptAll(); });
     }
     ~LateLocalServer()
     {
-        m_stop = true;
+        {
+            const std::lock_guard guard(m_lock);
+            m_stop = true;
+        }
+        m_stopped.notify_all();
         m_acceptor.join();
         for (auto& relay : m_relays)
             relay.join();
-        ::close(m_listening);
-        std::filesystem::remove_all(m_location.socketDir);
     }
     LateLocalServer(const LateLocalServer&) = delete;
     LateLocalServer& operator=(const LateLocalServer&) = delete;
@@ -122,6 +129,32 @@ public:
     const ado::ClusterLocation& location() const { return m_location; }
 
 private:
+    struct Socket {
+        Socket() : fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+        explicit Socket(int taken) : fd(taken) {}
+        ~Socket()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        Socket(const Socket&) = delete;
+        Socket& operator=(const Socket&) = delete;
+        bool valid() const { return fd >= 0; }
+        int fd;
+    };
+    struct Folder {
+        Folder()
+        {
+            char name[] = "/tmp/qx-late-server-XXXXXX";
+            if (!::mkdtemp(name))
+                throw std::runtime_error("no folder for the socket");
+            path = name;
+        }
+        ~Folder() { std::filesystem::remove_all(path); }
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        std::filesystem::path path;
+    };
     static sockaddr_un socketName(const ado::ClusterLocation& location)
     {
         sockaddr_un name{};
@@ -130,7 +163,7 @@ private:
         path.copy(name.sun_path, sizeof name.sun_path - 1);
         return name;
     }
-    bool Wait(int socket) const
+    bool waitReadable(int socket) const
     {
         pollfd ready{socket, POLLIN, 0};
         while (!m_stop) {
@@ -139,42 +172,47 @@ private:
         }
         return false;
     }
-    void Accept()
+    void acceptAll()
     {
-        for (bool first = true; Wait(m_listening); first = false) {
-            const int client = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        for (bool first = true; waitReadable(m_listening.fd); first = false) {
+            const int client = ::accept4(m_listening.fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0)
-                m_relays.emplace_back([this, client, first] { Relay(client, first); });
+                m_relays.emplace_back([this, client, first] { relay(client, first); });
         }
     }
-    void Relay(int client, bool first)
+    void relay(int accepted, bool first)
     {
-        if (first)
-            std::this_thread::sleep_for(m_firstDelay);
-        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const Socket client(accepted);
+        if (first) {
+            std::unique_lock guard(m_lock);
+            if (m_stopped.wait_for(guard, m_firstDelay, [this] { return m_stop.load(); }))
+                return;
+        }
+        const Socket server;
         const sockaddr_un name = socketName(m_cluster);
-        if (::connect(server, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0) {
-            pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-            char buffer[8192];
-            for (bool open = true; open && !m_stop;) {
-                if (::poll(ends, 2, 50) <= 0)
+        if (!server.valid() || ::connect(server.fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0)
+            return;
+        pollfd ends[2] = {{client.fd, POLLIN, 0}, {server.fd, POLLIN, 0}};
+        char buffer[8192];
+        for (bool open = true; open && !m_stop;) {
+            if (::poll(ends, 2, 50) <= 0)
+                continue;
+            for (int from = 0; from < 2 && open; ++from) {
+                if (!ends[from].revents)
                     continue;
-                for (int from = 0; from < 2 && open; ++from) {
-                    if (!ends[from].revents)
-                        continue;
-                    const ssize_t read = ::read(ends[from].fd, buffer, sizeof buffer);
-                    open = read > 0 && ::write(ends[1 - from].fd, buffer, static_cast<std::size_t>(read)) == read;
-                }
+                const ssize_t read = ::read(ends[from].fd, buffer, sizeof buffer);
+                open = read > 0 && ::write(ends[1 - from].fd, buffer, static_cast<std::size_t>(read)) == read;
             }
         }
-        ::close(server);
-        ::close(client);
     }
 
     ado::ClusterLocation m_cluster;
-    ado::ClusterLocation m_location;
     std::chrono::milliseconds m_firstDelay;
-    int m_listening = -1;
+    Folder m_folder; // removed last, after the socket in it is closed
+    ado::ClusterLocation m_location;
+    Socket m_listening;
+    std::mutex m_lock;
+    std::condition_variable m_stopped;
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_relays; // the acceptor's alone until it is joined
     std::thread m_acceptor;
