@@ -65,8 +65,9 @@ inline constexpr HRESULT kObjectOpen = static_cast<HRESULT>(0x800A0E79u);
 inline constexpr HRESULT kInvalidConnection = static_cast<HRESULT>(0x800A0E7Du);
 } // namespace hr
 
-// The SQLSTATE of a connection the server took but did not answer within the time-out (a login
-// time-out, as the original's provider names it): the server is there but busy.
+// The SQLSTATE of a connection not answered within its time-out (a login time-out, as the original's
+// provider names it). On the local socket, which refuses at once when nobody listens, the server is
+// there but busy.
 inline constexpr std::string_view kLoginTimeoutState = "HYT00";
 
 // One entry of a connection's error collection, as the original's Error object describes it.
@@ -116,7 +117,8 @@ struct ServerObjects {
 Error classifyServerError(std::string_view sqlState, std::string_view serverMessage, bool atConnect,
                           const ServerObjects& objects = {});
 
-// A log-in that failed. libpq gives no SQLSTATE for it, so the server's answer is read by its text;
+// A log-in that failed. libpq gives no SQLSTATE for it (the layer marks a time-out with
+// kLoginTimeoutState), so the server's answer is read by its text;
 // `serverAnswered` (a ping got through) tells an unreachable server from a refused log-in.
 Error classifyConnectFailure(std::string_view message, bool serverAnswered);
 

@@ -13,6 +13,7 @@
 #include "platform/base/process.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -209,9 +210,14 @@ std::string_view settingName(std::string_view line)
 }
 
 // The socket's folder made private, and the wanted settings in place of any earlier lines of theirs.
+fs::path socketFileOf(const ClusterLocation& location)
+{
+    return location.socketDir / (".s.PGSQL." + std::to_string(location.port));
+}
+
 void applySettings(const ClusterLocation& location, const std::optional<Account>& account)
 {
-    const std::string socketFile = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+    const std::string socketFile = socketFileOf(location).string();
     if (socketFile.size() >= sizeof(sockaddr_un::sun_path))
         serverFailure("ścieżka gniazda serwera " + base::quotedPath(socketFile) + " ma " +
                       std::to_string(socketFile.size()) + " znaków, a system przyjmuje najwyżej " +
@@ -315,6 +321,11 @@ void LocalServer::ensureRunning() const
     const base::FileLock lock(location_.dataDir.parent_path() / (location_.dataDir.filename().string() + ".lock"));
     if (isRunning())
         return;
+    // A server that takes connections and does not answer them is busy, not gone: starting another,
+    // or stopping it as an orphan, would end its sessions.
+    if (socketTakesConnections())
+        serverFailure("serwer przyjmuje połączenia, ale na nie nie odpowiada (jest zajęty albo jeszcze startuje). "
+                      "Spróbuj ponownie za chwilę.");
     const bool fresh = !fs::exists(location_.dataDir / "PG_VERSION");
     if (fresh)
         create();
@@ -323,6 +334,24 @@ void LocalServer::ensureRunning() const
     start();
     if (fresh)
         prepareTemplate();
+}
+
+bool LocalServer::socketTakesConnections() const
+{
+    const std::string path = socketFileOf(location_).string();
+    sockaddr_un name{};
+    if (path.size() >= sizeof name.sun_path)
+        return false;
+    name.sun_family = AF_UNIX;
+    path.copy(name.sun_path, sizeof name.sun_path - 1);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return false;
+    // A server that is gone leaves no socket (ENOENT) or one nobody listens on (ECONNREFUSED); a full
+    // backlog (EAGAIN) is somebody listening. The server drops a connection that sends nothing.
+    const bool taken = ::connect(probe, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0 || errno == EAGAIN;
+    ::close(probe);
+    return taken;
 }
 
 std::optional<pid_t> LocalServer::runningServer() const

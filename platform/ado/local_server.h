@@ -35,8 +35,9 @@ public:
     static void replaceCurrent(ClusterLocation location);
 
     // Creates the cluster when it has no files and starts it when it does not answer; a server of
-    // the cluster that runs but cannot be reached (its socket gone) is stopped first. Safe against
-    // other processes doing the same at once. Throws DbException(ServerUnreachable) with the cause.
+    // the cluster that runs but cannot be reached (its socket gone) is stopped first, one that takes
+    // connections without answering them (busy) is left alone and reported. Safe against other
+    // processes doing the same at once. Throws DbException(ServerUnreachable) with the cause.
     void ensureRunning() const;
     // Stops the cluster's server; a pid file left by one that died goes without a signal.
     void stop() const;
@@ -53,6 +54,8 @@ private:
     void create() const;
     void start() const;
     int ping() const; // libpq's PGPing
+    // Whether something listens on the cluster's socket, answering or not.
+    bool socketTakesConnections() const;
     // The server process of this cluster by its pid file, when one runs.
     std::optional<pid_t> runningServer() const;
     void stopUnreachable() const;

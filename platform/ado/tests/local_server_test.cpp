@@ -205,21 +205,27 @@ TEST_F(LocalServerLife, AServerThatCannotBeReachedIsNeverLeftBehind)
     LocalServer(moved).stop();
 }
 
-// A server that took the connection and stays silent is busy, not gone: the connection fails with
-// the time-out, and no server is started (nor an orphan stopped) in its place, which would end its
-// sessions.
-TEST_F(LocalServerLife, ALocalConnectionThatTimesOutLeavesTheServerAlone)
+// A server that takes connections on its socket and does not answer them is busy, not gone: a
+// connection fails with the time-out, the log-in's check reports it, and neither starts a server (nor
+// stops one as an orphan) in its place, which would end its sessions.
+TEST_F(LocalServerLife, AServerThatTakesConnectionsWithoutAnsweringIsLeftAlone)
 {
     fs::create_directories(location_.socketDir);
-    const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(silent, 0);
+    struct Listener {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ~Listener() { close(fd); }
+    } silent;
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
     (location_.socketDir / (".s.PGSQL." + std::to_string(location_.port))).string().copy(name.sun_path, sizeof name.sun_path - 1);
-    ASSERT_EQ(bind(silent, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
-    ASSERT_EQ(listen(silent, 4), 0); // taken by the kernel, never answered
-    const ClusterLocation previous = LocalServer::current();
-    LocalServer::replaceCurrent(location_);
+    ASSERT_EQ(bind(silent.fd, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
+    ASSERT_EQ(listen(silent.fd, 4), 0); // taken by the kernel, never answered
+    struct Resolved {
+        const ClusterLocation previous = LocalServer::current();
+        explicit Resolved(const ClusterLocation& location) { LocalServer::replaceCurrent(location); }
+        ~Resolved() { LocalServer::replaceCurrent(previous); }
+    } local(location_);
+
     auto connection = Connection::create();
     connection->setConnectionTimeout(2);
     try {
@@ -229,8 +235,8 @@ TEST_F(LocalServerLife, ALocalConnectionThatTimesOutLeavesTheServerAlone)
         EXPECT_EQ(e.errorClass(), ErrorClass::ServerUnreachable) << e.what();
         EXPECT_EQ(e.error().sqlState, kLoginTimeoutState) << e.what();
     }
-    LocalServer::replaceCurrent(previous);
-    close(silent);
+    const std::string text = failureText(LocalServer(location_));
+    EXPECT_NE(text.find("nie odpowiada (jest zajęty"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(location_.dataDir)) << "a cluster was made in the busy server's place";
 }
 
