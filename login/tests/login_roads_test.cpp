@@ -4,8 +4,10 @@
 #include "login/manager/loginengine.h"
 #include "login/manager/results.h"
 #include "login_fixture.h"
+#include "platform/ado/testing/silent_socket.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/base/machine.h"
+#include "platform/base/profile.h"
 #include "platform/base/textcase.h"
 #include "platform/base/workfolder.h"
 #include "platform/dbsrv/catalog.h"
@@ -20,6 +22,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 namespace qx::login {
 namespace {
@@ -316,6 +319,30 @@ TEST_F(LoginRoads, AServerThatDoesNotAnswerIsToldAfterABoundedWait)
     wizard_.GiveUp("błąd: Nie można uzyskać połączenia z serwerem '127.0.0.1:1'.");
     EXPECT_EQ(throughWizard(), kGaveUp);
     EXPECT_THAT(wizard_.statuses, ::testing::Contains("Serwer jest zatrzymany"));
+}
+
+// A local server that takes connections without answering them is busy: the log-in neither starts
+// nor stops it, and its error page says so before the possible causes.
+TEST_F(LoginRoads, ABusyLocalServerIsToldAsBusyAndLeftAsItIs)
+{
+    const auto root = std::filesystem::temp_directory_path() / dbsrv::testing::uniqueName("qx-zajety");
+    ado::ClusterLocation busy = ado::testing::testClusterLocation();
+    busy.socketDir = root;
+    busy.dataDir = root / "dane";
+    std::filesystem::create_directories(root);
+    std::ofstream(busy.dataDir) << "x"; // a start here fails at once instead of making a cluster
+    {
+        const ado::testing::SilentSocket silent(busy);
+        ado::LocalServer::replaceCurrent(busy);
+        base::Profile(profile_).writeInt("Connection Properties", "Connection Timeout", 2);
+        wizard_.GiveUp("błąd: Nie można uzyskać połączenia z serwerem '" + base::toUpper(base::computerName()) + "'.");
+        EXPECT_EQ(throughWizard(), kGaveUp);
+        ado::testing::useTestCluster();
+    }
+    std::filesystem::remove_all(root);
+    ASSERT_FALSE(wizard_.errorTexts.empty());
+    EXPECT_THAT(wizard_.errorTexts.back(), HasSubstr("nie odpowiada (jest zajęty"));
+    EXPECT_THAT(wizard_.errorTexts.back(), HasSubstr("Możliwe przyczyny:"));
 }
 
 TEST_F(LoginRoads, AMissingCompanyDatabaseIsMadeWhenTheUserAgrees)

@@ -118,8 +118,8 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
                           const ServerObjects& objects = {});
 
 // A log-in that failed. libpq gives no SQLSTATE for it (the layer marks a time-out with
-// kLoginTimeoutState), so the server's answer is read by its text;
-// `serverAnswered` (a ping got through) tells an unreachable server from a refused log-in.
+// kLoginTimeoutState), so the server's answer is read by its text; `serverAnswered` (a ping got
+// through) tells an unreachable server from a refused log-in.
 Error classifyConnectFailure(std::string_view message, bool serverAnswered);
 
 // The Polish sentence of a class, without a cause.

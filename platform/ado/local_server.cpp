@@ -209,19 +209,24 @@ std::string_view settingName(std::string_view line)
     return line.substr(0, line.find_first_of(" =\t"));
 }
 
-// The socket's folder made private, and the wanted settings in place of any earlier lines of theirs.
-fs::path socketFileOf(const ClusterLocation& location)
+// The address of the server's socket; a path the system cannot take is refused with its length.
+sockaddr_un socketAddressOf(const ClusterLocation& location)
 {
-    return location.socketDir / (".s.PGSQL." + std::to_string(location.port));
-}
-
-void applySettings(const ClusterLocation& location, const std::optional<Account>& account)
-{
-    const std::string socketFile = socketFileOf(location).string();
-    if (socketFile.size() >= sizeof(sockaddr_un::sun_path))
+    const std::string socketFile = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+    sockaddr_un address{};
+    if (socketFile.size() >= sizeof address.sun_path)
         serverFailure("ścieżka gniazda serwera " + base::quotedPath(socketFile) + " ma " +
                       std::to_string(socketFile.size()) + " znaków, a system przyjmuje najwyżej " +
-                      std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "; klaster musi leżeć w krótszej ścieżce.");
+                      std::to_string(sizeof address.sun_path - 1) + "; klaster musi leżeć w krótszej ścieżce.");
+    address.sun_family = AF_UNIX;
+    socketFile.copy(address.sun_path, sizeof address.sun_path - 1);
+    return address;
+}
+
+// The socket's folder made private, and the wanted settings in place of any earlier lines of theirs.
+void applySettings(const ClusterLocation& location, const std::optional<Account>& account)
+{
+    socketAddressOf(location);
     makePrivateFolder(location.socketDir, account);
     const fs::path conf = location.dataDir / "postgresql.conf";
     const auto text = base::readFileIfExists(conf);
@@ -324,8 +329,8 @@ void LocalServer::ensureRunning() const
     // A server that takes connections and does not answer them is busy, not gone: starting another,
     // or stopping it as an orphan, would end its sessions.
     if (socketTakesConnections())
-        serverFailure("serwer przyjmuje połączenia, ale na nie nie odpowiada (jest zajęty albo jeszcze startuje). "
-                      "Spróbuj ponownie za chwilę.");
+        serverFailure("działa, ale nie odpowiada (jest zajęty albo jeszcze się uruchamia). Spróbuj ponownie za "
+                      "chwilę.");
     const bool fresh = !fs::exists(location_.dataDir / "PG_VERSION");
     if (fresh)
         create();
@@ -338,18 +343,14 @@ void LocalServer::ensureRunning() const
 
 bool LocalServer::socketTakesConnections() const
 {
-    const std::string path = socketFileOf(location_).string();
-    sockaddr_un name{};
-    if (path.size() >= sizeof name.sun_path)
-        return false;
-    name.sun_family = AF_UNIX;
-    path.copy(name.sun_path, sizeof name.sun_path - 1);
+    const sockaddr_un address = socketAddressOf(location_);
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (probe < 0)
-        return false;
+        serverFailure(base::describeErrno("nie można sprawdzić gniazda serwera", errno));
     // A server that is gone leaves no socket (ENOENT) or one nobody listens on (ECONNREFUSED); a full
     // backlog (EAGAIN) is somebody listening. The server drops a connection that sends nothing.
-    const bool taken = ::connect(probe, reinterpret_cast<const sockaddr*>(&name), sizeof name) == 0 || errno == EAGAIN;
+    const bool taken =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
     ::close(probe);
     return taken;
 }

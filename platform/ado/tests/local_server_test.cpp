@@ -1,12 +1,11 @@
 #include "platform/ado/local_server.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/testing/silent_socket.h"
 #include "platform/ado/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,20 +205,13 @@ TEST_F(LocalServerLife, AServerThatCannotBeReachedIsNeverLeftBehind)
 }
 
 // A server that takes connections on its socket and does not answer them is busy, not gone: a
-// connection fails with the time-out, the log-in's check reports it, and neither starts a server (nor
-// stops one as an orphan) in its place, which would end its sessions.
+// connection fails with the time-out, a start is refused with the cause, and nothing starts a server
+// (nor stops one as an orphan) in its place, which would end its sessions. Once nobody listens (the
+// socket's file left behind, as by a crash), the start goes ahead.
 TEST_F(LocalServerLife, AServerThatTakesConnectionsWithoutAnsweringIsLeftAlone)
 {
     fs::create_directories(location_.socketDir);
-    struct Listener {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ~Listener() { close(fd); }
-    } silent;
-    sockaddr_un name{};
-    name.sun_family = AF_UNIX;
-    (location_.socketDir / (".s.PGSQL." + std::to_string(location_.port))).string().copy(name.sun_path, sizeof name.sun_path - 1);
-    ASSERT_EQ(bind(silent.fd, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
-    ASSERT_EQ(listen(silent.fd, 4), 0); // taken by the kernel, never answered
+    testing::SilentSocket silent(location_);
     struct Resolved {
         const ClusterLocation previous = LocalServer::current();
         explicit Resolved(const ClusterLocation& location) { LocalServer::replaceCurrent(location); }
@@ -238,6 +230,11 @@ TEST_F(LocalServerLife, AServerThatTakesConnectionsWithoutAnsweringIsLeftAlone)
     const std::string text = failureText(LocalServer(location_));
     EXPECT_NE(text.find("nie odpowiada (jest zajęty"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(location_.dataDir)) << "a cluster was made in the busy server's place";
+
+    silent.end();
+    ASSERT_TRUE(fs::exists(location_.socketDir / (".s.PGSQL." + std::to_string(location_.port))));
+    LocalServer(location_).ensureRunning();
+    EXPECT_TRUE(LocalServer(location_).isRunning());
 }
 
 // An interrupted run leaves the pid file of a server that is gone; its number may be free or taken
