@@ -186,15 +186,11 @@ long CLoginEngine::ConnectStep()
             if (result >= 0 && result != kNoAccessToDatabase)
                 return result;
             Status("Połączenie nie udało się...");
-            // What the server's state told, or else the connection's own failure, goes before the
-            // possible causes.
-            const std::string& cause = serverStateFailure_.empty() ? lastFailure_ : serverStateFailure_;
             if (!ShowError(formatted("Nie można uzyskać połączenia z serwerem '%s'.", state_.server),
-                           (cause.empty() ? std::string() : cause + "\n") +
-                               formatted("Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia "
-                                         "sieciowego,\n  - serwer jest zatrzymany,\n  - użytkownik '%s' nie ma "
-                                         "uprawnień na serwerze.\nPodaj inne parametry i spróbuj ponownie.",
-                                         state_.sqlLogin)))
+                           formatted("Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
+                                     "  - serwer jest zatrzymany,\n  - użytkownik '%s' nie ma uprawnień na serwerze.\n"
+                                     "Podaj inne parametry i spróbuj ponownie.",
+                                     state_.sqlLogin)))
                 return kGaveUp;
         }
         if (SelectServerStep(true) == 0)
@@ -205,7 +201,6 @@ long CLoginEngine::ConnectStep()
 HRESULT CLoginEngine::ServerState(bool interactive)
 {
     interactive_ = interactive;
-    serverStateFailure_.clear();
     Status("Sprawdzanie stanu serwera...");
     std::string text;
     HRESULT result = S_OK;
@@ -247,7 +242,6 @@ HRESULT CLoginEngine::ServerState(bool interactive)
     } catch (const std::exception& e) {
         text = "Stan serwera nieznany";
         result = static_cast<HRESULT>(failureOf(e));
-        serverStateFailure_ = causeOf(e);
     }
     Status(text);
     return result;
@@ -309,10 +303,7 @@ long CLoginEngine::ConnectMaster()
     if (result >= 0 || result == kLoginRefused)
         return result;
     ServerState(false);
-    const long again = OpenConnection("master");
-    if (again < 0 && !serverStateFailure_.empty())
-        lastFailure_ = serverStateFailure_;
-    return again;
+    return OpenConnection("master");
 }
 
 // ---- checks of the server and of a company database

@@ -145,7 +145,6 @@ private:
     std::shared_ptr<ado::Recordset> databaseList_;
     std::shared_ptr<ado::Recordset> operatorList_;
     std::string lastFailure_; // the cause of the last failed opening
-    std::string serverStateFailure_; // why the last look at the server's state failed
 
     com::ComPtr<IUnknown> loginInfo_;
     com::ComPtr<IDbCreator2> creator_;

@@ -321,16 +321,15 @@ TEST_F(LoginRoads, AServerThatDoesNotAnswerIsToldAfterABoundedWait)
     EXPECT_THAT(wizard_.statuses, ::testing::Contains("Serwer jest zatrzymany"));
 }
 
-// A local server that takes connections without answering them is busy: the log-in neither starts
-// nor stops it, and its error page says so before the possible causes.
-TEST_F(LoginRoads, ABusyLocalServerIsToldAsBusyAndLeftAsItIs)
+// A local server that takes connections without answering them is busy: the log-in's look at the
+// server's state neither starts a server in its place nor stops it, and the log-in ends on its error page.
+TEST_F(LoginRoads, ABusyLocalServerIsLeftAsItIs)
 {
     const auto root = std::filesystem::temp_directory_path() / dbsrv::testing::uniqueName("qx-zajety");
     ado::ClusterLocation busy = ado::testing::testClusterLocation();
     busy.socketDir = root;
     busy.dataDir = root / "dane";
     std::filesystem::create_directories(root);
-    std::ofstream(busy.dataDir) << "x"; // a start here fails at once instead of making a cluster
     {
         const ado::testing::SilentSocket silent(busy);
         ado::LocalServer::replaceCurrent(busy);
@@ -339,10 +338,10 @@ TEST_F(LoginRoads, ABusyLocalServerIsToldAsBusyAndLeftAsItIs)
         EXPECT_EQ(throughWizard(), kGaveUp);
         ado::testing::useTestCluster();
     }
+    EXPECT_THAT(wizard_.statuses, ::testing::Contains("Stan serwera nieznany"));
+    EXPECT_FALSE(std::filesystem::exists(busy.dataDir)) << "a cluster was made in the busy server's place";
+    ado::LocalServer(busy).destroy();
     std::filesystem::remove_all(root);
-    ASSERT_FALSE(wizard_.errorTexts.empty());
-    EXPECT_THAT(wizard_.errorTexts.back(), HasSubstr("nie odpowiada (jest zajęty"));
-    EXPECT_THAT(wizard_.errorTexts.back(), HasSubstr("Możliwe przyczyny:"));
 }
 
 TEST_F(LoginRoads, AMissingCompanyDatabaseIsMadeWhenTheUserAgrees)
