@@ -242,6 +242,9 @@ HRESULT CLoginEngine::ServerState(bool interactive)
     } catch (const std::exception& e) {
         text = "Stan serwera nieznany";
         result = static_cast<HRESULT>(failureOf(e));
+        // The step shows only the state; why it is unknown (a busy local server, say) goes to the log.
+        if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
+            errors->AddError("Nie można sprawdzić stanu serwera.", result, GUID{}, causeOf(e).c_str());
     }
     Status(text);
     return result;

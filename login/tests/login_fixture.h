@@ -21,9 +21,11 @@ namespace qx::login::testing {
 
 // The host's session as the login reads and writes it, with the host's own connection, and the
 // product's objects of the plug-in dbman.
-class TestHost : public com::Implements<IFlgLoginInfo, interfaces::testing::DataFactoryStandIn, ILoginParams2> {
+class TestHost
+    : public com::Implements<IFlgLoginInfo, interfaces::testing::DataFactoryStandIn, ILoginParams2, IFlgErrorRepository> {
 public:
     std::string server, sqlLogin, sqlPassword, database, companyName, userName, userPassword, furtherText;
+    std::vector<std::string> loggedErrors; // "<text>: <detail>" of each error the login logged
     long userId = 0, serverOnly = 0, windowsAuth = 0, outcome = -1, sampleData = -1;
     std::shared_ptr<ado::Connection> hostConnection;
     // The rights the user lacks, as the login handed them over; -1 before.
@@ -71,9 +73,18 @@ public:
     HRESULT GetDbCreator(IDbCreator2** out) override;
     HRESULT GetDbValidator(IDbValidator2** out) override;
     HRESULT GetSrvManager(ISrvManager2** out) override;
-    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; } // also IFlgErrorRepository's
     HRESULT GetProgInfo(IProgInfo2** out) override;
     HRESULT GetUsersManager(IUsersManager2** out) override;
+
+    // IFlgErrorRepository: the errors logged, nothing shown.
+    HRESULT GetRecordset(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT AddError(const char* text, HRESULT, REFGUID, const char* detail) override
+    {
+        loggedErrors.push_back(std::string(text ? text : "") + ": " + (detail ? detail : ""));
+        return S_OK;
+    }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
 
 private:
     static HRESULT set(std::string& field, const char* value)

@@ -22,7 +22,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 
 namespace qx::login {
 namespace {
@@ -322,7 +321,8 @@ TEST_F(LoginRoads, AServerThatDoesNotAnswerIsToldAfterABoundedWait)
 }
 
 // A local server that takes connections without answering them is busy: the log-in's look at the
-// server's state neither starts a server in its place nor stops it, and the log-in ends on its error page.
+// server's state neither starts a server in its place nor stops it, logs why, and the log-in ends on
+// its error page.
 TEST_F(LoginRoads, ABusyLocalServerIsLeftAsItIs)
 {
     const auto root = std::filesystem::temp_directory_path() / dbsrv::testing::uniqueName("qx-zajety");
@@ -339,6 +339,7 @@ TEST_F(LoginRoads, ABusyLocalServerIsLeftAsItIs)
         ado::testing::useTestCluster();
     }
     EXPECT_THAT(wizard_.statuses, ::testing::Contains("Stan serwera nieznany"));
+    EXPECT_THAT(host_->loggedErrors, ::testing::Contains(HasSubstr("nie odpowiada (jest zajęty")));
     EXPECT_FALSE(std::filesystem::exists(busy.dataDir)) << "a cluster was made in the busy server's place";
     ado::LocalServer(busy).destroy();
     std::filesystem::remove_all(root);

@@ -226,7 +226,6 @@ sockaddr_un socketAddressOf(const ClusterLocation& location)
 // The socket's folder made private, and the wanted settings in place of any earlier lines of theirs.
 void applySettings(const ClusterLocation& location, const std::optional<Account>& account)
 {
-    socketAddressOf(location);
     makePrivateFolder(location.socketDir, account);
     const fs::path conf = location.dataDir / "postgresql.conf";
     const auto text = base::readFileIfExists(conf);

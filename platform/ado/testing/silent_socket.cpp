@@ -1,5 +1,7 @@
 #include "platform/ado/testing/silent_socket.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -17,8 +19,9 @@ SilentSocket::SilentSocket(const ClusterLocation& location) : fd_(::socket(AF_UN
     path.copy(name.sun_path, sizeof name.sun_path - 1);
     if (fd_ < 0 || path.size() >= sizeof name.sun_path ||
         ::bind(fd_, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 || ::listen(fd_, 4) != 0) {
+        const int error = errno;
         end();
-        throw std::runtime_error("no silent socket at " + path);
+        throw std::runtime_error("no silent socket at " + path + ": " + std::strerror(error));
     }
 }
 

@@ -237,6 +237,17 @@ TEST_F(LocalServerLife, AServerThatTakesConnectionsWithoutAnsweringIsLeftAlone)
     EXPECT_TRUE(LocalServer(location_).isRunning());
 }
 
+// The system takes a socket path of at most 107 bytes: a longer one is refused with its length before
+// a cluster is made that could never be reached.
+TEST_F(LocalServerLife, ASocketPathTooLongIsRefusedBeforeAnyClusterIsMade)
+{
+    ClusterLocation deep = location_;
+    deep.socketDir = location_.dataDir.parent_path() / std::string(110, 'g');
+    const std::string text = failureText(LocalServer(deep));
+    EXPECT_NE(text.find("klaster musi leżeć w krótszej ścieżce"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(deep.dataDir)) << "a cluster was made first";
+}
+
 // An interrupted run leaves the pid file of a server that is gone; its number may be free or taken
 // by another program since. The next run's cluster is cleared all the same, and nobody signalled.
 TEST_F(LocalServerLife, APidFileLeftBehindIsClearedWithoutASignal)
