@@ -212,7 +212,7 @@ std::string_view settingName(std::string_view line)
 // The address of the server's socket; a path the system cannot take is refused with its length.
 sockaddr_un socketAddressOf(const ClusterLocation& location)
 {
-    const std::string socketFile = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+    const std::string socketFile = location.socketFile().string();
     sockaddr_un address{};
     if (socketFile.size() >= sizeof address.sun_path)
         serverFailure("ścieżka gniazda serwera " + base::quotedPath(socketFile) + " ma " +

@@ -19,6 +19,9 @@ struct ClusterLocation {
     std::string superuser;           // role of the operating-system user, logged in by peer check
     int port = 5432;                 // names the socket file only
     bool durable = true;             // false for throw-away clusters: no fsync
+
+    // The server's socket, as libpq names it from the folder and the port.
+    std::filesystem::path socketFile() const { return socketDir / (".s.PGSQL." + std::to_string(port)); }
 };
 
 class LocalServer {

@@ -13,7 +13,7 @@ namespace qx::ado::testing {
 
 SilentSocket::SilentSocket(const ClusterLocation& location) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
-    const std::string path = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+    const std::string path = location.socketFile().string();
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
     path.copy(name.sun_path, sizeof name.sun_path - 1);

@@ -186,7 +186,7 @@ TEST_F(LocalServerLife, AServerThatCannotBeReachedIsNeverLeftBehind)
 {
     LocalServer(location_).ensureRunning();
     const std::string first = postmasterPid(location_);
-    fs::remove(location_.socketDir / ".s.PGSQL.5432");
+    fs::remove(location_.socketFile());
     EXPECT_FALSE(LocalServer(location_).isRunning());
     LocalServer(location_).ensureRunning();
     EXPECT_TRUE(LocalServer(location_).isRunning());
@@ -232,7 +232,7 @@ TEST_F(LocalServerLife, AServerThatTakesConnectionsWithoutAnsweringIsLeftAlone)
     EXPECT_FALSE(fs::exists(location_.dataDir)) << "a cluster was made in the busy server's place";
 
     silent.end();
-    ASSERT_TRUE(fs::exists(location_.socketDir / (".s.PGSQL." + std::to_string(location_.port))));
+    ASSERT_TRUE(fs::exists(location_.socketFile()));
     LocalServer(location_).ensureRunning();
     EXPECT_TRUE(LocalServer(location_).isRunning());
 }

@@ -159,7 +159,7 @@ private:
     {
         sockaddr_un name{};
         name.sun_family = AF_UNIX;
-        const std::string path = (location.socketDir / (".s.PGSQL." + std::to_string(location.port))).string();
+        const std::string path = location.socketFile().string();
         path.copy(name.sun_path, sizeof name.sun_path - 1);
         return name;
     }
