@@ -219,12 +219,21 @@ TEST_F(Copy, ACopyCutShortGoesOnlyOnceNobodyIsOnIt)
 {
     const std::string making = target_ + "-tworzona";
     const DropAtEnd dropMaking({making});
-    createDatabase(*server_, making);
     const auto named = [&] {
         return std::ranges::count(removeAbandonedCopies(server_), making, &AbandonedDatabase::name);
     };
     {
-        const auto someone = connectTo(making);
+        // Until somebody is on it, another program's sweep may take it: it is made again then.
+        std::shared_ptr<ado::Connection> someone;
+        for (int attempt = 0; !someone && attempt < 20; ++attempt) {
+            if (!databaseExists(*server_, making))
+                createDatabase(*server_, making);
+            try {
+                someone = connectTo(making);
+            } catch (const ado::DbException&) {
+            }
+        }
+        ASSERT_TRUE(someone) << "nobody could stay on the database";
         EXPECT_EQ(named(), 0);
         EXPECT_TRUE(databaseExists(*server_, making));
         EXPECT_NO_THROW(someone->executeNoRecords("SELECT 1")) << "nobody is thrown out";
