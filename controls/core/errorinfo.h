@@ -118,8 +118,8 @@ QV_EXPORT void TipMsgBox(QPoint point, const std::string& title, UINT stringId, 
 QV_EXPORT QPoint TipAnchorOf(const QWidget& window);
 // Where a balloon about what the user did in a window points: beside the control of the window
 // the user acted in (a link clicked, see TipSourceScope; the one with the focus; of a list, its
-// current row, as a screen point), else beside the window itself. A balloon at a window as large as the main one would stand in its
-// top-left corner, far from what it is about.
+// current row, as a screen point), else beside the window itself. A balloon at a window as large
+// as the main one would stand in its top-left corner, far from what it is about.
 struct TipAnchor {
     QWidget* window = nullptr;
     std::optional<QPoint> point; // when set, the balloon points there rather than at `window`

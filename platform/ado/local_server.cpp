@@ -209,20 +209,6 @@ std::string_view settingName(std::string_view line)
     return line.substr(0, line.find_first_of(" =\t"));
 }
 
-// The address of the server's socket; a path the system cannot take is refused with its length.
-sockaddr_un socketAddressOf(const ClusterLocation& location)
-{
-    const std::string socketFile = location.socketFile().string();
-    sockaddr_un address{};
-    if (socketFile.size() >= sizeof address.sun_path)
-        serverFailure("ścieżka gniazda serwera " + base::quotedPath(socketFile) + " ma " +
-                      std::to_string(socketFile.size()) + " znaków, a system przyjmuje najwyżej " +
-                      std::to_string(sizeof address.sun_path - 1) + "; klaster musi leżeć w krótszej ścieżce.");
-    address.sun_family = AF_UNIX;
-    socketFile.copy(address.sun_path, sizeof address.sun_path - 1);
-    return address;
-}
-
 // The socket's folder made private, and the wanted settings in place of any earlier lines of theirs.
 void applySettings(const ClusterLocation& location, const std::optional<Account>& account)
 {
@@ -274,6 +260,19 @@ std::mutex currentMutex;
 std::optional<ClusterLocation> replacedLocation;
 
 } // namespace
+
+sockaddr_un socketAddressOf(const ClusterLocation& location)
+{
+    const std::string socketFile = location.socketFile().string();
+    sockaddr_un address{};
+    if (socketFile.size() >= sizeof address.sun_path)
+        serverFailure("ścieżka gniazda serwera " + base::quotedPath(socketFile) + " ma " +
+                      std::to_string(socketFile.size()) + " znaków, a system przyjmuje najwyżej " +
+                      std::to_string(sizeof address.sun_path - 1) + "; klaster musi leżeć w krótszej ścieżce.");
+    address.sun_family = AF_UNIX;
+    socketFile.copy(address.sun_path, sizeof address.sun_path - 1);
+    return address;
+}
 
 LocalServer::LocalServer(ClusterLocation location) : location_(std::move(location)) {}
 

@@ -5,6 +5,7 @@
 // When the program runs as root the cluster runs as an unprivileged system user.
 
 #include <sys/types.h>
+#include <sys/un.h>
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,10 @@ struct ClusterLocation {
     // The server's socket, as libpq names it from the folder and the port.
     std::filesystem::path socketFile() const { return socketDir / (".s.PGSQL." + std::to_string(port)); }
 };
+
+// The address of the cluster's socket; a path longer than the system takes is refused with its
+// length (DbException, ServerUnreachable).
+sockaddr_un socketAddressOf(const ClusterLocation& location);
 
 class LocalServer {
 public:

@@ -6,22 +6,18 @@
 #include <string>
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace qx::ado::testing {
 
-SilentSocket::SilentSocket(const ClusterLocation& location) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+SilentSocket::SilentSocket(const ClusterLocation& location)
 {
-    const std::string path = location.socketFile().string();
-    sockaddr_un name{};
-    name.sun_family = AF_UNIX;
-    path.copy(name.sun_path, sizeof name.sun_path - 1);
-    if (fd_ < 0 || path.size() >= sizeof name.sun_path ||
-        ::bind(fd_, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 || ::listen(fd_, 4) != 0) {
+    const sockaddr_un name = socketAddressOf(location);
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 || ::listen(fd_, 4) != 0) {
         const int error = errno;
         end();
-        throw std::runtime_error("no silent socket at " + path + ": " + std::strerror(error));
+        throw std::runtime_error("no silent socket at " + location.socketFile().string() + ": " + std::strerror(error));
     }
 }
 

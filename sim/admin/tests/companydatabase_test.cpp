@@ -22,7 +22,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace qx::sim {
@@ -106,7 +105,7 @@ public:
         // at once instead of making a cluster.
         m_location.dataDir = m_folder.path / "data";
         std::ofstream(m_location.dataDir) << "x";
-        const sockaddr_un name = socketName(m_location);
+        const sockaddr_un name = ado::socketAddressOf(m_location);
         if (!m_listening.valid() || ::bind(m_listening.fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0 ||
             ::listen(m_listening.fd, 16) != 0)
             throw std::runtime_error("the socket cannot listen");
@@ -155,14 +154,6 @@ private:
         Folder& operator=(const Folder&) = delete;
         std::filesystem::path path;
     };
-    static sockaddr_un socketName(const ado::ClusterLocation& location)
-    {
-        sockaddr_un name{};
-        name.sun_family = AF_UNIX;
-        const std::string path = location.socketFile().string();
-        path.copy(name.sun_path, sizeof name.sun_path - 1);
-        return name;
-    }
     bool waitReadable(int socket) const
     {
         pollfd ready{socket, POLLIN, 0};
@@ -189,7 +180,7 @@ private:
                 return;
         }
         const Socket server;
-        const sockaddr_un name = socketName(m_cluster);
+        const sockaddr_un name = ado::socketAddressOf(m_cluster);
         if (!server.valid() || ::connect(server.fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0)
             return;
         pollfd ends[2] = {{client.fd, POLLIN, 0}, {server.fd, POLLIN, 0}};
