@@ -215,7 +215,9 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
         transaction->commit();
     });
     if (SUCCEEDED(hr)) {
-        object->SetRequeryOnFailure(0);
+        // Inside the object's own transaction the rows are stored only once it commits: until then a
+        // failure must still find them written and not stored.
+        if (main->transactionLevel() == 0) object->SetRequeryOnFailure(0);
         run.restoreViews();
         return S_OK;
     }

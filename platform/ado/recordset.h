@@ -189,6 +189,11 @@ public:
     // the deferred foreign keys at its end. Conflicts are reported for the first recordset with any.
     static void updateBatches(const std::vector<Recordset*>& recordsets, bool checkDeferred);
     void cancelBatch(AffectEnum affect = adAffectAll);
+    // The rows as they are now, pending changes included, and putting them back: for rows that a
+    // batch wrote inside a transaction that did not commit, which must be written again. An edit
+    // under way is cancelled first. Only rows kept from this recordset's own rows are taken.
+    RowStore::Kept keepRows() const;
+    void restoreRows(const RowStore::Kept& kept);
     void requery();
 
     // A criteria string ("" for none) or a FilterGroupEnum value.

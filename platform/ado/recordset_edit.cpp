@@ -324,6 +324,21 @@ void Recordset::cancelBatch(AffectEnum affect)
     store_->changed();
 }
 
+RowStore::Kept Recordset::keepRows() const
+{
+    requireOpen();
+    return store_->keep();
+}
+
+void Recordset::restoreRows(const RowStore::Kept& kept)
+{
+    requireOpen();
+    if (kept.store != store_.get())
+        fail(ErrorClass::IllegalOperation, "Zestaw rekordów został w międzyczasie odczytany ponownie.");
+    cancelUpdate();
+    store_->putBack(kept);
+}
+
 void Recordset::requery()
 {
     requireOpen();

@@ -60,4 +60,40 @@ void RowStore::markWritten(Row& row)
     ++version_;
 }
 
+RowStore::Kept RowStore::keep() const
+{
+    Kept kept{this, {}};
+    kept.rows.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+        const Row& r = row(i);
+        KeptRow& k = kept.rows.emplace_back(KeptRow{r.added, r.modified, r.deleted, r.gone, r.conflict, {}, {}});
+        if (const Values* values = r.original())
+            k.original = *values;
+        if (const Values* values = r.current())
+            k.current = *values;
+    }
+    return kept;
+}
+
+void RowStore::putBack(const Kept& kept)
+{
+    for (std::size_t i = 0; i < size(); ++i) {
+        Row& r = row(i);
+        if (i >= kept.rows.size()) {
+            r.gone = true;
+            continue;
+        }
+        const KeptRow& k = kept.rows[i];
+        r.added = k.added;
+        r.modified = k.modified;
+        r.deleted = k.deleted;
+        r.gone = k.gone;
+        r.conflict = k.conflict;
+        r.setOriginal(k.original ? std::make_unique<const Values>(*k.original) : nullptr);
+        r.setCurrent(k.current ? std::make_unique<Values>(*k.current) : nullptr);
+    }
+    affected.clear();
+    ++version_;
+}
+
 } // namespace qx::ado

@@ -99,6 +99,21 @@ public:
     // The row now holds `values` in the database too.
     void markWritten(Row& row);
 
+    // What every row holds at one moment. Put back when the writes made since were undone by the
+    // server (the transaction around them rolled back): rows written since are pending again, rows
+    // added since are gone.
+    struct KeptRow {
+        bool added, modified, deleted, gone, conflict;
+        std::optional<Values> original;
+        std::optional<Values> current;
+    };
+    struct Kept {
+        const RowStore* store = nullptr;
+        std::vector<KeptRow> rows;
+    };
+    Kept keep() const;
+    void putBack(const Kept& kept);
+
     // Raised whenever rows appear or disappear, so that cursors rebuild their views.
     std::uint64_t version() const { return version_; }
     void changed() { ++version_; }

@@ -411,6 +411,33 @@ HRESULT CComFlgObject::EndEdit()
     });
 }
 
+std::vector<CComFlgObject::KeptRows> CComFlgObject::KeepStoreRows()
+{
+    std::vector<KeptRows> kept;
+    for (std::size_t n = 0; n < m_saved.size(); ++n)
+        if (const auto& rows = m_saved[n].rows; rows && rows->state() == qx::ado::adStateOpen)
+            kept.push_back({n, m_saved[n], rows->keepRows()});
+    return kept;
+}
+
+void CComFlgObject::RecoverRowsOfFailedSave(const std::vector<KeptRows>& before)
+{
+    // Set while the save's rows count as stored in the recordsets, which the database, having rolled
+    // them back, does not hold.
+    const bool written = m_lRequeryOnFailure != 0;
+    const HRESULT hr = OnSaveFailed();
+    if (!written || SUCCEEDED(hr)) return;
+    // Not read again (the server ended the session): the rows as the save found them, pending again.
+    const std::string cause = takeCause();
+    if (const auto errors = m_pDataFactory.tryAs<IFlgErrorRepository>())
+        errors->AddError("Nie można ponownie odczytać danych obiektu po nieudanym zapisie.", hr, GetObjectClsid(),
+                         cause.c_str());
+    for (const KeptRows& rows : before) {
+        rows.held.rows->restoreRows(rows.kept);
+        m_saved[rows.index] = rows.held;
+    }
+}
+
 HRESULT CComFlgObject::Save()
 {
     return qx::com::guarded([&]() -> HRESULT {
@@ -449,6 +476,7 @@ HRESULT CComFlgObject::Save()
                 // Only a lost connection fails here, and the server then ends the transaction.
             }
         };
+        const std::vector<KeptRows> before = KeepStoreRows();
         const long state = m_nState;
         HRESULT hr = E_FAIL;
         if (!m_pDataFactory)
@@ -461,7 +489,7 @@ HRESULT CComFlgObject::Save()
             std::string cause = takeCause();
             rollback();
             if (std::string fields = FieldsRefused(main.get()); !fields.empty()) cause = std::move(fields);
-            OnSaveFailed();
+            RecoverRowsOfFailedSave(before);
             if (!cause.empty()) qx::com::reportError(hr, cause);
             return ReportComError(hr, "Błąd zapisu do bazy danych.");
         }
@@ -469,9 +497,10 @@ HRESULT CComFlgObject::Save()
             try {
                 connection->commitTrans();
             } catch (const qx::base::Error& e) {
+                const std::string cause = e.what();
                 rollback();
-                OnSaveFailed();
-                qx::com::reportError(FLG_E_COMMITTRANS, e.what());
+                RecoverRowsOfFailedSave(before);
+                qx::com::reportError(FLG_E_COMMITTRANS, cause);
                 return ReportComError(FLG_E_COMMITTRANS, "Błąd zapisu do bazy danych.");
             }
         }

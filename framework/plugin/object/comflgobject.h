@@ -219,6 +219,12 @@ private:
     // another workstation took meanwhile is refused, naming the holder). Throws the failure to
     // reach the server.
     HRESULT ResumeAfterLostSessions();
+    // The store recordsets' rows as a save found them, with the recordset they belong to.
+    struct KeptRows;
+    std::vector<KeptRows> KeepStoreRows();
+    // After a failed save whose transaction was rolled back: rows it wrote are read again, or put back
+    // as they were before it when they cannot be, so that the next save writes them again.
+    void RecoverRowsOfFailedSave(const std::vector<KeptRows>& before);
     // How the user knows a field: the label of the record dialog's control that shows it, else
     // FieldLabel; empty when neither names it.
     std::string FieldName(const std::string& column);
@@ -260,6 +266,11 @@ private:
     struct HeldRecordset {
         std::shared_ptr<qx::ado::Recordset> rows;
         qx::com::ComPtr<IAdoRecordset> handle;
+    };
+    struct KeptRows {
+        std::size_t index;
+        HeldRecordset held;
+        qx::ado::RowStore::Kept kept;
     };
     static HeldRecordset Held(IUnknown* recordset);
     HRESULT HandOut(std::vector<HeldRecordset>& sets, long index, IDispatch** recordset);

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <latch>
 #include <mutex>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -37,6 +39,11 @@ public:
         return dialogResult;
     }
     int PrintRecord(QWidget*) override { return printed; }
+    HRESULT OnDataStage1() override { return atStage(1); }
+    HRESULT OnDataStage2() override { return atStage(2); }
+    HRESULT OnDataStage3() override { return atStage(3); }
+    HRESULT OnDataStage4() override { return atStage(4); }
+    HRESULT atStage(int stage) { return stageHook ? stageHook(stage) : S_OK; }
 
     int answer = IDYES;
     HRESULT canEdit = S_OK;
@@ -44,6 +51,7 @@ public:
     int dialogResult = IDOK;
     int printed = 0;
     std::vector<long> lockedInDialog;
+    std::function<HRESULT(int stage)> stageHook;
 };
 
 std::string errorDescription()
@@ -90,6 +98,19 @@ protected:
         auto lock = std::make_unique<CFlgRecordLock>(FLG_E_LOCKED);
         EXPECT_EQ(lock->LockOnConnection(db.office.connect(), "stanowisko2", user, kOrderLockType, key, 0), S_OK);
         return lock;
+    }
+
+    int mainSession()
+    {
+        ComPtr<IDispatch> connection;
+        EXPECT_EQ(db.host.app.m_pDataFactory->GetConnection(0, connection.put()), S_OK);
+        return qx::ado::connectionOf(connection.get())->serverProcessId();
+    }
+    // Ends the session of the data factory's main connection as an administrator would, and waits
+    // until it is gone.
+    void endMainSession()
+    {
+        db.office.connect()->executeNoRecords("SELECT pg_terminate_backend(" + std::to_string(mainSession()) + ", 10000)");
     }
 
     OrderDatabase db;
@@ -616,6 +637,153 @@ TEST_F(ObjectTest, SaveAfterTheServerEndedItsSessionsGoesThroughInNewOnesWithIts
         EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
         EXPECT_EQ(lockRows(), "");
     }
+}
+
+// The server ends the save's session at one of its stages, before or after the rows are written
+// (at the last stage the commit is what fails). The save fails, and the next one writes the
+// window's data: nothing is taken for saved that the tables do not hold.
+TEST_F(ObjectTest, SaveWhoseSessionEndedAtAnyStageIsWrittenByTheNextOne)
+{
+    db.storeOrder();
+    for (const bool isNew : {false, true})
+        for (int stage = 1; stage <= 4; ++stage) {
+            SCOPED_TRACE((isNew ? "new order, stage " : "edited order, stage ") + std::to_string(stage));
+            auto order = newOrder();
+            if (isNew) {
+                ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+            } else {
+                ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+                ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+                auto items = order->Rows(kItems);
+                items->moveFirst();
+                items->fields()["qpo_Opis"].setValue("zmieniona " + std::to_string(stage));
+                items->update();
+            }
+            const std::string name = (isNew ? "Nowe " : "Zmienione ") + std::to_string(stage);
+            setName(*order, name.c_str());
+            Variant added;
+            ASSERT_EQ(order->AddRowGetKey(kItems, &added), S_OK);
+            auto items = order->Rows(kItems);
+            items->fields()["qpo_Opis"].setValue("dodana " + std::to_string(stage));
+            items->update();
+            order->stageHook = [&](int at) {
+                if (at == stage) endMainSession();
+                return S_OK;
+            };
+
+            EXPECT_TRUE(FAILED(static_cast<IFlgItem*>(order.get())->Save()));
+            errorDescription();
+            order->stageHook = nullptr;
+            EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK) << errorDescription();
+
+            // This attempt's items of the order, each once.
+            const std::string suffix = " " + std::to_string(stage);
+            const auto stored = db.office.connect()->execute(
+                "SELECT string_agg(z.qzl_Id || ':' || p.qpo_Opis, ',' ORDER BY p.qpo_Id) FROM qt_Zlecenie z "
+                "JOIN qt_Pozycja p ON p.qpo_IdZlecenie = z.qzl_Id WHERE z.qzl_Nazwa = '" + name +
+                "' AND p.qpo_Opis LIKE '%" + suffix + "'");
+            Variant key;
+            order->GetKey(&key);
+            const std::string id = (key.isNull() ? std::string("brak klucza") : key.toText()) + ":";
+            const Variant found = stored->fields()[0].value();
+            EXPECT_EQ(found.isNull() ? std::string("nic") : found.toText(),
+                      isNew ? id + "dodana" + suffix : id + "zmieniona" + suffix + "," + id + "dodana" + suffix);
+            if (!isNew) {
+                EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+            }
+        }
+}
+
+// The server ends the save's session at a moment of its own choosing (a delay drawn per attempt),
+// again and again; the user retries each failed save. Whatever the moment, a save that answered
+// S_OK is in the tables, and the retries lose nothing.
+TEST_F(ObjectTest, SavesUnderSessionsEndedAtRandomMomentsLoseNothingAndClaimNothingFalse)
+{
+    db.storeOrder();
+    const auto killer = db.office.connect();
+    std::mt19937 draw(20261216);
+    std::uniform_int_distribution<int> delay(0, 6000);
+    const auto checker = db.office.connect();
+    const auto value = [&](const std::string& sql) { return checker->execute(sql)->fields()[0].value().toText(); };
+    int kills = 0, retried = 0, rowsChecked = 0, lost = 0, falselySaved = 0;
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        const bool isNew = i % 3 == 0;
+        const std::string n = std::to_string(i);
+        // A session ended after the last save answered comes back as the frame's monitor brings it.
+        db.host.app.m_pDataFactory->ReconnectLost();
+        auto order = newOrder();
+        if (isNew) {
+            ASSERT_EQ(order->New(db.host.factory(), Variant()), S_OK);
+            setName(*order, ("Nowe " + n).c_str());
+        } else {
+            ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+            ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+            setName(*order, ("Wersja " + n).c_str());
+            auto items = order->Rows(kItems);
+            items->moveFirst();
+            items->find("qpo_Id = 10");
+            items->fields()["qpo_Opis"].setValue("opis " + n);
+            items->update();
+        }
+        Variant added;
+        ASSERT_EQ(order->AddRowGetKey(kItems, &added), S_OK);
+        auto items = order->Rows(kItems);
+        items->fields()["qpo_Opis"].setValue("dodana " + n);
+        items->update();
+        // Whether the tables hold this attempt's data, each row once.
+        const auto stored = [&] {
+            rowsChecked += 2;
+            Variant key;
+            order->GetKey(&key);
+            const std::string id = key.isNull() ? "0" : key.toText();
+            const std::string added = value("SELECT count(*) FROM qt_Pozycja WHERE qpo_Opis = 'dodana " + n +
+                                            "' AND qpo_IdZlecenie = " + id);
+            if (isNew) return added == "1" && value("SELECT count(*) FROM qt_Zlecenie WHERE qzl_Nazwa = 'Nowe " + n +
+                                                    "' AND qzl_Id = " + id) == "1";
+            ++rowsChecked;
+            return added == "1" && value("SELECT qzl_Nazwa FROM qt_Zlecenie WHERE qzl_Id = 1") == "Wersja " + n &&
+                   value("SELECT qpo_Opis FROM qt_Pozycja WHERE qpo_Id = 10") == "opis " + n;
+        };
+
+        // The server sleeps, then ends the session, while the save runs.
+        const std::string kill = "SELECT pg_sleep(" + std::to_string(delay(draw) / 1e6) + "), pg_terminate_backend(" +
+                                 std::to_string(mainSession()) + ", 10000)";
+        ASSERT_EQ(PQsendQuery(killer->handle(), kill.c_str()), 1);
+        HRESULT hr = static_cast<IFlgItem*>(order.get())->Save();
+        const std::string said = errorDescription();
+        bool killed = false;
+        while (PGresult* result = PQgetResult(killer->handle())) {
+            killed = killed || (PQresultStatus(result) == PGRES_TUPLES_OK && std::string(PQgetvalue(result, 0, 1)) == "t");
+            PQclear(result);
+        }
+        kills += killed ? 1 : 0;
+        const auto seen = [&] {
+            return value("SELECT string_agg(qzl_Id || ':' || qzl_Nazwa, ',') FROM qt_Zlecenie") + " / " +
+                   value("SELECT string_agg(qpo_Id || ':' || qpo_IdZlecenie || ':' || qpo_Opis, ',') FROM qt_Pozycja");
+        };
+        if (SUCCEEDED(hr) && !stored()) {
+            ++falselySaved;
+            ADD_FAILURE() << "answered S_OK, the tables do not hold it: " << seen();
+        }
+        for (int attempt = 0; FAILED(hr) && attempt < 3; ++attempt) {
+            ++retried;
+            hr = static_cast<IFlgItem*>(order.get())->Save();
+            EXPECT_TRUE(SUCCEEDED(hr) || attempt < 2) << said << " / " << errorDescription();
+        }
+        if (!stored()) {
+            ++lost;
+            ADD_FAILURE() << "lost after the retries: " << said << " | " << seen();
+        }
+        if (!isNew) {
+            EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+        }
+    }
+    EXPECT_GE(kills, 100);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(falselySaved, 0);
+    std::cout << "sessions ended: " << kills << ", saves retried: " << retried << ", rows checked: " << rowsChecked
+              << ", lost: " << lost << ", falsely saved: " << falselySaved << "\n";
 }
 
 // Deferred references are checked at the end of a save or delete: a refusal there must still name its

@@ -72,6 +72,44 @@ TEST_F(RecordsetWrite, BatchWritesOnlyChangedFieldsAfterReattaching)
     EXPECT_EQ(rs->recordCount(), 2); // the deleted row is gone for good
 }
 
+// A batch written inside a transaction that is then rolled back: with the rows put back as they were
+// kept before it, the next batch writes the same changes again, checked against the values read.
+TEST_F(RecordsetWrite, RowsPutBackAfterARolledBackBatchAreWrittenByTheNextOne)
+{
+    auto rs = openClients(adLockBatchOptimistic);
+    rs->setActiveConnection(nullptr);
+    rs->setAbsolutePosition(2);
+    rs->fields()["note"].setValue(Variant("zmieniona"));
+    rs->update();
+    rs->setAbsolutePosition(3);
+    rs->deleteRecords();
+    const RowStore::Kept kept = rs->keepRows();
+    rs->addNew(); // added after the rows were kept: gone when they are put back
+    rs->fields()["name"].setValue(Variant("Później"));
+    rs->update();
+
+    rs->setActiveConnection(connection_);
+    connection_->beginTrans();
+    rs->updateBatch();
+    EXPECT_EQ(rs->status(), adRecUnmodified);
+    connection_->rollbackTrans();
+    rs->restoreRows(kept);
+
+    rs->setFilter(Variant(static_cast<std::int32_t>(adFilterPendingRecords)));
+    EXPECT_EQ(rs->recordCount(), 2);
+    rs->setFilter(Variant(""));
+    rs->updateBatch();
+    EXPECT_EQ(cell("SELECT note FROM client WHERE id = 2"), "zmieniona");
+    EXPECT_EQ(cell("SELECT count(*) FROM client WHERE id = 3"), "0");
+    EXPECT_EQ(cell("SELECT count(*) FROM client WHERE name = 'Później'"), "0");
+    EXPECT_EQ(rs->recordCount(), 4);
+
+    // Rows kept from what the recordset read before a requery are not its rows any more.
+    const RowStore::Kept stale = rs->keepRows();
+    rs->requery();
+    EXPECT_EQ(testing::failureClass([&] { rs->restoreRows(stale); }), ErrorClass::IllegalOperation);
+}
+
 TEST_F(RecordsetWrite, ValuesSetTogetherKeepTheValuesReadAsOriginalOnes)
 {
     auto rs = openClients(adLockBatchOptimistic);
