@@ -391,4 +391,16 @@ HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::
     return hr;
 }
 
+HRESULT MakeSelectByKeysSql(IFlgDataSetup* object, long n, std::string& text)
+{
+    if (!object) return E_INVALIDARG;
+    return build(text, [&] {
+        const FLG_DATA_DEF& r = definitionAt(object, n);
+        std::string sql = qx::base::format("SELECT %s FROM %s WHERE (%s = ANY($1::integer[]))",
+                                           StripExtraFields(r.szColumns ? r.szColumns : "").c_str(), r.szTable, r.szKey);
+        if (!empty(r.szWhere)) sql += qx::base::format(" AND (%s)", r.szWhere);
+        return sql;
+    });
+}
+
 } // namespace qx::app

@@ -39,6 +39,8 @@ HRESULT MakeSelectTexts(IFlgDataSetup* object, long n, std::int32_t rootKey, std
 HRESULT MakeFromWhere(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
 HRESULT MakeSelectSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
 HRESULT MakeDeleteSql(IFlgDataSetup* object, long n, std::int32_t rootKey, std::string& text);
+// The SELECT of definition `n`'s rows whose keys are in the integer array $1, whatever row they hang from.
+HRESULT MakeSelectByKeysSql(IFlgDataSetup* object, long n, std::string& text);
 
 // The record at `n`; throws qx::base::Error with the look-up's HRESULT.
 const FLG_DATA_DEF& definitionAt(IFlgDataSetup* object, long n);

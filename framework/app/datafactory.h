@@ -81,6 +81,9 @@ private:
     std::vector<std::shared_ptr<qx::ado::Recordset>> readBases(IFlgDataSetup* object, const std::vector<long>& numbers,
                                                                std::int32_t rootKey);
     void readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey);
+    // The base recordset of definition `n` with the rows of the given keys as they are in the database.
+    std::shared_ptr<qx::ado::Recordset> readBaseByKeys(IFlgDataSetup* object, long n,
+                                                       const std::vector<std::int32_t>& keys);
     HRESULT store(IFlgDataSetup* object, bool isNew);
     // `working`: the definition's working recordset; `workingKey` is given its key field when the
     // recordset has rows, for ApplyWorkingRows to take instead of finding it again.

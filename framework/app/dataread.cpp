@@ -170,6 +170,24 @@ std::vector<std::shared_ptr<qx::ado::Recordset>> CRtDataFactory::readBases(IFlgD
     return bases;
 }
 
+std::shared_ptr<qx::ado::Recordset> CRtDataFactory::readBaseByKeys(IFlgDataSetup* object, long n,
+                                                                   const std::vector<std::int32_t>& keys)
+{
+    std::string sql;
+    qx::com::check(MakeSelectByKeysSql(object, n, sql));
+    std::string array = "{";
+    for (const std::int32_t key : keys) array += (array.size() > 1 ? "," : "") + std::to_string(key);
+    array += "}";
+    const auto connection = requireConnection(MainConnection());
+    auto results = connection->runPipeline({{sql, {{0, array}}}});
+    auto base = qx::ado::Recordset::create();
+    base->setCursorLocation(qx::ado::adUseClient);
+    base->openResult(std::move(results.front()), connection, std::move(sql), qx::ado::adOpenStatic,
+                     qx::ado::adLockBatchOptimistic);
+    base->setActiveConnection(nullptr);
+    return base;
+}
+
 void CRtDataFactory::readDefinitions(IFlgDataSetup* object, const std::vector<long>& numbers, std::int32_t rootKey)
 {
     const auto bases = readBases(object, numbers, rootKey);

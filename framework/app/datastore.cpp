@@ -8,6 +8,7 @@
 #include "framework/app/datafactory.h"
 
 #include "framework/app/dataobject.h"
+#include "platform/ado/com_objects.h"
 #include "platform/ado/error.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
@@ -89,6 +90,11 @@ constexpr const char* kConflictSavedAgain =
     "Ponowne naciśnięcie OK zapisze dane z tego okna w miejsce zmian innego użytkownika. Aby zamiast tego "
     "zobaczyć jego zmiany, należy zamknąć okno bez zapisywania i otworzyć je ponownie.";
 
+// The record itself is gone: the next save stores it again, with its rows as the window has them.
+constexpr const char* kDeletedSavedAgain =
+    "Inny użytkownik usunął ten rekord. Ponowne naciśnięcie OK zapisze go ponownie, z danymi z tego okna. Aby "
+    "go nie przywracać, należy zamknąć okno bez zapisywania.";
+
 } // namespace
 
 // One save of one object: its definitions, the working views it must give back, and the entry of
@@ -144,6 +150,30 @@ public:
             if (!definition.position.isEmpty()) working.setBookmark(definition.position);
             else if (unfiltered(definition) && !(working.bof() && working.eof())) working.moveFirst();
         }
+    }
+
+    // Another user deleted the record while the object held it: read again through its root row, all
+    // of its rows are gone, though rows of its own may still be there (a record it refers to). Those
+    // are read by the keys of the working rows, so that the next save stores the record again, adding
+    // what is gone and not what is there. False when the root row is there.
+    bool readOwnRowsIfDeleted()
+    {
+        const auto root = baseRecordset(object_, 0);
+        if (!(root->bof() && root->eof())) return false;
+        for (const auto& definition : definitions) {
+            if (definition.n == 0) continue;
+            std::vector<std::int32_t> keys;
+            auto& working = *definition.working;
+            if (!(working.bof() && working.eof())) {
+                const qx::ado::Field& key = working.fields()[definition.record->szKey];
+                for (working.moveFirst(); !working.eof(); working.moveNext())
+                    if (const auto value = integerValue(key); value && *value > 0) keys.push_back(*value);
+            }
+            const auto base = factory_.readBaseByKeys(object_, definition.n, keys);
+            checkObject(object_->SetSavedRecordset(definition.n, qx::ado::wrapRecordset(base).get()),
+                        "nie przyjął zestawu rekordów");
+        }
+        return true;
     }
 
     SaveMap saveMap;
@@ -228,7 +258,15 @@ HRESULT CRtDataFactory::store(IFlgDataSetup* object, bool isNew)
     const bool readAgain = changedBase && SUCCEEDED(RequeryData(object));
     if (readAgain) object->SetRequeryOnFailure(0);
     qx::com::guarded([&] { RestoreTemporaryKeys(object, run.saveMap); });
+    bool deleted = false;
+    const HRESULT readOwn = readAgain && !isNew && !run.definitions.empty()
+                                ? qx::com::guarded([&] { deleted = run.readOwnRowsIfDeleted(); })
+                                : S_OK;
     qx::com::guarded([&] { run.restoreViews(); });
+    if (FAILED(readOwn)) return readOwn;
+    // Whatever refused the rows (the check of other users' changes, or a reference to the deleted
+    // row), the deletion is what happened.
+    if (deleted) return qx::com::reportError(qx::ado::hr::kRowNotLocated, kDeletedSavedAgain);
     if (hr == qx::ado::hr::kRowNotLocated && readAgain) return qx::com::reportError(hr, kConflictSavedAgain);
     if (info) qx::com::setErrorInfo(info.get());
     return hr;

@@ -576,6 +576,48 @@ TEST_F(ObjectTest, SaveOverAChangeOfAnotherUserSaysSo)
     EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
 }
 
+// Another user deleted the record while its window was open, with or without the address it refers
+// to: the first save says so, and the second stores the window's record again with its rows, as the
+// message promised, taking the address that is still there and adding the one that is gone.
+TEST_F(ObjectTest, SaveOfARecordAnotherUserDeletedStoresItAgainWithItsRows)
+{
+    for (const char* alsoDeleted : {"", "DELETE FROM qt_Adres"}) {
+        SCOPED_TRACE(alsoDeleted);
+        db.office.database.exec("DELETE FROM qt_Zalacznik; DELETE FROM qt_Uwaga; DELETE FROM qt_Pozycja; "
+                                "DELETE FROM qt_Zlecenie; DELETE FROM qt_Adres; DELETE FROM pd_Identyfikator");
+        db.storeOrder();
+        auto order = newOrder();
+        ASSERT_EQ(order->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+        ASSERT_EQ(static_cast<IFlgItem*>(order.get())->Edit(), S_OK);
+        setName(*order, "Moje zmiany");
+        Variant added;
+        ASSERT_EQ(order->AddRowGetKey(kItems, &added), S_OK);
+        auto items = order->Rows(kItems);
+        items->fields()["qpo_Opis"].setValue("trzecia");
+        items->update();
+        db.office.database.exec(std::string("DELETE FROM qt_Zalacznik; DELETE FROM qt_Uwaga; DELETE FROM qt_Pozycja; "
+                                            "DELETE FROM qt_Zlecenie; ") + alsoDeleted);
+
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), static_cast<HRESULT>(0x80040F1Au));
+        const std::string message = errorDescription();
+        EXPECT_EQ(message.rfind("Dane obiektu zostały w międzyczasie zmienione lub usunięte przez innego użytkownika.", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("Inny użytkownik usunął ten rekord. Ponowne naciśnięcie OK zapisze go ponownie, z "
+                               "danymi z tego okna. Aby go nie przywracać, należy zamknąć okno bez zapisywania."),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("w miejsce zmian"), std::string::npos) << message;
+        EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "");
+
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->Save(), S_OK) << errorDescription();
+        EXPECT_EQ(db.rows("qt_Zlecenie", "qzl_Id"), "1|Moje zmiany|40|12,5|1|\n");
+        EXPECT_EQ(db.rows("qt_Pozycja", "qpo_Id"), "10|1|pierwsza|\n11|1|druga|\n102|1|trzecia|\n");
+        EXPECT_EQ(db.rows("qt_Adres", "qad_Id"), "40|Kraków|\n");
+        EXPECT_EQ(static_cast<IFlgItem*>(order.get())->EndEdit(), S_OK);
+    }
+}
+
 // The server ended every session of the program under an edited record (it restarted) and is back:
 // the save goes through in new sessions, with the record's lock taken again and the check of other
 // users' changes; what another user did meanwhile refuses it as it would have before, and the
