@@ -3,7 +3,8 @@
 // transaction on the main connection, the object's save stages included: a failure anywhere rolls
 // it back, reads the base recordsets again and puts the temporary keys, filters and positions of the
 // working recordsets back, so that the user can correct the data and save again. After a change by
-// another user that save writes the window's data over it, and the user is told so.
+// another user that save writes the window's data over it, and after a deletion it stores the record
+// again; the user is told so.
 
 #include "framework/app/datafactory.h"
 
