@@ -76,9 +76,11 @@ struct IDbBackupMan2 : IUnknown {
     virtual HRESULT Stop() = 0;
     // UpdateBackupInfo made before the copy, so that the copy carries the stamp; the stamp it
     // replaced (the date VT_DATE, or VT_NULL as the user when never backed up) comes back for
-    // PutBackupInfo to put back should the copy not come about.
+    // PutBackupInfo to put back should the copy not come about. With a `journal` (the file of the
+    // run's journal, nullptr: none) the replaced stamp is noted there before the stamp is committed,
+    // for the sweep after a killed run.
     virtual HRESULT ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
-                                      const char* database, long loginSecure, const char* user,
+                                      const char* database, long loginSecure, const char* user, const char* journal,
                                       qx::com::Variant* earlierDate, qx::com::Variant* earlierUser) = 0;
     virtual HRESULT PutBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
                                   const char* database, long loginSecure, const qx::com::Variant& date,

@@ -146,7 +146,8 @@ struct LoggedOperation {
 
 // An operation of a run that writes its rows as it goes. It bears the running mark until its run
 // closes it, and a lock of the log's session holds it meanwhile, so that one whose run was killed is
-// told apart: the next run that opens an operation and the log view mark it interrupted.
+// told apart: the sweep of killed runs' leftovers, the next run that opens an operation and the log
+// view mark it interrupted.
 struct IRaport2 : IUnknown {
     static constexpr IID iid = qx::base::guid("{EB012C17-558D-4EDC-81E5-95CBEE4CE9A3}");
 
@@ -163,6 +164,9 @@ struct IRaport2 : IUnknown {
     // The operation of the entry's key, date (to the second) and user takes the entry's name and rows,
     // all at once; S_FALSE when the log holds no such operation.
     virtual HRESULT PrzeniesOperacje(const LoggedOperation& entry) = 0;
+    // The operations of runs that ended without closing theirs are marked interrupted: the sweep of
+    // what killed runs left does it at once.
+    virtual HRESULT OznaczPrzerwane() = 0;
 };
 
 inline constexpr CLSID CLSID_CoRaport = qx::base::guid("{475FA4B1-B106-447F-9CAF-F0EFD4CD0C2A}");

@@ -3,6 +3,7 @@
 #include "login/archive/compression_job.h"
 #include "login/archive/decompression_job.h"
 #include "login/archive/archive_header.h"
+#include "login/backup/backupjournal.h"
 #include "login/backup/folders.h"
 #include "login/backup/leftovers.h"
 #include "platform/ado/command.h"
@@ -682,13 +683,18 @@ bool DbBackupManager::DatabaseExists(const ServerLogin& login, const std::string
 
 namespace {
 
-// A statement on the database's parameters with its values bound, run on a connection of its own.
-std::shared_ptr<ado::Recordset> runOnParameters(const ServerLogin& login, const std::string& database, const char* sql,
-                                                const std::vector<std::pair<ado::DataTypeEnum, com::Variant>>& values,
-                                                long options)
+std::shared_ptr<ado::Connection> openParameters(const ServerLogin& login, const std::string& database)
 {
     auto connection = ado::Connection::create();
     connection->open(ConnectionStringOf(login, database));
+    return connection;
+}
+
+// A statement on the database's parameters with its values bound.
+std::shared_ptr<ado::Recordset> runOnParameters(const std::shared_ptr<ado::Connection>& connection, const char* sql,
+                                                const std::vector<std::pair<ado::DataTypeEnum, com::Variant>>& values,
+                                                long options)
+{
     auto command = ado::Command::create();
     command->setActiveConnection(connection);
     command->setCommandText(sql);
@@ -697,34 +703,56 @@ std::shared_ptr<ado::Recordset> runOnParameters(const ServerLogin& login, const 
     return command->execute(nullptr, options);
 }
 
+std::optional<std::string> textOrNothing(const com::Variant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional(value.toText());
+}
+
 } // namespace
 
 void DbBackupManager::UpdateBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user)
 {
-    runOnParameters(login, database, "UPDATE pd_Parametr SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ?",
+    runOnParameters(openParameters(login, database),
+                    "UPDATE pd_Parametr SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ?",
                     {{ado::adVarChar, com::Variant(user)}}, ado::adExecuteNoRecords);
 }
 
 DbBackupManager::BackupStamp DbBackupManager::ReplaceBackupInfo(const ServerLogin& login, const std::string& database,
-                                                                const std::string& user)
+                                                                const std::string& user,
+                                                                const std::filesystem::path& journal)
 {
-    // The row joined to itself reads as it was before the update.
-    const auto earlier = runOnParameters(
-        login, database,
-        "UPDATE pd_Parametr p SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ? FROM pd_Parametr e "
-        "WHERE e.pdp_Id = p.pdp_Id RETURNING e.pdp_ArchDataOst, e.pdp_ArchUzytkOst",
-        {{ado::adVarChar, com::Variant(user)}}, ado::adCmdText);
+    const auto connection = openParameters(login, database);
     BackupStamp stamp{com::Variant::null(), com::Variant::null()};
-    if (earlier && !earlier->eof()) {
-        stamp.date = earlier->fields()[0].value();
-        stamp.user = earlier->fields()[1].value();
+    // Noted in the journal before it is committed: a run killed at any moment leaves the stamp it
+    // replaced where the next sweep finds it.
+    connection->beginTrans();
+    try {
+        // The row joined to itself reads as it was before the update.
+        const auto earlier = runOnParameters(
+            connection,
+            "UPDATE pd_Parametr p SET pdp_ArchDataOst = now(), pdp_ArchUzytkOst = ? FROM pd_Parametr e "
+            "WHERE e.pdp_Id = p.pdp_Id RETURNING e.pdp_ArchDataOst, e.pdp_ArchUzytkOst, "
+            "CAST(e.pdp_ArchDataOst AS text), CAST(p.pdp_ArchDataOst AS text)",
+            {{ado::adVarChar, com::Variant(user)}}, ado::adCmdText);
+        if (earlier && !earlier->eof()) {
+            stamp.date = earlier->fields()[0].value();
+            stamp.user = earlier->fields()[1].value();
+            if (!journal.empty())
+                NoteStamp(journal, {login.server, database, textOrNothing(earlier->fields()[2].value()),
+                                    textOrNothing(stamp.user), earlier->fields()[3].value().toText()});
+        }
+        connection->commitTrans();
+    } catch (...) {
+        connection->rollbackTrans();
+        throw;
     }
     return stamp;
 }
 
 void DbBackupManager::PutBackupInfo(const ServerLogin& login, const std::string& database, const BackupStamp& stamp)
 {
-    runOnParameters(login, database, "UPDATE pd_Parametr SET pdp_ArchDataOst = ?, pdp_ArchUzytkOst = ?",
+    runOnParameters(openParameters(login, database),
+                    "UPDATE pd_Parametr SET pdp_ArchDataOst = ?, pdp_ArchUzytkOst = ?",
                     {{ado::adDBTimeStamp, stamp.date}, {ado::adVarChar, stamp.user}}, ado::adExecuteNoRecords);
 }
 

@@ -110,8 +110,10 @@ public:
     };
 
     // UpdateBackupInfo before a copy that is to carry the stamp: answers the stamp it replaced, for
-    // PutBackupInfo to put back should the copy not come about.
-    static BackupStamp ReplaceBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user);
+    // PutBackupInfo to put back should the copy not come about, and notes it in the run's `journal`
+    // (BackupJournal; none: empty) before the stamp is committed.
+    static BackupStamp ReplaceBackupInfo(const ServerLogin& login, const std::string& database, const std::string& user,
+                                         const std::filesystem::path& journal);
     static void PutBackupInfo(const ServerLogin& login, const std::string& database, const BackupStamp& stamp);
     // Where what killed runs left, removed before each backup and restore, is written besides being
     // told: the operation log of the office database on `office`, signed by `userId` (kNoLogUser:

@@ -2,6 +2,7 @@
 
 #include "dbman/core/damaged.h"
 #include "interfaces/office.h"
+#include "login/backup/backupjournal.h"
 #include "platform/ado/com_objects.h"
 #include "platform/base/error.h"
 #include "platform/base/files.h"
@@ -142,17 +143,24 @@ std::vector<std::string> RemoveLeftovers(const std::shared_ptr<ado::Connection>&
     return sentences;
 }
 
+HRESULT OfficeLog(const std::shared_ptr<ado::Connection>& office, com::ComPtr<IRaport>& log)
+{
+    const HRESULT hr = log.createInstance(CLSID_CoRaport);
+    if (FAILED(hr))
+        return hr;
+    const com::ComPtr<IDispatch> connection(ado::wrapConnection(office));
+    return log->put_Connection(connection.get());
+}
+
 HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_ptr<ado::Connection>& office,
                      long userId)
 {
     if (removed.empty() || !office)
         return S_OK;
     com::ComPtr<IRaport> log;
-    HRESULT hr = log.createInstance(CLSID_CoRaport);
+    HRESULT hr = OfficeLog(office, log);
     if (FAILED(hr))
         return hr;
-    const com::ComPtr<IDispatch> connection(ado::wrapConnection(office));
-    log->put_Connection(connection.get());
     log->put_IdUzytkownik(userId);
     long operation = 0;
     if (FAILED(hr = log->NowaOperacja(kLeftoversOperation, "", &operation)))
@@ -169,6 +177,9 @@ std::vector<std::string> SweptLeftovers::Told() const
     if (FAILED(logged))
         told.push_back("Nie można zapisać w dzienniku operacji biura, co usunięto z pozostałości przerwanych "
                        "operacji: " + com::errorText(logged));
+    if (FAILED(marked))
+        told.push_back("Nie można oznaczyć w dzienniku operacji biura operacji przerwanych: " +
+                       com::errorText(marked));
     return told;
 }
 
@@ -182,7 +193,22 @@ SweptLeftovers RecordLeftovers(std::vector<std::string> removed, const std::shar
 SweptLeftovers SweepLeftovers(const std::shared_ptr<ado::Connection>& server,
                               const std::shared_ptr<ado::Connection>& office, long userId)
 {
-    return RecordLeftovers(RemoveLeftovers(server), office, userId);
+    std::vector<std::string> removed = RemoveLeftovers(server);
+    // After the work folders: an archive a kill left on its way to its name stands now, and so do the
+    // stamps of its run.
+    try {
+        append(removed, UndoKilledBackups(server, office));
+    } catch (const base::Error& e) {
+        removed.push_back(std::string("Nie można przejrzeć dzienników przerwanych archiwizacji zbiorczych: ") +
+                          e.what());
+    }
+    SweptLeftovers swept = RecordLeftovers(std::move(removed), office, userId);
+    // At once, not only when the next run opens an operation.
+    com::ComPtr<IRaport> log;
+    if (office && SUCCEEDED(swept.marked = OfficeLog(office, log)))
+        if (const auto running = log.tryAs<IRaport2>(&swept.marked))
+            swept.marked = running->OznaczPrzerwane();
+    return swept;
 }
 
 } // namespace qx::login

@@ -7,7 +7,9 @@
 // removed or completed, or per one that stays, with why; a database that stays because someone is on
 // it is named once a day in a run of the program, not at every sweep.
 
+#include "interfaces/office.h"
 #include "platform/ado/connection.h"
+#include "platform/com/com_ptr.h"
 
 #include <filesystem>
 #include <memory>
@@ -35,6 +37,9 @@ std::vector<std::string> RemoveAbandonedDatabases(const std::shared_ptr<ado::Con
 // The work folders of every place the program worked in and, given a server, its databases.
 std::vector<std::string> RemoveLeftovers(const std::shared_ptr<ado::Connection>& server);
 
+// The operation log of the office database on `office`; the failure's HRESULT when it cannot be made.
+HRESULT OfficeLog(const std::shared_ptr<ado::Connection>& office, com::ComPtr<IRaport>& log);
+
 // The operation under which the removals are written into the office's operation log.
 inline constexpr const char* kLeftoversOperation = "Usunięcie pozostałości przerwanych operacji";
 // Writes the sentences into the operation log of the office database on `office` as one operation,
@@ -47,14 +52,19 @@ HRESULT LogLeftovers(const std::vector<std::string>& removed, const std::shared_
 struct SweptLeftovers {
     std::vector<std::string> removed;
     HRESULT logged = S_OK;
-    // The sentences to tell: the removals and, when the log could not take them, why, last.
+    // The answer of the log asked to mark the killed runs' operations interrupted.
+    HRESULT marked = S_OK;
+    // The sentences to tell: the removals and, when the log could not take them or mark the killed
+    // runs' operations, why, last.
     std::vector<std::string> Told() const;
 };
 // The sentences written into the office's operation log (LogLeftovers).
 SweptLeftovers RecordLeftovers(std::vector<std::string> removed, const std::shared_ptr<ado::Connection>& office,
                                long userId);
 // The sweep of every run, at start-up, before scheduled and complex runs and before every single
-// backup and restore: RemoveLeftovers on `server`, recorded in the office's operation log.
+// backup and restore: RemoveLeftovers on `server` and then what killed complex backups left undone
+// (UndoKilledBackups), recorded in the office's operation log, whose operations of killed runs are
+// marked interrupted.
 SweptLeftovers SweepLeftovers(const std::shared_ptr<ado::Connection>& server,
                               const std::shared_ptr<ado::Connection>& office, long userId);
 

@@ -217,13 +217,13 @@ HRESULT CoDbBackupMan::UpdateBackupInfo(const char* server, const char* sqlUser,
 
 HRESULT CoDbBackupMan::ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword,
                                          const char* database, long loginSecure, const char* user,
-                                         com::Variant* earlierDate, com::Variant* earlierUser)
+                                         const char* journal, com::Variant* earlierDate, com::Variant* earlierUser)
 {
     if (!server || !sqlUser || !sqlPassword || !database || !user || !earlierDate || !earlierUser)
         return E_INVALIDARG;
     return com::guarded([&] {
         auto earlier = DbBackupManager::ReplaceBackupInfo(loginOf(server, sqlUser, sqlPassword, loginSecure), database,
-                                                          user);
+                                                          user, journal ? journal : "");
         *earlierDate = std::move(earlier.date);
         *earlierUser = std::move(earlier.user);
     });

@@ -48,7 +48,7 @@ public:
     HRESULT UpdateBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
                              long loginSecure, const char* user) override;
     HRESULT ReplaceBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
-                              long loginSecure, const char* user, com::Variant* earlierDate,
+                              long loginSecure, const char* user, const char* journal, com::Variant* earlierDate,
                               com::Variant* earlierUser) override;
     HRESULT PutBackupInfo(const char* server, const char* sqlUser, const char* sqlPassword, const char* database,
                           long loginSecure, const com::Variant& date, const com::Variant& user) override;

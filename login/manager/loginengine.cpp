@@ -238,14 +238,16 @@ void CLoginEngine::SweepLeftovers()
     if (state_.serverOnly != 0 || !connection_)
         return;
     const SweptLeftovers swept = login::SweepLeftovers(connection_, connection_, state_.operatorId);
-    if (SUCCEEDED(swept.logged))
+    if (SUCCEEDED(swept.logged) && SUCCEEDED(swept.marked))
         return;
     std::string detail;
-    for (const std::string& sentence : swept.removed)
+    for (const std::string& sentence : swept.Told())
         detail += sentence + "\n";
     if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
-        errors->AddError("Nie można zapisać w dzienniku operacji, co usunięto z pozostałości przerwanych operacji.",
-                         swept.logged, GUID{}, detail.c_str());
+        errors->AddError(FAILED(swept.logged) ? "Nie można zapisać w dzienniku operacji, co usunięto z pozostałości "
+                                                "przerwanych operacji."
+                                              : "Nie można oznaczyć w dzienniku operacji operacji przerwanych.",
+                         FAILED(swept.logged) ? swept.logged : swept.marked, GUID{}, detail.c_str());
 }
 
 // ---- the roads

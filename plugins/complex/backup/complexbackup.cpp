@@ -221,18 +221,21 @@ constexpr const char* kEntryNotCarried =
 // The stamp of the last backup (date and user in the database's parameters, which the exit question
 // and periodic archiving read) goes in before the database is dumped, so that the copy carries it and
 // a database restored from the archive reads the backup that made the archive. When the copy does not
-// reach the archive, the stamp the database held before is put back. Failures become notes of the run.
+// reach the archive, the stamp the database held before is put back: by the run, or, should the run
+// be killed, by the next sweep from the run's journal. Failures become notes of the run.
 class BackupStamp {
 public:
     BackupStamp() = default;
-    BackupStamp(IDbBackupMan& manager, const DatabaseRow& row, const std::string& user,
+    BackupStamp(IDbBackupMan& manager, const DatabaseRow& row, const std::string& user, const std::string& journal,
                 std::vector<std::string>& notes)
         : row_(&row)
     {
         const auto stamper = com::ComPtr<IDbBackupMan>(&manager).tryAs<IDbBackupMan2>();
         const HRESULT hr = stamper ? stamper->ReplaceBackupInfo(row.server.c_str(), row.sqlUser.c_str(),
                                                                 row.sqlPassword.c_str(), row.database.c_str(),
-                                                                row.loginSecure, user.c_str(), &date_, &user_)
+                                                                row.loginSecure, user.c_str(),
+                                                                journal.empty() ? nullptr : journal.c_str(), &date_,
+                                                                &user_)
                                    : E_NOINTERFACE;
         made_ = SUCCEEDED(hr);
         if (!made_)
@@ -364,7 +367,7 @@ private:
                 const DatabaseRow& row = request_.databases[index];
                 // A stamp that fails matters only for a database that is backed up.
                 std::vector<std::string> stampNotes;
-                dumped.stamp = BackupStamp(manager, row, request_.stampUser, stampNotes);
+                dumped.stamp = BackupStamp(manager, row, request_.stampUser, request_.journal, stampNotes);
                 if (engine_.BackupDatabase(manager, progress, row, single.string(), request_.password,
                                            request_.compress, dumped.error)) {
                     dumped.files = volumesOf(single, request_.compress);

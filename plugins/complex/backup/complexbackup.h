@@ -86,6 +86,8 @@ struct BackupRequest {
     std::string password;
     // Whom the stamp of the last backup names in each database backed up (the program user's name).
     std::string stampUser;
+    // The run's journal, where each stamp replaced is noted before it is committed (none: empty).
+    std::string journal;
 };
 
 // One database to restore: where it goes, and which group of the archive holds it.

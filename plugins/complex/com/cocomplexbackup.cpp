@@ -221,8 +221,15 @@ HRESULT CoComplexBackup::Backup(IDispatch* databases, const char* workingFolder,
         // Made before the office database is dumped, so that its copy names the office.
         if (const auto office = OfficeConnection())
             dbman::databaseIdentity(*office, office_.database);
-        request.beforeOfficeDump = [this] { NameBackupInOffice(); };
         SweepLeftovers();
+        // What only the archive makes true, kept where the sweep after a killed run finds it.
+        login::BackupJournal journal(fs::path(request.archiveFolder) / (request.archiveName + ".car"), office_.server,
+                                     office_.database);
+        request.journal = journal.path().string();
+        request.beforeOfficeDump = [this, &journal] {
+            NameBackupInOffice();
+            NoteOperation(journal);
+        };
         log_ = MakeLog();
         return Finish(StartEngine(interactive_ ? askYesNo : BackupQuestion{})->Backup(request));
     } catch (const base::Error& e) {
@@ -243,6 +250,20 @@ void CoComplexBackup::NameBackupInOffice()
     } catch (const base::Error& e) {
         const std::string text = "Kopia bazy danych biura nie wskaże wpisu tej archiwizacji w dzienniku operacji: " +
                                  std::string(e.what());
+        point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
+    }
+}
+
+void CoComplexBackup::NoteOperation(login::BackupJournal& journal)
+{
+    const long entry = OperationId();
+    if (entry <= 0)
+        return;
+    try {
+        journal.NoteOperation(entry);
+    } catch (const base::Error& e) {
+        const std::string text = "Gdyby archiwizację przerwano, jej wpis w dzienniku operacji mógłby wskazywać "
+                                 "bazy danych, których nie ma w żadnym archiwum: " + std::string(e.what());
         point_.fire([&](IComplexTaskEvents* sink) { return sink->Message(text.c_str()); });
     }
 }

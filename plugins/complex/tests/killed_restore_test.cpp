@@ -12,6 +12,7 @@
 #include "platform/ado/com_objects.h"
 #include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cocomplexbackup.h"
+#include "plugins/complex/tests/killedrunfolder.h"
 #include "sql/schema.h"
 
 #include <gmock/gmock.h>
@@ -35,16 +36,6 @@ protected:
         for (std::size_t i = 0; i < clients_.size(); ++i)
             clients_[i].exec("CREATE TABLE dane (id integer PRIMARY KEY, nazwa text NOT NULL); "
                              "INSERT INTO dane SELECT n, 'Wiersz ' || n || ' zażółć' FROM generate_series(1, 2000) n");
-        folder_ = fs::temp_directory_path() / dbsrv::testing::uniqueName("qx-zabijana-dearchiwizacja");
-        fs::create_directories(folder_ / "praca");
-        fs::create_directories(folder_ / "archiwa");
-        // The places the runs work in are remembered apart from other programs' runs.
-        ::setenv("XDG_STATE_HOME", (folder_ / "stan").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("XDG_STATE_HOME");
-        fs::remove_all(folder_);
     }
 
     std::string contents(std::size_t client) const
@@ -167,7 +158,8 @@ protected:
     ado::testing::TestDatabase office_{app::testing::officeTemplateName(),
                                        [](ado::Connection& c) { sql::applyScripts(c, sql::officeScripts()); }};
     std::array<ado::testing::TestDatabase, 3> clients_;
-    fs::path folder_;
+    const testing::KilledRunFolder run_{"qx-zabijana-dearchiwizacja"};
+    const fs::path& folder_ = run_.path();
 };
 
 void KilledComplexRestore::BackUpAndChange(std::array<std::string, 3>& archived, std::size_t clients, bool logged)

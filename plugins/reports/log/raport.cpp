@@ -132,12 +132,17 @@ HRESULT CCoRaport::NowaOperacja(const char* name, const char* period, long* id)
 
 HRESULT CCoRaport::OtworzOperacje(const char* name, const char* period, long* id)
 {
-    if (!m_pConnection)
-        return E_POINTER;
-    const HRESULT marked = com::guarded([&] { MarkInterruptedOperations(m_pConnection); });
+    const HRESULT marked = OznaczPrzerwane();
     if (FAILED(marked))
         return marked;
     return Insert(kInsertRunning, std::string(name ? name : "") + kRunningMark, period, id);
+}
+
+HRESULT CCoRaport::OznaczPrzerwane()
+{
+    if (!m_pConnection)
+        return E_POINTER;
+    return com::guarded([&] { MarkInterruptedOperations(m_pConnection); });
 }
 
 HRESULT CCoRaport::ZamknijOperacje(long operation) { return EndRunning(operation, ""); }

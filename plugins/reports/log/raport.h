@@ -39,6 +39,7 @@ public:
     HRESULT PrzerwijOperacje(long operation) override;
     HRESULT PodajOperacje(long operation, LoggedOperation* entry) override;
     HRESULT PrzeniesOperacje(const LoggedOperation& entry) override;
+    HRESULT OznaczPrzerwane() override;
 
     CLSID GetObjectClsid() const override { return clsid; }
 

@@ -1,5 +1,11 @@
-// A complex restore as a process of its own, so that a test can kill it while it runs:
+// A complex restore, or backup, as a process of its own, so that a test can kill it while it runs:
 //   qx_complex_worker <office database> <archive folder> <archive name> <working folder> <step> [biuro]
+//   qx_complex_worker archiwizacja <step> <office database> <archive folder> <archive name> <working folder>
+//                     <client>...
+// The backup archives the office database and the clients' databases named (clients 10, 20, …) with
+// the password "Hasło 1", overwriting the archive, its run written into the office's log as user 1.
+// Its step "archiwum" writes "KROK" and waits as the complex archive is begun, every database dumped
+// ("0": never).
 // It restores every client database of the archive (password "Hasło 1"), and with "biuro" the office
 // database first, over the database of its name on the test run's server, writing the run into the
 // office database's operation log as user 1.
@@ -16,6 +22,8 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 #include "platform/dbsrv/testing/server_fixture.h"
+#include "platform/ado/com_objects.h"
+#include "plugins/complex/backup/databaserows.h"
 #include "plugins/complex/com/cocomplexbackup.h"
 
 #include <unistd.h>
@@ -27,7 +35,27 @@
 
 namespace {
 
-class KillPoint : public qx::com::Implements<IComplexTaskEvents> {
+// The run's messages written out; a step where it waits to be killed.
+class Reporting : public qx::com::Implements<IComplexTaskEvents> {
+public:
+    HRESULT Message(const char* text) override
+    {
+        std::cout << "KOMUNIKAT " << text << std::endl;
+        return S_OK;
+    }
+    HRESULT PercentComplete(long) override { return S_OK; }
+    HRESULT PercentComplete2(long) override { return S_OK; }
+
+protected:
+    static void WaitToBeKilled()
+    {
+        std::cout << "KROK" << std::endl;
+        for (;;)
+            ::pause();
+    }
+};
+
+class KillPoint : public Reporting {
 public:
     enum class At { Start, Stands, Dropping };
 
@@ -40,13 +68,6 @@ public:
             at_ = At::Dropping;
     }
 
-    HRESULT Message(const char* text) override
-    {
-        std::cout << "KOMUNIKAT " << text << std::endl;
-        return S_OK;
-    }
-    HRESULT PercentComplete(long) override { return S_OK; }
-    HRESULT PercentComplete2(long) override { return S_OK; }
     HRESULT ProcessStarted(const char* task) override
     {
         restoring_ = std::string(task).starts_with("Dearchiwizacja podmiotu");
@@ -66,13 +87,6 @@ public:
     }
 
 private:
-    static void WaitToBeKilled()
-    {
-        std::cout << "KROK" << std::endl;
-        for (;;)
-            ::pause();
-    }
-
     void HoldReplaced(const std::string& name)
     {
         try {
@@ -91,10 +105,48 @@ private:
     std::shared_ptr<qx::ado::Connection> held_;
 };
 
+class BackupPoint : public Reporting {
+public:
+    explicit BackupPoint(std::string step) : step_(std::move(step)) {}
+    HRESULT ProcessStarted(const char* task) override
+    {
+        if (step_ == "archiwum" && std::string(task) == "Tworzenie archiwum zbiorczego")
+            WaitToBeKilled();
+        return S_OK;
+    }
+    HRESULT ProcessCompleted(const char*) override { return S_OK; }
+
+private:
+    std::string step_;
+};
+
+int backUp(int argc, char** argv)
+{
+    auto backup = qx::com::makeObject<qx::complex::CoComplexBackup>();
+    backup->InitDirect(nullptr, 1, "(local)", "", "", TRUE, argv[3], "Biuro rachunkowe");
+    backup->EnableReport(TRUE);
+    std::vector<qx::complex::DatabaseRow> rows{{-1, "(local)", "", "", argv[3], "Biuro rachunkowe", true}};
+    for (int i = 7; i < argc; ++i)
+        rows.push_back(
+            {std::int32_t(10 * (i - 6)), "(local)", "", "", argv[i], "Klient " + std::to_string(i - 6), true});
+    auto sink = qx::com::makeObject<BackupPoint>(argv[2]);
+    DWORD cookie = 0;
+    qx::com::advise(static_cast<IComplexBackup*>(backup.get()), sink.get(), IComplexTaskEvents::iid, &cookie);
+    const auto databases = qx::ado::wrapRecordset(qx::complex::databasesRecordset(rows));
+    const HRESULT hr = backup->Backup(databases.get(), argv[6], argv[4], argv[5], TRUE, TRUE, 0, "Hasło 1");
+    std::printf("WYNIK 0x%08X\n", static_cast<unsigned>(hr));
+    return SUCCEEDED(hr) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 7 && std::string(argv[1]) == "archiwizacja") {
+        std::cout << "PID " << ::getpid() << std::endl;
+        qx::ado::testing::useTestCluster();
+        return backUp(argc, argv);
+    }
     if (argc < 6) {
         std::cerr << "qx_complex_worker: za mało argumentów\n";
         return 2;
