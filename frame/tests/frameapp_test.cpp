@@ -378,11 +378,20 @@ protected:
     }
 };
 
+// The login manager of one test, its page and counts fresh however many tests ran before.
+auto registerInterruptedLogin()
+{
+    g_loginScript = {};
+    g_logins = 0;
+    g_loginStillCurrent = false;
+    return qx::com::registerClass<InterruptedLogin>();
+}
+
 // The key does nothing while a login waits: the running change of user keeps its page and its
 // server, and ends with the program running, the user logged in.
 TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
 {
-    const auto registration = qx::com::registerClass<InterruptedLogin>();
+    const auto registration = registerInterruptedLogin();
     program_.m_pInfo->m_strServer = "serwer-biura:5433";
     g_mainWindow = program_.MainFrame();
     command(ID_CHANGE_USER);
@@ -397,7 +406,7 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
 // is not saved in their place.
 TEST_F(FrameCommands, AChangeOfUserKeepsTheSavedListOfOpenServices)
 {
-    const auto registration = qx::com::registerClass<InterruptedLogin>();
+    const auto registration = registerInterruptedLogin();
     g_mainWindow = program_.MainFrame();
     constexpr CLSID kClients = qx::base::guid("{0B7D7C1E-55A2-4C7B-9B61-2F4E8A3D1C20}");
     const auto clients = qx::base::guidBytes(kClients);
