@@ -378,11 +378,20 @@ protected:
     }
 };
 
+// The login manager of one test, its page and counts fresh however many tests ran before.
+auto registerInterruptedLogin()
+{
+    g_loginScript = {};
+    g_logins = 0;
+    g_loginStillCurrent = false;
+    return qx::com::registerClass<InterruptedLogin>();
+}
+
 // The key does nothing while a login waits: the running change of user keeps its page and its
 // server, and ends with the program running, the user logged in.
 TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
 {
-    const auto registration = qx::com::registerClass<InterruptedLogin>();
+    const auto registration = registerInterruptedLogin();
     program_.m_pInfo->m_strServer = "serwer-biura:5433";
     g_mainWindow = program_.MainFrame();
     command(ID_CHANGE_USER);
@@ -397,7 +406,7 @@ TEST_F(FrameCommands, ForgettingTheServerDuringALoginIsIgnored)
 // is not saved in their place.
 TEST_F(FrameCommands, AChangeOfUserKeepsTheSavedListOfOpenServices)
 {
-    const auto registration = qx::com::registerClass<InterruptedLogin>();
+    const auto registration = registerInterruptedLogin();
     g_mainWindow = program_.MainFrame();
     constexpr CLSID kClients = qx::base::guid("{0B7D7C1E-55A2-4C7B-9B61-2F4E8A3D1C20}");
     const auto clients = qx::base::guidBytes(kClients);
@@ -824,8 +833,36 @@ TEST(Relogin, ShowsTheNewsPageTheUserHasNotSeen)
     ASSERT_NE(shown, nullptr) << "no service after the relogin";
     EXPECT_EQ(shown->Clsid(), news);
     EXPECT_EQ(services.script(news).windowsMade, 1);
+    tools = nullptr;
     program.ExitInstance();
     OfficeLogin::office.reset();
+}
+
+// A plug-in may hold the window's interfaces until after the window has gone (it lets go at the
+// program's exit): a call then reaches nothing of the window, and the last release is safe.
+TEST(FrameInterfaces, OutliveTheWindowThatGaveThem)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    FrameWindowProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    qx::com::ComPtr<IFlgFrameTools> tools;
+    qx::com::ComPtr<IFlgContextMenuModifier> modifier;
+    qx::com::ComPtr<IFlgFrame> frame;
+    ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrameTools::iid, tools.putVoid()), S_OK);
+    ASSERT_EQ(tools->QueryInterface(IFlgContextMenuModifier::iid, modifier.putVoid()), S_OK);
+    ASSERT_EQ(modifier->QueryInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+    QWidget* window = program.MainFrame(); // its value only: the call below must empty it
+    program.ExitInstance();
+
+    EXPECT_EQ(tools->Relogin(), RPC_E_DISCONNECTED);
+    EXPECT_EQ(frame->FireService(kTestLoginManager, qx::com::Variant()), RPC_E_DISCONNECTED);
+    EXPECT_EQ(frame->GetWindow(&window), RPC_E_DISCONNECTED);
+    EXPECT_EQ(window, nullptr);
+    qx::com::ComPtr<IFlgFrameTools> again;
+    EXPECT_EQ(modifier->QueryInterface(IFlgFrameTools::iid, again.putVoid()), RPC_E_DISCONNECTED);
+    EXPECT_EQ(again.get(), nullptr);
 }
 
 } // namespace

@@ -10,15 +10,85 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <iostream>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace qx::frame {
 
 namespace {
+
 constexpr const char* kProbe = "SELECT current_database()";
+using Clock = std::chrono::steady_clock;
+
+// How long the probe waits for an answer: the server's own time-out and the connection time-out
+// together. A server that stays silent longer does not answer at all (stopped, or behind a network
+// that drops everything): even its time-out would have answered by then.
+std::chrono::milliseconds SilenceLimit(const CRtConnectionMonitor::Settings& settings)
+{
+    return std::chrono::seconds(std::max(settings.commandTimeout, 0) + std::max(settings.connectionTimeout, 2));
 }
+
+// How long an end of a worker is awaited: its connection's and its probe's waits.
+std::chrono::milliseconds EndLimit(const CRtConnectionMonitor::Settings& settings)
+{
+    return std::chrono::seconds(std::max(settings.connectionTimeout, 2) + 1) + SilenceLimit(settings);
+}
+
+[[noreturn]] void RaiseLost(PGconn* conn)
+{
+    throw qx::ado::DbException(qx::ado::classifyServerError("", PQerrorMessage(conn), false));
+}
+
+// Runs the probe; true when it was answered, false when `stop` (a descriptor, -1 for none) became
+// readable first. Raises the server's error, ConnectionLost, or ServerUnreachable after the silence limit.
+bool Probe(qx::ado::Connection& connection, const CRtConnectionMonitor::Settings& settings, int stop)
+{
+    PGconn* conn = connection.handle();
+    if (!PQsendQuery(conn, kProbe)) RaiseLost(conn);
+    const auto deadline = Clock::now() + SilenceLimit(settings);
+    std::optional<qx::ado::Error> failure;
+    for (;;) {
+        while (PQisBusy(conn)) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                throw qx::ado::DbException(qx::ado::makeError(
+                    qx::ado::ErrorClass::ServerUnreachable,
+                    "Serwer nie odpowiedział w ciągu " + std::to_string(SilenceLimit(settings).count() / 1000) + " s."));
+            pollfd waits[2] = {{PQsocket(conn), POLLIN, 0}, {stop, POLLIN, 0}};
+            const int ready = ::poll(waits, stop >= 0 ? 2 : 1, static_cast<int>(left.count()));
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+            }
+            if (stop >= 0 && waits[1].revents) return false;
+            if (waits[0].revents && !PQconsumeInput(conn)) RaiseLost(conn);
+        }
+        const qx::ado::PgResultPtr result(PQgetResult(conn));
+        if (!result) break;
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (!failure && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+            const char* message = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+            failure = qx::ado::classifyServerError(state ? state : "", message ? message : PQerrorMessage(conn), false);
+        }
+    }
+    if (failure) throw qx::ado::DbException(std::move(*failure));
+    if (PQstatus(conn) != CONNECTION_OK) RaiseLost(conn);
+    return true;
+}
+
+} // namespace
 
 // What a worker shares with the main thread: the stop signal and the report of its end.
 struct CRtConnectionMonitor::Worker {
@@ -29,17 +99,53 @@ struct CRtConnectionMonitor::Worker {
     std::condition_variable changed;
     bool stop = false;
     bool finished = false;
+    // The stop signal as a descriptor too, so that a probe waiting for the server hears it.
+    int wake[2] = {-1, -1};
 
+    Worker()
+    {
+        if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+    }
+    ~Worker()
+    {
+        ::close(wake[0]);
+        ::close(wake[1]);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void Signal()
+    {
+        const std::lock_guard lock(mutex);
+        if (stop) return;
+        stop = true;
+        const char byte = 1;
+        // A full pipe already wakes the worker; nothing else can fail on a pipe both ends of which are open.
+        [[maybe_unused]] const auto written = ::write(wake[1], &byte, 1);
+    }
     // Waits for the stop signal at most the time; true when it came.
     bool WaitForStop(std::chrono::milliseconds time)
     {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, time, [&] { return stop; });
+        const auto deadline = Clock::now() + time;
+        for (;;) {
+            if (Stopped()) return true;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            pollfd wait{wake[0], POLLIN, 0};
+            ::poll(&wait, 1, static_cast<int>(left.count()));
+        }
     }
     bool Stopped()
     {
         const std::lock_guard lock(mutex);
         return stop;
+    }
+    // Waits at most until the deadline for the worker's end; true when it has ended.
+    bool WaitForEnd(Clock::time_point deadline)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_until(lock, deadline, [&] { return finished; });
     }
     void ReportLost()
     {
@@ -68,45 +174,59 @@ CRtConnectionMonitor::CRtConnectionMonitor(Settings settings) : m_settings(setti
 
 CRtConnectionMonitor::~CRtConnectionMonitor()
 {
+    // A forgotten worker still tears its session down, on the process's own lists and libpq's state:
+    // the program's exit would destroy them under it.
     Stop(true);
+    const auto deadline = Clock::now() + EndLimit(m_settings);
+    for (Thread& thread : m_ending) {
+        thread.worker->Signal();
+        Join(thread, deadline);
+    }
 }
 
 bool CRtConnectionMonitor::Running() const
 {
-    if (!m_pWorker) return false;
-    const std::lock_guard lock(m_pWorker->mutex);
-    return !m_pWorker->finished;
+    if (!m_current.worker) return false;
+    const std::lock_guard lock(m_current.worker->mutex);
+    return !m_current.worker->finished;
 }
 
 void CRtConnectionMonitor::Start(QWidget* notify, const std::string& connectionString)
 {
     if (!m_settings.enabled) return;
-    if (m_pWorker) {
-        // The old worker ends at its next wait, or after its query's time-out at the latest.
-        const auto limit = std::chrono::seconds(m_settings.commandTimeout + m_settings.connectionTimeout + 1);
-        std::unique_lock lock(m_pWorker->mutex);
-        m_pWorker->stop = true;
-        m_pWorker->changed.notify_all();
-        m_pWorker->changed.wait_for(lock, limit, [&] { return m_pWorker->finished; });
-        lock.unlock();
-        m_pWorker.reset();
+    if (m_current.worker) {
+        m_current.worker->Signal();
+        Join(m_current, Clock::now() + EndLimit(m_settings));
+        m_current = {};
     }
+    std::erase_if(m_ending, [](Thread& thread) {
+        if (!thread.worker->WaitForEnd(Clock::now())) return false;
+        thread.thread.join();
+        return true;
+    });
     auto worker = std::make_shared<Worker>();
     worker->connectionString = connectionString;
     worker->settings = m_settings;
     worker->notify = notify;
-    m_pWorker = worker;
-    std::thread(&CRtConnectionMonitor::Run, std::move(worker)).detach();
+    m_current.worker = worker;
+    m_current.thread = std::thread(&CRtConnectionMonitor::Run, std::move(worker));
 }
 
 void CRtConnectionMonitor::Stop(bool signal)
 {
-    if (m_pWorker && signal) {
-        const std::lock_guard lock(m_pWorker->mutex);
-        m_pWorker->stop = true;
-        m_pWorker->changed.notify_all();
-    }
-    m_pWorker.reset();
+    if (!m_current.worker) return;
+    if (signal) m_current.worker->Signal();
+    m_ending.push_back(std::move(m_current));
+    m_current = {};
+}
+
+void CRtConnectionMonitor::Join(Thread& thread, std::chrono::steady_clock::time_point deadline)
+{
+    // Every wait of a worker is bounded by its time-outs; one that outlasts them all is told of,
+    // and still awaited, as what it touches must outlive it.
+    if (!thread.worker->WaitForEnd(deadline))
+        std::cerr << "qx: the connection monitor's worker has not ended within its time-outs; waiting for it\n";
+    thread.thread.join();
 }
 
 std::shared_ptr<qx::ado::Connection> CRtConnectionMonitor::OpenSession(const std::string& connectionString,
@@ -123,7 +243,7 @@ std::shared_ptr<qx::ado::Connection> CRtConnectionMonitor::OpenSession(const std
 
 void CRtConnectionMonitor::CheckReachable(const std::string& connectionString) const
 {
-    OpenSession(connectionString, m_settings)->executeNoRecords(kProbe);
+    Probe(*OpenSession(connectionString, m_settings), m_settings, -1);
 }
 
 void CRtConnectionMonitor::Run(std::shared_ptr<Worker> worker)
@@ -143,7 +263,7 @@ void CRtConnectionMonitor::Run(std::shared_ptr<Worker> worker)
     }
     for (;;) {
         try {
-            connection->executeNoRecords(kProbe);
+            if (!Probe(*connection, worker->settings, worker->wake[0])) break;
         } catch (const qx::ado::DbException& e) {
             // A query that merely took too long is no loss; it is tried again unless told to stop.
             if (e.errorClass() == qx::ado::ErrorClass::CommandTimeout && !worker->Stopped()) continue;

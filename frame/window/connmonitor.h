@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace qx::ado {
 class Connection;
@@ -33,30 +35,41 @@ public:
     static Settings ReadSettings(const qx::base::Profile& profile);
 
     explicit CRtConnectionMonitor(Settings settings);
-    // Tells a running worker to end.
+    // Tells a running worker to end, and awaits it and every worker forgotten before.
     ~CRtConnectionMonitor();
     CRtConnectionMonitor(const CRtConnectionMonitor&) = delete;
     CRtConnectionMonitor& operator=(const CRtConnectionMonitor&) = delete;
 
-    // Nothing when switched off. Otherwise a worker still running is told to end and awaited (never
-    // longer than its time-outs allow), then a new one watches the connection the string opens.
+    // Nothing when switched off. Otherwise a worker still running is told to end and awaited (a probe
+    // in progress hears the signal; opening a session is bounded by its time-out), then a new one
+    // watches the connection the string opens.
     void Start(QWidget* notify, const std::string& connectionString);
-    // With `signal` a running worker is told to end; in either case it is forgotten.
+    // With `signal` a running worker is told to end; in either case it is forgotten (and awaited
+    // by the next Start when it has ended, else by the destructor).
     void Stop(bool signal);
     bool Running() const;
     const Settings& GetSettings() const { return m_settings; }
     // Whether a new session opened with the string, as a worker opens its own, answers the worker's
-    // query now; throws the cause when it does not. Run on the caller's thread.
+    // query now, waiting no longer than a worker does; throws the cause when it does not. Run on the
+    // caller's thread.
     void CheckReachable(const std::string& connectionString) const;
 
 private:
     struct Worker;
+    struct Thread {
+        std::shared_ptr<Worker> worker;
+        std::thread thread;
+    };
     static void Run(std::shared_ptr<Worker> worker);
     static std::shared_ptr<qx::ado::Connection> OpenSession(const std::string& connectionString,
                                                             const Settings& settings);
+    // Waits for the worker's end, telling of one that outlasts the deadline.
+    static void Join(Thread& thread, std::chrono::steady_clock::time_point deadline);
 
     Settings m_settings;
-    std::shared_ptr<Worker> m_pWorker;
+    Thread m_current;
+    // Workers forgotten by Stop, ending or ended.
+    std::vector<Thread> m_ending;
 };
 
 } // namespace qx::frame

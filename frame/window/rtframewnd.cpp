@@ -58,11 +58,11 @@ CRtFrameWnd::~CRtFrameWnd() = default;
 HRESULT CRtFrameWnd::QueryFrameInterface(REFIID iid, void** object)
 {
     if (object && iid == IFlgFrameTools::iid) {
-        *object = static_cast<IFlgFrameTools*>(&m_xFrameTools);
+        *object = m_xFrameTools.Give();
         return S_OK;
     }
     if (object && iid == IFlgContextMenuModifier::iid) {
-        *object = static_cast<IFlgContextMenuModifier*>(&m_xContextMenuModifier);
+        *object = m_xContextMenuModifier.Give();
         return S_OK;
     }
     return CStkFrameWnd::QueryFrameInterface(iid, object);

@@ -82,27 +82,18 @@ protected:
     void AddNetPanes();
 
 private:
-    class XFrameTools final : public IFlgFrameTools {
+    class XFrameTools final : public CRtFrameInterface<IFlgFrameTools, CRtFrameWnd> {
     public:
-        explicit XFrameTools(CRtFrameWnd& window) : m_window(window) {}
-        HRESULT QueryInterface(REFIID iid, void** object) override { return m_window.QueryFrameInterface(iid, object); }
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-        HRESULT Relogin() override { return m_window.Relogin(); }
-
-    private:
-        CRtFrameWnd& m_window;
+        using CRtFrameInterface::CRtFrameInterface;
+        HRESULT Relogin() override
+        {
+            return OnWindow([](CRtFrameWnd& window) { return window.Relogin(); });
+        }
     };
-    class XContextMenuModifier final : public IFlgContextMenuModifier {
+    class XContextMenuModifier final : public CRtFrameInterface<IFlgContextMenuModifier, CRtFrameWnd> {
     public:
-        explicit XContextMenuModifier(CRtFrameWnd& window) : m_window(window) {}
-        HRESULT QueryInterface(REFIID iid, void** object) override { return m_window.QueryFrameInterface(iid, object); }
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
+        using CRtFrameInterface::CRtFrameInterface;
         HRESULT ModifyContextMenu(QMenu*) override { return E_NOTIMPL; }
-
-    private:
-        CRtFrameWnd& m_window;
     };
 
     void RegisterBarCommands();
@@ -123,8 +114,8 @@ private:
     std::vector<CRtOutlineBar*> m_bars;
     bool m_bTimers = false;
     std::uint64_t m_nTreeExpansion = ~std::uint64_t(0);
-    XFrameTools m_xFrameTools{*this};
-    XContextMenuModifier m_xContextMenuModifier{*this};
+    CRtFrameInterfaceHold<XFrameTools> m_xFrameTools{*this};
+    CRtFrameInterfaceHold<XContextMenuModifier> m_xContextMenuModifier{*this};
     CRtMenuXP m_menuXP;
 };
 

@@ -116,7 +116,7 @@ HRESULT CStkFrameWnd::QueryFrameInterface(REFIID iid, void** object)
 {
     if (!object) return E_POINTER;
     if (iid == IID_IUnknown || iid == IOleWindow::iid || iid == IFlgWnd::iid || iid == IFlgFrame::iid) {
-        *object = static_cast<IFlgFrame*>(&m_xFrame);
+        *object = m_xFrame.Give();
         return S_OK;
     }
     *object = nullptr;
@@ -786,14 +786,20 @@ void CStkFrameWnd::OnDestroy()
 HRESULT CStkFrameWnd::XFrame::GetWindow(QWidget** window)
 {
     if (!window) return E_POINTER;
-    *window = &m_window;
-    return S_OK;
+    return OnWindow(
+        [&](CStkFrameWnd& frame) {
+            *window = &frame;
+            return S_OK;
+        },
+        window);
 }
 
 HRESULT CStkFrameWnd::XFrame::SetServiceMenu(QMenu* menu)
 {
-    if (m_window.m_pFrameMenu) qx::app::RtMergeMenu(m_window.m_merge, m_window.m_pFrameMenu, menu);
-    return S_OK;
+    return OnWindow([&](CStkFrameWnd& frame) {
+        if (frame.m_pFrameMenu) qx::app::RtMergeMenu(frame.m_merge, frame.m_pFrameMenu, menu);
+        return S_OK;
+    });
 }
 
 HRESULT CStkFrameWnd::XFrame::AddToolButton(UINT command, const QPixmap* bitmap, long barValue, const char* text,
@@ -801,27 +807,29 @@ HRESULT CStkFrameWnd::XFrame::AddToolButton(UINT command, const QPixmap* bitmap,
 {
     // The drop-down menu travels in the bar value; the bar copies it before the call returns.
     const auto* menu = reinterpret_cast<const QMenu*>(barValue);
-    return m_window.AddToolButton(command, bitmap, menu, text ? text : "", flags);
+    return OnWindow([&](CStkFrameWnd& frame) { return frame.AddToolButton(command, bitmap, menu, text ? text : "", flags); });
 }
 
 HRESULT CStkFrameWnd::XFrame::AddStatusText(UINT id, const char* text, long width)
 {
-    return m_window.AddStatusText(id, text ? text : "", width);
+    return OnWindow([&](CStkFrameWnd& frame) { return frame.AddStatusText(id, text ? text : "", width); });
 }
 
 HRESULT CStkFrameWnd::XFrame::FireService(REFCLSID clsid, const Variant& context)
 {
-    return m_window.FireService(clsid, context, false) ? S_OK : E_FAIL;
+    return OnWindow([&](CStkFrameWnd& frame) { return frame.FireService(clsid, context, false) ? S_OK : E_FAIL; });
 }
 
 HRESULT CStkFrameWnd::XFrame::GetActiveServiceView(IFlgServiceView** view)
 {
     if (!view) return E_INVALIDARG;
     *view = nullptr;
-    CRtService* current = m_window.Queue().GetCurrent();
-    if (!current) return E_FAIL;
-    if (!current->View()) return E_POINTER;
-    return current->View()->QueryInterface(IFlgServiceView::iid, reinterpret_cast<void**>(view));
+    return OnWindow([&](CStkFrameWnd& frame) -> HRESULT {
+        CRtService* current = frame.Queue().GetCurrent();
+        if (!current) return E_FAIL;
+        if (!current->View()) return E_POINTER;
+        return current->View()->QueryInterface(IFlgServiceView::iid, reinterpret_cast<void**>(view));
+    });
 }
 
 } // namespace qx::frame

@@ -8,6 +8,7 @@
 
 #include "frame/window/cmdui.h"
 #include "frame/window/connmonitor.h"
+#include "frame/window/frameinterface.h"
 #include "frame/window/outlinebar.h"
 #include "frame/window/service.h"
 #include "framework/app/windowhelpers.h"
@@ -75,7 +76,7 @@ public:
     void DestroyFrame();
 
     void RecalcLayout() override;
-    IFlgFrame* Frame() { return &m_xFrame; }
+    IFlgFrame* Frame() { return m_xFrame.get(); }
     CRtConnectionMonitor& Monitor() { return m_monitor; }
     QMenuBar* FrameMenu() const { return m_pFrameMenu; }
     // The window now in the view pane, or null.
@@ -128,12 +129,9 @@ protected:
     bool m_bLoginRunning = false;
 
 private:
-    class XFrame final : public IFlgFrame {
+    class XFrame final : public CRtFrameInterface<IFlgFrame, CStkFrameWnd> {
     public:
-        explicit XFrame(CStkFrameWnd& window) : m_window(window) {}
-        HRESULT QueryInterface(REFIID iid, void** object) override { return m_window.QueryFrameInterface(iid, object); }
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
+        using CRtFrameInterface::CRtFrameInterface;
         HRESULT GetWindow(QWidget** window) override;
         HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
         HRESULT SetServiceMenu(QMenu* menu) override;
@@ -142,9 +140,6 @@ private:
         HRESULT Reserved8() override { return E_NOTIMPL; }
         HRESULT FireService(REFCLSID clsid, const qx::com::Variant& context) override;
         HRESULT GetActiveServiceView(IFlgServiceView** view) override;
-
-    private:
-        CStkFrameWnd& m_window;
     };
 
 public:
@@ -168,7 +163,7 @@ private:
     void UpdateAddButton(qx::ui::CommandUpdate& update);
     void RunEditCommand(UINT id);
 
-    XFrame m_xFrame{*this};
+    CRtFrameInterfaceHold<XFrame> m_xFrame{*this};
     CRtCmdUI m_cmdUI;
     CRtService* m_pLoginRecord = nullptr;
     qx::app::MenuMergeState m_merge;

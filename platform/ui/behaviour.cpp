@@ -27,10 +27,18 @@ public:
     Behaviour* head_ = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The chain has emptied: the host goes now, or once the event it dispatches has run its course.
+    // Not deleteLater, which never runs when no event loop comes back to it (a program that ends,
+    // a test that makes one QApplication after another).
+    void end();
 
 private:
     void windowDestroyed();
+    // Leaves the dispatch of an event, and deletes the host when it ended meanwhile.
+    void leave();
     QWidget* widget_;
+    int dispatching_ = 0;
+    bool ended_ = false;
 };
 
 std::unordered_map<const QWidget*, ChainHost*>& hosts()
@@ -71,18 +79,33 @@ bool ChainHost::eventFilter(QObject* watched, QEvent* event)
     if (watched != widget_ || !head_)
         return false;
     // The tail of the chain has delivered the event to the widget already.
+    ++dispatching_;
     runChain(widget_, head_, event);
+    leave();
     return true;
 }
 
 void ChainHost::windowDestroyed()
 {
     QWidget* widget = widget_;
+    ++dispatching_;
     if (head_) {
         WindowDestroyEvent event;
         runChain(widget, head_, &event);
     }
     BehaviourChain::unhookAll(widget);
+    leave();
+}
+
+void ChainHost::end()
+{
+    ended_ = true;
+    if (dispatching_ == 0) delete this;
+}
+
+void ChainHost::leave()
+{
+    if (--dispatching_ == 0 && ended_) delete this;
 }
 
 } // namespace
@@ -161,8 +184,7 @@ void BehaviourChain::remove(Behaviour* behaviour)
             host->head_ = behaviour->next_;
             if (!host->head_) {
                 map.erase(it);
-                host->deleteLater();
-                host->head_ = nullptr;
+                host->end();
             }
         } else {
             for (Behaviour* b = host->head_; b; b = b->next_)

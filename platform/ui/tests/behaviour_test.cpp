@@ -3,6 +3,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QMetaMethod>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -42,6 +43,24 @@ private:
     std::string name_;
 };
 
+// Lets go of its widget on the first message it sees.
+class UnhookedByAMessage : public Behaviour {
+public:
+    bool windowProc(QEvent* event) override
+    {
+        if (!asMessage(event))
+            return passOn(event);
+        unhook();
+        return true;
+    }
+};
+
+// Tells whether anything still waits for its end, as a chain's host does.
+class WatchedWidget : public QWidget {
+public:
+    bool watched() const { return isSignalConnected(QMetaMethod::fromSignal(&QObject::destroyed)); }
+};
+
 } // namespace
 
 TEST(Behaviours, LastAttachedSeesEventsFirstAndActsLast)
@@ -78,6 +97,23 @@ TEST(Behaviours, DestroyingTheWidgetPassesTheLastMessageThenDeletesEveryObject)
     (new Tracer("b"))->hookWindow(widget);
     delete widget;
     EXPECT_EQ(trace, (std::vector<std::string>{"destroy b", "destroy a", "delete b", "delete a"}));
+}
+
+// A chain that empties lets go of its widget at once, with no event loop to come back to: when it
+// was unhooked from outside, and when it unhooked itself in the middle of its own message.
+TEST(Behaviours, AnEmptiedChainLetsGoOfItsWidgetAtOnce)
+{
+    WatchedWidget widget;
+    ASSERT_FALSE(widget.watched());
+    (new Tracer("a"))->hookWindow(&widget);
+    ASSERT_TRUE(widget.watched());
+    BehaviourChain::head(&widget)->unhook();
+    EXPECT_FALSE(widget.watched()) << "unhooked from outside";
+
+    (new UnhookedByAMessage)->hookWindow(&widget);
+    sendMessage(&widget, 0x8123);
+    EXPECT_EQ(BehaviourChain::head(&widget), nullptr);
+    EXPECT_FALSE(widget.watched()) << "unhooked inside its own message";
 }
 
 TEST(Behaviours, CreationHookSeesEachWidgetOnceBeforeItIsShown)
