@@ -25,6 +25,8 @@ public:
 
 protected:
     bool onInitDialog() override;
+    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
+    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
@@ -41,6 +43,8 @@ public:
 
 protected:
     bool onInitDialog() override;
+    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
+    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
@@ -57,6 +61,8 @@ public:
 
 protected:
     bool onInitDialog() override;
+    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
+    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
@@ -92,6 +98,8 @@ public:
 
 protected:
     bool onInitDialog() override;
+    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
+    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
 
