@@ -25,8 +25,6 @@ public:
 
 protected:
     bool onInitDialog() override;
-    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
-    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
@@ -43,8 +41,6 @@ public:
 
 protected:
     bool onInitDialog() override;
-    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
-    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
@@ -61,8 +57,6 @@ public:
 
 protected:
     bool onInitDialog() override;
-    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
-    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
 
 private:
