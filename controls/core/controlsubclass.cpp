@@ -18,7 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
@@ -103,10 +103,11 @@ bool CListboxSubclass::IsOwnerDrawn() const
 
 std::string CListboxSubclass::ItemTipText(int item) const
 {
-    auto* list = qobject_cast<QListWidget*>(window());
-    if (!list || item < 0 || item >= list->count())
+    // A list box is a list widget, a combo's drop-down list a plain list view on the combo's model.
+    auto* list = qobject_cast<QListView*>(window());
+    if (!list || !list->model() || item < 0 || item >= list->model()->rowCount(list->rootIndex()))
         return {};
-    const QString text = list->item(item)->text();
+    const QString text = list->model()->index(item, list->modelColumn(), list->rootIndex()).data().toString();
     // A text that fits its row (as wide as the client area) needs no tip.
     return list->fontMetrics().horizontalAdvance(text) + 2 * cueMarginX <= list->viewport()->width() ? std::string()
                                                                                        : text.toStdString();
@@ -130,17 +131,17 @@ void CListboxSubclass::KeepNoItemCurrent()
 
 bool CListboxSubclass::viewportProc(QWidget* viewport, QEvent* event)
 {
-    auto* list = qobject_cast<QListWidget*>(window());
+    auto* list = qobject_cast<QListView*>(window());
     if (IsOwnerDrawn() || !list || event->type() != QEvent::MouseMove)
         return false;
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-    QListWidgetItem* under = list->itemAt(pos);
-    const int item = under ? list->row(under) : -1;
+    const QModelIndex under = list->indexAt(pos);
+    const int item = under.isValid() ? under.row() : -1;
     if (item == -1) {
         ForgetTip();
     } else if (item != m_nTipItem) {
         m_strTip = ItemTipText(item);
-        CVelTooltip::AddTool(viewport, list->visualItemRect(under), 0, m_strTip.c_str());
+        CVelTooltip::AddTool(viewport, list->visualRect(under), 0, m_strTip.c_str());
         m_nTipItem = item;
         qx::ui::setTimer(window(), m_nTimerId, 500);
     }
@@ -306,6 +307,7 @@ bool CEditSubclass::windowProc(QEvent* event)
         const bool handled = CSubclassWnd::windowProc(event);
         if (GetVisualStyle() == VEL_VS_FLATDOTTED) {
             RepaintBorder();
+            // A multi-line edit's text is its viewport's: its cue is drawn there, with the ruled lines.
             if (!IsMultiLine())
                 DrawCue();
         }
@@ -349,22 +351,30 @@ bool CEditSubclass::viewportProc(QWidget* viewport, QEvent* event)
     // The text paints first; the ruled lines go over its background.
     DeliverToViewport(event);
     DrawRuledLines(viewport);
+    DrawCue();
     return true;
 }
 
+// Called while the surface that shows the text paints: the edit itself for one line, the viewport
+// of a multi-line edit.
 void CEditSubclass::DrawCue()
 {
     if (m_strCue.empty() || !GetWindowText().empty())
         return;
     QWidget* w = window();
-    QPainter p(w);
+    QWidget* surface = IsMultiLine() ? Viewport() : w;
+    if (!surface)
+        return;
+    QPainter p(surface);
     QFont italic = w->font();
     italic.setItalic(true);
     p.setFont(italic);
     p.setPen(w->palette().color(QPalette::Disabled, QPalette::Text));
-    const QRect r = w->rect().adjusted(cueMarginX, cueMarginY, -cueMarginX, -cueMarginY);
+    const QRect r = surface->rect().adjusted(cueMarginX, cueMarginY, -cueMarginX, -cueMarginY);
     p.setClipRect(r);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(m_strCue));
+    // One line shows the cue where its text stands; a multi-line edit on its first line.
+    const Qt::Alignment vertical = IsMultiLine() ? Qt::AlignTop : Qt::AlignVCenter;
+    p.drawText(r, Qt::AlignLeft | vertical | Qt::TextSingleLine, QString::fromStdString(m_strCue));
 }
 
 void CEditSubclass::DrawRuledLines(QWidget* surface)

@@ -1,5 +1,6 @@
 #include "controls/core/controlsubclass.h"
 #include "controls/core/drawing.h"
+#include "controls/core/hooksupp.h"
 #include "controls/core/themedsubclass.h"
 #include "controls/core/windowhelpers.h"
 #include "controls/testing/ink.h"
@@ -108,6 +109,20 @@ TEST(EditCue, CueTextMessages)
     EXPECT_EQ(sendMessage(edit, WM_VEL_GETCUELENGTH), 10);
 }
 
+// Under visual style 1 an empty edit shows its cue, a multi-line one as a single-line one does.
+TEST(EditCue, AnEmptyEditShowsItsCueWhateverItsLines)
+{
+    for (const DWORD lines : {DWORD{0}, DWORD{ES_MULTILINE}}) {
+        QWidget parent;
+        QWidget* edit = createWindow("Edit", "", kChild | lines, 0, QRect(0, 0, 160, 60), &parent, 1);
+        parent.show();
+        CHookSupp::SetVisualStyle(edit, VEL_VS_FLATDOTTED);
+        const QImage plain = edit->grab().toImage();
+        sendMessage(edit, WM_VEL_SETCUE, 0, toLParam("Uwagi do klienta"));
+        EXPECT_NE(edit->grab().toImage(), plain) << (lines ? "multi-line" : "single-line");
+    }
+}
+
 TEST(TabControl, TabsAreDrawnAroundTheSelectedOne)
 {
     EXPECT_EQ(CTabctrlSubclass::DrawOrder(5, 2), (std::vector<int>{0, 1, 4, 3, 2}));
@@ -131,6 +146,30 @@ TEST(ListTips, OnlyCutItemsShowTheirText)
     EXPECT_EQ(CVelTooltip::TextOf(viewport, 0), "");
     moveTo(list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(CVelTooltip::TextOf(viewport, 0), "Anna Nowak - główna księgowa biura");
+}
+
+// A combo's drop-down list tells an item cut off as a list box does.
+TEST(ComboTips, TheDropDownListShowsTheWholeTextOfACutItem)
+{
+    QWidget parent;
+    auto* combo = static_cast<QComboBox*>(
+        createWindow("ComboBox", "", kChild | CBS_DROPDOWNLIST, 0, QRect(0, 0, 120, 24), &parent, 1));
+    const QString cut = QString("Biuro rachunkowe ").repeated(20).trimmed();
+    combo->addItems({"Kowalski", cut});
+    parent.show();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_EQ(windowClass(list), "ComboLBox");
+    QWidget* viewport = list->viewport();
+    const auto moveTo = [viewport](QPoint pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    };
+    moveTo(list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(CVelTooltip::TextOf(viewport, 0), "");
+    moveTo(list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(CVelTooltip::TextOf(viewport, 0), cut.toStdString());
+    combo->hidePopup();
 }
 
 TEST(ComboTips, ButtonPartSaysRozwinAndTextPartShowsTheText)
