@@ -410,7 +410,24 @@ TEST_F(Backups, AnArchiveOfSomethingElseIsNotRestored)
     std::ofstream(other) << "To nie jest kopia bazy danych.";
     DbBackupManager restorer(events_, {});
     EXPECT_THAT(failureText([&] { restorer.Decompress(other.string(), ""); }), HasSubstr("nie jest kopią bazy danych"));
-    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, "nic"); }), E_INVALIDARG);
+    // A caller that goes on all the same: the restore starts and fails on the missing dump, and says so.
+    events_.messages.clear();
+    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, "nic"); }), base::hresultFromErrno(ENOENT));
+    EXPECT_EQ(events_.started, 1);
+    EXPECT_EQ(events_.completed, 1);
+    EXPECT_THAT(events_.messages, ::testing::ElementsAre("Dearchiwizacja danych...", "Dearchiwizacja nie powiodła się!"));
+}
+
+// Through the interface a restore needs a working folder, asked for first, and every name; then,
+// with nothing unpacked, it fails on the missing dump.
+TEST_F(Backups, ARestoreThroughTheInterfaceNeedsAWorkingFolderAndEveryName)
+{
+    const auto manager = com::makeObject<CoDbBackupMan>();
+    EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", "Firma", 1), E_FAIL);
+    EXPECT_EQ(manager->Restore(nullptr, nullptr, nullptr, "nic", "Firma", 1), E_FAIL);
+    ASSERT_EQ(manager->PutWorkingFolder(work_.path().string().c_str()), S_OK);
+    EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", nullptr, 1), E_INVALIDARG);
+    EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", "Firma", 1), base::hresultFromErrno(ENOENT));
 }
 
 TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)
