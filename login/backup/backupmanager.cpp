@@ -286,8 +286,7 @@ archive::ArchiveParams DbBackupManager::ArchiveParamsFor(const fs::path& folder,
     params.sourceFolder = folder.string();
     params.volumesFolder = volumes.string();
     params.archiveName = archiveName_;
-    if (!password_.empty())
-        params.password = password_;
+    params.password = password_;
     return params;
 }
 

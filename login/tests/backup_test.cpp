@@ -1,6 +1,8 @@
 // The backup manager on the test run's server: dump, archive, restore, their refusals and their abort.
 
+#include "login/archive/archive_header.h"
 #include "login/archive/compression_job.h"
+#include "login/archive/volume_files.h"
 #include "dbman/core/damaged.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
@@ -20,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -312,6 +315,21 @@ TEST_F(Backups, ADatabaseBackedUpAndRestoredInOneStepEqualsTheOriginal)
     EXPECT_EQ(wholeDatabase(copy), wholeDatabase(source_.name()));
     EXPECT_EQ(events_.messages.back(), "Dearchiwizacja zakończona sukcesem");
     EXPECT_FALSE(stagingLeft(copy));
+}
+
+// Without a password an archive is marked as given the empty one, by either road; the restore
+// dialog's check then takes it without a password.
+TEST_F(Backups, AnArchiveWithoutAPasswordIsMarkedAsGivenTheEmptyOne)
+{
+    manager_.BackupArchive(login_, source_.name(), archive("razem"), "");
+    manager_.Backup(login_, source_.name(), archive("osobno"), "");
+    manager_.Compress(true);
+    for (const std::string name : {"razem.iar", "osobno.iar"}) {
+        std::array<std::uint8_t, 512> sector{};
+        std::ifstream(archive(name), std::ios::binary).read(reinterpret_cast<char*>(sector.data()), sector.size());
+        EXPECT_TRUE(archive::ArchiveHeader::FromSector(sector).HasPassword()) << name;
+        EXPECT_EQ(archive::FirstVolumeRefusal(archive(name), ""), std::nullopt) << name;
+    }
 }
 
 // Each refusal leaves the database of that name as it was and no half-restored one beside it.
