@@ -116,37 +116,73 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
     EXPECT_EQ(wizard.SelectServer(), StepEnd::GaveUp) << "without its window a step ends at once";
 }
 
-// The server page offers the authentication remembered with the server, whatever the killed or
-// ended program before it was started with; a server the host names keeps the host's choice.
-TEST(LoginWizard, TheServerPageOffersTheRememberedAuthenticationWithTheRememberedServer)
+// The server page shows the authentication the wizard gives it; the one remembered at the last
+// Next does not override it.
+TEST(LoginWizard, TheServerPageShowsTheWizardsAuthenticationNotTheRememberedOne)
 {
-    const struct {
-        const char* remembered;
-        const char* hostServer;
-        bool hostWindows;
-        bool ticked;
-    } cases[] = {{"1", "", false, true}, {"0", "", true, false}, {"", "", true, true}, {"1", "(local)", false, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.remembered) + " / " + c.hostServer);
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
         const auto file = testing::profileFile();
         LoginSettings settings(file);
         settings.WriteLastUsed(kLastServer, "(local)");
-        if (*c.remembered)
-            settings.WriteLastUsed(kLastWindowsAuth, c.remembered);
+        settings.WriteLastUsed(kLastWindowsAuth, given ? "0" : "1");
         QWidget frame;
         CLoginManDlg wizard(settings);
         frame.resize(640, 480);
         wizard.Create(&frame);
-        wizard.values.server = c.hostServer;
-        wizard.values.windowsAuth = c.hostWindows;
+        wizard.values.windowsAuth = given;
         User user(wizard);
-        bool ticked = !c.ticked;
+        bool ticked = !given;
         user.onPage[kServerPageTemplate] = [&](controls::CFlgDialog& page) {
             ticked = static_cast<QAbstractButton*>(page.item(IDC_WINDOWS_AUTH))->isChecked();
         };
         ASSERT_EQ(wizard.SelectServer(), StepEnd::Next);
-        EXPECT_EQ(ticked, c.ticked);
-        EXPECT_EQ(wizard.values.windowsAuth, c.ticked);
+        EXPECT_EQ(ticked, given);
+        EXPECT_EQ(wizard.values.windowsAuth, given);
+        wizard.DestroyWindow();
+        std::filesystem::remove(file);
+    }
+}
+
+// The switch takes the SQL fields with it. Switched off again, it gives the focus to the login when
+// the wizard gave none, else to the password, whatever has been typed into the login since.
+TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
+{
+    const struct {
+        const char* given;
+        const char* typed;
+        int focused;
+    } cases[] = {{"", "jan", IDC_SQL_LOGIN}, {"jan", "", IDC_SQL_PASSWORD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const auto file = testing::profileFile();
+        LoginSettings settings(file);
+        QWidget frame;
+        frame.resize(640, 480);
+        CLoginManDlg wizard(settings);
+        wizard.Create(&frame);
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        wizard.values.sqlLogin = c.given;
+        wizard.values.windowsAuth = false;
+        User user(wizard);
+        user.onPage[kServerExPageTemplate] = [&](controls::CFlgDialog& page) {
+            QWidget* login = page.item(IDC_SQL_LOGIN);
+            QWidget* password = page.item(IDC_SQL_PASSWORD);
+            EXPECT_TRUE(page.item(c.focused)->hasFocus()) << "as the page opens";
+            ui::setWindowText(login, c.typed);
+            auto* windows = static_cast<QAbstractButton*>(page.item(IDC_WINDOWS_AUTH));
+            windows->click();
+            EXPECT_FALSE(login->isEnabled());
+            EXPECT_FALSE(password->isEnabled());
+            EXPECT_TRUE(page.item(IDC_SERVER)->hasFocus());
+            windows->click();
+            EXPECT_TRUE(login->isEnabled());
+            EXPECT_TRUE(password->isEnabled());
+            EXPECT_TRUE(page.item(c.focused)->hasFocus());
+        };
+        ASSERT_EQ(wizard.SelectServerEx(), StepEnd::Next);
         wizard.DestroyWindow();
         std::filesystem::remove(file);
     }
