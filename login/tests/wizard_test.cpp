@@ -73,6 +73,32 @@ private:
     controls::CFlgDialog* last_ = nullptr;
 };
 
+// A wizard over a profile of its own, in a window made active, as the keyboard focus needs.
+class ActiveWizard {
+public:
+    ActiveWizard() : settings_(file_), wizard(settings_)
+    {
+        frame_.resize(640, 480);
+        wizard.Create(&frame_);
+        frame_.show();
+        QApplication::setActiveWindow(&frame_);
+    }
+    ~ActiveWizard()
+    {
+        wizard.DestroyWindow();
+        std::filesystem::remove(file_);
+    }
+    bool WaitActive() { return QTest::qWaitForWindowActive(&frame_); }
+
+private:
+    const std::filesystem::path file_ = testing::profileFile();
+    LoginSettings settings_;
+    QWidget frame_;
+
+public:
+    CLoginManDlg wizard;
+};
+
 TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
 {
     ado::testing::useTestCluster();
@@ -155,15 +181,9 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
     } cases[] = {{"", "jan", IDC_SQL_LOGIN}, {"jan", "", IDC_SQL_PASSWORD}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        const auto file = testing::profileFile();
-        LoginSettings settings(file);
-        QWidget frame;
-        frame.resize(640, 480);
-        CLoginManDlg wizard(settings);
-        wizard.Create(&frame);
-        frame.show();
-        QApplication::setActiveWindow(&frame);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ActiveWizard active;
+        ASSERT_TRUE(active.WaitActive());
+        CLoginManDlg& wizard = active.wizard;
         wizard.values.sqlLogin = c.given;
         wizard.values.windowsAuth = false;
         User user(wizard);
@@ -183,8 +203,6 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
             EXPECT_TRUE(page.item(c.focused)->hasFocus());
         };
         ASSERT_EQ(wizard.SelectServerEx(), StepEnd::Next);
-        wizard.DestroyWindow();
-        std::filesystem::remove(file);
     }
 }
 
@@ -212,15 +230,9 @@ TEST(LoginWizard, TheLabelsLettersTakeTheFocusToTheirFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        const auto file = testing::profileFile();
-        LoginSettings settings(file);
-        QWidget frame;
-        frame.resize(640, 480);
-        CLoginManDlg wizard(settings);
-        wizard.Create(&frame);
-        frame.show();
-        QApplication::setActiveWindow(&frame);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ActiveWizard active;
+        ASSERT_TRUE(active.WaitActive());
+        CLoginManDlg& wizard = active.wizard;
         User user(wizard);
         std::vector<int> focused;
         user.onPage[c.page] = [&](controls::CFlgDialog& page) {
@@ -236,8 +248,6 @@ TEST(LoginWizard, TheLabelsLettersTakeTheFocusToTheirFields)
         std::vector<int> expected;
         for (const Press& press : c.presses) expected.push_back(press.field);
         EXPECT_EQ(focused, expected);
-        wizard.DestroyWindow();
-        std::filesystem::remove(file);
     }
 }
 
