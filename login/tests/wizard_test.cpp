@@ -170,7 +170,7 @@ TEST(LoginWizard, TheServerPageShowsTheWizardsAuthenticationNotTheRememberedOne)
     }
 }
 
-// The switch takes the SQL fields with it. Switched off again, it gives the focus to the login when
+// The switch takes the SQL edits with it. Switched off again, it gives the focus to the login when
 // the wizard gave none, else to the password, whatever has been typed into the login since.
 TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
 {
@@ -196,6 +196,8 @@ TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
             windows->click();
             EXPECT_FALSE(login->isEnabled());
             EXPECT_FALSE(password->isEnabled());
+            EXPECT_TRUE(page.item(IDC_SQL_LOGIN_LABEL)->isEnabled() && page.item(IDC_SQL_PASSWORD_LABEL)->isEnabled())
+                << "the edits alone";
             EXPECT_TRUE(page.item(IDC_SERVER)->hasFocus());
             windows->click();
             EXPECT_TRUE(login->isEnabled());

@@ -99,8 +99,6 @@ void CServerPage::UpdateFields()
     QWidget* password = item(IDC_SQL_PASSWORD);
     enable(login, !windows);
     enable(password, !windows);
-    enable(item(IDC_SQL_LOGIN_LABEL), !windows);
-    enable(item(IDC_SQL_PASSWORD_LABEL), !windows);
     QWidget* focus = item(IDC_SERVER);
     // By the login given to the page, not by what has been typed since.
     if (m_bCredentials && !windows)
