@@ -188,10 +188,10 @@ HRESULT CoQvDbTools::Detach(IDispatch* connection, const char* dbName)
     return onDatabase(connection, dbName, E_FAIL, true, [](auto& c, const auto& db) { detachDatabase(c, db); });
 }
 
-HRESULT CoQvDbTools::Attach(IDispatch* connection, const char* dbName, const char* dataFileName)
+// The server keeps the files of a detached database itself: the data file's name has nothing to tell.
+HRESULT CoQvDbTools::Attach(IDispatch* connection, const char* dbName, const char*)
 {
-    return onDatabase(connection, dbName, E_FAIL, false,
-                      [&](auto& c, const auto& db) { attachDatabase(c, db, textOf(dataFileName)); });
+    return onDatabase(connection, dbName, E_FAIL, true, [](auto& c, const auto& db) { attachDatabase(c, db); });
 }
 
 HRESULT CoQvDbTools::Delete(IDispatch* connection, const char* dbName)

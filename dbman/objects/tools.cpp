@@ -7,8 +7,6 @@
 #include "platform/dbsrv/catalog.h"
 #include "platform/dbsrv/sessions.h"
 
-#include <filesystem>
-
 namespace qx::dbman {
 
 namespace {
@@ -43,12 +41,10 @@ void detachDatabase(ado::Connection& connection, std::string_view database)
     dbsrv::terminateSessions(connection, database);
 }
 
-void attachDatabase(ado::Connection& connection, std::string_view database, std::string_view dataFile)
+void attachDatabase(ado::Connection& connection, std::string_view database)
 {
-    std::string name = makeDbName(database);
-    if (name.empty())
-        name = std::filesystem::path(dataFile).stem().string();
-    if (name.empty() || !dbsrv::databaseExists(connection, name))
+    const std::string name = makeDbName(database);
+    if (!dbsrv::databaseExists(connection, name))
         throw base::Error(kDatabaseToAttachMissing, "Na serwerze nie ma bazy danych " + base::inQuotes(name) + ".");
     dbsrv::setOnline(connection, name, true);
 }

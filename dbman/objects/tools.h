@@ -14,10 +14,9 @@ namespace qx::dbman {
 void shrinkDatabase(ado::Connection& connection, std::string_view database);
 // No new connections, and the open ones, the caller's own aside, ended.
 void detachDatabase(ado::Connection& connection, std::string_view database);
-// Online again. The name is made from `database` as from a company name or, when that gives none,
-// from the data file's name without its extension; kDatabaseToAttachMissing when there is no such
-// database.
-void attachDatabase(ado::Connection& connection, std::string_view database, std::string_view dataFile);
+// Online again. The name is made from `database` (not empty) as from a company name;
+// kDatabaseToAttachMissing when there is no such database.
+void attachDatabase(ado::Connection& connection, std::string_view database);
 // Leaves the database first when the connection is on it.
 void deleteDatabase(ado::Connection& connection, std::string_view database);
 // "Param" and "Value" rows: "Nazwa", "Status", "Data utworzenia", "Lokalizacja".

@@ -4,6 +4,7 @@
 
 #include "login/archive/scrambler.h"
 #include "platform/ado/command.h"
+#include "platform/ado/error.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 
@@ -31,7 +32,8 @@ std::string UsersManager::userPassword(long userId) const
 {
     const auto rows = runStatement(connection(), "SELECT quz_Haslo FROM qpd_Uzytkownik WHERE quz_Id = ?", {idValue(userId)});
     if (rows->eof())
-        throw base::Error(E_FAIL, base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
+        ado::fail(ado::ErrorClass::NoCurrentRecord,
+                  base::format("Nie ma użytkownika programu o identyfikatorze %ld.", userId));
     return archive::DecodeStoredText(rows->fields()[0].value().toText());
 }
 

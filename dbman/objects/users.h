@@ -19,8 +19,8 @@ public:
     void init(std::shared_ptr<ado::Connection> connection) { connection_ = std::move(connection); }
     bool hasConnection() const { return connection_ != nullptr; }
 
-    // The password in plain text. Throws qx::base::Error: E_FAIL without a connection or for an
-    // unknown user.
+    // The password in plain text. Throws qx::base::Error: E_FAIL without a connection, the
+    // recordset's no-current-record error for an unknown user.
     std::string userPassword(long userId) const;
     // Compared letter for letter, case included.
     bool isPasswordCorrect(long userId, std::string_view password) const;

@@ -52,11 +52,13 @@ TEST(DatabaseTools, TakeADatabaseOfflineAndBackRenameDescribeAndDeleteIt)
                              : "…"));
     EXPECT_EQ(lines, (std::vector<std::string>{"Nazwa=" + name, "Status=OFFLINE", "Data utworzenia=…", "Lokalizacja=…"}));
 
-    EXPECT_EQ(tools->Attach(connection.get(), "", (renamed + ".mdf").c_str()), kDatabaseToAttachMissing);
+    EXPECT_EQ(tools->Attach(connection.get(), "", (name + ".mdf").c_str()), E_FAIL)
+        << "a database is named, the data file does not name it";
     EXPECT_EQ(tools->Attach(connection.get(), name.c_str(), nullptr), kDatabaseToAttachMissing)
         << "the name is made as from a company name, and this one has a space";
+    EXPECT_THROW(connectTo(name), ado::DbException);
     dbsrv::renameDatabase(*server, name, renamed);
-    EXPECT_EQ(tools->Attach(connection.get(), "", ("/dane/" + renamed + ".mdf").c_str()), S_OK);
+    EXPECT_EQ(tools->Attach(connection.get(), renamed.c_str(), ("/dane/" + renamed + ".mdf").c_str()), S_OK);
     EXPECT_NO_THROW(connectTo(renamed));
 
     EXPECT_EQ(tools->RenamePdm(connection.get(), renamed.c_str(), "Nowa'firma"), S_OK);

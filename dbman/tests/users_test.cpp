@@ -43,7 +43,17 @@ TEST_F(Users, PasswordsAreStoredScrambledAndComparedExactly)
     EXPECT_TRUE(users_.isPasswordCorrect(kHeadUserId, "")) << "the head user has none yet";
     EXPECT_TRUE(users_.isPasswordCorrect(3, "")) << "an inactive user is still found";
 
-    EXPECT_THROW(users_.userPassword(99), base::Error);
+    const auto failure = [](const auto& call) -> HRESULT {
+        try {
+            call();
+        } catch (const base::Error& e) {
+            return e.hr();
+        }
+        return S_OK;
+    };
+    EXPECT_EQ(failure([&] { users_.userPassword(99); }), ado::hr::kNoCurrentRecord);
+    EXPECT_EQ(failure([&] { users_.isPasswordCorrect(99, ""); }), ado::hr::kNoCurrentRecord)
+        << "an unknown user is no wrong password";
     EXPECT_THROW(users_.setUserPassword(99, "x"), base::Error);
     EXPECT_THROW(users_.setUserPassword(2, "日本"), base::Error) << "not stored altered";
     EXPECT_EQ(users_.userPassword(2), "Zażółć'1");

@@ -47,8 +47,8 @@ struct ArchiveParams {
     std::vector<std::string> patterns;   // file names or wildcard patterns below sourceFolder
     std::string volumesFolder;
     std::string archiveName;             // base name of the volume files
-    // UTF-8. An empty text protects nothing, so it is written as an archive without a password rather
-    // than one that only looks protected; readers accept both.
+    // UTF-8. A text given, even an empty one, is marked in the archive's header with its verifier; an
+    // empty one hides nothing. A reader given none takes it for the empty one.
     std::optional<std::string> password;
     int level = 7;                       // 0..15
     int retentionDays = -1;              // delete other archives this many days older; negative: never

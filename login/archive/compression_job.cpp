@@ -12,10 +12,11 @@ namespace qx::archive {
 
 namespace {
 
-// An empty password protects nothing: such an archive is written without one.
-std::optional<std::string> ProtectingPassword(const std::optional<std::string>& password)
+// A password given, an empty one too, is marked in the header with its verifier; an empty one keys
+// the cipher with nothing, as no password does.
+std::optional<std::string> GivenPassword(const std::optional<std::string>& password)
 {
-    if (!password || password->empty())
+    if (!password)
         return std::nullopt;
     auto bytes = PasswordBytes(*password);
     if (!bytes)
@@ -27,7 +28,7 @@ std::optional<std::string> ProtectingPassword(const std::optional<std::string>& 
 
 CompressionJob::CompressionJob(const ArchiveParams& parameters, JobControl* control)
     : JobState(parameters, control),
-      password(ProtectingPassword(parameters.password)),
+      password(GivenPassword(parameters.password)),
       header(ArchiveHeader::Build(password, static_cast<std::uint32_t>(std::time(nullptr))))
 {
 }

@@ -76,7 +76,7 @@ std::optional<ArchiveMessage> FirstVolumeRefusal(const std::string& path, std::s
     if (!header.HasPassword())
         return std::nullopt;
     const std::optional<std::string> bytes = PasswordBytes(password);
-    if (!bytes || password.empty())
+    if (!bytes)
         return ArchiveMessage::WrongPassword;
     const auto verifier = PasswordVerifier(*bytes);
     if (!std::equal(verifier.begin(), verifier.end(), header.Verifier().begin()))

@@ -136,7 +136,7 @@ void DbBackupManager::Report(std::vector<std::string> removed)
 
 fs::path DbBackupManager::WorkingFolderParent() const
 {
-    return workingFolder_.empty() ? base::temporaryFolder() : fs::path(workingFolder_);
+    return workingFolder_.value_or("").empty() ? base::temporaryFolder() : fs::path(*workingFolder_);
 }
 
 void DbBackupManager::SweepLeftovers(const std::shared_ptr<ado::Connection>& server, const std::string& resumed)
@@ -287,8 +287,7 @@ archive::ArchiveParams DbBackupManager::ArchiveParamsFor(const fs::path& folder,
     params.sourceFolder = folder.string();
     params.volumesFolder = volumes.string();
     params.archiveName = archiveName_;
-    if (!password_.empty())
-        params.password = password_;
+    params.password = password_;
     return params;
 }
 
@@ -504,10 +503,12 @@ dbsrv::ToolWatch DbBackupManager::Watch()
 void DbBackupManager::Restore(const ServerLogin& login, const std::string& database)
 {
     const StateScope running(*this, State::Restoring);
-    if (restoreFile_.empty())
-        throw base::Error(E_INVALIDARG, "Nie rozpakowano archiwum do odtworzenia.");
     std::optional<dbsrv::DumpContents> contents;
     const auto name = [&] {
+        if (restoreFile_.empty())
+            throw base::systemError("Nie można odczytać kopii bazy danych do odtworzenia, bo archiwum nie zostało "
+                                    "rozpakowane",
+                                    ENOENT);
         contents = dbsrv::readDumpContents(restoreFile_);
         return database.empty() ? contents->databaseName : database;
     };
@@ -561,11 +562,12 @@ void DbBackupManager::RestoreInto(const ServerLogin& login, const std::function<
     std::shared_ptr<ado::Connection> server;
     std::string staging;
     try {
+        server = openServer(login);
         const std::string name = nameOf();
         dbsrv::checkDatabaseName(name);
-        server = openServer(login);
         SweepLeftovers(server, kRestoreMessage);
         const bool exists = dbsrv::databaseExists(*server, name);
+        // Kept although overwrite is off: a database replaced without the user's word loses its data.
         if (exists && !overwrite_ &&
             !Confirm(kRestoreTitle, "Baza danych " + base::inQuotes(name) + " już istnieje.\nCzy zastąpić ją bazą danych z archiwum?"))
             throw base::Error(E_FAIL, "Baza danych " + base::inQuotes(name) +

@@ -62,6 +62,9 @@ public:
 
     // The folder in which the private working folder is made; empty: the system's temporary folder.
     void PutWorkingFolder(const std::string& folder);
+    // Whether a working folder was put (GenerateTmpDir puts one too); a Restore through the
+    // interface needs one.
+    bool HasWorkingFolder() const { return workingFolder_.has_value(); }
     void PutMaxSectorsPerVolume(std::uint32_t sectors) { maxSectors_ = sectors; }
     // Existing archives, plain dumps and databases may be replaced without asking.
     void PutOverwrite(bool overwrite) { overwrite_ = overwrite; }
@@ -82,7 +85,8 @@ public:
     // Unpacks the archive (its first volume ".iar") or copies a plain dump into the working folder.
     void Decompress(const std::string& archivePath, const std::string& password);
     // Restores the dump of the last Decompress into the database (empty: the name it was dumped
-    // from). An existing database is replaced only with overwrite or after the user agreed.
+    // from); without one it fails, once started, on the missing dump. An existing database is
+    // replaced only with overwrite or after the user agreed.
     void Restore(const ServerLogin& login, const std::string& database);
     // Decompress and Restore in one call, with the archive's volumes unpacked straight into the
     // restore so that both run at once. Restores under the dumped name (an empty `database`) and
@@ -192,7 +196,7 @@ private:
     bool overwrite_ = false;
     bool replaceConfirmed_ = false;
     std::uint32_t maxSectors_ = 0;
-    std::string workingFolder_;
+    std::optional<std::string> workingFolder_;
     std::shared_ptr<ado::Connection> office_;
     long logUserId_ = kNoLogUser;
     std::optional<base::WorkFolder> work_;

@@ -156,9 +156,11 @@ HRESULT CoDbBackupMan::Decompress(const char* archivePath, const char* archivePa
 }
 
 HRESULT CoDbBackupMan::Restore(const char* server, const char* sqlUser, const char* sqlPassword, const char* dbName,
-                               const char*, long loginSecure)
+                               const char* pdmName, long loginSecure)
 {
-    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName)
+    if (!manager_.HasWorkingFolder())
+        return E_FAIL;
+    if (!server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName || !pdmName)
         return E_INVALIDARG;
     return com::guarded([&] { manager_.Restore(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName); });
 }
@@ -176,10 +178,12 @@ HRESULT CoDbBackupMan::BackupArchive(const char* server, const char* sqlUser, co
 }
 
 HRESULT CoDbBackupMan::RestoreArchive(const char* archivePath, const char* archivePassword, const char* server,
-                                      const char* sqlUser, const char* sqlPassword, const char* dbName, const char*,
-                                      long loginSecure)
+                                      const char* sqlUser, const char* sqlPassword, const char* dbName,
+                                      const char* pdmName, long loginSecure)
 {
-    if (!archivePath || !archivePassword || !server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName)
+    // The arguments Decompress and Restore take apart.
+    if (!archivePath || !archivePassword || !server || (!loginSecure && (!sqlUser || !sqlPassword)) || !dbName ||
+        !pdmName)
         return E_INVALIDARG;
     return com::guarded([&] {
         manager_.RestoreArchive(loginOf(server, sqlUser, sqlPassword, loginSecure), dbName, archivePath,

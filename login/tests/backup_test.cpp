@@ -1,6 +1,8 @@
 // The backup manager on the test run's server: dump, archive, restore, their refusals and their abort.
 
+#include "login/archive/archive_header.h"
 #include "login/archive/compression_job.h"
+#include "login/archive/volume_files.h"
 #include "dbman/core/damaged.h"
 #include "login/backup/backupmanager.h"
 #include "login/backup/folders.h"
@@ -20,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -314,6 +317,21 @@ TEST_F(Backups, ADatabaseBackedUpAndRestoredInOneStepEqualsTheOriginal)
     EXPECT_FALSE(stagingLeft(copy));
 }
 
+// Without a password an archive is marked as given the empty one, by either road; the restore
+// dialog's check then takes it without a password.
+TEST_F(Backups, AnArchiveWithoutAPasswordIsMarkedAsGivenTheEmptyOne)
+{
+    manager_.BackupArchive(login_, source_.name(), archive("razem"), "");
+    manager_.Backup(login_, source_.name(), archive("osobno"), "");
+    manager_.Compress(true);
+    for (const std::string name : {"razem.iar", "osobno.iar"}) {
+        std::array<std::uint8_t, 512> sector{};
+        std::ifstream(archive(name), std::ios::binary).read(reinterpret_cast<char*>(sector.data()), sector.size());
+        EXPECT_TRUE(archive::ArchiveHeader::FromSector(sector).HasPassword()) << name;
+        EXPECT_EQ(archive::FirstVolumeRefusal(archive(name), ""), std::nullopt) << name;
+    }
+}
+
 // Each refusal leaves the database of that name as it was and no half-restored one beside it.
 TEST_F(Backups, ARestoreInOneStepThatFailsLeavesTheExistingDatabaseUntouched)
 {
@@ -410,7 +428,24 @@ TEST_F(Backups, AnArchiveOfSomethingElseIsNotRestored)
     std::ofstream(other) << "To nie jest kopia bazy danych.";
     DbBackupManager restorer(events_, {});
     EXPECT_THAT(failureText([&] { restorer.Decompress(other.string(), ""); }), HasSubstr("nie jest kopią bazy danych"));
-    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, "nic"); }), E_INVALIDARG);
+    // A caller that goes on all the same: the restore starts and fails on the missing dump, and says so.
+    events_.messages.clear();
+    EXPECT_EQ(failureOf([&] { restorer.Restore(login_, "nic"); }), base::hresultFromErrno(ENOENT));
+    EXPECT_EQ(events_.started, 1);
+    EXPECT_EQ(events_.completed, 1);
+    EXPECT_THAT(events_.messages, ::testing::ElementsAre("Dearchiwizacja danych...", "Dearchiwizacja nie powiodła się!"));
+}
+
+// Through the interface a restore needs a working folder, asked for first, and every name; then,
+// with nothing unpacked, it fails on the missing dump.
+TEST_F(Backups, ARestoreThroughTheInterfaceNeedsAWorkingFolderAndEveryName)
+{
+    const auto manager = com::makeObject<CoDbBackupMan>();
+    EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", "Firma", 1), E_FAIL);
+    EXPECT_EQ(manager->Restore(nullptr, nullptr, nullptr, "nic", "Firma", 1), E_FAIL);
+    ASSERT_EQ(manager->PutWorkingFolder(work_.path().string().c_str()), S_OK);
+    EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", nullptr, 1), E_INVALIDARG);
+    EXPECT_EQ(manager->Restore("(local)", nullptr, nullptr, "nic", "Firma", 1), base::hresultFromErrno(ENOENT));
 }
 
 TEST_F(Backups, CancelDuringTheDumpLeavesNoDumpAndNoArchive)

@@ -73,6 +73,32 @@ private:
     controls::CFlgDialog* last_ = nullptr;
 };
 
+// A wizard over a profile of its own, in a window made active, as the keyboard focus needs.
+class ActiveWizard {
+public:
+    ActiveWizard() : settings_(file_), wizard(settings_)
+    {
+        frame_.resize(640, 480);
+        wizard.Create(&frame_);
+        frame_.show();
+        QApplication::setActiveWindow(&frame_);
+    }
+    ~ActiveWizard()
+    {
+        wizard.DestroyWindow();
+        std::filesystem::remove(file_);
+    }
+    bool WaitActive() { return QTest::qWaitForWindowActive(&frame_); }
+
+private:
+    const std::filesystem::path file_ = testing::profileFile();
+    LoginSettings settings_;
+    QWidget frame_;
+
+public:
+    CLoginManDlg wizard;
+};
+
 TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
 {
     ado::testing::useTestCluster();
@@ -116,39 +142,69 @@ TEST(LoginWizard, TheUserNamesTheServerAndTheOperatorAndIsLoggedIn)
     EXPECT_EQ(wizard.SelectServer(), StepEnd::GaveUp) << "without its window a step ends at once";
 }
 
-// The server page offers the authentication remembered with the server, whatever the killed or
-// ended program before it was started with; a server the host names keeps the host's choice.
-TEST(LoginWizard, TheServerPageOffersTheRememberedAuthenticationWithTheRememberedServer)
+// The server page shows the authentication the wizard gives it; the one remembered at the last
+// Next does not override it.
+TEST(LoginWizard, TheServerPageShowsTheWizardsAuthenticationNotTheRememberedOne)
 {
-    const struct {
-        const char* remembered;
-        const char* hostServer;
-        bool hostWindows;
-        bool ticked;
-    } cases[] = {{"1", "", false, true}, {"0", "", true, false}, {"", "", true, true}, {"1", "(local)", false, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.remembered) + " / " + c.hostServer);
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
         const auto file = testing::profileFile();
         LoginSettings settings(file);
         settings.WriteLastUsed(kLastServer, "(local)");
-        if (*c.remembered)
-            settings.WriteLastUsed(kLastWindowsAuth, c.remembered);
+        settings.WriteLastUsed(kLastWindowsAuth, given ? "0" : "1");
         QWidget frame;
         CLoginManDlg wizard(settings);
         frame.resize(640, 480);
         wizard.Create(&frame);
-        wizard.values.server = c.hostServer;
-        wizard.values.windowsAuth = c.hostWindows;
+        wizard.values.windowsAuth = given;
         User user(wizard);
-        bool ticked = !c.ticked;
+        bool ticked = !given;
         user.onPage[kServerPageTemplate] = [&](controls::CFlgDialog& page) {
             ticked = static_cast<QAbstractButton*>(page.item(IDC_WINDOWS_AUTH))->isChecked();
         };
         ASSERT_EQ(wizard.SelectServer(), StepEnd::Next);
-        EXPECT_EQ(ticked, c.ticked);
-        EXPECT_EQ(wizard.values.windowsAuth, c.ticked);
+        EXPECT_EQ(ticked, given);
+        EXPECT_EQ(wizard.values.windowsAuth, given);
         wizard.DestroyWindow();
         std::filesystem::remove(file);
+    }
+}
+
+// The switch takes the SQL edits with it. Switched off again, it gives the focus to the login when
+// the wizard gave none, else to the password, whatever has been typed into the login since.
+TEST(LoginWizard, TheWindowsSwitchTakesTheSqlFieldsAndTheFocusWithIt)
+{
+    const struct {
+        const char* given;
+        const char* typed;
+        int focused;
+    } cases[] = {{"", "jan", IDC_SQL_LOGIN}, {"jan", "", IDC_SQL_PASSWORD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        ActiveWizard active;
+        ASSERT_TRUE(active.WaitActive());
+        CLoginManDlg& wizard = active.wizard;
+        wizard.values.sqlLogin = c.given;
+        wizard.values.windowsAuth = false;
+        User user(wizard);
+        user.onPage[kServerExPageTemplate] = [&](controls::CFlgDialog& page) {
+            QWidget* login = page.item(IDC_SQL_LOGIN);
+            QWidget* password = page.item(IDC_SQL_PASSWORD);
+            EXPECT_TRUE(page.item(c.focused)->hasFocus()) << "as the page opens";
+            ui::setWindowText(login, c.typed);
+            auto* windows = static_cast<QAbstractButton*>(page.item(IDC_WINDOWS_AUTH));
+            windows->click();
+            EXPECT_FALSE(login->isEnabled());
+            EXPECT_FALSE(password->isEnabled());
+            EXPECT_TRUE(page.item(IDC_SQL_LOGIN_LABEL)->isEnabled() && page.item(IDC_SQL_PASSWORD_LABEL)->isEnabled())
+                << "the edits alone";
+            EXPECT_TRUE(page.item(IDC_SERVER)->hasFocus());
+            windows->click();
+            EXPECT_TRUE(login->isEnabled());
+            EXPECT_TRUE(password->isEnabled());
+            EXPECT_TRUE(page.item(c.focused)->hasFocus());
+        };
+        ASSERT_EQ(wizard.SelectServerEx(), StepEnd::Next);
     }
 }
 
@@ -176,15 +232,9 @@ TEST(LoginWizard, TheLabelsLettersTakeTheFocusToTheirFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        const auto file = testing::profileFile();
-        LoginSettings settings(file);
-        QWidget frame;
-        frame.resize(640, 480);
-        CLoginManDlg wizard(settings);
-        wizard.Create(&frame);
-        frame.show();
-        QApplication::setActiveWindow(&frame);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ActiveWizard active;
+        ASSERT_TRUE(active.WaitActive());
+        CLoginManDlg& wizard = active.wizard;
         User user(wizard);
         std::vector<int> focused;
         user.onPage[c.page] = [&](controls::CFlgDialog& page) {
@@ -200,8 +250,6 @@ TEST(LoginWizard, TheLabelsLettersTakeTheFocusToTheirFields)
         std::vector<int> expected;
         for (const Press& press : c.presses) expected.push_back(press.field);
         EXPECT_EQ(focused, expected);
-        wizard.DestroyWindow();
-        std::filesystem::remove(file);
     }
 }
 

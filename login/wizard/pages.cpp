@@ -74,13 +74,8 @@ bool CServerPage::onInitDialog()
             // a list that cannot be read leaves the box to typing
         }
     }
-    if (m_strServer.empty()) {
+    if (m_strServer.empty())
         m_strServer = m_wizard.Settings().ReadLastUsed(kLastServer);
-        // The remembered server comes back with the authentication it was last used with, which
-        // is remembered for that; the host's default would otherwise untick it at every start.
-        if (const std::string windows = m_wizard.Settings().ReadLastUsed(kLastWindowsAuth); !windows.empty())
-            m_bWindowsAuth = windows == "1";
-    }
     // On the first start the list's first server (the local one) is the choice, not an empty field.
     if (m_strServer.empty() && box && box->count() > 0)
         m_strServer = box->itemText(0).toStdString();
@@ -104,11 +99,10 @@ void CServerPage::UpdateFields()
     QWidget* password = item(IDC_SQL_PASSWORD);
     enable(login, !windows);
     enable(password, !windows);
-    enable(item(IDC_SQL_LOGIN_LABEL), !windows);
-    enable(item(IDC_SQL_PASSWORD_LABEL), !windows);
     QWidget* focus = item(IDC_SERVER);
+    // By the login given to the page, not by what has been typed since.
     if (m_bCredentials && !windows)
-        focus = ui::windowText(login).empty() ? login : password;
+        focus = m_strSqlLogin.empty() ? login : password;
     if (focus) {
         focus->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(focus))

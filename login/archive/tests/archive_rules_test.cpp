@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace qx::archive::testing {
 namespace {
@@ -65,18 +67,63 @@ TEST(ArchivePassword, OnlyTheRightPasswordOpensAProtectedArchive)
     }
 }
 
-TEST(ArchivePassword, AnEmptyPasswordIsWrittenAsNoProtectionAtAll)
+void EmptyFolder(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove_all(entry.path());
+}
+
+// Opened with no password or an empty one, refused with any other, its data as plain as without one.
+TEST(ArchivePassword, AnEmptyPasswordIsMarkedWithItsVerifierAndHidesNothing)
 {
     ArchiveFolder folder;
-    WriteFile(folder.Source() + "baza.bak", Text(5000, 1));
+    const Bytes contents = Text(5000, 1);
+    WriteFile(folder.Source() + "baza.bak", contents);
     ArchiveParams params = folder.CompressParams();
     params.password = "";
     CompressArchive(params);
-    EXPECT_FALSE(ArchiveHeader::FromSector(ReadFile(folder.Volume(0))).HasPassword())
-        << "the archive must not claim a protection it does not have";
-    ArchiveParams restore = folder.DecompressParams();
-    restore.password = "cokolwiek";
-    EXPECT_EQ(DecompressResult(restore), S_OK) << "an unprotected archive opens whatever is given";
+    const ArchiveHeader header = ArchiveHeader::FromSector(ReadFile(folder.Volume(0)));
+    EXPECT_TRUE(header.HasPassword());
+    EXPECT_TRUE(std::ranges::all_of(header.Verifier(), [](std::uint8_t b) { return b == 0; }));
+
+    const struct {
+        std::optional<std::string> password;
+        HRESULT expected;
+    } cases[] = {{std::nullopt, S_OK}, {"", S_OK}, {"cokolwiek", E_ACCESSDENIED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.value_or("(none)"));
+        EmptyFolder(folder.Target());
+        ArchiveParams restore = folder.DecompressParams();
+        restore.password = c.password;
+        EXPECT_EQ(DecompressResult(restore), c.expected);
+        if (c.expected == S_OK) {
+            EXPECT_EQ(ReadFile(folder.Target() + "baza.bak"), contents);
+        }
+        EXPECT_EQ(FirstVolumeRefusal(folder.Volume(0), c.password.value_or("")).has_value(), c.expected != S_OK);
+    }
+}
+
+// Earlier versions wrote an archive without the mark for an empty password (the fixture was made by
+// one of them): it opens as it did, whatever password is given.
+TEST(ArchivePassword, AnArchiveEarlierVersionsWroteForAnEmptyPasswordStillOpens)
+{
+    ArchiveFolder folder;
+    for (const auto& volume : fs::directory_iterator(fs::path(QX_ARCHIVE_FIXTURES) / "wczesniejsza"))
+        fs::copy_file(volume.path(), fs::path(folder.Volumes()) / volume.path().filename());
+    const std::string name = "puste-haslo";
+    ASSERT_FALSE(ArchiveHeader::FromSector(ReadFile(folder.Volume(0, name))).HasPassword());
+    const std::string text = "Notatka zapisana przez wcześniejszą wersję.\n";
+    for (const std::optional<std::string>& password : {std::optional<std::string>(), std::optional<std::string>(""),
+                                                      std::optional<std::string>("cokolwiek")}) {
+        SCOPED_TRACE(password.value_or("(none)"));
+        EmptyFolder(folder.Target());
+        ArchiveParams restore = folder.DecompressParams();
+        restore.archiveName = name;
+        restore.password = password;
+        EXPECT_EQ(DecompressResult(restore), S_OK);
+        EXPECT_EQ(ReadFile(folder.Target() + "notatka.txt"), Bytes(text.begin(), text.end()));
+        EXPECT_FALSE(FirstVolumeRefusal(folder.Volume(0, name), password.value_or("")));
+    }
 }
 
 TEST(ArchivePassword, ProtectionHidesTheDataButNotTheNames)
