@@ -122,6 +122,11 @@ bool CVelRegonEdit::Validate(const std::string& text, std::string& caption, std:
     return numberCheck(text, PoprawnyREGON(text), "Nieprawidłowy REGON", caption, message);
 }
 
+bool CVelMailCheck::Validate(const std::string& text, std::string& caption, std::string& message)
+{
+    return numberCheck(text, PoprawnyAdresEmail(text), "Nieprawidłowy adres e-mail.", caption, message);
+}
+
 bool CVelRBEdit::windowProc(QEvent* event)
 {
     if (auto* m = qx::ui::asMessage(event)) {

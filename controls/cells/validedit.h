@@ -1,6 +1,6 @@
 #pragma once
 // Edits that check the number typed into them (tax, personal, business register and bank account
-// numbers) and mark a wrong one with the control's information icon, whose balloon explains the
+// numbers, and the mail edit its address) and mark a wrong one with the control's information icon, whose balloon explains the
 // fault. Nothing typed is refused: a wrong text is only marked. A read-only or disabled edit, or
 // one whose checking is switched off, is never marked.
 
@@ -49,6 +49,12 @@ public:
 };
 
 class QV_EXPORT CVelRegonEdit : public CVelValidEdit {
+public:
+    bool Validate(const std::string& text, std::string& caption, std::string& message) override;
+};
+
+// The check of the mail edit ("vel_mailedit"), hooked beside its action edit.
+class QV_EXPORT CVelMailCheck : public CVelValidEdit {
 public:
     bool Validate(const std::string& text, std::string& caption, std::string& message) override;
 };

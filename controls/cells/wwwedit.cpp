@@ -2,6 +2,7 @@
 
 #include "controls/cells/cellicons.h"
 #include "controls/cells/cellwindow.h"
+#include "controls/cells/validedit.h"
 #include "controls/core/controlsubclass.h"
 #include "controls/core/state.h"
 #include "controls/core/themedsubclass.h"
@@ -182,7 +183,11 @@ void CVelWWWEdit::SaveHistory()
 }
 
 void WwweditSubclassProc(QWidget* window, void*) { actionEditProc<CWWWDelegate>(window, CellIcon::www, "Otwórz", true); }
-void MaileditSubclassProc(QWidget* window, void*) { actionEditProc<CMailDelegate>(window, CellIcon::mail, "Wyślij", true); }
+void MaileditSubclassProc(QWidget* window, void*)
+{
+    actionEditProc<CMailDelegate>(window, CellIcon::mail, "Wyślij", true);
+    (new CVelMailCheck)->HookWindow(window);
+}
 void FoldereditSubclassProc(QWidget* window, void*)
 {
     actionEditProc<CFolderDelegate>(window, CellIcon::folder, "Wybierz folder", false);

@@ -90,14 +90,6 @@ constexpr DWORD kValue = kChild | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
 // A label whose letter takes the keyboard to the field after it.
 ui::DialogItem label(std::string text, QRect place) { return {"Static", std::move(text), kStatic, place, kChild}; }
 
-// The header's labels name values no one can focus: their letters would only reach the tab control,
-// and "&Nazwa:" would share its letter with the server's label on the database page.
-ui::DialogItem headerLabel(std::string text, QRect place)
-{
-    std::erase(text, '&');
-    return label(std::move(text), place);
-}
-
 // A list stands in its placeholder only once the page is made, so the letter of the label before the
 // placeholder is bound to the list then.
 void bindListLabel(QWidget* page, QWidget* placeholder, QWidget* list)
@@ -182,11 +174,11 @@ void RegisterPodmiotTemplates()
         ui::DialogTemplate dialog{"Klient - dane dla quillona", {330, 262}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   8, {}};
         dialog.items = {
-            headerLabel("Nazwa pełna:", {7, 7, 50, 10}),
+            label("Nazwa pełna:", {7, 7, 50, 10}),
             {"Static", "", IDC_NAZWA_PELNA, {60, 6, 263, 11}, kValue},
-            headerLabel("&Nazwa:", {7, 19, 50, 10}),
+            label("&Nazwa:", {7, 19, 50, 10}),
             {"Static", "", kCtlNazwa, {60, 18, 150, 11}, kValue},
-            headerLabel("N&IP:", {215, 19, 20, 10}),
+            label("N&IP:", {215, 19, 20, 10}),
             {"Static", "", IDC_NIP, {238, 18, 85, 11}, kValue},
             {"Static", "Forma księgowości", IDC_FORMA_KSIEG, {7, 31, 150, 11}, kValue},
             {"Static", "Forma kadr/płac", IDC_FORMA_KDRPL, {160, 31, 163, 11}, kValue},
@@ -401,8 +393,6 @@ CPodmiotPP_Dodatkowe::CPodmiotPP_Dodatkowe(CCoPodmiot* client) : CPodmiotPage(cl
     OnLinkClicked(*this, IDC_DODAJ, [this] { AddContact(); });
     OnLinkClicked(*this, IDC_POPRAW, [this] { EditContact(); });
     OnLinkClicked(*this, IDC_USUN, [this] { DeleteContact(); });
-    // The list's default action (double click, Enter).
-    onCommand(IDC_POPRAW, [this] { EditContact(); });
 }
 
 void CPodmiotPP_Dodatkowe::SubclassControls()
@@ -412,7 +402,6 @@ void CPodmiotPP_Dodatkowe::SubclassControls()
     m_pContacts->SetConfig(&kContactsList, columns.data(), static_cast<int>(columns.size()), &kContactsTable, 1,
                            Client().HostInstance().get(), nullptr);
     m_pContacts->SetTitle("Osoby kontaktowe");
-    m_pContacts->SetIDDefaultAction(IDC_POPRAW);
     m_pContacts->SetMainRecordset(m_pObject->Rows(kDefOsoby));
     QWidget* placeholder = item(IDC_LISTA);
     m_pContacts->Init(placeholder);
@@ -635,7 +624,6 @@ void CPodmiotOsobaDlg::OnLoadData(CFlgDataExchange& dx)
 void CPodmiotOsobaDlg::OnSaveData(CFlgDataExchange& dx)
 {
     DV_Required(dx, IDC_OSOBA_NAZWISKO);
-    DV_PoprawnyAdresEmail(dx, IDC_OSOBA_EMAIL);
     if (dx.GetCount() > 0)
         return;
     DSX_Text(dx, IDC_OSOBA_NAZWISKO, m_fields.name);

@@ -76,10 +76,30 @@ void registerProcessesTemplates()
     (void)registered;
 }
 
+// Every column of the list: read with it, sortable, the option word 4.
+CVelColInfo listed(CVelColInfo column)
+{
+    column.bForceInSQL = 1;
+    column.nColOption1 = 0;
+    column.nColOption2 = 0;
+    column.bAllowSort = 1;
+    column.nColOption3 = 4;
+    return column;
+}
+
+// A text column's heading is centred.
+CVelColInfo listedText(std::int32_t id, const char* field, const char* caption, std::int32_t width, bool shown)
+{
+    CVelColInfo column = listed(textColumn(id, field, caption, width, shown));
+    column.nHeaderAlign = controls::vaCenter;
+    return column;
+}
+
+// A state column's picture, heading and sum are centred.
 CVelColInfo stateColumn(ClientStateColumn which, std::int32_t id)
 {
-    CVelColInfo column = clientStateColumn(which, id);
-    column.bForceInSQL = 1;
+    CVelColInfo column = listed(clientStateColumn(which, id));
+    column.nSumAlign = controls::vaCenter;
     return column;
 }
 
@@ -90,29 +110,33 @@ const std::array<controls::CVelTableInfo, 1> kProcessesTables{{{0, 0, 0, "ATR", 
 
 std::vector<CVelColInfo> processesColumns()
 {
-    auto hiddenId = textColumn(1, "qkh_Id", "qkh_Id", 0, false);
+    auto hiddenId = listedText(1, "qkh_Id", "qkh_Id", 0, false);
     hiddenId.bAllowShow = 0;
+    auto contact = listedText(18, "qpk_Nazwisko", "Osoba kontaktowa", 100, false);
+    contact.nImageListIndex = 1;
+    auto contactPhone = listedText(19, "qpk_TelefonPodst", "Telefon osoby kontaktowej", 80, false);
+    contactPhone.nColOption2 = 1;
     return {hiddenId,
             stateColumn(ClientStateColumn::activity, 2),
             stateColumn(ClientStateColumn::bookkeepingForm, 3),
             stateColumn(ClientStateColumn::payrollForm, 4),
             stateColumn(ClientStateColumn::linkStatus, 5),
-            textColumn(6, "qkh_NazwaPelna", "Klient", 100, true),
-            textColumn(7, "qkh_Nazwa", "Nazwa podmiotu", 800, false),
-            textColumn(8, "qkh_NIP", "NIP", 80, false),
-            textColumn(9, "qkh_Miejscowosc", "Miejscowość", 100, true),
-            textColumn(10, "qkh_Kod", "Kod pocztowy", 100, false),
-            textColumn(11, "qkh_Adres", "Adres", 100, true),
-            textColumn(12, "qkh_Wojewodztwo", "Województwo", 100, false),
-            textColumn(13, "qkh_Panstwo", "Państwo", 100, false),
-            textColumn(14, "qkh_UrzadSkarbowy", "Urząd skarbowy", 100, false),
-            textColumn(15, "qkh_Telefon", "Telefon", 80, false),
-            textColumn(16, "qkh_EMail", "E-mail", 100, false),
-            textColumn(17, "qgkh_Nazwa", "Grupa", 100, false),
-            textColumn(18, "qpk_Nazwisko", "Osoba kontaktowa", 100, false),
-            textColumn(19, "qpk_TelefonPodst", "Telefon osoby kontaktowej", 80, false),
-            textColumn(20, "qat_Nazwa", "Proces", 100, true),
-            textColumn(21, "qst_Nazwa", "Stan realizacji procesu", 100, true)};
+            listedText(6, "qkh_NazwaPelna", "Klient", 100, true),
+            listedText(7, "qkh_Nazwa", "Nazwa podmiotu", 800, false),
+            listedText(8, "qkh_NIP", "NIP", 80, false),
+            listedText(9, "qkh_Miejscowosc", "Miejscowość", 100, true),
+            listedText(10, "qkh_Kod", "Kod pocztowy", 100, false),
+            listedText(11, "qkh_Adres", "Adres", 100, true),
+            listedText(12, "qkh_Wojewodztwo", "Województwo", 100, false),
+            listedText(13, "qkh_Panstwo", "Państwo", 100, false),
+            listedText(14, "qkh_UrzadSkarbowy", "Urząd skarbowy", 100, false),
+            listedText(15, "qkh_Telefon", "Telefon", 80, false),
+            listedText(16, "qkh_EMail", "E-mail", 100, false),
+            listedText(17, "qgkh_Nazwa", "Grupa", 100, false),
+            contact,
+            contactPhone,
+            listedText(20, "qat_Nazwa", "Proces", 100, true),
+            listedText(21, "qst_Nazwa", "Stan realizacji procesu", 100, true)};
 }
 
 void insertUnset(QWidget* combo)

@@ -15,8 +15,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -175,6 +177,70 @@ TEST_F(ZurawDialog, AWrongTaxNumberIsMarkedBesideItsFieldAndTheClientIsSaved)
     EXPECT_TRUE(mark->IsShown()) << "the mark stays after the save";
 }
 
+// The contacts list has no default action: a double click changes nothing, and Enter is left to the
+// dialog as in every such list; neither opens the person's dialog.
+TEST_F(ZurawDialog, EnterOrADoubleClickOnAContactOpensNoPerson)
+{
+    db.exec("INSERT INTO qkh_OsobaKontakt VALUES (10, 1, 'Zofia Żak', '', '42 630', '');"
+            "UPDATE qkh__Kontrahent SET qkh_IdOsobaKontakt = 10 WHERE qkh_Id = 1");
+    ASSERT_EQ(client->EndEdit(), S_OK);
+    ASSERT_EQ(client->Load(db.host.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(client->Edit(), S_OK);
+    dialog.SetObject(client.get());
+    client->answers.push_back({"Zofia Żak-Nowak", "", "42 630", "", true});
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    ASSERT_TRUE(dialog.m_wndTab.SelectPage(1));
+    controls::CBaseGrid* contacts = dialog.m_dodatkowe.m_pContacts->Grid();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_EQ(contacts->OnGetRecordCount(), 1);
+    const QRect cell = contacts->visualRect(contacts->currentIndex());
+    QTest::mouseDClick(contacts->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(client->shown.empty()) << "a double click opened the person's dialog";
+    EXPECT_FALSE(dialog.IsModified());
+    EXPECT_TRUE(dialog.isVisible());
+    contacts->setFocus();
+    QTest::keyClick(contacts, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(client->shown.empty()) << "Enter opened the person's dialog";
+    dialog.DestroyWindow();
+}
+
+// A malformed e-mail address is pointed out beside its field as it is typed, and the person is kept
+// with it all the same.
+TEST_F(ZurawDialog, AMalformedEmailOfAContactIsMarkedBesideItsFieldAndThePersonIsKept)
+{
+    CPodmiotOsobaDlg contact(nullptr, nullptr);
+    contact.m_fields = {};
+    std::vector<std::string> marks; // the mark's message, empty while it is not shown
+    QTimer::singleShot(0, [&] {
+        ui::setWindowText(ui::dialogItem(&contact, 1209), "Żaneta Wąs");
+        auto* mail = qobject_cast<QLineEdit*>(ui::dialogItem(&contact, 1180));
+        const auto* mark = mail ? controls::FindSubclass<controls::CInfoBtnImpl>(mail) : nullptr;
+        if (mark) {
+            mail->setFocus();
+            for (const char* typed : {"zaneta@", "biuro.pl"}) {
+                QTest::keyClicks(mail, typed);
+                marks.push_back(mark->IsShown() ? mark->Message() : "");
+            }
+            QTest::keyClick(mail, Qt::Key_Backspace);
+            QTest::keyClick(mail, Qt::Key_Backspace);
+            QTest::keyClick(mail, Qt::Key_Backspace);
+            marks.push_back(mark->IsShown() ? mark->Message() : "");
+        }
+        ui::sendMessage(&contact, WM_COMMAND, IDOK, 0);
+        // A dialog that OK left open is given up, so the test ends.
+        QTimer::singleShot(0, [&contact] {
+            if (contact.isVisible())
+                contact.endDialog(IDCANCEL);
+        });
+    });
+    EXPECT_EQ(contact.DoModal(), IDOK);
+    EXPECT_EQ(marks, (std::vector<std::string>{"Nieprawidłowy adres e-mail.", "", "Nieprawidłowy adres e-mail."}));
+    EXPECT_EQ(contact.m_fields.email, "zaneta@biuro");
+}
+
 TEST_F(ZurawDialog, TheGroupsPlusOpensTheDictionaryAndTheNewGroupBecomesTheClients)
 {
     // Both dialogs are modal, as in the program: each is answered once it runs.
@@ -225,6 +291,7 @@ TEST_F(ZurawDialog, TheLabelsLettersTakeTheKeyboardToTheirFieldsAndLists)
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     };
     const auto field = [this](int page, int id) { return ui::dialogItem(dialog.m_wndTab.GetPage(page), id); };
+    const auto tabs = [this] { return ui::dialogItem(&dialog, static_cast<int>(flg::kPropertyTabId)); };
     ASSERT_TRUE(dialog.CreateModeless());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -235,6 +302,9 @@ TEST_F(ZurawDialog, TheLabelsLettersTakeTheKeyboardToTheirFieldsAndLists)
         std::function<QWidget*()> target;
         const char* label;
     } cases[] = {
+        // The header's values take no focus: their labels' letters reach the next control that does.
+        {0, Qt::Key_N, tabs, "&Nazwa:"},
+        {0, Qt::Key_I, tabs, "N&IP:"},
         {1, Qt::Key_O, [this] { return dialog.m_dodatkowe.m_pContacts->Grid(); }, "&Osoby kontaktowe:"},
         {2, Qt::Key_G, [&] { return field(2, 1157); }, "&Grupa:"},
         {2, Qt::Key_C, [this] { return dialog.m_grupy.m_pChoice->Grid(); }, "&Cechy klienta:"},
@@ -250,7 +320,15 @@ TEST_F(ZurawDialog, TheLabelsLettersTakeTheKeyboardToTheirFieldsAndLists)
             ASSERT_TRUE(dialog.m_wndTab.SelectPage(shownPage = c.page));
         }
         press(dialog, c.key);
+        // A letter two labels share ("&Nazwa:" of the header and of the database page) takes the
+        // keyboard to each of them in turn.
+        if (!holdsFocus(c.target()))
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         EXPECT_TRUE(holdsFocus(c.target()));
+    }
+    for (const char* header : {"&Nazwa:", "N&IP:"}) {
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == header; })) << header;
     }
 
     CPodmiotOsobaDlg contact(nullptr, nullptr);

@@ -150,14 +150,19 @@ bool CComplexDatabasesPage::onInitDialog()
 {
     CComplexTaskPage::onInitDialog();
     m_selection = std::make_unique<DatabaseSelection>(this, IDC_DATABASES_LIST, m_bWithOffice, m_detailColumns);
+    bool loaded = true;
     try {
         m_selection->Show(LoadList());
     } catch (const base::Error& e) {
-        ui::messageBox(this, std::string("Nie można odczytać listy podmiotów.\n") + e.what(), Caption(),
-                       MB_OK | MB_ICONSTOP);
+        // The page says nothing of it: the list stays empty and the cause goes to the error log.
+        loaded = false;
+        if (const auto errors = m_session.instance.tryAs<IFlgErrorRepository>())
+            errors->AddError("Nie można odczytać listy podmiotów.", e.hr(), GUID_NULL, e.what());
+        else
+            qWarning("Nie można odczytać listy podmiotów: %s", e.what());
     }
     setChecked(item(IDC_DATABASES_ALL), true);
-    return false;
+    return loaded;
 }
 
 std::vector<ListedDatabase> CComplexDatabasesPage::LoadList()
@@ -173,14 +178,17 @@ void CComplexDatabasesPage::AddFlexConstraints()
         m_FlexPlugin->AddFlexConstraint(IDC_DATABASES_LIST, controls::FLX_EXPANDRIGHT, controls::FLX_EXPANDDOWN);
 }
 
-bool CComplexDatabasesPage::Leave()
+void CComplexDatabasesPage::OnSaveData(controls::CFlgDataExchange& dx)
 {
     std::string error;
     m_chosen = m_selection ? m_selection->Collect(error) : std::vector<DatabaseRow>{};
-    if (error.empty())
-        return true;
-    ui::messageBox(this, error, Caption(), MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    if (!error.empty())
+        dx.AddError(IDC_DATABASES_LIST, error.c_str());
+}
+
+bool CComplexDatabasesPage::Leave()
+{
+    return SaveAndCheck();
 }
 
 // ---- location

@@ -37,8 +37,11 @@ public:
     bool Leave() override;
 
 protected:
+    // False when the list could not be read.
     bool onInitDialog() override;
     void AddFlexConstraints() override;
+    // The chosen databases; an empty choice is an error at the list.
+    void OnSaveData(controls::CFlgDataExchange& dx) override;
     // The rows listed: the office's first when it is shown, then the clients' the user may see.
     // Throws base::Error.
     virtual std::vector<ListedDatabase> LoadList();

@@ -232,6 +232,33 @@ std::string text(QWidget& window, int id)
     return ui::windowText(ui::findDescendant(&window, id));
 }
 
+// Without the office's row, "Wybrane podmioty" with nothing ticked is told beside the list and the
+// page stays; a list that cannot be read leaves the page empty and says nothing.
+TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing)
+{
+    MessageBoxWatch boxes;
+    CComplexDatabasesPage page(session_, "Konwersja - wybór podmiotów", "", false);
+    ASSERT_TRUE(page.CreateModeless());
+    page.show();
+    auto* chosen = qobject_cast<QAbstractButton*>(ui::dialogItem(&page, 1235));
+    ASSERT_NE(chosen, nullptr);
+    chosen->click();
+    EXPECT_FALSE(page.Leave());
+    EXPECT_EQ(texts(page), std::vector<std::string>{"1238 Musisz wybrać przynajmniej jeden podmiot z listy"});
+    page.DestroyWindow();
+
+    WizardSession unread = session_;
+    unread.connection = database_.connect();
+    unread.connection->close();
+    CComplexDatabasesPage failing(unread, "Konwersja - wybór podmiotów", "", false);
+    ASSERT_TRUE(failing.CreateModeless());
+    QCoreApplication::processEvents();
+    ASSERT_NE(failing.Selection(), nullptr);
+    EXPECT_EQ(failing.Selection()->Table()->rowCount(), 0);
+    failing.DestroyWindow();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+}
+
 TEST_F(OfficeWindows, BackupWizardFirstRunAsksForTheArchiveFolderAndKeepsStoredSizesExactly)
 {
     const auto backup = com::makeObject<CountedBackup>();

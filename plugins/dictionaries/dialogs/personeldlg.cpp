@@ -6,6 +6,7 @@
 #include "controls/views/hyperlink.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/templates.h"
@@ -25,7 +26,6 @@ constexpr int kCtlAktywny = 5072;
 // The empty static beside "Lista uprawnień:".
 constexpr int kCtlListaUprawnien = 5076;
 constexpr int kCtlHaslo = 5073;
-constexpr int kCtlStareHaslo = 5087;
 constexpr int kCtlNoweHaslo = 5074;
 constexpr int kCtlPotwierdzenie = 5075;
 constexpr int kMaxPassword = 100;
@@ -92,8 +92,8 @@ void CSlPersonelRightsPage::SubclassControls()
         for (const ProgramFilter& program : kPrograms)
             if (auto* box = qobject_cast<QAbstractButton*>(item(program.control))) box->setChecked(true);
         m_list.CreateInPlaceOf(this, kIdLista,
-                               {{"Modul", "Grupa"}, {"Nazwa", "Nazwa"}, {"DRV", "Drv", true}, {"TMR", "Tamm", true},
-                                {"BRS", "Brisl", true}, {"KLV", "Klv", true}, {"SLV", "Solv", true}, {"NMX", "Nmt", true}},
+                               {{"DRV", "Drv", true}, {"TMR", "Tamm", true}, {"BRS", "Brisl", true}, {"KLV", "Klv", true},
+                                {"SLV", "Solv", true}, {"NMX", "Nmt", true}, {"Modul", "Grupa"}, {"Nazwa", "Nazwa"}},
                                checkable);
     }
     Requery();
@@ -192,7 +192,7 @@ void CSlPersonelDlg::AddFlexConstraints()
     for (const int id : {static_cast<int>(qx::flg::kPropertyTabId), kIdBand})
         m_FlexPlugin->AddFlexConstraint(id, ctl::FLX_EXPANDRIGHT, ctl::FLX_EXPANDDOWN);
     m_FlexPlugin->AddFlexConstraint(kCtlListaUprawnien, ctl::FLX_EXPANDRIGHT, ctl::FLX_VERTICALLYFIXED);
-    for (const int id : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), kIdPomoc})
+    for (const int id : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), static_cast<int>(IDHELP)})
         m_FlexPlugin->AddFlexConstraint(id, ctl::FLX_SHIFTRIGHT, ctl::FLX_SHIFTDOWN);
 }
 
@@ -244,19 +244,8 @@ CZmianaHaslaDlg::CZmianaHaslaDlg(CCoQvSlPersonel* user, QWidget* parent)
 
 void CZmianaHaslaDlg::SubclassControls()
 {
-    for (const int id : {kCtlStareHaslo, kCtlNoweHaslo, kCtlPotwierdzenie})
+    for (const int id : {kCtlNoweHaslo, kCtlPotwierdzenie})
         if (auto* edit = qobject_cast<QLineEdit*>(item(id))) edit->setMaxLength(kMaxPassword);
-}
-
-bool CZmianaHaslaDlg::onInitDialog()
-{
-    CFlgDialog::onInitDialog();
-    // Only the head user changing his own password gives the old one.
-    const bool old = m_pUser->NeedsOldPassword();
-    for (const int id : {5086, kCtlStareHaslo})
-        if (QWidget* control = item(id)) control->setVisible(old);
-    if (QWidget* first = item(old ? kCtlStareHaslo : kCtlNoweHaslo)) first->setFocus();
-    return false;
 }
 
 void CZmianaHaslaDlg::OnSaveData(ctl::CFlgDataExchange& dx)
@@ -266,9 +255,9 @@ void CZmianaHaslaDlg::OnSaveData(ctl::CFlgDataExchange& dx)
         dx.AddError(kCtlNoweHaslo, "Hasło i potwierdzenie musi być takie samo.");
         return;
     }
-    const HRESULT hr = m_pUser->SetPassword(typed, qx::ui::windowText(item(kCtlStareHaslo)));
+    const HRESULT hr = m_pUser->SetPassword(typed);
     if (FAILED(hr))
-        dx.AddError(hr == E_ACCESSDENIED ? kCtlStareHaslo : kCtlNoweHaslo,
+        dx.AddError(kCtlNoweHaslo,
                     ctl::CGetErrorInfo(hr, static_cast<IFlgItem*>(m_pUser), IFlgItem::iid).Description().c_str());
 }
 

@@ -64,7 +64,6 @@ public:
     CZmianaHaslaDlg(CCoQvSlPersonel* user, QWidget* parent);
 
 protected:
-    bool onInitDialog() override;
     void SubclassControls() override;
     void OnSaveData(qx::controls::CFlgDataExchange& dx) override;
 

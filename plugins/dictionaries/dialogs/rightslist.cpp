@@ -16,8 +16,10 @@ bool CRightsList::CreateInPlaceOf(QWidget* dialog, int placeholderId, std::vecto
     m_columns = std::move(columns);
     m_bCheckable = checkable;
     auto* table = new QTableWidget(dialog);
-    table->setColumnCount(static_cast<int>(m_columns.size()));
+    table->setColumnCount(static_cast<int>(m_columns.size()) + FirstColumn());
+    // The ticks of a list to choose from stand in a column of their own, before the right's columns.
     QStringList headings;
+    if (m_bCheckable) headings << QString();
     for (const Column& column : m_columns) headings << QString::fromStdString(column.heading);
     table->setHorizontalHeaderLabels(headings);
     table->horizontalHeader()->setStretchLastSection(true);
@@ -78,6 +80,12 @@ void CRightsList::Fill()
         m_pTable->insertRow(row);
         const auto id = m_rows->fields()[0].value().converted(VT_I4).get<VT_I4>();
         m_shown.push_back(id);
+        if (m_bCheckable) {
+            auto* tick = new QTableWidgetItem();
+            tick->setCheckState(m_checked.contains(id) ? Qt::Checked : Qt::Unchecked);
+            if (m_bReadOnly) tick->setFlags(tick->flags() & ~Qt::ItemIsUserCheckable);
+            m_pTable->setItem(row, 0, tick);
+        }
         for (std::size_t column = 0; column < m_columns.size(); ++column) {
             const auto value = m_rows->fields()[m_columns[column].field].value();
             auto* item = new QTableWidgetItem();
@@ -87,13 +95,9 @@ void CRightsList::Fill()
             } else if (!value.isNull()) {
                 item->setText(QString::fromStdString(value.toText()));
             }
-            if (column == 0) {
-                item->setData(Qt::UserRole, id);
-                if (m_bCheckable) item->setCheckState(m_checked.contains(id) ? Qt::Checked : Qt::Unchecked);
-                if (m_bReadOnly) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-            }
-            m_pTable->setItem(row, static_cast<int>(column), item);
+            m_pTable->setItem(row, static_cast<int>(column) + FirstColumn(), item);
         }
+        m_pTable->item(row, 0)->setData(Qt::UserRole, id);
     }
     m_pTable->resizeColumnsToContents();
     m_pTable->horizontalHeader()->setStretchLastSection(true);

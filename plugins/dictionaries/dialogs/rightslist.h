@@ -1,6 +1,6 @@
 #pragma once
-// A list of rights in the place of a page's placeholder: one row per right with its group and name,
-// and, unless the list only shows, a tick per row. Ticks belong to the rights' identifiers, so they
+// A list of rights in the place of a page's placeholder: one row per right with its fields, and,
+// unless the list only shows, a tick per row in a first column of its own. Ticks belong to the rights' identifiers, so they
 // survive a new set of rows (a filter that hides a right keeps its tick).
 
 #include "platform/ado/recordset.h"
@@ -42,6 +42,8 @@ public:
 
 private:
     void Fill();
+    // The column of the right's first field: after the ticks' own column when the list has one.
+    int FirstColumn() const { return m_bCheckable ? 1 : 0; }
     QPointer<QTableWidget> m_pTable;
     std::vector<Column> m_columns;
     std::shared_ptr<qx::ado::Recordset> m_rows;

@@ -5,6 +5,7 @@
 #include "plugins/dictionaries/common/classes.h"
 #include "interfaces/host.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
 #include <QtWidgets/QLabel>
@@ -31,7 +32,8 @@ void add(long id, DialogTemplate t) { qx::controls::RegisterDialogTemplate(qx::c
 
 // OK, Cancel and Help at the bottom right of a dialog of the width and height, added from left to right
 // so that Tab reaches them in the order they are seen.
-void addButtons(DialogTemplate& t, int width, int height, const char* okText = "OK", bool cancel = true)
+void addButtons(DialogTemplate& t, int width, int height, const char* okText = "OK", bool cancel = true,
+                int helpId = kIdPomoc)
 {
     const int y = height - 20;
     int x = width - 8 - 50 - (cancel ? 2 : 1) * 54;
@@ -41,7 +43,7 @@ void addButtons(DialogTemplate& t, int width, int height, const char* okText = "
         t.items.push_back({"Button", "Anuluj", IDCANCEL, {x, y, 50, 14}, kTab});
     }
     x += 54;
-    t.items.push_back({"Button", "Pomoc", kIdPomoc, {x, y, 50, 14}, kTab});
+    t.items.push_back({"Button", "Pomoc", helpId, {x, y, 50, 14}, kTab});
 }
 
 DialogTemplate nameDialog(const char* caption)
@@ -127,7 +129,7 @@ DialogTemplate personel()
     t.items.push_back({"Static", "Lista uprawnień:", kNoId, {8, 60, 70, 8}, kChild});
     t.items.push_back({"Static", "", 5076, {80, 60, 242, 8}, kChild});
     t.items.push_back({"SysTabControl32", "", 12320, {8, 72, 314, 190}, kTab});
-    addButtons(t, 330, 290);
+    addButtons(t, 330, 290, "OK", true, IDHELP);
     return t;
 }
 
@@ -148,15 +150,13 @@ DialogTemplate rightsPage(const char* caption, bool programs)
 
 DialogTemplate zmianaHasla()
 {
-    DialogTemplate t{"Zmiana hasła", {230, 112}, kPopup, 8, {}};
+    DialogTemplate t{"Zmiana hasła", {230, 92}, kPopup, 8, {}};
     t.items.push_back({"Static", "", kIdBand, {0, 0, 230, 0}, kChild});
-    t.items.push_back({"Static", "Dotychczasowe hasło:", 5086, {8, 10, 92, 8}, kChild});
-    t.items.push_back({"Edit", "", 5087, {104, 8, 118, 12}, kEdit | ES_PASSWORD});
-    t.items.push_back({"Static", "Nowe &hasło:", kNoId, {8, 30, 92, 8}, kChild});
-    t.items.push_back({"Edit", "", 5074, {104, 28, 118, 12}, kEdit | ES_PASSWORD});
-    t.items.push_back({"Static", "&Potwierdź nowe hasło:", kNoId, {8, 50, 92, 8}, kChild});
-    t.items.push_back({"Edit", "", 5075, {104, 48, 118, 12}, kEdit | ES_PASSWORD});
-    addButtons(t, 230, 112);
+    t.items.push_back({"Static", "Nowe &hasło:", kNoId, {8, 10, 92, 8}, kChild});
+    t.items.push_back({"Edit", "", 5074, {104, 8, 118, 12}, kEdit | ES_PASSWORD});
+    t.items.push_back({"Static", "&Potwierdź nowe hasło:", kNoId, {8, 30, 92, 8}, kChild});
+    t.items.push_back({"Edit", "", 5075, {104, 28, 118, 12}, kEdit | ES_PASSWORD});
+    addButtons(t, 230, 92);
     return t;
 }
 

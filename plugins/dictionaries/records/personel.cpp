@@ -64,14 +64,6 @@ bool CCoQvSlPersonel::IsHeadUser()
     return State() != qx::flg::FLG_STATE_NEW && isHeadKey(key);
 }
 
-bool CCoQvSlPersonel::NeedsOldPassword()
-{
-    Variant key;
-    GetKey(&key);
-    return State() != qx::flg::FLG_STATE_NEW && !key.isNull() && !key.isEmpty() &&
-           key.converted(VT_I4).get<VT_I4>() == LoggedInUserId(DataFactory());
-}
-
 HRESULT CCoQvSlPersonel::New(IUnknown* factory, const Variant& params)
 {
     if (const HRESULT hr = RequireHeadUser(factory); FAILED(hr)) return hr;
@@ -228,18 +220,11 @@ HRESULT CCoQvSlPersonel::RightsGrant(const Variant& right, long which)
     return qx::com::guarded([&] { SetColumn(*this, which, "Checked", Variant(true)); });
 }
 
-HRESULT CCoQvSlPersonel::SetPassword(const std::string& newPassword, const std::string& oldPassword)
+HRESULT CCoQvSlPersonel::SetPassword(const std::string& newPassword)
 {
     if (const HRESULT hr = RequireHeadUser(nullptr); FAILED(hr)) return hr;
     return qx::com::guarded([&]() -> HRESULT {
         const auto coder = scrambler();
-        if (NeedsOldPassword()) {
-            qx::com::Bstr stored;
-            qx::com::check(coder->Decode(TextOf(*this, kPersonel, "quz_Haslo").c_str(), &stored));
-            if (stored.str() != oldPassword)
-                return qx::com::reportError(E_ACCESSDENIED, "Podane dotychczasowe hasło nie jest poprawne.",
-                                            IFlgItem::iid, clsid);
-        }
         qx::com::Bstr encoded;
         qx::com::check(coder->Encode(newPassword.c_str(), &encoded));
         SetColumn(*this, kPersonel, "quz_Haslo", Variant(encoded.str()));

@@ -1,8 +1,7 @@
 #pragma once
 // A program user with his rights in this program and in the sibling programs. The head of the
 // office (key 1) is protected here, whoever calls: only he maintains users, he cannot be deleted,
-// copied, deactivated or stripped of rights, and he alone sets passwords, his own only with the old
-// one given.
+// copied, deactivated or stripped of rights, and he alone sets passwords.
 
 #include "plugins/dictionaries/records/recordhelpers.h"
 
@@ -39,15 +38,13 @@ public:
     HRESULT RightsLocate(const qx::com::Variant& right, long which);
 
     // Stores the new password as the scrambler encodes it (the empty one as the empty text: no
-    // password). The head user changing his own password must give the old one.
-    HRESULT SetPassword(const std::string& newPassword, const std::string& oldPassword);
+    // password).
+    HRESULT SetPassword(const std::string& newPassword);
 
     bool IsHeadUser();
     // A new user not copied from another: he is offered every right, where a copy starts with the
     // rights of the user he was copied from.
     bool IsFreshUser() const { return State() == qx::flg::FLG_STATE_NEW && !m_bCopy; }
-    // Whether the logged-in user may change this user's password without the old one.
-    bool NeedsOldPassword();
 
 protected:
     IUnknown* findInterface(REFIID iid) override;

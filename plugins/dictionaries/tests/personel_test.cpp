@@ -147,23 +147,22 @@ TEST_F(PersonnelTest, RightsFollowOnlyThePagesThatSaved)
     EXPECT_EQ(rights().substr(rights().find(" / ")), " / 8");
 }
 
-TEST_F(PersonnelTest, PasswordsAreStoredScrambledAndTheHeadGivesHisOldOne)
+TEST_F(PersonnelTest, PasswordsAreStoredScrambled)
 {
     storeUsers();
     auto user = edit(2);
-    ASSERT_EQ(user->SetPassword("Tajne!hasło", ""), S_OK) << "another user's password needs no old one";
+    ASSERT_EQ(user->SetPassword("Tajne!hasło"), S_OK);
     const std::string stored = TextOf(*user, kPersonel, "quz_Haslo");
     EXPECT_FALSE(stored.empty());
     EXPECT_EQ(stored.find("Tajne"), std::string::npos);
-    ASSERT_EQ(user->SetPassword("", ""), S_OK);
+    ASSERT_EQ(user->SetPassword(""), S_OK);
     EXPECT_EQ(TextOf(*user, kPersonel, "quz_Haslo"), "") << "no password";
 
     auto head = edit(kHeadUserId);
-    ASSERT_EQ(head->SetPassword("pierwsze", ""), S_OK) << "the head had none";
+    ASSERT_EQ(head->SetPassword("pierwsze"), S_OK);
     ASSERT_EQ(head->Validate(), S_OK);
     ASSERT_EQ(head->Save(), S_OK);
-    EXPECT_EQ(head->SetPassword("drugie", "złe"), E_ACCESSDENIED);
-    EXPECT_EQ(head->SetPassword("drugie", "pierwsze"), S_OK);
+    EXPECT_EQ(head->SetPassword("drugie"), S_OK) << "his own too, without the old one";
 }
 
 TEST_F(PersonnelTest, CopyOfAUserHasNoPassword)

@@ -9,8 +9,10 @@
 #include "plugins/dictionaries/dialogs/personeldlg.h"
 #include "plugins/dictionaries/dialogs/templates.h"
 #include "platform/com/class_registry.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -162,7 +164,7 @@ TEST_F(UserDialog, ResizedItsTabsAndListsGrowAndItsButtonsMove)
     const QSize first = dialog.size();
     const QRect tabsBefore = placeOf(tabs);
     const QRect okBefore = placeOf(dialog.item(IDOK));
-    const QRect helpBefore = placeOf(dialog.item(kIdPomoc));
+    const QRect helpBefore = placeOf(dialog.item(IDHELP));
     const QRect programListBefore = placeOf(list(kUprawnienia));
 
     constexpr int dx = 240;
@@ -171,7 +173,7 @@ TEST_F(UserDialog, ResizedItsTabsAndListsGrowAndItsButtonsMove)
     QApplication::processEvents();
     EXPECT_EQ(placeOf(tabs), tabsBefore.adjusted(0, 0, dx, dy));
     EXPECT_EQ(placeOf(dialog.item(IDOK)), okBefore.translated(dx, dy));
-    EXPECT_EQ(placeOf(dialog.item(kIdPomoc)), helpBefore.translated(dx, dy));
+    EXPECT_EQ(placeOf(dialog.item(IDHELP)), helpBefore.translated(dx, dy));
     EXPECT_EQ(placeOf(list(kUprawnienia)), programListBefore.adjusted(0, 0, dx, dy));
     // The page first shown at the larger size fills it as well.
     dialog.m_wndTab.SelectPage(1);
@@ -265,6 +267,67 @@ TEST_F(UserDialog, TheSiblingRightsShowTheirProgramsAsTicks)
         EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable) << "a program tick is not the user's to change";
     }
     dialog.DestroyWindow();
+}
+
+// The sibling rights list the six programs first, then the group and the name of the right.
+TEST_F(UserDialog, TheSiblingRightsListTheProgramsBeforeTheGroupAndTheName)
+{
+    auto user = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(user->Load(db.factory(), Variant(std::int32_t{2})), S_OK);
+    CSlPersonelDlg dialog(user.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.m_wndTab.SelectPage(1);
+    QTableWidget* table = dialog.RightsPage(kUprawnieniaQX).List().Window();
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> headings;
+    for (int c = 0; c < table->columnCount(); ++c)
+        if (const std::string heading = table->horizontalHeaderItem(c)->text().toStdString(); !heading.empty())
+            headings.push_back(heading);
+    EXPECT_EQ(headings, (std::vector<std::string>{"Drv", "Tamm", "Brisl", "Klv", "Solv", "Nmt", "Grupa", "Nazwa"}));
+    EXPECT_NE(dialog.item(IDHELP), nullptr) << "Pomoc";
+    dialog.DestroyWindow();
+}
+
+// The password dialog asks for the new password and its confirmation only, also when the head of
+// the office changes his own: OK puts its encoding in the user's row and marks the user changed.
+TEST_F(UserDialog, ThePasswordDialogAsksForTheNewPasswordTwice)
+{
+    auto head = qx::com::makeObject<CCoQvSlPersonel>();
+    ASSERT_EQ(head->Load(db.factory(), Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(head->Edit(), S_OK);
+    CSlPersonelDlg dialog(head.get(), nullptr);
+    ASSERT_TRUE(dialog.CreateModeless());
+    dialog.show();
+    QWidget* link = dialog.item(5073);
+    ASSERT_NE(link, nullptr);
+    std::vector<std::string> texts;
+    int edits = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* password = QApplication::activeModalWidget();
+        if (!password)
+            return;
+        for (const QLabel* label : password->findChildren<QLabel*>())
+            texts.push_back(label->text().toStdString());
+        edits = int(password->findChildren<QLineEdit*>().size());
+        qx::ui::setWindowText(qx::ui::dialogItem(password, 5074), "Nowe hasło");
+        qx::ui::setWindowText(qx::ui::dialogItem(password, 5075), "Nowe hasło");
+        qx::ui::sendMessage(password, WM_COMMAND, IDOK, 0);
+        QTimer::singleShot(0, [password] {
+            if (password->isVisible())
+                static_cast<qx::ui::Dialog*>(password)->endDialog(IDCANCEL);
+        });
+    });
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(edits, 2);
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("Dotychczasowe"), std::string::npos) << text;
+    const std::string stored = TextOf(*head, kPersonel, "quz_Haslo");
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored.find("Nowe"), std::string::npos) << "kept encoded";
+    EXPECT_TRUE(dialog.IsModified());
+    dialog.DestroyWindow();
+    head->EndEdit();
 }
 
 // Leaving the surname fills an empty identifier with the initials as typed; the identifier, once

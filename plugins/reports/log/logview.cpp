@@ -326,10 +326,9 @@ bool CRaportyTitleWnd::onCmdMsg(ui::CommandMessage& message)
 }
 
 CRaportySvcView::CRaportySvcView(flg::CComFlgService* service, IFlgFrame* frame, IFlgInstance* instance)
-    // "Pokaż" (Enter, F3), "Usuń" and the list's print (Ctrl+P); entries are written by the operations
-    // as they run, so none is added here.
-    : CFlgGridView(service, frame, instance,
-                   {flg::RecordCommand::Show, flg::RecordCommand::Delete, flg::RecordCommand::Print}),
+    // "Pokaż" (Enter, F3) and "Usuń"; entries are written by the operations as they run, so none is
+    // added here.
+    : CFlgGridView(service, frame, instance, {flg::RecordCommand::Show, flg::RecordCommand::Delete}),
       m_wndFilter(instance, nullptr), m_wndTitle(nullptr), m_pContextMenu(LoadLogMenu(kLogMenuContext))
 {
     m_aItem[0].clsid = CLSID_CoRaport;

@@ -1,6 +1,8 @@
 // The processes view on an office database: the list of the filter's process in the working period,
 // and a state set for the selected clients through the states menu.
 
+#include "controls/dialogs/ddx.h"
+#include "controls/grid/basecustgridcfg.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
 #include "platform/ui/application.h"
@@ -103,6 +105,40 @@ TEST_F(ProcessesView, ListsTheFirstProcessFromUnsetToItsLastState)
     EXPECT_EQ(states[0]->text().toStdString(), "0. (nieustalony)");
     EXPECT_EQ(states[1]->text().toStdString(), "1. złożony");
     EXPECT_EQ(view_->m_wndTitle.m_statesMenu.actions().size(), 2);
+}
+
+// Every column is read and may be sorted; text columns centre their headings; the state columns
+// centre their pictures, headings and sums; the contact person and the telephone keep their own.
+TEST_F(ProcessesView, TheColumnsCarryTheValuesOfTheirDesign)
+{
+    controls::CBaseCustGridCfg* cfg = view_->m_wndList.GetCfg();
+    ASSERT_NE(cfg, nullptr);
+    const std::int32_t stateImages[] = {66, 108, 109, 10000};
+    for (std::int32_t id = 1; id <= 21; ++id) {
+        SCOPED_TRACE(id);
+        const controls::CVelColInfoCustImpl* c = cfg->GetColumnInfo(int(cfg->GetIndexFromColumnID(id)));
+        ASSERT_NE(c, nullptr);
+        const std::vector<std::int32_t> head{c->bForceInSQL, c->bReadOnly, c->bAllowShow,
+                                             c->bSummable,   c->bAllowSort, c->nColOption};
+        EXPECT_EQ(head, (std::vector<std::int32_t>{1, 0, id == 1 ? 0 : 1, id == 19 ? 1 : 0, 1, 4}));
+        const std::vector<std::int32_t> tail{c->nImageListID, c->nHeaderAlign, c->nRowAlign, c->nSumAlign, c->nSumFunction};
+        const bool state = id >= 2 && id <= 5;
+        const std::vector<std::int32_t> expected = state ? std::vector<std::int32_t>{stateImages[id - 2], 1, 1, 1, 0}
+                                                         : std::vector<std::int32_t>{id == 18 ? 1 : 0, 1, 0, 0, 0};
+        EXPECT_EQ(tail, expected);
+    }
+}
+
+// The list's subtitle is the filter's text, also after the filter took another process.
+TEST_F(ProcessesView, TheSubtitleRepeatsTheFilter)
+{
+    const auto filterText = [this] { return controls::VelGetWindowText(&view_->m_wndFilter); };
+    EXPECT_NE(filterText().find("Bilans"), std::string::npos) << filterText();
+    EXPECT_EQ(view_->m_wndList.GetSubTitle(), filterText());
+    view_->m_wndFilter.m_nProcess = 10;
+    view_->OnFrameEvent(GUID_NULL, 0, com::Variant());
+    EXPECT_NE(filterText().find("VAT"), std::string::npos) << filterText();
+    EXPECT_EQ(view_->m_wndList.GetSubTitle(), filterText());
 }
 
 TEST_F(ProcessesView, AProcessOrStateAddedWhileTheViewIsOpenIsOfferedAtOnce)

@@ -55,8 +55,8 @@ const ViewCase kViews[] = {
     {"Tarvik.ParametryQX.1", 0},
     {"Tarvik.SlownikiQX.1", 0},
     {"Tarvik.Zestawienia.1", kEdit},
-    // Enter and F3 show an entry; Ctrl+P prints the list.
-    {"Tarvik.Raporty.1", kShow | kDelete | kPrint, {Qt::Key_Return}},
+    // Enter and F3 show an entry.
+    {"Tarvik.Raporty.1", kShow | kDelete, {Qt::Key_Return}},
     {"Vantel.RozliczeniaKlienta.1", kPrint, {}, true},
     {"Vantel.RozliczeniaOgolne.1", kPrint},
 };
