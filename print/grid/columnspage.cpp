@@ -152,6 +152,22 @@ bool CVelRpPrintGridKolumnyPage::onInitDialog()
     } ranges[] = {{idWidthSpin, 200}, {idHeightHSpin, 50}, {idHeightRSpin, 100}, {idHeightSSpin, 50}, {idIndentSpin, 200}};
     for (const auto& [spin, maximum] : ranges)
         ui::sendMessage(item(spin), ui::UDM_SETRANGE32, 0, maximum);
+    // Each up-down stands at its edit's right edge, inside it, and the edit gives up that width,
+    // as a right-aligned up-down with an automatic buddy does.
+    const struct {
+        int edit, spin;
+    } buddies[] = {{idRow, idRowSpin},         {idPosition, idPositionSpin}, {idWidth, idWidthSpin},
+                   {idHeightH, idHeightHSpin}, {idHeightR, idHeightRSpin},   {idHeightS, idHeightSSpin},
+                   {idIndent, idIndentSpin}};
+    for (const auto& buddy : buddies) {
+        QWidget* arrows = item(buddy.spin);
+        QWidget* edit = item(buddy.edit);
+        QRect place = edit->geometry();
+        place.setWidth(place.width() - arrows->width());
+        edit->setGeometry(place);
+        arrows->move(place.right() + 1, place.top());
+        arrows->resize(arrows->width(), place.height());
+    }
     // Row and position change only through the buttons.
     for (int spin : {idRowSpin, idPositionSpin})
         item(spin)->hide();

@@ -34,7 +34,7 @@ std::string Shown(const ov_variant& value)
     case ov_variant::vtNumber: return "number " + std::to_string(static_cast<report::ov_number>(value).GetNumber());
     case ov_variant::vtDate: {
         const report::ov_date date = static_cast<report::ov_date>(value);
-        char text[40];
+        char text[64];
         std::snprintf(text, sizeof text, "date %04d-%02d-%02d %02d:%02d", date.GetYear(), date.GetMonth() + 1,
                       date.GetDay(), date.GetHour(), date.GetMinute());
         return text;

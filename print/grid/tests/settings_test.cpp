@@ -532,15 +532,19 @@ TEST(ColumnLayoutPage, LettersIconsAndPlaces)
         QRect place;
     } places[] = {{P::idRefill, {7, 7, 82, 14}},          {P::idAvailable, {7, 22, 95, 84}},
                   {P::idPrinted, {125, 22, 95, 86}},      {P::idColumnGroup, {7, 104, 236, 134}},
-                  {P::idHeader, {89, 114, 148, 14}},      {P::idWidth, {89, 161, 33, 14}},
+                  {P::idHeader, {89, 114, 148, 14}},
                   {P::idHeaderFontButton, {89, 183, 33, 14}}, {P::idSumFontButton, {89, 214, 33, 14}},
-                  {P::idNumFormat, {185, 130, 52, 72}},   {P::idRowGroup, {134, 160, 103, 73}},
-                  {P::idHeightH, {198, 171, 33, 14}},     {P::idIndentSpin, {226, 216, 11, 14}}};
+                  {P::idNumFormat, {185, 130, 52, 72}},   {P::idRowGroup, {134, 160, 103, 73}}};
     for (const auto& place : places)
         if (place.id != P::idNumFormat) // a combo's height in the layout is that of its open list
             EXPECT_EQ(page.item(place.id)->geometry(), page.units().toPixels(place.place)) << place.id;
         else
             EXPECT_EQ(page.item(place.id)->pos(), page.units().toPixels(place.place).topLeft()) << place.id;
+    // An up-down stands inside its edit's right edge, and the edit gives up that width.
+    const QRect width = page.units().toPixels(QRect(89, 161, 33, 14));
+    const QRect arrows = page.item(P::idWidthSpin)->geometry();
+    EXPECT_EQ(arrows.right(), width.right());
+    EXPECT_EQ(page.item(P::idWidth)->geometry().right() + 1, arrows.left());
     dialog.destroyWindow();
 }
 
