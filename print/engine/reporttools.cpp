@@ -4,6 +4,8 @@
 #include "print/engine/velrpreport.h"
 #include "report/runtime/page_settings.h"
 
+#include <QtCore/QDebug>
+
 #include <algorithm>
 #include <set>
 #include <system_error>
@@ -21,20 +23,38 @@ bool IsReportFile(const std::filesystem::directory_entry& entry)
     return entry.is_regular_file() && base::equalNoCase(entry.path().extension().string(), ".hdr");
 }
 
-std::string Named(const std::filesystem::path& file)
+// A file visited is made writable before anything is read from it, whether or not it is written.
+void MakeWritable(const std::filesystem::path& file)
 {
-    return "„" + file.string() + "”";
+    std::error_code error;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, error);
+    if (error)
+        qWarning("Aktualizacja raportów: nie można zdjąć ochrony pliku %s: %s", file.c_str(), error.message().c_str());
 }
+
+bool Load(CVelRpReport& report, const std::filesystem::path& file)
+{
+    if (report.LoadReport(ov_string(file.c_str())))
+        return true;
+    qWarning("Aktualizacja raportów: nie można wczytać pliku %s: %s", file.c_str(), report.GetLoadError().c_str());
+    return false;
+}
+
+struct Counts {
+    int updated = 0;
+    int found = 0;
+};
 
 // `visited` holds the folders done, by their real paths: a link back up the tree is not followed
 // round again, which would update the same files over and over.
-void UpdateFolder(const std::filesystem::path& folder, bool subfolders, ReportUpdateResult& result,
-                  std::set<std::filesystem::path>& visited)
+Counts UpdateFolder(const std::filesystem::path& folder, bool subfolders, CVelRpReport& source, CVelRpReport& target,
+                    std::set<std::filesystem::path>& visited)
 {
-    std::vector<std::filesystem::path> files, folders;
+    Counts counts;
     std::error_code error;
     if (const std::filesystem::path real = std::filesystem::canonical(folder, error); !error && !visited.insert(real).second)
-        return;
+        return counts;
+    std::vector<std::filesystem::path> files, folders;
     error.clear();
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (IsReportFile(entry))
@@ -42,49 +62,44 @@ void UpdateFolder(const std::filesystem::path& folder, bool subfolders, ReportUp
         else if (entry.is_directory())
             folders.push_back(entry.path());
     }
-    if (error) {
-        result.errors.push_back("Nie można przeczytać folderu " + Named(folder) + ": " + error.message());
-        return;
-    }
+    if (error)
+        qWarning("Aktualizacja raportów: nie można przeczytać folderu %s: %s", folder.c_str(), error.message().c_str());
+    // The pairs follow the names' order, the same on every run.
     std::sort(files.begin(), files.end());
-    for (std::size_t i = 0; i + 1 < files.size(); i += 2) {
-        const std::filesystem::path& target = files[i];
-        const std::filesystem::path& source = files[i + 1];
-        result.found += 2;
-        CVelRpReport from, to;
-        if (!from.LoadReport(ov_string(source.c_str())) || !to.LoadReport(ov_string(target.c_str()))) {
-            const bool sourceFailed = !from.GetLoadError().empty();
-            result.errors.push_back("Nie można wczytać pliku " + Named(sourceFailed ? source : target) + ": " +
-                                    (sourceFailed ? from.GetLoadError() : to.GetLoadError()));
-            continue;
+    for (std::size_t i = 0; i < files.size(); i += 2) {
+        const std::filesystem::path& targetFile = files[i];
+        ++counts.found;
+        MakeWritable(targetFile);
+        // The last file alone pairs with the one listed before it; a file alone in the folder with none.
+        const bool more = i + 2 < files.size();
+        ++counts.found;
+        const std::size_t sourceIndex = i + 1 < files.size() ? i + 1 : i - 1;
+        if (i + 1 >= files.size() && i == 0)
+            break;
+        const std::filesystem::path& sourceFile = files[sourceIndex];
+        MakeWritable(sourceFile);
+        if (Load(source, sourceFile) && Load(target, targetFile)) {
+            // A group missing on either side goes to the copy as -1, as found.
+            CReportManager::CopyCellsBetweenGroups(&source, &target, source.FindGroupByName(kSecondPage),
+                                                   target.FindGroupByName(kSecondPage));
+            target.GetReport().CheckReport();
+            if (target.GetReport().SaveReport(ov_string(targetFile.c_str()), "", 0, 1, nullptr) != 0)
+                ++counts.updated;
+            else
+                qWarning("Aktualizacja raportów: nie można zapisać pliku %s", targetFile.c_str());
         }
-        const int sourceGroup = from.FindGroupByName(kSecondPage);
-        const int targetGroup = to.FindGroupByName(kSecondPage);
-        if (sourceGroup < 0 || targetGroup < 0) {
-            result.errors.push_back("Plik " + Named(sourceGroup < 0 ? source : target) + " nie ma grupy „" +
-                                    kSecondPage + "”.");
-            continue;
-        }
-        CReportManager::CopyCellsBetweenGroups(&from, &to, sourceGroup, targetGroup);
-        to.GetReport().CheckReport();
-        // A read-only file is made writable only now, when it is written.
-        std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                                     error);
-        if (to.GetReport().SaveReport(ov_string(target.c_str()), "", 0, 1, nullptr) == 0) {
-            result.errors.push_back("Nie można zapisać pliku " + Named(target) + ".");
-            continue;
-        }
-        ++result.updated;
-    }
-    if (files.size() % 2 == 1) {
-        ++result.found;
-        result.errors.push_back("Plik " + Named(files.back()) + " nie ma pary i został pominięty.");
+        if (!more)
+            break;
     }
     if (subfolders) {
         std::sort(folders.begin(), folders.end());
-        for (const std::filesystem::path& sub : folders)
-            UpdateFolder(sub, true, result, visited);
+        for (const std::filesystem::path& sub : folders) {
+            const Counts below = UpdateFolder(sub, true, source, target, visited);
+            counts.updated += below.updated;
+            counts.found += below.found;
+        }
     }
+    return counts;
 }
 
 // Ten times the stored vertical step: a length in HiMetric.
@@ -95,12 +110,16 @@ int Pitch(CReport& report)
 
 } // namespace
 
-ReportUpdateResult VelRpUpdateReports(const std::filesystem::path& folder, bool subfolders)
+int VelRpUpdateReports(const std::string& folder, int subfolders, int* updated, int* found)
 {
-    ReportUpdateResult result;
+    CVelRpReport source, target;
     std::set<std::filesystem::path> visited;
-    UpdateFolder(folder, subfolders, result, visited);
-    return result;
+    const Counts counts = UpdateFolder(folder, subfolders != 0, source, target, visited);
+    if (updated)
+        *updated = counts.updated;
+    if (found)
+        *found = counts.found;
+    return 1;
 }
 
 int SnapHeight(int height, int pitch)

@@ -12,17 +12,13 @@ namespace qx::print {
 
 class CVelRpReport;
 
-struct PRESSAN_EXPORT ReportUpdateResult {
-    int updated = 0;                  // target files written
-    int found = 0;                    // report files taken into pairs
-    std::vector<std::string> errors;  // one Polish line per file that failed
-};
-
 // The report files (*.hdr, any case) of the folder in name order are taken in pairs: the first of
-// a pair receives the cells of the second's group "Strona druga" and is written back. A file left
-// without a partner, a pair without the group and a file that cannot be read or written are told
-// in the errors; nothing else is changed. With `subfolders` every folder below is done too.
-PRESSAN_EXPORT ReportUpdateResult VelRpUpdateReports(const std::filesystem::path& folder, bool subfolders);
+// a pair receives the cells of the second's group "Strona druga", goes through the report check
+// and is written back. An odd last file pairs with the one before it; a file alone pairs with none.
+// Every file taken is made writable first. A pair whose file cannot be read is skipped (the cause
+// goes to the log). With `subfolders` every folder below is done too. Where given, `updated` gets
+// the number of files written and `found` the number taken (two a pair); the result is always 1.
+PRESSAN_EXPORT int VelRpUpdateReports(const std::string& folder, int subfolders, int* updated, int* found);
 
 // Moves the vertical layout from the report's line pitch to a new one (HiMetric, ten times the
 // stored step). 0 and nothing changed for a pitch, old or new, that is not positive; else 1.

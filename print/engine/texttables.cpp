@@ -6,8 +6,27 @@ namespace qx::print {
 
 CVelRpTextTable::~CVelRpTextTable()
 {
-    if (m_own)
+    ReleaseContainer();
+}
+
+CVelRpTextTable& CVelRpTextTable::operator=(const CVelRpTextTable& other)
+{
+    if (this != &other) {
+        ReleaseContainer();
+        m_container = other.m_container;
+        m_line = other.m_line;
+        m_own = other.m_own;
+        m_raw = other.m_raw;
+        m_holders = other.m_holders;
+    }
+    return *this;
+}
+
+void CVelRpTextTable::ReleaseContainer()
+{
+    if (m_own && m_holders.use_count() <= 1)
         delete m_container;
+    m_holders.reset();
 }
 
 void CVelRpTextTable::SetData(CVelRpTextContainer* container, bool destroyOld)
@@ -16,6 +35,7 @@ void CVelRpTextTable::SetData(CVelRpTextContainer* container, bool destroyOld)
         delete m_container;
     m_container = container;
     m_raw = container && container->RawData();
+    m_holders = std::make_shared<int>(0);
 }
 
 int CVelRpTextTable::PositionCode() const

@@ -21,9 +21,10 @@ public:
     CVelRpTextTable() = default;
     CVelRpTextTable(CVelRpTextContainer* container, bool own) : m_own(own) { SetData(container, false); }
     ~CVelRpTextTable() override;
-    // One owner per container: a copy would destroy it twice.
-    CVelRpTextTable(const CVelRpTextTable&) = delete;
-    CVelRpTextTable& operator=(const CVelRpTextTable&) = delete;
+    // A copy takes every member, the own flag too; of copies that own one container, the last one
+    // destroyed destroys it.
+    CVelRpTextTable(const CVelRpTextTable&) = default;
+    CVelRpTextTable& operator=(const CVelRpTextTable& other);
 
     void SetData(CVelRpTextContainer* container, bool destroyOld);
     CVelRpTextContainer* GetData() const { return m_container; }
@@ -53,11 +54,13 @@ public:
 private:
     int Lines() const { return m_container ? m_container->Size() : 0; }
     int PositionCode() const;
+    void ReleaseContainer();
 
     CVelRpTextContainer* m_container = nullptr;
     long m_line = -1;
     bool m_own = false;
     bool m_raw = false;
+    std::shared_ptr<const void> m_holders; // shared by the copies that hold this container
 };
 
 class PRESSAN_EXPORT CVelRpST_OneRecord : public report::CCustomDataTable {

@@ -6,6 +6,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/updown.h"
 
+#include <QtGui/QIcon>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFontDialog>
@@ -20,9 +21,13 @@ namespace qx::print {
 
 namespace {
 
-constexpr DWORD kNumber = kTab | WS_BORDER | ES_RIGHT;
+constexpr DWORD BS_ICON = 0x0040;         // the button shows an icon, set when the page starts
+constexpr DWORD CBS_AUTOHSCROLL = 0x0040; // the combo's edit scrolls with the text
+constexpr DWORD kNumber = kTab | WS_BORDER | ES_RIGHT | ES_NUMBER;
 // An up-down steps the number of the edit made just before it, by its arrows or the edit's Up and Down.
 constexpr DWORD kSpin = kChild | ui::UDS_ARROWKEYS;
+constexpr DWORD kList = kTab | WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOTIFY;
+constexpr DWORD kIconButton = kTab | BS_ICON;
 
 ui::DialogTemplate ColumnsTemplate()
 {
@@ -32,49 +37,51 @@ ui::DialogTemplate ColumnsTemplate()
             WS_CHILD,
             8,
             {
-                {"Button", "Pobierz kolumny z &tabeli", P::idRefill, {7, 6, 95, 14}, kTab},
+                {"Button", "Pobierz kolumny z &tabeli", P::idRefill, {7, 7, 82, 14}, kTab},
+                {"ListBox", "", P::idAvailable, {7, 22, 95, 84}, kList},
                 {"Button", ">", P::idAdd, {105, 22, 18, 16}, kTab},
                 {"Button", "<", P::idRemove, {105, 38, 18, 16}, kTab},
-                {"Static", "Wybrane kolumny:", 0, {127, 11, 70, 8}, kChild},
+                {"Static", "Wybrane &kolumny:", 0, {127, 11, 60, 8}, kChild},
+                {"ListBox", "", P::idPrinted, {125, 22, 95, 86}, kList},
                 {"Button", "^", P::idUp, {223, 22, 18, 16}, kTab},
                 {"Button", "v", P::idDown, {223, 38, 18, 16}, kTab},
                 {"Button", "--v", P::idSplit, {223, 64, 18, 16}, kTab},
                 {"Button", "^--", P::idJoin, {223, 80, 18, 16}, kTab},
-                {"Button", "", P::idColumnGroup, {7, 110, 236, 130}, kChild | BS_GROUPBOX},
-                {"Static", "Nagłówek kolumny", 0, {15, 123, 70, 8}, kChild},
-                {"Edit", "", P::idHeader, {89, 120, 148, 14}, kTab | WS_BORDER | ES_AUTOHSCROLL},
-                {"Static", "Wiersz", 0, {15, 140, 40, 8}, kChild},
-                {"Edit", "", P::idRow, {89, 137, 28, 14}, kNumber | ES_READONLY},
-                {"msctls_updown32", "", P::idRowSpin, {117, 137, 11, 14}, kSpin},
-                {"Static", "Pozycja", 0, {15, 155, 40, 8}, kChild},
-                {"Edit", "", P::idPosition, {89, 152, 28, 14}, kNumber | ES_READONLY},
-                {"msctls_updown32", "", P::idPositionSpin, {117, 152, 11, 14}, kSpin},
-                {"Static", "Szerokość (mm)", 0, {15, 170, 70, 8}, kChild},
-                {"Edit", "", P::idWidth, {89, 167, 28, 14}, kNumber},
-                {"msctls_updown32", "", P::idWidthSpin, {117, 167, 11, 14}, kSpin},
-                {"Static", "", P::idHeaderFont, {15, 188, 72, 8}, kChild},
-                {"Button", "Nagłówek", P::idHeaderFontButton, {89, 185, 40, 14}, kTab},
-                {"Static", "", P::idRecordFont, {15, 204, 72, 8}, kChild},
-                {"Button", "Rekord", P::idRecordFontButton, {89, 201, 40, 14}, kTab},
-                {"Static", "", P::idSumFont, {15, 220, 72, 8}, kChild},
-                {"Button", "Suma", P::idSumFontButton, {89, 217, 40, 14}, kTab},
-                {"Static", "Format liczby:", 0, {132, 139, 52, 8}, kChild},
-                {"ComboBox", "", P::idNumFormat, {185, 136, 52, 72}, kTab | CBS_DROPDOWN | WS_VSCROLL},
-                {"Static", "Wyrównanie:", 0, {132, 153, 52, 8}, kChild},
-                {"ComboBox", "", P::idAlign, {185, 151, 52, 71}, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-                {"Button", "", P::idRowGroup, {134, 166, 103, 70}, kChild | BS_GROUPBOX},
-                {"Static", "Wysokość nagł", 0, {140, 179, 55, 8}, kChild},
-                {"Edit", "", P::idHeightH, {198, 177, 26, 14}, kNumber},
-                {"msctls_updown32", "", P::idHeightHSpin, {224, 177, 11, 14}, kSpin},
-                {"Static", "Wysokość rek", 0, {140, 194, 55, 8}, kChild},
-                {"Edit", "", P::idHeightR, {198, 192, 26, 14}, kNumber},
-                {"msctls_updown32", "", P::idHeightRSpin, {224, 192, 11, 14}, kSpin},
-                {"Static", "Wysokość sum", 0, {140, 209, 55, 8}, kChild},
-                {"Edit", "", P::idHeightS, {198, 207, 26, 14}, kNumber},
-                {"msctls_updown32", "", P::idHeightSSpin, {224, 207, 11, 14}, kSpin},
-                {"Static", "Wcięcie", 0, {140, 224, 55, 8}, kChild},
-                {"Edit", "", P::idIndent, {198, 222, 26, 14}, kNumber},
-                {"msctls_updown32", "", P::idIndentSpin, {224, 222, 11, 14}, kSpin},
+                {"Button", "", P::idColumnGroup, {7, 104, 236, 134}, kChild | BS_GROUPBOX},
+                {"Static", "&Nagłówek kolumny", 0, {15, 117, 62, 8}, kChild},
+                {"Edit", "", P::idHeader, {89, 114, 148, 14}, kTab | WS_BORDER | ES_AUTOHSCROLL},
+                {"Static", "&Wiersz", 0, {15, 134, 22, 8}, kChild},
+                {"Edit", "", P::idRow, {89, 131, 33, 14}, kNumber | ES_READONLY},
+                {"msctls_updown32", "", P::idRowSpin, {117, 131, 11, 14}, kSpin},
+                {"Static", "&Pozycja", 0, {15, 149, 26, 8}, kChild},
+                {"Edit", "", P::idPosition, {89, 146, 33, 14}, kNumber | ES_READONLY},
+                {"msctls_updown32", "", P::idPositionSpin, {117, 146, 11, 14}, kSpin},
+                {"Static", "&Szerokość (mm)", 0, {15, 164, 51, 8}, kChild},
+                {"Edit", "", P::idWidth, {89, 161, 33, 14}, kNumber},
+                {"msctls_updown32", "", P::idWidthSpin, {117, 161, 11, 14}, kSpin},
+                {"Static", "", P::idHeaderFont, {15, 187, 72, 8}, kChild},
+                {"Button", "", P::idHeaderFontButton, {89, 183, 33, 14}, kIconButton},
+                {"Static", "", P::idRecordFont, {15, 203, 72, 8}, kChild},
+                {"Button", "", P::idRecordFontButton, {89, 199, 33, 14}, kIconButton},
+                {"Static", "", P::idSumFont, {15, 218, 72, 8}, kChild},
+                {"Button", "", P::idSumFontButton, {89, 214, 33, 14}, kIconButton},
+                {"Static", "Format &liczby:", 0, {137, 133, 44, 8}, kChild},
+                {"ComboBox", "", P::idNumFormat, {185, 130, 52, 72}, kTab | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+                {"Static", "W&yrównanie:", 0, {137, 147, 42, 8}, kChild},
+                {"ComboBox", "", P::idAlign, {185, 145, 52, 71}, kTab | CBS_DROPDOWNLIST},
+                {"Button", "", P::idRowGroup, {134, 160, 103, 73}, kChild | BS_GROUPBOX},
+                {"Static", "Wysokość na&gł", 0, {143, 173, 51, 8}, kChild},
+                {"Edit", "", P::idHeightH, {198, 171, 33, 14}, kNumber},
+                {"msctls_updown32", "", P::idHeightHSpin, {226, 171, 11, 14}, kSpin},
+                {"Static", "Wysokość &rek", 0, {143, 188, 46, 8}, kChild},
+                {"Edit", "", P::idHeightR, {198, 186, 33, 14}, kNumber},
+                {"msctls_updown32", "", P::idHeightRSpin, {226, 186, 11, 14}, kSpin},
+                {"Static", "Wysokość s&um", 0, {143, 203, 49, 8}, kChild},
+                {"Edit", "", P::idHeightS, {198, 201, 33, 14}, kNumber},
+                {"msctls_updown32", "", P::idHeightSSpin, {226, 201, 11, 14}, kSpin},
+                {"Static", "W&cięcie", 0, {143, 218, 27, 8}, kChild},
+                {"Edit", "", P::idIndent, {198, 216, 33, 14}, kNumber},
+                {"msctls_updown32", "", P::idIndentSpin, {226, 216, 11, 14}, kSpin},
             }};
 }
 
@@ -92,7 +99,10 @@ CVelRpPrintGridKolumnyPage::CVelRpPrintGridKolumnyPage(PRINT_GRID_PARAMS* option
         Load();
     });
     onControl(idAdd, BN_CLICKED, [this] { Apply(&ColumnLayout::Add, true); });
+    onControl(idAvailable, LBN_DBLCLK, [this] { Apply(&ColumnLayout::Add, true); });
     onControl(idRemove, BN_CLICKED, [this] { Apply(&ColumnLayout::Remove); });
+    onControl(idPrinted, LBN_DBLCLK, [this] { Apply(&ColumnLayout::Remove); });
+    onControl(idPrinted, LBN_SELCHANGE, [this] { ShowCurrent(); });
     onControl(idUp, BN_CLICKED, [this] { Apply(&ColumnLayout::MoveUp); });
     onControl(idDown, BN_CLICKED, [this] { Apply(&ColumnLayout::MoveDown); });
     onControl(idJoin, BN_CLICKED, [this] { Apply(&ColumnLayout::JoinRow); });
@@ -125,6 +135,47 @@ CVelRpPrintGridKolumnyPage::CVelRpPrintGridKolumnyPage(PRINT_GRID_PARAMS* option
     };
 }
 
+bool CVelRpPrintGridKolumnyPage::onInitDialog()
+{
+    CVelPropertyPage::onInitDialog();
+    m_available = qobject_cast<QListWidget*>(item(idAvailable));
+    m_printed = qobject_cast<QListWidget*>(item(idPrinted));
+    const struct {
+        int button;
+        const char* icon;
+    } fontButtons[] = {{idSumFontButton, ":/mirrel/15576"}, {idRecordFontButton, ":/mirrel/15575"},
+                       {idHeaderFontButton, ":/mirrel/15574"}};
+    for (const auto& [button, icon] : fontButtons)
+        qobject_cast<QAbstractButton*>(item(button))->setIcon(QIcon(QString::fromLatin1(icon)));
+    const struct {
+        int spin, maximum;
+    } ranges[] = {{idWidthSpin, 200}, {idHeightHSpin, 50}, {idHeightRSpin, 100}, {idHeightSSpin, 50}, {idIndentSpin, 200}};
+    for (const auto& [spin, maximum] : ranges)
+        ui::sendMessage(item(spin), ui::UDM_SETRANGE32, 0, maximum);
+    // Each up-down stands at its edit's right edge, inside it, and the edit gives up that width,
+    // as a right-aligned up-down with an automatic buddy does.
+    const struct {
+        int edit, spin;
+    } buddies[] = {{idRow, idRowSpin},         {idPosition, idPositionSpin}, {idWidth, idWidthSpin},
+                   {idHeightH, idHeightHSpin}, {idHeightR, idHeightRSpin},   {idHeightS, idHeightSSpin},
+                   {idIndent, idIndentSpin}};
+    for (const auto& buddy : buddies) {
+        QWidget* arrows = item(buddy.spin);
+        QWidget* edit = item(buddy.edit);
+        QRect place = edit->geometry();
+        place.setWidth(place.width() - arrows->width());
+        edit->setGeometry(place);
+        arrows->move(place.right() + 1, place.top());
+        arrows->resize(arrows->width(), place.height());
+    }
+    // Row and position change only through the buttons.
+    for (int spin : {idRowSpin, idPositionSpin})
+        item(spin)->hide();
+    qobject_cast<QComboBox*>(item(idNumFormat))->addItems({"0.", "0.0", "0.00", "0.000", "0.0000"});
+    qobject_cast<QComboBox*>(item(idAlign))->addItems({"do lewej", "do środka", "do prawej"});
+    return true;
+}
+
 int CVelRpPrintGridKolumnyPage::Current() const
 {
     const QListWidgetItem* row = m_printed ? m_printed->currentItem() : nullptr;
@@ -139,28 +190,6 @@ int CVelRpPrintGridKolumnyPage::Current() const
 
 void CVelRpPrintGridKolumnyPage::Fill()
 {
-    if (!m_printed) {
-        m_available = new QListWidget(this);
-        m_available->setGeometry(units().toPixels(QRect(7, 22, 95, 84)));
-        m_printed = new QListWidget(this);
-        m_printed->setGeometry(units().toPixels(QRect(125, 22, 95, 86)));
-        m_available->show();
-        m_printed->show();
-        connect(m_printed, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });
-        connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { Apply(&ColumnLayout::Add, true); });
-        connect(m_printed, &QListWidget::itemDoubleClicked, this, [this] { Apply(&ColumnLayout::Remove); });
-        auto* format = qobject_cast<QComboBox*>(item(idNumFormat));
-        format->addItems({"0.", "0.0", "0.00", "0.000", "0.0000"});
-        qobject_cast<QComboBox*>(item(idAlign))->addItems({"do lewej", "do środka", "do prawej"});
-        const struct {
-            int spin, maximum;
-        } ranges[] = {{idWidthSpin, 200}, {idHeightHSpin, 50}, {idHeightRSpin, 100}, {idHeightSSpin, 50}, {idIndentSpin, 200}};
-        for (const auto& [spin, maximum] : ranges)
-            ui::sendMessage(item(spin), ui::UDM_SETRANGE32, 0, maximum);
-        // Row and position change only through the buttons.
-        for (int spin : {idRowSpin, idPositionSpin})
-            item(spin)->hide();
-    }
     const QSignalBlocker quietPrinted(m_printed), quietAvailable(m_available);
     m_printed->clear();
     m_available->clear();
@@ -179,19 +208,33 @@ void CVelRpPrintGridKolumnyPage::Select(int column)
 {
     for (int i = 0; i < m_printed->count(); ++i)
         if (m_printed->item(i)->data(Qt::UserRole).toInt() == column) {
-            m_printed->setCurrentRow(i);
+            SelectRow(m_printed, i);
             ShowCurrent();
             return;
         }
+}
+
+// Selecting an item from the code is no user's change of selection: the column is shown once,
+// by the caller.
+void CVelRpPrintGridKolumnyPage::SelectRow(QListWidget* list, int row)
+{
+    const QSignalBlocker quiet(list);
+    list->setCurrentRow(row);
 }
 
 void CVelRpPrintGridKolumnyPage::ShowCurrent()
 {
     const int c = Current();
     m_showing = true;
+    // Setting an edit's text notifies its change, the same text too, as the edit control does.
     const auto set = [&](int id, const std::string& text) {
-        if (QLineEdit* edit = Edit(*this, id))
-            edit->setText(QString::fromStdString(text));
+        QLineEdit* edit = Edit(*this, id);
+        if (!edit)
+            return;
+        const QString shown = QString::fromStdString(text);
+        if (edit->text() == shown && id != idRow && id != idPosition)
+            StoreNumber(id);
+        edit->setText(shown);
     };
     const auto label = [&](int id, const std::string& text) {
         if (auto* caption = qobject_cast<QLabel*>(item(id)))
@@ -239,11 +282,12 @@ void CVelRpPrintGridKolumnyPage::ShowCurrent()
     m_showing = false;
 }
 
-// Showing a column fills the edits without storing anything; the user's typing stores.
+// Showing a column sets the edits' texts, which stores them back like typing: a value out of its
+// range comes back clamped. The combos store only what the user picks or types.
 void CVelRpPrintGridKolumnyPage::StoreNumber(int id)
 {
     const int c = Current();
-    if (m_showing || c < 0)
+    if (c < 0)
         return;
     PRINT_GRID_COL_INFO& column = m_options->m_aColInfo[static_cast<std::size_t>(c)];
     PRINT_GRID_ROW_INFO& row = m_options->m_aRowInfo[static_cast<std::size_t>(column.m_nRow - 1)];
@@ -276,10 +320,10 @@ void CVelRpPrintGridKolumnyPage::Apply(bool (ColumnLayout::*operation)(int), boo
         return;
     Fill();
     if (fromAvailable) {
-        m_available->setCurrentRow(std::min(index, m_available->count() - 1));
+        SelectRow(m_available, std::min(index, m_available->count() - 1));
         Select(column);
     } else if (operation == &ColumnLayout::Remove) {
-        m_printed->setCurrentRow(std::min(index, m_printed->count() - 1));
+        SelectRow(m_printed, std::min(index, m_printed->count() - 1));
     } else {
         Select(column);
     }
@@ -303,7 +347,7 @@ void CVelRpPrintGridKolumnyPage::Load()
         return;
     Fill();
     if (m_printed->count() > 0)
-        m_printed->setCurrentRow(0);
+        SelectRow(m_printed, 0);
     ShowCurrent();
 }
 

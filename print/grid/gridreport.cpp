@@ -4,12 +4,16 @@
 #include "report/runtime/report_database.h"
 #include "report/runtime/script_sections.h"
 
-#include <QtWidgets/QApplication>
+#include "platform/base/error.h"
+#include "platform/base/paths.h"
+#include "platform/ui/application.h"
+
+#include <QtCore/QDebug>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
+#include <filesystem>
 
 namespace qx::print {
 
@@ -30,25 +34,24 @@ ov_string Literal(const std::string& text)
 // The declared type of a column's field.
 const char* FieldTypeText(int type)
 {
-    switch (KindOfType(type)) {
-    case ColumnKind::integer: return type == 16 ? "byte" : "long";
-    case ColumnKind::floating:
-    case ColumnKind::numeric: return "float";
-    case ColumnKind::currency: return "currency";
-    case ColumnKind::date: return "date";
-    case ColumnKind::boolean: return "boolean";
-    case ColumnKind::text: return "string";
+    switch (type) {
+    case ado::adSmallInt: // int2 and date columns, which this database has, are declared as their kin
+    case ado::adInteger:
+    case ado::adBigInt:
+    case ado::adNumeric: return "long";
+    case ado::adSingle:
+    case ado::adDouble: return "float";
+    case ado::adCurrency: return "currency";
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTimeStamp: return "date";
+    case ado::adBoolean: return "boolean";
+    case ado::adTinyInt: return "byte";
+    case ado::adChar:
+    case ado::adVarChar:
+    case ado::adLongVarChar: return "string";
     default: return "";
     }
-}
-
-// A string literal of the script: its quotes doubled.
-std::string ScriptString(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
 }
 
 bool IsTableVariable(const rVariable& variable)
@@ -160,10 +163,9 @@ int CVelRpReportGridBase::WriteOptionsToDatabase()
 
 int CVelRpReportGridBase::WindowName2Title()
 {
-    // A title the user stored is kept; only a missing one takes the caption.
-    if (m_Params.m_bShowTitle1 && m_Params.m_strTitle1.empty())
-        if (const QWidget* window = QApplication::activeWindow())
-            m_Params.m_strTitle1 = window->window()->windowTitle().toStdString();
+    if (m_Params.m_bShowTitle1)
+        if (const QWidget* window = ui::Application::instance()->mainWindow())
+            m_Params.m_strTitle1 = window->windowTitle().toStdString();
     return 1;
 }
 
@@ -188,8 +190,12 @@ int CVelRpReportGridBase::OnPreparePrinting()
     };
     if (!m_pGrid)
         return fail("Nie wskazano listy do wydruku.");
-    if (!m_pRecordset)
-        return fail("Lista nie ma danych do wydruku.");
+    // Without the copy of the list's rows the printout would come out empty as if the list were:
+    // the cause went to the log when the copy failed.
+    if (!m_pRecordset) {
+        SetErrorMsgExt({});
+        return m_nError = errPrepare;
+    }
     if (CVelRpReport::OnPreparePrinting() < 0)
         return fail("Nie można przygotować papieru wydruku.");
     m_Params.Normalize();
@@ -197,7 +203,6 @@ int CVelRpReportGridBase::OnPreparePrinting()
         return fail("Szablon wydruku listy nie ma nagłówka, tytułów lub stopki.");
     GetColsOrder();
     GetColsInfo();
-    FitPageCellsToPrintableWidth();
     if (SetupHeaderGroup() < 0)
         return fail("Nie można ułożyć nagłówka tabeli.");
     const std::size_t groups = m_Params.m_aRecordGroups.size();
@@ -213,6 +218,7 @@ int CVelRpReportGridBase::OnPreparePrinting()
     if (DuplicateCellsForMultipage() < 0)
         return fail("Nie można powielić nagłówka i stopki na kolejne strony.");
     GetReport().CheckReport();
+    SaveAndReloadDefinition();
     SetErrorMsgExt({});
     return m_nError = errNone;
 }
@@ -436,30 +442,25 @@ std::string CVelRpReportGridBase::GetRecordCellExpr(int c)
     if (c == 0 && column.m_strFieldName == "Lp")
         return "{g_nLp+1}";
     // A column printed as text is never summed.
-    if (KindOfType(column.m_nDataType) == ColumnKind::text)
+    if (column.m_nDataType == ado::adVarChar)
         column.m_bSumowana = 0;
     const std::string field = "Grid.p" + std::to_string(c);
-    if (column.m_nBcTypeR != 0)
-        return "{BCAsciiTo_VelRp(" + std::to_string(column.m_nBcTypeR) + "," + field + "+" +
-               ScriptString(column.m_strValueSuffix) + ")}";
-    // An empty cell of the list (NULL) prints empty: no zero of the sum's conversion, no unit alone.
-    const std::string whenEmpty = "IsEmpty(" + field + ")";
-    const std::string suffix =
-        column.m_strValueSuffix.empty()
-            ? std::string()
-            : "{IIf(" + whenEmpty + ", \"\", " + ScriptString(column.m_strValueSuffix) + ")}";
     if (m_Params.m_nSumowanie != 0 && column.m_bSumowana)
-        return "{ g_cellVal=AnythingToCurrency(" + field + "); IIf(" + whenEmpty + ", \"\", g_cellVal); }" + suffix;
-    return "{" + field + "}" + suffix;
+        return "{ g_cellVal=AnythingToCurrency(" + field + "); g_cellVal; }" + column.m_strValueSuffix;
+    if (column.m_nBcTypeR != 0)
+        return "{BCAsciiTo_VelRp(" + std::to_string(column.m_nBcTypeR) + "," + field + "+\"" + column.m_strValueSuffix +
+               "\")}";
+    return "{" + field + "}" + column.m_strValueSuffix;
 }
 
 int CVelRpReportGridBase::AddReplaceString(CXTextCell& cell, int c)
 {
-    switch (KindOfType(m_Params.m_aColInfo[static_cast<std::size_t>(c)].m_nDataType)) {
-    case ColumnKind::integer:
-    case ColumnKind::floating:
-    case ColumnKind::currency:
-    case ColumnKind::numeric:
+    switch (m_Params.m_aColInfo[static_cast<std::size_t>(c)].m_nDataType) {
+    case ado::adInteger:
+    case ado::adSingle:
+    case ado::adDouble:
+    case ado::adCurrency:
+    case ado::adBigInt:
         cell.SetTextWrapMode(rCell::kWrapReplace, 1);
         cell.SetReplaceString("********************");
         break;
@@ -508,33 +509,21 @@ int CVelRpReportGridBase::SetFieldsInfoInReport(const char* tableName)
 {
     var_array& variables = GetReport().variables;
     int table = -1, last = -1;
-    if (!FindTableBlock(tableName, table, last) || last == table)
+    if (!FindTableBlock(tableName, table, last) || last - table != kTemplateFields)
         return 0;
     const int columns = static_cast<int>(m_Params.m_aColInfo.size());
-    const auto describe = [&](rVariable& field, int n) {
-        const std::string name = "p" + std::to_string(n);
-        field.name = name.c_str();
-        field.database.source = name.c_str();
-        field.database.typeName = FieldTypeText(m_Params.m_aColInfo[static_cast<std::size_t>(n)].m_nDataType);
-    };
-    int declared = 0;
     for (int i = table + 1; i <= last; ++i) {
         rVariable& field = variables.Element(i);
         const std::string_view name = field.name.View();
         if ((field.kind & rVariable::kField) != rVariable::kField || name.size() < 2 || name[0] != 'p')
             return 0;
         const int n = std::atoi(std::string(name.substr(1)).c_str());
-        declared = std::max(declared, n);
-        if (n > 0 && n < columns)
-            describe(field, n);
-    }
-    // Lists wider than the template's table get their further fields declared too.
-    for (int n = declared + 1; n < columns; ++n) {
-        rVariable field = variables.Element(last);
-        describe(field, n);
-        if (AddFieldToTableAtEnd(table, field) < 0)
-            return 0;
-        ++last;
+        if (n > 0 && n < columns) {
+            const std::string fieldName = "p" + std::to_string(n);
+            field.name = fieldName.c_str();
+            field.database.source = fieldName.c_str();
+            field.database.typeName = FieldTypeText(m_Params.m_aColInfo[static_cast<std::size_t>(n)].m_nDataType);
+        }
     }
     if (m_Params.m_bAddRecordsetFields) {
         if (m_nGridType != 1 || !m_pRecordset)
@@ -632,39 +621,24 @@ int CVelRpReportGridBase::OnGetGridColumnInfo(int column, std::string& header, s
     return 1;
 }
 
-namespace {
-
-// The cells of the page's header and footer and of the titles: laid out across one page.
-constexpr const char* kPageCells[] = {"Nagłówek - firma", "Nagłówek - data", "Standardowy nagłówek dokumentu",
-                                      "Tytuł - 1", "Tytuł - 2", "Stopka"};
-
-} // namespace
-
-void CVelRpReportGridBase::FitPageCellsToPrintableWidth()
+void CVelRpReportGridBase::SaveAndReloadDefinition()
 {
-    // The template lays them out for a page of its own width; a page turned to landscape (or a
-    // printer's wider paper) gives them the printable width, so that the date stays at the right
-    // edge and the titles and the page number stay in the middle of what the table spans.
-    std::int32_t origin = std::numeric_limits<std::int32_t>::max(), right = 0;
-    for (const char* alias : kPageCells)
-        if (const int cell = FindCellByAlias(alias); cell >= 0) {
-            std::int32_t left = 0, top = 0, width = 0, height = 0;
-            GetCellRealPos(cell, left, top, width, height);
-            origin = std::min(origin, left);
-            right = std::max(right, left + width);
-        }
-    if (right <= origin)
+    std::filesystem::path file;
+    try {
+        file = base::applicationFolder(base::XdgFolder::Cache) / "TmpGrid.hdr";
+    } catch (const base::Error& error) {
+        qWarning("Wydruk listy: brak folderu tymczasowego: %s", error.what());
         return;
-    const std::int32_t growth = m_nPrintableWidth - (right - origin);
-    if (growth == 0)
-        return;
-    for (const char* alias : kPageCells)
-        if (const int cell = FindCellByAlias(alias); cell >= 0) {
-            std::int32_t left = 0, top = 0, width = 0, height = 0;
-            GetCellRealPos(cell, left, top, width, height);
-            if (left + width == right && width + growth > 0)
-                SetCellRealPos(cell, left, top, width + growth, height);
-        }
+    }
+    // Neither result changes the printout: a definition that cannot be written or read back stays
+    // as it was edited.
+    const ov_string path(file.c_str());
+    GetReport().SaveReport(path, "", 0, 1, nullptr);
+    try {
+        GetReport().LoadReport(path, 0, nullptr);
+    } catch (const basic_exeption& error) {
+        qWarning("Wydruk listy: nie można wczytać %s: %s", file.c_str(), error.what());
+    }
 }
 
 int CVelRpReportGridBase::DuplicateCell(const char* alias)

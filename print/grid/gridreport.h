@@ -94,7 +94,8 @@ protected:
     // Takes a 40-field table and its declaration out of the template, for a derived report that
     // reads its rows from elsewhere; 1, or -1 (nothing changed) without such a table.
     int RemoveTableInfoInReport(const char* tableName);
-    void FitPageCellsToPrintableWidth();
+    // The definition written to the user's TmpGrid.hdr and read back, as the printout takes it.
+    void SaveAndReloadDefinition();
     int DuplicateCell(const char* alias);
     int DuplicateCellsForMultipage();
 

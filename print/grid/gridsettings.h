@@ -143,8 +143,12 @@ public:
     using FontChooser = std::function<bool(std::string& font)>;
     void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
 
+protected:
+    bool onInitDialog() override;
+
 private:
     void Fill();
+    static void SelectRow(QListWidget* list, int row);
     void ShowCurrent();
     void StoreNumber(int id);
     void Apply(bool (ColumnLayout::*operation)(int), bool fromAvailable = false);

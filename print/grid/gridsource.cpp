@@ -126,6 +126,16 @@ std::string CBaseGridSource::DisplayText(ado::Recordset& rs, int column) const
     return shown.field < 0 ? std::string() : PrintedCellText(shown.style, m_grid.CellText(rs, shown.field, shown.style));
 }
 
+std::string CBaseGridSource::CurrencyEditText(int column) const
+{
+    static constexpr int kAttrCurrencyEdit = 15590;
+    if (column < 1 || column > ColumnCount())
+        return {};
+    const controls::CellStyle& style = m_grid.Model().columns()[static_cast<std::size_t>(column - 1)].style;
+    const std::string* text = style.userAttribute(kAttrCurrencyEdit);
+    return text ? *text : std::string();
+}
+
 bool CBaseGridSource::PrintsShownText(int column) const
 {
     return column >= 1 && column <= ColumnCount() &&

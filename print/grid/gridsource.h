@@ -41,6 +41,8 @@ public:
     virtual RecordsetPtr Recordset() const = 0;
     // The text the column shows for the current record of `rs` (a copy of the grid's recordset).
     virtual std::string DisplayText(ado::Recordset& rs, int column) const = 0;
+    // The text a currency edit column shows after its amounts ("currency edit" of its cells).
+    virtual std::string CurrencyEditText(int) const { return {}; }
     // The column shows words or a picture in place of its value (an image, a check mark, minutes
     // as a clock): the printout prints those words, never the stored value.
     virtual bool PrintsShownText(int) const { return false; }
@@ -72,6 +74,7 @@ public:
     std::string ValueSuffix(int) const override { return {}; }
     RecordsetPtr Recordset() const override;
     std::string DisplayText(ado::Recordset& rs, int column) const override;
+    std::string CurrencyEditText(int column) const override;
     bool PrintsShownText(int column) const override;
     std::vector<std::string> ShownWords(int column) const override;
     int LockUpdate(int lock) override;

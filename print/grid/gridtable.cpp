@@ -1,6 +1,9 @@
 #include "print/grid/gridtable.h"
 
 #include "platform/base/error.h"
+#include "platform/com/currency.h"
+#include "platform/com/oledatetime.h"
+#include "report/core/ov_date.h"
 #include "report/data/ado_data_table.h"
 
 #include <QtCore/QDebug>
@@ -123,40 +126,85 @@ ov_variant CVelRpGridTable::GetFieldValue(ov_string name)
     if (text[0] != 'p')
         return ov_variant();
     const int column = std::atoi(std::string(text.substr(1)).c_str());
-    return column >= 1 ? GetFieldNoValue(column) : ov_variant();
+    return column >= 1 && column <= kMaxColumns ? GetFieldNoValue(column) : ov_variant();
 }
 
+namespace {
+
+ov_variant Number(std::int64_t tenThousandths)
+{
+    ov_variant value;
+    value = report::ov_number(tenThousandths, 10000, 4);
+    return value;
+}
+
+// An amount as the grid shows it; the currency edit's own text after the amount is cut off.
+ov_variant Amount(const std::string& text, const std::string& editText)
+{
+    com::Currency amount = com::Currency::parse(text);
+    if (!amount.isValid()) {
+        if (text.empty() || text == editText)
+            return ov_variant();
+        amount = com::Currency::parse(text.substr(0, text.find(editText)));
+        if (!amount.isValid())
+            return ov_variant();
+    }
+    return Number(amount.tenThousandths());
+}
+
+ov_variant Date(const std::string& text)
+{
+    com::OleDateTime date;
+    if (!date.parseDateTime(text))
+        return ov_variant();
+    report::ov_date day;
+    day.SetDateTime(date.year(), date.month(), date.day(), date.hour(), date.minute());
+    ov_variant value;
+    value = day;
+    return value;
+}
+
+} // namespace
+
+// What column n shows in the current row, typed by the column's data type.
 ov_variant CVelRpGridTable::GetFieldNoValue(int column)
 {
-    if (!m_grid || !m_columns || column < 1 || column > m_grid->ColumnCount() ||
+    if (!m_grid || !m_columns || column < 1 || column > kMaxColumns || column > m_grid->ColumnCount() ||
         static_cast<std::size_t>(column) >= m_columns->size() || !PositionOnRow())
         return ov_variant();
-    const PRINT_GRID_COL_INFO& info = (*m_columns)[static_cast<std::size_t>(column)];
-    ov_variant value;
+    std::string text;
     try {
-        // Numbers, amounts and dates come from the record itself: the text the grid shows is
-        // rounded to what it shows, and sums of it would be sums of rounded values.
-        switch (KindOfType(info.m_nDataType)) {
-        case ColumnKind::integer:
-        case ColumnKind::floating:
-        case ColumnKind::currency:
-        case ColumnKind::numeric:
-        case ColumnKind::date: {
-            const long field = m_grid->FieldOfColumn(column);
-            if (field < 0 || field >= m_recordset->fields().count())
-                return ov_variant();
-            report::CAdoDataTable::varVARIANT(m_recordset->fields().item(field).value(), value);
-            return value;
-        }
-        case ColumnKind::other: return ov_variant();
-        default: break;
-        }
-        value = m_grid->DisplayText(*m_recordset, column).c_str();
+        text = m_grid->DisplayText(*m_recordset, column);
     } catch (const base::Error& error) {
         qWarning("Wydruk listy: kolumna %d: %s", column, error.what());
         return ov_variant();
     }
-    return value;
+    ov_variant value;
+    switch ((*m_columns)[static_cast<std::size_t>(column)].m_nDataType) {
+    case ado::adSmallInt: // int2 and date columns print what they show, as every other column does
+    case ado::adInteger:
+    case ado::adTinyInt:
+    case ado::adBigInt:
+    case ado::adBoolean:
+    case ado::adChar:
+    case ado::adVarChar:
+    case ado::adLongVarChar:
+        value = text.c_str();
+        return value;
+    case ado::adSingle:
+    case ado::adDouble:
+        value = report::ov_number(std::atof(text.c_str()), 10000, 4);
+        return value;
+    case ado::adCurrency:
+    case ado::adNumeric:
+        return Amount(text, m_grid->CurrencyEditText(column));
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTimeStamp:
+        return Date(text);
+    default:
+        return ov_variant();
+    }
 }
 
 ov_variant CVelRpGridTable::GetFieldOryginalValue(const char* name)

@@ -1,8 +1,8 @@
 #pragma once
 // The rows of a grid printout: the report's table "Grid" over a copy of the grid's recordset.
-// Row r is the record at position r of the copy's view (the grid's filter and sort). "p<n>" is
-// what column n holds: numbers, amounts and dates typed from the record, other columns as the
-// grid shows them; a database column name ("adr_Kod") reads the record's field; "id…" is 0.
+// Row r is the record at position r of the copy's view (the grid's filter and sort). "p<n>" (n from
+// 1 to 40) is the text column n shows, read back by the column's data type; a database column
+// name ("adr_Kod") reads the record's field; "id…" is 0.
 
 #include "print/grid/gridprintparams.h"
 #include "report/data/data_table.h"
@@ -14,6 +14,7 @@ namespace qx::print {
 class MIRREL_EXPORT CVelRpGridTable : public report::CCustomDataTable {
 public:
     static constexpr long kPositionBase = 2000;
+    static constexpr int kMaxColumns = 40;
 
     CVelRpGridTable() = default;
     void SetGrid(const GridSource* grid, RecordsetPtr recordset, int gridType,

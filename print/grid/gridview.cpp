@@ -16,8 +16,6 @@ namespace qx::print {
 
 namespace {
 
-constexpr const char* kNothingToPrint = "Lista nie ma danych do wydruku.";
-
 std::string FieldText(ado::Fields& fields, const char* name)
 {
     ado::Field* field = fields.find(name);
@@ -101,8 +99,6 @@ std::unique_ptr<CVelRpReportGridBase> CVelRpGridView::CreateReport(const std::sh
                                                                    const char* title1, const char* title2, int sumAtEnd,
                                                                    int sumCurrency, int sumNumeric)
 {
-    if (!m_grid || !m_recordset)
-        return nullptr;
     auto report = std::make_unique<CVelRpReportGridBase>();
     report->SetGrid(m_grid.get(), m_recordset, 1, sumNumeric ? 2 : 1, sumCurrency ? 2 : 1, 2);
     PRINT_GRID_PARAMS& options = report->m_Params;
@@ -127,10 +123,6 @@ void CVelRpGridView::DoFilePrintEx(const std::shared_ptr<ado::Connection>& conne
                                    const char* title2, int sumAtEnd, int sumCurrency, int sumNumeric)
 {
     std::unique_ptr<CVelRpReportGridBase> report = CreateReport(connection, title1, title2, sumAtEnd, sumCurrency, sumNumeric);
-    if (!report) {
-        Tell(kNothingToPrint);
-        return;
-    }
     std::filesystem::path file;
     try {
         file = GridTemplateFile(m_templateFile);

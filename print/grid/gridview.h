@@ -29,8 +29,7 @@ public:
                      const char* title2);
     void DoFilePrintEx(const std::shared_ptr<ado::Connection>& connection, const char* name, const char* title1,
                        const char* title2, int sumAtEnd, int sumCurrency, int sumNumeric);
-    // The report DoFilePrintEx prints: bound to the copy, titles, summing and firm data set. Null,
-    // with the reason told to the user, when the list has nothing to print from.
+    // The report DoFilePrintEx prints: bound to the copy, titles, summing and firm data set.
     std::unique_ptr<CVelRpReportGridBase> CreateReport(const std::shared_ptr<ado::Connection>& connection,
                                                        const char* title1, const char* title2, int sumAtEnd,
                                                        int sumCurrency, int sumNumeric);

@@ -48,15 +48,6 @@ std::string FirstLines(std::string_view text, std::int64_t keep)
     return out;
 }
 
-// Whether anything but blanks and breaks follows the first `keep` lines.
-bool MoreTextAfter(std::string_view text, std::int64_t keep)
-{
-    std::size_t pos = 0;
-    for (std::int64_t n = 0; n < keep && !detail::GetLine(text, pos).empty(); ++n) {
-    }
-    return text.substr(std::min(pos, text.size())).find_first_not_of(" \r\n") != std::string_view::npos;
-}
-
 } // namespace
 
 int CXTextCell::PrepareTextBox(CPaper* paper, ov_string& text, rect& box, int scaleX, int scaleY, int fontScale,
@@ -158,9 +149,7 @@ void CXTextCell::FormatTextBox(CPaper* paper, ov_string& text, std::int32_t& wid
     if (logicWord & kCutToHeight) {
         const std::int64_t lineHeight = static_cast<std::int64_t>(detail::TextHeight(*paper, laid)) * spacing / 1000;
         if (lineHeight > 0 && lines * lineHeight > height) {
-            const std::int64_t keep = height / lineHeight;
-            laid = MoreTextAfter(laid, keep) ? detail::EndWithEllipsis(*paper, FirstLines(laid, keep), width)
-                                             : FirstLines(laid, keep);
+            laid = FirstLines(laid, height / lineHeight);
         }
     }
     if (laid != text.View())

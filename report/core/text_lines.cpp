@@ -200,29 +200,4 @@ std::string WrapWords(CPaper& paper, std::string_view text, std::int32_t width)
     return out;
 }
 
-std::string EndWithEllipsis(CPaper& paper, std::string kept, std::int32_t width)
-{
-    static constexpr std::string_view kEllipsis = "\u2026";
-    if (kept.empty())
-        return kept;
-    const bool endsInBreak = kept.back() == '\r';
-    if (endsInBreak)
-        kept.pop_back();
-    const std::size_t lastBreak = kept.rfind('\r');
-    const std::size_t lineStart = lastBreak == std::string::npos ? 0 : lastBreak + 1;
-    std::string_view line = std::string_view(kept).substr(lineStart);
-    const auto fits = [&](std::string_view shown) {
-        return TextWidth(paper, std::string(shown) + std::string(kEllipsis)) <= width;
-    };
-    // A word cut off keeps no blank before the mark.
-    while (!line.empty() && (line.back() == ' ' || !fits(line)))
-        line = line.substr(0, PreviousCharacter(line, line.size()));
-    std::string out = kept.substr(0, lineStart);
-    out += line;
-    out += kEllipsis;
-    if (endsInBreak)
-        out += '\r';
-    return out;
-}
-
 } // namespace qx::report::detail

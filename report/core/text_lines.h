@@ -29,8 +29,5 @@ std::int32_t WidestLine(CPaper& paper, std::string_view text);
 std::string CutLine(CPaper& paper, std::string_view line, std::int32_t width, std::uint32_t justification);
 // Word wrap to the width, keeping source breaks (as LF) and cutting words wider than a line.
 std::string WrapWords(CPaper& paper, std::string_view text, std::int32_t width);
-// Lines kept of a longer text (each ended by CR): the last ends in "…", shortened until the mark
-// fits the width, so a reader sees that the text goes on.
-std::string EndWithEllipsis(CPaper& paper, std::string kept, std::int32_t width);
 
 } // namespace qx::report::detail

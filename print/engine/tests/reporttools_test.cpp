@@ -1,10 +1,13 @@
 #include "print/engine/reporttools.h"
 #include "print/engine/velrpreport.h"
+#include "platform/base/files.h"
 #include "report/runtime/page_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
 
 using namespace qx::print;
 using namespace qx::report;
@@ -20,12 +23,14 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::permissions(folder / "c.hdr", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                         ignored);
         std::filesystem::remove_all(folder);
     }
 
-    // A report whose group "Strona druga" (or another name) holds one cell printing `text`.
+    // A report with the description "opis" whose group "Strona druga" (or another name) holds one
+    // cell printing `text`.
     void Write(const std::filesystem::path& file, const char* text, const char* group = "Strona druga")
     {
         CReport report;
@@ -36,47 +41,88 @@ protected:
         cell.SetExpr(text);
         report.cells.Insert(cell, -1);
         ASSERT_GT(report.SaveReport(ov_string(file.c_str()), "opis", 0, 1, nullptr), 0);
+        written[file] = qx::base::readFileIfExists(file).value_or("");
     }
-    std::string SecondPage(const std::filesystem::path& file)
+    // The text of the file's first cell, and "+" when the tool wrote the file: "B+" for a file
+    // written with B's second page.
+    std::string Shown(const std::filesystem::path& file)
     {
         CVelRpReport report;
-        EXPECT_EQ(report.LoadReport(ov_string(file.c_str())), 1) << file;
-        return std::string(report.GetReport().cells.Element(0).GetExpr().View());
+        if (report.LoadReport(ov_string(file.c_str())) != 1)
+            return "<nie wczytano>";
+        const bool changed = qx::base::readFileIfExists(file).value_or("") != written[file];
+        return std::string(report.GetReport().cells.Element(0).GetExpr().View()) + (changed ? "+" : "");
+    }
+    bool ReadOnly(const std::filesystem::path& file)
+    {
+        return (std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write) ==
+               std::filesystem::perms::none;
+    }
+    void MakeReadOnly(const std::filesystem::path& file)
+    {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
     }
 
     std::filesystem::path folder;
     std::error_code ignored;
+    std::map<std::filesystem::path, std::string> written;
 };
 
-TEST_F(ReportFolder, PairsInNameOrderReceiveTheSecondPage)
+// Files in name order pair up: the first of each pair gets the second's "Strona druga" and is
+// written; an odd last file takes the one before it again.
+TEST_F(ReportFolder, PairsReceiveTheSecondPage)
 {
-    Write(folder / "b.hdr", "B");
+    const struct {
+        std::vector<const char*> names;
+        int found, updated;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {{"a", "b", "c", "d"}, 4, 2, {"B+", "B", "D+", "D"}},
+        {{"a", "b", "c"}, 4, 2, {"B+", "B", "B+"}},
+        {{"a"}, 2, 0, {"A"}},
+        {{}, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* name : c.names) {
+            std::string text(name);
+            text[0] = static_cast<char>(std::toupper(text[0]));
+            Write(folder / (std::string(name) + ".hdr"), text.c_str());
+        }
+        int updated = -1, found = -1;
+        EXPECT_EQ(VelRpUpdateReports(folder.string() + "/", 0, &updated, &found), 1);
+        EXPECT_EQ(found, c.found) << c.names.size();
+        EXPECT_EQ(updated, c.updated) << c.names.size();
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(Shown(folder / (std::string(c.names[i]) + ".hdr")), c.shown[i]) << c.names.size() << " " << c.names[i];
+    }
+}
+
+// A missing group goes to the copy as it is: the target is still checked and written. A file that
+// cannot be read skips its pair; every file visited is left writable, also when skipped.
+TEST_F(ReportFolder, MissingGroupsAndUnreadableFiles)
+{
     Write(folder / "a.hdr", "A");
-    Write(folder / "d.HDR", "D");
-    Write(folder / "c.hdr", "C");
-    Write(folder / "e.hdr", "E");
+    Write(folder / "b.hdr", "B", "Inna grupa");
     Write(folder / "pod" / "x.hdr", "X");
-    Write(folder / "pod" / "y.hdr", "Y", "Inna grupa");
-    std::filesystem::permissions(folder / "c.hdr", std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
+    base::writeFileAtomically(folder / "pod" / "y.hdr", "to nie jest raport");
+    for (const char* file : {"a.hdr", "b.hdr", "pod/x.hdr", "pod/y.hdr"})
+        MakeReadOnly(folder / file);
 
-    ReportUpdateResult result = VelRpUpdateReports(folder, false);
-    EXPECT_EQ(result.found, 5);
-    EXPECT_EQ(result.updated, 2);
-    EXPECT_EQ(SecondPage(folder / "a.hdr"), "B");
-    EXPECT_EQ(SecondPage(folder / "b.hdr"), "B");
-    EXPECT_EQ(SecondPage(folder / "c.hdr"), "D") << "a read-only target is made writable to be written";
-    ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_NE(result.errors[0].find("e.hdr"), std::string::npos) << "the odd file is told, not paired again";
+    int updated = -1, found = -1;
+    EXPECT_EQ(VelRpUpdateReports(folder.string(), 1, &updated, &found), 1);
+    EXPECT_EQ(found, 4);
+    EXPECT_EQ(updated, 1);
+    EXPECT_EQ(Shown(folder / "a.hdr"), "A+") << "written though the source has no second page";
+    EXPECT_EQ(Shown(folder / "pod" / "x.hdr"), "X") << "its source could not be read";
+    for (const char* file : {"a.hdr", "b.hdr", "pod/x.hdr", "pod/y.hdr"})
+        EXPECT_FALSE(ReadOnly(folder / file)) << file;
 
-    result = VelRpUpdateReports(folder, true);
-    EXPECT_EQ(result.found, 7);
-    EXPECT_EQ(result.updated, 2);
-    ASSERT_EQ(result.errors.size(), 2u);
-    EXPECT_NE(result.errors[1].find("y.hdr"), std::string::npos) << result.errors[1];
-    EXPECT_EQ(SecondPage(folder / "pod" / "x.hdr"), "X") << "a pair without the group is not written";
-
-    EXPECT_EQ(VelRpUpdateReports(folder / "brak", true).errors.size(), 1u);
+    EXPECT_EQ(VelRpUpdateReports(folder.string(), 1, nullptr, nullptr), 1);
+    EXPECT_EQ(VelRpUpdateReports((folder / "brak").string(), 1, &updated, &found), 1);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(updated, 0);
 }
 
 // A link back up the tree is a folder already done, not a way round and round.
@@ -85,10 +131,10 @@ TEST_F(ReportFolder, ALinkLoopIsWalkedOnce)
     Write(folder / "a.hdr", "A");
     Write(folder / "b.hdr", "B");
     std::filesystem::create_directory_symlink(folder, folder / "pod" / "wstecz");
-    const ReportUpdateResult result = VelRpUpdateReports(folder, true);
-    EXPECT_EQ(result.found, 2);
-    EXPECT_EQ(result.updated, 1);
-    EXPECT_TRUE(result.errors.empty());
+    int updated = -1, found = -1;
+    VelRpUpdateReports(folder.string(), 1, &updated, &found);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(updated, 1);
 }
 
 TEST(LinePitch, SnapHeights)

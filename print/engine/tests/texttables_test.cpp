@@ -133,6 +133,44 @@ TEST(TextTable, OwnsItsContainerOnlyWhenTold)
     EXPECT_EQ(kept.GetAt(0), "y");
 }
 
+// A copy stands where the original stood, over the same lines, with the same owner flag; a container
+// that copies own together is destroyed once, by the last of them.
+TEST(TextTable, CopiesCarryEveryMember)
+{
+    struct Counted : CVelRpStringCollection {
+        explicit Counted(int& destroyed) : destroyed(destroyed) {}
+        ~Counted() override { ++destroyed; }
+        int& destroyed;
+    };
+    int destroyed = 0;
+    auto* lines = new Counted(destroyed);
+    lines->AddText("jeden\ndwa\n");
+    {
+        CVelRpTextTable original(lines, true);
+        original.GoTop();
+        original.Skip(1);
+        CVelRpTextTable copy(original);
+        CVelRpStringCollection other;
+        CVelRpTextTable assigned(&other, false);
+        assigned = original;
+        for (CVelRpTextTable* table : {&copy, &assigned}) {
+            EXPECT_EQ(table->GetData(), lines);
+            EXPECT_TRUE(table->DeleteDataOnDestroy());
+            EXPECT_EQ(table->RecNo(0), 2001);
+            EXPECT_EQ(Text(table->GetFieldNoValue(0)), "dwa");
+        }
+    }
+    EXPECT_EQ(destroyed, 1);
+
+    CVelRpST_OneRecord record;
+    record.Skip(1);
+    CVelRpST_OneRecord copy(record);
+    CVelRpST_OneRecord assigned;
+    assigned = record;
+    EXPECT_TRUE(copy.IsEOF());
+    EXPECT_TRUE(assigned.IsEOF());
+}
+
 TEST(OneRecordTable, OneRecordOfZeros)
 {
     qx::report::CCustomDataTable* table = dbOpen(1, "VelRpST_OneRecord", 0, "");

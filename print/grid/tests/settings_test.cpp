@@ -13,6 +13,7 @@
 #include "platform/ui/updown.h"
 #include "platform/ui/window.h"
 
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -478,6 +479,96 @@ TEST(GridPrintSettings, PagesSaveIntoTheOptions)
     EXPECT_EQ(options.m_nRecordRowFrame, frameOuter);
     EXPECT_EQ(options.m_aColInfo[1].m_bVisible, 0);
     EXPECT_EQ(FontDescription(options.m_aColInfo[2].m_strFontR), "Courier New 8B");
+    dialog.destroyWindow();
+}
+
+// Every label of the page reaches its control by its letter, the two lists included; the font
+// buttons show their icons; the controls stand where the page's layout puts them.
+TEST(ColumnLayoutPage, LettersIconsAndPlaces)
+{
+    using P = CVelRpPrintGridKolumnyPage;
+    PRINT_GRID_PARAMS options = Options({{{"Lp", 1, 1}, {"Nazwa", 1, 2}}, 1});
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.Tabs()->SetActivePage(2);
+    auto& page = dialog.ColumnsPage();
+    EXPECT_EQ(page.item(P::idPrinted), page.PrintedList());
+    EXPECT_EQ(page.item(P::idAvailable), page.AvailableList());
+    const struct {
+        const char* caption;
+        int control;
+    } labels[] = {{"Wybrane &kolumny:", P::idPrinted},  {"&Nagłówek kolumny", P::idHeader},
+                  {"&Wiersz", P::idRow},                {"&Pozycja", P::idPosition},
+                  {"&Szerokość (mm)", P::idWidth},      {"Format &liczby:", P::idNumFormat},
+                  {"W&yrównanie:", P::idAlign},         {"Wysokość na&gł", P::idHeightH},
+                  {"Wysokość &rek", P::idHeightR},      {"Wysokość s&um", P::idHeightS},
+                  {"W&cięcie", P::idIndent}};
+    for (const auto& label : labels) {
+        const QLabel* found = nullptr;
+        for (const QLabel* candidate : page.findChildren<QLabel*>())
+            if (candidate->text() == QString::fromUtf8(label.caption))
+                found = candidate;
+        ASSERT_NE(found, nullptr) << label.caption;
+        EXPECT_EQ(found->buddy(), page.item(label.control)) << label.caption;
+    }
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(page.item(P::idRefill))->text(), "Pobierz kolumny z &tabeli");
+
+    const struct {
+        int button;
+        const char* icon;
+    } fonts[] = {{P::idHeaderFontButton, ":/mirrel/15574"}, {P::idRecordFontButton, ":/mirrel/15575"},
+                 {P::idSumFontButton, ":/mirrel/15576"}};
+    for (const auto& font : fonts) {
+        const auto* button = qobject_cast<QAbstractButton*>(page.item(font.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().isEmpty()) << font.button;
+        const QImage expected = QIcon(font.icon).pixmap(16, 16).toImage();
+        EXPECT_FALSE(expected.isNull()) << font.icon;
+        EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), expected) << font.button;
+    }
+
+    const struct {
+        int id;
+        QRect place;
+    } places[] = {{P::idRefill, {7, 7, 82, 14}},          {P::idAvailable, {7, 22, 95, 84}},
+                  {P::idPrinted, {125, 22, 95, 86}},      {P::idColumnGroup, {7, 104, 236, 134}},
+                  {P::idHeader, {89, 114, 148, 14}},
+                  {P::idHeaderFontButton, {89, 183, 33, 14}}, {P::idSumFontButton, {89, 214, 33, 14}},
+                  {P::idNumFormat, {185, 130, 52, 72}},   {P::idRowGroup, {134, 160, 103, 73}}};
+    for (const auto& place : places)
+        if (place.id != P::idNumFormat) // a combo's height in the layout is that of its open list
+            EXPECT_EQ(page.item(place.id)->geometry(), page.units().toPixels(place.place)) << place.id;
+        else
+            EXPECT_EQ(page.item(place.id)->pos(), page.units().toPixels(place.place).topLeft()) << place.id;
+    // An up-down stands inside its edit's right edge, and the edit gives up that width.
+    const QRect width = page.units().toPixels(QRect(89, 161, 33, 14));
+    const QRect arrows = page.item(P::idWidthSpin)->geometry();
+    EXPECT_EQ(arrows.right(), width.right());
+    EXPECT_EQ(page.item(P::idWidth)->geometry().right() + 1, arrows.left());
+    dialog.destroyWindow();
+}
+
+// Showing a column writes its numbers into the edits, which store them back: a width over 200 or a
+// height over 50 in the options comes back within its range at once.
+TEST(ColumnLayoutPage, ShowingAColumnStoresItsValuesBack)
+{
+    using P = CVelRpPrintGridKolumnyPage;
+    PRINT_GRID_PARAMS options = Options({{{"Lp", 1, 1}, {"Nazwa", 1, 2}}, 1});
+    options.m_aColInfo[0].m_nWidth = 250; // the first column shows first: the edit then holds 250 already
+    options.m_aColInfo[1].m_nWidth = 250;
+    options.m_aRowInfo[0] = {60, 70, 80, 10, 0};
+    CVelRpPrintGridUstawieniaDlg dialog(&options, nullptr, 1, 1, 1, 0);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.Tabs()->SetActivePage(2);
+    auto& page = dialog.ColumnsPage();
+    page.Select(1);
+    EXPECT_EQ(Edit(page, P::idWidth)->text(), "250");
+    EXPECT_EQ(options.m_aColInfo[0].m_nWidth, 200);
+    EXPECT_EQ(options.m_aColInfo[1].m_nWidth, 200);
+    EXPECT_EQ(options.m_aRowInfo[0].m_nRowHeightH, 50);
+    EXPECT_EQ(options.m_aRowInfo[0].m_nRowHeightR, 50);
+    EXPECT_EQ(options.m_aRowInfo[0].m_nRowHeightS, 50);
+    EXPECT_EQ(options.m_aRowInfo[0].m_nRowIndent, 10);
     dialog.destroyWindow();
 }
 

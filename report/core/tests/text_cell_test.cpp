@@ -144,27 +144,29 @@ TEST(TextCellLayout, CutAndReplace)
         EXPECT_EQ(Format("short", mode, 5), "short") << mode;
 }
 
-// A long name wrapped into a one-line cell shows where it was cut: the mark replaces what no longer
-// fits, and no blank stands before it.
-TEST(TextCellLayout, CutToHeightEndsInAnEllipsis)
+// A text cut to the cell's height keeps its first lines as they are, each ended by CR; nothing
+// marks the lines that were dropped.
+TEST(TextCellLayout, CutToHeightKeepsTheFirstLines)
 {
     struct Case {
         const char* text;
-        std::int32_t width;
+        std::int32_t width, height;
+        std::int32_t logic;
         const char* shown;
     } cases[] = {
-        {"Przedsiębiorstwo Handlowe Żak", 20, "Przedsiębiorstwo\u2026\r"},
-        {"Przedsiębiorstwo Handlowe Żak", 16, "Przedsiębiorstw\u2026\r"},
-        {"Biuro Rachunkowe", 8, "Biuro\u2026\r"},
-        {"Apteka", 20, "Apteka"},
-        {"Apteka\n", 20, "Apteka\r"},
+        {"a\nb\nc\nd\ne", 10, 3, rCell::kCutToHeight, "a\rb\rc\r"},
+        {"Przedsiębiorstwo Handlowe Żak", 20, 1, rCell::kWrapWords | rCell::kCutToHeight, "Przedsiębiorstwo\r"},
+        {"Biuro Rachunkowe", 8, 1, rCell::kWrapWords | rCell::kCutToHeight, "Biuro \r"},
+        {"a\n\nb\rc", 10, 3, rCell::kCutToHeight, "a\r\n\rb\r"}, // an empty line becomes LF CR
+        {"a\r\rb", 10, 2, rCell::kCutToHeight, "a\r\r"},          // a lone CR line is kept as it is
+        {"Apteka", 20, 1, rCell::kWrapWords | rCell::kCutToHeight, "Apteka"},
     };
     for (const Case& c : cases) {
         RecordingPaper paper;
         CXTextCell cell;
         ov_string text(c.text);
-        std::int32_t width = c.width, height = 1;
-        cell.FormatTextBox(&paper, text, width, height, 1000, rCell::kWrapWords | rCell::kCutToHeight, 0, 100);
+        std::int32_t width = c.width, height = c.height;
+        cell.FormatTextBox(&paper, text, width, height, 1000, c.logic, 0, 100);
         EXPECT_EQ(Text(text), c.shown) << c.text;
     }
 }
@@ -185,7 +187,7 @@ TEST(TextCellLayout, GrowWidenAndCutToHeight)
     ov_string five("a\nb\nc\nd\ne");
     height = 3;
     cell.FormatTextBox(&paper, five, width, height, 1000, rCell::kCutToHeight, 0, 100);
-    EXPECT_EQ(Text(five), "a\rb\rc\u2026\r") << "the mark tells that lines were cut off";
+    EXPECT_EQ(Text(five), "a\rb\rc\r");
 
     struct Widen {
         int kind;
