@@ -186,11 +186,16 @@ long CLoginEngine::ConnectStep()
             if (result >= 0 && result != kNoAccessToDatabase)
                 return result;
             Status("Połączenie nie udało się...");
-            if (!ShowError(formatted("Nie można uzyskać połączenia z serwerem '%s'.", state_.server),
+            const std::string heading = formatted("Nie można uzyskać połączenia z serwerem '%s'.", state_.server);
+            // The possible causes the page lists may miss the real one (a server with too many
+            // connections): the server's own words go to the log, and to the page where it has room.
+            LogError(heading, static_cast<HRESULT>(result), lastFailure_);
+            if (!ShowError(heading,
                            formatted("Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
                                      "  - serwer jest zatrzymany,\n  - użytkownik '%s' nie ma uprawnień na serwerze.\n"
                                      "Podaj inne parametry i spróbuj ponownie.",
-                                     state_.sqlLogin)))
+                                     state_.sqlLogin),
+                           lastFailure_))
                 return kGaveUp;
         }
         if (SelectServerStep(true) == 0)
@@ -243,8 +248,7 @@ HRESULT CLoginEngine::ServerState(bool interactive)
         text = "Stan serwera nieznany";
         result = static_cast<HRESULT>(failureOf(e));
         // The step shows only the state; why it is unknown (a busy local server, say) goes to the log.
-        if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można sprawdzić stanu serwera.", result, GUID{}, causeOf(e).c_str());
+        LogError("Nie można sprawdzić stanu serwera.", result, causeOf(e));
     }
     Status(text);
     return result;
