@@ -62,6 +62,17 @@ std::string causeOf(const std::exception& failure)
     return failure.what();
 }
 
+// The server's own words in a failure's cause: what follows the severity of its message (libpq
+// puts the socket or host and the program's sentence before it); the whole cause without one.
+std::string serverReason(const std::string& cause)
+{
+    constexpr std::string_view severity = "FATAL:";
+    const std::size_t at = cause.rfind(severity);
+    if (at == std::string::npos) return cause;
+    const std::size_t from = cause.find_first_not_of(' ', at + severity.size());
+    return from == std::string::npos ? cause : cause.substr(from);
+}
+
 } // namespace
 
 // ---- the server step
@@ -188,14 +199,15 @@ long CLoginEngine::ConnectStep()
             Status("Połączenie nie udało się...");
             const std::string heading = formatted("Nie można uzyskać połączenia z serwerem '%s'.", state_.server);
             // The possible causes the page lists may miss the real one (a server with too many
-            // connections): the server's own words go to the log, and to the page where it has room.
+            // connections): the whole cause goes to the log, the server's words to the page where
+            // it has room for them.
             LogError(heading, static_cast<HRESULT>(result), lastFailure_);
             if (!ShowError(heading,
                            formatted("Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
                                      "  - serwer jest zatrzymany,\n  - użytkownik '%s' nie ma uprawnień na serwerze.\n"
                                      "Podaj inne parametry i spróbuj ponownie.",
                                      state_.sqlLogin),
-                           lastFailure_))
+                           serverReason(lastFailure_)))
                 return kGaveUp;
         }
         if (SelectServerStep(true) == 0)

@@ -130,7 +130,7 @@ void shootLogin(shots::ShotSession& session, const QString& profile, int style, 
                                 "Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
                                 "  - serwer jest zatrzymany,\n  - użytkownik 'ksiegowa' nie ma uprawnień na serwerze.\n"
                                 "Podaj inne parametry i spróbuj ponownie.",
-                                "Nie można połączyć się z serwerem baz danych. FATAL: sorry, too many clients already");
+                                "too many connections for role \"ksiegowa\"");
     });
     for (const char* line : {"Łączenie się z serwerem '(local)'...", "Połączenie otwarte", "Sprawdzanie wersji serwera",
                              "Otwieranie bazy danych podmiotu", "Aktualizacja struktury bazy danych"})

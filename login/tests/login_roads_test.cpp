@@ -333,7 +333,7 @@ TEST_F(LoginRoads, AServerWithTooManyConnectionsSaysSoInTheLogAndOnThePage)
     wizard_.GiveUp("błąd: Nie można uzyskać połączenia z serwerem '" + host_->server + "'.");
     EXPECT_EQ(throughWizard(), kGaveUp);
     ASSERT_EQ(wizard_.errorCauses.size(), 1u);
-    EXPECT_THAT(wizard_.errorCauses[0], HasSubstr("too many connections"));
+    EXPECT_EQ(wizard_.errorCauses[0], "too many connections for role \"" + role.name + "\"") << "the server's words";
     EXPECT_THAT(host_->loggedErrors,
                 ::testing::Contains(::testing::AllOf(HasSubstr("Nie można uzyskać połączenia z serwerem"),
                                                      HasSubstr("too many connections"))));
