@@ -331,6 +331,10 @@ void CVelDropWnd::Show()
 {
     if (!m_hWnd)
         return;
+    // The point the hover selection last acted on belongs to an earlier showing; the same point now
+    // may stand on another item than the one it selected then (the selection was set anew), and a
+    // click there must take the item under it.
+    lastMouse = QPoint(-1, -1);
     OnUpdateSize();
     m_hWnd->show();
     m_hWnd->raise();

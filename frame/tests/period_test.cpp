@@ -14,7 +14,9 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,46 @@ TEST(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
     EXPECT_EQ(program.GetRok(), 2046);
     EXPECT_EQ(program.GetMiesiac(), 7);
     EXPECT_EQ(linkText(year), "Rok - (inny)");
+    program.ExitInstance();
+}
+
+// The user opens the year's list and clicks "(inny)" where it stands, twice over: after a date
+// accepted within the listed years the second click asks for a date again.
+TEST(WorkingPeriod, OtherChosenByTheMouseAgainAfterAnAcceptedDateAsksAgain)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    ShownProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    CInstanceDlg* panel = nullptr;
+    for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
+    ASSERT_NE(panel, nullptr);
+    QWidget* year = panel->item(CInstanceDlg::kYear);
+    auto* link = qx::controls::FindSubclass<CVelComboHyperlink>(year);
+    ASSERT_NE(link, nullptr);
+    QListWidget* list = link->DropDown().GetListBox();
+    const int nextYear = QDate::currentDate().year() + 1;
+    const auto clickOther = [&] {
+        QTest::mouseClick(year, Qt::LeftButton, {}, link->LinkRect().center());
+        ASSERT_TRUE(list->isVisible()) << "the list drops down";
+        const QPoint other = list->visualItemRect(list->item(9)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, other);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, other);
+    };
+    {
+        AnyDate typed(std::to_string(nextYear) + "-03-15");
+        clickOther();
+        EXPECT_EQ(typed.caption, "Wprowadzanie daty");
+    }
+    ASSERT_EQ(program.GetRok(), nextYear);
+    {
+        AnyDate again("");
+        clickOther();
+        EXPECT_EQ(again.caption, "Wprowadzanie daty") << "the second \"(inny)\" asks for a date";
+    }
+    EXPECT_EQ(program.GetRok(), nextYear);
     program.ExitInstance();
 }
 

@@ -62,6 +62,17 @@ std::string causeOf(const std::exception& failure)
     return failure.what();
 }
 
+// The server's own words in a failure's cause: what follows the severity of its message (libpq
+// puts the socket or host and the program's sentence before it); the whole cause without one.
+std::string serverReason(const std::string& cause)
+{
+    constexpr std::string_view severity = "FATAL:";
+    const std::size_t at = cause.rfind(severity);
+    if (at == std::string::npos) return cause;
+    const std::size_t from = cause.find_first_not_of(' ', at + severity.size());
+    return from == std::string::npos ? cause : cause.substr(from);
+}
+
 } // namespace
 
 // ---- the server step
@@ -186,11 +197,17 @@ long CLoginEngine::ConnectStep()
             if (result >= 0 && result != kNoAccessToDatabase)
                 return result;
             Status("Połączenie nie udało się...");
-            if (!ShowError(formatted("Nie można uzyskać połączenia z serwerem '%s'.", state_.server),
+            const std::string heading = formatted("Nie można uzyskać połączenia z serwerem '%s'.", state_.server);
+            // The possible causes the page lists may miss the real one (a server with too many
+            // connections): the whole cause goes to the log, the server's words to the page where
+            // it has room for them.
+            LogError(heading, static_cast<HRESULT>(result), lastFailure_);
+            if (!ShowError(heading,
                            formatted("Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
                                      "  - serwer jest zatrzymany,\n  - użytkownik '%s' nie ma uprawnień na serwerze.\n"
                                      "Podaj inne parametry i spróbuj ponownie.",
-                                     state_.sqlLogin)))
+                                     state_.sqlLogin),
+                           serverReason(lastFailure_)))
                 return kGaveUp;
         }
         if (SelectServerStep(true) == 0)
@@ -243,8 +260,7 @@ HRESULT CLoginEngine::ServerState(bool interactive)
         text = "Stan serwera nieznany";
         result = static_cast<HRESULT>(failureOf(e));
         // The step shows only the state; why it is unknown (a busy local server, say) goes to the log.
-        if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
-            errors->AddError("Nie można sprawdzić stanu serwera.", result, GUID{}, causeOf(e).c_str());
+        LogError("Nie można sprawdzić stanu serwera.", result, causeOf(e));
     }
     Status(text);
     return result;

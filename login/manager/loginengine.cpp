@@ -118,9 +118,15 @@ void CLoginEngine::Status(const std::string& text, int pauseMilliseconds)
         wizard_->ShowStatus(text, pauseMilliseconds);
 }
 
-bool CLoginEngine::ShowError(const std::string& title, const std::string& text)
+bool CLoginEngine::ShowError(const std::string& title, const std::string& text, const std::string& cause)
 {
-    return WizardShown() && wizard_->ShowError(title, text) == StepEnd::Next;
+    return WizardShown() && wizard_->ShowError(title, text, cause) == StepEnd::Next;
+}
+
+void CLoginEngine::LogError(const std::string& text, HRESULT code, const std::string& cause)
+{
+    if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
+        errors->AddError(text.c_str(), code, GUID{}, cause.c_str());
 }
 
 // ---- the host's login information
@@ -243,11 +249,10 @@ void CLoginEngine::SweepLeftovers()
     std::string detail;
     for (const std::string& sentence : swept.Told())
         detail += sentence + "\n";
-    if (const auto errors = loginInfo_.tryAs<IFlgErrorRepository>())
-        errors->AddError(FAILED(swept.logged) ? "Nie można zapisać w dzienniku operacji, co usunięto z pozostałości "
-                                                "przerwanych operacji."
-                                              : "Nie można oznaczyć w dzienniku operacji operacji przerwanych.",
-                         FAILED(swept.logged) ? swept.logged : swept.marked, GUID{}, detail.c_str());
+    LogError(FAILED(swept.logged) ? "Nie można zapisać w dzienniku operacji, co usunięto z pozostałości "
+                                    "przerwanych operacji."
+                                  : "Nie można oznaczyć w dzienniku operacji operacji przerwanych.",
+             FAILED(swept.logged) ? swept.logged : swept.marked, detail);
 }
 
 // ---- the roads

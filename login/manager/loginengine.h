@@ -124,8 +124,11 @@ private:
     void UseBuiltInLoginWhenNone();
     bool WizardShown() const { return wizard_ && wizard_->Exists(); }
     void Status(const std::string& text, int pauseMilliseconds = 200);
-    // The error page; false when it ended without Next (or there is no window).
-    bool ShowError(const std::string& title, const std::string& text);
+    // The error page; false when it ended without Next (or there is no window). The cause, when
+    // given, is the failure's own words, which the page shows where it has room for them.
+    bool ShowError(const std::string& title, const std::string& text, const std::string& cause = {});
+    // An error into the host's error log, with its cause.
+    void LogError(const std::string& text, HRESULT code, const std::string& cause);
     // The upgrade question and page: consent and the head's password.
     bool AskUpgrade(const std::string& dbVersion, bool& confirmed, bool& passwordRight);
     long ReportValidationFailure(HRESULT code, const std::string& description, const std::string& upgradeText);

@@ -53,7 +53,8 @@ public:
     virtual StepEnd SelectUser() = 0;
     virtual StepEnd ShowUpgrade() = 0;
     // The error page: a title and a text; Next goes on.
-    virtual StepEnd ShowError(const std::string& title, const std::string& text) = 0;
+    // The cause, when not empty, is shown after the text where the page has room for it.
+    virtual StepEnd ShowError(const std::string& title, const std::string& text, const std::string& cause = {}) = 0;
     // A status line, shown for at least `pauseMilliseconds` where a person watches.
     virtual void ShowStatus(const std::string& text, int pauseMilliseconds) = 0;
     virtual void ShowLoginHeader(const std::string& server, const std::string& company, const std::string& version) = 0;

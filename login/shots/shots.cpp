@@ -125,6 +125,13 @@ void shootLogin(shots::ShotSession& session, const QString& profile, int style, 
                                 "Podano nieprawidłowe hasło lub użytkownik 'ksiegowa' nie ma uprawnień na serwerze "
                                 "'(local)'.\nPodaj inne parametry i spróbuj ponownie.");
     });
+    scene.shootStep(session, "login-unreachable-" + suffix + ".png", [&] {
+        return wizard.ShowError("Nie można uzyskać połączenia z serwerem 'BIURO-SERWER'.",
+                                "Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
+                                "  - serwer jest zatrzymany,\n  - użytkownik 'ksiegowa' nie ma uprawnień na serwerze.\n"
+                                "Podaj inne parametry i spróbuj ponownie.",
+                                "too many connections for role \"ksiegowa\"");
+    });
     for (const char* line : {"Łączenie się z serwerem '(local)'...", "Połączenie otwarte", "Sprawdzanie wersji serwera",
                              "Otwieranie bazy danych podmiotu", "Aktualizacja struktury bazy danych"})
         wizard.ShowStatus(line, 0);

@@ -116,9 +116,10 @@ StepEnd ScriptedWizard::page(const std::string& name)
     return answer(values);
 }
 
-StepEnd ScriptedWizard::ShowError(const std::string& title, const std::string& text)
+StepEnd ScriptedWizard::ShowError(const std::string& title, const std::string& text, const std::string& cause)
 {
     errorTexts.push_back(text);
+    errorCauses.push_back(cause);
     return page("błąd: " + title);
 }
 

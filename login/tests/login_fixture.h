@@ -126,7 +126,7 @@ public:
     StepEnd SelectDatabase() override { return page("podmiot"); }
     StepEnd SelectUser() override { return page("operator"); }
     StepEnd ShowUpgrade() override { return page("aktualizacja"); }
-    StepEnd ShowError(const std::string& title, const std::string& text) override;
+    StepEnd ShowError(const std::string& title, const std::string& text, const std::string& cause = {}) override;
     void ShowStatus(const std::string& text, int) override { statuses.push_back(text); }
     void ShowLoginHeader(const std::string& server, const std::string& company, const std::string& version) override
     {
@@ -148,6 +148,7 @@ public:
     std::deque<long> answers; // of the questions
     std::vector<std::string> pages;     // every page shown, errors as "błąd: <title>"
     std::vector<std::string> errorTexts;
+    std::vector<std::string> errorCauses; // of each error page, the cause it was given
     std::vector<std::string> questions;
     std::vector<std::string> statuses;
     std::vector<std::string> header;

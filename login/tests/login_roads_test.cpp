@@ -320,6 +320,25 @@ TEST_F(LoginRoads, AServerThatDoesNotAnswerIsToldAfterABoundedWait)
     EXPECT_THAT(wizard_.statuses, ::testing::Contains("Serwer jest zatrzymany"));
 }
 
+// A server that refuses for too many connections: the page's possible causes do not name it, so the
+// server's own words go to the error log and to the page.
+TEST_F(LoginRoads, AServerWithTooManyConnectionsSaysSoInTheLogAndOnThePage)
+{
+    TestRole role;
+    db_.exec("ALTER ROLE \"" + role.name + "\" CONNECTION LIMIT 0");
+    host_->server = serverBySocket();
+    host_->sqlLogin = role.name;
+    host_->sqlPassword = role.password;
+    host_->database = db_.name();
+    wizard_.GiveUp("błąd: Nie można uzyskać połączenia z serwerem '" + host_->server + "'.");
+    EXPECT_EQ(throughWizard(), kGaveUp);
+    ASSERT_EQ(wizard_.errorCauses.size(), 1u);
+    EXPECT_EQ(wizard_.errorCauses[0], "too many connections for role \"" + role.name + "\"") << "the server's words";
+    EXPECT_THAT(host_->loggedErrors,
+                ::testing::Contains(::testing::AllOf(HasSubstr("Nie można uzyskać połączenia z serwerem"),
+                                                     HasSubstr("too many connections"))));
+}
+
 // A local server that takes connections without answering them is busy: the log-in's look at the
 // server's state neither starts a server in its place nor stops it, logs why, and the log-in ends on
 // its error page.

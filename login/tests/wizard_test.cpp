@@ -372,6 +372,42 @@ TEST(LoginWizard, TheCompanyGridPreselectsTheRememberedCompanyAndARowActivatedIs
     }
 }
 
+// The error page keeps its own text whole: the failure's own words follow it only where there is
+// room for them.
+TEST(LoginWizard, TheErrorPageAddsTheCauseWhereItHasRoom)
+{
+    const std::string text = "Możliwe przyczyny:\n  - serwer nie istnieje,\n  - nie ma połączenia sieciowego,\n"
+                             "  - serwer jest zatrzymany,\n  - użytkownik 'anna' nie ma uprawnień na serwerze.\n"
+                             "Podaj inne parametry i spróbuj ponownie.";
+    const std::string cause = "Nie można połączyć się z serwerem baz danych. FATAL: sorry, too many clients already";
+    std::string longCause = cause;
+    for (int i = 0; i < 6; ++i) longCause += " " + cause;
+    const struct {
+        std::string cause;
+        std::string shown;
+    } cases[] = {{"", text}, {cause, text + "\n" + cause}, {longCause, text}};
+    for (const auto& c : cases) {
+        LoginSettings settings(testing::profileFile());
+        QWidget frame;
+        CLoginManDlg wizard(settings);
+        frame.resize(640, 480);
+        wizard.Create(&frame);
+        frame.show();
+        std::string shown;
+        QTimer::singleShot(0, &wizard, [&] {
+            QWidget* control = wizard.CurrentPage()->item(IDC_ERROR_TEXT);
+            shown = ui::windowText(control);
+            auto* label = qobject_cast<QLabel*>(control);
+            ASSERT_NE(label, nullptr);
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the text stands whole";
+            wizard.OnGiveUp();
+        });
+        wizard.ShowError("Nie można uzyskać połączenia z serwerem 'SERWER'.", text, c.cause);
+        EXPECT_EQ(shown, c.shown) << c.cause;
+        wizard.DestroyWindow();
+    }
+}
+
 TEST(LoginWizard, StatusLinesFillFromTheBottomAndTheLastOneStopsTheAnimation)
 {
     LoginSettings settings(testing::profileFile());

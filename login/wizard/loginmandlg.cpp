@@ -217,14 +217,30 @@ StepEnd CLoginManDlg::ShowUpgrade()
     return end;
 }
 
-StepEnd CLoginManDlg::ShowError(const std::string& title, const std::string& text)
+namespace {
+
+// Whether the text, wrapped as the control wraps it, stands whole in the control.
+bool fitsIn(const QWidget& control, const std::string& text)
+{
+    const QRect needed = control.fontMetrics().boundingRect(QRect(0, 0, control.width(), QWIDGETSIZE_MAX),
+                                                            Qt::TextWordWrap, QString::fromStdString(text));
+    return needed.height() <= control.height();
+}
+
+} // namespace
+
+StepEnd CLoginManDlg::ShowError(const std::string& title, const std::string& text, const std::string& cause)
 {
     if (!Exists())
         return StepEnd::GaveUp;
     setWindowTitle("Wystąpił błąd");
     ShowPage(m_commentsPage);
     ui::setWindowText(m_commentsPage.item(IDC_ERROR_TITLE), title);
-    ui::setWindowText(m_commentsPage.item(IDC_ERROR_TEXT), text);
+    // The page's own text stands whole; the cause follows it only where the page has room for it
+    // (it is in the error log in any case).
+    QWidget* textControl = m_commentsPage.item(IDC_ERROR_TEXT);
+    const std::string withCause = text + "\n" + cause;
+    ui::setWindowText(textControl, !cause.empty() && textControl && fitsIn(*textControl, withCause) ? withCause : text);
     SetStepIcon(kErrorIcon);
     if (QWidget* next = item(IDOK)) {
         next->setEnabled(true);

@@ -40,7 +40,7 @@ public:
     StepEnd SelectDatabase() override;
     StepEnd SelectUser() override;
     StepEnd ShowUpgrade() override;
-    StepEnd ShowError(const std::string& title, const std::string& text) override;
+    StepEnd ShowError(const std::string& title, const std::string& text, const std::string& cause = {}) override;
     void ShowStatus(const std::string& text, int pauseMilliseconds) override;
     void ShowLoginHeader(const std::string& server, const std::string& company, const std::string& version) override;
     void ShowCompanyLabel(bool shown) override;

@@ -106,21 +106,36 @@ bool CFlgTitleWnd::onCmdMsg(qx::ui::CommandMessage& message)
         const bool commandLink = std::find(kCommandLinks.begin(), kCommandLinks.end(), id) != kCommandLinks.end() ||
                                  std::find(m_commandLinks.begin(), m_commandLinks.end(), id) != m_commandLinks.end();
         if (message.notify->code == FLG_LINKN_ACTIVATE && commandLink) {
-            // A link with a menu opens it; any other click is a command of the program's main
-            // window, the frame, which hands it to its active service and so to this view.
+            // A link with a menu opens it; any other click is a command of the view.
             const bool hasMenu = message.control && qx::ui::sendMessage(message.control, WM_FLG_LINKGETMENU) != 0;
-            if (!hasMenu) {
-                auto* app = qx::ui::Application::instance();
-                QWidget* frame = app && app->mainWindow() ? app->mainWindow() : window();
-                // What the command says (a refused right, a failure) points at the link clicked.
-                const qx::controls::TipSourceScope source(message.control);
-                qx::ui::sendMessage(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-            }
+            if (!hasMenu) RunViewCommand(id, message.control);
             *message.notifyResult = hasMenu ? 0 : 1;
             return true;
         }
+        if (message.notify->code == FLG_LINKN_COMMAND) {
+            if (CFlgDialog::onCmdMsg(message)) return true;
+            // An item of a link's drop-down menu (the sibling programs, the process states) that
+            // the derived strip does not take is a command of the view, as the same item of the
+            // view's menu is; the link keeps no choice of it. A choice of a drop-down list is not.
+            const bool hasMenu = message.control && qx::ui::sendMessage(message.control, WM_FLG_LINKGETMENU) != 0;
+            if (hasMenu) {
+                RunViewCommand(reinterpret_cast<NMFLGLINKCOMMAND*>(message.notify)->nCommand, message.control);
+                *message.notifyResult = 1;
+            }
+            return hasMenu;
+        }
     }
     return CFlgDialog::onCmdMsg(message);
+}
+
+void CFlgTitleWnd::RunViewCommand(UINT command, QWidget* link)
+{
+    // The program's main window, the frame, hands it to its active service and so to this view.
+    auto* app = qx::ui::Application::instance();
+    QWidget* frame = app && app->mainWindow() ? app->mainWindow() : window();
+    // What the command says (a refused right, a failure) points at the link used.
+    const qx::controls::TipSourceScope source(link);
+    qx::ui::sendMessage(frame, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
 } // namespace qx::flg

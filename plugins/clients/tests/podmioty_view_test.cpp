@@ -4,6 +4,7 @@
 #include "client_test_support.h"
 
 #include "framework/app/tests/test_support.h"
+#include "interfaces/officeconnection.h"
 #include "platform/ado/testing/counted_statements.h"
 
 #include "platform/base/files.h"
@@ -122,6 +123,20 @@ TEST_F(PodmiotyViewTest, EachReportedChangeReadsTheListOnce)
     view->show();
     ASSERT_EQ(service->Activate(), S_OK);
     EXPECT_EQ(listReads.count() - before, 1) << "hidden, then shown";
+}
+
+// After a server restart the first F5 fills the filter's groups as it reads the list: the session
+// the server ended gives way to a new one for both.
+TEST_F(PodmiotyViewTest, TheFirstRefreshAfterTheServerEndedTheSessionFillsTheGroups)
+{
+    const auto connection = interfaces::RequireOfficeConnection(db.host.instance());
+    const std::string pid = connection->execute("SELECT pg_backend_pid()")->fields()[0].value().toText();
+    db.exec("SELECT pg_terminate_backend(" + pid + ", 10000)");
+    ASSERT_EQ(com::ComPtr<IFlgRefresh>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK);
+    QWidget* groups = view->m_filterDlg.item(static_cast<int>(kCtlFilterGroup));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(ui::sendMessage(groups, LB_GETCOUNT), 2 + std::stol(db.scalar("SELECT count(*) FROM qsl_GrupaKh")));
+    EXPECT_EQ(rows(), 3);
 }
 
 // The client list printed into a PDF and read back: its columns of pictures print a letter or sign

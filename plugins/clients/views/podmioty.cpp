@@ -192,7 +192,10 @@ void fillDictionaryLink(QWidget* link, IFlgInstance* instance, const char* sql, 
     addLinkItem(link, TXT_DOWOLNA, kAnyId);
     addLinkItem(link, TXT_BRAK, kNoneId);
     try {
-        const auto rows = interfaces::RequireOfficeConnection(instance)->execute(sql);
+        const auto connection = interfaces::RequireOfficeConnection(instance);
+        // A session the server ended (a restart) gives way to a new one, as for the list itself.
+        connection->reconnectIfLost();
+        const auto rows = connection->execute(sql);
         for (; !rows->eof(); rows->moveNext())
             addLinkItem(link, rows->fields()[name].value().toText(), rows->fields()[id].value().converted(VT_I4).get<VT_I4>());
     } catch (const std::exception& e) {

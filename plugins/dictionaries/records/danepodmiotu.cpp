@@ -3,9 +3,13 @@
 #include "controls/core/idnumbers.h"
 #include "framework/plugin/service/flgutil.h"
 #include "interfaces/officeconnection.h"
+#include "platform/base/textcase.h"
 #include "platform/com/com_error.h"
 #include "plugins/dictionaries/common/classes.h"
 #include "plugins/dictionaries/dialogs/danepodmiotudlg.h"
+
+#include <string_view>
+#include <utility>
 
 namespace qx::dellora {
 
@@ -32,6 +36,16 @@ constexpr RequiredText kRequiredTexts[] = {
     {"qpd_NazwaFirmy", kCtlNazwaFirmy, "Należy podać pełną nazwę podmiotu."},
     {"qpd_Ulica", kCtlUlica, "Należy podać nazwę ulicy."},
     {"qpd_Kod", kCtlKod, "Należy podać kod pocztowy."},
+};
+
+// The texts by the labels of the dialogs that show them, for a refusal of a text whose control the
+// dialog in sight does not hold (the numbers are entered in a dialog of their own).
+constexpr std::pair<std::string_view, const char*> kFieldLabels[] = {
+    {"qpd_NazwaFirmy", "Nazwa pełna"},    {"qpd_Ulica", "Ulica"},      {"qpd_NrDomu", "Nr domu"},
+    {"qpd_NrLokalu", "Nr lokalu"},        {"qpd_Kod", "Kod pocztowy"}, {"qpd_Miejscowosc", "Miejscowość"},
+    {"qpd_Poczta", "Poczta"},             {"qpd_Skrytka", "Skrytka pocztowa"}, {"qpd_LicNIP", "NIP"},
+    {"qpd_Regon", "REGON"},               {"qpd_WWW", "Strona www"},   {"qpd_Email", "Adres e-mail"},
+    {"qtel_Nazwa", "Nazwa"},              {"qtel_Numer", "Numer"},
 };
 
 long phoneKey(qx::ado::Recordset& rows) { return rows.fields()["qtel_Id"].value().converted(VT_I4).get<VT_I4>(); }
@@ -64,6 +78,13 @@ IUnknown* CCoQvDanePodmiotu::findInterface(REFIID iid)
 {
     if (iid == IQvDanePodmiotu::iid || iid == IDispatch::iid) return static_cast<IQvDanePodmiotu*>(this);
     return CComFlgObject::findInterface(iid);
+}
+
+std::string CCoQvDanePodmiotu::FieldLabel(const char* column)
+{
+    for (const auto& [name, label] : kFieldLabels)
+        if (qx::base::equalNoCase(name, column)) return label;
+    return {};
 }
 
 int CCoQvDanePodmiotu::DoModal(QWidget* parent)

@@ -52,6 +52,7 @@ public:
 protected:
     IUnknown* findInterface(REFIID iid) override;
     HRESULT OnValidate() override;
+    std::string FieldLabel(const char* column) override;
 
 private:
     HRESULT Column(const char* column, qx::com::Bstr* value);

@@ -144,6 +144,37 @@ TEST_F(CompanyDataTest, OneNumberOfEachKindStaysPrimary)
               "111-first:905,333:905,900:905");
 }
 
+// A text the record refuses is named by its field, a number's too, which no control of the company
+// data's own dialog shows.
+TEST_F(CompanyDataTest, ARefusedTextNamesItsField)
+{
+    const std::string nul("12\0 34", 6);
+    const struct {
+        const char* what;
+        int set;
+        const char* column;
+        const char* message;
+    } cases[] = {
+        {"the street", kDanePodmiotu, "qpd_Ulica", "Tekst w polu „Ulica” zawiera niedozwolony znak NUL (o kodzie 0)."},
+        {"a telephone's number", kTelefony, "qtel_Numer",
+         "Tekst w polu „Numer” zawiera niedozwolony znak NUL (o kodzie 0)."},
+    };
+    for (const auto& c : cases) {
+        auto company = edit();
+        add(*company, phone("111"));
+        const auto rows = company->Rows(c.set);
+        rows->moveFirst();
+        rows->fields()[c.column].setValue(nul);
+        rows->update();
+        EXPECT_NE(company->Save(), S_OK) << c.what;
+        const auto info = qx::com::takeErrorInfo();
+        Bstr why;
+        if (info) info->GetDescription(&why);
+        EXPECT_NE(why.str().find(c.message), std::string::npos) << c.what << ": " << why.str();
+        company->EndEdit();
+    }
+}
+
 TEST_F(CompanyDataTest, GettersAnswerFromTheRecord)
 {
     db.exec("UPDATE qpd__Podmiot SET qpd_NazwaFirmy = 'Biuro Łan', qpd_Ulica = 'Długa', qpd_NrDomu = '5',"

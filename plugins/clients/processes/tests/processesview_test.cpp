@@ -3,9 +3,11 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/grid/basecustgridcfg.h"
+#include "framework/app/tests/test_support.h"
 #include "framework/plugin/service/titlewnd.h"
 #include "interfaces/office.h"
 #include "platform/ui/application.h"
+#include "platform/ui/behaviour.h"
 #include "platform/ui/commandupdate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
@@ -223,6 +225,40 @@ TEST_F(ProcessesView, AStateChosenOnTheTitleLinkIsSetForTheSelectedClients)
               "2006|1|1|20|21|\n2006|1|2|20|21|\n2006|1|3|20|21|\n");
 }
 
+// The frame as far as the title's links reach it: the commands it is sent.
+class FrameCommands : public ui::Behaviour {
+public:
+    explicit FrameCommands(std::vector<UINT>& commands) : commands_(commands) {}
+    bool windowProc(QEvent* event) override
+    {
+        if (const auto* m = ui::asMessage(event); m && m->message == WM_COMMAND)
+            commands_.push_back(LOWORD(m->wParam));
+        return passOn(event);
+    }
+
+private:
+    std::vector<UINT>& commands_;
+};
+
+// A program chosen in the drop-down of "Uruchom" is the command of the same program in the view's
+// menu, sent to the frame as a click on any command link of the title is.
+TEST_F(ProcessesView, AProgramChosenOnTheTitleLinkIsTheFramesCommand)
+{
+    std::vector<UINT> commands;
+    QWidget frameWindow;
+    (new FrameCommands(commands))->hookWindow(&frameWindow);
+    ui::Application::instance()->setMainWindow(&frameWindow);
+    QWidget* run = ui::dialogItem(&view_->m_wndTitle, 1320);
+    ASSERT_NE(run, nullptr);
+    ui::sendMessage(run, WM_COMMAND, MAKEWPARAM(ID_URUCHOM_FIRST + 1, 0), 0);
+    ui::sendMessage(run, WM_COMMAND, MAKEWPARAM(ID_URUCHOM_LAST, 0), 0);
+    NMHDR click{ui::dialogItem(&view_->m_wndTitle, ID_DANE_KLIENTA), ID_DANE_KLIENTA, flg::FLG_LINKN_ACTIVATE};
+    ui::sendMessage(&view_->m_wndTitle, WM_NOTIFY, ID_DANE_KLIENTA, ui::toLParam(&click));
+    QCoreApplication::sendPostedEvents();
+    ui::Application::instance()->setMainWindow(nullptr);
+    EXPECT_EQ(commands, (std::vector<UINT>{ID_URUCHOM_FIRST + 1, ID_URUCHOM_LAST, ID_DANE_KLIENTA}));
+}
+
 TEST_F(ProcessesView, AMenusSetStateEntryOpensTheStatesInsteadOfSettingTheFirst)
 {
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
@@ -249,6 +285,26 @@ TEST_F(ProcessesView, AUserWithoutTheRightSetsNothing)
     office_.host.denyRight(kRightProcessState);
     ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
     view_->OnSetState(ID_SET_PROCESS_STATE + 1);
+    EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "2006|1|2|20|21|\n");
+}
+
+// The refusal of a state chosen on the title's link points at the link, not at the list.
+TEST_F(ProcessesView, TheRefusalOfAStateChosenOnTheTitleLinkPointsAtTheLink)
+{
+    office_.host.denyRight(kRightProcessState);
+    auto recording = std::make_unique<app::testing::RecordingProgress>();
+    app::testing::RecordingProgress& progress = *recording;
+    office_.host.app.m_pProgress = std::move(recording);
+    ASSERT_TRUE(view_->m_wndList.Grid()->SelectAllRows());
+    ui::Application::instance()->setMainWindow(view_);
+    QWidget* link = ui::dialogItem(&view_->m_wndTitle, int(ID_SET_PROCESS_STATE));
+    ui::sendMessage(link, WM_COMMAND, MAKEWPARAM(ID_SET_PROCESS_STATE + 1, 0), 0);
+    QCoreApplication::sendPostedEvents();
+    ui::Application::instance()->setMainWindow(nullptr);
+    const auto anchors = progress.anchors;
+    office_.host.app.m_pProgress.reset();
+    ASSERT_EQ(anchors.size(), 1u);
+    EXPECT_EQ(anchors[0].window, link);
     EXPECT_EQ(office_.rows("qkh_AtrybutStan", "qas_IdKontrahent"), "2006|1|2|20|21|\n");
 }
 
