@@ -178,6 +178,65 @@ TEST_F(PodmiotTest, FeaturesAndProcessesAreChecklists)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh_Atrybut WHERE qak_IdKontrahent = " + id), "0");
 }
 
+// Another user deleted the client, its contacts, features and processes going with it, while its
+// window was open: the first OK says so, and the second stores the client again with the rows the
+// window holds (changed or only shown), each once, the basic contact under its stored key.
+TEST_F(PodmiotTest, AClientAnotherUserDeletedIsStoredAgainWithItsRowsByTheSecondSave)
+{
+    db.dictionaries();
+    auto client = newClient("Piekarnia", "PIEKARNIA");
+    client->answers = {{"Jan Kos", "", "", "", false}, {"Ewa Żak", "", "", "", true}};
+    Variant contact;
+    ASSERT_EQ(client->AddContact(&contact), S_OK);
+    ASSERT_EQ(client->AddContact(&contact), S_OK);
+    ASSERT_EQ(client->CheckFeature(Variant(std::int32_t{1})), S_OK);
+    ASSERT_EQ(client->CheckFeature(Variant(std::int32_t{3})), S_OK);
+    ASSERT_EQ(client->CheckProcess(Variant(std::int32_t{2})), S_OK);
+    ASSERT_EQ(store(*client), "");
+    const std::string id = std::to_string(idOf(*client));
+    const auto stored = [&] {
+        return db.scalar("SELECT concat_ws(' | ', k.qkh_Nazwa, b.qpk_Nazwisko, "
+                         "(SELECT string_agg(qpk_Nazwisko, ',' ORDER BY qpk_Nazwisko) FROM qkh_OsobaKontakt "
+                         " WHERE qpk_IdKontrahent = k.qkh_Id), "
+                         "(SELECT string_agg(qck_IdCecha::text, ',' ORDER BY qck_IdCecha) FROM qkh_Cecha "
+                         " WHERE qck_IdKontrahent = k.qkh_Id), "
+                         "(SELECT string_agg(qak_IdAtrybut::text, ',' ORDER BY qak_IdAtrybut) FROM qkh_Atrybut "
+                         " WHERE qak_IdKontrahent = k.qkh_Id)) "
+                         "FROM qkh__Kontrahent k LEFT JOIN qkh_OsobaKontakt b ON b.qpk_Id = k.qkh_IdOsobaKontakt "
+                         "WHERE k.qkh_Id = " + id);
+    };
+    ASSERT_EQ(stored(), "Piekarnia | Ewa Żak | Ewa Żak,Jan Kos | 1,3 | 2");
+
+    auto open = load(std::stoi(id));
+    ASSERT_EQ(open->Edit(), S_OK);
+    open->ClientRow()->fields()["qkh_Nazwa"].setValue(Variant("Piekarnia Nowa"));
+    open->answers = {{"Ola Nowak", "", "", "", false}};
+    ASSERT_EQ(open->AddContact(&contact), S_OK);
+    ASSERT_EQ(open->CheckFeature(Variant(std::int32_t{2})), S_OK);
+    // The processes' page was shown (its list read) and left as it was.
+    EXPECT_EQ(open->FindProcessRow(Variant(std::int32_t{2})), S_OK);
+    db.exec("DELETE FROM qkh__Kontrahent WHERE qkh_Id = " + id);
+    ASSERT_EQ(db.scalar("SELECT count(*) FROM qkh_OsobaKontakt"), "0") << "the contacts go with the client";
+
+    EXPECT_EQ(open->Validate(), S_OK);
+    EXPECT_TRUE(open->Errors()->empty());
+    EXPECT_EQ(open->Save(), static_cast<HRESULT>(0x80040F1Au));
+    const auto info = com::takeErrorInfo();
+    Bstr why;
+    if (info)
+        info->GetDescription(&why);
+    const std::string message = why.c_str() ? why.c_str() : "";
+    EXPECT_NE(message.find("Inny użytkownik usunął ten rekord. Ponowne naciśnięcie OK zapisze go ponownie"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "0");
+
+    EXPECT_EQ(store(*open), "");
+    EXPECT_EQ(stored(), "Piekarnia Nowa | Ewa Żak | Ewa Żak,Jan Kos,Ola Nowak | 1,2,3 | 2");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qkh__Kontrahent"), "1");
+    open->EndEdit();
+}
+
 TEST_F(PodmiotTest, ValidationNamesMissingTextsDuplicatesAndJoinsLines)
 {
     auto empty = newClient("", "");
