@@ -53,6 +53,10 @@ TEST(PoprawnyREGON, NineAndFourteenDigitNumbers)
         {"61018820200016", false}, // last digit right, but the first nine are no number
         {"6101882010001", false},
         {"61018820a", false},
+        {"123456785\t", false},    // a tab or a new line is no digit, wherever it stands
+        {"\n123456785", false},
+        {"12345678\n", false},
+        {"1234567851234\t", false},
         {"000000000", false},      // zeros carry a right check digit but are no number
         {"00000000000000", false},
         {"", false},
