@@ -198,6 +198,8 @@ int CVelRpReportGridBase::OnPreparePrinting()
     }
     if (CVelRpReport::OnPreparePrinting() < 0)
         return fail("Nie można przygotować papieru wydruku.");
+    DumpKomorek();
+    DumpGrup();
     m_Params.Normalize();
     if (PrepareHeader() == 0)
         return fail("Szablon wydruku listy nie ma nagłówka, tytułów lub stopki.");
@@ -218,6 +220,8 @@ int CVelRpReportGridBase::OnPreparePrinting()
     if (DuplicateCellsForMultipage() < 0)
         return fail("Nie można powielić nagłówka i stopki na kolejne strony.");
     GetReport().CheckReport();
+    DumpKomorek();
+    DumpGrup();
     SaveAndReloadDefinition();
     SetErrorMsgExt({});
     return m_nError = errNone;

@@ -267,6 +267,31 @@ TEST_F(GridReportTest, ThePreparedDefinitionIsWrittenAndReadBack)
     EXPECT_EQ(written.cells.GetElementsNo(), report.GetReport().cells.GetElementsNo());
 }
 
+// The preparation traces the definition's cells and groups as loaded and again as prepared.
+TEST_F(GridReportTest, ThePreparationTracesTheDefinitionBeforeAndAfter)
+{
+    static std::vector<std::string> traced;
+    traced.clear();
+    Bind(ClientColumns());
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { traced.push_back(text.toStdString()); });
+    const int result = report.Prepare();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(result, 0) << report.GetErrorMsg(1);
+    std::vector<std::string> cells, groups;
+    for (const std::string& text : traced) {
+        if (text.find(": Group=") != std::string::npos)
+            cells.push_back(text);
+        if (text.find(": VisMask-") != std::string::npos)
+            groups.push_back(text);
+    }
+    ASSERT_EQ(cells.size(), 2u) << ::testing::PrintToString(traced);
+    ASSERT_EQ(groups.size(), 2u) << ::testing::PrintToString(traced);
+    EXPECT_EQ(cells[0].find("Expr='{Grid.p1}'"), std::string::npos);
+    EXPECT_NE(cells[1].find("Expr='{Grid.p1}'"), std::string::npos);
+    EXPECT_NE(groups[1].find("Name='Zawartość tabeli 1'"), std::string::npos);
+}
+
 // With the first title shown, the caption of the program's main window becomes it, a stored one too.
 TEST_F(GridReportTest, TheFirstTitleIsTheMainWindowsCaption)
 {
