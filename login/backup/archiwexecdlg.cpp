@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/dialogtemplates.h"
+#include "framework/plugin/object/pagekeys.h"
 #include "interfaces/login.h"
 #include "interfaces/officeconnection.h"
 #include "login/backup/archivecontrols.h"
@@ -40,6 +41,7 @@ constexpr int IDC_PAGE_AREA = 12321;
 using namespace archivecontrols;
 
 constexpr const char* kTabs[] = {"Lokalizacja", "Kompresja", "Zabezpieczenia"};
+constexpr int kPageCount = static_cast<int>(std::size(kTabs));
 
 void registerTemplates()
 {
@@ -387,6 +389,20 @@ void CArchiwExecDlg::SelectPage(int index)
         const QSignalBlocker quiet(tabs);
         tabs->setCurrentIndex(index);
     }
+}
+
+bool CArchiwExecDlg::preTranslateMessage(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_current >= 0) {
+        const flg::PageKey key = flg::ReadPageKey(*static_cast<QKeyEvent*>(event));
+        if (key.step != 0) {
+            const int before = m_current;
+            SelectPage((m_current + key.step + kPageCount) % kPageCount);
+            if (m_current != before || key.consumedAnyway)
+                return true;
+        }
+    }
+    return CFlgDialog::preTranslateMessage(event);
 }
 
 void CArchiwExecDlg::OnSaveData(controls::CFlgDataExchange&)

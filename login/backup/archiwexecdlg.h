@@ -92,6 +92,8 @@ public:
 
 protected:
     bool onInitDialog() override;
+    // Ctrl+Page Down/Up and Ctrl+(Shift+)Tab step through the pages, as in every property sheet.
+    bool preTranslateMessage(QEvent* event) override;
     void OnSaveData(controls::CFlgDataExchange& dx) override;
     HRESULT OnUpdate() override;
 

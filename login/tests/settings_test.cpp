@@ -12,10 +12,12 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,29 @@ TEST(ArchiveParametersSheet, OkStoresWhatThePagesShowAndAnEmptyArchiveFolderKeep
     const ArchiveSettings stored = LoadArchiveSettings(file);
     EXPECT_EQ(stored.archiveFolder, "/srv/archiwa");
     EXPECT_TRUE(stored.protect);
+}
+
+// The sheet's pages step with the keys of every property sheet, round past either end.
+TEST(ArchiveParametersSheet, CtrlPageKeysAndCtrlTabStepThePages)
+{
+    CArchiwExecDlg sheet(CArchiwExecDlg::Mode::Parameters, nullptr);
+    sheet.SetProfile(testing::profileFile());
+    std::vector<int> shown;
+    QTimer::singleShot(0, &sheet, [&] {
+        auto* tabs = qobject_cast<QTabBar*>(sheet.item(12320));
+        ASSERT_NE(tabs, nullptr);
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_PageDown, Qt::ControlModifier}, {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_Tab, Qt::ControlModifier},      {Qt::Key_PageUp, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, key, modifiers);
+            shown.push_back(tabs->currentIndex());
+        }
+        sheet.EndDialog(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 2, 1}));
 }
 
 // The archive pages take the control library's page colours: their background, their statics and

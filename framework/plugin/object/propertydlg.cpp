@@ -1,5 +1,6 @@
 #include "framework/plugin/object/propertydlg_impl.h"
 
+#include "framework/plugin/object/pagekeys.h"
 #include "platform/ui/behaviour.h"
 
 #include <QtCore/QSignalBlocker>
@@ -309,14 +310,9 @@ bool CFlgPropertyTab::PreTranslateKeys(QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers();
     if (mods & Qt::ControlModifier) {
-        const bool shift = mods & Qt::ShiftModifier;
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        bool changed = false;
-        if (key->key() == Qt::Key_PageDown || (tab && !shift && key->key() == Qt::Key_Tab))
-            changed = SelectNextPage();
-        else if (key->key() == Qt::Key_PageUp || (tab && (shift || key->key() == Qt::Key_Backtab)))
-            changed = SelectPrevPage();
-        return changed || tab;
+        const PageKey step = ReadPageKey(*key);
+        const bool changed = step.step > 0 ? SelectNextPage() : step.step < 0 && SelectPrevPage();
+        return changed || step.consumedAnyway;
     }
     if ((mods & Qt::AltModifier) && !(mods & Qt::KeypadModifier) && key->key() >= Qt::Key_1 &&
         key->key() <= Qt::Key_9) {
