@@ -17,7 +17,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QTabBar>
 
 #include <mutex>
 
@@ -350,33 +349,13 @@ bool CFlgDialog::onCmdMsg(qx::ui::CommandMessage& message)
 
 namespace {
 
-// Ctrl+Tab and Ctrl+PgDn go to the next tab of the window's tab control, Ctrl+Shift+Tab and
-// Ctrl+PgUp to the one before, round past the ends, as the framework's property sheets step their
-// pages. False when the window has no tab control to step.
-bool stepTabs(QWidget& window, const QKeyEvent& key)
+// Ctrl+Break. Under X11 the key has no Qt code of its own, only its keysym (Break); elsewhere it
+// comes as Pause with Ctrl.
+bool isCtrlBreak(const QKeyEvent& key)
 {
-    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab && key.key() != Qt::Key_PageDown &&
-        key.key() != Qt::Key_PageUp)
-        return false;
-    QTabBar* tabs = nullptr;
-    for (QWidget* control : qx::ui::childWindows(&window))
-        if (auto* bar = qobject_cast<QTabBar*>(control); bar && bar->isVisible() && bar->isEnabled() && bar->count() > 1) {
-            tabs = bar;
-            break;
-        }
-    if (!tabs)
-        return false;
-    const bool back = key.key() == Qt::Key_PageUp || key.key() == Qt::Key_Backtab ||
-                      (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
-    const int count = tabs->count();
-    for (int step = 1, index = tabs->currentIndex(); step < count; ++step) {
-        index = (index + (back ? count - 1 : 1)) % count;
-        if (tabs->isTabEnabled(index)) {
-            tabs->setCurrentIndex(index);
-            break;
-        }
-    }
-    return true;
+    constexpr quint32 kKeysymBreak = 0xff6b;
+    return (key.modifiers() & Qt::ControlModifier) &&
+           (key.key() == Qt::Key_Pause || key.nativeVirtualKey() == kKeysymBreak);
 }
 
 } // namespace
@@ -391,16 +370,14 @@ bool CFlgDialog::preTranslateMessage(QEvent* event)
         ToggleErrorsWnd();
         return true;
     }
-    if (isWindow() && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && stepTabs(*this, *key))
-        return true;
     // F1 asks for the window's help as its "Pomoc" button does; a dialog placed inside another
     // window leaves the key to that window.
     if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier && isWindow()) {
         HandleHelpCommand();
         return true;
     }
-    // Escape in a multi-line edit closes the dialog, which the edit would otherwise keep.
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    // Escape or Ctrl+Break in a multi-line edit closes the dialog, which the edit would otherwise keep.
+    if (key->key() == Qt::Key_Escape || isCtrlBreak(*key)) {
         auto* edit = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
         if (edit && isAncestorOf(edit) && base::equalNoCase(qx::ui::windowClass(edit), "Edit")) {
             QWidget* cancel = item(IDCANCEL);
@@ -521,7 +498,7 @@ void CFlgDialog::moveEvent(QMoveEvent* event)
 
 LRESULT CFlgDialog::OnCtlColor(UINT, WPARAM dc, QWidget* control)
 {
-    if (m_nColorWindowBkgnd == 0 || IsEditWindow(control))
+    if (m_nColorWindowBkgnd == 0)
         return 0;
     const int color = bandColorIndex(this);
     const QColor text = control && !control->isEnabled()

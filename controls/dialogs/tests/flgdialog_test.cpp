@@ -5,6 +5,7 @@
 #include "controls/dialogs/flgdialog.h"
 #include "controls/dialogs/helpplugin.h"
 #include "controls/dialogs/viewcfg.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/core/subclasswnd.h"
 #include "controls/views/balloonhelp.h"
 #include "controls/views/menuxp.h"
@@ -49,6 +50,7 @@ void registerTestTemplates()
     RegisterDialogTemplate("IDD_TEST_UNKNOWN", unknown);
     qx::ui::DialogTemplate tabbed = fixtureTemplate();
     tabbed.items.push_back({"SysTabControl32", "", 310, {1, 1, 150, 12}, WS_CHILD | WS_VISIBLE});
+    tabbed.items.push_back({"Edit", "", 320, {7, 130, 100, 24}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE});
     RegisterDialogTemplate("IDD_TEST_TABS", tabbed);
 }
 
@@ -293,7 +295,8 @@ TEST(FlgDialog, YesWithInvalidDataKeepsTheDialogOpen)
     EXPECT_EQ(result, IDCANCEL);
 }
 
-TEST(FlgDialog, CtrlTabAndCtrlPageKeysStepTheTabsAsInAPropertySheet)
+// The base dialog steps no tabs: a dialog whose tabs step with Ctrl+Tab and Ctrl+PgDn does it itself.
+TEST(FlgDialog, CtrlTabAndCtrlPageKeysLeaveTheTabsAlone)
 {
     TestDialog dialog("IDD_TEST_TABS");
     std::vector<int> shown;
@@ -304,9 +307,9 @@ TEST(FlgDialog, CtrlTabAndCtrlPageKeysStepTheTabsAsInAPropertySheet)
             tabs->addTab(text);
         QWidget* edit = d.item(ID_EDIT);
         const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-            {Qt::Key_Tab, Qt::ControlModifier},      {Qt::Key_PageDown, Qt::ControlModifier},
-            {Qt::Key_Tab, Qt::ControlModifier},      {Qt::Key_PageDown, Qt::ControlModifier},
-            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_PageUp, Qt::ControlModifier},
+            {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
             {Qt::Key_PageUp, Qt::ControlModifier}};
         for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(edit, static_cast<Qt::Key>(key), modifiers);
@@ -314,8 +317,37 @@ TEST(FlgDialog, CtrlTabAndCtrlPageKeysStepTheTabsAsInAPropertySheet)
         }
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    // Round past the ends either way, as the framework's property sheets go.
-    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1, 0, 2, 1}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0}));
+}
+
+// Escape and Ctrl+Break in a multi-line edit, which would keep them, end the dialog as Cancel does.
+// Under X11 Ctrl+Break comes without a Qt key code, only with the Break keysym.
+TEST(FlgDialog, EscapeAndCtrlBreakInAMultiLineEditCancelTheDialog)
+{
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keysym;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, 0xff1b},
+        {"Ctrl+Break", 0, Qt::ControlModifier, 0xff6b},
+    };
+    for (const Case& c : cases) {
+        TestDialog dialog("IDD_TEST_TABS");
+        const int result = runModal(dialog, [&c](CFlgDialog& d) {
+            QWidget* notes = d.item(320);
+            QApplication::setActiveWindow(&d);
+            notes->setFocus();
+            EXPECT_EQ(QApplication::focusWidget(), notes);
+            QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, 0, c.keysym, 0);
+            QCoreApplication::sendEvent(notes, &key);
+            if (d.isVisible())
+                d.EndDialog(IDOK);
+        });
+        EXPECT_EQ(result, IDCANCEL) << c.name;
+        EXPECT_EQ(dialog.undos, 1) << c.name;
+    }
 }
 
 TEST(FlgDialog, DisabledCancelKeepsTheDialogOnEscape)
@@ -541,6 +573,25 @@ TEST(FlgDialog, TheBandEndsAtItsMarkerOrCoversTheDialog)
     ASSERT_TRUE(missing.CreateModeless());
     EXPECT_EQ(missing.BandRect(), missing.rect());
     missing.DestroyWindow();
+}
+
+// Whatever asks for the colours of static text on the band gets the band's: labels, and edits that
+// cannot be typed into, read-only or disabled.
+TEST(FlgDialog, TheBandColoursEveryControlThatAsksForStaticColours)
+{
+    TestDialog dialog;
+    dialog.SetColorWindowBkgnd(static_cast<UINT>(-1));
+    ASSERT_TRUE(dialog.CreateModeless());
+    const QColor band = QueryCtlColors(dialog.item(ID_LABEL), WM_CTLCOLORSTATIC).background;
+    ASSERT_NE(band, QueryCtlColors(dialog.item(ID_EDIT), WM_CTLCOLOREDIT).background);
+    qx::ui::sendMessage(dialog.item(ID_EDIT), EM_SETREADONLY, 1);
+    dialog.item(ID_EDIT2)->setEnabled(false);
+    for (const int id : {ID_EDIT, ID_EDIT2}) {
+        const CtlColors colours = QueryCtlColors(dialog.item(id), WM_CTLCOLORSTATIC);
+        EXPECT_EQ(colours.background, band) << id;
+        EXPECT_EQ(colours.brush.color(), band) << id;
+    }
+    dialog.DestroyWindow();
 }
 
 TEST(FlgDialog, ItsPopUpMenusAreFlatAndChooseByTheirMnemonics)
