@@ -272,16 +272,37 @@ void CBaseGrid::Requery()
         m_pCnt->ClearSumCacheMap();
     if (m_bRequeryLocked)
         return;
+    // The recordset's own requery, then the rows read again from its first record.
+    const auto requeryRecordset = [this] {
+        const WaitCursor wait;
+        const CGridLockUpdater lock(this);
+        if (const RecordsetPtr& rs = model_->recordset()) {
+            try {
+                // A session the server ended (a restart) gives way to a new one: the list reads again.
+                if (const auto connection = rs->activeConnection())
+                    connection->reconnectIfLost();
+                rs->requery();
+                SetErrorText({});
+            } catch (const base::Error& error) {
+                SetErrorText(std::string("Nie można odświeżyć listy: ") + error.what());
+            }
+        }
+        ClearBrowseParams();
+    };
     CBaseCustGridCfg* cfg = Configuration();
     if (m_pCnt)
         m_pCnt->OnGridRefreshed();
-    if (!m_pCnt || !cfg || !m_pCnt->IsOwnSQL()) {
+    if (!m_pCnt || !cfg) {
+        requeryRecordset();
+        return;
+    }
+    if (!m_pCnt->IsOwnSQL()) {
         ClearBrowseParams();
         return;
     }
-    const WaitCursor wait;
-    const CGridLockUpdater lock(this);
     if (cfg->IsSQLChanged()) {
+        const WaitCursor wait;
+        const CGridLockUpdater lock(this);
         // A list whose new query cannot be opened keeps the rows it had and says why.
         if (const RecordsetPtr rs = m_pCnt->OpenListSql()) {
             m_pCnt->SetMainRecordsetNoFlag(rs);
@@ -291,18 +312,7 @@ void CBaseGrid::Requery()
         ClearBrowseParams();
         return;
     }
-    if (const RecordsetPtr& rs = model_->recordset()) {
-        try {
-            // A session the server ended (a restart) gives way to a new one: the list reads again.
-            if (const auto connection = rs->activeConnection())
-                connection->reconnectIfLost();
-            rs->requery();
-            SetErrorText({});
-        } catch (const base::Error& error) {
-            SetErrorText(std::string("Nie można odświeżyć listy: ") + error.what());
-        }
-    }
-    ClearBrowseParams();
+    requeryRecordset();
 }
 
 void CBaseGrid::ClearBrowseParams()
@@ -344,15 +354,23 @@ void CBaseGrid::RequeryDisconnected()
     const RecordsetPtr rs = model_->recordset();
     if (!rs)
         throw base::Error(E_POINTER, "Lista nie ma zestawu rekordów.");
+    // Sorted again from no order, so that records added or changed since take their places; a
+    // recordset that cannot be sorted is the caller's to hear of.
+    const std::string sort = rs->sort();
+    rs->setSort("");
+    rs->setSort(sort);
     CBaseCustGridCfg* cfg = Configuration();
-    std::string expression;
-    if (cfg && cfg->GetSortColumnID() > 0)
-        if (const CVelColInfoCustImpl* record = ColumnRecord(GetColumnFromColumnId(cfg->GetSortColumnID())))
-            GetSortExpressionFromColInfo(cfg->GetAscending(), record, expression);
-    try {
-        rs->setSort(expression.empty() ? std::string(rs->sort()) : expression);
-    } catch (const ado::DbException&) {
-        // A sort the recordset cannot apply leaves its order.
+    if (m_pCnt && cfg && cfg->GetSortColumnID() > 0) {
+        std::string expression;
+        const CVelColInfoCustImpl* record = ColumnRecord(GetColumnFromColumnId(cfg->GetSortColumnID()));
+        if (record && GetSortExpressionFromColInfo(cfg->GetAscending(), record, expression)) {
+            try {
+                rs->setSort(expression);
+            } catch (const base::Error& error) {
+                // The list's own sort on a column the recordset lacks: the recordset's order stays.
+                qWarning("Nie można posortować listy według \"%s\": %s", expression.c_str(), error.what());
+            }
+        }
     }
     ClearBrowseParams();
 }

@@ -706,6 +706,24 @@ TEST_F(GridKit, AHeadingsTipSpeaksInTheHeadingsFont)
     EXPECT_TRUE(tip->font().bold());
 }
 
+// A grid on its own, without a list around it: a refresh runs its recordset's requery, and a
+// caller's recordset that can no longer be sorted is an error its caller hears of.
+TEST_F(GridKit, AGridWithoutAListRequeriesItsRecordsetAndReportsASortThatFails)
+{
+    auto rs = ado::Recordset::create();
+    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenStatic, ado::adLockReadOnly);
+    CBaseGrid grid;
+    grid.SetRecordset(rs);
+    grid.OpenRecordset();
+    ASSERT_EQ(grid.Model().records(), 7);
+    database_.exec("INSERT INTO qzd__Zadanie VALUES (8, 'Remanent', NULL, NULL, 1)");
+    grid.Requery();
+    EXPECT_EQ(grid.Model().records(), 8) << "the new record is read";
+
+    rs->close();
+    EXPECT_THROW(grid.RequeryDisconnected(), base::Error);
+}
+
 // A double click on the corner fits the columns to the grid again; without fitting it is the list's
 // default action. A click there selects nothing.
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
