@@ -37,6 +37,18 @@ std::string recordsetName(const CVelColInfoCustImpl& column)
     return column.strResultName;
 }
 
+// What an image cell's code means, from the column's own codes and descriptions: none when the
+// column's parameters do not read or the code has no description.
+std::optional<std::string> imageCellDescription(const CVelColInfoCustImpl& column, const std::string& value)
+{
+    int width = 0;
+    int height = 0;
+    std::string codes;
+    if (!ParseImageCellValue(column.strCellParams.c_str(), width, height, codes))
+        return std::nullopt;
+    return ConvertValueToDescription(ImageCellCode(value), codes, column.strFormat);
+}
+
 void setSortOrFallBack(ado::Recordset& rs, const std::string& expression, const std::string& fallback)
 {
     try {
@@ -405,12 +417,11 @@ std::optional<std::string> CBaseGrid::CellTip(ROWCOL row, ROWCOL column)
     if (!record)
         return std::nullopt;
     std::string description;
-    if (row > 0 && record->nCellType == vftImage)
-        description = CGridCellDelegate::ShownText(CellStyleAt(static_cast<int>(row) - 1, static_cast<int>(column) - 1),
-                                                   model_->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1)
-                                                       .data()
-                                                       .toString())
-                          .toStdString();
+    if (row > 0 && record->nCellType == vftImage && static_cast<long>(row) <= model_->records())
+        description = imageCellDescription(
+                          *record,
+                          model_->index(static_cast<int>(row) - 1, static_cast<int>(column) - 1).data().toString().toStdString())
+                          .value_or(std::string());
     return CellTipText(row, record, description);
 }
 

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -722,6 +723,34 @@ TEST_F(GridKit, AGridWithoutAListRequeriesItsRecordsetAndReportsASortThatFails)
 
     rs->close();
     EXPECT_THROW(grid.RequeryDisconnected(), base::Error);
+}
+
+// An image cell's tip is the column's caption and the code's description; a code without one, or a
+// column whose parameters do not read, gives no tip rather than the bare code.
+TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
+{
+    struct Case {
+        const char* params;
+        std::map<std::string, std::optional<std::string>> tipOfCode;
+    } cases[] = {
+        {"cx=15\ncy=15\nval=1\n2", {{"1", "Status: jeden"}, {"2", "Status: dwa"}, {"3", std::nullopt}}},
+        {"cx=15\nval=1\n2", {{"1", std::nullopt}, {"2", std::nullopt}, {"3", std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CVelColInfo> columns(kTaskColumns.begin(), kTaskColumns.end());
+        CVelColInfo& status = columns[4];
+        status.nCellType = vftImage;
+        status.szValueText = "jeden\ndwa";
+        status.szCellParams = c.params;
+        status.bVisible = 1;
+        openWith(columns);
+        const ROWCOL column = grid().GetColumnFromColumnId(kStatus);
+        for (int row = 1; row <= grid().Model().rowCount(); ++row) {
+            const std::string code = text(row, static_cast<int>(column)).toStdString();
+            EXPECT_EQ(grid().CellTip(static_cast<ROWCOL>(row), column), c.tipOfCode.at(code)) << c.params << " " << code;
+        }
+        list_.reset();
+    }
 }
 
 // A double click on the corner fits the columns to the grid again; without fitting it is the list's
