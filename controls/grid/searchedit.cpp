@@ -39,6 +39,9 @@ bool refusedCharacter(QChar character)
 
 CVelSearchEdit::CVelSearchEdit(CBaseGrid* grid) : QLineEdit(grid), m_pGrid(grid), ticks_(SystemTicks)
 {
+    // A pop-up of the grid: placed by the grid's cells, but not clipped by the grid, so a long value
+    // may reach beyond its edge.
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setObjectName("CVelSearchEdit");
     setFrame(true);
     setTextMargins(0, 0, 15, 0);
@@ -258,7 +261,8 @@ void CVelSearchEdit::MoveEditToCell(unsigned long row, unsigned long column)
     QRect cell = m_pGrid->visualRect(index);
     cell.translate(m_pGrid->viewport()->pos());
     const int right = std::max(cell.right(), cell.left() + GetTextWidth(shown)) - 1;
-    setGeometry(QRect(QPoint(cell.left(), cell.top()), QPoint(right, cell.bottom() - 1)));
+    const QRect placed(QPoint(cell.left(), cell.top()), QPoint(right, cell.bottom() - 1));
+    setGeometry(QRect(m_pGrid->mapToGlobal(placed.topLeft()), placed.size()));
     raise();
     const int start = selectionStart();
     const int length = static_cast<int>(selectedText().size());

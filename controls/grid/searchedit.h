@@ -20,7 +20,7 @@ class CBaseGrid;
 
 class QV_EXPORT CVelSearchEdit : public QLineEdit {
 public:
-    // Made hidden, as a child of the grid.
+    // Made hidden, as a pop-up window of the grid.
     explicit CVelSearchEdit(CBaseGrid* grid);
     ~CVelSearchEdit() override;
 

@@ -254,18 +254,12 @@ int main(int argc, char** argv)
         const QPoint place = header->mapToGlobal(QPoint(header->sectionViewportPosition(1) + 20, header->height()));
         list.Grid()->showCellTip(0, 2, place);
         settle();
-        QPixmap picture = list.grab();
         // The tip class has no meta-object of its own: a search by class would find every child widget.
-        for (QWidget* child : list.Grid()->findChildren<QWidget*>()) {
-            auto* tip = dynamic_cast<CVelTextCellTipWnd*>(child);
-            if (!tip || !tip->isVisible())
-                continue;
-            QPainter painter(&picture);
-            painter.drawPixmap(tip->mapToGlobal(QPoint()) - list.mapToGlobal(QPoint()), tip->grab());
-        }
-        const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath("grid_clients_tip_style" + look + ".png");
-        if (picture.save(path))
-            std::printf("%s\n", qPrintable(path));
+        std::vector<QWidget*> tips;
+        for (QWidget* child : list.Grid()->findChildren<QWidget*>())
+            if (dynamic_cast<CVelTextCellTipWnd*>(child))
+                tips.push_back(child);
+        saveWithPopups(list, tips, argv[1], "grid_clients_tip_style" + look + ".png");
         list.Grid()->SetMarker(nullptr);
         list.Grid()->clearSelection();
 
@@ -289,7 +283,7 @@ int main(int argc, char** argv)
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
         QCoreApplication::sendEvent(search, &typed);
         settle(700);
-        session.save(searchList, "grid_clients_search_style" + look + ".png");
+        saveWithPopups(searchList, {search}, argv[1], "grid_clients_search_style" + look + ".png");
         search->OnEndSearch();
 
         // A choice list with three clients ticked.

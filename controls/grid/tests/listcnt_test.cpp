@@ -430,6 +430,25 @@ TEST_F(ListSearch, KeysThatCloseTheEdit)
     EXPECT_EQ(shownTitle(), "cele");
 }
 
+// The edit is a pop-up placed over the current cell: a value wider than a narrow list reaches beyond
+// the grid's edge, whole.
+TEST_F(ListSearch, TheEditIsAPopUpThatMayReachBeyondTheGrid)
+{
+    CVelSearchEdit& edit = open();
+    list_->resize(90, 300);
+    QCoreApplication::processEvents();
+    grid().setFocus();
+    QTest::keyClick(&grid(), 'z');
+    wait(501);
+    ASSERT_EQ(edit.text(), "Zeznanie roczne");
+    EXPECT_TRUE(edit.isWindow());
+    EXPECT_EQ(edit.parentWidget(), &grid());
+    const QRect cell = grid().visualRect(grid().currentIndex());
+    EXPECT_EQ(edit.geometry().topLeft(), grid().viewport()->mapToGlobal(cell.topLeft()));
+    EXPECT_GT(edit.geometry().right(), grid().mapToGlobal(QPoint(grid().width(), 0)).x());
+    EXPECT_EQ(edit.visibleRegion().boundingRect(), edit.rect()) << "nothing of it is cut off";
+}
+
 TEST_F(ListSearch, CharactersTheGridKeeps)
 {
     CVelSearchEdit& edit = open();
