@@ -33,6 +33,7 @@ constexpr int kAttempts = 100;
 // The line's keys.
 constexpr const char* kArchive = "archiwum";
 constexpr const char* kBegun = "poczatek";
+constexpr const char* kFound = "zastane";
 constexpr const char* kServer = "serwer";
 constexpr const char* kOffice = "biuro";
 constexpr const char* kOperation = "operacja";
@@ -126,12 +127,27 @@ void rewriteJournal(int file, const fs::path& path, const Journal& journal)
         writeLine(file, path, stamp);
 }
 
-// Published whole after the run began: it is the run's.
+// Which file stands under the archive's name (null: none). A run publishes its archive whole by a
+// rename, so the name gets another file with the run's archive; the time alone would not tell, as the
+// times of a file on a share are the file server's clock.
+QJsonValue fileUnder(const fs::path& archive)
+{
+    struct stat info {};
+    if (::stat(archive.c_str(), &info) != 0)
+        return QJsonValue(QJsonValue::Null);
+    return QString::number(info.st_dev) + ':' + QString::number(info.st_ino) + ':' +
+           QString::number(info.st_mtim.tv_sec) + '.' + QString::number(info.st_mtim.tv_nsec);
+}
+
+// Published whole after the run began, in place of what the run found: it is the run's.
 bool archiveStands(const QJsonObject& head)
 {
+    const fs::path archive(text(head, kArchive));
+    const QJsonValue now = fileUnder(archive);
     std::error_code none;
-    const fs::file_time_type written = fs::last_write_time(fs::path(text(head, kArchive)), none);
-    return !none && written.time_since_epoch().count() >= head.value(kBegun).toInteger();
+    const fs::file_time_type written = fs::last_write_time(archive, none);
+    return !now.isNull() && now != head.value(kFound) && !none &&
+           written.time_since_epoch().count() >= head.value(kBegun).toInteger();
 }
 
 bool sameServer(const std::string& one, const std::string& other)
@@ -252,6 +268,7 @@ BackupJournal::BackupJournal(const fs::path& archive, const std::string& server,
         writeLine(lock_, path_,
                   {{kArchive, QString::fromStdString(archive.string())},
                    {kBegun, static_cast<qint64>(fs::file_time_type::clock::now().time_since_epoch().count())},
+                   {kFound, fileUnder(archive)},
                    {kServer, QString::fromStdString(server)},
                    {kOffice, QString::fromStdString(office)}});
     } catch (...) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -99,9 +100,15 @@ protected:
 };
 
 // Every database dumped and stamped, its row "OK", the archive about to be written: the kill leaves
-// the stamps of a run whose archive never came, which the next start puts back.
+// the stamps of a run whose archive never came, which the next start puts back. An older archive
+// under the name, its time from a file server whose clock runs ahead, is not taken for the run's.
 TEST_F(KilledComplexBackup, KilledBeforeItsArchiveTheRunLeavesTheEarlierStampsAndItsRowsFailed)
 {
+    const fs::path older = folder_ / "archiwa" / "zbiorcze.car";
+    fs::create_directories(older.parent_path());
+    std::ofstream(older) << "starsze";
+    fs::last_write_time(older, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const auto olderWritten = archiveWritten();
     const std::string before = stamps();
     const auto killed = backUp("archiwum");
     ASSERT_TRUE(killed.killed) << killed.output;
@@ -109,7 +116,7 @@ TEST_F(KilledComplexBackup, KilledBeforeItsArchiveTheRunLeavesTheEarlierStampsAn
     ASSERT_EQ(backups(0), "Archiwizacja zbiorcza (w toku): -1 OK, 10 OK, 20 OK");
     ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(stamps(), before);
-    EXPECT_FALSE(archiveWritten());
+    EXPECT_EQ(archiveWritten(), olderWritten);
     EXPECT_EQ(backups(0), "Archiwizacja zbiorcza (przerwana): -1 OPERACJA NIEUDANA, 10 OPERACJA NIEUDANA, "
                           "20 OPERACJA NIEUDANA");
     EXPECT_NE(scalar("SELECT string_agg(qrs_Opis, ',') FROM qrp_RaportSzczegol JOIN qrp_Raport ON qrs_IdRaport = "
