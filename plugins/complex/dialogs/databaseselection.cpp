@@ -1,6 +1,7 @@
 #include "plugins/complex/dialogs/databaseselection.h"
 
 #include "controls/dialogs/listcontrol.h"
+#include "controls/views/infobtn.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/command.h"
 #include "platform/ado/recordset.h"
@@ -117,6 +118,8 @@ DatabaseSelection::DatabaseSelection(QWidget* dialog, int placeholderId, bool wi
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnHidden(kShortNameColumn, true);
     offerColumns(table_);
+    // An empty choice is marked beside the list, as errors are beside every control.
+    (new controls::CInfoBtnImpl)->HookWindow(table_);
 }
 
 void DatabaseSelection::Show(std::vector<ListedDatabase> databases)

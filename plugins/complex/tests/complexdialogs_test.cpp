@@ -2,6 +2,8 @@
 // the backup wizard's pages and its archive password, the restore's progress and the restore dialog's
 // checks before it starts.
 
+#include "controls/views/infobtn.h"
+#include "controls/views/subclassfind.h"
 #include "framework/app/tests/test_support.h"
 #include "login/archive/scrambler.h"
 #include "platform/ado/testing/test_database.h"
@@ -245,6 +247,9 @@ TEST_F(OfficeWindows, AnEmptyChoiceIsToldBesideTheListAndAnUnreadListSaysNothing
     chosen->click();
     EXPECT_FALSE(page.Leave());
     EXPECT_EQ(texts(page), std::vector<std::string>{"1238 Musisz wybrać przynajmniej jeden podmiot z listy"});
+    const auto* mark = controls::FindSubclass<controls::CInfoBtnImpl>(page.Selection()->Table());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsShown()) << "the error is marked beside the list";
     page.DestroyWindow();
 
     WizardSession unread = session_;

@@ -162,7 +162,7 @@ TEST_F(LogView, AChosenRangeWidensItsLinkAndTheRestOfTheLineMovesAlong)
     EXPECT_GT(next->x(), link->geometry().right());
 }
 
-TEST_F(LogView, F5ReadsTheFilteredListAgainAndCtrlPPrintsItAsShown)
+TEST_F(LogView, F5ReadsTheFilteredListAgainAndCtrlPPrintsNothing)
 {
     view->m_wndFilter.m_state.user = 7;
     view->m_wndFilter.LoadData();
@@ -172,17 +172,16 @@ TEST_F(LogView, F5ReadsTheFilteredListAgainAndCtrlPPrintsItAsShown)
     // F5: the frame refreshes every service with the null class.
     ASSERT_EQ(static_cast<IFlgRefresh*>(service.get())->Refresh(GUID_NULL, 0, Variant()), S_OK);
     EXPECT_EQ(listedIds(), (std::vector<long>{4, 2}));
-
-    std::vector<std::string> printed;
-    controls::SetGridPrintEntry([&printed](controls::CBaseGrid* grid, const std::string&, const std::string& title,
-                                           const std::string& subtitle, const controls::ConnectionPtr&) {
-        printed.push_back(title + " | " + subtitle + " | " + std::to_string(grid->OnGetRecordCount()));
-    });
-    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(view->TranslateAccel(&ctrlP));
-    controls::SetGridPrintEntry({});
-    EXPECT_EQ(printed, std::vector<std::string>{"Raporty | " + view->m_wndList.GetSubTitle() + " | 2"});
     EXPECT_FALSE(view->m_wndList.GetSubTitle().empty());
+
+    // The log offers showing and deleting only: its list is not printed.
+    int printed = 0;
+    controls::SetGridPrintEntry([&printed](controls::CBaseGrid*, const std::string&, const std::string&,
+                                           const std::string&, const controls::ConnectionPtr&) { ++printed; });
+    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    view->TranslateAccel(&ctrlP);
+    controls::SetGridPrintEntry({});
+    EXPECT_EQ(printed, 0);
 }
 
 // F5 and "Odśwież" refill the filter's users, mark the runs that were killed and read the log:
