@@ -71,17 +71,31 @@ private:
     QTimer timer_;
 };
 
-TEST(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
-{
+// The program started with an empty configuration, its program bar found.
+class WorkingPeriod : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(started = program.InitInstance());
+        for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        if (started) program.ExitInstance();
+    }
+
     ConfigFolder settings;
-    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
-    ProgramArguments arguments(configuration.path());
-    ShownProgram program(arguments);
-    ASSERT_TRUE(program.InitInstance());
+    const ConfigFile configuration{R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)"};
+    ProgramArguments arguments{configuration.path()};
+    ShownProgram program{arguments};
+    bool started = false;
     CInstanceDlg* panel = nullptr;
-    for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
-    ASSERT_NE(panel, nullptr);
+};
+
+TEST_F(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
+{
     QWidget* year = panel->item(CInstanceDlg::kYear);
     QWidget* month = panel->item(CInstanceDlg::kMonth);
     ASSERT_NE(qx::controls::FindSubclass<CVelComboHyperlink>(year), nullptr) << "the year is a link";
@@ -124,24 +138,14 @@ TEST(WorkingPeriod, TheProgramBarLinksChooseTheYearTheMonthAndAnyDate)
     EXPECT_EQ(program.GetRok(), 2046);
     EXPECT_EQ(program.GetMiesiac(), 7);
     EXPECT_EQ(linkText(year), "Rok - (inny)");
-    program.ExitInstance();
 }
 
 // After a date accepted through "(inny)" the user opens the year's list again and clicks "(inny)"
 // with a pointer that has not moved since the hover selection last acted there: straight where the
 // last click was, or after keys moved the list's selection under it. The click takes "(inny)" and
 // asks for a date.
-TEST(WorkingPeriod, OtherClickedAgainWhereThePointerRestsAsksAgain)
+TEST_F(WorkingPeriod, OtherClickedAgainWhereThePointerRestsAsksAgain)
 {
-    ConfigFolder settings;
-    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
-    ProgramArguments arguments(configuration.path());
-    ShownProgram program(arguments);
-    ASSERT_TRUE(program.InitInstance());
-    CInstanceDlg* panel = nullptr;
-    for (QWidget* child : program.MainFrame()->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<CInstanceDlg*>(child)) panel = found;
-    ASSERT_NE(panel, nullptr);
     QWidget* year = panel->item(CInstanceDlg::kYear);
     auto* link = qx::controls::FindSubclass<CVelComboHyperlink>(year);
     ASSERT_NE(link, nullptr);
@@ -178,7 +182,6 @@ TEST(WorkingPeriod, OtherClickedAgainWhereThePointerRestsAsksAgain)
         }
         EXPECT_EQ(program.GetRok(), nextYear) << c.name;
     }
-    program.ExitInstance();
 }
 
 } // namespace
