@@ -195,8 +195,8 @@ QV_EXPORT com::Variant _LongToVariant(std::int32_t value, VARTYPE type);
 // fractions, decimals, 64-bit numbers) leaves the control as it was.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE type);
 // Reads the control as the type (VT_NULL: the variant's own). An empty control gives NULL for
-// numbers and dates and the empty string for texts, the smallest amount NULL; a rejected text gives
-// 0 for numbers and amounts and NULL for dates.
+// numbers and dates and the empty string for texts, the smallest amount NULL. A rejected text leaves
+// the variant as it was: the record's value must not turn into a 0 or NULL nobody typed.
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);

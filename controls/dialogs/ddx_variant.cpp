@@ -117,8 +117,7 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE t
 
 namespace {
 
-// False when the text was rejected: the error is recorded and the variant holds what the parse left
-// (0 for numbers and amounts, NULL for dates).
+// False when the text was rejected; the variant then keeps its value.
 bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type)
 {
     const std::string text = ControlText(dx, id);
@@ -142,7 +141,6 @@ bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE 
         const auto number = ParseWholeNumber(text, range.minimum, range.maximum);
         if (!number) {
             dx.AddError(static_cast<UINT>(id), range.message);
-            value = _LongToVariant(0, target);
             return false;
         }
         value = _LongToVariant(static_cast<std::int32_t>(*number), target);
@@ -150,10 +148,8 @@ bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE 
     }
     case VT_CY: {
         const auto amount = ParseAmount(dx, id);
-        if (!amount) {
-            value = com::Variant(com::Currency::fromTenThousandths(0));
+        if (!amount)
             return false;
-        }
         // The smallest amount is how an amount control says it holds none.
         value = amount->tenThousandths() == INT64_MIN ? com::Variant::null() : com::Variant(*amount);
         return true;
@@ -161,7 +157,10 @@ bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE 
     case VT_DATE: {
         com::OleDateTime date;
         DSX_Text(dx, id, date);
-        value = date.isValid() ? com::Variant(date) : com::Variant::null();
+        if (date.status() == com::ValueStatus::null)
+            value = com::Variant::null();
+        else if (date.isValid())
+            value = com::Variant(date);
         return date.status() != com::ValueStatus::invalid;
     }
     case VT_BSTR:

@@ -26,19 +26,19 @@ TEST(VariantConversions, IntegersAndTruthValues)
     EXPECT_EQ(_LongToVariant(300, VT_UI1).get<VT_UI1>(), 44);
 }
 
-TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndWhatTheParseLeftOnRejection)
+TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndKeepTheVariantOnRejection)
 {
     struct Case {
         const char* text;
         VARTYPE type;
-        VARTYPE resultType; // a rejected number or amount is 0, a rejected date NULL
+        VARTYPE resultType; // VT_ERROR: the variant kept its value
         bool message;
     };
     const Case cases[] = {
-        {"", VT_I4, VT_NULL, false},       {" 12 ", VT_I4, VT_I4, false},      {"12x", VT_I4, VT_I4, true},
-        {"40000", VT_I2, VT_I2, true},  {"7", VT_UI1, VT_UI1, false},        {"", VT_DATE, VT_NULL, false},
-        {"31.02.2024", VT_DATE, VT_NULL, true}, {"1.03.2024", VT_DATE, VT_DATE, false},
-        {"", VT_CY, VT_CY, true},       {"5,25", VT_CY, VT_CY, false},       {"", VT_BSTR, VT_BSTR, false},
+        {"", VT_I4, VT_NULL, false},       {" 12 ", VT_I4, VT_I4, false},      {"12x", VT_I4, VT_ERROR, true},
+        {"40000", VT_I2, VT_ERROR, true},  {"7", VT_UI1, VT_UI1, false},        {"", VT_DATE, VT_NULL, false},
+        {"31.02.2024", VT_DATE, VT_ERROR, true}, {"1.03.2024", VT_DATE, VT_DATE, false},
+        {"", VT_CY, VT_ERROR, true},       {"5,25", VT_CY, VT_CY, false},       {"", VT_BSTR, VT_BSTR, false},
         {"O'Brien \\ Syn", VT_BSTR, VT_BSTR, false},
     };
     for (const Case& c : cases) {
@@ -47,8 +47,6 @@ TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndWhatTheParseLeftOnRejection)
         Variant value = Variant::make<VT_ERROR>(0);
         DSX_Text(dx, ID_EDIT, value, c.type);
         EXPECT_EQ(value.vt(), c.resultType) << c.text << " as " << c.type;
-        if (c.message && value.vt() != VT_NULL)
-            EXPECT_EQ(_VariantToLong(value.converted(VT_I4), -1), 0) << c.text << " as " << c.type;
         EXPECT_EQ(errors.size(), c.message ? 1u : 0u) << c.text;
     }
     type(ID_EDIT, "O'Brien \\ Syn");
