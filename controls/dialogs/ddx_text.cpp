@@ -236,18 +236,18 @@ std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id)
     return parsed;
 }
 
+// A rejected text leaves zero, the amount the parse started from; the recorded error keeps the dialog
+// open.
 void DSX_Text(CFlgDataExchange& dx, int id, CY& value)
 {
-    if (const auto amount = ParseAmount(dx, id))
-        value = amount->cy();
+    value = ParseAmount(dx, id).value_or(com::Currency::fromTenThousandths(0)).cy();
 }
 
 void DSX_Text(CFlgDataExchange& dx, int id, com::Currency& value)
 {
-    if (const auto amount = ParseAmount(dx, id))
-        value = *amount;
-    else
-        value.setStatus(com::ValueStatus::invalid);
+    CY amount{};
+    DSX_Text(dx, id, amount);
+    value = com::Currency(amount);
 }
 
 } // namespace qx::controls

@@ -9,6 +9,7 @@
 #include "controls/grid/printtemplate.h"
 #include "controls/grid/ttxexport.h"
 #include "platform/ado/command.h"
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/savefiledialog.h"
@@ -176,12 +177,14 @@ BOOL CBaseCnt::ExportCRDefs(const std::string& file)
 {
     if (file.empty())
         return TRUE;
-    if (!PermitCR())
-        return FALSE;
     const RecordsetPtr rs = GetFullRS();
-    if (!rs)
-        return FALSE;
     try {
+        // The chosen file is made before the list is asked for its fields: without a recordset it
+        // stays empty.
+        if (!rs) {
+            base::writeFileAtomically(file, {}, 0644);
+            return FALSE;
+        }
         WriteTtxFile(file, *rs);
         return TRUE;
     } catch (const base::Error& error) {

@@ -1,5 +1,5 @@
 // The exchange functions on the controls of a dialog: what a typed text gives, which message a
-// rejected text records, and that a rejected text stores nothing.
+// rejected text records, and what a rejected text leaves in the variable.
 #include "controls/dialogs/ddx.h"
 #include "controls/dialogs/fill.h"
 #include "controls/dialogs/listcontrol.h"
@@ -154,20 +154,20 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "05.03.2024");
 }
 
-TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndKeepTheValue)
+TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndLeaveZero)
 {
     struct Case {
         const char* text;
-        std::int64_t expected; // ten-thousandths; 99 when kept
+        std::int64_t expected; // ten-thousandths
         bool message;
     };
     const Case cases[] = {
         {"12,50", 125000, false},
         {"1 234,56", 12345600, false},
         {"-0,5", -5000, false},
-        {"", 99, true},
-        {"dwanaście", 99, true},
-        {"12,5 zł'", 99, true},
+        {"", 0, true},
+        {"dwanaście", 0, true},
+        {"12,5 zł'", 0, true},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -175,9 +175,12 @@ TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndKeepTheValue)
         com::Currency amount = com::Currency::fromTenThousandths(99);
         DSX_Text(dx, ID_EDIT, amount);
         EXPECT_EQ(amount.tenThousandths(), c.expected) << c.text;
-        EXPECT_EQ(amount.isValid(), !c.message) << c.text;
+        EXPECT_TRUE(amount.isValid()) << c.text;
         EXPECT_EQ(messages(), c.message ? std::vector<std::string>{"Proszę wprowadzić kwotę."} : std::vector<std::string>{})
             << c.text;
+        CY cy{99};
+        DSX_Text(dx, ID_EDIT, cy);
+        EXPECT_EQ(cy.int64, c.expected) << c.text;
     }
     DLX_Text(dx, ID_EDIT2, com::Currency::fromTenThousandths(12345000));
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "1234,5");
