@@ -19,7 +19,9 @@ namespace qx::controls {
 
 namespace {
 
+// The years the year list offers and the month and year operators accept.
 constexpr int kFirstParamYear = 2000;
+constexpr int kLastParamYear = 2020;
 
 std::int32_t operatorOf(const com::Variant& value, std::int32_t fallback)
 {
@@ -126,7 +128,12 @@ CParamDlg_Date::CParamDlg_Date(ZEST_PARAMS2* param, int operatorText, QWidget* p
     : CParamDlg_Base(param, "IDD_PARAM_DATE", parent)
 {
     m_bOperatorText = operatorText;
-    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { EnableControls(); });
+    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { OnOpChanged(); });
+}
+
+void CParamDlg_Date::OnOpChanged()
+{
+    EnableControls();
 }
 
 com::OleDateTime CParamDlg_Date::Today()
@@ -150,7 +157,7 @@ void CParamDlg_Date::LoadParamData(const std::string&, const com::Variant& value
 void CParamDlg_Date::OnLoadData(CFlgDataExchange& dx)
 {
     CB_ResetContent(dx, IDC_PARAM_YEAR);
-    for (int year = kFirstParamYear; year <= LastYear(); ++year)
+    for (int year = kFirstParamYear; year <= kLastParamYear; ++year)
         CB_Add(dx, IDC_PARAM_YEAR, std::to_string(year).c_str(), static_cast<std::uint32_t>(year));
     CB_ResetContent(dx, IDC_PARAM_MONTH);
     for (int month = 1; month <= 12; ++month)
@@ -214,7 +221,7 @@ void CParamDlg_Date::OnSaveData(CFlgDataExchange& dx)
                 dx.AddError(IDC_PARAM_MONTH, "Wybierz miesiąc.");
         }
         DSX_CBIdent(dx, IDC_PARAM_YEAR, year);
-        if (year < kFirstParamYear || year > LastYear())
+        if (year < kFirstParamYear || year > kLastParamYear)
             dx.AddError(IDC_PARAM_YEAR, "Wybierz rok.");
         if (dx.GetCount() > 0)
             break;
@@ -309,7 +316,12 @@ CParamDlg_Currency::CParamDlg_Currency(ZEST_PARAMS2* param, int operatorText, QW
     : CParamDlg_Base(param, "IDD_PARAM_CURRENCY", parent)
 {
     m_bOperatorText = operatorText;
-    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { EnableControls(); });
+    onControl(IDC_PARAM_OPERATOR, CBN_SELCHANGE, [this] { OnOpChanged(); });
+}
+
+void CParamDlg_Currency::OnOpChanged()
+{
+    EnableControls();
 }
 
 void CParamDlg_Currency::SubclassControls()

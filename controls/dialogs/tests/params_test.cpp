@@ -238,17 +238,39 @@ TEST(ParamDialogs, RejectedDateEntriesKeepTheRowAndTheDialog)
     }
 }
 
-TEST(ParamDialogs, TheYearListReachesTheYearAfterToday)
+TEST(ParamDialogs, TheYearListRunsFrom2000To2020WhateverToday)
 {
     ZEST_PARAMS2 param = row(ZP_DATE, OP_RANGE);
+    param.m_strValueText = "bez zmian";
     DateDialog dialog(&param, 1, OleDateTime(2031, 6, 1));
     run(dialog, [](CFlgDialog& d) {
+        const ListControl years = ListControl::combo(d.item(IDC_PARAM_YEAR));
+        ASSERT_EQ(years.count(), 21);
+        EXPECT_EQ(years.text(0), "2000");
+        EXPECT_EQ(years.text(20), "2020");
         chooseOperator(d, OP_YEAR);
-        EXPECT_GE(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2032), 0);
+        EXPECT_LT(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2021), 0);
         ok(d);
+        ASSERT_FALSE(d.GetErrorsArray()->empty());
+        EXPECT_EQ(d.GetErrorsArray()->front().strMessage, "Wybierz rok.");
     });
-    EXPECT_EQ(OleDateTime(param.m_vValue1.get<VT_DATE>()), OleDateTime(2032, 1, 1));
-    EXPECT_EQ(param.m_strValueText, "z roku 2032");
+    EXPECT_EQ(param.m_strValueText, "bez zmian");
+}
+
+TEST(ParamDialogs, TheDayAndMonthCountsTakeDigitsOnly)
+{
+    ZEST_PARAMS2 param = row(ZP_DATE, OP_RANGE);
+    DateDialog dialog(&param, 1, OleDateTime(2004, 2, 12));
+    run(dialog, [](CFlgDialog& d) {
+        for (const int id : {IDC_PARAM_DAYS, IDC_PARAM_MONTHS}) {
+            QWidget* edit = d.item(id);
+            EXPECT_TRUE(qx::ui::windowStyle(edit) & ES_NUMBER) << id;
+            edit->setFocus();
+            qx::ui::setWindowText(edit, "");
+            QTest::keyClicks(edit, "1a-2");
+            EXPECT_EQ(qx::ui::windowText(edit), "12") << id;
+        }
+    });
 }
 
 TEST(ParamDialogs, TextsAndAmounts)
