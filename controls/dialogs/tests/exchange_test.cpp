@@ -143,10 +143,12 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     DSX_Text(dx, ID_EDIT, date);
     EXPECT_EQ(date, com::OleDateTime(2024, 2, 29));
 
-    DATE number = 5.0;
-    type(ID_EDIT, "");
-    DSX_Date(dx, ID_EDIT, number);
-    EXPECT_EQ(number, 0.0);
+    for (const char* notADate : {"", "jutro"}) {
+        DATE number = 5.0;
+        type(ID_EDIT, notADate);
+        DSX_Date(dx, ID_EDIT, number);
+        EXPECT_EQ(number, 0.0) << notADate;
+    }
 
     DLX_Text(dx, ID_EDIT2, com::OleDateTime::null());
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "");
@@ -154,20 +156,20 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "05.03.2024");
 }
 
-TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndKeepTheValue)
+TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndGiveAValidZero)
 {
     struct Case {
         const char* text;
-        std::int64_t expected; // ten-thousandths; 99 when kept
+        std::int64_t expected; // ten-thousandths
         bool message;
     };
     const Case cases[] = {
         {"12,50", 125000, false},
         {"1 234,56", 12345600, false},
         {"-0,5", -5000, false},
-        {"", 99, true},
-        {"dwanaście", 99, true},
-        {"12,5 zł'", 99, true},
+        {"", 0, true},
+        {"dwanaście", 0, true},
+        {"12,5 zł'", 0, true},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -175,7 +177,10 @@ TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndKeepTheValue)
         com::Currency amount = com::Currency::fromTenThousandths(99);
         DSX_Text(dx, ID_EDIT, amount);
         EXPECT_EQ(amount.tenThousandths(), c.expected) << c.text;
-        EXPECT_EQ(amount.isValid(), !c.message) << c.text;
+        EXPECT_TRUE(amount.isValid()) << c.text;
+        CY cy = com::Currency::fromTenThousandths(99).cy();
+        DSX_Text(dx, ID_EDIT, cy);
+        EXPECT_EQ(com::Currency(cy).tenThousandths(), c.expected) << c.text;
         EXPECT_EQ(messages(), c.message ? std::vector<std::string>{"Proszę wprowadzić kwotę."} : std::vector<std::string>{})
             << c.text;
     }
