@@ -19,9 +19,9 @@ namespace qx::controls {
 
 namespace {
 
-// The years the year list offers and the month and year operators accept.
+// The first year the year list offers and the month and year operators accept; the last is the year
+// after today's, so that the current year and the rows of recent years can always be chosen.
 constexpr int kFirstParamYear = 2000;
-constexpr int kLastParamYear = 2020;
 
 std::int32_t operatorOf(const com::Variant& value, std::int32_t fallback)
 {
@@ -157,7 +157,7 @@ void CParamDlg_Date::LoadParamData(const std::string&, const com::Variant& value
 void CParamDlg_Date::OnLoadData(CFlgDataExchange& dx)
 {
     CB_ResetContent(dx, IDC_PARAM_YEAR);
-    for (int year = kFirstParamYear; year <= kLastParamYear; ++year)
+    for (int year = kFirstParamYear; year <= LastYear(); ++year)
         CB_Add(dx, IDC_PARAM_YEAR, std::to_string(year).c_str(), static_cast<std::uint32_t>(year));
     CB_ResetContent(dx, IDC_PARAM_MONTH);
     for (int month = 1; month <= 12; ++month)
@@ -221,7 +221,7 @@ void CParamDlg_Date::OnSaveData(CFlgDataExchange& dx)
                 dx.AddError(IDC_PARAM_MONTH, "Wybierz miesiąc.");
         }
         DSX_CBIdent(dx, IDC_PARAM_YEAR, year);
-        if (year < kFirstParamYear || year > kLastParamYear)
+        if (year < kFirstParamYear || year > LastYear())
             dx.AddError(IDC_PARAM_YEAR, "Wybierz rok.");
         if (dx.GetCount() > 0)
             break;

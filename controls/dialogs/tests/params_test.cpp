@@ -238,23 +238,36 @@ TEST(ParamDialogs, RejectedDateEntriesKeepTheRowAndTheDialog)
     }
 }
 
-TEST(ParamDialogs, TheYearListRunsFrom2000To2020WhateverToday)
+TEST(ParamDialogs, TheYearListReachesTheYearAfterTodaySoRecentRowsKeepTheirMonth)
 {
-    ZEST_PARAMS2 param = row(ZP_DATE, OP_RANGE);
-    param.m_strValueText = "bez zmian";
-    DateDialog dialog(&param, 1, OleDateTime(2031, 6, 1));
-    run(dialog, [](CFlgDialog& d) {
+    ZEST_PARAMS2 param = row(ZP_DATE, OP_ANY | OP_RANGE);
+    param.m_vValue1 = Variant(OleDateTime(2024, 3, 1));
+    param.m_vValue2 = Variant(OleDateTime(2024, 3, 31));
+    param.m_vValue3 = Variant(OP_MONTH);
+    DateDialog dialog(&param, 1, OleDateTime(2026, 12, 17));
+    const int result = run(dialog, [](CFlgDialog& d) {
         const ListControl years = ListControl::combo(d.item(IDC_PARAM_YEAR));
-        ASSERT_EQ(years.count(), 21);
+        ASSERT_EQ(years.count(), 28);
         EXPECT_EQ(years.text(0), "2000");
-        EXPECT_EQ(years.text(20), "2020");
-        chooseOperator(d, OP_YEAR);
-        EXPECT_LT(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2021), 0);
+        EXPECT_EQ(years.text(27), "2027");
+        EXPECT_EQ(years.text(years.currentIndex()), "2024") << "the row's year is shown";
         ok(d);
-        ASSERT_FALSE(d.GetErrorsArray()->empty());
-        EXPECT_EQ(d.GetErrorsArray()->front().strMessage, "Wybierz rok.");
     });
-    EXPECT_EQ(param.m_strValueText, "bez zmian");
+    EXPECT_EQ(result, IDOK) << "an unchanged row of 2024 passes";
+    EXPECT_EQ(OleDateTime(param.m_vValue1.get<VT_DATE>()), OleDateTime(2024, 3, 1));
+    EXPECT_EQ(OleDateTime(param.m_vValue2.get<VT_DATE>()), OleDateTime(2024, 3, 31));
+    EXPECT_EQ(param.m_strValueText, "z miesiąca Marzec 2024");
+
+    ZEST_PARAMS2 later = row(ZP_DATE, OP_ANY | OP_RANGE);
+    DateDialog beyond(&later, 1, OleDateTime(2026, 12, 17));
+    run(beyond, [](CFlgDialog& d) {
+        chooseOperator(d, OP_YEAR);
+        EXPECT_LT(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2028), 0) << "two years ahead is not offered";
+        EXPECT_GE(DLX_CBIdent(&d, IDC_PARAM_YEAR, 2026), 0);
+        ok(d);
+    });
+    EXPECT_EQ(OleDateTime(later.m_vValue1.get<VT_DATE>()), OleDateTime(2026, 1, 1));
+    EXPECT_EQ(later.m_strValueText, "z roku 2026");
 }
 
 TEST(ParamDialogs, TheDayAndMonthCountsTakeDigitsOnly)
