@@ -220,10 +220,7 @@ void DSX_Date(CFlgDataExchange& dx, int id, DATE& value)
 {
     com::OleDateTime date;
     DSX_Text(dx, id, date);
-    if (date.isValid())
-        value = date.value();
-    else if (date.status() == com::ValueStatus::null)
-        value = 0.0;
+    value = date.isValid() ? date.value() : 0.0;
 }
 
 std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id)
@@ -236,8 +233,7 @@ std::optional<com::Currency> ParseAmount(CFlgDataExchange& dx, int id)
     return parsed;
 }
 
-// A rejected text leaves zero, the amount the parse started from; the recorded error keeps the dialog
-// open.
+// A text that is no amount has its message recorded and gives zero, as the parser leaves it.
 void DSX_Text(CFlgDataExchange& dx, int id, CY& value)
 {
     value = ParseAmount(dx, id).value_or(com::Currency::fromTenThousandths(0)).cy();
@@ -245,7 +241,7 @@ void DSX_Text(CFlgDataExchange& dx, int id, CY& value)
 
 void DSX_Text(CFlgDataExchange& dx, int id, com::Currency& value)
 {
-    CY amount{};
+    CY amount = value.cy();
     DSX_Text(dx, id, amount);
     value = com::Currency(amount);
 }

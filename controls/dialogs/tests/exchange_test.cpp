@@ -143,10 +143,12 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     DSX_Text(dx, ID_EDIT, date);
     EXPECT_EQ(date, com::OleDateTime(2024, 2, 29));
 
-    DATE number = 5.0;
-    type(ID_EDIT, "");
-    DSX_Date(dx, ID_EDIT, number);
-    EXPECT_EQ(number, 0.0);
+    for (const char* notADate : {"", "jutro"}) {
+        DATE number = 5.0;
+        type(ID_EDIT, notADate);
+        DSX_Date(dx, ID_EDIT, number);
+        EXPECT_EQ(number, 0.0) << notADate;
+    }
 
     DLX_Text(dx, ID_EDIT2, com::OleDateTime::null());
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "");
@@ -154,7 +156,7 @@ TEST_F(ExchangeTest, DatesParseInTheUsersLocaleAndEmptyIsNull)
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "05.03.2024");
 }
 
-TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndLeaveZero)
+TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndGiveAValidZero)
 {
     struct Case {
         const char* text;
@@ -176,11 +178,11 @@ TEST_F(ExchangeTest, AmountsRefuseTextThatIsNoAmountAndLeaveZero)
         DSX_Text(dx, ID_EDIT, amount);
         EXPECT_EQ(amount.tenThousandths(), c.expected) << c.text;
         EXPECT_TRUE(amount.isValid()) << c.text;
+        CY cy = com::Currency::fromTenThousandths(99).cy();
+        DSX_Text(dx, ID_EDIT, cy);
+        EXPECT_EQ(com::Currency(cy).tenThousandths(), c.expected) << c.text;
         EXPECT_EQ(messages(), c.message ? std::vector<std::string>{"Proszę wprowadzić kwotę."} : std::vector<std::string>{})
             << c.text;
-        CY cy{99};
-        DSX_Text(dx, ID_EDIT, cy);
-        EXPECT_EQ(cy.int64, c.expected) << c.text;
     }
     DLX_Text(dx, ID_EDIT2, com::Currency::fromTenThousandths(12345000));
     EXPECT_EQ(qx::ui::windowText(item(ID_EDIT2)), "1234,5");
