@@ -213,6 +213,45 @@ TEST_F(GridKit, OpensTheListFromItsDescriptions)
     EXPECT_TRUE(list_->Sum()->isVisible());
 }
 
+// A container given rows but no description takes the library's own list description (headings
+// 30 pixels high, rows 18) and makes its columns from the rows.
+TEST_F(GridKit, AListWithoutADescriptionTakesTheLibrarysDefaults)
+{
+    auto rs = ado::Recordset::create();
+    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenStatic, ado::adLockReadOnly);
+    TestListCnt list;
+    list.SetMainRecordset(rs);
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    list.show();
+    QCoreApplication::processEvents();
+    CBaseCustGridCfg& cfg = *list.GetCfg();
+    EXPECT_EQ(cfg.GetColHeaderHeight(), 30);
+    EXPECT_EQ(cfg.GetRowHeight(), 18);
+    EXPECT_EQ(cfg.GetRowHeaderWidth(), 15);
+    EXPECT_EQ(list.Grid()->horizontalHeader()->height(), 30);
+    EXPECT_EQ(list.Grid()->Model().columnCount(), 2) << "a column per field of the rows";
+    EXPECT_EQ(list.GetDefaultListInfo()->nColHeaderHeight, 30);
+}
+
+// The base container opens no sums: asked for a sum row, it shows its grid and no sum row, and
+// says so.
+TEST_F(GridKit, AContainerThatOpensNoSumsShowsNoSumRow)
+{
+    struct NoSums : TestListCnt {
+        long InitSumRecordset(RecordsetPtr& rs) override { return CBaseCnt::InitSumRecordset(rs); }
+    };
+    auto rs = ado::Recordset::create();
+    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenStatic, ado::adLockReadOnly);
+    NoSums list;
+    list.SetMainRecordset(rs);
+    list.SetSummaryGrid(1);
+    list.resize(600, 300);
+    EXPECT_EQ(list.Init(), E_NOTIMPL);
+    EXPECT_NE(list.Grid(), nullptr);
+    EXPECT_EQ(list.Sum(), nullptr);
+}
+
 TEST_F(GridKit, AListThatCannotOpenSaysWhyAndRecovers)
 {
     open({}, "Zadanie.qzd_NieMa = 1");
