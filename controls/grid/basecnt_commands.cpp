@@ -76,9 +76,7 @@ void CBaseCnt::registerCommands()
         long count = 0;
         u.enable(m_pMainRS && m_pMainRS->state() == ado::adStateOpen && (count = m_pMainRS->recordCount()) > 0);
     });
-    // Print templates print the list's records: offered only with the right to print lists.
-    onUpdateRange(ID_GRID_CRTEMPLATES, ID_GRID_CRPRINT,
-                  [this](ui::CommandUpdate& u) { u.enable(UseCR() && HasRight(kRightPrintList)); });
+    onUpdateRange(ID_GRID_CRTEMPLATES, ID_GRID_CRPRINT, [this](ui::CommandUpdate& u) { u.enable(UseCR()); });
 }
 
 void CBaseCnt::UpdateMenuCommands(QMenu& menu)

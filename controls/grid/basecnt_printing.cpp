@@ -74,8 +74,7 @@ bool CBaseCnt::UseCR() const
 
 BOOL CBaseCnt::PermitCR()
 {
-    // Print templates print the list's records: the right to print lists is asked for them too.
-    if (UseCR() && HasRight(kRightPrintList))
+    if (UseCR())
         return TRUE;
     TipMsgBox("Wydruki CR są niedostępne dla tej listy.", "Wydruki CR", MB_ICONINFORMATION);
     return FALSE;
@@ -176,8 +175,6 @@ BOOL CBaseCnt::ExportCRDefs(const std::string& file)
 {
     if (file.empty())
         return TRUE;
-    if (!PermitCR())
-        return FALSE;
     const RecordsetPtr rs = GetFullRS();
     if (!rs)
         return FALSE;

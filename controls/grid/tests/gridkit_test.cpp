@@ -1135,8 +1135,8 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(commandsOf(*menu), test.commands) << test.name;
     }
-    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy, the print templates
-    // without the right to print.
+    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy. The print templates
+    // ask no right of their own: the right to print lists does not withhold them.
     struct EnabledCase {
         std::set<long> denied;
         UINT command;
@@ -1144,8 +1144,8 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     };
     for (const EnabledCase& test : {EnabledCase{{kRightCopyList}, ID_GRID_COPYSELECTED, false},
                                     EnabledCase{{}, ID_GRID_CRPRINT, true},
-                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, false},
-                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, false}}) {
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, true},
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, true}}) {
         open(test.denied);
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(enabledOf(*menu, test.command), std::optional<bool>(test.enabled)) << test.command;
@@ -1464,6 +1464,23 @@ TEST_F(PrintTemplates, TheMarkedRecordsGoToTheTemplateInTheirOrder)
     const int before = balloons("Drukowanie zakończone niepowodzeniem");
     list_->OnRecordContextMenu(ID_GRID_CRPRINT);
     EXPECT_EQ(balloons("Drukowanie zakończone niepowodzeniem"), before + 1);
+}
+
+// Print templates are the list's own: a user who may not print the list as shown still prints
+// through them; only a list without them says they are not available.
+TEST_F(PrintTemplates, TheTemplatesAskNoRightToPrintTheList)
+{
+    const std::string unavailable = "Wydruki CR są niedostępne dla tej listy.";
+    open({kRightPrintList});
+    const int before = balloons(unavailable);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons(unavailable), before);
+    ASSERT_FALSE(script_.calls.empty());
+    EXPECT_EQ(script_.calls.back(), "drukuj");
+
+    list_->SetUseCR(false);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons(unavailable), before + 1);
 }
 
 TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)
