@@ -336,11 +336,12 @@ void CBaseCnt::OnUpdateSvcCmds(ui::CommandUpdate& update, int single)
                   (!single || m_pGrid->GetSelectedRowCount() < 2));
 }
 
-// The list dialogs: the rights are checked here too, whatever offered the command.
+// The list dialogs. Their commands pass only while their update rules enable them (rights
+// included); a plug-in that calls them itself has decided.
 
 void CBaseCnt::ConfigureGrid()
 {
-    if (!m_pCfg || !m_bAllowCustomizeGrid || !HasRight(kRightConfigureList) || !GetGridDialogProvider())
+    if (!m_pCfg || !GetGridDialogProvider())
         return;
     CMapCustGridCfg edited;
     edited.Clone(m_pCfg);
@@ -358,7 +359,7 @@ void CBaseCnt::ColumnsInGrid()
         TipMsgBox("Nie można modyfikować ustawień listy", "", MB_ICONINFORMATION);
         return;
     }
-    if (!m_pCfg || !m_bAllowCustomizeColumns || !HasRight(kRightConfigureList) || !GetGridDialogProvider())
+    if (!m_pCfg || !GetGridDialogProvider())
         return;
     std::vector<int> order;
     std::vector<int> visible;

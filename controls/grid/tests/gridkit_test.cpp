@@ -1012,10 +1012,12 @@ TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
     QGuiApplication::clipboard()->clear();
     for (const Qt::Key key : {Qt::Key_L, Qt::Key_K, Qt::Key_C})
         QTest::keyClick(&grid(), key, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs.calls.empty()) << "the keys do not pass without the right";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    // A plug-in that opens the dialogs itself is not stopped by the user's rights.
     list_->ConfigureGrid();
     list_->ColumnsInGrid();
-    EXPECT_TRUE(dialogs.calls.empty()) << "neither the keys nor the commands themselves pass without the right";
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"parametry", "kolumny"}));
     SetGridDialogProvider(nullptr);
 }
 
