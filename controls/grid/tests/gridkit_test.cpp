@@ -982,6 +982,21 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     EXPECT_EQ(grid().GetSelectedRowCount(), 7);
 }
 
+// The records a plug-in names become the marked rows, in place of the row that was current, and
+// the first one found becomes current.
+TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
+{
+    open();
+    ASSERT_EQ(currentId(), 4);
+    ASSERT_EQ(grid().GetSelectedRowCount(), 1);
+    list_->SelectRowsFromIDs({6, 99, 7});
+    std::vector<long> ids;
+    grid().GetSelectedRowIDs(ids);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<long>{6, 7})) << "an identifier no row has is passed over";
+    EXPECT_EQ(currentId(), 6);
+}
+
 TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
 {
     RecordingDialogs dialogs;
@@ -1157,6 +1172,34 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     list_->AddContextMenuEntry(3, "C");
     const std::vector<UINT> extra = commandsOf(*grid().BuildContextMenu());
     EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
+}
+
+// Separators that follow each other collapse to one in the menu given; its submenus and a
+// separator at either end are left as they are.
+TEST(CollapseMenuSeparators, LeavesOneOfARunInTheMenuGivenOnly)
+{
+    const auto kinds = [](const QMenu& menu) {
+        std::string shown;
+        for (const QAction* item : menu.actions())
+            shown += item->isSeparator() ? '-' : item->menu() ? 'M' : 'a';
+        return shown;
+    };
+    QMenu menu;
+    menu.addSeparator();
+    menu.addAction("a");
+    for (int i = 0; i < 3; ++i)
+        menu.addSeparator();
+    QMenu* sub = menu.addMenu("M");
+    sub->addAction("a");
+    sub->addSeparator();
+    sub->addSeparator();
+    sub->addAction("a");
+    menu.addSeparator();
+    menu.addSeparator();
+    EXPECT_EQ(CollapseMenuSeparators(&menu), &menu);
+    EXPECT_EQ(kinds(menu), "-a-M-");
+    EXPECT_EQ(kinds(*sub), "a--a");
+    EXPECT_EQ(CollapseMenuSeparators(nullptr), nullptr);
 }
 
 TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
