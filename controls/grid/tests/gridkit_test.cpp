@@ -358,6 +358,29 @@ TEST_F(GridKit, ASumShowsWholeWhereItsColumnsShareIsNarrower)
     EXPECT_EQ(filled(), grid().viewport()->width());
 }
 
+// Columns shown in another order: the sum row takes the look of the columns the grid shows now.
+TEST_F(GridKit, TheSumRowFollowsTheColumnsOfANewConfiguration)
+{
+    open();
+    showColumn(kAmount);
+    ASSERT_EQ(grid().GetColumnFromColumnId(kAmount), 3u);
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    std::vector<int> order;
+    std::vector<int> visible;
+    cfg.FillColumnsTranslationsArrays(order, visible);
+    std::ranges::reverse(order);
+    std::ranges::reverse(visible);
+    cfg.ApplyColumnTranslation(order, visible);
+    list_->ApplyConfiguration(cfg, 0);
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    ASSERT_EQ(amount, 1u);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
+    EXPECT_EQ(text, "438,25");
+    EXPECT_EQ(style.control, kCtrlCurrencyStatic) << "an amount's sum is shown as an amount";
+}
+
 TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
 {
     open({}, "Zadanie.qzd_Status <> 9");
