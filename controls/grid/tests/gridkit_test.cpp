@@ -1334,6 +1334,23 @@ private:
     QtMessageHandler previous_;
 };
 
+// A recordset that cannot go back to its first row shows no rows, and the log says why.
+TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
+{
+    auto rs = ado::Recordset::create();
+    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    TestListCnt list;
+    list.SetMainRecordset(rs);
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    rs->moveNext();
+    const LoggedWarnings warnings;
+    list.Grid()->ClearBrowseParams();
+    ASSERT_EQ(LoggedWarnings::collected().size(), 1u);
+    EXPECT_NE(LoggedWarnings::collected().front().find("Kursor tylko do przodu"), std::string::npos)
+        << LoggedWarnings::collected().front();
+}
+
 // The user is told why his layout is lost; the log (here, without the host's error log, the
 // warnings) keeps which list it was.
 TEST_F(GridKit, AConfigurationThatCannotBeSavedIsToldToTheUserWithItsCause)
