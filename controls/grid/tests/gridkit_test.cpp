@@ -164,6 +164,13 @@ protected:
         list_->resize(width, 300);
         QCoreApplication::processEvents();
     }
+    // The tasks' identifiers and titles as a plug-in hands them to a container of its own.
+    RecordsetPtr taskRows(ado::CursorTypeEnum cursor = ado::adOpenStatic)
+    {
+        auto rs = ado::Recordset::create();
+        rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, cursor, ado::adLockReadOnly);
+        return rs;
+    }
     CBaseGrid& grid() { return *list_->Grid(); }
     QString text(int row, int column) { return grid().Model().index(row - 1, column - 1).data().toString(); }
     long currentId()
@@ -217,10 +224,8 @@ TEST_F(GridKit, OpensTheListFromItsDescriptions)
 // 30 pixels high, rows 18) and makes its columns from the rows.
 TEST_F(GridKit, AListWithoutADescriptionTakesTheLibrarysDefaults)
 {
-    auto rs = ado::Recordset::create();
-    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenStatic, ado::adLockReadOnly);
     TestListCnt list;
-    list.SetMainRecordset(rs);
+    list.SetMainRecordset(taskRows());
     list.resize(600, 300);
     ASSERT_EQ(list.Init(), S_OK);
     list.show();
@@ -241,10 +246,8 @@ TEST_F(GridKit, AContainerThatOpensNoSumsShowsNoSumRow)
     struct NoSums : TestListCnt {
         long InitSumRecordset(RecordsetPtr& rs) override { return CBaseCnt::InitSumRecordset(rs); }
     };
-    auto rs = ado::Recordset::create();
-    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenStatic, ado::adLockReadOnly);
     NoSums list;
-    list.SetMainRecordset(rs);
+    list.SetMainRecordset(taskRows());
     list.SetSummaryGrid(1);
     list.resize(600, 300);
     EXPECT_EQ(list.Init(), E_NOTIMPL);
@@ -1337,8 +1340,7 @@ private:
 // A recordset that cannot go back to its first row shows no rows, and the log says why.
 TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
 {
-    auto rs = ado::Recordset::create();
-    rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const RecordsetPtr rs = taskRows(ado::adOpenForwardOnly);
     TestListCnt list;
     list.SetMainRecordset(rs);
     list.resize(600, 300);
