@@ -75,8 +75,7 @@ bool CBaseCnt::UseCR() const
 
 BOOL CBaseCnt::PermitCR()
 {
-    // Print templates print the list's records: the right to print lists is asked for them too.
-    if (UseCR() && HasRight(kRightPrintList))
+    if (UseCR())
         return TRUE;
     TipMsgBox("Wydruki CR są niedostępne dla tej listy.", "Wydruki CR", MB_ICONINFORMATION);
     return FALSE;

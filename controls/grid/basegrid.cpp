@@ -381,7 +381,7 @@ void CBaseGrid::Customize()
     if (cfg->IsRowHeaderVisible()) {
         long width = cfg->GetRowHeaderWidth();
         if (width <= 0) {
-            const CVelListInfo* list = m_pCnt->GetDefaultListInfo();
+            const CVelListInfo* list = m_pCnt->GetListInfo();
             width = list && list->nRowHeaderWidth > 0 ? list->nRowHeaderWidth : 15;
             cfg->SetRowHeaderWidth(static_cast<unsigned long>(width));
         }

@@ -251,9 +251,6 @@ QMenu* CollapseMenuSeparators(QMenu* menu)
     for (int i = static_cast<int>(items.size()) - 2; i >= 0; --i)
         if (items[i]->isSeparator() && items[i + 1]->isSeparator())
             menu->removeAction(items[i + 1]);
-    for (QAction* item : menu->actions())
-        if (item->menu())
-            CollapseMenuSeparators(item->menu());
     return menu;
 }
 

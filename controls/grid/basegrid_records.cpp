@@ -326,8 +326,9 @@ void CBaseGrid::ClearBrowseParams()
             const RecordsetPtr& rs = model_->recordset();
             if (rs && rs->state() == ado::adStateOpen && !(rs->eof() && rs->bof()))
                 rs->moveFirst();
-        } catch (const ado::DbException&) {
-            // An unreadable recordset shows no rows.
+        } catch (const ado::DbException& error) {
+            // An unreadable recordset shows no rows; the cause goes to the log.
+            qWarning("Nie można przejść na początek listy: %s", error.what());
         }
         model_->reload();
         if (m_pMarker)

@@ -164,6 +164,13 @@ protected:
         list_->resize(width, 300);
         QCoreApplication::processEvents();
     }
+    // The tasks' identifiers and titles as a plug-in hands them to a container of its own.
+    RecordsetPtr taskRows(ado::CursorTypeEnum cursor = ado::adOpenStatic)
+    {
+        auto rs = ado::Recordset::create();
+        rs->open("SELECT qzd_Id, qzd_Tytul FROM qzd__Zadanie", connection_, cursor, ado::adLockReadOnly);
+        return rs;
+    }
     CBaseGrid& grid() { return *list_->Grid(); }
     QString text(int row, int column) { return grid().Model().index(row - 1, column - 1).data().toString(); }
     long currentId()
@@ -211,6 +218,41 @@ TEST_F(GridKit, OpensTheListFromItsDescriptions)
     EXPECT_NEAR(grid().columnWidth(0) * 150.0 / 200.0, grid().columnWidth(1), 1.0);
     ASSERT_NE(list_->Sum(), nullptr);
     EXPECT_TRUE(list_->Sum()->isVisible());
+}
+
+// A container given rows but no description takes the library's own list description (headings
+// 30 pixels high, rows 18) and makes its columns from the rows.
+TEST_F(GridKit, AListWithoutADescriptionTakesTheLibrarysDefaults)
+{
+    TestListCnt list;
+    list.SetMainRecordset(taskRows());
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    list.show();
+    QCoreApplication::processEvents();
+    CBaseCustGridCfg& cfg = *list.GetCfg();
+    EXPECT_EQ(cfg.GetColHeaderHeight(), 30);
+    EXPECT_EQ(cfg.GetRowHeight(), 18);
+    EXPECT_EQ(cfg.GetRowHeaderWidth(), 15);
+    EXPECT_EQ(list.Grid()->horizontalHeader()->height(), 30);
+    EXPECT_EQ(list.Grid()->Model().columnCount(), 2) << "a column per field of the rows";
+    EXPECT_EQ(list.GetDefaultListInfo()->nColHeaderHeight, 30);
+}
+
+// The base container opens no sums: asked for a sum row, it shows its grid and no sum row, and
+// says so.
+TEST_F(GridKit, AContainerThatOpensNoSumsShowsNoSumRow)
+{
+    struct NoSums : TestListCnt {
+        long InitSumRecordset(RecordsetPtr& rs) override { return CBaseCnt::InitSumRecordset(rs); }
+    };
+    NoSums list;
+    list.SetMainRecordset(taskRows());
+    list.SetSummaryGrid(1);
+    list.resize(600, 300);
+    EXPECT_EQ(list.Init(), E_NOTIMPL);
+    EXPECT_NE(list.Grid(), nullptr);
+    EXPECT_EQ(list.Sum(), nullptr);
 }
 
 TEST_F(GridKit, AListThatCannotOpenSaysWhyAndRecovers)
@@ -317,6 +359,29 @@ TEST_F(GridKit, ASumShowsWholeWhereItsColumnsShareIsNarrower)
     QCoreApplication::processEvents();
     EXPECT_EQ(shownSum(), "99 203,25");
     EXPECT_EQ(filled(), grid().viewport()->width());
+}
+
+// Columns shown in another order: the sum row takes the look of the columns the grid shows now.
+TEST_F(GridKit, TheSumRowFollowsTheColumnsOfANewConfiguration)
+{
+    open();
+    showColumn(kAmount);
+    ASSERT_EQ(grid().GetColumnFromColumnId(kAmount), 3u);
+    CBaseCustGridCfg& cfg = *list_->GetCfg();
+    std::vector<int> order;
+    std::vector<int> visible;
+    cfg.FillColumnsTranslationsArrays(order, visible);
+    std::ranges::reverse(order);
+    std::ranges::reverse(visible);
+    cfg.ApplyColumnTranslation(order, visible);
+    list_->ApplyConfiguration(cfg, 0);
+    const ROWCOL amount = grid().GetColumnFromColumnId(kAmount);
+    ASSERT_EQ(amount, 1u);
+    std::string text;
+    CellStyle style;
+    ASSERT_TRUE(list_->Sum()->CellAt(amount, text, style));
+    EXPECT_EQ(text, "438,25");
+    EXPECT_EQ(style.control, kCtrlCurrencyStatic) << "an amount's sum is shown as an amount";
 }
 
 TEST_F(GridKit, ThePlaceIsKeptAfterChangesElsewhere)
@@ -943,6 +1008,21 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     EXPECT_EQ(grid().GetSelectedRowCount(), 7);
 }
 
+// The records a plug-in names become the marked rows, in place of the row that was current, and
+// the first one found becomes current.
+TEST_F(GridKit, RowsSelectedByIdentifierReplaceTheMarkedRow)
+{
+    open();
+    ASSERT_EQ(currentId(), 4);
+    ASSERT_EQ(grid().GetSelectedRowCount(), 1);
+    list_->SelectRowsFromIDs({6, 99, 7});
+    std::vector<long> ids;
+    grid().GetSelectedRowIDs(ids);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<long>{6, 7})) << "an identifier no row has is passed over";
+    EXPECT_EQ(currentId(), 6);
+}
+
 TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
 {
     RecordingDialogs dialogs;
@@ -973,10 +1053,12 @@ TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
     QGuiApplication::clipboard()->clear();
     for (const Qt::Key key : {Qt::Key_L, Qt::Key_K, Qt::Key_C})
         QTest::keyClick(&grid(), key, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs.calls.empty()) << "the keys do not pass without the right";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    // A plug-in that opens the dialogs itself is not stopped by the user's rights.
     list_->ConfigureGrid();
     list_->ColumnsInGrid();
-    EXPECT_TRUE(dialogs.calls.empty()) << "neither the keys nor the commands themselves pass without the right";
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"parametry", "kolumny"}));
     SetGridDialogProvider(nullptr);
 }
 
@@ -1096,8 +1178,8 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(commandsOf(*menu), test.commands) << test.name;
     }
-    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy, the print templates
-    // without the right to print.
+    // Commands offered but disabled: "Kopiuj wybrane" without the right to copy. The print templates
+    // ask no right of their own: the right to print lists does not withhold them.
     struct EnabledCase {
         std::set<long> denied;
         UINT command;
@@ -1105,8 +1187,8 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     };
     for (const EnabledCase& test : {EnabledCase{{kRightCopyList}, ID_GRID_COPYSELECTED, false},
                                     EnabledCase{{}, ID_GRID_CRPRINT, true},
-                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, false},
-                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, false}}) {
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRPRINT, true},
+                                    EnabledCase{{kRightPrintList}, ID_GRID_CRTEMPLATES, true}}) {
         open(test.denied);
         const std::unique_ptr<QMenu> menu = grid().BuildContextMenu();
         EXPECT_EQ(enabledOf(*menu, test.command), std::optional<bool>(test.enabled)) << test.command;
@@ -1116,6 +1198,34 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     list_->AddContextMenuEntry(3, "C");
     const std::vector<UINT> extra = commandsOf(*grid().BuildContextMenu());
     EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
+}
+
+// Separators that follow each other collapse to one in the menu given; its submenus and a
+// separator at either end are left as they are.
+TEST(CollapseMenuSeparators, LeavesOneOfARunInTheMenuGivenOnly)
+{
+    const auto kinds = [](const QMenu& menu) {
+        std::string shown;
+        for (const QAction* item : menu.actions())
+            shown += item->isSeparator() ? '-' : item->menu() ? 'M' : 'a';
+        return shown;
+    };
+    QMenu menu;
+    menu.addSeparator();
+    menu.addAction("a");
+    for (int i = 0; i < 3; ++i)
+        menu.addSeparator();
+    QMenu* sub = menu.addMenu("M");
+    sub->addAction("a");
+    sub->addSeparator();
+    sub->addSeparator();
+    sub->addAction("a");
+    menu.addSeparator();
+    menu.addSeparator();
+    EXPECT_EQ(CollapseMenuSeparators(&menu), &menu);
+    EXPECT_EQ(kinds(menu), "-a-M-");
+    EXPECT_EQ(kinds(*sub), "a--a");
+    EXPECT_EQ(CollapseMenuSeparators(nullptr), nullptr);
 }
 
 TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
@@ -1226,6 +1336,22 @@ private:
     }
     QtMessageHandler previous_;
 };
+
+// A recordset that cannot go back to its first row shows no rows, and the log says why.
+TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
+{
+    const RecordsetPtr rs = taskRows(ado::adOpenForwardOnly);
+    TestListCnt list;
+    list.SetMainRecordset(rs);
+    list.resize(600, 300);
+    ASSERT_EQ(list.Init(), S_OK);
+    rs->moveNext();
+    const LoggedWarnings warnings;
+    list.Grid()->ClearBrowseParams();
+    ASSERT_EQ(LoggedWarnings::collected().size(), 1u);
+    EXPECT_NE(LoggedWarnings::collected().front().find("Kursor tylko do przodu"), std::string::npos)
+        << LoggedWarnings::collected().front();
+}
 
 // The user is told why his layout is lost; the log (here, without the host's error log, the
 // warnings) keeps which list it was.
@@ -1425,6 +1551,23 @@ TEST_F(PrintTemplates, TheMarkedRecordsGoToTheTemplateInTheirOrder)
     const int before = balloons("Drukowanie zakończone niepowodzeniem");
     list_->OnRecordContextMenu(ID_GRID_CRPRINT);
     EXPECT_EQ(balloons("Drukowanie zakończone niepowodzeniem"), before + 1);
+}
+
+// Print templates are the list's own: a user who may not print the list as shown still prints
+// through them; only a list without them says they are not available.
+TEST_F(PrintTemplates, TheTemplatesAskNoRightToPrintTheList)
+{
+    const std::string unavailable = "Wydruki CR są niedostępne dla tej listy.";
+    open({kRightPrintList});
+    const int before = balloons(unavailable);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons(unavailable), before);
+    ASSERT_FALSE(script_.calls.empty());
+    EXPECT_EQ(script_.calls.back(), "drukuj");
+
+    list_->SetUseCR(false);
+    list_->OnRecordContextMenu(ID_GRID_CRPRINT);
+    EXPECT_EQ(balloons(unavailable), before + 1);
 }
 
 TEST_F(PrintTemplates, AListWithoutTemplatesOrComponentPrintsNothing)

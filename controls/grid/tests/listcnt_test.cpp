@@ -155,6 +155,9 @@ TEST_F(ListContainer, TheRefreshLineShowsOnceTheListIsOld)
     EXPECT_EQ(watchText(), "Odśwież listę [F5] (ostatnie odświeżenie 01:00)");
     EXPECT_LE(list_->RefreshWatch()->geometry().bottom(), list_->height());
     EXPECT_LE(grid().geometry().bottom(), list_->RefreshWatch()->geometry().top()) << "the grid makes room for it";
+    const QRect band = list_->RefreshWatch()->geometry();
+    EXPECT_EQ(band.width(), list_->width()) << "the line spans the list";
+    EXPECT_EQ(band.height(), list_->RefreshWatch()->fontMetrics().boundingRect(QStringLiteral("Odśwież")).height() + 4);
 
     now_ += (64 * 60 + 3) * 1000;
     list_->OnTimer();
