@@ -72,7 +72,8 @@ struct StandardDialog : Dialog {
                                  {"gxedit", "", 1003, {5, 65, 100, 12}, kChild},
                                  {"gxcombobox", "", 1004, {5, 80, 100, 60}, kChild | CBS_DROPDOWNLIST},
                                  {"vel_dateedit", "", 1005, {110, 5, 60, 12}, kChild},
-                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, kChild}}})
+                                 {"SysListView32", "", 1006, {110, 25, 80, 60}, kChild},
+                                 {"SysDateTimePick32", "", 1007, {110, 90, 60, 12}, kChild}}})
     {
         create(nullptr);
     }
@@ -91,6 +92,7 @@ TEST(AutomaticSubclassing, StandardControlsGetTheirChainsInOrder)
     EXPECT_EQ(chainOf(dialog.item(1004)), (std::vector<std::string>{"info", "combo"}));
     // The date edit's own object and its calendar button come after the companions.
     EXPECT_EQ(chainOf(dialog.item(1005)), (std::vector<std::string>{"info", "edit", "border", "other", "other"}));
+    EXPECT_TRUE(chainOf(dialog.item(1007)).empty()) << "the date and time picker has no entry in the map";
 }
 
 TEST(AutomaticSubclassing, ClassNamesCompareExactly)
@@ -112,7 +114,7 @@ TEST(AutomaticSubclassing, RemovingAProcedureRemovesOneEntry)
     CHookSupp::InitSubclass();
     EXPECT_EQ(map.count("ComboBox") + map.count("gxcombobox"), 2u) << "initialising again restores the map";
     CHookSupp::RemoveSubclassProc("no such class");
-    EXPECT_EQ(map.size(), 54u);
+    EXPECT_EQ(map.size(), 53u);
 }
 
 TEST(AutomaticSubclassing, OneHookPerThread)
