@@ -11,6 +11,7 @@
 
 #include <QtCore/QStringListModel>
 #include <QtGui/QImage>
+#include <QtGui/QMoveEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -200,6 +201,60 @@ TEST(ThemedGroupBoxes, TheMnemonicsAmpersandIsNotDrawn)
     const int end = captionEnd(plain);
     ASSERT_GT(end, 0);
     EXPECT_EQ(captionEnd(marked), end) << "as wide as the caption without its \"&\"";
+}
+
+// A group box disabled on its own, in an enabled dialog: its caption keeps the colours the dialog
+// gives buttons; only a disabled dialog makes them grey.
+TEST(ThemedGroupBoxes, TheCaptionTakesTheDialogsColoursWhateverTheBoxsOwnState)
+{
+    Dialog dialog(DialogTemplate{"Test",
+                                 {200, 80},
+                                 WS_POPUP | WS_CAPTION,
+                                 8,
+                                 {{"Button", "Sumowanie", 1010, {5, 5, 150, 40}, kChild | BS_GROUPBOX}}});
+    dialog.create(nullptr);
+    dialog.show();
+    QWidget* box = dialog.item(1010);
+    box->setEnabled(false);
+    EXPECT_GT(captionEnd(box), 0) << "the dialog's button text colour";
+    box->setEnabled(true);
+    dialog.setEnabled(false);
+    EXPECT_EQ(captionEnd(box), -1) << "grey while the dialog is disabled";
+}
+
+// A window that counts the moves it sees and the dialog-moved notices it receives.
+struct MoveCounter : QWidget {
+    using QWidget::QWidget;
+    int moves = 0;
+    int notices = 0;
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++moves;
+        if (const MessageEvent* m = asMessage(event); m && m->message == 0x800B)
+            ++notices;
+        return QWidget::event(event);
+    }
+};
+
+// Moving a dialog tells each direct child once; the dialog's own handling never sees the move.
+TEST(ThemedDialogs, AMoveTellsEachChildOnceAndStopsThere)
+{
+    struct MovedDialog : Dialog {
+        MovedDialog() : Dialog(DialogTemplate{"Test", {100, 60}, WS_POPUP | WS_CAPTION, 8, {}}) {}
+        int moves = 0;
+        void moveEvent(QMoveEvent*) override { ++moves; }
+    } dialog;
+    dialog.create(nullptr);
+    auto* first = new MoveCounter(&dialog);
+    auto* second = new MoveCounter(&dialog);
+    auto* grandchild = new MoveCounter(first);
+    QMoveEvent move(QPoint(40, 30), QPoint(10, 10));
+    QCoreApplication::sendEvent(&dialog, &move);
+    EXPECT_EQ(first->notices, 1);
+    EXPECT_EQ(second->notices, 1);
+    EXPECT_EQ(grandchild->notices, 0) << "direct children only";
+    EXPECT_EQ(dialog.moves, 0);
 }
 
 // A list at its top whose thumb covers most of the track, and the same list at its end: the thumb
