@@ -115,8 +115,6 @@ const ClassEntry defaultProcs[] = {
     {"vel_piepercent", PiepercentSubclassProc},
     {"vel_analitykaedit", AnalitykaeditSubclassProc},
     {"vel_planner", PlannerSubProc},
-    // The date and time picker: a refused time is marked beside it as in every other field.
-    {"SysDateTimePick32", subclassProc<CInfoBtnImpl>},
 };
 
 // The library's window classes: their own (plain widgets whose behaviour comes from the
