@@ -237,7 +237,11 @@ BOOL CBaseGrid::PostDel()
     rememberedCell(row, column);
     {
         const CGridLockUpdater lock(this);
-        refreshRows();
+        // A caller's recordset already lost the record: the rows are only read again from it.
+        if (m_pCnt->IsOwnSQL())
+            Requery();
+        else
+            ClearBrowseParams();
     }
     // The record that moved up into the deleted one's row, or the new last one.
     const GridCell cell =

@@ -462,6 +462,24 @@ TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
     EXPECT_EQ(row, 2u) << "at most the last row";
 }
 
+// The caller deleted the record from its own recordset: the rows are read from it as it stands,
+// and a recordset the caller has closed leaves no current cell rather than an error.
+TEST_F(EditContainer, AfterADeletionTheRowsAreReadFromTheCallersRecordsetAsItStands)
+{
+    const RecordsetPtr rs = openItems();
+    open(rs, false);
+    grid().SetCurrentCell(6, 2);
+    rs->moveLast();
+    rs->deleteRecords();
+    EXPECT_TRUE(grid().PostDel());
+    EXPECT_EQ(names().back(), "Energia");
+    EXPECT_EQ(currentRow(), 5u) << "the new last record";
+
+    rs->close();
+    EXPECT_TRUE(grid().PostDel());
+    EXPECT_EQ(currentRow(), 0u) << "no record, no current cell";
+}
+
 TEST_F(EditContainer, DeleteKeyFollowsTheRights)
 {
     open(openItems());
