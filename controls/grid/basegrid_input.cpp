@@ -18,6 +18,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/window.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
@@ -345,9 +346,14 @@ void CBaseGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     WindowT<QTableView>::mouseDoubleClickEvent(event);
     ui::guarded(this, [&] {
-        SendNotification(NM_DBLCLK);
-        if (indexAt(event->pos()).isValid() && m_pCnt)
+        // The new-record row is the kit's to edit; any other row runs the list's default action,
+        // and only then are the windows around told of the double click.
+        const QModelIndex index = indexAt(event->pos());
+        const QPointer<CBaseGrid> alive(this);
+        if (index.isValid() && m_pCnt && index.row() != model_->appendRow())
             m_pCnt->DoDefaultAction();
+        if (alive)
+            SendNotification(NM_DBLCLK);
     });
 }
 

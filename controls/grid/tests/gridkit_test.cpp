@@ -21,6 +21,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
+#include "platform/ui/window.h"
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
@@ -778,6 +779,28 @@ TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
     list_->ApplyConfiguration(cfg, 0);
     testing::doubleClick(corner, QPoint(2, 2));
     EXPECT_EQ(list_->defaultActions, 1) << "as a double click on a row";
+}
+
+// The windows around the list hear of a double click once the list's default action has run.
+TEST_F(GridKit, ADoubleClickIsToldAfterTheDefaultActionRan)
+{
+    open();
+    ui::WindowT<QWidget> around;
+    std::vector<int> actionsWhenTold;
+    around.onMessage(WM_NOTIFY, [&](WPARAM, LPARAM header) {
+        if (static_cast<int>(ui::fromLParam<NMHDR>(header)->code) == -3)
+            actionsWhenTold.push_back(list_->defaultActions);
+        return LRESULT{0};
+    });
+    list_->setParent(&around);
+    list_->show();
+    around.resize(600, 300);
+    around.show();
+    QCoreApplication::processEvents();
+    const QPoint point = grid().visualRect(grid().Model().index(1, 0)).center();
+    testing::doubleClick(grid().viewport(), point);
+    list_->setParent(nullptr);
+    EXPECT_EQ(actionsWhenTold, std::vector<int>{1});
 }
 
 // An empty list with the focus shows a focus rectangle where its first row would stand.
