@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QActionGroup>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
@@ -220,9 +221,12 @@ void CBaseGrid::AppendSortOrderPopupMenu(QMenu& menu)
     QAction* up = ui::appendCommand(&menu, ID_GRID_SORT_ASC, "Rosnąco");
     QAction* down = ui::appendCommand(&menu, ID_GRID_SORT_DESC, "Malejąco");
     ui::appendSeparator(&menu);
+    // An exclusive group: the direction shows as a radio mark, not a tick.
+    auto* direction = new QActionGroup(&menu);
     for (QAction* item : {up, down}) {
         item->setCheckable(true);
         item->setEnabled(id > 0);
+        direction->addAction(item);
     }
     up->setChecked(ascending);
     down->setChecked(!ascending);
@@ -252,9 +256,6 @@ QMenu* CollapseMenuSeparators(QMenu* menu)
     for (int i = static_cast<int>(items.size()) - 2; i >= 0; --i)
         if (items[i]->isSeparator() && items[i + 1]->isSeparator())
             menu->removeAction(items[i + 1]);
-    for (QAction* item : menu->actions())
-        if (item->menu())
-            CollapseMenuSeparators(item->menu());
     return menu;
 }
 

@@ -34,6 +34,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionMenuItem>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -1139,6 +1140,58 @@ TEST_F(GridKit, TheContextMenuIsTrimmedByRights)
     list_->AddContextMenuEntry(3, "C");
     const std::vector<UINT> extra = commandsOf(*grid().BuildContextMenu());
     EXPECT_EQ(std::vector<UINT>(extra.begin(), extra.begin() + 3), (std::vector<UINT>{1, 2, 3})) << "in the order added";
+}
+
+// The direction items are a radio pair, both off while the list has no sort column.
+TEST_F(GridKit, TheSortMenuShowsTheDirectionAsARadioChoice)
+{
+    struct Menu : QMenu {
+        QStyleOptionMenuItem optionOf(int item) const
+        {
+            QStyleOptionMenuItem option;
+            initStyleOption(&option, actions().at(item));
+            return option;
+        }
+    };
+    open();
+    Menu sorted;
+    grid().AppendSortOrderPopupMenu(sorted);
+    ASSERT_EQ(sorted.actions().size(), 3);
+    for (const int item : {0, 1}) {
+        EXPECT_EQ(sorted.optionOf(item).checkType, QStyleOptionMenuItem::Exclusive) << item;
+        EXPECT_TRUE(sorted.actions().at(item)->isEnabled()) << item;
+    }
+    EXPECT_TRUE(sorted.optionOf(0).checked) << "ascending";
+    EXPECT_FALSE(sorted.optionOf(1).checked);
+
+    grid().SetSortInfo(0, TRUE);
+    Menu unsorted;
+    grid().AppendSortOrderPopupMenu(unsorted);
+    EXPECT_FALSE(unsorted.actions().at(0)->isEnabled());
+    EXPECT_FALSE(unsorted.actions().at(1)->isEnabled());
+}
+
+// Separators that met after items were removed become one on the menu's own level; a pop-up's
+// items are its owner's to tidy.
+TEST(GridMenu, SeparatorsThatMeetBecomeOneOnTheTopLevel)
+{
+    QMenu menu;
+    menu.addAction("Znajdź");
+    menu.addSeparator();
+    menu.addSeparator();
+    menu.addSeparator();
+    QMenu* list = menu.addMenu("Operacje na liście");
+    list->addAction("Kopiuj wybrane");
+    list->addSeparator();
+    list->addSeparator();
+    list->addAction("Lista kolumn");
+    menu.addSeparator();
+    CollapseMenuSeparators(&menu);
+    std::vector<bool> separators;
+    for (QAction* item : menu.actions())
+        separators.push_back(item->isSeparator());
+    EXPECT_EQ(separators, (std::vector<bool>{false, true, false, true})) << "the trailing one stays";
+    EXPECT_EQ(list->actions().size(), 4);
 }
 
 TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
