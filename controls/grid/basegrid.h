@@ -186,6 +186,10 @@ public:
     void CopyToClipboard(BOOL selectedOnly);
     // The clipboard text of the list or of its selected rows: rows by line feeds, cells by tabs.
     QString ClipboardText(bool selectedOnly);
+    // The kit's clipboard flags: bit 0 adds the heading row with the column captions to a copy of
+    // the whole list, bit 1 the row-heading column to every copied row.
+    void SetClipboardFlags(unsigned flags) { clipboardFlags_ = flags; }
+    unsigned GetClipboardFlags() const { return clipboardFlags_; }
 
     // Clearing cells. Clear empties the selected cells (the current one when nothing is selected);
     // CutRange copies the ranges to the clipboard first and empties nothing when that fails.
@@ -380,6 +384,7 @@ private:
     RecordsetPtr pendingRs_;
     std::string errorText_;
     int lockUpdate_ = 0;
+    unsigned clipboardFlags_ = 0;
     bool applyingWidths_ = false;
     bool applyingHeights_ = false;
     bool movingHeading_ = false;

@@ -965,6 +965,31 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "cele\tŻak Ewa\r\nlista płac\tcebula Ola\r\n");
     EXPECT_TRUE(grid().SelectAllRows());
     EXPECT_EQ(grid().GetSelectedRowCount(), 7);
+
+    // The kit's clipboard flags: the heading row joins a copy of the whole list, the row headings
+    // every copied row.
+    selection.clearSelection();
+    selection.select(grid().Model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    struct FlagsCase {
+        unsigned flags;
+        BOOL selectedOnly;
+        QString copied;
+    };
+    const std::vector<FlagsCase> cases{
+        {0, FALSE, "cele\tŻak Ewa\r\n"},
+        {1, FALSE, "Tytuł\tWykonawca\r\ncele\tŻak Ewa\r\n"},
+        {2, FALSE, "\tcele\tŻak Ewa\r\n"},
+        {3, FALSE, "\tTytuł\tWykonawca\r\n\tcele\tŻak Ewa\r\n"},
+        {1, TRUE, "lista płac\tcebula Ola\r\n"},
+        {3, TRUE, "\tlista płac\tcebula Ola\r\n"},
+    };
+    for (const FlagsCase& test : cases) {
+        grid().SetClipboardFlags(test.flags);
+        list_->CopyToClipboard(test.selectedOnly);
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(test.copied)) << test.flags << " " << test.selectedOnly << ": " << copied.toStdString();
+        EXPECT_EQ(copied.count("\r\n"), test.selectedOnly ? 1 : 7 + (test.flags & 1)) << test.flags;
+    }
 }
 
 TEST_F(GridKit, KeysRunTheirCommandsWhenTheUserMay)
