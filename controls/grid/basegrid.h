@@ -362,6 +362,9 @@ private:
 
     // Sorts by the column of a heading the user clicked, when the column allows it.
     void sortFromHeading(int section);
+    // A double click on cell (row, column), headings counted, (kNoRowCol, kNoRowCol) off the cells:
+    // the corner, a heading and a row act as the grid's own, then the windows around are told.
+    void doubleClicked(ROWCOL row, ROWCOL column);
     // A double click on the corner: columns fitted to the grid are stretched again; otherwise the
     // list's default action, as on any cell.
     void cornerDoubleClicked();
@@ -435,8 +438,8 @@ private:
     CBaseGrid* grid_;
 };
 
-// Removes a separator that follows another, walking from the last item; a leading or trailing
-// separator stays. Pop-ups are tidied too.
+// Removes a separator that follows another on the menu's own level, walking from the last item; a
+// leading or trailing separator stays.
 QV_EXPORT QMenu* CollapseMenuSeparators(QMenu* menu);
 
 } // namespace qx::controls

@@ -503,6 +503,16 @@ TEST_F(EditContainer, ADoubleClickOnTheAppendRowRunsNoDefaultAction)
     EXPECT_EQ(doubleClickRow(2), 1) << "a record's row";
 }
 
+// Without multiple selection of rows Ctrl+A is the grid's own: the edit grid chooses every cell.
+TEST_F(EditContainer, CtrlAWithoutMultipleSelectionReachesTheGrid)
+{
+    open(openItems());
+    ASSERT_FALSE(grid().SelectAllRows());
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid().selectionModel()->selectedIndexes().size(), grid().model()->rowCount() * grid().model()->columnCount());
+}
+
 TEST_F(EditContainer, DeleteKeyFollowsTheRights)
 {
     open(openItems());

@@ -26,6 +26,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QScreen>
@@ -71,6 +72,26 @@ private:
     std::function<void()> expired_;
 };
 
+// Keeps where the context menu would open instead of opening it.
+class MenuPointGrid : public CBaseGrid {
+public:
+    using CBaseGrid::CBaseGrid;
+    int TrackGridPopupMenu(QMenu*, QPoint point) override
+    {
+        menuPoints.push_back(point);
+        return 0;
+    }
+    std::vector<QPoint> menuPoints;
+};
+
+QWidget* cornerOf(CBaseGrid& grid)
+{
+    for (auto* button : grid.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
+            return button;
+    return nullptr;
+}
+
 class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
@@ -78,7 +99,7 @@ public:
     // a loaded machine could tell the first row before the test starts to listen.
     CBaseGrid* CreateGridWnd() override
     {
-        CBaseGrid* grid = TestListCnt::CreateGridWnd();
+        CBaseGrid* grid = new MenuPointGrid(this);
         auto timer = std::make_unique<ManualTimer>();
         rowTimer = timer.get();
         grid->SetRowChangedTimer(std::move(timer));
@@ -760,10 +781,7 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
 {
     open();
-    QWidget* corner = nullptr;
-    for (auto* button : grid().findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
-            corner = button;
+    QWidget* corner = cornerOf(grid());
     ASSERT_NE(corner, nullptr);
     // The configuration now asks for the performers' column three times the titles'.
     list_->SetColWidth(1, 100);
@@ -782,8 +800,9 @@ TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
     EXPECT_EQ(list_->defaultActions, 1) << "as a double click on a row";
 }
 
-// The windows around the list hear of a double click once the list's default action has run.
-TEST_F(GridKit, ADoubleClickIsToldAfterTheDefaultActionRan)
+// The windows around the list hear of a double click wherever it fell, once the grid's own handling
+// (on a row or its heading: the list's default action) has run.
+TEST_F(GridKit, ADoubleClickIsToldAfterTheGridsOwnHandling)
 {
     open();
     ui::WindowT<QWidget> around;
@@ -798,10 +817,49 @@ TEST_F(GridKit, ADoubleClickIsToldAfterTheDefaultActionRan)
     around.resize(600, 300);
     around.show();
     QCoreApplication::processEvents();
-    const QPoint point = grid().visualRect(grid().Model().index(1, 0)).center();
-    testing::doubleClick(grid().viewport(), point);
+    grid().verticalHeader()->show();
+    QCoreApplication::processEvents();
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QPoint point;
+        int actions;
+    };
+    const QHeaderView& headings = *grid().horizontalHeader();
+    const std::vector<Place> places{
+        {"a row", grid().viewport(), grid().visualRect(grid().Model().index(1, 0)).center(), 1},
+        {"a heading", headings.viewport(), QPoint(headings.sectionViewportPosition(0) + 20, headings.height() / 2), 0},
+        {"the corner", cornerOf(grid()), QPoint(2, 2), 0},
+        {"a row heading", grid().verticalHeader()->viewport(), QPoint(4, grid().rowViewportPosition(2) + 4), 1},
+    };
+    for (const Place& place : places) {
+        actionsWhenTold.clear();
+        const int before = list_->defaultActions;
+        testing::doubleClick(place.widget, place.point);
+        EXPECT_EQ(actionsWhenTold, std::vector<int>{before + place.actions}) << place.name;
+    }
     list_->setParent(nullptr);
-    EXPECT_EQ(actionsWhenTold, std::vector<int>{1});
+}
+
+// From the keyboard the menu opens a third of the way into cell (1, 1) at its bottom edge when no
+// cell is current, and an empty list places it where that cell would stand.
+TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
+{
+    const auto keyboardMenuPoint = [&](const char* where) {
+        open({}, where);
+        grid().setCurrentIndex({});
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QCoreApplication::sendEvent(&grid(), &key);
+        const auto& points = static_cast<MenuPointGrid&>(grid()).menuPoints;
+        return points.size() == 1 ? grid().viewport()->mapFromGlobal(points.front()) : QPoint(-100, -100);
+    };
+    const QPoint withRows = keyboardMenuPoint(nullptr);
+    const QRect first = grid().visualRect(grid().Model().index(0, 0));
+    EXPECT_EQ(withRows, QPoint(first.left() + first.width() / 3, first.bottom()));
+    const QPoint empty = keyboardMenuPoint("Zadanie.qzd_Id < 0");
+    ASSERT_EQ(grid().Model().records(), 0);
+    EXPECT_NEAR(empty.x(), withRows.x(), 1);
+    EXPECT_NEAR(empty.y(), withRows.y(), 1);
 }
 
 // An empty list with the focus shows a focus rectangle where its first row would stand.
