@@ -21,10 +21,12 @@
 #include "platform/com/class_registry.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
+#include "platform/ui/window.h"
 #include "sql/schema.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QScreen>
@@ -33,6 +35,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionMenuItem>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -69,6 +72,26 @@ private:
     std::function<void()> expired_;
 };
 
+// Keeps where the context menu would open instead of opening it.
+class MenuPointGrid : public CBaseGrid {
+public:
+    using CBaseGrid::CBaseGrid;
+    int TrackGridPopupMenu(QMenu*, QPoint point) override
+    {
+        menuPoints.push_back(point);
+        return 0;
+    }
+    std::vector<QPoint> menuPoints;
+};
+
+QWidget* cornerOf(CBaseGrid& grid)
+{
+    for (auto* button : grid.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
+            return button;
+    return nullptr;
+}
+
 class RecordingList : public TestListCnt {
 public:
     using TestListCnt::TestListCnt;
@@ -76,7 +99,7 @@ public:
     // a loaded machine could tell the first row before the test starts to listen.
     CBaseGrid* CreateGridWnd() override
     {
-        CBaseGrid* grid = TestListCnt::CreateGridWnd();
+        CBaseGrid* grid = new MenuPointGrid(this);
         auto timer = std::make_unique<ManualTimer>();
         rowTimer = timer.get();
         grid->SetRowChangedTimer(std::move(timer));
@@ -823,10 +846,7 @@ TEST_F(GridKit, AnImageCellsTipNamesOnlyCodesThatHaveADescription)
 TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
 {
     open();
-    QWidget* corner = nullptr;
-    for (auto* button : grid().findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-        if (std::string_view(button->metaObject()->className()) == "QTableCornerButton")
-            corner = button;
+    QWidget* corner = cornerOf(grid());
     ASSERT_NE(corner, nullptr);
     // The configuration now asks for the performers' column three times the titles'.
     list_->SetColWidth(1, 100);
@@ -843,6 +863,68 @@ TEST_F(GridKit, ADoubleClickOnTheCornerStretchesTheColumns)
     list_->ApplyConfiguration(cfg, 0);
     testing::doubleClick(corner, QPoint(2, 2));
     EXPECT_EQ(list_->defaultActions, 1) << "as a double click on a row";
+}
+
+// The windows around the list hear of a double click wherever it fell, once the grid's own handling
+// (on a row or its heading: the list's default action) has run.
+TEST_F(GridKit, ADoubleClickIsToldAfterTheGridsOwnHandling)
+{
+    open();
+    ui::WindowT<QWidget> around;
+    std::vector<int> actionsWhenTold;
+    around.onMessage(WM_NOTIFY, [&](WPARAM, LPARAM header) {
+        if (static_cast<int>(ui::fromLParam<NMHDR>(header)->code) == -3)
+            actionsWhenTold.push_back(list_->defaultActions);
+        return LRESULT{0};
+    });
+    list_->setParent(&around);
+    list_->show();
+    around.resize(600, 300);
+    around.show();
+    QCoreApplication::processEvents();
+    grid().verticalHeader()->show();
+    QCoreApplication::processEvents();
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QPoint point;
+        int actions;
+    };
+    const QHeaderView& headings = *grid().horizontalHeader();
+    const std::vector<Place> places{
+        {"a row", grid().viewport(), grid().visualRect(grid().Model().index(1, 0)).center(), 1},
+        {"a heading", headings.viewport(), QPoint(headings.sectionViewportPosition(0) + 20, headings.height() / 2), 0},
+        {"the corner", cornerOf(grid()), QPoint(2, 2), 0},
+        {"a row heading", grid().verticalHeader()->viewport(), QPoint(4, grid().rowViewportPosition(2) + 4), 1},
+    };
+    for (const Place& place : places) {
+        actionsWhenTold.clear();
+        const int before = list_->defaultActions;
+        testing::doubleClick(place.widget, place.point);
+        EXPECT_EQ(actionsWhenTold, std::vector<int>{before + place.actions}) << place.name;
+    }
+    list_->setParent(nullptr);
+}
+
+// From the keyboard the menu opens a third of the way into cell (1, 1) at its bottom edge when no
+// cell is current, and an empty list places it where that cell would stand.
+TEST_F(GridKit, TheKeyboardsMenuOpensAThirdIntoTheFirstCellWithoutACurrentOne)
+{
+    const auto keyboardMenuPoint = [&](const char* where) {
+        open({}, where);
+        grid().setCurrentIndex({});
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QCoreApplication::sendEvent(&grid(), &key);
+        const auto& points = static_cast<MenuPointGrid&>(grid()).menuPoints;
+        return points.size() == 1 ? grid().viewport()->mapFromGlobal(points.front()) : QPoint(-100, -100);
+    };
+    const QPoint withRows = keyboardMenuPoint(nullptr);
+    const QRect first = grid().visualRect(grid().Model().index(0, 0));
+    EXPECT_EQ(withRows, QPoint(first.left() + first.width() / 3, first.bottom()));
+    const QPoint empty = keyboardMenuPoint("Zadanie.qzd_Id < 0");
+    ASSERT_EQ(grid().Model().records(), 0);
+    EXPECT_NEAR(empty.x(), withRows.x(), 1);
+    EXPECT_NEAR(empty.y(), withRows.y(), 1);
 }
 
 // An empty list with the focus shows a focus rectangle where its first row would stand.
@@ -1006,6 +1088,31 @@ TEST_F(GridKit, TheClipboardGetsTheMarkedRows)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "cele\tŻak Ewa\r\nlista płac\tcebula Ola\r\n");
     EXPECT_TRUE(grid().SelectAllRows());
     EXPECT_EQ(grid().GetSelectedRowCount(), 7);
+
+    // The kit's clipboard flags: the heading row joins a copy of the whole list, the row headings
+    // every copied row.
+    selection.clearSelection();
+    selection.select(grid().Model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    struct FlagsCase {
+        unsigned flags;
+        BOOL selectedOnly;
+        QString copied;
+    };
+    const std::vector<FlagsCase> cases{
+        {0, FALSE, "cele\tŻak Ewa\r\n"},
+        {1, FALSE, "Tytuł\tWykonawca\r\ncele\tŻak Ewa\r\n"},
+        {2, FALSE, "\tcele\tŻak Ewa\r\n"},
+        {3, FALSE, "\tTytuł\tWykonawca\r\n\tcele\tŻak Ewa\r\n"},
+        {1, TRUE, "lista płac\tcebula Ola\r\n"},
+        {3, TRUE, "\tlista płac\tcebula Ola\r\n"},
+    };
+    for (const FlagsCase& test : cases) {
+        grid().SetClipboardFlags(test.flags);
+        list_->CopyToClipboard(test.selectedOnly);
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(test.copied)) << test.flags << " " << test.selectedOnly << ": " << copied.toStdString();
+        EXPECT_EQ(copied.count("\r\n"), test.selectedOnly ? 1 : 7 + (test.flags & 1)) << test.flags;
+    }
 }
 
 // The records a plug-in names become the marked rows, in place of the row that was current, and
@@ -1226,6 +1333,35 @@ TEST(CollapseMenuSeparators, LeavesOneOfARunInTheMenuGivenOnly)
     EXPECT_EQ(kinds(menu), "-a-M-");
     EXPECT_EQ(kinds(*sub), "a--a");
     EXPECT_EQ(CollapseMenuSeparators(nullptr), nullptr);
+}
+
+// The direction items are a radio pair, both off while the list has no sort column.
+TEST_F(GridKit, TheSortMenuShowsTheDirectionAsARadioChoice)
+{
+    struct Menu : QMenu {
+        QStyleOptionMenuItem optionOf(int item) const
+        {
+            QStyleOptionMenuItem option;
+            initStyleOption(&option, actions().at(item));
+            return option;
+        }
+    };
+    open();
+    Menu sorted;
+    grid().AppendSortOrderPopupMenu(sorted);
+    ASSERT_EQ(sorted.actions().size(), 3);
+    for (const int item : {0, 1}) {
+        EXPECT_EQ(sorted.optionOf(item).checkType, QStyleOptionMenuItem::Exclusive) << item;
+        EXPECT_TRUE(sorted.actions().at(item)->isEnabled()) << item;
+    }
+    EXPECT_TRUE(sorted.optionOf(0).checked) << "ascending";
+    EXPECT_FALSE(sorted.optionOf(1).checked);
+
+    grid().SetSortInfo(0, TRUE);
+    Menu unsorted;
+    grid().AppendSortOrderPopupMenu(unsorted);
+    EXPECT_FALSE(unsorted.actions().at(0)->isEnabled());
+    EXPECT_FALSE(unsorted.actions().at(1)->isEnabled());
 }
 
 TEST_F(GridKit, TheRowChangeIsToldOnceTheUserRests)
