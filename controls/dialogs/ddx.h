@@ -127,6 +127,10 @@ QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, std::string& text);
 QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, std::string& text);
 inline void DSX_LBStringExact(CFlgDataExchange& dx, int id, std::string& text) { DSX_LBString(dx, id, text); }
 inline void DSX_CBStringExact(CFlgDataExchange& dx, int id, std::string& text) { DSX_CBString(dx, id, text); }
+QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, com::Bstr& text);
+QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, com::Bstr& text);
+inline void DSX_LBStringExact(CFlgDataExchange& dx, int id, com::Bstr& text) { DSX_LBString(dx, id, text); }
+inline void DSX_CBStringExact(CFlgDataExchange& dx, int id, com::Bstr& text) { DSX_CBString(dx, id, text); }
 // Indexes, or item data, of the checked (or indeterminate) items of a check list, in item order.
 QV_EXPORT void DSX_CLBIndex(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& indexes);
 QV_EXPORT void DSX_CLBIdent(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& idents);
