@@ -460,7 +460,8 @@ TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
     EXPECT_EQ(DistinctValuesGetRS(connection_, nullptr, nullptr, "miasto"), nullptr);
 
     // The caller's rows: those whose text is there already (in any case, NULL too) are left out, a
-    // quote is only a letter, a new text comes once. Sorted in memory, NULL comes first.
+    // quote is only a letter, a new text comes once. Sorted in memory, NULL comes first. When the
+    // query gives no row, every caller's row goes in, twins included.
     const RecordsetPtr extra = query("SELECT * FROM (VALUES (7, 'kraków'), (8, 'O''Brien'), (9, NULL), (10, 'Zakopane'),"
                                      " (11, 'Zakopane')) AS t(id, miasto)");
     extra->moveFirst();
@@ -469,7 +470,7 @@ TEST_F(CompanyDatabase, DistinctValuesKeepPolishLettersNullsAndQuotes)
               (Items{"4|NULL", "2|Kraków", "3|Łódź", "8|O'Brien", "5|O'Neill", "10|Zakopane"}));
     EXPECT_EQ(extra->fields()["id"].value().toText(), "8") << "the caller's recordset keeps its row";
     EXPECT_EQ(rowsOf(DistinctValuesGetRS(connection_, extra, "podpowiedz", "miasto", "id", "id > 100")),
-              (Items{"9|NULL", "7|kraków", "8|O'Brien", "10|Zakopane"}));
+              (Items{"9|NULL", "7|kraków", "8|O'Brien", "10|Zakopane", "11|Zakopane"}));
     connection_->executeNoRecords("DROP TABLE podpowiedz");
 }
 
