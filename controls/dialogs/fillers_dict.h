@@ -40,7 +40,8 @@ QV_EXPORT HRESULT EwidVATGetRS(ConnectionPtr connection, RecordsetPtr& recordset
 
 // ---- people, payroll and personnel
 
-// The caller's bank accounts (rb_Id, rb_Numer) from their first row; 0 without a recordset.
+// The caller's bank accounts (rb_Id, rb_Numer) from their first row; a null recordset raises
+// E_POINTER, and a failing move to the first row its own COM error.
 QV_EXPORT int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset);
 QV_EXPORT int CB_FillStawkiAkordowe(ConnectionPtr connection, CFlgDataExchange& dx, int id);
 QV_EXPORT int LB_FillStawkiAkordowe(ConnectionPtr connection, CFlgDataExchange& dx, int id);

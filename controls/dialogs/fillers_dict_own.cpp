@@ -77,17 +77,10 @@ std::string workstationName()
 
 int CB_FillRachunki(CFlgDataExchange& dx, UINT id, RecordsetPtr recordset)
 {
-    if (!recordset) {
-        qWarning("CB_FillRachunki: brak rachunków do pokazania");
-        return 0;
-    }
-    try {
-        if (recordset->recordCount() > 0)
-            recordset->moveFirst();
-    } catch (...) {
-        logFailure("CB_FillRachunki", "nie można odczytać rachunków");
-        return 0;
-    }
+    if (!recordset)
+        throw com::ComError(E_POINTER);
+    if (recordset->recordCount() > 0)
+        recordset->moveFirst();
     return CB_Fill(dx, static_cast<int>(id), recordset, FillColumns{"rb_Id", "%1!ls!", {"rb_Numer"}});
 }
 

@@ -344,6 +344,15 @@ TEST_F(CompanyDatabase, AFailedQueryAnswersZeroAndKeepsOrEmptiesTheBox)
     connection_->executeNoRecords("ALTER TABLE sl_PracaSzczegolnyCharakter_ukryta RENAME TO sl_PracaSzczegolnyCharakter");
 }
 
+TEST_F(CompanyDatabase, BankAccountsComeFromTheCallersRecordsetFromItsFirstRow)
+{
+    const RecordsetPtr accounts = query("SELECT * FROM (VALUES (4, 'PL 10 1020'), (7, 'PL 22 1140')) AS t(rb_Id, rb_Numer)");
+    accounts->moveLast();
+    EXPECT_EQ(CB_FillRachunki(dx, ID_COMBO, accounts), 1);
+    EXPECT_EQ(itemsOf(item(ID_COMBO), ListKind::combo), (Items{"PL 10 1020=4", "PL 22 1140=7"}));
+    EXPECT_THROW(CB_FillRachunki(dx, ID_COMBO, nullptr), com::ComError) << "no recordset is the caller's error";
+}
+
 TEST_F(CompanyDatabase, CachedFillersReadTheHostsRecordsetWithoutMovingIt)
 {
     auto host = com::makeObject<FillerHost>();
