@@ -276,8 +276,5 @@ QV_EXPORT void DLX_NrAuto(CFlgDataExchange& dx, int id, ado::Field* field);
 // An empty control records "Należy podać NIP", text that is not of a NIP's form (ten digits, grouped or
 // prefixed) "Nieprawidłowy NIP."; the edit's information button then shows on focus.
 QV_EXPORT void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id);
-// A non-empty control that holds no e-mail address (PoprawnyAdresEmail) records
-// "Nieprawidłowy adres e-mail."; an empty one is left alone.
-QV_EXPORT void DV_PoprawnyAdresEmail(CFlgDataExchange& dx, UINT id);
 
 } // namespace qx::controls
