@@ -40,9 +40,7 @@ std::string GetDokOkresFormat(long kind, const char* column, const com::Variant&
                               const com::OleDateTime& today)
 {
     const std::string col = column ? column : "";
-    // An empty first value is day 0 of the date scale, as any empty variant read as a date.
-    const com::OleDateTime base =
-        first.vt() == VT_EMPTY ? com::OleDateTime(0.0) : dateOf(first).value_or(RetDateOnly(today));
+    const com::OleDateTime base = dateOf(first).value_or(RetDateOnly(today));
     switch (kind) {
     case DOK_OKRES_NIEZABLOKOWANY:
         if (const auto lock = dateOf(first))

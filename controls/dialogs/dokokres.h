@@ -31,7 +31,7 @@ enum DokOkres : long {
 
 // The condition for the kind over the column (the caller's SQL, never a value); empty for a kind
 // without one. The base date of the current periods is today, or the first value when it holds a
-// date (an empty one, VT_EMPTY, is 30 December 1899; NULL keeps today); the ranges 18 and 20 run from the first to the second value; kind 2 takes the documents
+// date; the ranges 18 and 20 run from the first to the second value; kind 2 takes the documents
 // after the first value (the lock date) when it holds a date.
 QV_EXPORT std::string GetDokOkresFormat(long kind, const char* column, const com::Variant& first,
                                         const com::Variant& second);

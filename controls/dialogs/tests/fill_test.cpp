@@ -256,8 +256,7 @@ TEST_F(DokOkres, ConditionsKeepWholeDaysOfThePeriod)
         {DOK_OKRES_DZIEN, Variant::null(), {}, "5"},
         {DOK_OKRES_TYDZIEN, Variant::null(), {}, "4,5,6"},
         {DOK_OKRES_MIESIAC, Variant::null(), {}, "2,3,4,5,6,7"},
-        {DOK_OKRES_MIESIAC, Variant(), {}, ""}, // an empty value is December 1899, not today
-        {DOK_OKRES_POPRZEDNI_MIESIAC, Variant(), {}, ""},
+        {DOK_OKRES_MIESIAC, Variant(), {}, "2,3,4,5,6,7"},
         {DOK_OKRES_KWARTAL, Variant::null(), {}, "2,3,4,5,6,7,9"},
         {DOK_OKRES_ROK, Variant::null(), {}, "2,3,4,5,6,7,9"},
         {DOK_OKRES_7_DNI, Variant::null(), {}, "3,4,5"},
