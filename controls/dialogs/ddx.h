@@ -4,7 +4,7 @@
 // control into a variable, DV_ validates at save time, DLV_ sets a control's limit at load time,
 // DSV_ validates and answers whether the check passed. A save or check that rejects the input
 // records one Polish message for the control in the exchange context and returns normally, so one
-// save collects every failure; each function says what a rejected input leaves behind.
+// save collects every failure; a rejected input leaves the variable (or field) as it was.
 //
 // Controls are found as children of the context's dialog by id; a load into a missing control
 // does nothing and a save from one reads an empty control. Texts are UTF-8; lengths count
@@ -199,8 +199,8 @@ QV_EXPORT com::Variant _LongToVariant(std::int32_t value, VARTYPE type);
 // fractions, decimals, 64-bit numbers) leaves the control as it was.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE type);
 // Reads the control as the type (VT_NULL: the variant's own). An empty control gives NULL for
-// numbers and dates and the empty string for texts, the smallest amount NULL; a rejected text gives
-// 0 for numbers and amounts and NULL for dates (the recorded error stops the dialog's save).
+// numbers and dates and the empty string for texts, the smallest amount NULL; a rejected text leaves
+// the variant.
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Check(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
 QV_EXPORT void DSX_Radio(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type);
@@ -213,8 +213,7 @@ QV_EXPORT void DSX_CBIdent(CFlgDataExchange& dx, int id, com::Variant& ident);
 
 // Field forms: the named field of the recordset's current row (or the field itself). A character
 // field limits the edit to its defined size on load and refuses a longer text on save, writing
-// nothing then; a rejected number, amount or date writes what the variant form gives. The forms
-// never move the recordset and never update its row.
+// nothing then. The forms never move the recordset and never update its row.
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, ado::Field* field);
 QV_EXPORT void DLX_Text(CFlgDataExchange& dx, int id, RecordsetPtr recordset, std::string_view field);
 QV_EXPORT void DSX_Text(CFlgDataExchange& dx, int id, ado::Field* field, VARTYPE type);

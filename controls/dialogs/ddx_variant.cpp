@@ -117,8 +117,7 @@ void DLX_Text(CFlgDataExchange& dx, int id, const com::Variant& value, VARTYPE t
 
 namespace {
 
-// A rejected text is recorded and leaves what the parse gives: 0 for numbers and amounts, NULL for
-// dates. False only for a type that has no text form here; the variant is then untouched.
+// False when the text was rejected; the variant then keeps its value.
 bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE type)
 {
     const std::string text = ControlText(dx, id);
@@ -140,24 +139,29 @@ bool saveVariantText(CFlgDataExchange& dx, int id, com::Variant& value, VARTYPE 
                             : target == VT_UI1 ? Range{0, UINT8_MAX, byteMessage}
                                                : Range{INT32_MIN, INT32_MAX, integerMessage};
         const auto number = ParseWholeNumber(text, range.minimum, range.maximum);
-        if (!number)
+        if (!number) {
             dx.AddError(static_cast<UINT>(id), range.message);
-        value = _LongToVariant(static_cast<std::int32_t>(number.value_or(0)), target);
+            return false;
+        }
+        value = _LongToVariant(static_cast<std::int32_t>(*number), target);
         return true;
     }
     case VT_CY: {
-        const com::Currency amount = ParseAmount(dx, id).value_or(com::Currency::fromTenThousandths(0));
+        const auto amount = ParseAmount(dx, id);
+        if (!amount)
+            return false;
         // The smallest amount is how an amount control says it holds none.
-        value = amount.tenThousandths() == INT64_MIN ? com::Variant::null() : com::Variant(amount);
+        value = amount->tenThousandths() == INT64_MIN ? com::Variant::null() : com::Variant(*amount);
         return true;
     }
     case VT_DATE: {
         com::OleDateTime date;
         DSX_Text(dx, id, date);
-        // Day 0 and day -1 are what an empty or a rejected date edit gives back.
-        const bool none = !date.isValid() || date.value() == 0.0 || date.value() == -1.0;
-        value = none ? com::Variant::null() : com::Variant(date);
-        return true;
+        if (date.status() == com::ValueStatus::null)
+            value = com::Variant::null();
+        else if (date.isValid())
+            value = com::Variant(date);
+        return date.status() != com::ValueStatus::invalid;
     }
     case VT_BSTR:
         value = com::Variant(text);

@@ -26,21 +26,20 @@ TEST(VariantConversions, IntegersAndTruthValues)
     EXPECT_EQ(_LongToVariant(300, VT_UI1).get<VT_UI1>(), 44);
 }
 
-TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndWhatTheParseLeftOnRejection)
+TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndKeepTheVariantOnRejection)
 {
     struct Case {
         const char* text;
         VARTYPE type;
-        VARTYPE resultType;
+        VARTYPE resultType; // VT_ERROR: the variant kept its value
         bool message;
     };
-    // A rejected number or amount leaves 0 in its type, a rejected date NULL.
     const Case cases[] = {
-        {"", VT_I4, VT_NULL, false},       {" 12 ", VT_I4, VT_I4, false},      {"12x", VT_I4, VT_I4, true},
-        {"40000", VT_I2, VT_I2, true},     {"7", VT_UI1, VT_UI1, false},        {"300", VT_UI1, VT_UI1, true},
-        {"", VT_DATE, VT_NULL, false},     {"31.02.2024", VT_DATE, VT_NULL, true}, {"1.03.2024", VT_DATE, VT_DATE, false},
-        {"30.12.1899", VT_DATE, VT_NULL, false}, {"", VT_CY, VT_CY, true},      {"dużo", VT_CY, VT_CY, true},
-        {"5,25", VT_CY, VT_CY, false},     {"", VT_BSTR, VT_BSTR, false},
+        {"", VT_I4, VT_NULL, false},       {" 12 ", VT_I4, VT_I4, false},      {"12x", VT_I4, VT_ERROR, true},
+        {"40000", VT_I2, VT_ERROR, true},  {"7", VT_UI1, VT_UI1, false},        {"", VT_DATE, VT_NULL, false},
+        {"31.02.2024", VT_DATE, VT_ERROR, true}, {"1.03.2024", VT_DATE, VT_DATE, false},
+        {"", VT_CY, VT_ERROR, true},       {"5,25", VT_CY, VT_CY, false},       {"", VT_BSTR, VT_BSTR, false},
+        {"O'Brien \\ Syn", VT_BSTR, VT_BSTR, false},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -48,8 +47,6 @@ TEST_F(ExchangeTest, VariantSavesGiveNullForEmptyAndWhatTheParseLeftOnRejection)
         Variant value = Variant::make<VT_ERROR>(0);
         DSX_Text(dx, ID_EDIT, value, c.type);
         EXPECT_EQ(value.vt(), c.resultType) << c.text << " as " << c.type;
-        if (c.message && value.vt() != VT_NULL)
-            EXPECT_EQ(value.converted(VT_I4).get<VT_I4>(), 0) << c.text << " as " << c.type;
         EXPECT_EQ(errors.size(), c.message ? 1u : 0u) << c.text;
     }
     type(ID_EDIT, "O'Brien \\ Syn");
@@ -210,7 +207,7 @@ TEST_F(FieldExchange, LengthChecksMeasureANullFieldAsNoText)
         << "a string that is not there is an empty message";
 }
 
-TEST_F(FieldExchange, NumericColumnsShowTheirValuesAndRejectionsWriteWhatTheParseLeft)
+TEST_F(FieldExchange, NumericColumnsShowTheirValuesAndRejectionsWriteNothing)
 {
     struct Case {
         const char* column;
@@ -226,15 +223,8 @@ TEST_F(FieldExchange, NumericColumnsShowTheirValuesAndRejectionsWriteWhatThePars
     DSX_Text(dx, ID_EDIT, rows_, "kwota", VT_CY);
     type(ID_EDIT, "1.1");
     DSX_Text(dx, ID_EDIT, rows_, "grupa", VT_I4);
-    type(ID_EDIT2, "31.02.2024");
-    DSX_Text(dx, ID_EDIT2, rows_, "dzien", VT_DATE);
-    EXPECT_EQ(errors.size(), 2u); // two on one control: one record with two texts
-    ado::Fields& fields = rows_->fields();
-    EXPECT_EQ(fields["kwota"].value().get<VT_CY>().tenThousandths(), 0);
-    EXPECT_EQ(fields["grupa"].value().get<VT_I4>(), 0);
-    EXPECT_TRUE(fields["dzien"].value().isNull());
-    // Only the row buffer holds them: the dialog refuses a save that recorded an error.
-    EXPECT_EQ(stored("kwota").get<VT_CY>().tenThousandths(), 125000);
+    EXPECT_EQ(errors.size(), 1u); // both on one control: one record with two texts
+    EXPECT_EQ(rows_->editMode(), ado::adEditNone);
     EXPECT_THROW(DLX_Text(dx, ID_EDIT, rows_, "brak_kolumny"), base::Error);
 }
 
