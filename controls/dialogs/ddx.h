@@ -127,6 +127,10 @@ QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, std::string& text);
 QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, std::string& text);
 inline void DSX_LBStringExact(CFlgDataExchange& dx, int id, std::string& text) { DSX_LBString(dx, id, text); }
 inline void DSX_CBStringExact(CFlgDataExchange& dx, int id, std::string& text) { DSX_CBString(dx, id, text); }
+QV_EXPORT void DSX_LBString(CFlgDataExchange& dx, int id, com::Bstr& text);
+QV_EXPORT void DSX_CBString(CFlgDataExchange& dx, int id, com::Bstr& text);
+inline void DSX_LBStringExact(CFlgDataExchange& dx, int id, com::Bstr& text) { DSX_LBString(dx, id, text); }
+inline void DSX_CBStringExact(CFlgDataExchange& dx, int id, com::Bstr& text) { DSX_CBString(dx, id, text); }
 // Indexes, or item data, of the checked (or indeterminate) items of a check list, in item order.
 QV_EXPORT void DSX_CLBIndex(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& indexes);
 QV_EXPORT void DSX_CLBIdent(CFlgDataExchange& dx, int id, std::vector<std::uint32_t>& idents);
@@ -271,8 +275,5 @@ QV_EXPORT void DLX_NrAuto(CFlgDataExchange& dx, int id, ado::Field* field);
 // An empty control records "Należy podać NIP", text that is not of a NIP's form (ten digits, grouped or
 // prefixed) "Nieprawidłowy NIP."; the edit's information button then shows on focus.
 QV_EXPORT void DV_PoprawnyNIP(CFlgDataExchange dx, UINT id);
-// A non-empty control that holds no e-mail address (PoprawnyAdresEmail) records
-// "Nieprawidłowy adres e-mail."; an empty one is left alone.
-QV_EXPORT void DV_PoprawnyAdresEmail(CFlgDataExchange& dx, UINT id);
 
 } // namespace qx::controls

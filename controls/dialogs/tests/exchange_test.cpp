@@ -323,6 +323,15 @@ TEST_F(ExchangeTest, StringsSelectByBeginningInAnyCase)
     DLX_LBString(dx, ID_LIST, "Gamma"); // no item begins so: the selection stays
     DSX_LBString(dx, ID_LIST, text);
     EXPECT_EQ(text, "Beta");
+
+    com::Bstr chosen;
+    DSX_LBStringExact(dx, ID_LIST, chosen);
+    EXPECT_EQ(chosen.str(), "Beta");
+    DSX_CBString(dx, ID_COMBO_EDIT, chosen);
+    EXPECT_EQ(chosen.str(), "Warszawa");
+    LB_ResetContent(dx, ID_LIST);
+    DSX_LBString(dx, ID_LIST, chosen);
+    EXPECT_EQ(chosen.str(), "") << "nothing selected";
 }
 
 TEST_F(ExchangeTest, CheckBoxesByForm)
