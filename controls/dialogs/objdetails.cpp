@@ -11,6 +11,7 @@
 #include "platform/base/utf8.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
+#include "platform/ui/framestyles.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
@@ -36,10 +37,10 @@ void registerDetailsTemplate()
             qx::ui::DialogTemplate{
                 "CComFlgObj - szczegóły",
                 {301, 220},
-                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX,
                 8,
                 {{"Static", "", IDC_DETAILS_BAND, {0, 0, 7, 191}, child},
-                 {"Static", "Nazwa wzorca:", 0xFFFF, {7, 10, 52, 8}, child},
+                 {"Static", "Nazwa wzorca:", 0xFFFF, {7, 10, 50, 8}, child},
                  {"Edit", "", IDC_DETAILS_NAME, {62, 7, 184, 14}, tab | WS_BORDER | ES_AUTOHSCROLL},
                  {"Button", "ZP.", IDC_DETAILS_SAVE_FILES, {248, 7, 21, 14}, tab},
                  {"SysTreeView32", "", IDC_DETAILS_TREE, {7, 29, 100, 155}, tab | WS_BORDER},
@@ -216,8 +217,6 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
         if (auto setup = m_pData.tryAs<IFlgDataSetup>())
             WyswietlRs(setup.get(), 0, -1, nullptr);
     }
-    if (m_Tree)
-        m_Tree->expandAll();
 }
 
 void CObjDetailsDlg::AddFlexConstraints()

@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/accelerator.h"
+#include "platform/ui/framestyles.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
@@ -88,6 +89,8 @@ bool Dialog::createWindow()
     setWindowTitle(QString::fromStdString(template_.caption));
     if (template_.style & WS_CHILD)
         setWindowFlags(Qt::Widget);
+    else if (template_.style & WS_MAXIMIZEBOX)
+        setWindowFlag(Qt::WindowMaximizeButtonHint);
     const QSize size(du.toPixelsX(template_.size.width()), du.toPixelsY(template_.size.height()));
     if (template_.style & WS_THICKFRAME)
         resize(size);
