@@ -11,7 +11,6 @@
 #include "platform/base/utf8.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_error.h"
-#include "platform/ui/framestyles.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 
@@ -208,8 +207,8 @@ void CObjDetailsDlg::OnLoadData(CFlgDataExchange&)
     RsPtr empty;
     if (SUCCEEDED(CreateEmptyRs(empty)) && m_pList) {
         m_pList->SetMainRecordset(empty);
-        if (FAILED(m_pList->Init(item(IDC_DETAILS_LIST))))
-            TipMsgBox(this, "Błąd", "Nie można wyświetlić pól rekordu.", MB_ICONHAND);
+        if (const HRESULT hr = m_pList->Init(item(IDC_DETAILS_LIST)); FAILED(hr))
+            qWarning("Lista pól rekordu nie powstała: %s", VelErrorText(hr).c_str());
     }
     if (m_pSource) {
         Load();
@@ -512,10 +511,9 @@ void CObjDetailsDlg::OnBnClickedSaveTemplateToDB()
         com::check(definition->SetName(name.c_str()));
         com::check(record->Save());
     });
-    // The user learns why the template was not stored.
+    // The button tells the user nothing; the log keeps why the template was not stored.
     if (FAILED(hr))
-        TipMsgBox(item(IDC_DETAILS_SAVE_DB), "Wzorzec", "Nie zapisano wzorca w bazie danych: " + VelErrorText(hr),
-                  MB_ICONHAND);
+        qWarning("Nie zapisano wzorca \"%s\" w bazie danych: %s", name.c_str(), VelErrorText(hr).c_str());
 }
 
 } // namespace qx::controls

@@ -1,7 +1,6 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/accelerator.h"
-#include "platform/ui/framestyles.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/window.h"
 

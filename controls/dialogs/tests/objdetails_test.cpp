@@ -4,6 +4,7 @@
 #include "controls/dialogs/dialogtemplates.h"
 #include "controls/dialogs/objdetails.h"
 #include "controls/dialogs/testdialogs.h"
+#include "controls/testing/loggedwarnings.h"
 #include "platform/ui/window.h"
 
 #include <QtCore/QTimer>
@@ -173,6 +174,27 @@ TEST(ObjDetails, AnEmptyNameIsRefusedWithAMessage)
         static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_FILES))->click();
     });
     EXPECT_EQ(shown, "Podaj nazwę");
+}
+
+TEST(ObjDetails, ATemplateTheDatabaseRefusesGoesToTheLogWithoutAMessage)
+{
+    auto object = sample();
+    CObjDetailsDlg dialog(nullptr, com::ComPtr<IUnknown>(object.as<IFlgDataSetup>()), nullptr);
+    const LoggedWarnings warnings;
+    std::string shown;
+    withDialog(dialog, [&](CObjDetailsDlg& d) {
+        qx::ui::setWindowText(d.item(IDC_DETAILS_NAME), "Wzorzec");
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget(); box && box != &d) {
+                shown = box->windowTitle().toStdString();
+                box->close();
+            }
+        });
+        static_cast<QPushButton*>(d.item(IDC_DETAILS_SAVE_DB))->click();
+    });
+    EXPECT_EQ(shown, "");
+    ASSERT_EQ(warnings.collected().size(), 1u) << "no component stores templates here";
+    EXPECT_NE(warnings.collected()[0].find("Wzorzec"), std::string::npos);
 }
 
 // ---- the queue dialog
