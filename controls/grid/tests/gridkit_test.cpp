@@ -15,6 +15,7 @@
 #include "controls/grid/tests/tasklist.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/grid/tests/testlist.h"
+#include "controls/testing/loggedwarnings.h"
 #include "controls/views/balloonhelp.h"
 #include "interfaces/services.h"
 #include "platform/ado/recordset.h"
@@ -1452,26 +1453,6 @@ TEST_F(GridKit, TheListAndItsConfigurationOutliveASessionTheServerEnded)
     open();
     EXPECT_EQ(grid().HeaderSortState(2), kSortAscending) << "the sort the user chose came back";
 }
-
-// The warnings logged while it lives.
-class LoggedWarnings {
-public:
-    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::collect)) { collected().clear(); }
-    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
-    static std::vector<std::string>& collected()
-    {
-        static std::vector<std::string> texts;
-        return texts;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtWarningMsg)
-            collected().push_back(text.toStdString());
-    }
-    QtMessageHandler previous_;
-};
 
 // A recordset that cannot go back to its first row shows no rows, and the log says why.
 TEST_F(GridKit, ARecordsetThatCannotGoBackIsLoggedWithItsCause)
