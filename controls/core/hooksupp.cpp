@@ -118,18 +118,22 @@ const ClassEntry defaultProcs[] = {
 };
 
 // The library's window classes: their own (plain widgets whose behaviour comes from the
-// subclass objects) and the edit-based copies of "Edit".
+// subclass objects) and the edit-based copies of "Edit". A class background is none, COLOR_WINDOW+1
+// or COLOR_INFOBK+1.
+enum class ClassBackground { none, window, info };
+
 struct VelClass {
     const char* name;
-    bool windowBackground;   // COLOR_WINDOW+1 or the info colour as class background
+    ClassBackground background;
 };
 
+using enum ClassBackground;
 constexpr VelClass ownClasses[] = {
-    {"vel_addbtn", false},     {"vel_editbtn", false},     {"vel_listbtn", false},  {"vel_deletebtn", false},
-    {"vel_bkgnd", false},      {"vel_bmpbutton", true},    {"vel_hyperlink", false}, {"vel_combohyperlink", false},
-    {"vel_htmlctrl", false},   {"vel_htmlcnt", false},     {"vel_infoframe", true}, {"vel_calculator", true},
-    {"vel_calendar", true},    {"vel_colorpicker", true},  {"vel_colorpopup", true}, {"vel_gridcnt", true},
-    {"vel_eyes", false},       {"vel_piepercent", false},  {"vel_planner", false},
+    {"vel_addbtn", none},       {"vel_editbtn", none},     {"vel_listbtn", none},       {"vel_deletebtn", none},
+    {"vel_bkgnd", none},        {"vel_bmpbutton", window}, {"vel_hyperlink", none},     {"vel_combohyperlink", none},
+    {"vel_htmlctrl", none},     {"vel_htmlcnt", none},     {"vel_infoframe", info},     {"vel_calculator", window},
+    {"vel_calendar", window},   {"vel_colorpicker", window}, {"vel_colorpopup", window}, {"vel_gridcnt", window},
+    {"vel_eyes", none},         {"vel_piepercent", none},  {"vel_planner", none},
 };
 
 constexpr const char* editClasses[] = {"vel_numeredit", "vel_paramedit", "vel_dateedit", "vel_curredit",
@@ -163,12 +167,14 @@ void CHookSupp::InitCtrlsDll()
 void CHookSupp::InitVelControls()
 {
     for (const VelClass& vc : ownClasses) {
-        const bool background = vc.windowBackground;
+        const ClassBackground background = vc.background;
         qx::ui::registerWindowClass(vc.name, qx::ui::WindowClassInfo{{}, 0, [background](QWidget* parent, DWORD) {
                                                                        auto* w = new QWidget(parent);
-                                                                       w->setAutoFillBackground(background);
-                                                                       if (background)
-                                                                           w->setBackgroundRole(QPalette::Base);
+                                                                       w->setAutoFillBackground(background != none);
+                                                                       if (background != none)
+                                                                           w->setBackgroundRole(background == window
+                                                                                                    ? QPalette::Base
+                                                                                                    : QPalette::ToolTipBase);
                                                                        return w;
                                                                    }});
     }

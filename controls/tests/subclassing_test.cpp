@@ -107,6 +107,27 @@ TEST(AutomaticSubclassing, ClassNamesCompareExactly)
     EXPECT_EQ(CHookSupp::GetVisualStyle(lower), 0) << "no chain, no visual style";
 }
 
+// What a class paints under its children before its objects draw: the window colour, the tooltip
+// colour of the info frame, or nothing.
+TEST(AutomaticSubclassing, OwnClassesFillWithTheirClassBackground)
+{
+    const struct {
+        const char* className;
+        bool filled;
+        QPalette::ColorRole role;
+    } cases[] = {{"vel_calendar", true, QPalette::Base},
+                 {"vel_infoframe", true, QPalette::ToolTipBase},
+                 {"vel_eyes", false, QPalette::Window}};
+    QWidget parent;
+    for (const auto& c : cases) {
+        QWidget* window = createWindow(c.className, "", kChild, 0, QRect(0, 0, 50, 20), &parent, 1);
+        EXPECT_EQ(window->autoFillBackground(), c.filled) << c.className;
+        if (c.filled) {
+            EXPECT_EQ(window->backgroundRole(), c.role) << c.className;
+        }
+    }
+}
+
 TEST(AutomaticSubclassing, RemovingAProcedureRemovesOneEntry)
 {
     CHookSupp::RemoveSubclassProc(ComboboxSubclassProc);
