@@ -791,6 +791,9 @@ class OfficeLogin : public qx::com::Implements<ILoginMan2> {
 public:
     static constexpr CLSID clsid = kTestLoginManager;
     static inline std::shared_ptr<qx::ado::Connection> office;
+    // The second connection asked for (the one after the login) is none.
+    static inline bool newConnectionMissing = false;
+    static inline int calls = 0;
 
     HRESULT Login(IUnknown*) override { return S_OK; }
     HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
@@ -799,7 +802,8 @@ public:
     HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetConnection(IDispatch** connection) override
     {
-        *connection = office ? qx::ado::wrapConnection(office).detach() : nullptr;
+        const bool none = newConnectionMissing && ++calls > 1;
+        *connection = office && !none ? qx::ado::wrapConnection(office).detach() : nullptr;
         return S_OK;
     }
 };
@@ -836,6 +840,53 @@ TEST(Relogin, ShowsTheNewsPageTheUserHasNotSeen)
     tools = nullptr;
     program.ExitInstance();
     OfficeLogin::office.reset();
+}
+
+// A relogin whose new connection the program cannot take goes back to the previous one: the caller
+// hears the failure, and the window stays without services, under the program's name alone.
+TEST(Relogin, ANewConnectionTheProgramCannotTakeLeavesThePreviousOneAndNoService)
+{
+    qx::ado::testing::TestDatabase database;
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    FrameWindowProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    const auto previous = qx::frame::testing::ConnectOffice(program, database);
+    // The login manager still holds the previous connection and gives no new one.
+    OfficeLogin::office = previous;
+    OfficeLogin::calls = 0;
+    OfficeLogin::newConnectionMissing = true;
+    const auto login = qx::com::registerClass<OfficeLogin>();
+
+    qx::com::ComPtr<IFlgFrameTools> tools;
+    ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrameTools::iid, tools.putVoid()), S_OK);
+    EXPECT_TRUE(FAILED(tools->Relogin()));
+    EXPECT_EQ(program.ServiceQueue().GetCurrent(), nullptr);
+    EXPECT_EQ(program.MainFrame()->windowTitle().toStdString(), program.m_strProgramName);
+    EXPECT_EQ(program.m_pDataFactory->MainConnection(), previous) << "the previous connection is the program's again";
+    tools = nullptr;
+    program.ExitInstance();
+    OfficeLogin::office.reset();
+    OfficeLogin::newConnectionMissing = false;
+}
+
+// A status pane a service adds is there, and the answer is E_NOTIMPL all the same.
+TEST(FrameInterfaces, AStatusTextIsAddedAndAnsweredAsNotImplemented)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    FrameWindowProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    qx::com::ComPtr<IFlgFrame> frame;
+    ASSERT_EQ(program.MainFrame()->QueryFrameInterface(IFlgFrame::iid, frame.putVoid()), S_OK);
+    EXPECT_EQ(frame->AddStatusText(31000, "Pozycji: 3", 80), E_NOTIMPL);
+    auto& bar = static_cast<CRtFrameWnd*>(program.MainFrame())->StatusBar();
+    const auto& fields = bar.Fields();
+    EXPECT_TRUE(std::ranges::any_of(fields, [](const auto& field) { return field->id == 31000; }));
+    frame = nullptr;
+    program.ExitInstance();
 }
 
 // A plug-in may hold the window's interfaces until after the window has gone (it lets go at the

@@ -311,11 +311,11 @@ HRESULT CRtFrameWnd::AddToolButton(UINT command, const QPixmap* bitmap, const QM
     return S_OK;
 }
 
-// The pane is added; the answer says so (callers ignore it, as the original answered E_NOTIMPL).
+// Callers ignore the answer: it is E_NOTIMPL although the pane was added.
 HRESULT CRtFrameWnd::AddStatusText(UINT id, const std::string& text, long)
 {
     if (m_pStatusBar) m_pStatusBar->AddText(id, text, "", 0);
-    return S_OK;
+    return E_NOTIMPL;
 }
 
 void CRtFrameWnd::onTimer(UINT id)
@@ -347,12 +347,9 @@ HRESULT CRtFrameWnd::Relogin()
         ComPtr<IDispatch> connection;
         login->GetConnection(connection.put());
         if (const HRESULT hr = app.SetConnection(connection.get()); FAILED(hr)) {
-            // The old connection is taken back; the new login still failed, and the caller hears so.
+            // The old connection is taken back and no service is reopened; the new login still
+            // failed, and the caller hears so.
             if (FAILED(app.SetConnection(previous.get()))) return E_RELOGIN_FAILED;
-            OnConnected(previous.get());
-            app.LoadServiceList();
-            if (CRtService* current = app.ServiceQueue().GetCurrent(); !current || !SwitchTo(current, nullptr, true))
-                RunNode(ID_HOME);
             return hr;
         }
         OnConnected(connection.get());
