@@ -1,6 +1,6 @@
 #pragma once
-// Polish texts of HRESULTs: the message table of the system's own errors (the error-text
-// library of the original, here compiled in) and the table of the standard ones (the system's
+// Polish texts of HRESULTs: the message table of the system's own errors (a message-table
+// library on Windows, here compiled in) and the table of the standard ones (the system's
 // message table). Texts may hold inserts (%1) filled by CVelSmartMessage.
 
 #include "platform/base/hresult.h"

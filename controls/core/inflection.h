@@ -19,7 +19,7 @@ struct ODMIANA_SLOWA {
 // "błąd" for any other word number.
 QV_EXPORT const char* OdmianaSlowa(int word, int number);
 QV_EXPORT const char* OdmianaSlowa(const ODMIANA_SLOWA& forms, int number);
-// The wide form of the original: the same UTF-8 text, as a string of its own.
+// The wide form: the same UTF-8 text, as a string of its own.
 QV_EXPORT std::string OdmianaSlowaW(int word, int number);
 
 // "Styczeń" .. "Grudzień" and "Sty" .. "Gru" for months 1-12; empty for any other number. The

@@ -40,7 +40,7 @@ public:
     // "-1234,5000": all four decimals, no grouping, the locale's separator or '.'; "-" as the minus.
     std::string CurrencyToText(const com::Currency& amount, int useLocaleSeparator, int forceNegative) const;
     // The calculator's text: CurrencyToText with the locale's separator and no forced minus. The
-    // painter, the rectangle and the two numbers are the original's and change nothing.
+    // painter, the rectangle and the two numbers change nothing.
     std::string CurrencyToTextCalc(QPainter* painter, const QRect& rect, const com::Currency& amount, int, int) const;
 
 private:

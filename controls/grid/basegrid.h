@@ -121,7 +121,7 @@ public:
     // `message` when given, when either is refused.
     virtual BOOL UpdateIfNeeded(std::string* message);
 
-    // What the view does where the original's grid kit called its overridables.
+    // What the view does where a grid kit calls its overridables.
     virtual void Requery();
     virtual void OpenRecordset();
     // The look of cell (row, column), heading rows included: column look, row colours, marker.

@@ -42,7 +42,7 @@ std::optional<qx::xml::Document> loadDocument(const std::string& location, std::
     }
 }
 
-// A whole number as the original converted attribute text: surrounding blanks allowed, nothing else.
+// A whole number as an attribute's text: surrounding blanks allowed, nothing else.
 long wholeNumber(const std::string& text)
 {
     std::size_t used = 0;

@@ -64,7 +64,7 @@ public:
     void OnUnhandledException(const char* reportPath) override;
 
     IFlgInstance* Instance() { return &m_xInstance; }
-    // The profile store under the profile name (the registry of the original).
+    // The profile store under the profile name (it stands for the registry).
     qx::base::Profile& Profile();
 
     std::string m_strHelpFileName = "Pomoc/VelmoraQX.chm";

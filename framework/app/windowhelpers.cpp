@@ -128,7 +128,7 @@ std::uint32_t BlitAlignedBitmap(QPainter& painter, int x, int y, const QPixmap& 
 {
     const int w = bitmap.width();
     const int h = bitmap.height();
-    // Halves round towards minus infinity, as the original's arithmetic shift did.
+    // Halves round towards minus infinity, as an arithmetic shift does.
     const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
     if (flags & BAB_RIGHT) x -= w;
     if (flags & BAB_HCENTER) x -= half(w);

@@ -9,7 +9,7 @@ namespace qx::login {
 
 inline constexpr long kGoOn = 0;
 inline constexpr long kGaveUp = 1;
-// The server refuses the SQL login access to the company database (the original's native error).
+// The server refuses the SQL login access to the company database (SQL Server's native error number).
 inline constexpr long kNoAccessToDatabase = 916;
 
 inline constexpr HRESULT kLoginRefused = static_cast<HRESULT>(0x80040E4Du);

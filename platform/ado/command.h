@@ -2,7 +2,7 @@
 // Commands with positional parameters, as the system builds them: text with `?` markers, or the name
 // of a stored procedure.
 //
-// PostgreSQL has no assignment to a marker ("SELECT ? = COUNT(*) …" of the original); its statements
+// PostgreSQL has no assignment to a marker ("SELECT ? = COUNT(*) …" of SQL Server); its statements
 // are written as a one-row SELECT instead. So: the `?` markers take the input and input-output
 // parameters in order, and the output, input-output and return-value parameters take the columns of
 // the first row the statement returns, in order. A stored procedure is a function called as

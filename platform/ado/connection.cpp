@@ -118,7 +118,7 @@ void noteSessionEnd(void* ended, const PGresult* notice)
         *static_cast<bool*>(ended) = true;
 }
 
-// host[:port] or host,port (the original's form); a leading '/' names a socket folder.
+// host[:port] or host,port (SQL Server's form); a leading '/' names a socket folder.
 void splitHostPort(const std::string& dataSource, std::string& host, std::string& port)
 {
     host = dataSource;
@@ -134,7 +134,7 @@ void splitHostPort(const std::string& dataSource, std::string& host, std::string
     port = digits;
 }
 
-// The original's server-wide database has no counterpart; the maintenance database stands for it.
+// SQL Server's server-wide database has no counterpart; the maintenance database stands for it.
 std::string databaseName(const std::string& catalog)
 {
     return catalog.empty() || base::equalNoCase(catalog, "master") ? std::string("postgres") : catalog;

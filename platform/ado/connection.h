@@ -89,7 +89,7 @@ public:
 
     // The current database.
     std::string defaultDatabase() const;
-    // The server process of this session (the original's @@spid).
+    // The server process of this session (SQL Server's @@spid).
     int serverProcessId() const;
 
     // The errors of the last failed operation. Operations that succeed leave them (so that a caller

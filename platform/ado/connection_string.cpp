@@ -26,7 +26,7 @@ enum class Key {
     ApplicationName,
     ConnectTimeout,
     CredentialHandle,
-    Ignored, // meaningful to the original provider only
+    Ignored, // meaningful to the SQL Server provider only
 };
 
 struct KeyName {

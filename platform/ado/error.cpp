@@ -12,7 +12,7 @@ namespace {
 struct ClassInfo {
     ErrorClass errorClass;
     HRESULT number;
-    long nativeError; // the original server's number where the system tests one
+    long nativeError; // SQL Server's number where the system tests one
     std::string_view text;
 };
 
@@ -297,7 +297,7 @@ Error classifyServerError(std::string_view sqlState, std::string_view serverMess
     if (connectionFailure(sqlState)) {
         error = connectionError(atConnect ? ErrorClass::ServerUnreachable : ErrorClass::ConnectionLost, serverMessage);
     } else if (atConnect && sqlState == "42501") {
-        // A role without the right to connect: the original answered with its native 916.
+        // A role without the right to connect: SQL Server answers with its native 916.
         error = makeError(ErrorClass::DatabaseNotAccessible);
         error.nativeError = 916;
     } else {

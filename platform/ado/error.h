@@ -1,6 +1,6 @@
 #pragma once
 // Failures of the data-access layer. Every failure carries a portable class (what the caller can act
-// on), the HRESULT the original provider gave for it (callers and stored logic compare numbers), the
+// on), the HRESULT the SQL Server provider gives for it (callers and stored logic compare numbers), the
 // provider's native number where the system tests one, and a Polish text with the server's cause.
 
 #include "platform/base/error.h"
@@ -42,7 +42,7 @@ enum class ErrorClass {
     BadPersistedRowset,
 };
 
-// HRESULTs of the original provider and of ADO itself (0x800A0000 | ADO error number).
+// HRESULTs of the SQL Server provider and of ADO itself (0x800A0000 | ADO error number).
 namespace hr {
 inline constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14u);
 inline constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2Fu);
@@ -65,12 +65,12 @@ inline constexpr HRESULT kObjectOpen = static_cast<HRESULT>(0x800A0E79u);
 inline constexpr HRESULT kInvalidConnection = static_cast<HRESULT>(0x800A0E7Du);
 } // namespace hr
 
-// The SQLSTATE of a connection not answered within its time-out (a login time-out, as the original's
+// The SQLSTATE of a connection not answered within its time-out (a login time-out, as the SQL Server
 // provider names it). On the local socket, which refuses at once when nobody listens, the server is
 // there but busy.
 inline constexpr std::string_view kLoginTimeoutState = "HYT00";
 
-// One entry of a connection's error collection, as the original's Error object describes it.
+// One entry of a connection's error collection, as ADO's Error object describes it.
 struct Error {
     HRESULT number = E_FAIL;
     ErrorClass errorClass = ErrorClass::Other;

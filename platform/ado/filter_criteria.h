@@ -1,9 +1,9 @@
 #pragma once
-// Criteria of Filter and Find in the original's syntax: "field op value" clauses, op one of = <> < >
+// Criteria of Filter and Find in ADO's syntax: "field op value" clauses, op one of = <> < >
 // <= >= LIKE; values 'text' (a quote doubled inside), #date# (or #text#, when what stands between the
-// signs is not a date: the original writes a text that begins and ends with a quote as #'1'#),
+// signs is not a date: ADO writes a text that begins and ends with a quote as #'1'#),
 // numbers (a dollar sign and an exponent allowed: $50.00, 1.5E3) or NULL; field names bare or in
-// [brackets]; AND and OR with parentheses. As in the original, a group joined by OR may not be an
+// [brackets]; AND and OR with parentheses. As in ADO, a group joined by OR may not be an
 // operand of AND, so every valid criteria string is an OR of AND-groups, which is what parsing gives.
 
 #include <array>
@@ -27,10 +27,10 @@ struct CriteriaValue {
 };
 
 // A date as criteria write it: ISO (2024-01-31, with " 10:20" or "T10:20:30" after it) or the
-// original's US form (1/31/2024, with the same times); nullopt for any other text.
+// ADO's US form (1/31/2024, with the same times); nullopt for any other text.
 std::optional<DateParts> scanCriteriaDate(std::string_view text);
 
-// Where LIKE's wildcard (* or %) stands; the original allows it only at the end or at both ends.
+// Where LIKE's wildcard (* or %) stands; ADO allows it only at the end or at both ends.
 enum class LikeShape { Whole, Prefix, Contains, Any };
 
 struct Comparison {

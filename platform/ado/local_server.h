@@ -1,7 +1,7 @@
 #pragma once
 // The server "(local)": a private PostgreSQL cluster of the operating-system user, created and started
 // on demand, listening only on a Unix socket in a folder nobody else may enter. Databases use the ICU
-// Polish locale and have the citext type, which stands for text the original compared without case.
+// Polish locale and have the citext type, which stands for SQL Server's text compared without case.
 // When the program runs as root the cluster runs as an unprivileged system user.
 
 #include <sys/types.h>

@@ -148,7 +148,7 @@ void Recordset::openResult(PgResultPtr result, std::shared_ptr<Connection> conne
         cursorType_ = cursorType;
     if (lockType != adLockUnspecified)
         lockType_ = lockType;
-    // A client cursor is always static, as the original's client cursor engine made it.
+    // A client cursor is always static, as ADO's client cursor engine makes it.
     if (cursorLocation_ == adUseClient)
         cursorType_ = adOpenStatic;
     startCursor();

@@ -1,5 +1,5 @@
 #pragma once
-// Recordsets persisted in the original's XML rowset format: a schema of the fields (s:Schema with
+// Recordsets persisted in ADO's XML rowset format: a schema of the fields (s:Schema with
 // one s:AttributeType per field, its data type in s:datatype) and the rows in rs:data, where
 // unchanged rows are z:row elements and pending changes are kept as rs:update (the original row in
 // rs:original, then the changed values), rs:insert and rs:delete, so that a saved batch can be

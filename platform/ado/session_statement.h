@@ -1,5 +1,5 @@
 #pragma once
-// Statements of the original's dialect that change the session itself and have no PostgreSQL form:
+// Statements of SQL Server's dialect that change the session itself and have no PostgreSQL form:
 // "use [db]" switches the connection's database, "SET LOCK_TIMEOUT n" sets the wait for locks, where
 // 0 means "do not wait" (PostgreSQL's 0 would wait for ever, so it becomes the smallest wait).
 

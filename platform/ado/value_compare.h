@@ -1,5 +1,5 @@
 #pragma once
-// Order of field values for Sort, Filter and Find. Text compares as the original's Polish_CI_AS
+// Order of field values for Sort, Filter and Find. Text compares as SQL Server's Polish_CI_AS
 // collation did: Polish alphabetical order, without case, with accents (ICU, Polish, secondary
 // strength), the same as ORDER BY on the server's case-insensitive columns. NULL and EMPTY come first.
 

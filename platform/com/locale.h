@@ -1,8 +1,8 @@
 #pragma once
 // The locale data that OLE conversions between values and text depend on. Only two locales exist:
 // the user's (Polish, as the system's users are) and an invariant one for values that programs
-// exchange (SQL literals, XML, files), which reads and writes like the US English locale of the
-// original platform but with ISO dates. Nothing here reads the process's C locale.
+// exchange (SQL literals, XML, files), which reads and writes like the US English locale on
+// Windows but with ISO dates. Nothing here reads the process's C locale.
 
 #include <array>
 #include <string_view>

@@ -27,7 +27,7 @@ inline constexpr IID IID_IUnknown = IUnknown::iid;
 
 namespace qx::com {
 
-// The identifier bound to an interface type (the `__uuidof` of the original).
+// The identifier bound to an interface type (what `__uuidof` gives on Windows).
 template <class Interface>
 constexpr const IID& uuidOf()
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Databases of a PostgreSQL server as the administration of the original saw them: existence,
+// Databases of a PostgreSQL server as a database administration sees them: existence,
 // state (online: accepting connections), a comment per database that any connection can read from
 // the catalog, creation, copy, renaming and removal. The connection may be on any database of the
 // server; operations on a database need the connection elsewhere (on "master", say).

@@ -1,7 +1,7 @@
 #pragma once
 // The statements that go through one table or view of a test database, counted by the server: a
 // view of the same name takes its place and draws one number of a sequence per statement that reads
-// or writes through it, however many rows the statement touches. The original keeps its rows under
+// or writes through it, however many rows the statement touches. The table itself keeps its rows under
 // the name with the suffix "_liczone".
 
 #include "platform/ado/testing/test_database.h"

@@ -587,7 +587,7 @@ TEST(Connection, ALostConnectionMidReadLosesNothingWritten)
     EXPECT_EQ(countOf(*db.connect(), "SELECT count(*) FROM t"), 100);
 }
 
-// Text the original compared without case is citext: =, LIKE and ORDER BY behave as Polish_CI_AS did,
+// Text SQL Server compared without case is citext: =, LIKE and ORDER BY behave as Polish_CI_AS did,
 // also for values bound as parameters.
 TEST(Connection, CaseInsensitiveTextComparesAsTheOriginalDid)
 {

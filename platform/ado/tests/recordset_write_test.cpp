@@ -458,7 +458,7 @@ TEST_F(RecordsetWrite, CommandsBindMarkersAndReadOutputsFromTheFirstRow)
         "CREATE FUNCTION next_ids(nazwa varchar, liczba int, OUT wynik int) AS $$ SELECT liczba * 100 $$ LANGUAGE sql");
     auto procedure = Command::create();
     procedure->setActiveConnection(connection_);
-    procedure->setCommandText("Next_Ids"); // names compare without case, as in the original
+    procedure->setCommandText("Next_Ids"); // names compare without case, as in ADO
     procedure->setCommandType(adCmdStoredProc);
     procedure->parameters().append(Command::createParameter("nazwa", adVarChar, adParamInput, 50, Variant("t")));
     procedure->parameters().append(Command::createParameter("liczba", adInteger, adParamInput, 4, Variant(3)));
