@@ -4,8 +4,8 @@
 #include "controls/views/hyperlink.h"
 #include "controls/views/shellopen.h"
 #include "framework/app/windowhelpers.h"
+#include "framework/app/winapp.h"
 #include "interfaces/login.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/styles.h"
 #include "platform/ui/window.h"
 
@@ -70,7 +70,7 @@ struct AboutLink {
 constexpr AboutLink kLinks[] = {
     {CAboutBox::kMail, kMailAddress, "mailto:"},
     {CAboutBox::kSupportMail, kSupportMailAddress, "mailto:"},
-    {CAboutBox::kWeb, kWebAddress, "https://"},
+    {CAboutBox::kWeb, kWebAddress, "http://"},
 };
 
 // Blue, red under the mouse (COLORREF values).
@@ -102,8 +102,8 @@ CAboutBox::CAboutBox(IFlgInstance* instance, QWidget* parent) : CFlgDialog(kTemp
                        if (m.probeOnly) return true;
                        const std::string address = std::string(link.scheme) + link.address;
                        if (qx::controls::ShellOpen(address) <= 32)
-                           qx::ui::messageBox(this, "Nie można otworzyć adresu „" + address + "”.",
-                                              qx::ui::programTitle(), MB_OK | MB_ICONEXCLAMATION);
+                           if (auto* app = qx::app::CRtWinApp::GetApp())
+                               app->LogError("Nie można otworzyć adresu „" + address + "”.", E_FAIL, "Informacje");
                        // Handled: the link opens nothing of its own.
                        if (m.notifyResult) *m.notifyResult = 1;
                        return true;

@@ -6,6 +6,7 @@
 #include "frame/app/aboutbox.h"
 #include "frame/tests/frame_test_support.h"
 #include "frame/tests/shown_program.h"
+#include "framework/app/repositories.h"
 #include "platform/ui/window.h"
 
 #include <QtGui/QCursor>
@@ -37,10 +38,10 @@ bool drawsIn(QWidget* link, const QColor& color)
 // The addresses the shell is asked to open, while the test runs.
 class ShellCalls {
 public:
-    ShellCalls()
-        : previous_(qx::controls::SetShellOpenFunction([this](const std::string& address) {
+    explicit ShellCalls(bool opens = true)
+        : previous_(qx::controls::SetShellOpenFunction([this, opens](const std::string& address) {
               opened.push_back(address);
-              return true;
+              return opens;
           }))
     {
     }
@@ -69,7 +70,7 @@ TEST(CAboutBox, TheAddressesAreLinksInTheirColoursOpeningTheirAddress)
         } cases[] = {
             {CAboutBox::kMail, "mailto:biuro@velmora.example"},
             {CAboutBox::kSupportMail, "mailto:pomoc@velmora.example"},
-            {CAboutBox::kWeb, "https://www.velmora.example"},
+            {CAboutBox::kWeb, "http://www.velmora.example"},
         };
         for (const auto& c : cases) {
             QWidget* link = about.item(static_cast<int>(c.id));
@@ -95,6 +96,36 @@ TEST(CAboutBox, TheAddressesAreLinksInTheirColoursOpeningTheirAddress)
             QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, object->LinkRect().center());
             EXPECT_EQ(shell.opened, std::vector<std::string>{c.opens}) << c.id << " opens its address once";
         }
+        about.DestroyWindow();
+    }
+    program.ExitInstance();
+}
+
+// An address the shell cannot open leaves the about box as it was; the log keeps which address.
+TEST(CAboutBox, AnAddressTheShellCannotOpenIsOnlyLogged)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    ProgramArguments arguments(configuration.path());
+    ShownProgram program(arguments);
+    ASSERT_TRUE(program.InitInstance());
+    ShellCalls shell(false);
+    qx::frame::testing::ModalAnswerer answerer({IDOK});
+    {
+        CAboutBox about(program.Instance(), program.MainFrame());
+        ASSERT_TRUE(about.CreateModeless(program.MainFrame()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        QWidget* link = about.item(static_cast<int>(CAboutBox::kWeb));
+        ASSERT_NE(link, nullptr);
+        auto* object = qx::controls::FindSubclass<qx::controls::CVelHyperlink>(link);
+        ASSERT_NE(object, nullptr);
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, object->LinkRect().center());
+        QTest::qWait(50);
+        EXPECT_EQ(shell.opened, std::vector<std::string>{"http://www.velmora.example"});
+        EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front();
+        EXPECT_EQ(program.m_pErrorRepository->LatestEntry().rfind("Nie można otworzyć adresu „http://www.velmora.example”.", 0),
+                  0u)
+            << program.m_pErrorRepository->LatestEntry();
         about.DestroyWindow();
     }
     program.ExitInstance();

@@ -17,6 +17,7 @@
 #include "platform/ado/testing/test_database.h"
 #include "platform/ado/com_objects.h"
 #include "framework/app/parametry.h"
+#include "framework/app/repositories.h"
 #include "interfaces/login.h"
 #include "interfaces/testing/backupmanstandin.h"
 #include "interfaces/testing/itemstandin.h"
@@ -280,6 +281,31 @@ TEST_F(FrameCommands, PasswordChangeSaysInABalloonWhetherThePasswordChanged)
         command(ID_CHANGE_PASSWORD);
         EXPECT_EQ(balloon(), std::make_pair(std::string("Hasło"), std::string(c.text))) << std::hex << c.answer;
     }
+}
+
+// An object registered under the bulk operations' class that is not them: making the operations fails.
+class NotTheOperations : public qx::com::Implements<ILoginMan2> {
+public:
+    static constexpr CLSID clsid = CLSID_CoOperacjeQv;
+    HRESULT Login(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeServer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeCompany(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangeOperator(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ChangePassword(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetConnection(IDispatch**) override { return E_NOTIMPL; }
+};
+
+// Without the bulk operations' object a bulk command does nothing the user sees; the log keeps why.
+TEST_F(FrameCommands, ABulkCommandWithoutItsOperationsObjectIsOnlyLogged)
+{
+    qx::ado::testing::TestDatabase database;
+    qx::frame::testing::ConnectOffice(program_, database);
+    const auto registration = qx::com::registerClass<NotTheOperations>();
+    closeBalloons();
+    command(qx::frame::ID_DECLARATIONS_TAX);
+    EXPECT_EQ(balloon(), std::make_pair(std::string(), std::string()));
+    EXPECT_TRUE(program_.m_pErrorRepository->LatestEntry().starts_with("Nie można utworzyć obiektu operacji zbiorczych."))
+        << "[" << program_.m_pErrorRepository->LatestEntry() << "]";
 }
 
 // A backup manager whose archive dialog answers as the test says, counting its calls.
@@ -784,6 +810,30 @@ TEST(FrameStart, TheLogInNeedsThePlatformOfItsVersionOrLater)
         }
         program.ExitInstance();
     }
+}
+
+// The session the program starts with carries its number among the maker's programs, its own code
+// and the SQL login "sa" without a password.
+TEST(FrameStart, TheSessionCarriesTheProgramsNumbersAndTheDefaultSqlLogin)
+{
+    ConfigFolder settings;
+    const ConfigFile configuration(R"(<?xml version="1.0" encoding="utf-8"?><cfg><startup/><home/></cfg>)");
+    const auto platform = qx::com::registerClass<PlatformOfVersion>();
+    PlatformOfVersion::version = "1.92.03";
+    ProgramArguments arguments(configuration.path());
+    StartingProgram program(arguments.argc(), arguments.argv());
+    ASSERT_TRUE(program.InitInstance());
+    qx::com::ComPtr<IFlgLoginInfo> session;
+    ASSERT_EQ(program.Instance()->QueryInterface(IFlgLoginInfo::iid, session.putVoid()), S_OK);
+    long number = 0;
+    ASSERT_EQ(session->get_SecondNumber(&number), S_OK);
+    EXPECT_EQ(number, 87);
+    qx::com::Bstr login;
+    ASSERT_EQ(session->get_SqlLogin(&login), S_OK);
+    EXPECT_EQ(login.str(), "sa");
+    EXPECT_EQ(program.m_pInfo->m_nProductCode, 128);
+    session = nullptr;
+    program.ExitInstance();
 }
 
 // A login manager created for a relogin: it logs in at once on the test's office database.
