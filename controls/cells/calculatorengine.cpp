@@ -148,14 +148,16 @@ void CalculatorEngine::ClearKey()
 void CalculatorEngine::AddDigit(char digit)
 {
     m_bNumberEntered = true;
-    // An error shown is replaced by the next number typed.
-    if (m_bNewNumber || m_strValue == errorText) {
+    if (m_bNewNumber) {
         m_bNewNumber = false;
         m_strValue.clear();
     }
     const bool negative = !m_strValue.empty() && m_strValue.front() == '-';
     if (negative)
         m_strValue.erase(0, 1);
+    // An error shown is replaced by the next number typed; a sign put in front of it stays.
+    if (m_strValue == errorText)
+        m_strValue.clear();
     const char dec = decimalCharacter();
     if (m_bDecimalPending && m_nDecimals > 0) {
         // A zero alone in the only decimal place adds nothing; the separator stays pending.
@@ -192,8 +194,6 @@ void CalculatorEngine::AddDecimalPoint()
 
 void CalculatorEngine::ToggleSign()
 {
-    if (m_strValue == errorText)
-        return;
     m_bNumberEntered = true;
     if (!m_strValue.empty() && m_strValue.front() == '-')
         m_strValue.erase(0, 1);
@@ -256,11 +256,7 @@ std::string CalculatorEngine::DisplayText() const
     std::int64_t rounded = 0;
     if (VelRound64C(value.tenThousandths(), std::min(m_nDecimals, 3), rounded) == 0 && m_nDecimals < 4)
         value = com::Currency::fromTenThousandths(rounded);
-    std::string text = CLocaleInfo::GetTheLocaleInfo().CurrencyToDispText(value, m_nDecimals, nullptr, 0);
-    // A symbol stands apart from the amount, as in the field it comes from.
-    if (!m_strSuffix.empty())
-        text += m_strSuffix.front() == ' ' ? m_strSuffix : " " + m_strSuffix;
-    return text;
+    return CLocaleInfo::GetTheLocaleInfo().CurrencyToDispText(value, m_nDecimals, nullptr, 0) + m_strSuffix;
 }
 
 } // namespace qx::controls

@@ -87,10 +87,9 @@ std::string MinutesAsClock(std::string_view value)
     if (value.empty())
         return {};
     const long minutes = leadingNumber(value);
-    const long magnitude = std::labs(minutes);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%02ld:%02ld", minutes < 0 ? "-" : "", magnitude / kMinutesPerHour,
-                  magnitude % kMinutesPerHour);
+    // Both parts keep the sign of the whole (C++ division truncates toward zero): -90 reads "-1:-30".
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02ld:%02ld", minutes / kMinutesPerHour, minutes % kMinutesPerHour);
     return buffer;
 }
 

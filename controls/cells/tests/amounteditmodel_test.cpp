@@ -106,6 +106,17 @@ TEST(AmountEditModel, TypingOverAZeroAmount)
     }
 }
 
+// Digits typed with the caret in front of the minus go in after it, in the order typed.
+TEST(AmountEditModel, TypingInFrontOfTheMinus)
+{
+    AmountEditModel m = withText("-12");
+    AmountEditModel::Result r{false, false, 0};
+    for (const char digit : {'5', '6'})
+        r = m.InsertDigit(digit, caret(r.caret));
+    EXPECT_EQ(m.DisplayForm(), "-5 612,00");
+    EXPECT_EQ(r.caret, 3);
+}
+
 TEST(AmountEditModel, MinusKey)
 {
     AmountEditModel z = withText("0");

@@ -132,6 +132,10 @@ TEST(Calculator, KeySequences)
         {"1.5<", "1", "1,00"},
         {"1/0=", "E", "0,00"},
         {"1/0=5", "5", "5,00"},            // the next number replaces the error
+        {"1/0=S", "-E", "0,00"},           // the sign key acts on the error too
+        {"1/0=SS", "E", "0,00"},
+        {"1/0=S5", "-5", "-5,00"},         // ... and the sign stays for the number that replaces it
+        {"1/0=S=", "E", "0,00"},
         {"12C", "0", "0,00"},
         {"3-5=", "-2", "-2,00"},
     };
@@ -175,6 +179,9 @@ TEST(Calculator, TextSettingsAndPaste)
     EXPECT_FALSE(calc.PasteText("12a"));
     EXPECT_EQ(calc.Value(), "1234,5000");
 
+    // The suffix is appended as it comes: the amount field hands its bare symbol.
+    calc.SetSettings(0, "zł");
+    EXPECT_EQ(calc.DisplayText(), "1 235zł");
     calc.SetSettings(0, " zł");
     EXPECT_EQ(calc.DisplayText(), "1 235 zł");
     calc.SetSettings(3, "");

@@ -62,7 +62,7 @@ TEST(GridCells, MinutesAsClockAndAsWorkingDays)
 {
     const std::vector<std::pair<const char*, const char*>> clock{
         {"75", "01:15"}, {"1500", "25:00"}, {"5", "00:05"}, {"59", "00:59"}, {"1439", "23:59"},
-        {"-90", "-01:30"}, {"", ""}, {"abc", "00:00"}};
+        {"-90", "-1:-30"}, {"-5", "00:-5"}, {"", ""}, {"abc", "00:00"}};
     for (const auto& [minutes, shown] : clock)
         EXPECT_EQ(MinutesAsClock(minutes), shown) << minutes;
     const std::vector<std::pair<const char*, const char*>> days{

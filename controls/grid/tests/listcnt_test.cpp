@@ -451,6 +451,23 @@ TEST_F(ListSearch, KeysThatCloseTheEdit)
     EXPECT_EQ(shownTitle(), "cele");
 }
 
+// A press outside closes the pop-up before the edit loses the focus; the search ends all the same.
+TEST_F(ListSearch, LosingTheFocusEndsTheSearchInTheGrid)
+{
+    CVelSearchEdit& edit = open();
+    QTest::keyClick(&grid(), 'z');
+    ASSERT_TRUE(edit.isVisible());
+    ASSERT_TRUE(edit.IsSearchPending());
+    edit.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit.IsSearchPending()) << "no search is left waiting";
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_EQ(grid().window()->focusWidget(), &grid()) << "the focus is back in the grid";
+    const QString before = shownTitle();
+    wait(501);
+    EXPECT_EQ(shownTitle(), before);
+}
+
 // The edit is a pop-up placed over the current cell: a value wider than a narrow list reaches beyond
 // the grid's edge, whole.
 TEST_F(ListSearch, TheEditIsAPopUpThatMayReachBeyondTheGrid)

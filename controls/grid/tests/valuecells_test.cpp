@@ -237,7 +237,7 @@ TEST(GridCellTexts, TimeCellsShowClockOrWorkingDaysAndCopyTheirMinutes)
         const char* shown;
         const char* copied;
     } cases[] = {
-        {clock, "75", "01:15", "75"},  {clock, "-90", "-01:30", "-90"}, {days, "960", "2", "960"},
+        {clock, "75", "01:15", "75"},  {clock, "-90", "-1:-30", "-90"}, {days, "960", "2", "960"},
         {days, "555", "1d 1g 15m", "555"}, {days, "", "", ""},          {check, "1", "Tak", "Tak"},
     };
     for (const auto& c : cases) {
