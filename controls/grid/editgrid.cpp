@@ -605,16 +605,20 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             }
         }
         Model().reload();
-        clearSelection();
+        if (deletedAll)
+            clearSelection();
     }
-    if (hadCell)
-        moveAfterDelete(*std::min_element(firsts.begin(), firsts.end()), row, column);
-    viewport()->update();
     if (!deletedAll) {
-        TipMsgBox(("Nie można usunąć wiersza: " + cause).c_str(), "Błąd", MB_ICONEXCLAMATION);
-        return;
+        // The records deleted before the refused one stay deleted; the user sees the rows that are
+        // left, the log says why the rest stayed.
+        qWarning("Nie można usunąć wiersza: %s", cause.c_str());
+        Rollback();
     }
-    if (result)
+    // After a full deletion the cell goes up to the first deleted row; after a refusal it stays put.
+    if (hadCell)
+        moveAfterDelete(deletedAll ? *std::min_element(firsts.begin(), firsts.end()) : row, row, column);
+    viewport()->update();
+    if (deletedAll && result)
         *result = 1;
 }
 
