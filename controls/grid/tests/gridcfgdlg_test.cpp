@@ -513,6 +513,29 @@ TEST_F(ListConfiguration, ListWideSwitchesEnableTheirNeighbours)
     });
 }
 
+// The frozen-columns edit takes digits only; its spin steps it with the edit's Up and Down keys.
+// The alignment buttons carry their names beneath the pictures.
+TEST_F(ListConfiguration, TheFrozenCountTakesDigitsAndItsArrowKeys)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        auto* frozen = qobject_cast<QLineEdit*>(dialog.item(IDC_CFG_FROZEN));
+        ASSERT_NE(frozen, nullptr);
+        frozen->setFocus();
+        frozen->setText("1");
+        QTest::keyClicks(frozen, "a-");
+        EXPECT_EQ(frozen->text().toStdString(), "1") << "digits only";
+        QTest::keyClick(frozen, Qt::Key_Up);
+        EXPECT_EQ(frozen->text().toStdString(), "2");
+        QTest::keyClick(frozen, Qt::Key_Down);
+        QTest::keyClick(frozen, Qt::Key_Down);
+        EXPECT_EQ(frozen->text().toStdString(), "0");
+
+        for (const auto& [id, name] : {std::pair{IDC_CFG_ALIGNLEFT, "LEFT"}, std::pair{IDC_CFG_ALIGNCENTER, "CENTER"},
+                                       std::pair{IDC_CFG_ALIGNRIGHT, "RIGHT"}})
+            EXPECT_EQ(button(dialog, id).text().toStdString(), name);
+    });
+}
+
 TEST_F(ListConfiguration, RestoredDefaultsTellTheViewOnlyAfterOK)
 {
     for (const int answer : {IDCANCEL, IDOK}) {
