@@ -1,5 +1,6 @@
 #include "controls/cells/gridcombo.h"
 #include "controls/cells/gridvaluecells.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/editcnt.h"
@@ -328,12 +329,13 @@ HRESULT CEditGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
 void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
     CBaseGrid::GetStyleRowCol(row, column, style);
-    if (row == 0)
-        return;
-    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    const CVelColInfoCustImpl* record = row > 0 ? ColumnRecord(column) : nullptr;
     if (record && record->bReadOnly && record->clrRowBack == kDefaultColor)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
+        // A grid that is only shown lies on its parent's background, as the statics around it do.
+        if (row > 0)
+            style.interior = ToColorRef(QueryCtlColors(this, WM_CTLCOLORSTATIC).background);
         const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
         style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
     }

@@ -8,6 +8,7 @@
 #include "controls/grid/editgridext.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/sysinfo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ado/recordset.h"
@@ -516,6 +517,24 @@ TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
     ASSERT_TRUE(grid().GetCurrentCell(row, column));
     EXPECT_EQ(row, 4u);
     EXPECT_EQ(column, 2u);
+}
+
+// A grid that is only shown: its rows lie on the background its parent gives statics, and every
+// cell, headings too, is written in grey.
+TEST_F(EditContainer, AGridOnlyShownTakesItsParentsBackgroundAndGreyText)
+{
+    open(openItems());
+    const auto styleAt = [&](ROWCOL row, ROWCOL column) {
+        CellStyle style;
+        grid().GetStyleRowCol(row, column, style);
+        return style;
+    };
+    const COLORREF face = GetSysColorRef(COLOR_BTNFACE);
+    ASSERT_NE(styleAt(2, 2).interior, face);
+    grid().OnSetReadOnly(TRUE);
+    EXPECT_EQ(styleAt(2, 2).interior, face);
+    for (const ROWCOL row : {0u, 2u})
+        EXPECT_EQ(styleAt(row, 2).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
 }
 
 // The caller deleted the record from its own recordset: the rows are read from it as it stands,
