@@ -513,6 +513,24 @@ TEST_F(ListConfiguration, ListWideSwitchesEnableTheirNeighbours)
     });
 }
 
+// The sample's configured cells keep the system's colours where the column's are automatic; the
+// shading shows in the row-header column, which takes the list's colours by place.
+TEST_F(ListConfiguration, ConfiguredCellsKeepTheSystemColoursUnderShading)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        if (!button(dialog, IDC_CFG_SHADOW).isChecked())
+            button(dialog, IDC_CFG_SHADOW).click();
+        ASSERT_TRUE(dialog.m_Cfg.IsShadowMode());
+        const CCustGrid& grid = dialog.Preview();
+        for (const int row : {2, 3}) {
+            EXPECT_EQ(grid.CellStyleAt(row, 2).interior, GetSysColorRef(COLOR_WINDOW)) << row;
+            EXPECT_EQ(grid.CellStyleAt(row, 2).textColour, GetSysColorRef(COLOR_WINDOWTEXT)) << row;
+        }
+        EXPECT_NE(grid.CellStyleAt(2, 1).interior, grid.CellStyleAt(3, 1).interior);
+        EXPECT_EQ(grid.CellStyleAt(1, 2).interior, GetSysColorRef(COLOR_3DFACE));
+    });
+}
+
 // The frozen-columns edit takes digits only; its spin steps it with the edit's Up and Down keys.
 // The alignment buttons carry their names beneath the pictures.
 TEST_F(ListConfiguration, TheFrozenCountTakesDigitsAndItsArrowKeys)
