@@ -21,9 +21,9 @@ qx::ui::DialogTemplate filterBarDialog()
         {"Static", "", IDC_BAR_PICTURE, {1, 1, 15, 13}, kChild},
         {"vel_hyperlink", "według instynktu dla towarów", IDC_BAR_CRITERION, {18, 14, 226, 8}, kTab},
         {"ComboBox", "", IDC_BAR_TEXT, {18, 1, 90, 100}, kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT},
-        {"Button", "Wybierz teraz", IDC_BAR_APPLY, {111, 1, 55, 12}, kTab | BS_DEFPUSHBUTTON | WS_DISABLED},
-        {"Button", "&Wyczyść", IDC_BAR_CLEAR, {168, 1, 40, 12}, kTab | WS_DISABLED},
-        {"Button", "Zamknij", IDCANCEL, {209, 1, 35, 12}, kTab},
+        {"Button", "Wybierz teraz", IDC_BAR_APPLY, {111, 1, 55, 12}, kTab | BS_DEFPUSHBUTTON | BS_FLAT | WS_DISABLED},
+        {"Button", "&Wyczyść", IDC_BAR_CLEAR, {168, 1, 40, 12}, kTab | BS_FLAT | WS_DISABLED},
+        {"Button", "Zamknij", IDCANCEL, {209, 1, 35, 12}, kTab | BS_FLAT},
     };
     return dialog;
 }

@@ -31,8 +31,8 @@ qx::ui::DialogTemplate findBarDialog()
         {"Static", "", IDC_BAR_PICTURE, {1, 1, 15, 13}, kChild},
         {"vel_hyperlink", "według instynktu dla towarów", IDC_BAR_CRITERION, {18, 14, 90, 8}, kTab},
         {"ComboBox", "", IDC_BAR_TEXT, {18, 1, 90, 100}, kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT},
-        {"Button", "Znajdź pierwszy", IDC_BAR_APPLY, {110, 1, 66, 12}, kTab | BS_DEFPUSHBUTTON | WS_DISABLED},
-        {"Button", "Zamknij", IDCANCEL, {177, 1, 35, 12}, kTab},
+        {"Button", "Znajdź pierwszy", IDC_BAR_APPLY, {110, 1, 66, 12}, kTab | BS_DEFPUSHBUTTON | BS_FLAT | WS_DISABLED},
+        {"Button", "Zamknij", IDCANCEL, {177, 1, 35, 12}, kTab | BS_FLAT},
         {"ScrollBar", "", IDC_FIND_SCROLL, {110, 14, 66, 8}, WS_CHILD},
         {"Static", "", IDC_FIND_COUNTER, {176, 14, 37, 8}, kChild | SS_CENTER},
     };

@@ -334,6 +334,20 @@ TEST(FilterBarTemplate, PlacesItsControlsAsDrawn)
         EXPECT_EQ(item.rect, places.at(item.id)) << item.id;
 }
 
+// The bars' push buttons are flat.
+TEST(BarTemplates, HaveFlatButtons)
+{
+    CGridInstynktFilterDlg filter;
+    CGridInstynktFindDlg find;
+    for (const char* name : {"IDD_INSTYNKT_FILTER", "IDD_INSTYNKT_FIND"}) {
+        const auto layout = FindDialogTemplate(name);
+        ASSERT_TRUE(layout) << name;
+        for (const qx::ui::DialogItem& item : layout->items)
+            if (item.className == "Button")
+                EXPECT_TRUE(item.style & BS_FLAT) << name << " " << item.id;
+    }
+}
+
 // Clearing the filter or choosing another criterion leaves the apply button as the last edit
 // made it; only an edit of the text brings it up to date.
 TEST_F(FilterBar, TheApplyButtonFollowsOnlyTheEditsOfTheText)
