@@ -342,9 +342,11 @@ TEST(BarTemplates, HaveFlatButtons)
     for (const char* name : {"IDD_INSTYNKT_FILTER", "IDD_INSTYNKT_FIND"}) {
         const auto layout = FindDialogTemplate(name);
         ASSERT_TRUE(layout) << name;
-        for (const qx::ui::DialogItem& item : layout->items)
-            if (item.className == "Button")
+        for (const qx::ui::DialogItem& item : layout->items) {
+            if (item.className == "Button") {
                 EXPECT_TRUE(item.style & BS_FLAT) << name << " " << item.id;
+            }
+        }
     }
 }
 
