@@ -23,6 +23,26 @@ namespace {
 
 constexpr int kCheckColumnWidth = 20;
 
+// The 32-bit identifier a key value carries: a key of another integer width gives its low 32
+// bits, as the value itself holds them; a value of no integer type names no record.
+long identifierPart(const com::Variant& id)
+{
+    switch (id.vt()) {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_I8:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(id.converted(VT_I8).get<VT_I8>()));
+    default:
+        return 0;
+    }
+}
+
 // The row headings as check boxes.
 class CheckHeaderView : public QHeaderView {
 public:
@@ -100,8 +120,17 @@ void CChoiceCnt::RemoveId(long id, BYTE subset)
 CChoiceGrid::CChoiceGrid(int singleChoice, QWidget* parent) : CListGrid(parent), m_bSingleChoice(singleChoice)
 {
     SetIncrementalSearch(FALSE);
-    auto* header = new CheckHeaderView([this](int section) { return ticked(ROW2ID(static_cast<DWORD>(section) + 1), m_nSubSet); },
-                                       this);
+    auto* header = new CheckHeaderView(
+        [this](int section) {
+            // A box drawn while its record cannot be read shows no tick; the log has the cause.
+            try {
+                return ticked(ROW2ID(static_cast<DWORD>(section) + 1), m_nSubSet);
+            } catch (const base::Error& error) {
+                qWarning("Nie można odczytać identyfikatora wiersza %d: %s", section + 1, error.what());
+                return false;
+            }
+        },
+        this);
     setVerticalHeader(header);
     header->setSectionResizeMode(QHeaderView::Fixed);
     connect(header, &QHeaderView::sectionClicked, this,
@@ -128,9 +157,9 @@ long CChoiceGrid::ROW2ID(DWORD row)
     if (!GetRecordset())
         com::throwComError(E_POINTER);
     com::Variant id;
-    if (FAILED(GetIdFromRow(row, id)))
-        return 0;
-    return id.vt() == VT_I4 ? id.get<VT_I4>() : 0;
+    if (const HRESULT hr = GetIdFromRow(row, id); FAILED(hr))
+        com::throwComError(hr);
+    return identifierPart(id);
 }
 
 bool CChoiceGrid::ticked(long id, BYTE subset) const

@@ -337,21 +337,19 @@ void CCustGrid::ApplyColumn(int column, bool keepWidth)
     CellStyle& heading = styles_[{1, column}];
     heading = CellStyle{};
     heading.control = kCtrlHeader;
-    const CellColours headingColours =
-        HeaderCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(), true, nullptr);
+    // A configured cell's automatic colours are the system's fixed ones; only the label cells and the
+    // row-header column take the list's colours by place.
+    const COLORREF windowText = GetSysColorRef(COLOR_WINDOWTEXT);
+    const COLORREF window = GetSysColorRef(COLOR_WINDOW);
     ApplyColumnStyle(heading, kDefaultFontText, record->strHeaderFont, record->nHeaderAlign, record->clrHeaderText,
-                     record->clrHeaderBack, headingColours.text, headingColours.interior);
+                     record->clrHeaderBack, windowText, GetSysColorRef(COLOR_3DFACE));
 
     const auto type = static_cast<VelFieldType>(record->nCellType);
-    const bool shaded = m_pCfg->IsShadowMode() != 0;
     for (int row = 2; row <= lastDataRow(); ++row) {
         CellStyle& style = styles_[{row, column}];
         style = CellStyle{};
-        // Automatic colours take the colours the list gives that row, shading included.
-        const CellColours place = DataCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(), shaded,
-                                                  row - 1, true, true, nullptr);
         ApplyColumnStyle(style, kDefaultFontText, record->strRowFont, record->nRowAlign, record->clrRowText,
-                         shaded ? kDefaultColor : record->clrRowBack, place.text, place.interior);
+                         record->clrRowBack, windowText, window);
         switch (type) {
         case vftAmount:
             style.control = kCtrlCurrencyStatic;
@@ -374,10 +372,8 @@ void CCustGrid::ApplyColumn(int column, bool keepWidth)
     if (m_bSummaryShown) {
         CellStyle& sum = styles_[{LastRow(), column}];
         sum = CellStyle{};
-        const CellColours place = SumCellColours(m_pCnt ? m_pCnt->GetListColours() : DefaultListColours(), shaded, true,
-                                                 nullptr);
         ApplyColumnStyle(sum, kDefaultFontText, record->strSumFont, record->nSumAlign, record->clrSumText,
-                         record->clrSumBack, place.text, place.interior);
+                         record->clrSumBack, windowText, window);
         if (type == vftAmount) {
             sum.control = kCtrlCurrencyStatic;
             sum.userAttributes[kAttrFieldFormat] = record->strFormat;

@@ -1,5 +1,6 @@
 #include "controls/cells/gridcombo.h"
 #include "controls/cells/gridvaluecells.h"
+#include "controls/core/ctlcolor.h"
 #include "controls/grid/cellvalues.h"
 #include "controls/grid/columnstyle.h"
 #include "controls/grid/editcnt.h"
@@ -328,12 +329,13 @@ HRESULT CEditGrid::CustomizeColumn(ROWCOL column, CellStyle& columnStyle, CellSt
 void CEditGrid::GetStyleRowCol(ROWCOL row, ROWCOL column, CellStyle& style)
 {
     CBaseGrid::GetStyleRowCol(row, column, style);
-    if (row == 0)
-        return;
-    const CVelColInfoCustImpl* record = ColumnRecord(column);
+    const CVelColInfoCustImpl* record = row > 0 ? ColumnRecord(column) : nullptr;
     if (record && record->bReadOnly && record->clrRowBack == kDefaultColor)
         style.textColour = sysColour(COLOR_BTNSHADOW);
     if (m_bReadOnly) {
+        // A grid that is only shown lies on its parent's background, as the statics around it do.
+        if (row > 0)
+            style.interior = ToColorRef(QueryCtlColors(this, WM_CTLCOLORSTATIC).background);
         const COLORREF own = m_pCnt ? m_pCnt->GetListColours()[lcDisabledText] : kDefaultColor;
         style.textColour = own == kDefaultColor ? sysColour(COLOR_GRAYTEXT) : own;
     }
@@ -605,16 +607,20 @@ void CEditGrid::DeleteRows(const std::vector<ROWCOL>& firsts, const std::vector<
             }
         }
         Model().reload();
-        clearSelection();
+        if (deletedAll)
+            clearSelection();
     }
-    if (hadCell)
-        moveAfterDelete(*std::min_element(firsts.begin(), firsts.end()), row, column);
-    viewport()->update();
     if (!deletedAll) {
-        TipMsgBox(("Nie można usunąć wiersza: " + cause).c_str(), "Błąd", MB_ICONEXCLAMATION);
-        return;
+        // The records deleted before the refused one stay deleted; the user sees the rows that are
+        // left, the log says why the rest stayed.
+        qWarning("Nie można usunąć wiersza: %s", cause.c_str());
+        Rollback();
     }
-    if (result)
+    // After a full deletion the cell goes up to the first deleted row; after a refusal it stays put.
+    if (hadCell)
+        moveAfterDelete(deletedAll ? *std::min_element(firsts.begin(), firsts.end()) : row, row, column);
+    viewport()->update();
+    if (deletedAll && result)
         *result = 1;
 }
 

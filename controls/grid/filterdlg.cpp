@@ -16,15 +16,14 @@ namespace {
 
 qx::ui::DialogTemplate filterBarDialog()
 {
-    // "Wybierz ponownie" needs the find bar's button width in the system's font.
-    qx::ui::DialogTemplate dialog{"", {257, 23}, WS_CHILD | WS_BORDER, 8, {}};
+    qx::ui::DialogTemplate dialog{"", {246, 23}, WS_CHILD | WS_BORDER, 8, {}};
     dialog.items = {
         {"Static", "", IDC_BAR_PICTURE, {1, 1, 15, 13}, kChild},
-        {"vel_hyperlink", "według instynktu dla towarów", IDC_BAR_CRITERION, {18, 14, 237, 8}, kTab},
+        {"vel_hyperlink", "według instynktu dla towarów", IDC_BAR_CRITERION, {18, 14, 226, 8}, kTab},
         {"ComboBox", "", IDC_BAR_TEXT, {18, 1, 90, 100}, kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT},
-        {"Button", "Wybierz teraz", IDC_BAR_APPLY, {111, 1, 66, 12}, kTab | BS_DEFPUSHBUTTON | WS_DISABLED},
-        {"Button", "&Wyczyść", IDC_BAR_CLEAR, {179, 1, 40, 12}, kTab | WS_DISABLED},
-        {"Button", "Zamknij", IDCANCEL, {220, 1, 35, 12}, kTab},
+        {"Button", "Wybierz teraz", IDC_BAR_APPLY, {111, 1, 55, 12}, kTab | BS_DEFPUSHBUTTON | BS_FLAT | WS_DISABLED},
+        {"Button", "&Wyczyść", IDC_BAR_CLEAR, {168, 1, 40, 12}, kTab | BS_FLAT | WS_DISABLED},
+        {"Button", "Zamknij", IDCANCEL, {209, 1, 35, 12}, kTab | BS_FLAT},
     };
     return dialog;
 }
@@ -92,8 +91,9 @@ void CGridInstynktFilterDlg::Filter()
         m_pCfg->SetFilterWhere(condition.c_str());
         if (QWidget* container = parentWidget())
             ui::sendMessage(container, WM_COMMAND, ID_GRID_REFRESH, 0);
-    } catch (const base::Error&) {
+    } catch (const base::Error& error) {
         // A text no literal can hold (a NUL character) leaves the list as it was.
+        qWarning("Nie można zawęzić listy do \"%s\": %s", m_strLastText.c_str(), error.what());
     }
 }
 
@@ -102,7 +102,6 @@ void CGridInstynktFilterDlg::OnClearClicked()
     m_strLastText.clear();
     Filter();
     enableClear();
-    UpdateIdle(ComboText());
 }
 
 void CGridInstynktFilterDlg::SetFilter(const char* text)

@@ -31,8 +31,8 @@ qx::ui::DialogTemplate findBarDialog()
         {"Static", "", IDC_BAR_PICTURE, {1, 1, 15, 13}, kChild},
         {"vel_hyperlink", "według instynktu dla towarów", IDC_BAR_CRITERION, {18, 14, 90, 8}, kTab},
         {"ComboBox", "", IDC_BAR_TEXT, {18, 1, 90, 100}, kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT},
-        {"Button", "Znajdź pierwszy", IDC_BAR_APPLY, {110, 1, 66, 12}, kTab | BS_DEFPUSHBUTTON | WS_DISABLED},
-        {"Button", "Zamknij", IDCANCEL, {177, 1, 35, 12}, kTab},
+        {"Button", "Znajdź pierwszy", IDC_BAR_APPLY, {110, 1, 66, 12}, kTab | BS_DEFPUSHBUTTON | BS_FLAT | WS_DISABLED},
+        {"Button", "Zamknij", IDCANCEL, {177, 1, 35, 12}, kTab | BS_FLAT},
         {"ScrollBar", "", IDC_FIND_SCROLL, {110, 14, 66, 8}, WS_CHILD},
         {"Static", "", IDC_FIND_COUNTER, {176, 14, 37, 8}, kChild | SS_CENTER},
     };
@@ -110,7 +110,8 @@ void CGridInstynktFindDlg::UpdateIdle(const std::string& text)
 void CGridInstynktFindDlg::OnFind()
 {
     const std::string text = ComboText();
-    if (text.empty())
+    // Without criteria there is no query to run.
+    if (text.empty() || m_arrCriteria.empty())
         return;
     Search(text);
     if (auto* combo = qobject_cast<QComboBox*>(item(IDC_BAR_TEXT)))
@@ -141,7 +142,8 @@ void CGridInstynktFindDlg::Search(const std::string& text)
     if (text.empty())
         return;
     RememberText(text);
-    if (!RunFindQuery(text)) {
+    RunFindQuery();
+    if (IsResultEmpty()) {
         ShowFindMessage(kNothingMessage);
         SetFindButtonText(false);
         ShowStepControls(false);
@@ -157,22 +159,22 @@ void CGridInstynktFindDlg::Search(const std::string& text)
     ShowStepControls(GetResultCount() != 1);
 }
 
-bool CGridInstynktFindDlg::RunFindQuery(const std::string& text)
+void CGridInstynktFindDlg::RunFindQuery()
 {
     m_found.clear();
     m_foundSet.clear();
     m_nCurrent = 0;
     const CBaseCnt* container = m_pGrid ? m_pGrid->Container() : nullptr;
     if (!m_pCfg || !container || !container->GetConnection())
-        return false;
+        return;
     try {
         std::vector<std::string> parameters;
-        const std::string condition = KeyCondition(text, [&parameters](const std::string& value) {
+        const std::string condition = KeyCondition(m_strLastText, [&parameters](const std::string& value) {
             parameters.push_back(value);
             return std::string("?");
         });
         if (condition.empty())
-            return false;
+            return;
         const std::string key = m_pCfg->GetColFieldName(0);
         std::string from;
         std::string where;
@@ -205,15 +207,15 @@ bool CGridInstynktFindDlg::RunFindQuery(const std::string& text)
             m_found.push_back(found);
             m_foundSet.insert(found);
         }
-    } catch (const base::Error&) {
-        // A query the database refuses finds nothing.
+    } catch (const base::Error& error) {
+        // A query the database refuses finds nothing; the user hears that, the log why.
+        qWarning("Wyszukiwanie \"%s\" na liście nie powiodło się: %s", m_strLastText.c_str(), error.what());
         m_found.clear();
         m_foundSet.clear();
-        return false;
+        return;
     }
     if (!m_found.empty())
         ShowFoundRecord();
-    return !m_found.empty();
 }
 
 void CGridInstynktFindDlg::ShowFoundRecord()
@@ -240,7 +242,7 @@ void CGridInstynktFindDlg::MoveToNextFound()
 
 void CGridInstynktFindDlg::MoveFoundBy(long delta)
 {
-    if (GetResultCount() == 0 || delta == 0)
+    if (GetResultCount() == 0)
         return;
     m_nCurrent = std::clamp(m_nCurrent + delta, 0L, GetResultCount() - 1);
     ShowFoundRecord();

@@ -28,11 +28,18 @@ public:
     // A new query for a new text, the next record found for the same one.
     void Search(const std::string& text);
     void OnFind() override;
-    bool IsResultEOF() const { return m_nCurrent >= GetResultCount(); }
-    bool IsResultEmpty() const { return m_found.empty(); }
-    long GetResultCount() const { return static_cast<long>(m_found.size()); }
-    void MoveToNextFound();
-    void MoveFoundBy(long delta);
+
+    // The result of the last query: the keys found, one of them current. A plug-in's bar may keep
+    // and step through its result in its own way.
+    virtual bool IsResultEOF() const { return m_nCurrent >= GetResultCount(); }
+    // Stepping never goes before the first key, so only an empty result is before its start.
+    virtual bool IsResultBOF() const { return m_found.empty(); }
+    virtual bool IsResultEmpty() const { return m_found.empty(); }
+    virtual long GetResultCount() const { return static_cast<long>(m_found.size()); }
+    // Looks up the keys that the chosen criterion finds for the last text, and shows the first.
+    virtual void RunFindQuery();
+    virtual void MoveToNextFound();
+    virtual void MoveFoundBy(long delta);
 
     // CGridDockWindow
     void HideSelf() override { HideFindWnd(); }
@@ -50,7 +57,6 @@ protected:
     bool ModifyStyleRow(CBaseGrid* grid, CellStyle& style, ROWCOL row, ROWCOL column) override;
 
 private:
-    bool RunFindQuery(const std::string& text);
     void ShowFoundRecord();
     void ShowFindMessage(const std::string& text);
     void SetFindButtonText(bool next);

@@ -19,7 +19,6 @@
 
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QIntValidator>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -53,8 +52,8 @@ qx::ui::DialogTemplate gridCfgDialog()
         {"Button", "&Multiwybór", IDC_CFG_MULTISEL, {14, 149, 62, 10}, kCheck},
         {"Button", "Autodopasowanie", IDC_CFG_AUTOFIT, {80, 149, 80, 10}, kCheck},
         {"Static", "Liczba &zamrożonych kolumn:", IDC_CFG_FROZENLABEL, {164, 150, 104, 8}, kChild},
-        {"Edit", "", IDC_CFG_FROZEN, {270, 148, 28, 12}, kTab | WS_BORDER | ES_RIGHT},
-        {"msctls_updown32", "", IDC_CFG_FROZENSPIN, {298, 148, 10, 12}, kChild},
+        {"Edit", "", IDC_CFG_FROZEN, {270, 148, 28, 12}, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
+        {"msctls_updown32", "", IDC_CFG_FROZENSPIN, {298, 148, 10, 12}, kChild | qx::ui::UDS_ARROWKEYS},
         {"Button", "Parametry kolumn", -1, {7, 170, 343, 118}, kChild | BS_GROUPBOX},
         {"Static", "Kolumna:", -1, {14, 184, 38, 8}, kChild},
         {"ComboBox", "", IDC_CFG_COLUMN, {54, 182, 150, 120}, kDropList},
@@ -72,9 +71,9 @@ qx::ui::DialogTemplate gridCfgDialog()
         {"Static", "&Czcionka:", -1, {194, 218, 38, 8}, kChild},
         {"ComboBox", "", IDC_CFG_FACE, {234, 216, 76, 150}, kDropList | CBS_SORT},
         {"ComboBox", "", IDC_CFG_SIZE, {312, 216, 30, 150}, kTab | CBS_DROPDOWN | WS_VSCROLL},
-        {"Button", "", IDC_CFG_ALIGNLEFT, {234, 233, 16, 14}, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-        {"Button", "", IDC_CFG_ALIGNCENTER, {251, 233, 16, 14}, kChild | BS_AUTORADIOBUTTON},
-        {"Button", "", IDC_CFG_ALIGNRIGHT, {268, 233, 16, 14}, kChild | BS_AUTORADIOBUTTON},
+        {"Button", "LEFT", IDC_CFG_ALIGNLEFT, {234, 233, 16, 14}, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+        {"Button", "CENTER", IDC_CFG_ALIGNCENTER, {251, 233, 16, 14}, kChild | BS_AUTORADIOBUTTON},
+        {"Button", "RIGHT", IDC_CFG_ALIGNRIGHT, {268, 233, 16, 14}, kChild | BS_AUTORADIOBUTTON},
         {"Button", "Pogrubienie", IDC_CFG_BOLD, {292, 233, 16, 14}, kCheck | WS_GROUP},
         {"Button", "Pochylenie", IDC_CFG_ITALIC, {309, 233, 16, 14}, kCheck},
         {"Button", "Podkreślenie", IDC_CFG_UNDERLINE, {326, 233, 16, 14}, kCheck},
@@ -242,8 +241,6 @@ bool CGridCfgDlg::onInitDialog()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_bInitializing = true;
     m_nCurRow = m_nCurCol = m_nCurSection = -1;
-    if (auto* frozen = qobject_cast<QLineEdit*>(item(IDC_CFG_FROZEN)))
-        frozen->setValidator(new QIntValidator(0, 999, frozen));
     const bool result = CFlgDialog::onInitDialog();
 
     QWidget* placeholder = item(IDC_CFG_PREVIEW);

@@ -244,7 +244,6 @@ void CGridInstynktBar::SelectCriterion(int caption)
         ui::setWindowText(link, CriterionText());
     if (base::Profile* settings = instynktProfile())
         settings->writeInt(ProfileSection(), "Kryterium", caption);
-    UpdateIdle(ComboText());
 }
 
 std::string CGridInstynktBar::KeyCondition(const std::string& text, const PlaceValue& place)

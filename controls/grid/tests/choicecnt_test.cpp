@@ -146,6 +146,21 @@ TEST_F(ChoiceList, TicksFollowTheirRecordsThroughANewOrder)
     EXPECT_EQ(grid().ROW2ID(7), 0);
 }
 
+// A row names its record by the key's 32-bit integer, whatever integer width the key column has.
+TEST_F(ChoiceList, RowsNameTheirRecordsByKeysOfAnyIntegerWidth)
+{
+    for (const char* type : {"bigint", "smallint"}) {
+        database_.exec(std::string("ALTER TABLE qzd__Zadanie ALTER qzd_Id TYPE ") + type);
+        choice_->RefreshGrid();
+        EXPECT_EQ(grid().ROW2ID(1), 4) << type;
+        QHeaderView* checks = grid().verticalHeader();
+        QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
+                          QPoint(checks->width() / 2, checks->sectionViewportPosition(1) + 4));
+        EXPECT_EQ(walk(0), (std::vector<long>{3})) << type << ": a click ticks row 2's record";
+        choice_->RemoveAll();
+    }
+}
+
 TEST_F(ChoiceList, SelectAllTicksEveryRecord)
 {
     choice_->AddId(99, 0);

@@ -8,6 +8,7 @@
 #include "controls/grid/editgridext.h"
 #include "controls/grid/tests/listhost.h"
 #include "controls/views/balloonhelp.h"
+#include "controls/views/sysinfo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ado/testing/test_database.h"
 #include "platform/ado/recordset.h"
@@ -92,6 +93,27 @@ public:
     std::int32_t nextKey = 100;
 };
 
+// A grid that counts how often its undo grouping is rolled back, in a container that makes it.
+class RollbackCountingGrid : public CEditGrid {
+public:
+    using CEditGrid::CEditGrid;
+    void Rollback() override
+    {
+        ++rollbacks;
+        CEditGrid::Rollback();
+    }
+    int rollbacks = 0;
+};
+class RollbackCountingCnt : public CEditCnt {
+public:
+    using CEditCnt::CEditCnt;
+    CBaseGrid* CreateGridWnd() override
+    {
+        m_bOwnGrid = 1;
+        return new RollbackCountingGrid(this);
+    }
+};
+
 class EditContainer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -119,7 +141,7 @@ protected:
     {
         dialog_ = std::make_unique<ItemDialog>();
         dialog_->resize(500, 260);
-        edit_ = new CEditCnt(dialog_.get());
+        edit_ = countRollbacks_ ? new RollbackCountingCnt(dialog_.get()) : new CEditCnt(dialog_.get());
         edit_->SetConfig(&kItemList, columns_.data(), static_cast<int>(columns_.size()), kItemTables.data(),
                          static_cast<int>(kItemTables.size()), host_.get(), "Tarvik.Pozycje");
         edit_->SetAllowAdd(allowAdd ? TRUE : FALSE);
@@ -202,6 +224,7 @@ protected:
     com::ComPtr<com::ComObject<ListHost>> host_;
     std::unique_ptr<ItemDialog> dialog_;
     CEditCnt* edit_ = nullptr;
+    bool countRollbacks_ = false;
 };
 
 TEST_F(EditContainer, StartsInTheAppendRowOnlyWhenAddingIsAllowed)
@@ -466,6 +489,52 @@ TEST_F(EditContainer, DeletingRangesGoesFromTheLastRecordAndMovesTheCurrentCell)
     grid().DeleteRows({3}, {3});
     ASSERT_TRUE(grid().GetCurrentCell(row, column));
     EXPECT_EQ(row, 2u) << "at most the last row";
+}
+
+// A record the database will not delete stops the deletion there: what went before stays deleted,
+// the grid rolls back its undo group, and the current cell stays where it was, with no message.
+TEST_F(EditContainer, ARefusedDeletionStopsQuietlyAndRollsBack)
+{
+    database_.exec(R"(
+        CREATE FUNCTION qps_keep() RETURNS trigger LANGUAGE plpgsql AS
+            $$ BEGIN RAISE EXCEPTION 'pozycja zablokowana'; END $$;
+        CREATE TRIGGER qps_keep BEFORE DELETE ON qps_Pozycja FOR EACH ROW WHEN (OLD.qps_Id = 3)
+            EXECUTE FUNCTION qps_keep())");
+    countRollbacks_ = true;
+    open(openItems(), false);
+    grid().SetCurrentCell(4, 2);
+    const std::size_t balloons = CBalloonHelp::OpenBalloons().size();
+    int result = -1;
+    grid().DeleteRows({2, 5}, {3, 5}, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Abonament", "Bęben", "Czynsz", "Drukarka", "Faktura"}))
+        << "from the last record up to the refused one";
+    EXPECT_EQ(grid().Model().records(), 5);
+    EXPECT_EQ(static_cast<RollbackCountingGrid&>(grid()).rollbacks, 1);
+    EXPECT_EQ(CBalloonHelp::OpenBalloons().size(), balloons) << "the cause goes to the log, not to a balloon";
+    ROWCOL row = 0;
+    ROWCOL column = 0;
+    ASSERT_TRUE(grid().GetCurrentCell(row, column));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(column, 2u);
+}
+
+// A grid that is only shown: its rows lie on the background its parent gives statics, and every
+// cell, headings too, is written in grey.
+TEST_F(EditContainer, AGridOnlyShownTakesItsParentsBackgroundAndGreyText)
+{
+    open(openItems());
+    const auto styleAt = [&](ROWCOL row, ROWCOL column) {
+        CellStyle style;
+        grid().GetStyleRowCol(row, column, style);
+        return style;
+    };
+    const COLORREF face = GetSysColorRef(COLOR_BTNFACE);
+    ASSERT_NE(styleAt(2, 2).interior, face);
+    grid().OnSetReadOnly(TRUE);
+    EXPECT_EQ(styleAt(2, 2).interior, face);
+    for (const ROWCOL row : {0u, 2u})
+        EXPECT_EQ(styleAt(row, 2).textColour, GetSysColorRef(COLOR_GRAYTEXT)) << row;
 }
 
 // The caller deleted the record from its own recordset: the rows are read from it as it stands,

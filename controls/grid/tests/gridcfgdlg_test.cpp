@@ -513,6 +513,47 @@ TEST_F(ListConfiguration, ListWideSwitchesEnableTheirNeighbours)
     });
 }
 
+// The sample's configured cells keep the system's colours where the column's are automatic; the
+// shading shows in the row-header column, which takes the list's colours by place.
+TEST_F(ListConfiguration, ConfiguredCellsKeepTheSystemColoursUnderShading)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        if (!button(dialog, IDC_CFG_SHADOW).isChecked())
+            button(dialog, IDC_CFG_SHADOW).click();
+        ASSERT_TRUE(dialog.m_Cfg.IsShadowMode());
+        const CCustGrid& grid = dialog.Preview();
+        for (const int row : {2, 3}) {
+            EXPECT_EQ(grid.CellStyleAt(row, 2).interior, GetSysColorRef(COLOR_WINDOW)) << row;
+            EXPECT_EQ(grid.CellStyleAt(row, 2).textColour, GetSysColorRef(COLOR_WINDOWTEXT)) << row;
+        }
+        EXPECT_NE(grid.CellStyleAt(2, 1).interior, grid.CellStyleAt(3, 1).interior);
+        EXPECT_EQ(grid.CellStyleAt(1, 2).interior, GetSysColorRef(COLOR_3DFACE));
+    });
+}
+
+// The frozen-columns edit takes digits only; its spin steps it with the edit's Up and Down keys.
+// The alignment buttons carry their names beneath the pictures.
+TEST_F(ListConfiguration, TheFrozenCountTakesDigitsAndItsArrowKeys)
+{
+    configure([&](CGridCfgDlg& dialog) {
+        auto* frozen = qobject_cast<QLineEdit*>(dialog.item(IDC_CFG_FROZEN));
+        ASSERT_NE(frozen, nullptr);
+        frozen->setFocus();
+        frozen->setText("1");
+        QTest::keyClicks(frozen, "a-");
+        EXPECT_EQ(frozen->text().toStdString(), "1") << "digits only";
+        QTest::keyClick(frozen, Qt::Key_Up);
+        EXPECT_EQ(frozen->text().toStdString(), "2");
+        QTest::keyClick(frozen, Qt::Key_Down);
+        QTest::keyClick(frozen, Qt::Key_Down);
+        EXPECT_EQ(frozen->text().toStdString(), "0");
+
+        for (const auto& [id, name] : {std::pair{IDC_CFG_ALIGNLEFT, "LEFT"}, std::pair{IDC_CFG_ALIGNCENTER, "CENTER"},
+                                       std::pair{IDC_CFG_ALIGNRIGHT, "RIGHT"}})
+            EXPECT_EQ(button(dialog, id).text().toStdString(), name);
+    });
+}
+
 TEST_F(ListConfiguration, RestoredDefaultsTellTheViewOnlyAfterOK)
 {
     for (const int answer : {IDCANCEL, IDOK}) {

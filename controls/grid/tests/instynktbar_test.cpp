@@ -1,6 +1,7 @@
 // The find and filter bars over the task list: criteria with the typed text bound or quoted, stepping
 // through the records found, the highlighted rows, the list narrowed and cleared, closing the bars.
 
+#include "controls/dialogs/dialogtemplates.h"
 #include "controls/grid/filterdlg.h"
 #include "controls/grid/finddlg.h"
 #include "controls/grid/griddialogs.h"
@@ -17,6 +18,8 @@
 #include <QtWidgets/QComboBox>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qx::controls {
 namespace {
@@ -50,6 +53,44 @@ const std::vector<std::string> kTaskCriteria{
     "SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Tytul ILIKE '%%%s%%'", "według tytułu", "wg tytułu",
     "SELECT qzd_Id FROM qzd__Zadanie WHERE qzd_Kwota > %s::numeric", "według kwoty większej", "wg kwoty"};
 
+// A plug-in's find bar that watches the queries and steps the container's bar makes through it.
+class WatchedFindBar : public CGridInstynktFindDlg {
+public:
+    void RunFindQuery() override
+    {
+        ++queries;
+        CGridInstynktFindDlg::RunFindQuery();
+    }
+    void MoveToNextFound() override
+    {
+        ++steps;
+        CGridInstynktFindDlg::MoveToNextFound();
+    }
+    int queries = 0;
+    int steps = 0;
+};
+
+// The grid dialogs as installed, with the watched find bar in place of the plain one.
+class WatchedFindBarProvider : public GridDialogProvider {
+public:
+    std::unique_ptr<CGridDockWindow> CreateDockWindow(Dock kind, CBaseCnt& container) override
+    {
+        if (kind == Dock::Find)
+            return std::make_unique<WatchedFindBar>();
+        return installed->CreateDockWindow(kind, container);
+    }
+    bool ConfigureList(CBaseCnt& container, CBaseCustGridCfg& edited, bool& wholeView) override
+    {
+        return installed->ConfigureList(container, edited, wholeView);
+    }
+    bool ChooseColumns(CBaseCnt& container, std::vector<int>& order, std::vector<int>& visible) override
+    {
+        return installed->ChooseColumns(container, order, visible);
+    }
+    void FindText(CBaseCnt& container) override { installed->FindText(container); }
+    GridDialogProvider* installed = nullptr;
+};
+
 template <class Bar>
 class TaskListBar : public ::testing::Test {
 protected:
@@ -65,7 +106,11 @@ protected:
         EXPECT_EQ(openTaskList(*list_, host_.get(), "Tarvik.Zadania.Szukaj"), S_OK);
         view_->show();
         InstallGridDialogs();
-        if constexpr (std::is_same_v<Bar, CGridInstynktFindDlg>) {
+        if constexpr (std::is_same_v<Bar, WatchedFindBar>) {
+            watchedProvider_.installed = GetGridDialogProvider();
+            SetGridDialogProvider(&watchedProvider_);
+        }
+        if constexpr (std::is_base_of_v<CGridInstynktFindDlg, Bar>) {
             EXPECT_TRUE(list_->SetFindParams(kTaskCriteria));
             ui::sendMessage(list_, WM_COMMAND, ID_GRID_FIND, 0); // F7
         } else {
@@ -131,10 +176,12 @@ protected:
     }
 
     Bar* bar_ = nullptr;
+    WatchedFindBarProvider watchedProvider_;
 };
 
 using FindBar = TaskListBar<CGridInstynktFindDlg>;
 using FilterBar = TaskListBar<CGridInstynktFilterDlg>;
+using PluginFindBar = TaskListBar<WatchedFindBar>;
 
 // Titles in the list's order: cele (4), Ćwiczenia (3), lista płac (6), Łąka (5), Spis u O'Briena (7),
 // Zeznanie roczne (1), żółta kartka (2).
@@ -179,6 +226,26 @@ TEST_F(FindBar, StepsThroughTheFoundRecordsAndStartsAgainAfterTheLast)
     EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(list_->Grid()->Marker(), nullptr) << "closing the bar ends the highlighting";
     EXPECT_TRUE(marked().empty());
+}
+
+// A plug-in's bar is reached through the bar's own steps; a bar without criteria does nothing.
+TEST_F(PluginFindBar, RunsThroughTheDerivedBarsOperations)
+{
+    EXPECT_TRUE(bar_->IsResultBOF()) << "no result yet";
+    find("KA");
+    EXPECT_EQ(bar_->queries, 1);
+    EXPECT_FALSE(bar_->IsResultBOF());
+    find("KA");
+    EXPECT_EQ(bar_->steps, 1);
+    EXPECT_EQ(currentId(), 2);
+    find("100%");
+    EXPECT_TRUE(bar_->IsResultBOF()) << "nothing found";
+
+    bar_->ClearCriteria();
+    const std::size_t balloons = CBalloonHelp::OpenBalloons().size();
+    find("KA");
+    EXPECT_EQ(bar_->queries, 2) << "no query without criteria";
+    EXPECT_EQ(CBalloonHelp::OpenBalloons().size(), balloons) << "and no message";
 }
 
 // The combo box and the link take what a wider bar gains; the buttons keep to the right edge.
@@ -250,6 +317,61 @@ TEST_F(FilterBar, NarrowsTheListUntilClearedOrClosed)
     QTest::keyClick(bar_->item(IDC_BAR_TEXT), Qt::Key_Escape);
     EXPECT_FALSE(bar_->isVisible());
     EXPECT_EQ(ids().size(), 7u) << "closing the bar lifts the filter";
+}
+
+// The bar's own layout: the buttons at their places, the link under all of them.
+TEST(FilterBarTemplate, PlacesItsControlsAsDrawn)
+{
+    CGridInstynktFilterDlg bar;
+    const auto layout = FindDialogTemplate("IDD_INSTYNKT_FILTER");
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->size, QSize(246, 23));
+    const std::map<int, QRect> places{{IDC_BAR_PICTURE, {1, 1, 15, 13}},   {IDC_BAR_CRITERION, {18, 14, 226, 8}},
+                                      {IDC_BAR_TEXT, {18, 1, 90, 100}},     {IDC_BAR_APPLY, {111, 1, 55, 12}},
+                                      {IDC_BAR_CLEAR, {168, 1, 40, 12}},    {IDCANCEL, {209, 1, 35, 12}}};
+    ASSERT_EQ(layout->items.size(), places.size());
+    for (const qx::ui::DialogItem& item : layout->items)
+        EXPECT_EQ(item.rect, places.at(item.id)) << item.id;
+}
+
+// The bars' push buttons are flat.
+TEST(BarTemplates, HaveFlatButtons)
+{
+    CGridInstynktFilterDlg filter;
+    CGridInstynktFindDlg find;
+    for (const char* name : {"IDD_INSTYNKT_FILTER", "IDD_INSTYNKT_FIND"}) {
+        const auto layout = FindDialogTemplate(name);
+        ASSERT_TRUE(layout) << name;
+        for (const qx::ui::DialogItem& item : layout->items) {
+            if (item.className == "Button") {
+                EXPECT_TRUE(item.style & BS_FLAT) << name << " " << item.id;
+            }
+        }
+    }
+}
+
+// Clearing the filter or choosing another criterion leaves the apply button as the last edit
+// made it; only an edit of the text brings it up to date.
+TEST_F(FilterBar, TheApplyButtonFollowsOnlyTheEditsOfTheText)
+{
+    auto* edit = qobject_cast<QComboBox*>(bar_->item(IDC_BAR_TEXT))->lineEdit();
+    const auto retype = [&] {
+        find("KA");
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, "A");
+        ASSERT_EQ(text(IDC_BAR_APPLY), "Wybierz ponownie");
+    };
+    retype();
+    QTest::mouseClick(bar_->item(IDC_BAR_CLEAR), Qt::LeftButton);
+    EXPECT_EQ(ids().size(), 7u);
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Wybierz ponownie") << "clearing";
+
+    retype();
+    bar_->SelectCriterion(4);
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Wybierz ponownie") << "another criterion";
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(text(IDC_BAR_APPLY), "Wybierz teraz");
 }
 
 } // namespace
