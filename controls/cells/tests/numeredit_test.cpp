@@ -123,13 +123,20 @@ TEST(NumerEdit, TheSeriesPart)
     EXPECT_EQ(f.text(), "5");
 }
 
-TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
+// The good number 5 with the used number 9 typed over it.
+void typeUsedNumberOverFive(NumberingEdit& f)
 {
-    NumberingEdit f(5);
     f.numbering->used = {9};
     f.edit->setCursorPosition(1);
     QTest::keyClick(f.edit, Qt::Key_Backspace);
     QTest::keyClick(f.edit, Qt::Key_9);
+    ASSERT_EQ(f.numbering->number, 9);
+}
+
+TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
+{
+    NumberingEdit f(5);
+    typeUsedNumberOverFive(f);
     f.host.window.setFocus(); // 9 is used: the last good number comes back
     EXPECT_EQ(f.text(), "5");
     EXPECT_TRUE(f.info()->IsShown());
@@ -146,11 +153,7 @@ TEST(NumerEdit, LeavingTheFieldChecksTheNumber)
 TEST(NumerEdit, AClosingDialogStillGetsItsNumberPutRight)
 {
     NumberingEdit f(5);
-    f.numbering->used = {9};
-    f.edit->setCursorPosition(1);
-    QTest::keyClick(f.edit, Qt::Key_Backspace);
-    QTest::keyClick(f.edit, Qt::Key_9);
-    ASSERT_EQ(f.numbering->number, 9);
+    typeUsedNumberOverFive(f);
     f.host.window.hide(); // the dialog closes with the focus in the field
     EXPECT_EQ(f.numbering->number, 5) << "the used number goes back to the last good one";
     EXPECT_EQ(f.text(), "5");
